@@ -1,0 +1,59 @@
+# Helpers shared by src/, tests/ and bench/.
+
+set(VORPIX_PCH_HEADERS
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
+  <QtCore/QObject> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile>
+  <QtCore/QFileInfo> <QtCore/QTimer> <QtCore/QPointer> <QtCore/QJsonObject>
+  <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QLoggingCategory> <QtCore/QSettings>
+  <QtGui/QImage> <QtGui/QPixmap> <QtGui/QPainter> <QtGui/QColor> <QtGui/QKeySequence>
+  <QtWidgets/QWidget> <QtWidgets/QApplication>
+  <functional> <memory> <optional>)
+
+# vorpix_use_pch(target): reuse one precompiled header across the GUI targets.
+function(vorpix_use_pch target)
+  if(VORPIX_USE_PCH)
+    if(TARGET vorpix_pch)
+      target_precompile_headers(${target} REUSE_FROM vorpix_pch)
+    endif()
+  endif()
+endfunction()
+
+# vorpix_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
+#                 [X11] [X11_ARGS <args to x11-session.sh>] [TIMEOUT <s>])
+# One Qt Test binary registered with ctest. Every test runs with its own HOME and XDG
+# folders under the build tree, so nothing touches the real user's data. Tests marked
+# X11 run inside a private Xvfb session; all others use the offscreen platform.
+function(vorpix_add_test)
+  cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE vorpix_core vorpix_testsupport Qt6::Test ${T_LIBS})
+  vorpix_use_pch(${T_NAME})
+  set(home "${CMAKE_BINARY_DIR}/test-homes/${T_NAME}")
+  set(env
+    "HOME=${home}"
+    "XDG_DATA_HOME=${home}/.local/share"
+    "XDG_CONFIG_HOME=${home}/.config"
+    "XDG_CACHE_HOME=${home}/.cache"
+    "XDG_RUNTIME_DIR=${home}/runtime"
+    "VORPIX_TEST_HOME=${home}"
+    "QT_LOGGING_RULES=qt.qpa.*=false")
+  set(labels ${T_LABELS})
+  if(T_X11)
+    list(APPEND labels x11)
+    add_test(NAME ${T_NAME}
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} -- $<TARGET_FILE:${T_NAME}>)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "${env}"
+    LABELS "${labels}"
+    TIMEOUT ${T_TIMEOUT})
+  file(MAKE_DIRECTORY "${home}/runtime")
+  file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs everything the build, the program and the tests need on Debian 12.
+# Idempotent and quiet: only missing packages are fetched. Runs as root, or
+# through sudo without a prompt.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6 (Core, Gui, Widgets, Network, Sql, Concurrent, DBus, Svg, PrintSupport, Test, LinguistTools)
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libqt6svg6-dev qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
+  libgl-dev libegl-dev libvulkan-dev libxkbcommon-dev
+  # X11 facilities behind the platform seams
+  libxcb1-dev libx11-xcb-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-xfixes0-dev
+  libxcb-damage0-dev libxcb-composite0-dev libxcb-xtest0-dev libxcb-xinput-dev
+  libxcb-keysyms1-dev libxcb-image0-dev
+  # crash reports and secrets
+  libunwind-dev libsodium-dev
+  # fonts for Chinese UI text
+  fonts-noto-cjk
+  # a desktop to run on when none is present, and tools the tests drive it with
+  xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils dbus-x11 imagemagick
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev sqlite3 hyperfine
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo -n"; fi
+  echo "setup: installing ${#missing[@]} package(s): ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Further, project-local dependencies (fetched into third_party/, never committed).
+for extra in "$here"/setup.d/*.sh; do
+  [ -e "$extra" ] || continue
+  bash "$extra"
+done

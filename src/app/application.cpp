@@ -1,0 +1,211 @@
+#include "app/application.h"
+
+#include "app/datapaths.h"
+#include "app/logger.h"
+#include "config/configmanager.h"
+#include "platform/colorscheme.h"
+#include "platform/windowfunctions.h"
+#include "widgets/theme.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTimer>
+#include <QTranslator>
+#include <QWidget>
+
+namespace vorpix {
+
+namespace {
+constexpr auto kVersion = "3.9.5";
+constexpr auto kOrganisation = "VorpixQt";
+constexpr auto kDomain = "vorpix.app";
+} // namespace
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    if (qEnvironmentVariableIsEmpty("VORPIX_DEV") && looksLikeDevBuildPath(QCoreApplication::applicationFilePath()))
+        qputenv("VORPIX_DEV", "1");
+    const bool dev = isDevInstance();
+    setApplicationName(dev ? QStringLiteral("Vorpix-Dev") : QStringLiteral("Vorpix"));
+    setApplicationDisplayName(dev ? QStringLiteral("Vorpix (Dev)") : QStringLiteral("Vorpix"));
+    setApplicationVersion(QString::fromLatin1(kVersion));
+    setOrganizationDomain(QString::fromLatin1(kDomain));
+    setOrganizationName(QString::fromLatin1(kOrganisation));
+    setQuitOnLastWindowClosed(false);
+
+    // The UI font; fontconfig falls back to an installed CJK face for the Chinese texts.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    setFont(font);
+}
+
+Application::~Application() = default;
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+QString Application::dataPath()
+{
+    return datapaths::appDataDir();
+}
+
+bool Application::isDevInstance()
+{
+    return datapaths::isDevWorld();
+}
+
+bool Application::looksLikeDevBuildPath(const QString &path)
+{
+    for (const char *marker : {"/build/", "/build-release/", "/cmake-build-", "/out/"}) {
+        if (path.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void Application::initialize()
+{
+    datapaths::ensureAppDataDir();
+    installEventFilter(this);
+    initLogger();
+    ConfigManager &config = ConfigManager::instance();
+    config.load();
+
+    applyLanguage();
+    connect(&config, &ConfigManager::languageChanged, this, &Application::applyLanguage);
+
+    m_effectiveDark = !isEffectiveDark();
+    applyTheme();
+    connect(platform::colorSchemeWatcher(), &platform::ColorSchemeWatcher::colorSchemeChanged, this,
+            &Application::onSystemColorSchemeChanged);
+    connect(&config, &ConfigManager::themeChanged, this, &Application::applyTheme);
+
+    qCInfo(vpCore).noquote() << "Application initialized · v" + applicationVersion();
+}
+
+bool Application::isEffectiveDark()
+{
+    if (!instance())
+        return true;
+    const QString theme = ConfigManager::instance().theme();
+    if (theme == QLatin1String("light"))
+        return false;
+    if (theme == QLatin1String("dark"))
+        return true;
+    return platform::systemColorScheme() != platform::ColorScheme::Light;
+}
+
+void Application::applyTheme()
+{
+    const QString theme = ConfigManager::instance().theme();
+    platform::ColorScheme scheme;
+    if (theme == QLatin1String("light"))
+        scheme = platform::ColorScheme::Light;
+    else if (theme == QLatin1String("dark"))
+        scheme = platform::ColorScheme::Dark;
+    else
+        scheme = platform::systemColorScheme();
+    // Qt 6.4 cannot force a scheme on the style hints; the UI kit colours every
+    // window from its own palettes, chosen by the dark flag below.
+    const bool dark = scheme != platform::ColorScheme::Light;
+    qCInfo(vpCore).noquote() << "Theme applied · user choice =" << theme << "· effective ="
+                             << (dark ? "dark" : "light");
+    ui::detail::darkFlag() = dark;
+    if (dark != m_effectiveDark) {
+        m_effectiveDark = dark;
+        Q_EMIT effectiveThemeChanged(dark);
+    }
+}
+
+void Application::onSystemColorSchemeChanged()
+{
+    if (ConfigManager::instance().theme() != QLatin1String("light")
+        && ConfigManager::instance().theme() != QLatin1String("dark"))
+        applyTheme();
+}
+
+void Application::applyLanguage()
+{
+    if (m_appTranslator) {
+        removeTranslator(m_appTranslator);
+        m_appTranslator->deleteLater();
+        m_appTranslator = nullptr;
+    }
+    if (m_qtTranslator) {
+        removeTranslator(m_qtTranslator);
+        m_qtTranslator->deleteLater();
+        m_qtTranslator = nullptr;
+    }
+    const QString qtDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (ConfigManager::instance().language() == QLatin1String("en_US")) {
+        m_appTranslator = new QTranslator(this);
+        if (m_appTranslator->load(QStringLiteral(":/i18n/vorpix_en_US"))) {
+            installTranslator(m_appTranslator);
+            qCInfo(vpCore) << "Language → en_US · loaded vorpix_en_US.qm";
+        } else {
+            qCWarning(vpCore) << "Failed to load vorpix_en_US.qm · falling back to source (zh_CN)";
+        }
+        m_qtTranslator = new QTranslator(this);
+        if (m_qtTranslator->load(QLocale(QLocale::English), QStringLiteral("qtbase"), QStringLiteral("_"), qtDir))
+            installTranslator(m_qtTranslator);
+        return;
+    }
+    m_qtTranslator = new QTranslator(this);
+    if (m_qtTranslator->load(QStringLiteral(":/i18n/qtbase_zh_CN"))
+        || m_qtTranslator->load(QStringLiteral("qtbase_zh_CN"), qtDir)) {
+        installTranslator(m_qtTranslator);
+        qCInfo(vpCore) << "Language → zh_CN(source language)· loaded qtbase_zh_CN.qm for built-in widget menus";
+    } else {
+        qCWarning(vpCore).noquote() << "Language → zh_CN · qtbase_zh_CN.qm not found (resource :/i18n nor" << qtDir
+                                    << ")· built-in menus (right-click 复制/全选) will stay English";
+        m_qtTranslator->deleteLater();
+        m_qtTranslator = nullptr;
+    }
+}
+
+bool Application::restartSelf()
+{
+    return restartWith(QCoreApplication::applicationFilePath());
+}
+
+bool Application::restartWith(const QString &program)
+{
+    qCInfo(vpCore) << "Restart requested · relaunching";
+    ConfigManager &config = ConfigManager::instance();
+    config.freezeForRestart();
+    if (!QProcess::startDetached(program, {QStringLiteral("--relaunch")})) {
+        // Quitting now would leave the user with no program at all; stay, and keep
+        // the settings writable again.
+        config.thawAfterFailedRestart();
+        qCWarning(vpCore) << "Restart failed · the new process did not start · staying";
+        return false;
+    }
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
+    return true;
+}
+
+void Application::applyWindowRounding(QWidget *window)
+{
+    platform::applyRoundedCorners(window);
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowFlags flags = widget->windowFlags();
+        if (widget->isWindow() && flags.testFlag(Qt::FramelessWindowHint))
+            platform::applyRoundedCorners(widget);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vorpix

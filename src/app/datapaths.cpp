@@ -1,0 +1,54 @@
+#include "app/datapaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <mutex>
+
+namespace vorpix::datapaths {
+
+bool isPortable()
+{
+    static std::once_flag once;
+    static bool portable = false;
+    std::call_once(once, [] {
+        const QString dir = QCoreApplication::applicationDirPath();
+        portable = !dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/portable.ini"));
+    });
+    return portable;
+}
+
+bool isDevWorld()
+{
+    return !qEnvironmentVariableIsEmpty("VORPIX_DEV");
+}
+
+QString appDataDirFor(const QString &exeDir, bool portable, bool devWorld)
+{
+    if (portable)
+        return exeDir + (devWorld ? QStringLiteral("/data-dev") : QStringLiteral("/data"));
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    return dir;
+}
+
+QString appDataDir()
+{
+    return appDataDirFor(QCoreApplication::applicationDirPath(), isPortable(), isDevWorld());
+}
+
+bool ensureAppDataDir()
+{
+    const QString dir = appDataDir();
+    if (!QDir().mkpath(dir))
+        return false;
+    // Logs, settings, history and bridge tokens live here: keep them to the owner.
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+} // namespace vorpix::datapaths

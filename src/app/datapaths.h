@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace vorpix::datapaths {
+
+// True when a "portable.ini" sits beside the executable. Decided once per process.
+bool isPortable();
+
+// True when the environment variable VORPIX_DEV is non-empty (the development world).
+bool isDevWorld();
+
+// The data directory: beside the executable in portable mode ("data" or "data-dev"),
+// otherwise the per-user application-data location. Follows VORPIX_DEV on every call.
+QString appDataDir();
+
+// Creates the data directory (and missing parents) and makes it owner-only.
+// Returns false when it could not be created.
+bool ensureAppDataDir();
+
+// Data directory rule for an explicit executable folder, as the start function needs
+// it before the application object exists.
+QString appDataDirFor(const QString &exeDir, bool portable, bool devWorld);
+
+} // namespace vorpix::datapaths

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
+
+namespace vorpix {
+
+// The five categories of the program; each is enabled from the info level up.
+const QLoggingCategory &vpCore();
+const QLoggingCategory &vpConfig();
+const QLoggingCategory &vpService();
+const QLoggingCategory &vpCapture();
+const QLoggingCategory &vpUi();
+
+// Opens today's file in <data>/logs, prunes old files and installs the handler
+// that writes every message to that file and to standard error.
+void initLogger();
+
+// Deletes "app-*.log" files older than `days` (never `current`), then the oldest
+// remaining ones until the total is at most `limitBytes`. Returns the deleted names
+// in the order they were deleted.
+QStringList pruneLogDir(const QString &folder, const QDateTime &now, int days, qint64 limitBytes,
+                        const QString &current);
+
+namespace logger {
+// Size at which a day's file stops growing.
+inline constexpr qint64 kFileCapBytes = 52428800;
+// Formats one line as the handler writes it (without the line feed).
+QString formatLine(const QTime &time, qint64 pid, QtMsgType type, const char *category,
+                   const QString &message);
+// The file the handler writes to, empty before initLogger() or when it could not open.
+QString currentLogFilePath();
+} // namespace logger
+
+} // namespace vorpix

@@ -1,0 +1,60 @@
+#include "app/startup.h"
+
+#include "app/application.h"
+#include "app/datapaths.h"
+#include "app/logger.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace vorpix::startup {
+
+QString scaleFactorForSetting(const QString &text)
+{
+    bool ok = false;
+    const int percent = text.toInt(&ok, 10);
+    if (!ok || percent < 100 || percent > 300)
+        return {};
+    return QString::number(percent / 100.0, 'f', 2);
+}
+
+QString executablePath(const char *argv0)
+{
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!self.isEmpty())
+        return self;
+    return QFileInfo(QString::fromLocal8Bit(argv0 ? argv0 : "")).absoluteFilePath();
+}
+
+void applyUiScaleFromSettings(const char *argv0)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        return;
+    const QString exe = executablePath(argv0);
+    if (qEnvironmentVariableIsEmpty("VORPIX_DEV") && Application::looksLikeDevBuildPath(exe))
+        qputenv("VORPIX_DEV", "1");
+    const bool dev = datapaths::isDevWorld();
+    QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
+    QCoreApplication::setApplicationName(dev ? QStringLiteral("Vorpix-Dev") : QStringLiteral("Vorpix"));
+
+    const QString exeDir = QFileInfo(exe).absolutePath();
+    const bool portable = !exeDir.isEmpty() && QFileInfo::exists(exeDir + QStringLiteral("/portable.ini"));
+    const QString dataDir = datapaths::appDataDirFor(exeDir, portable, dev);
+    const QSettings settings(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    const QString factor = scaleFactorForSetting(settings.value(QStringLiteral("ui/scale"), QStringLiteral("auto")).toString());
+    if (!factor.isEmpty())
+        qputenv("QT_SCALE_FACTOR", factor.toLatin1());
+}
+
+void StartClock::mark(const char *label) const
+{
+    if (!vpCore().isInfoEnabled())
+        return;
+    qCInfo(vpCore).noquote() << QStringLiteral("perf · %1 · %2 ms")
+                                    .arg(QString::fromLatin1(label), -22)
+                                    .arg(m_timer.elapsed());
+}
+
+} // namespace vorpix::startup

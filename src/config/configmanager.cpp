@@ -1,0 +1,814 @@
+#include "config/configmanager.h"
+
+#include "app/datapaths.h"
+#include "app/logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace vorpix {
+
+namespace {
+
+int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+QKeySequence seqFromText(const QString &text) { return QKeySequence(text, QKeySequence::NativeText); }
+
+QString portable(const QKeySequence &seq) { return seq.toString(QKeySequence::PortableText); }
+
+int normalisedFps(int v) { return (v >= 1 && v <= 60) ? v : 0; }
+
+QString normalisedScope(const QString &v)
+{
+    return (v == QLatin1String("region") || v == QLatin1String("screen") || v == QLatin1String("window"))
+               ? v
+               : QStringLiteral("region");
+}
+
+QString normalisedAfterAction(const QString &v)
+{
+    return (v == QLatin1String("copy") || v == QLatin1String("open") || v == QLatin1String("folder")
+            || v == QLatin1String("none"))
+               ? v
+               : QStringLiteral("copy");
+}
+
+QColor colorFromVariant(const QVariant &v)
+{
+    if (!v.isValid())
+        return QColor();
+    if (v.typeId() == QMetaType::QColor)
+        return v.value<QColor>();
+    return QColor::fromString(v.toString());
+}
+
+const char *const kSaveFolders[] = {"Screenshots", "Annotated", "Recordings", "AI", "Recognition"};
+
+} // namespace
+
+QColor defaultPinBorderColor() { return QColor(255, 159, 69); }
+
+bool isValidBarCaptureMode(const QString &mode)
+{
+    return mode == QLatin1String("auto") || mode == QLatin1String("always") || mode == QLatin1String("off");
+}
+
+ConfigManager::ConfigManager() = default;
+
+ConfigManager::~ConfigManager()
+{
+    save();
+}
+
+void ConfigManager::load()
+{
+    if (m_settings)
+        return;
+    loadFile(datapaths::appDataDir() + QStringLiteral("/config.ini"));
+}
+
+QString ConfigManager::configFilePath() const
+{
+    return m_settings ? m_settings->fileName() : QString();
+}
+
+void ConfigManager::loadFile(const QString &path)
+{
+    if (m_settings)
+        return;
+    applyPendingImport(path);
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    readAll();
+    m_settings->sync();
+
+    const KeyValues values = fixedValues();
+    m_written.clear();
+    for (const auto &kv : values)
+        m_written.insert(kv.first, kv.second);
+
+    qCInfo(vpConfig).noquote() << "Config loaded from" << path << "· hkRegion =" << portable(m_hkCaptureRegion)
+                               << "· hkFullscreen =" << portable(m_hkCaptureFullscreen);
+}
+
+void ConfigManager::readAll()
+{
+    QSettings &s = *m_settings;
+    auto str = [&s](const char *key, const QString &def = QString()) {
+        return s.value(QLatin1String(key), def).toString();
+    };
+    auto boolean = [&s](const char *key, bool def) { return s.value(QLatin1String(key), def).toBool(); };
+    auto integer = [&s](const char *key, int def) { return s.value(QLatin1String(key), def).toInt(); };
+    auto seqOrDefault = [&s](const char *key, const char *def) {
+        const QString k = QLatin1String(key);
+        return seqFromText(s.contains(k) ? s.value(k).toString() : QString::fromLatin1(def));
+    };
+
+    // ui
+    m_theme = str("ui/theme", QStringLiteral("light"));
+    m_language = str("ui/language", QStringLiteral("zh_CN"));
+    m_uiScale = str("ui/scale", QStringLiteral("auto"));
+    m_closeAction = str("ui/closeAction", QStringLiteral("tray"));
+    m_trayRecordingIndicator = boolean("ui/trayRecordingIndicator", true);
+
+    // capture
+    m_defaultFormat = str("capture/defaultFormat", QStringLiteral("png"));
+    m_nameTemplate = str("capture/nameTemplate");
+    m_watermarkEnabled = boolean("capture/watermarkEnabled", false);
+    m_watermarkText = str("capture/watermarkText");
+    m_watermarkAnchor = str("capture/watermarkAnchor", QStringLiteral("BottomRight"));
+    m_watermarkOpacity = integer("capture/watermarkOpacity", 60);
+    m_watermarkFontSize = integer("capture/watermarkFontSize", 16);
+    m_watermarkColor = colorFromVariant(s.value(QStringLiteral("capture/watermarkColor"), QColor(Qt::white)));
+    m_s3Enabled = boolean("capture/s3Enabled", false);
+    m_s3Endpoint = str("capture/s3Endpoint");
+    m_s3Bucket = str("capture/s3Bucket");
+    m_s3Region = str("capture/s3Region", QStringLiteral("us-east-1"));
+    m_s3Prefix = str("capture/s3Prefix");
+    m_s3PublicBaseUrl = str("capture/s3PublicBaseUrl");
+    m_s3PathStyle = boolean("capture/s3PathStyle", false);
+    m_s3UseHttps = boolean("capture/s3UseHttps", true);
+    m_s3AccessKeyId = str("capture/s3AccessKeyId");
+    m_jpgQuality = integer("capture/jpgQuality", 90);
+    m_defaultDir = str("capture/defaultDir");
+    if (s.contains(QStringLiteral("capture/clipboard")))
+        m_clipboard = postcapture::clipboardKey(postcapture::clipboardFromKey(str("capture/clipboard")));
+    else
+        m_clipboard = boolean("capture/copyAfter", true) ? QStringLiteral("image") : QStringLiteral("none");
+    m_afterUpload = boolean("capture/afterUpload", false);
+    m_afterPin = boolean("capture/afterPin", false);
+    m_afterEdit = boolean("capture/afterEdit", false);
+    m_afterOcr = boolean("capture/afterOcr", false);
+    m_afterOpenFolder = boolean("capture/afterOpenFolder", false);
+    m_afterExternal = boolean("capture/afterExternal", false);
+    m_externalProgram = str("capture/externalProgram");
+    m_externalArgs = str("capture/externalArgs", QStringLiteral("{path}"));
+
+    for (int n = 1; n <= 3; ++n) {
+        const QString g = QStringLiteral("capturePreset%1/").arg(n);
+        postcapture::Preset &p = m_presets[n - 1];
+        p.clipboard = postcapture::clipboardFromKey(s.value(g + QLatin1String("clipboard"), QStringLiteral("image")).toString());
+        p.upload = s.value(g + QLatin1String("upload"), false).toBool();
+        p.pin = s.value(g + QLatin1String("pin"), false).toBool();
+        p.edit = s.value(g + QLatin1String("edit"), false).toBool();
+        p.ocr = s.value(g + QLatin1String("ocr"), false).toBool();
+        p.openFolder = s.value(g + QLatin1String("openFolder"), false).toBool();
+        p.external = s.value(g + QLatin1String("external"), false).toBool();
+        p.externalProgram = s.value(g + QLatin1String("externalProgram")).toString();
+        p.externalArgs = s.value(g + QLatin1String("externalArgs"), QStringLiteral("{path}")).toString();
+    }
+    m_presetFor.clear();
+    for (const char *source : postcapture::kPresetSources) {
+        int n = s.value(QStringLiteral("capture/presetFor_") + QLatin1String(source), 0).toInt();
+        if (n < 0 || n > 3)
+            n = 0;
+        m_presetFor.insert(QString::fromLatin1(source), n);
+    }
+
+    m_saveAfter = boolean("capture/saveAfter", true);
+    if (integer("capture/saveAfterDefaultVersion", 1) <= 1) {
+        if (!m_saveAfter) {
+            m_saveAfter = true;
+            s.setValue(QStringLiteral("capture/saveAfter"), true);
+        }
+        s.setValue(QStringLiteral("capture/saveAfterDefaultVersion"), 2);
+    }
+    m_hidePinsBeforeCapture = boolean("capture/hidePinsBeforeCapture", false);
+    m_gifMaxWidth = integer("capture/gifMaxWidth", 0);
+
+    // recording
+    m_recordingFormat = str("recording/format", QStringLiteral("gif"));
+    m_recordingAudio = str("recording/audio", QString::fromLatin1(kDefaultRecordingAudio));
+    m_recordingGain = str("recording/gain", QStringLiteral("auto"));
+    {
+        const QString mode = str("recording/barCaptureMode").trimmed().toLower();
+        if (isValidBarCaptureMode(mode))
+            m_recordingBarCaptureMode = mode;
+        else
+            m_recordingBarCaptureMode = boolean("capture/recordingBarVisibleToCapture", false) ? QStringLiteral("off")
+                                                                                               : QStringLiteral("auto");
+    }
+    m_recordingFps = normalisedFps(integer("recording/fps", 0));
+    m_recordingScope = normalisedScope(str("recording/scope", QStringLiteral("region")));
+    m_recordingOpenTrim = boolean("recording/openTrim", true);
+    m_recordingAfterAction = normalisedAfterAction(str("recording/afterAction", QStringLiteral("copy")));
+    m_recordingShowClicks = boolean("recording/showClicks", true);
+    m_recordingShowKeys = boolean("recording/showKeys", true);
+    m_recordingShowCursor = boolean("recording/showCursor", true);
+
+    // history
+    m_historyCapacity = clampInt(integer("history/capacity", 100), 20, 100000);
+    m_historyCapacityNoticeSeen = boolean("history/capacityNoticeSeen", false);
+    m_screenshotDirCapGb = clampInt(integer("history/screenshotDirCapGb", 2), 0, 1000);
+    m_historyTrimDeletesFiles = boolean("history/trimDeletesFiles", false);
+
+    // pin
+    m_pinDefaultOpacity = clampInt(integer("pin/defaultOpacity", 100), 20, 100);
+    m_pinDefaultZoom = str("pin/defaultZoom", QStringLiteral("100"));
+    m_pinRoundedCorners = boolean("pin/roundedCorners", true);
+    m_pinBorder = boolean("pin/border", true);
+    m_pinBorderColor = QColor::fromString(str("pin/borderColor"));
+    if (!m_pinBorderColor.isValid())
+        m_pinBorderColor = defaultPinBorderColor();
+    m_pinShadow = boolean("pin/shadow", false);
+    m_pinDefaultPosition = str("pin/defaultPosition", QStringLiteral("origin"));
+    if (integer("pin/defaultPositionDefaultVersion", 1) <= 1) {
+        if (m_pinDefaultPosition == QLatin1String("center")) {
+            m_pinDefaultPosition = QStringLiteral("origin");
+            s.setValue(QStringLiteral("pin/defaultPosition"), m_pinDefaultPosition);
+        }
+        s.setValue(QStringLiteral("pin/defaultPositionDefaultVersion"), 2);
+    }
+    m_pinDefaultOnTop = boolean("pin/defaultOnTop", true);
+    m_pinDefaultClickThrough = boolean("pin/defaultClickThrough", false);
+    m_pinDoubleClickAction = str("pin/doubleClickAction", QStringLiteral("close"));
+    if (integer("pin/doubleClickActionDefaultVersion", 1) <= 1) {
+        if (m_pinDoubleClickAction == QLatin1String("copy")) {
+            m_pinDoubleClickAction = QStringLiteral("close");
+            s.setValue(QStringLiteral("pin/doubleClickAction"), m_pinDoubleClickAction);
+        }
+        s.setValue(QStringLiteral("pin/doubleClickActionDefaultVersion"), 2);
+    }
+    m_pinWheelZoomStep = clampInt(integer("pin/wheelZoomStep", 5), 1, 50);
+    m_pinOpacityStep = clampInt(integer("pin/opacityStep", 10), 1, 50);
+    m_pinTabSwitchFocus = boolean("pin/tabSwitchFocus", true);
+    m_pinDragBlankMoves = boolean("pin/dragBlankMoves", true);
+    m_pinSaveSessionOnExit = boolean("pin/saveSessionOnExit", true);
+    m_pinRestoreOnStart = boolean("pin/restoreOnStart", true);
+    m_pinRestoreLimit = clampInt(integer("pin/restoreLimit", 8), 1, 100);
+    m_pinAutoOcr = boolean("pin/autoOcr", true);
+    m_pinQrBadge = boolean("pin/qrBadge", true);
+
+    // ocr
+    m_ocrEngine = str("ocr/engine", QStringLiteral("auto"));
+    m_ocrAutoCopy = boolean("ocr/autoCopy", true);
+
+    // hotkeys
+    m_hkCaptureRegion = seqOrDefault("hotkey/captureRegion", "F6");
+    m_hkCaptureFullscreen = seqOrDefault("hotkey/captureFullscreen", "Ctrl+F6");
+    if (m_hkCaptureFullscreen == QKeySequence(QStringLiteral("Ctrl+Alt+S"), QKeySequence::PortableText)) {
+        m_hkCaptureFullscreen = QKeySequence(QStringLiteral("Ctrl+F6"), QKeySequence::PortableText);
+        s.setValue(QStringLiteral("hotkey/captureFullscreen"), portable(m_hkCaptureFullscreen));
+    }
+    s.remove(QStringLiteral("hotkey/captureWindow"));
+    s.remove(QStringLiteral("hotkey/pinSelected"));
+    m_hkToggleHistory = seqOrDefault("hotkey/toggleHistory", "Ctrl+Alt+H");
+    m_hkRecording = seqOrDefault("hotkey/recording", "Ctrl+Alt+R");
+    m_hkScreenAnnotate = seqOrDefault("hotkey/screenAnnotate", "Ctrl+F7");
+    m_hkActiveWindow = seqOrDefault("hotkey/activeWindow", "");
+    m_hkScrollCapture = seqOrDefault("hotkey/scrollCapture", "");
+    m_hkOcr = seqOrDefault("hotkey/ocr", "");
+    m_hkLastRegion = seqOrDefault("hotkey/lastRegion", "");
+    m_lastRegion = s.value(QStringLiteral("capture/lastRegion")).toRect();
+    m_hkPasteAsPin = seqOrDefault("hotkey/pasteAsPin", "F7");
+    m_hkHidePins = seqOrDefault("hotkey/hidePins", "F8");
+    m_hkRestorePins = seqOrDefault("hotkey/restorePins", "F9");
+    if (m_hkRestorePins == QKeySequence(QStringLiteral("F8"), QKeySequence::PortableText)) {
+        m_hkRestorePins = QKeySequence(QStringLiteral("F9"), QKeySequence::PortableText);
+        s.setValue(QStringLiteral("hotkey/restorePins"), portable(m_hkRestorePins));
+    }
+    m_hkAiChat = seqOrDefault("hotkey/aiChat", "Ctrl+Alt+A");
+    m_hkKillSwitch = seqOrDefault("hotkey/killSwitch", "Ctrl+Alt+Esc");
+    s.remove(QStringLiteral("hotkey/cheatsheet"));
+
+    // startup
+    m_autoStart = boolean("startup/autoStart", false);
+    m_alwaysAdmin = boolean("startup/alwaysAdmin", false);
+    m_minimizeToTray = boolean("startup/minimizeToTray", true);
+    m_checkUpdate = boolean("startup/checkUpdate", true);
+
+    loadAiProfiles();
+
+    s.remove(QStringLiteral("privacy/crashReport"));
+    s.remove(QStringLiteral("privacy/usageStats"));
+
+    // ai
+    m_mcpAllowScreenshot = boolean("ai/mcpAllowScreenshot", true);
+    m_mcpAllowDelete = boolean("ai/mcpAllowDelete", true);
+    m_mcpAllowRecording = boolean("ai/mcpAllowRecording", false);
+    m_mcpAutoLaunchGui = boolean("ai/mcpAutoLaunchGui", true);
+    m_mcpAllowAutomation = boolean("ai/mcpAllowAutomation", true);
+    m_mcpAutomationArmDefaultSecs = integer("ai/mcpAutomationArmDefaultSecs", 300);
+    m_mcpAutomationArmedUntil = s.value(QStringLiteral("ai/mcpAutomationArmedUntil"), 0).toLongLong();
+    m_mcpAutomationAlwaysAllow = boolean("ai/mcpAutomationAlwaysAllow", true);
+    m_mcpAllowWhileLocked = boolean("ai/mcpAllowWhileLocked", false);
+    m_mcpKeepAiShotsInHistory = boolean("ai/mcpKeepAiShotsInHistory", true);
+    m_mcpAuditRetentionDays = clampInt(integer("ai/mcpAuditRetentionDays", 30), 1, 365);
+    m_mcpAuditKeepImages = boolean("ai/mcpAuditKeepImages", false);
+    m_aiUseResponsesApi = boolean("ai/useResponsesApi", false);
+
+    // network
+    NetworkProxySettings proxy;
+    {
+        const QString mode = str("network/proxyMode", QStringLiteral("system"));
+        proxy.mode = (mode == QLatin1String("system") || mode == QLatin1String("none") || mode == QLatin1String("manual"))
+                         ? mode
+                         : QStringLiteral("system");
+        const QString type = str("network/proxyType", QStringLiteral("http"));
+        proxy.type = (type == QLatin1String("http") || type == QLatin1String("socks5")) ? type : QStringLiteral("http");
+        proxy.host = str("network/proxyHost").trimmed();
+        proxy.port = clampInt(integer("network/proxyPort", 0), 0, 65535);
+        proxy.user = str("network/proxyUser");
+    }
+    m_proxy = proxy;
+
+    m_globalMouseEnabled = boolean("globalMouse/enabled", false);
+    m_globalMouseOnboardingShown = boolean("globalMouse/onboardingShown", false);
+    m_mcpGuidanceDismissedSignature = str("mcp/guidanceDismissedSignature");
+}
+
+ConfigManager::KeyValues ConfigManager::fixedValues() const
+{
+    KeyValues v;
+    v.reserve(160);
+    auto put = [&v](const QString &key, const QVariant &value) { v.append({key, value}); };
+    auto p = [&put](const char *key, const QVariant &value) { put(QLatin1String(key), value); };
+
+    p("ui/theme", m_theme);
+    p("ui/language", m_language);
+    p("ui/scale", m_uiScale);
+    p("ui/closeAction", m_closeAction);
+    p("ui/trayRecordingIndicator", m_trayRecordingIndicator);
+
+    p("capture/defaultFormat", m_defaultFormat);
+    p("capture/nameTemplate", m_nameTemplate);
+    p("capture/watermarkEnabled", m_watermarkEnabled);
+    p("capture/watermarkText", m_watermarkText);
+    p("capture/watermarkAnchor", m_watermarkAnchor);
+    p("capture/watermarkOpacity", m_watermarkOpacity);
+    p("capture/watermarkFontSize", m_watermarkFontSize);
+    p("capture/watermarkColor", watermarkColor().name(QColor::HexRgb));
+    p("capture/s3Enabled", m_s3Enabled);
+    p("capture/s3Endpoint", m_s3Endpoint);
+    p("capture/s3Bucket", m_s3Bucket);
+    p("capture/s3Region", m_s3Region);
+    p("capture/s3Prefix", m_s3Prefix);
+    p("capture/s3PublicBaseUrl", m_s3PublicBaseUrl);
+    p("capture/s3PathStyle", m_s3PathStyle);
+    p("capture/s3UseHttps", m_s3UseHttps);
+    p("capture/s3AccessKeyId", m_s3AccessKeyId);
+    p("capture/jpgQuality", m_jpgQuality);
+    p("capture/defaultDir", m_defaultDir);
+    p("capture/clipboard", m_clipboard);
+    p("capture/copyAfter", copyAfterCapture());
+    p("capture/afterUpload", m_afterUpload);
+    p("capture/afterPin", m_afterPin);
+    p("capture/afterEdit", m_afterEdit);
+    p("capture/afterOcr", m_afterOcr);
+    p("capture/afterOpenFolder", m_afterOpenFolder);
+    p("capture/afterExternal", m_afterExternal);
+    p("capture/externalProgram", m_externalProgram);
+    p("capture/externalArgs", m_externalArgs);
+
+    for (int n = 1; n <= 3; ++n) {
+        const QString g = QStringLiteral("capturePreset%1/").arg(n);
+        const postcapture::Preset &pr = m_presets[n - 1];
+        put(g + QLatin1String("clipboard"), postcapture::clipboardKey(pr.clipboard));
+        put(g + QLatin1String("upload"), pr.upload);
+        put(g + QLatin1String("pin"), pr.pin);
+        put(g + QLatin1String("edit"), pr.edit);
+        put(g + QLatin1String("ocr"), pr.ocr);
+        put(g + QLatin1String("openFolder"), pr.openFolder);
+        put(g + QLatin1String("external"), pr.external);
+        put(g + QLatin1String("externalProgram"), pr.externalProgram);
+        put(g + QLatin1String("externalArgs"), pr.externalArgs);
+    }
+    for (auto it = m_presetFor.cbegin(); it != m_presetFor.cend(); ++it)
+        put(QStringLiteral("capture/presetFor_") + it.key(), it.value());
+
+    p("capture/saveAfter", m_saveAfter);
+    p("capture/hidePinsBeforeCapture", m_hidePinsBeforeCapture);
+    p("capture/gifMaxWidth", m_gifMaxWidth);
+
+    p("recording/format", m_recordingFormat);
+    p("recording/audio", m_recordingAudio);
+    p("recording/gain", m_recordingGain);
+    p("recording/barCaptureMode", m_recordingBarCaptureMode);
+    p("recording/showClicks", m_recordingShowClicks);
+    p("recording/showKeys", m_recordingShowKeys);
+    p("recording/showCursor", m_recordingShowCursor);
+    p("recording/fps", m_recordingFps);
+    p("recording/scope", m_recordingScope);
+    p("recording/openTrim", m_recordingOpenTrim);
+    p("recording/afterAction", m_recordingAfterAction);
+
+    p("history/capacity", m_historyCapacity);
+    p("history/capacityNoticeSeen", m_historyCapacityNoticeSeen);
+    p("history/screenshotDirCapGb", m_screenshotDirCapGb);
+    p("history/trimDeletesFiles", m_historyTrimDeletesFiles);
+
+    p("pin/defaultOpacity", m_pinDefaultOpacity);
+    p("pin/defaultZoom", m_pinDefaultZoom);
+    p("pin/roundedCorners", m_pinRoundedCorners);
+    p("pin/border", m_pinBorder);
+    p("pin/borderColor", pinBorderColor().name(QColor::HexRgb));
+    p("pin/shadow", m_pinShadow);
+    p("pin/defaultPosition", m_pinDefaultPosition);
+    p("pin/defaultOnTop", m_pinDefaultOnTop);
+    p("pin/defaultClickThrough", m_pinDefaultClickThrough);
+    p("pin/doubleClickAction", m_pinDoubleClickAction);
+    p("pin/wheelZoomStep", m_pinWheelZoomStep);
+    p("pin/opacityStep", m_pinOpacityStep);
+    p("pin/tabSwitchFocus", m_pinTabSwitchFocus);
+    p("pin/dragBlankMoves", m_pinDragBlankMoves);
+    p("pin/saveSessionOnExit", m_pinSaveSessionOnExit);
+    p("pin/restoreOnStart", m_pinRestoreOnStart);
+    p("pin/restoreLimit", m_pinRestoreLimit);
+    p("pin/autoOcr", m_pinAutoOcr);
+    p("pin/qrBadge", m_pinQrBadge);
+
+    p("ocr/engine", m_ocrEngine);
+    p("ocr/autoCopy", m_ocrAutoCopy);
+
+    p("hotkey/captureRegion", portable(m_hkCaptureRegion));
+    p("hotkey/captureFullscreen", portable(m_hkCaptureFullscreen));
+    p("hotkey/toggleHistory", portable(m_hkToggleHistory));
+    p("hotkey/recording", portable(m_hkRecording));
+    p("hotkey/screenAnnotate", portable(m_hkScreenAnnotate));
+    p("hotkey/pasteAsPin", portable(m_hkPasteAsPin));
+    p("hotkey/hidePins", portable(m_hkHidePins));
+    p("hotkey/restorePins", portable(m_hkRestorePins));
+    p("hotkey/aiChat", portable(m_hkAiChat));
+    p("hotkey/killSwitch", portable(m_hkKillSwitch));
+    p("hotkey/activeWindow", portable(m_hkActiveWindow));
+    p("hotkey/scrollCapture", portable(m_hkScrollCapture));
+    p("hotkey/ocr", portable(m_hkOcr));
+    p("hotkey/lastRegion", portable(m_hkLastRegion));
+
+    p("capture/lastRegion", m_lastRegion);
+
+    p("startup/autoStart", m_autoStart);
+    p("startup/alwaysAdmin", m_alwaysAdmin);
+    p("startup/minimizeToTray", m_minimizeToTray);
+    p("startup/checkUpdate", m_checkUpdate);
+
+    // The AI profile group is written between "startup" and the rest (see save()).
+    p("ai/mcpAllowScreenshot", m_mcpAllowScreenshot);
+    p("ai/mcpAllowDelete", m_mcpAllowDelete);
+    p("ai/mcpAllowRecording", m_mcpAllowRecording);
+    p("ai/mcpAutoLaunchGui", m_mcpAutoLaunchGui);
+    p("ai/mcpAllowAutomation", m_mcpAllowAutomation);
+    p("ai/mcpAutomationArmDefaultSecs", m_mcpAutomationArmDefaultSecs);
+    p("ai/mcpAutomationArmedUntil", m_mcpAutomationArmedUntil);
+    p("ai/mcpAutomationAlwaysAllow", m_mcpAutomationAlwaysAllow);
+    p("ai/mcpAllowWhileLocked", m_mcpAllowWhileLocked);
+    p("ai/mcpKeepAiShotsInHistory", m_mcpKeepAiShotsInHistory);
+    p("ai/mcpAuditRetentionDays", m_mcpAuditRetentionDays);
+    p("ai/mcpAuditKeepImages", m_mcpAuditKeepImages);
+    p("ai/useResponsesApi", m_aiUseResponsesApi);
+    p("network/proxyMode", m_proxy.mode);
+    p("network/proxyType", m_proxy.type);
+    p("network/proxyHost", m_proxy.host);
+    p("network/proxyPort", m_proxy.port);
+    p("network/proxyUser", m_proxy.user);
+    p("globalMouse/enabled", m_globalMouseEnabled);
+    p("globalMouse/onboardingShown", m_globalMouseOnboardingShown);
+    p("mcp/guidanceDismissedSignature", m_mcpGuidanceDismissedSignature);
+    return v;
+}
+
+void ConfigManager::writeKey(const QString &key, const QVariant &value)
+{
+    if (m_writeMode == WriteMode::ChangedKeysOnly) {
+        const auto it = m_written.constFind(key);
+        if (it != m_written.constEnd() && *it == value)
+            return;
+        m_written.insert(key, value);
+    }
+    m_settings->setValue(key, value);
+}
+
+void ConfigManager::writeValues(const KeyValues &values)
+{
+    for (const auto &kv : values)
+        writeKey(kv.first, kv.second);
+}
+
+void ConfigManager::save()
+{
+    if (!m_settings || m_frozen)
+        return;
+    const KeyValues values = fixedValues();
+    // Everything up to and including the "startup" group, then the AI profiles, then the rest.
+    qsizetype split = 0;
+    while (split < values.size() && !values.at(split).first.startsWith(QLatin1String("ai/")))
+        ++split;
+    writeValues(values.mid(0, split));
+    saveAiProfiles();
+    writeValues(values.mid(split));
+    m_settings->sync();
+}
+
+void ConfigManager::applyPendingImport(const QString &configPath)
+{
+    const QFileInfo config(configPath);
+    const QString pending = config.absolutePath() + QStringLiteral("/config.ini.import-pending");
+    if (!QFileInfo::exists(pending))
+        return;
+    const QString backup =
+        configPath + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const bool hadConfig = config.exists();
+    if (hadConfig && !QFile::rename(configPath, backup)) {
+        qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot back up" << configPath;
+        return;
+    }
+    if (QFile::rename(pending, configPath)) {
+        qCInfo(vpConfig).noquote() << "Imported settings applied · previous config backed up to" << backup;
+        return;
+    }
+    if (hadConfig)
+        QFile::rename(backup, configPath);
+    qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot move" << pending;
+}
+
+void ConfigManager::freezeForRestart()
+{
+    if (!m_settings || m_frozen)
+        return;
+    save();
+    m_frozen = true;
+    qCInfo(vpConfig) << "Config frozen for restart · further saves are dropped";
+}
+
+QColor ConfigManager::watermarkColor() const
+{
+    return m_watermarkColor.isValid() ? m_watermarkColor : QColor(Qt::white);
+}
+
+QColor ConfigManager::pinBorderColor() const
+{
+    return m_pinBorderColor.isValid() ? m_pinBorderColor : defaultPinBorderColor();
+}
+
+// ---- save folders and presets
+
+QString ConfigManager::effectiveSaveDir() const
+{
+    if (!m_defaultDir.isEmpty())
+        return m_defaultDir;
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Vorpix");
+}
+
+QString ConfigManager::saveDirFor(SaveCategory category) const
+{
+    const int index = (category >= Screenshot && category <= Recognition) ? int(category) : int(Screenshot);
+    QString folder = QString::fromLatin1(kSaveFolders[index]);
+    if (category == Ai && datapaths::isDevWorld())
+        folder = QStringLiteral("AI-Dev");
+    const QString path = effectiveSaveDir() + u'/' + folder;
+    QDir().mkpath(path);
+    return path;
+}
+
+QString ConfigManager::categoryToken(SaveCategory category)
+{
+    switch (category) {
+    case Annotated: return QStringLiteral("annotated");
+    case Recording: return QStringLiteral("recording");
+    case Ai: return QStringLiteral("ai");
+    case Recognition: return QStringLiteral("recognition");
+    case Screenshot: break;
+    }
+    return QStringLiteral("screenshot");
+}
+
+postcapture::Preset ConfigManager::capturePreset(int n) const
+{
+    if (n < 1 || n > 3)
+        return postcapture::Preset{};
+    return m_presets[n - 1];
+}
+
+void ConfigManager::setCapturePreset(int n, const postcapture::Preset &preset)
+{
+    if (n < 1 || n > 3)
+        return;
+    m_presets[n - 1] = preset;
+    m_presets[n - 1].externalProgram = preset.externalProgram.trimmed();
+    save();
+}
+
+int ConfigManager::capturePresetFor(const QString &source) const
+{
+    return m_presetFor.value(source.toLower(), 0);
+}
+
+void ConfigManager::setCapturePresetFor(const QString &source, int n)
+{
+    const QString key = source.toLower();
+    const auto it = m_presetFor.find(key);
+    if (it == m_presetFor.end())
+        return;
+    if (n < 0 || n > 3)
+        n = 0;
+    if (*it == n)
+        return;
+    *it = n;
+    save();
+}
+
+// ---- setters: store and save
+
+void ConfigManager::setDefaultFormat(const QString &v) { storeAndSave(m_defaultFormat, v); }
+void ConfigManager::setS3Enabled(bool v) { storeAndSave(m_s3Enabled, v); }
+void ConfigManager::setS3Endpoint(const QString &v) { storeAndSave(m_s3Endpoint, v.trimmed()); }
+void ConfigManager::setS3Bucket(const QString &v) { storeAndSave(m_s3Bucket, v.trimmed()); }
+void ConfigManager::setS3Region(const QString &v) { storeAndSave(m_s3Region, v.trimmed()); }
+void ConfigManager::setS3Prefix(const QString &v) { storeAndSave(m_s3Prefix, v.trimmed()); }
+void ConfigManager::setS3PublicBaseUrl(const QString &v) { storeAndSave(m_s3PublicBaseUrl, v.trimmed()); }
+void ConfigManager::setS3PathStyle(bool v) { storeAndSave(m_s3PathStyle, v); }
+void ConfigManager::setS3UseHttps(bool v) { storeAndSave(m_s3UseHttps, v); }
+void ConfigManager::setS3AccessKeyId(const QString &v) { storeAndSave(m_s3AccessKeyId, v.trimmed()); }
+void ConfigManager::setWatermarkEnabled(bool v) { storeAndSave(m_watermarkEnabled, v); }
+void ConfigManager::setWatermarkText(const QString &v) { storeAndSave(m_watermarkText, v); }
+void ConfigManager::setWatermarkAnchor(const QString &v) { storeAndSave(m_watermarkAnchor, v); }
+void ConfigManager::setWatermarkOpacity(int v) { storeAndSave(m_watermarkOpacity, clampInt(v, 0, 100)); }
+void ConfigManager::setWatermarkFontSize(int v) { storeAndSave(m_watermarkFontSize, clampInt(v, 8, 200)); }
+void ConfigManager::setWatermarkColor(const QColor &v) { storeAndSave(m_watermarkColor, v); }
+void ConfigManager::setNameTemplate(const QString &v) { storeAndSave(m_nameTemplate, v); }
+void ConfigManager::setJpgQuality(int v) { storeAndSave(m_jpgQuality, v); }
+void ConfigManager::setDefaultDir(const QString &v) { storeAndSave(m_defaultDir, v); }
+void ConfigManager::setAutoStart(bool v) { storeAndSave(m_autoStart, v); }
+void ConfigManager::setAlwaysAdmin(bool v) { storeAndSave(m_alwaysAdmin, v); }
+void ConfigManager::setMinimizeToTrayOnStart(bool v) { storeAndSave(m_minimizeToTray, v); }
+void ConfigManager::setMcpAllowScreenshot(bool v) { storeAndSave(m_mcpAllowScreenshot, v); }
+void ConfigManager::setMcpAllowDelete(bool v) { storeAndSave(m_mcpAllowDelete, v); }
+void ConfigManager::setMcpAllowRecording(bool v) { storeAndSave(m_mcpAllowRecording, v); }
+void ConfigManager::setMcpAutoLaunchGui(bool v) { storeAndSave(m_mcpAutoLaunchGui, v); }
+void ConfigManager::setMcpAllowAutomation(bool v) { storeAndSave(m_mcpAllowAutomation, v); }
+void ConfigManager::setMcpAutomationArmDefaultSecs(int v) { storeAndSave(m_mcpAutomationArmDefaultSecs, clampInt(v, 10, 7200)); }
+void ConfigManager::setMcpAutomationArmedUntil(qint64 v) { storeAndSave(m_mcpAutomationArmedUntil, v); }
+void ConfigManager::setMcpAutomationAlwaysAllow(bool v) { storeAndSave(m_mcpAutomationAlwaysAllow, v); }
+void ConfigManager::setMcpAllowWhileLocked(bool v) { storeAndSave(m_mcpAllowWhileLocked, v); }
+void ConfigManager::setMcpKeepAiShotsInHistory(bool v) { storeAndSave(m_mcpKeepAiShotsInHistory, v); }
+void ConfigManager::setAiUseResponsesApi(bool v) { storeAndSave(m_aiUseResponsesApi, v); }
+
+// ---- setters: store and save when changed
+
+void ConfigManager::setUiScale(const QString &v) { storeIfChanged(m_uiScale, v); }
+void ConfigManager::setCloseAction(const QString &v) { storeIfChanged(m_closeAction, v); }
+void ConfigManager::setTrayRecordingIndicator(bool v) { storeIfChanged(m_trayRecordingIndicator, v); }
+void ConfigManager::setUploadAfterCapture(bool v) { storeIfChanged(m_afterUpload, v); }
+void ConfigManager::setPinAfterCapture(bool v) { storeIfChanged(m_afterPin, v); }
+void ConfigManager::setEditAfterCapture(bool v) { storeIfChanged(m_afterEdit, v); }
+void ConfigManager::setOcrAfterCapture(bool v) { storeIfChanged(m_afterOcr, v); }
+void ConfigManager::setOpenFolderAfterCapture(bool v) { storeIfChanged(m_afterOpenFolder, v); }
+void ConfigManager::setExternalAfterCapture(bool v) { storeIfChanged(m_afterExternal, v); }
+void ConfigManager::setExternalProgram(const QString &v) { storeIfChanged(m_externalProgram, v.trimmed()); }
+void ConfigManager::setExternalArgs(const QString &v) { storeIfChanged(m_externalArgs, v); }
+void ConfigManager::setHidePinsBeforeCapture(bool v) { storeIfChanged(m_hidePinsBeforeCapture, v); }
+void ConfigManager::setGifMaxWidth(int v) { storeIfChanged(m_gifMaxWidth, v); }
+void ConfigManager::setRecordingFormat(const QString &v) { storeIfChanged(m_recordingFormat, v); }
+void ConfigManager::setRecordingGain(const QString &v) { storeIfChanged(m_recordingGain, v); }
+void ConfigManager::setRecordingAudio(const QString &v) { storeIfChanged(m_recordingAudio, v); }
+void ConfigManager::setHistoryCapacityNoticeSeen(bool v) { storeIfChanged(m_historyCapacityNoticeSeen, v); }
+void ConfigManager::setHistoryCapacity(int v) { storeIfChanged(m_historyCapacity, clampInt(v, 20, 100000)); }
+void ConfigManager::setScreenshotDirCapGb(int v) { storeIfChanged(m_screenshotDirCapGb, clampInt(v, 0, 1000)); }
+void ConfigManager::setRecordingShowClicks(bool v) { storeIfChanged(m_recordingShowClicks, v); }
+void ConfigManager::setRecordingShowKeys(bool v) { storeIfChanged(m_recordingShowKeys, v); }
+void ConfigManager::setRecordingShowCursor(bool v) { storeIfChanged(m_recordingShowCursor, v); }
+
+void ConfigManager::setRecordingBarCaptureMode(const QString &v)
+{
+    QString mode = v.trimmed().toLower();
+    if (!isValidBarCaptureMode(mode))
+        mode = QStringLiteral("auto");
+    storeIfChanged(m_recordingBarCaptureMode, mode);
+}
+
+void ConfigManager::setRecordingFps(int v) { storeIfChanged(m_recordingFps, normalisedFps(v)); }
+
+void ConfigManager::setRecordingScope(const QString &v)
+{
+    const QString scope = (v == QLatin1String("screen") || v == QLatin1String("window")) ? v : QStringLiteral("region");
+    storeIfChanged(m_recordingScope, scope);
+}
+
+void ConfigManager::setRecordingOpenTrim(bool v) { storeIfChanged(m_recordingOpenTrim, v); }
+
+void ConfigManager::setRecordingAfterAction(const QString &v)
+{
+    const QString action = (v == QLatin1String("folder") || v == QLatin1String("open") || v == QLatin1String("none"))
+                               ? v
+                               : QStringLiteral("copy");
+    storeIfChanged(m_recordingAfterAction, action);
+}
+
+void ConfigManager::setOcrEngine(const QString &v) { storeIfChanged(m_ocrEngine, v); }
+void ConfigManager::setOcrAutoCopy(bool v) { storeIfChanged(m_ocrAutoCopy, v); }
+void ConfigManager::setHistoryTrimDeletesFiles(bool v) { storeIfChanged(m_historyTrimDeletesFiles, v); }
+void ConfigManager::setPinDefaultOpacity(int v) { storeIfChanged(m_pinDefaultOpacity, clampInt(v, 20, 100)); }
+void ConfigManager::setPinDefaultZoom(const QString &v) { storeIfChanged(m_pinDefaultZoom, v); }
+void ConfigManager::setPinRoundedCorners(bool v) { storeIfChanged(m_pinRoundedCorners, v); }
+void ConfigManager::setPinBorderVisible(bool v) { storeIfChanged(m_pinBorder, v); }
+
+void ConfigManager::setPinBorderColor(const QColor &v)
+{
+    if (!v.isValid())
+        return;
+    storeIfChanged(m_pinBorderColor, v);
+}
+
+void ConfigManager::setPinShadow(bool v) { storeIfChanged(m_pinShadow, v); }
+void ConfigManager::setPinDefaultPosition(const QString &v) { storeIfChanged(m_pinDefaultPosition, v); }
+void ConfigManager::setPinDefaultOnTop(bool v) { storeIfChanged(m_pinDefaultOnTop, v); }
+void ConfigManager::setPinDefaultClickThrough(bool v) { storeIfChanged(m_pinDefaultClickThrough, v); }
+void ConfigManager::setPinDoubleClickAction(const QString &v) { storeIfChanged(m_pinDoubleClickAction, v); }
+void ConfigManager::setPinWheelZoomStep(int v) { storeIfChanged(m_pinWheelZoomStep, clampInt(v, 1, 50)); }
+void ConfigManager::setPinOpacityStep(int v) { storeIfChanged(m_pinOpacityStep, clampInt(v, 1, 50)); }
+void ConfigManager::setPinTabSwitchFocus(bool v) { storeIfChanged(m_pinTabSwitchFocus, v); }
+void ConfigManager::setPinDragBlankMoves(bool v) { storeIfChanged(m_pinDragBlankMoves, v); }
+void ConfigManager::setPinSaveSessionOnExit(bool v) { storeIfChanged(m_pinSaveSessionOnExit, v); }
+void ConfigManager::setPinRestoreOnStart(bool v) { storeIfChanged(m_pinRestoreOnStart, v); }
+void ConfigManager::setPinRestoreLimit(int v) { storeIfChanged(m_pinRestoreLimit, clampInt(v, 1, 100)); }
+void ConfigManager::setPinAutoOcr(bool v) { storeIfChanged(m_pinAutoOcr, v); }
+void ConfigManager::setPinQrBadge(bool v) { storeIfChanged(m_pinQrBadge, v); }
+void ConfigManager::setLastCaptureRegion(const QRect &v) { storeIfChanged(m_lastRegion, v); }
+void ConfigManager::setMcpAuditRetentionDays(int v) { storeIfChanged(m_mcpAuditRetentionDays, clampInt(v, 1, 365)); }
+void ConfigManager::setMcpAuditKeepImages(bool v) { storeIfChanged(m_mcpAuditKeepImages, v); }
+void ConfigManager::setGlobalMouseOnboardingShown(bool v) { storeIfChanged(m_globalMouseOnboardingShown, v); }
+void ConfigManager::setMcpGuidanceDismissedSignature(const QString &v) { storeIfChanged(m_mcpGuidanceDismissedSignature, v); }
+
+// ---- setters: store, save and notify when changed
+
+void ConfigManager::setTheme(const QString &v)
+{
+    if (storeIfChanged(m_theme, v))
+        Q_EMIT themeChanged(m_theme);
+}
+
+void ConfigManager::setLanguage(const QString &v)
+{
+    if (storeIfChanged(m_language, v))
+        Q_EMIT languageChanged(m_language);
+}
+
+void ConfigManager::setClipboardAfterCapture(const QString &mode)
+{
+    const QString normalised = postcapture::clipboardKey(postcapture::clipboardFromKey(mode));
+    if (normalised == m_clipboard)
+        return;
+    const bool oldCopy = copyAfterCapture();
+    m_clipboard = normalised;
+    save();
+    const bool newCopy = copyAfterCapture();
+    if (newCopy != oldCopy)
+        Q_EMIT copyAfterCaptureChanged(newCopy);
+}
+
+void ConfigManager::setSaveAfterCapture(bool v)
+{
+    if (storeIfChanged(m_saveAfter, v))
+        Q_EMIT saveAfterCaptureChanged(v);
+}
+
+#define VORPIX_HOTKEY_SETTER(Setter, member, signal)                                                                   \
+    void ConfigManager::Setter(const QKeySequence &v)                                                                  \
+    {                                                                                                                  \
+        if (storeIfChanged(member, v))                                                                                 \
+            Q_EMIT signal(member);                                                                                     \
+    }
+
+VORPIX_HOTKEY_SETTER(setCaptureRegionHotkey, m_hkCaptureRegion, captureRegionHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setCaptureFullscreenHotkey, m_hkCaptureFullscreen, captureFullscreenHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setPasteAsPinHotkey, m_hkPasteAsPin, pasteAsPinHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setHidePinsHotkey, m_hkHidePins, hidePinsHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setRestorePinsHotkey, m_hkRestorePins, restorePinsHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setToggleHistoryHotkey, m_hkToggleHistory, toggleHistoryHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setRecordingHotkey, m_hkRecording, recordingHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setScreenAnnotateHotkey, m_hkScreenAnnotate, screenAnnotateHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setAiChatHotkey, m_hkAiChat, aiChatHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setKillSwitchHotkey, m_hkKillSwitch, killSwitchHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setActiveWindowHotkey, m_hkActiveWindow, activeWindowHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setScrollCaptureHotkey, m_hkScrollCapture, scrollCaptureHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setOcrHotkey, m_hkOcr, ocrHotkeyChanged)
+VORPIX_HOTKEY_SETTER(setLastRegionHotkey, m_hkLastRegion, lastRegionHotkeyChanged)
+#undef VORPIX_HOTKEY_SETTER
+
+void ConfigManager::setCheckUpdateOnStart(bool v)
+{
+    if (storeIfChanged(m_checkUpdate, v))
+        Q_EMIT checkUpdateOnStartChanged(v);
+}
+
+void ConfigManager::setGlobalMouseEnabled(bool v)
+{
+    if (storeIfChanged(m_globalMouseEnabled, v))
+        Q_EMIT globalMouseEnabledChanged(v);
+}
+
+void ConfigManager::setNetworkProxy(const NetworkProxySettings &v)
+{
+    if (v == m_proxy)
+        return;
+    m_proxy = v;
+    m_proxy.host = v.host.trimmed();
+    m_proxy.port = clampInt(v.port, 0, 65535);
+    save();
+    Q_EMIT networkProxyChanged();
+}
+
+} // namespace vorpix

@@ -1,0 +1,465 @@
+#pragma once
+
+#include "app/singleton.h"
+#include "capture/postcapture.h"
+
+#include <QColor>
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+namespace vorpix {
+
+// Default pin border colour (FF9F45); also used by the settings window's reset.
+QColor defaultPinBorderColor();
+// True for exactly "auto", "always" or "off".
+bool isValidBarCaptureMode(const QString &mode);
+
+inline constexpr const char *kDefaultRecordingAudio = "both";
+
+// The program's settings store over "config.ini" in the data directory. Every getter
+// answers from memory; every setter writes the whole file at once (see save()).
+class ConfigManager : public QObject, public Singleton<ConfigManager> {
+    Q_OBJECT
+public:
+    enum SaveCategory { Screenshot = 0, Annotated = 1, Recording = 2, Ai = 3, Recognition = 4 };
+    Q_ENUM(SaveCategory)
+
+    struct NetworkProxySettings {
+        QString mode = QStringLiteral("system");
+        QString type = QStringLiteral("http");
+        QString host;
+        int port = 0;
+        QString user;
+        bool operator==(const NetworkProxySettings &) const = default;
+    };
+
+    // Which keys save() writes. The interactive instance writes every key (so the
+    // file always shows the whole configuration); one-shot and headless runs that
+    // live beside it write only what they changed themselves, so they never revert
+    // the instance's settings with their stale copy.
+    enum class WriteMode { AllKeys, ChangedKeysOnly };
+
+    ConfigManager();
+    ~ConfigManager() override;
+
+    // Reads <data>/config.ini once per process.
+    void load();
+    // Reads the given file once (load() uses the data directory's file).
+    void loadFile(const QString &path);
+    QString configFilePath() const;
+
+    void save();
+    void freezeForRestart();
+    // Moves a staged "config.ini.import-pending" into place, keeping a backup.
+    static void applyPendingImport(const QString &configPath);
+    bool isFrozen() const { return m_frozen; }
+    // Undoes freezeForRestart() when the new process could not be started, so this
+    // instance, which keeps running, does not silently lose later changes.
+    void thawAfterFailedRestart() { m_frozen = false; }
+    void setWriteMode(WriteMode mode) { m_writeMode = mode; }
+    WriteMode writeMode() const { return m_writeMode; }
+
+    // ui
+    QString theme() const { return m_theme; }
+    QString language() const { return m_language; }
+    QString uiScale() const { return m_uiScale; }
+    QString closeAction() const { return m_closeAction; }
+    bool trayRecordingIndicator() const { return m_trayRecordingIndicator; }
+
+    // capture
+    QString defaultFormat() const { return m_defaultFormat; }
+    QString nameTemplate() const { return m_nameTemplate; }
+    bool watermarkEnabled() const { return m_watermarkEnabled; }
+    QString watermarkText() const { return m_watermarkText; }
+    QString watermarkAnchor() const { return m_watermarkAnchor; }
+    int watermarkOpacity() const { return m_watermarkOpacity; }
+    int watermarkFontSize() const { return m_watermarkFontSize; }
+    QColor watermarkColor() const;
+    bool s3Enabled() const { return m_s3Enabled; }
+    QString s3Endpoint() const { return m_s3Endpoint; }
+    QString s3Bucket() const { return m_s3Bucket; }
+    QString s3Region() const { return m_s3Region; }
+    QString s3Prefix() const { return m_s3Prefix; }
+    QString s3PublicBaseUrl() const { return m_s3PublicBaseUrl; }
+    bool s3PathStyle() const { return m_s3PathStyle; }
+    bool s3UseHttps() const { return m_s3UseHttps; }
+    QString s3AccessKeyId() const { return m_s3AccessKeyId; }
+    int jpgQuality() const { return m_jpgQuality; }
+    QString defaultDir() const { return m_defaultDir; }
+    QString clipboardAfterCapture() const { return m_clipboard; }
+    bool copyAfterCapture() const { return m_clipboard != QLatin1String("none"); }
+    bool uploadAfterCapture() const { return m_afterUpload; }
+    bool pinAfterCapture() const { return m_afterPin; }
+    bool editAfterCapture() const { return m_afterEdit; }
+    bool ocrAfterCapture() const { return m_afterOcr; }
+    bool openFolderAfterCapture() const { return m_afterOpenFolder; }
+    bool externalAfterCapture() const { return m_afterExternal; }
+    QString externalProgram() const { return m_externalProgram; }
+    QString externalArgs() const { return m_externalArgs; }
+    bool saveAfterCapture() const { return m_saveAfter; }
+    bool hidePinsBeforeCapture() const { return m_hidePinsBeforeCapture; }
+    int gifMaxWidth() const { return m_gifMaxWidth; }
+    QRect lastCaptureRegion() const { return m_lastRegion; }
+
+    // save folders and capture presets
+    QString effectiveSaveDir() const;
+    QString saveDirFor(SaveCategory category) const;
+    static QString categoryToken(SaveCategory category);
+    postcapture::Preset capturePreset(int n) const;
+    void setCapturePreset(int n, const postcapture::Preset &preset);
+    int capturePresetFor(const QString &source) const;
+    void setCapturePresetFor(const QString &source, int n);
+
+    // recording
+    QString recordingFormat() const { return m_recordingFormat; }
+    bool recordingFormatIsMp4() const { return m_recordingFormat.compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0; }
+    QString recordingAudio() const { return m_recordingAudio; }
+    QString recordingGain() const { return m_recordingGain; }
+    QString recordingBarCaptureMode() const { return m_recordingBarCaptureMode; }
+    int recordingFps() const { return m_recordingFps; }
+    QString recordingScope() const { return m_recordingScope; }
+    bool recordingOpenTrim() const { return m_recordingOpenTrim; }
+    QString recordingAfterAction() const { return m_recordingAfterAction; }
+    bool recordingShowClicks() const { return m_recordingShowClicks; }
+    bool recordingShowKeys() const { return m_recordingShowKeys; }
+    bool recordingShowCursor() const { return m_recordingShowCursor; }
+
+    // history
+    int historyCapacity() const { return m_historyCapacity; }
+    bool historyCapacityNoticeSeen() const { return m_historyCapacityNoticeSeen; }
+    int screenshotDirCapGb() const { return m_screenshotDirCapGb; }
+    bool historyTrimDeletesFiles() const { return m_historyTrimDeletesFiles; }
+
+    // pin
+    int pinDefaultOpacity() const { return m_pinDefaultOpacity; }
+    QString pinDefaultZoom() const { return m_pinDefaultZoom; }
+    bool pinRoundedCorners() const { return m_pinRoundedCorners; }
+    bool pinBorderVisible() const { return m_pinBorder; }
+    QColor pinBorderColor() const;
+    bool pinShadow() const { return m_pinShadow; }
+    QString pinDefaultPosition() const { return m_pinDefaultPosition; }
+    bool pinDefaultOnTop() const { return m_pinDefaultOnTop; }
+    bool pinDefaultClickThrough() const { return m_pinDefaultClickThrough; }
+    QString pinDoubleClickAction() const { return m_pinDoubleClickAction; }
+    int pinWheelZoomStep() const { return m_pinWheelZoomStep; }
+    int pinOpacityStep() const { return m_pinOpacityStep; }
+    bool pinTabSwitchFocus() const { return m_pinTabSwitchFocus; }
+    bool pinDragBlankMoves() const { return m_pinDragBlankMoves; }
+    bool pinSaveSessionOnExit() const { return m_pinSaveSessionOnExit; }
+    bool pinRestoreOnStart() const { return m_pinRestoreOnStart; }
+    int pinRestoreLimit() const { return m_pinRestoreLimit; }
+    bool pinAutoOcr() const { return m_pinAutoOcr; }
+    bool pinQrBadge() const { return m_pinQrBadge; }
+
+    // ocr
+    QString ocrEngine() const { return m_ocrEngine; }
+    bool ocrAutoCopy() const { return m_ocrAutoCopy; }
+
+    // hotkeys
+    QKeySequence captureRegionHotkey() const { return m_hkCaptureRegion; }
+    QKeySequence captureFullscreenHotkey() const { return m_hkCaptureFullscreen; }
+    QKeySequence pasteAsPinHotkey() const { return m_hkPasteAsPin; }
+    QKeySequence hidePinsHotkey() const { return m_hkHidePins; }
+    QKeySequence restorePinsHotkey() const { return m_hkRestorePins; }
+    QKeySequence toggleHistoryHotkey() const { return m_hkToggleHistory; }
+    QKeySequence recordingHotkey() const { return m_hkRecording; }
+    QKeySequence screenAnnotateHotkey() const { return m_hkScreenAnnotate; }
+    QKeySequence aiChatHotkey() const { return m_hkAiChat; }
+    QKeySequence killSwitchHotkey() const { return m_hkKillSwitch; }
+    QKeySequence activeWindowHotkey() const { return m_hkActiveWindow; }
+    QKeySequence scrollCaptureHotkey() const { return m_hkScrollCapture; }
+    QKeySequence ocrHotkey() const { return m_hkOcr; }
+    QKeySequence lastRegionHotkey() const { return m_hkLastRegion; }
+
+    // startup
+    bool autoStart() const { return m_autoStart; }
+    bool alwaysAdmin() const { return m_alwaysAdmin; }
+    bool minimizeToTrayOnStart() const { return m_minimizeToTray; }
+    bool checkUpdateOnStart() const { return m_checkUpdate; }
+
+    // ai (outside clients' permissions and audit)
+    bool mcpAllowScreenshot() const { return m_mcpAllowScreenshot; }
+    bool mcpAllowDelete() const { return m_mcpAllowDelete; }
+    bool mcpAllowRecording() const { return m_mcpAllowRecording; }
+    bool mcpAutoLaunchGui() const { return m_mcpAutoLaunchGui; }
+    bool mcpAllowAutomation() const { return m_mcpAllowAutomation; }
+    int mcpAutomationArmDefaultSecs() const { return m_mcpAutomationArmDefaultSecs; }
+    qint64 mcpAutomationArmedUntil() const { return m_mcpAutomationArmedUntil; }
+    bool mcpAutomationAlwaysAllow() const { return m_mcpAutomationAlwaysAllow; }
+    bool mcpAllowWhileLocked() const { return m_mcpAllowWhileLocked; }
+    bool mcpKeepAiShotsInHistory() const { return m_mcpKeepAiShotsInHistory; }
+    int mcpAuditRetentionDays() const { return m_mcpAuditRetentionDays; }
+    bool mcpAuditKeepImages() const { return m_mcpAuditKeepImages; }
+    bool aiUseResponsesApi() const { return m_aiUseResponsesApi; }
+
+    // network, global mouse, mcp
+    NetworkProxySettings networkProxy() const { return m_proxy; }
+    bool globalMouseEnabled() const { return m_globalMouseEnabled; }
+    bool globalMouseOnboardingShown() const { return m_globalMouseOnboardingShown; }
+    QString mcpGuidanceDismissedSignature() const { return m_mcpGuidanceDismissedSignature; }
+
+    // setters: store and save
+    void setDefaultFormat(const QString &v);
+    void setS3Enabled(bool v);
+    void setS3Endpoint(const QString &v);
+    void setS3Bucket(const QString &v);
+    void setS3Region(const QString &v);
+    void setS3Prefix(const QString &v);
+    void setS3PublicBaseUrl(const QString &v);
+    void setS3PathStyle(bool v);
+    void setS3UseHttps(bool v);
+    void setS3AccessKeyId(const QString &v);
+    void setWatermarkEnabled(bool v);
+    void setWatermarkText(const QString &v);
+    void setWatermarkAnchor(const QString &v);
+    void setWatermarkOpacity(int v);
+    void setWatermarkFontSize(int v);
+    void setWatermarkColor(const QColor &v);
+    void setNameTemplate(const QString &v);
+    void setJpgQuality(int v);
+    void setDefaultDir(const QString &v);
+    void setAutoStart(bool v);
+    void setAlwaysAdmin(bool v);
+    void setMinimizeToTrayOnStart(bool v);
+    void setMcpAllowScreenshot(bool v);
+    void setMcpAllowDelete(bool v);
+    void setMcpAllowRecording(bool v);
+    void setMcpAutoLaunchGui(bool v);
+    void setMcpAllowAutomation(bool v);
+    void setMcpAutomationArmDefaultSecs(int v);
+    void setMcpAutomationArmedUntil(qint64 v);
+    void setMcpAutomationAlwaysAllow(bool v);
+    void setMcpAllowWhileLocked(bool v);
+    void setMcpKeepAiShotsInHistory(bool v);
+    void setAiUseResponsesApi(bool v);
+
+    // setters: store and save when changed
+    void setUiScale(const QString &v);
+    void setCloseAction(const QString &v);
+    void setTrayRecordingIndicator(bool v);
+    void setUploadAfterCapture(bool v);
+    void setPinAfterCapture(bool v);
+    void setEditAfterCapture(bool v);
+    void setOcrAfterCapture(bool v);
+    void setOpenFolderAfterCapture(bool v);
+    void setExternalAfterCapture(bool v);
+    void setExternalProgram(const QString &v);
+    void setExternalArgs(const QString &v);
+    void setHidePinsBeforeCapture(bool v);
+    void setGifMaxWidth(int v);
+    void setRecordingFormat(const QString &v);
+    void setRecordingGain(const QString &v);
+    void setRecordingAudio(const QString &v);
+    void setHistoryCapacityNoticeSeen(bool v);
+    void setHistoryCapacity(int v);
+    void setScreenshotDirCapGb(int v);
+    void setRecordingShowClicks(bool v);
+    void setRecordingShowKeys(bool v);
+    void setRecordingShowCursor(bool v);
+    void setRecordingBarCaptureMode(const QString &v);
+    void setRecordingFps(int v);
+    void setRecordingScope(const QString &v);
+    void setRecordingOpenTrim(bool v);
+    void setRecordingAfterAction(const QString &v);
+    void setOcrEngine(const QString &v);
+    void setOcrAutoCopy(bool v);
+    void setHistoryTrimDeletesFiles(bool v);
+    void setPinDefaultOpacity(int v);
+    void setPinDefaultZoom(const QString &v);
+    void setPinRoundedCorners(bool v);
+    void setPinBorderVisible(bool v);
+    void setPinBorderColor(const QColor &v);
+    void setPinShadow(bool v);
+    void setPinDefaultPosition(const QString &v);
+    void setPinDefaultOnTop(bool v);
+    void setPinDefaultClickThrough(bool v);
+    void setPinDoubleClickAction(const QString &v);
+    void setPinWheelZoomStep(int v);
+    void setPinOpacityStep(int v);
+    void setPinTabSwitchFocus(bool v);
+    void setPinDragBlankMoves(bool v);
+    void setPinSaveSessionOnExit(bool v);
+    void setPinRestoreOnStart(bool v);
+    void setPinRestoreLimit(int v);
+    void setPinAutoOcr(bool v);
+    void setPinQrBadge(bool v);
+    void setLastCaptureRegion(const QRect &v);
+    void setMcpAuditRetentionDays(int v);
+    void setMcpAuditKeepImages(bool v);
+    void setGlobalMouseOnboardingShown(bool v);
+    void setMcpGuidanceDismissedSignature(const QString &v);
+
+    // setters: store, save and notify when changed
+    void setTheme(const QString &v);
+    void setLanguage(const QString &v);
+    void setClipboardAfterCapture(const QString &mode);
+    void setSaveAfterCapture(bool v);
+    void setCaptureRegionHotkey(const QKeySequence &v);
+    void setCaptureFullscreenHotkey(const QKeySequence &v);
+    void setPasteAsPinHotkey(const QKeySequence &v);
+    void setHidePinsHotkey(const QKeySequence &v);
+    void setRestorePinsHotkey(const QKeySequence &v);
+    void setToggleHistoryHotkey(const QKeySequence &v);
+    void setRecordingHotkey(const QKeySequence &v);
+    void setScreenAnnotateHotkey(const QKeySequence &v);
+    void setAiChatHotkey(const QKeySequence &v);
+    void setKillSwitchHotkey(const QKeySequence &v);
+    void setActiveWindowHotkey(const QKeySequence &v);
+    void setScrollCaptureHotkey(const QKeySequence &v);
+    void setOcrHotkey(const QKeySequence &v);
+    void setLastRegionHotkey(const QKeySequence &v);
+    void setCheckUpdateOnStart(bool v);
+    void setGlobalMouseEnabled(bool v);
+    void setNetworkProxy(const NetworkProxySettings &v);
+
+Q_SIGNALS:
+    void captureRegionHotkeyChanged(const QKeySequence &seq);
+    void captureFullscreenHotkeyChanged(const QKeySequence &seq);
+    void toggleHistoryHotkeyChanged(const QKeySequence &seq);
+    void recordingHotkeyChanged(const QKeySequence &seq);
+    void pasteAsPinHotkeyChanged(const QKeySequence &seq);
+    void hidePinsHotkeyChanged(const QKeySequence &seq);
+    void restorePinsHotkeyChanged(const QKeySequence &seq);
+    void aiChatHotkeyChanged(const QKeySequence &seq);
+    void aiProfilesChanged();
+    void networkProxyChanged();
+    void killSwitchHotkeyChanged(const QKeySequence &seq);
+    void screenAnnotateHotkeyChanged(const QKeySequence &seq);
+    void activeWindowHotkeyChanged(const QKeySequence &seq);
+    void scrollCaptureHotkeyChanged(const QKeySequence &seq);
+    void ocrHotkeyChanged(const QKeySequence &seq);
+    void lastRegionHotkeyChanged(const QKeySequence &seq);
+    void copyAfterCaptureChanged(bool copy);
+    void saveAfterCaptureChanged(bool save);
+    void themeChanged(const QString &theme);
+    void languageChanged(const QString &language);
+    void globalMouseEnabledChanged(bool enabled);
+    void checkUpdateOnStartChanged(bool enabled);
+
+private:
+    using KeyValues = QList<QPair<QString, QVariant>>;
+
+    void readAll();
+    void loadAiProfiles();
+    void saveAiProfiles();
+    KeyValues fixedValues() const;
+    void writeValues(const KeyValues &values);
+    void writeKey(const QString &key, const QVariant &value);
+
+    template <class T>
+    bool storeIfChanged(T &member, const T &value)
+    {
+        if (member == value)
+            return false;
+        member = value;
+        save();
+        return true;
+    }
+    template <class T>
+    void storeAndSave(T &member, const T &value)
+    {
+        member = value;
+        save();
+    }
+
+    std::unique_ptr<QSettings> m_settings;
+    bool m_frozen = false;
+    WriteMode m_writeMode = WriteMode::AllKeys;
+    // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
+    QHash<QString, QVariant> m_written;
+
+    // ui (empty until load(); see the constructor)
+    QString m_theme, m_language, m_uiScale = QStringLiteral("auto"), m_closeAction = QStringLiteral("tray");
+    bool m_trayRecordingIndicator = true;
+
+    // capture
+    QString m_defaultFormat, m_nameTemplate, m_watermarkText, m_watermarkAnchor;
+    bool m_watermarkEnabled = false;
+    int m_watermarkOpacity = 60;
+    int m_watermarkFontSize = 16;
+    QColor m_watermarkColor; // invalid until load()
+    bool m_s3Enabled = false;
+    QString m_s3Endpoint, m_s3Bucket, m_s3Region, m_s3Prefix, m_s3PublicBaseUrl, m_s3AccessKeyId;
+    bool m_s3PathStyle = false;
+    bool m_s3UseHttps = true;
+    int m_jpgQuality = 90;
+    QString m_defaultDir;
+    QString m_clipboard = QStringLiteral("image");
+    bool m_afterUpload = false, m_afterPin = false, m_afterEdit = false, m_afterOcr = false,
+         m_afterOpenFolder = false, m_afterExternal = false;
+    QString m_externalProgram, m_externalArgs = QStringLiteral("{path}");
+    bool m_saveAfter = false;
+    bool m_hidePinsBeforeCapture = false;
+    int m_gifMaxWidth = 0;
+    QRect m_lastRegion;
+    postcapture::Preset m_presets[3];
+    QHash<QString, int> m_presetFor;
+
+    // recording
+    QString m_recordingFormat = QStringLiteral("gif");
+    QString m_recordingAudio = QString::fromLatin1(kDefaultRecordingAudio);
+    QString m_recordingGain = QStringLiteral("auto");
+    QString m_recordingBarCaptureMode = QStringLiteral("auto");
+    int m_recordingFps = 0;
+    QString m_recordingScope = QStringLiteral("region");
+    bool m_recordingOpenTrim = true;
+    QString m_recordingAfterAction = QStringLiteral("copy");
+    bool m_recordingShowClicks = true, m_recordingShowKeys = true, m_recordingShowCursor = true;
+
+    // history
+    int m_historyCapacity = 100;
+    bool m_historyCapacityNoticeSeen = false;
+    int m_screenshotDirCapGb = 2;
+    bool m_historyTrimDeletesFiles = false;
+
+    // pin
+    int m_pinDefaultOpacity = 100;
+    QString m_pinDefaultZoom = QStringLiteral("100");
+    bool m_pinRoundedCorners = true, m_pinBorder = true;
+    QColor m_pinBorderColor; // invalid until load()
+    bool m_pinShadow = false;
+    QString m_pinDefaultPosition = QStringLiteral("origin");
+    bool m_pinDefaultOnTop = true, m_pinDefaultClickThrough = false;
+    QString m_pinDoubleClickAction = QStringLiteral("close");
+    int m_pinWheelZoomStep = 5, m_pinOpacityStep = 10;
+    bool m_pinTabSwitchFocus = true, m_pinDragBlankMoves = true, m_pinSaveSessionOnExit = true,
+         m_pinRestoreOnStart = true;
+    int m_pinRestoreLimit = 8;
+    bool m_pinAutoOcr = true, m_pinQrBadge = true;
+
+    // ocr
+    QString m_ocrEngine = QStringLiteral("auto");
+    bool m_ocrAutoCopy = true;
+
+    // hotkeys (unassigned until load())
+    QKeySequence m_hkCaptureRegion, m_hkCaptureFullscreen, m_hkPasteAsPin, m_hkHidePins, m_hkRestorePins,
+        m_hkToggleHistory, m_hkRecording, m_hkScreenAnnotate, m_hkAiChat, m_hkKillSwitch, m_hkActiveWindow,
+        m_hkScrollCapture, m_hkOcr, m_hkLastRegion;
+
+    // startup
+    bool m_autoStart = false, m_alwaysAdmin = false, m_minimizeToTray = true, m_checkUpdate = true;
+
+    // ai
+    bool m_mcpAllowScreenshot = true, m_mcpAllowDelete = true, m_mcpAllowRecording = false,
+         m_mcpAutoLaunchGui = true, m_mcpAllowAutomation = true;
+    int m_mcpAutomationArmDefaultSecs = 300;
+    qint64 m_mcpAutomationArmedUntil = 0;
+    bool m_mcpAutomationAlwaysAllow = true, m_mcpAllowWhileLocked = false, m_mcpKeepAiShotsInHistory = true;
+    int m_mcpAuditRetentionDays = 30;
+    bool m_mcpAuditKeepImages = false, m_aiUseResponsesApi = false;
+
+    // network, global mouse, mcp
+    NetworkProxySettings m_proxy;
+    bool m_globalMouseEnabled = false, m_globalMouseOnboardingShown = false;
+    QString m_mcpGuidanceDismissedSignature;
+};
+
+} // namespace vorpix

@@ -1,0 +1,54 @@
+#include "hub/trayservice.h"
+
+#include "app/application.h"
+#include "app/logger.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace vorpix {
+
+TrayService::TrayService() = default;
+
+TrayService::~TrayService()
+{
+    delete m_icon;
+    delete m_menu;
+}
+
+void TrayService::initialize()
+{
+    if (m_icon)
+        return;
+    m_icon = new QSystemTrayIcon;
+    m_icon->setIcon(QApplication::windowIcon());
+    m_icon->setToolTip(QApplication::applicationDisplayName());
+    buildMenu();
+    m_icon->setContextMenu(m_menu);
+    m_icon->show();
+}
+
+void TrayService::buildMenu()
+{
+    if (m_menu)
+        return;
+    m_menu = new QMenu;
+    m_menu->setObjectName(QStringLiteral("VxTrayMenu"));
+    QAction *quit = m_menu->addAction(tr("退出"));
+    quit->setObjectName(QStringLiteral("VxTrayQuit"));
+    connect(quit, &QAction::triggered, this, &TrayService::quitRequested);
+}
+
+void TrayService::showMessage(const QString &title, const QString &text)
+{
+    // Notices become toasts once the UI kit's toast is in place; the log keeps them meanwhile.
+    qCInfo(vpUi).noquote() << "Tray notice ·" << title << "·" << text;
+}
+
+bool TrayService::isVisible() const
+{
+    return m_icon && m_icon->isVisible();
+}
+
+} // namespace vorpix

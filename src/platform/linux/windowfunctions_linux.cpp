@@ -1,0 +1,9 @@
+#include "platform/windowfunctions.h"
+
+namespace vorpix::platform {
+
+void applyRoundedCorners(QWidget *) {}
+
+bool preferGrayscaleTextRendering() { return false; }
+
+} // namespace vorpix::platform

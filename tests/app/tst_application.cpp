@@ -1,0 +1,153 @@
+#include "app/application.h"
+#include "app/datapaths.h"
+#include "app/startup.h"
+#include "config/configmanager.h"
+#include "platform/colorscheme.h"
+#include "testsupport.h"
+#include "widgets/theme.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vorpix;
+
+class TestApplication : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void devBuildPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("dev");
+        QTest::newRow("build") << QStringLiteral("/src/app/build/bin/vorpix") << true;
+        QTest::newRow("BUILD any case") << QStringLiteral("C:/Src/App/BUILD/bin/vorpix.exe") << true;
+        QTest::newRow("build-release") << QStringLiteral("/x/build-release/vorpix") << true;
+        QTest::newRow("cmake-build") << QStringLiteral("/x/cmake-build-debug/vorpix") << true;
+        QTest::newRow("out") << QStringLiteral("/x/out/vorpix") << true;
+        QTest::newRow("installed") << QStringLiteral("/usr/lib/vorpix/vorpix") << false;
+        QTest::newRow("underscore build") << QStringLiteral("/work/_build/src/vorpix") << false;
+        QTest::newRow("builder") << QStringLiteral("/home/builder/vorpix") << false;
+    }
+    void devBuildPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, dev);
+        QCOMPARE(Application::looksLikeDevBuildPath(path), dev);
+    }
+
+    void scaleFactor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("factor");
+        QTest::newRow("100") << QStringLiteral("100") << QStringLiteral("1.00");
+        QTest::newRow("150") << QStringLiteral("150") << QStringLiteral("1.50");
+        QTest::newRow("300") << QStringLiteral("300") << QStringLiteral("3.00");
+        QTest::newRow("99") << QStringLiteral("99") << QString();
+        QTest::newRow("301") << QStringLiteral("301") << QString();
+        QTest::newRow("percent") << QStringLiteral("150%") << QString();
+        QTest::newRow("auto") << QStringLiteral("auto") << QString();
+    }
+    void scaleFactor()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, factor);
+        QCOMPARE(startup::scaleFactorForSetting(text), factor);
+    }
+
+    void dataDirectoryRule()
+    {
+        QCOMPARE(datapaths::appDataDirFor(QStringLiteral("/opt/vx"), true, false), QStringLiteral("/opt/vx/data"));
+        QCOMPARE(datapaths::appDataDirFor(QStringLiteral("/opt/vx"), true, true), QStringLiteral("/opt/vx/data-dev"));
+        test::ScopedDataHome home;
+        const QString normal = datapaths::appDataDirFor(QStringLiteral("/opt/vx"), false, false);
+        QCOMPARE(normal, home.root() + QStringLiteral("/VorpixQt/") + QCoreApplication::applicationName());
+        QVERIFY(!normal.endsWith(u'/'));
+    }
+
+    void dataDirectoryIsOwnerOnly()
+    {
+        test::ScopedDataHome home;
+        QVERIFY(datapaths::ensureAppDataDir());
+        const QFile::Permissions perms = QFileInfo(datapaths::appDataDir()).permissions();
+        QVERIFY(perms.testFlag(QFileDevice::ReadOwner));
+        QVERIFY(!perms.testFlag(QFileDevice::ReadGroup));
+        QVERIFY(!perms.testFlag(QFileDevice::ReadOther));
+    }
+
+    void worldFollowsEnvironment()
+    {
+        {
+            test::ScopedEnv dev("VORPIX_DEV", "0"); // non-empty selects the development world
+            QVERIFY(Application::isDevInstance());
+        }
+        test::ScopedEnv none("VORPIX_DEV", QByteArray());
+        QVERIFY(!Application::isDevInstance());
+    }
+
+    void autoThemeFollowsTheSystem()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        auto *app = Application::instance();
+        QVERIFY(app);
+        platform::setColorSchemeOverride(platform::ColorScheme::Light);
+        config.setTheme(QStringLiteral("light"));
+        app->applyTheme();
+        QSignalSpy spy(app, &Application::effectiveThemeChanged);
+
+        // With "light" chosen, the system's switch changes nothing.
+        platform::setColorSchemeOverride(platform::ColorScheme::Dark);
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!Application::isEffectiveDark());
+
+        // With "auto", it is followed, once.
+        platform::setColorSchemeOverride(platform::ColorScheme::Light);
+        config.setTheme(QStringLiteral("auto"));
+        QCOMPARE(spy.count(), 0);
+        platform::setColorSchemeOverride(platform::ColorScheme::Dark);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), true);
+        QVERIFY(ui::detail::darkFlag());
+        QVERIFY(Application::isEffectiveDark());
+        platform::setColorSchemeOverride(platform::ColorScheme::Dark);
+        QCOMPARE(spy.count(), 1);
+
+        config.setTheme(QStringLiteral("light"));
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(!ui::detail::darkFlag());
+        platform::setColorSchemeOverride(std::nullopt);
+    }
+
+    void languageSwapsQtCatalogue()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        const QString copy = QStringLiteral("&Copy");
+        config.setLanguage(QStringLiteral("zh_CN"));
+        Application::instance()->applyLanguage();
+        const QString chinese = QCoreApplication::translate("QLineEdit", "&Copy");
+        QVERIFY2(chinese != copy, qPrintable(chinese));
+        config.setLanguage(QStringLiteral("en_US"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), copy);
+        config.setLanguage(QStringLiteral("zh_CN"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), chinese);
+    }
+
+    void failedRestartKeepsRunningAndWritable()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        QVERIFY(!Application::restartWith(QStringLiteral("/nonexistent/vorpix")));
+        QVERIFY(!config.isFrozen());
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QTest::qWait(50);
+        QCOMPARE(quitting.count(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    test::ScopedDataHome home; // never the real user's folder
+    Application app(argc, argv);
+    app.initialize();
+    TestApplication tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_application.moc"

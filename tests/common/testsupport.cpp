@@ -1,0 +1,72 @@
+#include "testsupport.h"
+
+#include "app/datapaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorpix::test {
+
+ScopedDataHome::ScopedDataHome()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    m_previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit());
+}
+
+ScopedDataHome::~ScopedDataHome()
+{
+    if (m_hadPrevious)
+        qputenv("XDG_DATA_HOME", m_previous);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+QString ScopedDataHome::dataDir() const
+{
+    return datapaths::appDataDir();
+}
+
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
+    : m_name(name)
+{
+    m_hadPrevious = qEnvironmentVariableIsSet(name);
+    m_previous = qgetenv(name);
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_hadPrevious)
+        qputenv(m_name.constData(), m_previous);
+    else
+        qunsetenv(m_name.constData());
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString builtProgram(const QString &relativePath)
+{
+    return QStringLiteral(VORPIX_BINARY_DIR) + u'/' + relativePath;
+}
+
+} // namespace vorpix::test

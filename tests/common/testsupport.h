@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vorpix::test {
+
+// Points the per-user data location at a fresh temporary folder for as long as the
+// object lives (XDG_DATA_HOME), so datapaths::appDataDir() starts empty.
+class ScopedDataHome {
+public:
+    ScopedDataHome();
+    ~ScopedDataHome();
+    QString root() const { return m_dir.path(); }
+    // The program's data directory inside it.
+    QString dataDir() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+// Sets an environment variable for the object's lifetime (empty value = unset).
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+
+private:
+    QByteArray m_name;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+bool writeFile(const QString &path, const QByteArray &content);
+QByteArray readFile(const QString &path);
+
+// Path of a program built in this tree (for end-to-end tests).
+QString builtProgram(const QString &relativePath);
+
+} // namespace vorpix::test

@@ -1,0 +1,432 @@
+#include "app/datapaths.h"
+#include "config/configmanager.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpix;
+using vorpix::test::readFile;
+using vorpix::test::writeFile;
+
+class TestConfigManager : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
+    QString fileValue(const QString &key) const
+    {
+        return QSettings(path(), QSettings::IniFormat).value(key).toString();
+    }
+    void store(const QString &key, const QVariant &value) const
+    {
+        QSettings s(path(), QSettings::IniFormat);
+        s.setValue(key, value);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(path());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void emptyFileGivesDefaultsAndOnlyMarkers()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.theme(), QStringLiteral("light"));
+        QCOMPARE(cm.language(), QStringLiteral("zh_CN"));
+        QCOMPARE(cm.defaultFormat(), QStringLiteral("png"));
+        QCOMPARE(cm.watermarkAnchor(), QStringLiteral("BottomRight"));
+        QCOMPARE(cm.watermarkColor(), QColor(Qt::white));
+        QCOMPARE(cm.s3Region(), QStringLiteral("us-east-1"));
+        QCOMPARE(cm.clipboardAfterCapture(), QStringLiteral("image"));
+        QVERIFY(cm.saveAfterCapture());
+        QCOMPARE(cm.externalArgs(), QStringLiteral("{path}"));
+        QCOMPARE(cm.recordingAudio(), QStringLiteral("both"));
+        QCOMPARE(cm.recordingBarCaptureMode(), QStringLiteral("auto"));
+        QCOMPARE(cm.historyCapacity(), 100);
+        QCOMPARE(cm.pinBorderColor(), QColor(255, 159, 69));
+        QCOMPARE(cm.captureRegionHotkey(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(cm.killSwitchHotkey(), QKeySequence(QStringLiteral("Ctrl+Alt+Esc")));
+        QVERIFY(cm.ocrHotkey().isEmpty());
+        QCOMPARE(cm.networkProxy().mode, QStringLiteral("system"));
+        QCOMPARE(cm.capturePresetFor(QStringLiteral("scroll")), 0);
+        QCOMPARE(cm.configFilePath(), path());
+
+        QSettings file(path(), QSettings::IniFormat);
+        QStringList keys = file.allKeys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{QStringLiteral("capture/saveAfterDefaultVersion"),
+                                    QStringLiteral("pin/defaultPositionDefaultVersion"),
+                                    QStringLiteral("pin/doubleClickActionDefaultVersion")}));
+        QCOMPARE(file.value(QStringLiteral("capture/saveAfterDefaultVersion")).toInt(), 2);
+    }
+
+    void loadNormalises_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("getter");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char *name, const char *key, const QVariant &stored, const char *getter, const QVariant &exp) {
+            QTest::newRow(name) << QString::fromLatin1(key) << stored << QString::fromLatin1(getter) << exp;
+        };
+        row("capacity low", "history/capacity", 5, "historyCapacity", 20);
+        row("capacity high", "history/capacity", 200000, "historyCapacity", 100000);
+        row("capacity text", "history/capacity", QStringLiteral("abc"), "historyCapacity", 20);
+        row("dir cap neg", "history/screenshotDirCapGb", -3, "screenshotDirCapGb", 0);
+        row("dir cap high", "history/screenshotDirCapGb", 5000, "screenshotDirCapGb", 1000);
+        row("fps 60", "recording/fps", 60, "recordingFps", 60);
+        row("fps 61", "recording/fps", 61, "recordingFps", 0);
+        row("fps -5", "recording/fps", -5, "recordingFps", 0);
+        row("wheel 0", "pin/wheelZoomStep", 0, "pinWheelZoomStep", 1);
+        row("wheel 99", "pin/wheelZoomStep", 99, "pinWheelZoomStep", 50);
+        row("opacity 5", "pin/defaultOpacity", 5, "pinDefaultOpacity", 20);
+        row("restore limit text", "pin/restoreLimit", QStringLiteral("x"), "pinRestoreLimit", 1);
+        row("audit 0", "ai/mcpAuditRetentionDays", 0, "mcpAuditRetentionDays", 1);
+        row("audit 400", "ai/mcpAuditRetentionDays", 400, "mcpAuditRetentionDays", 365);
+        row("bar mode upper", "recording/barCaptureMode", QStringLiteral("  ALWAYS "), "recordingBarCaptureMode", QStringLiteral("always"));
+        row("bar mode unknown", "recording/barCaptureMode", QStringLiteral("never"), "recordingBarCaptureMode", QStringLiteral("auto"));
+        row("scope case", "recording/scope", QStringLiteral("Screen"), "recordingScope", QStringLiteral("region"));
+        row("after folder", "recording/afterAction", QStringLiteral("folder"), "recordingAfterAction", QStringLiteral("folder"));
+        row("after delete", "recording/afterAction", QStringLiteral("delete"), "recordingAfterAction", QStringLiteral("copy"));
+        row("clipboard case", "capture/clipboard", QStringLiteral("Link"), "clipboardAfterCapture", QStringLiteral("image"));
+        row("clipboard none", "capture/clipboard", QStringLiteral("none"), "clipboardAfterCapture", QStringLiteral("none"));
+        row("copyAfter legacy", "capture/copyAfter", false, "clipboardAfterCapture", QStringLiteral("none"));
+        row("border colour junk", "pin/borderColor", QStringLiteral("notacolour"), "pinBorderColor", QColor(255, 159, 69));
+        row("region hotkey empty", "hotkey/captureRegion", QString(), "captureRegionHotkey", QKeySequence());
+        row("ocr hotkey set", "hotkey/ocr", QStringLiteral("Ctrl+Shift+O"), "ocrHotkey", QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+    }
+
+    void loadNormalises()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, getter);
+        QFETCH(QVariant, expected);
+        store(key, stored);
+        ConfigManager cm;
+        cm.loadFile(path());
+        const QHash<QString, std::function<QVariant()>> get = {
+            {QStringLiteral("historyCapacity"), [&] { return QVariant(cm.historyCapacity()); }},
+            {QStringLiteral("screenshotDirCapGb"), [&] { return QVariant(cm.screenshotDirCapGb()); }},
+            {QStringLiteral("recordingFps"), [&] { return QVariant(cm.recordingFps()); }},
+            {QStringLiteral("pinWheelZoomStep"), [&] { return QVariant(cm.pinWheelZoomStep()); }},
+            {QStringLiteral("pinDefaultOpacity"), [&] { return QVariant(cm.pinDefaultOpacity()); }},
+            {QStringLiteral("pinRestoreLimit"), [&] { return QVariant(cm.pinRestoreLimit()); }},
+            {QStringLiteral("mcpAuditRetentionDays"), [&] { return QVariant(cm.mcpAuditRetentionDays()); }},
+            {QStringLiteral("recordingBarCaptureMode"), [&] { return QVariant(cm.recordingBarCaptureMode()); }},
+            {QStringLiteral("recordingScope"), [&] { return QVariant(cm.recordingScope()); }},
+            {QStringLiteral("recordingAfterAction"), [&] { return QVariant(cm.recordingAfterAction()); }},
+            {QStringLiteral("clipboardAfterCapture"), [&] { return QVariant(cm.clipboardAfterCapture()); }},
+            {QStringLiteral("pinBorderColor"), [&] { return QVariant(cm.pinBorderColor()); }},
+            {QStringLiteral("captureRegionHotkey"), [&] { return QVariant(cm.captureRegionHotkey()); }},
+            {QStringLiteral("ocrHotkey"), [&] { return QVariant(cm.ocrHotkey()); }},
+        };
+        QVERIFY2(get.contains(getter), qPrintable(getter));
+        QCOMPARE(get.value(getter)(), expected);
+    }
+
+    void barModeLegacyKeyDecides()
+    {
+        store(QStringLiteral("recording/barCaptureMode"), QStringLiteral("never"));
+        store(QStringLiteral("capture/recordingBarVisibleToCapture"), true);
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.recordingBarCaptureMode(), QStringLiteral("off"));
+    }
+
+    void proxyNormalisation()
+    {
+        store(QStringLiteral("network/proxyMode"), QStringLiteral("Manual"));
+        store(QStringLiteral("network/proxyHost"), QStringLiteral("  proxy.lan  "));
+        store(QStringLiteral("network/proxyPort"), 70000);
+        store(QStringLiteral("network/proxyUser"), QStringLiteral(" bob "));
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.networkProxy().mode, QStringLiteral("system"));
+        QCOMPARE(cm.networkProxy().host, QStringLiteral("proxy.lan"));
+        QCOMPARE(cm.networkProxy().port, 65535);
+        QCOMPARE(cm.networkProxy().user, QStringLiteral(" bob "));
+    }
+
+    void migrations()
+    {
+        store(QStringLiteral("hotkey/captureFullscreen"), QStringLiteral("Ctrl+Alt+S"));
+        store(QStringLiteral("hotkey/restorePins"), QStringLiteral("F8"));
+        store(QStringLiteral("pin/defaultPosition"), QStringLiteral("center"));
+        store(QStringLiteral("pin/doubleClickAction"), QStringLiteral("copy"));
+        store(QStringLiteral("capture/saveAfter"), false);
+        store(QStringLiteral("hotkey/cheatsheet"), QStringLiteral("F1"));
+        store(QStringLiteral("privacy/usageStats"), true);
+        {
+            ConfigManager cm;
+            cm.loadFile(path());
+            QCOMPARE(cm.captureFullscreenHotkey(), QKeySequence(QStringLiteral("Ctrl+F6")));
+            QCOMPARE(cm.restorePinsHotkey(), QKeySequence(Qt::Key_F9));
+            QCOMPARE(cm.pinDefaultPosition(), QStringLiteral("origin"));
+            QCOMPARE(cm.pinDoubleClickAction(), QStringLiteral("close"));
+            QVERIFY(cm.saveAfterCapture());
+            QCOMPARE(fileValue(QStringLiteral("hotkey/captureFullscreen")), QStringLiteral("Ctrl+F6"));
+            QCOMPARE(fileValue(QStringLiteral("hotkey/restorePins")), QStringLiteral("F9"));
+            QCOMPARE(fileValue(QStringLiteral("pin/defaultPositionDefaultVersion")), QStringLiteral("2"));
+            QVERIFY(!QSettings(path(), QSettings::IniFormat).contains(QStringLiteral("hotkey/cheatsheet")));
+            QVERIFY(!QSettings(path(), QSettings::IniFormat).contains(QStringLiteral("privacy/usageStats")));
+            cm.setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly); // no exit-time rewrite
+        }
+        // With the markers at 2, the user's later choice sticks.
+        store(QStringLiteral("pin/defaultPosition"), QStringLiteral("center"));
+        store(QStringLiteral("capture/saveAfter"), false);
+        ConfigManager again;
+        again.loadFile(path());
+        QCOMPARE(again.pinDefaultPosition(), QStringLiteral("center"));
+        QVERIFY(!again.saveAfterCapture());
+        again.setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+    }
+
+    void markerNotANumberRunsAgain()
+    {
+        store(QStringLiteral("pin/doubleClickActionDefaultVersion"), QStringLiteral("x"));
+        store(QStringLiteral("pin/doubleClickAction"), QStringLiteral("copy"));
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.pinDoubleClickAction(), QStringLiteral("close"));
+    }
+
+    void secondLoadReadsNothing()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        store(QStringLiteral("ui/theme"), QStringLiteral("dark"));
+        cm.loadFile(path());
+        QCOMPARE(cm.theme(), QStringLiteral("light"));
+        cm.setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+    }
+
+    void setterWritesBeforeSignalAndSkipsUnchanged()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        QString seenInFile;
+        connect(&cm, &ConfigManager::themeChanged, this, [&] { seenInFile = fileValue(QStringLiteral("ui/theme")); });
+        QSignalSpy spy(&cm, &ConfigManager::themeChanged);
+        cm.setTheme(QStringLiteral("dark"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(seenInFile, QStringLiteral("dark"));
+        // Every key is written by a save.
+        QCOMPARE(fileValue(QStringLiteral("hotkey/aiChat")), QStringLiteral("Ctrl+Alt+A"));
+        QCOMPARE(fileValue(QStringLiteral("pin/borderColor")), QStringLiteral("#ff9f45"));
+
+        QFile::remove(path());
+        cm.setTheme(QStringLiteral("dark"));
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!QFileInfo::exists(path())); // nothing was written
+    }
+
+    void setterClamps_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("below") << 5 << 20;
+        QTest::newRow("above") << 200000 << 100000;
+        QTest::newRow("inside") << 500 << 500;
+    }
+
+    void setterClamps()
+    {
+        QFETCH(int, input);
+        QFETCH(int, expected);
+        ConfigManager cm;
+        cm.loadFile(path());
+        cm.setHistoryCapacity(input);
+        QCOMPARE(cm.historyCapacity(), expected);
+        QCOMPARE(fileValue(QStringLiteral("history/capacity")).toInt(), expected);
+    }
+
+    void setterNormalisations()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        cm.setRecordingFps(61);
+        QCOMPARE(cm.recordingFps(), 0);
+        cm.setRecordingBarCaptureMode(QStringLiteral("  ALWAYS "));
+        QCOMPARE(cm.recordingBarCaptureMode(), QStringLiteral("always"));
+        cm.setRecordingScope(QStringLiteral("Screen"));
+        QCOMPARE(cm.recordingScope(), QStringLiteral("region"));
+        cm.setMcpAutomationArmDefaultSecs(1);
+        QCOMPARE(cm.mcpAutomationArmDefaultSecs(), 10);
+        cm.setWatermarkFontSize(500);
+        QCOMPARE(cm.watermarkFontSize(), 200);
+        cm.setS3Endpoint(QStringLiteral("  s3.example.com  "));
+        QCOMPARE(cm.s3Endpoint(), QStringLiteral("s3.example.com"));
+
+        const QColor border = cm.pinBorderColor();
+        cm.setPinBorderColor(QColor());
+        QCOMPARE(cm.pinBorderColor(), border);
+
+        cm.setWatermarkColor(QColor(10, 20, 30, 100));
+        QCOMPARE(fileValue(QStringLiteral("capture/watermarkColor")), QStringLiteral("#0a141e"));
+    }
+
+    void clipboardModeSignalsOnlyWhenCopyFlips()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        QSignalSpy spy(&cm, &ConfigManager::copyAfterCaptureChanged);
+        cm.setClipboardAfterCapture(QStringLiteral("link"));
+        QCOMPARE(spy.count(), 0);
+        cm.setClipboardAfterCapture(QStringLiteral("none"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+        QCOMPARE(fileValue(QStringLiteral("capture/clipboard")), QStringLiteral("none"));
+        QCOMPARE(fileValue(QStringLiteral("capture/copyAfter")), QStringLiteral("false"));
+    }
+
+    void networkProxySetter()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        QSignalSpy spy(&cm, &ConfigManager::networkProxyChanged);
+        ConfigManager::NetworkProxySettings p;
+        p.mode = QStringLiteral("manual");
+        p.host = QStringLiteral(" h ");
+        p.port = 70000;
+        cm.setNetworkProxy(p);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(cm.networkProxy().port, 65535);
+        QCOMPARE(cm.networkProxy().host, QStringLiteral("h"));
+        cm.setNetworkProxy(cm.networkProxy());
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void freezeDropsLaterSaves()
+    {
+        auto cm = std::make_unique<ConfigManager>();
+        cm->loadFile(path());
+        cm->setTheme(QStringLiteral("dark"));
+        cm->freezeForRestart();
+        const QByteArray frozen = readFile(path());
+        QSignalSpy spy(cm.get(), &ConfigManager::themeChanged);
+        cm->setTheme(QStringLiteral("light"));
+        QCOMPARE(spy.count(), 1);
+        cm.reset(); // the exit-time save is dropped too
+        QCOMPARE(readFile(path()), frozen);
+    }
+
+    void presets()
+    {
+        store(QStringLiteral("capturePreset1/clipboard"), QStringLiteral("Text"));
+        store(QStringLiteral("capturePreset2/externalProgram"), QStringLiteral("  /usr/bin/gimp  "));
+        store(QStringLiteral("capture/presetFor_scroll"), 9);
+        store(QStringLiteral("capture/presetFor_window"), 2);
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.capturePreset(1).clipboard, postcapture::Clipboard::Image);
+        QCOMPARE(cm.capturePreset(2).externalProgram, QStringLiteral("  /usr/bin/gimp  "));
+        QCOMPARE(cm.capturePreset(0), postcapture::Preset{});
+        QCOMPARE(cm.capturePreset(4).externalArgs, QStringLiteral("{path}"));
+        QCOMPARE(cm.capturePresetFor(QStringLiteral("scroll")), 0);
+        QCOMPARE(cm.capturePresetFor(QStringLiteral("Window")), 2);
+        QCOMPARE(cm.capturePresetFor(QStringLiteral("desktop")), 0);
+
+        postcapture::Preset p;
+        p.pin = true;
+        p.externalProgram = QStringLiteral("  /bin/x  ");
+        cm.setCapturePreset(2, p);
+        QCOMPARE(cm.capturePreset(2).externalProgram, QStringLiteral("/bin/x"));
+        QCOMPARE(fileValue(QStringLiteral("capturePreset2/pin")), QStringLiteral("true"));
+
+        cm.setCapturePresetFor(QStringLiteral("WINDOW"), 7);
+        QCOMPARE(cm.capturePresetFor(QStringLiteral("window")), 0);
+        QFile::remove(path());
+        cm.setCapturePresetFor(QStringLiteral("desktop"), 2);
+        QVERIFY(!QFileInfo::exists(path()));
+    }
+
+    void saveFolders()
+    {
+        test::ScopedEnv noDev("VORPIX_DEV", QByteArray());
+        test::ScopedEnv pictures("XDG_PICTURES_DIR", m_dir.filePath(QStringLiteral("pics")).toLocal8Bit());
+        ConfigManager cm;
+        cm.loadFile(path());
+        const QString base = cm.effectiveSaveDir();
+        QVERIFY(base.endsWith(QStringLiteral("/Vorpix")));
+        const QString ai = cm.saveDirFor(ConfigManager::Ai);
+        QCOMPARE(ai, base + QStringLiteral("/AI"));
+        QVERIFY(QFileInfo(ai).isDir());
+        {
+            test::ScopedEnv dev("VORPIX_DEV", "1");
+            QCOMPARE(cm.saveDirFor(ConfigManager::Ai), base + QStringLiteral("/AI-Dev"));
+        }
+        const QString custom = m_dir.filePath(QStringLiteral("nowhere/yet"));
+        cm.setDefaultDir(custom);
+        QCOMPARE(cm.effectiveSaveDir(), custom);
+        QCOMPARE(cm.saveDirFor(ConfigManager::Screenshot), custom + QStringLiteral("/Screenshots"));
+        QVERIFY(QFileInfo(custom + QStringLiteral("/Screenshots")).isDir());
+        QCOMPARE(ConfigManager::categoryToken(ConfigManager::Screenshot), QStringLiteral("screenshot"));
+        QCOMPARE(ConfigManager::categoryToken(ConfigManager::SaveCategory(9)), QStringLiteral("screenshot"));
+        QCOMPARE(ConfigManager::categoryToken(ConfigManager::Recognition), QStringLiteral("recognition"));
+    }
+
+    void pendingImportIsAppliedWithBackup()
+    {
+        writeFile(path(), "[ui]\ntheme=light\n");
+        writeFile(m_dir.filePath(QStringLiteral("config.ini.import-pending")), "[ui]\ntheme=dark\n");
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.theme(), QStringLiteral("dark"));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("config.ini.import-pending"))));
+        const QStringList backups = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.bak-*")});
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(backups.first().size(), QStringLiteral("config.ini.bak-").size() + 15);
+        QVERIFY(readFile(m_dir.filePath(backups.first())).contains("theme=light"));
+        cm.setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+    }
+
+    void pendingImportKeepsEverythingWhenBlocked()
+    {
+        // Something already holds the backup's name: the old file cannot be moved
+        // aside, so the import must wait and nothing may change.
+        writeFile(path(), "[ui]\ntheme=light\n");
+        const QString pending = m_dir.filePath(QStringLiteral("config.ini.import-pending"));
+        writeFile(pending, "[ui]\ntheme=dark\n");
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 3; ++s)
+            QDir().mkpath(path() + QStringLiteral(".bak-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        ConfigManager::applyPendingImport(path());
+        QVERIFY(readFile(path()).contains("theme=light"));
+        QVERIFY(readFile(pending).contains("theme=dark"));
+    }
+
+    void changedKeysOnlyDoesNotRevertOtherProcesses()
+    {
+        // A one-shot run loaded the file, then the interactive instance changed a
+        // permission; the one-shot run's own change must not revert it.
+        ConfigManager oneShot;
+        oneShot.setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+        oneShot.loadFile(path());
+        {
+            ConfigManager instance;
+            instance.loadFile(path());
+            instance.setMcpAllowDelete(false);
+            instance.setTheme(QStringLiteral("dark"));
+        }
+        oneShot.setMcpAutomationArmedUntil(12345);
+        oneShot.save();
+        QSettings file(path(), QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("ai/mcpAllowDelete")).toString(), QStringLiteral("false"));
+        QCOMPARE(file.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(file.value(QStringLiteral("ai/mcpAutomationArmedUntil")).toLongLong(), 12345);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfigManager)
+#include "tst_configmanager.moc"
