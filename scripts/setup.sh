@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6 (Core, Gui, Widgets, Network, Sql, Concurrent, DBus, Svg, PrintSupport, Test, LinguistTools)
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libqt6svg6-dev qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
+  qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libgl-dev libegl-dev libvulkan-dev libxkbcommon-dev
   # X11 facilities behind the platform seams
   libxcb1-dev libx11-xcb-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-xfixes0-dev
@@ -38,8 +38,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo -n"; fi
   echo "setup: installing ${#missing[@]} package(s): ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # One installer at a time, even when several builds start together.
+  $SUDO flock /var/lock/vorpix-setup.lock sh -c '
+    apt-get update -qq &&
+    apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$@" >/dev/null' sh "${missing[@]}"
 fi
 
 # Further, project-local dependencies (fetched into third_party/, never committed).
