@@ -13,8 +13,17 @@ TrayService::TrayService() = default;
 
 TrayService::~TrayService()
 {
+    // Normally gone already (aboutToQuit); widgets cannot outlive the application.
+    if (QCoreApplication::instance())
+        releaseIcon();
+}
+
+void TrayService::releaseIcon()
+{
     delete m_icon;
+    m_icon = nullptr;
     delete m_menu;
+    m_menu = nullptr;
 }
 
 void TrayService::initialize()
@@ -27,6 +36,7 @@ void TrayService::initialize()
     buildMenu();
     m_icon->setContextMenu(m_menu);
     m_icon->show();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TrayService::releaseIcon);
 }
 
 void TrayService::buildMenu()

@@ -28,6 +28,7 @@ Q_SIGNALS:
 
 private:
     void buildMenu();
+    void releaseIcon();
 
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
