@@ -60,7 +60,7 @@ int qMain(int argc, char **argv)
     // Elevated restart and the single-instance guard come before the tray.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("Vorpix"),
-                              QCoreApplication::translate("main", "当前系统没有可用的托盘区,Vorpix 无法在后台运行。"));
+                              startup::noSystemTrayText());
         return 1;
     }
 

@@ -48,6 +48,11 @@ void applyUiScaleFromSettings(const char *argv0)
         qputenv("QT_SCALE_FACTOR", factor.toLatin1());
 }
 
+QString noSystemTrayText()
+{
+    return QCoreApplication::translate("startup", "当前系统没有可用的托盘区,Vorpix 无法在后台运行。");
+}
+
 void StartClock::mark(const char *label) const
 {
     if (!vpCore().isInfoEnabled())

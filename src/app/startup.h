@@ -18,6 +18,9 @@ QString executablePath(const char *argv0);
 // the settings file of that data directory and sets QT_SCALE_FACTOR from it.
 void applyUiScaleFromSettings(const char *argv0);
 
+// The message shown when the desktop has no notification area to live in.
+QString noSystemTrayText();
+
 // Start-time marks on the core category: "perf · <label padded to 22> · <ms> ms".
 class StartClock {
 public:
