@@ -5,6 +5,7 @@
 #include "app/logger.h"
 #include "app/startup.h"
 #include "config/configmanager.h"
+#include "history/historymanager.h"
 #include "hub/trayservice.h"
 #include "platform/windowfunctions.h"
 
@@ -72,6 +73,11 @@ int qMain(int argc, char **argv)
     // Managers (pins, history, capture, gestures, guidance), MCP hooks and bridge,
     // hotkeys, recording, hub wiring and the start actions are created here by
     // their units, in the start order.
+
+    // History database and workflow store, after the bridge, before the capture manager.
+    auto *historyManager = new HistoryManager(&app);
+    historyManager->initialize();
+    clock.mark("History initialized");
 
     clock.mark("Hotkeys registered");
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="

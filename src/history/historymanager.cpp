@@ -1,0 +1,49 @@
+#include "history/historymanager.h"
+
+#include "app/logger.h"
+#include "config/configmanager.h"
+#include "workflow/workflowstore.h"
+
+namespace vorpix {
+
+void HistoryManager::initialize()
+{
+    StorageService &store = StorageService::instance();
+    store.initialize();
+    WorkflowStore::instance().initialize();
+    store.purgeMcpAuditOlderThan(ConfigManager::instance().mcpAuditRetentionDays());
+}
+
+QString HistoryManager::name() const
+{
+    return QStringLiteral("HistoryManager");
+}
+
+PreparedShot HistoryManager::prepareCapture(const QImage &image, double dpr, const QString &path,
+                                            const QString &category) const
+{
+    return StorageService::instance().prepareShotBlob(image, dpr, path, QString(), category);
+}
+
+qint64 HistoryManager::commitCapture(const PreparedShot &shot)
+{
+    const qint64 id = StorageService::instance().commitPreparedShot(shot);
+    if (id > 0) {
+        qCDebug(vpCapture).noquote() << "History · recorded(async) id =" << id << "· size =" << shot.width << "x"
+                                     << shot.height << "· category =" << shot.category;
+    }
+    return id;
+}
+
+void HistoryManager::recordCapture(const QPixmap &pixmap, const QString &path, const QString &category)
+{
+    if (pixmap.isNull())
+        return;
+    const qint64 id = StorageService::instance().insertShot(pixmap, path, QString(), category);
+    if (id > 0) {
+        qCDebug(vpCapture).noquote() << "History · recorded id =" << id << "· size =" << pixmap.size()
+                                     << "· category =" << category;
+    }
+}
+
+} // namespace vorpix

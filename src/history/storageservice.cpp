@@ -1,0 +1,351 @@
+#include "history/storageservice.h"
+
+#include "app/application.h"
+#include "app/logger.h"
+#include "history/searchtext.h"
+#include "history/storagesql_p.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vorpix {
+
+namespace storagesql {
+
+QSqlDatabase db()
+{
+    return QSqlDatabase::database(StorageService::dbConnectionName(), true);
+}
+
+bool exec(const QString &statement)
+{
+    QSqlQuery q(db());
+    if (q.exec(statement))
+        return true;
+    qCWarning(vpService).noquote() << "SQL failed:" << statement << "·" << q.lastError().text();
+    return false;
+}
+
+bool hasColumn(const QString &table, const QString &column)
+{
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        return false;
+    while (q.next()) {
+        if (q.value(1).toString() == column)
+            return true;
+    }
+    return false;
+}
+
+QString thumbDir()
+{
+    return Application::dataPath() + QStringLiteral("/thumbnails");
+}
+
+bool isInsideThumbDir(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(thumbDir()).canonicalFilePath();
+    if (file.isEmpty() || folder.isEmpty())
+        return false;
+    return file.startsWith(folder + u'/');
+}
+
+void removeInternalCopy(const QString &filename, const QString &path)
+{
+    if (!filename.isEmpty()) {
+        const QString copy = thumbDir() + u'/' + filename;
+        if (isInsideThumbDir(copy))
+            QFile::remove(copy);
+    }
+    if (isInsideThumbDir(path))
+        QFile::remove(path);
+}
+
+void warnFailed(const char *operation, const QSqlQuery &query)
+{
+    qCWarning(vpService).noquote() << QLatin1String(operation) + QLatin1String(" failed:")
+                                   << query.lastError().text();
+}
+
+} // namespace storagesql
+
+using namespace storagesql;
+
+namespace {
+
+const char *const kSchemaShots = "CREATE TABLE IF NOT EXISTS shots ("
+                                 "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "filename TEXT NOT NULL UNIQUE, "
+                                 "path TEXT NOT NULL, "
+                                 "width INTEGER NOT NULL, "
+                                 "height INTEGER NOT NULL, "
+                                 "size_bytes INTEGER NOT NULL, "
+                                 "format TEXT NOT NULL, "
+                                 "sha256 TEXT NOT NULL, "
+                                 "ocr_text TEXT, "
+                                 "created_at DATETIME NOT NULL, "
+                                 "pinned INTEGER DEFAULT 0, "
+                                 "category TEXT NOT NULL DEFAULT 'screenshot')";
+
+const char *const kSchemaMiddle[] = {
+    "CREATE TABLE IF NOT EXISTS tags ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "name TEXT UNIQUE NOT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS shot_tags ("
+    "shot_id INTEGER NOT NULL, "
+    "tag_id INTEGER NOT NULL, "
+    "PRIMARY KEY(shot_id, tag_id), "
+    "FOREIGN KEY(shot_id) REFERENCES shots(id) ON DELETE CASCADE, "
+    "FOREIGN KEY(tag_id) REFERENCES tags(id))",
+
+    "CREATE INDEX IF NOT EXISTS idx_shots_created ON shots(created_at DESC)",
+
+    "CREATE VIRTUAL TABLE IF NOT EXISTS shot_search USING fts5(filename, ocr_text)",
+
+    "CREATE TABLE IF NOT EXISTS conversations ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "title TEXT NOT NULL, "
+    "created_at DATETIME NOT NULL, "
+    "updated_at DATETIME NOT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS messages ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "conversation_id INTEGER NOT NULL, "
+    "role TEXT NOT NULL, "
+    "text TEXT NOT NULL, "
+    "image_bytes BLOB, "
+    "created_at DATETIME NOT NULL, "
+    "FOREIGN KEY(conversation_id) REFERENCES conversations(id) ON DELETE CASCADE)",
+
+    "CREATE INDEX IF NOT EXISTS idx_msg_conv ON messages(conversation_id, created_at)",
+};
+
+const char *const kSchemaLate[] = {
+    "CREATE TABLE IF NOT EXISTS pinned_sessions ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "image_bytes BLOB NOT NULL, "
+    "x INTEGER NOT NULL, "
+    "y INTEGER NOT NULL, "
+    "w INTEGER NOT NULL, "
+    "h INTEGER NOT NULL, "
+    "zoom REAL NOT NULL, "
+    "opacity REAL NOT NULL, "
+    "on_top INTEGER NOT NULL, "
+    "border INTEGER NOT NULL, "
+    "created_at DATETIME NOT NULL, "
+    "updated_at DATETIME NOT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS mcp_audit ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "source TEXT NOT NULL, "
+    "tool TEXT NOT NULL, "
+    "params TEXT, "
+    "result TEXT, "
+    "verdict TEXT NOT NULL, "
+    "created_at DATETIME NOT NULL)",
+
+    "CREATE INDEX IF NOT EXISTS idx_mcp_audit_created ON mcp_audit(created_at DESC)",
+};
+
+struct LateColumn {
+    const char *name;
+    const char *alter;
+};
+
+const LateColumn kAuditLateColumns[] = {
+    {"thumb", "ALTER TABLE mcp_audit ADD COLUMN thumb BLOB"},
+    {"origin", "ALTER TABLE mcp_audit ADD COLUMN origin TEXT NOT NULL DEFAULT ''"},
+    {"locked", "ALTER TABLE mcp_audit ADD COLUMN locked INTEGER NOT NULL DEFAULT 0"},
+    {"frames", "ALTER TABLE mcp_audit ADD COLUMN frames INTEGER NOT NULL DEFAULT 0"},
+    {"ended_at", "ALTER TABLE mcp_audit ADD COLUMN ended_at DATETIME"},
+};
+
+void addMissingAuditColumns()
+{
+    QStringList present;
+    QSqlQuery q(db());
+    const bool listed = q.exec(QStringLiteral("PRAGMA table_info(mcp_audit)"));
+    while (listed && q.next())
+        present << q.value(1).toString();
+    for (const LateColumn &c : kAuditLateColumns) {
+        if (!listed || !present.contains(QLatin1String(c.name)))
+            exec(QLatin1String(c.alter));
+    }
+}
+
+int userVersion()
+{
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+        return q.value(0).toInt();
+    return -1;
+}
+
+// Rewrites the full-text index from the shots in the current searchable form. Runs
+// once for a database whose index was written in another form (or by an older
+// version); in one transaction, so a failure leaves the old index as it was and the
+// next start tries again. Rows of deleted shots are dropped on the way.
+void rebuildSearchIndexIfStale()
+{
+    const int version = userVersion();
+    if (version < 0 || version == searchtext::kIndexVersion)
+        return;
+    QSqlDatabase d = db();
+    if (!d.transaction()) {
+        qCWarning(vpService).noquote() << "Search index · rebuild skipped · error =" << d.lastError().text();
+        return;
+    }
+    bool ok = true;
+    int rows = 0;
+    QSqlQuery clear(d);
+    ok = clear.exec(QStringLiteral("DELETE FROM shot_search"));
+    QSqlQuery read(d);
+    read.setForwardOnly(true);
+    ok = ok && read.exec(QStringLiteral("SELECT id, filename, ocr_text FROM shots"));
+    QSqlQuery insert(d);
+    ok = ok && insert.prepare(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, ?)"));
+    while (ok && read.next()) {
+        insert.addBindValue(read.value(0).toLongLong());
+        insert.addBindValue(searchtext::searchableText(read.value(1).toString()));
+        insert.addBindValue(searchtext::searchableText(read.value(2).toString()));
+        ok = insert.exec();
+        ++rows;
+    }
+    QSqlQuery mark(d);
+    ok = ok && mark.exec(QStringLiteral("PRAGMA user_version = %1").arg(searchtext::kIndexVersion));
+    if (ok && d.commit()) {
+        qCInfo(vpService).noquote() << "Search index · rebuilt · rows =" << rows << "· from version =" << version;
+        return;
+    }
+    const QString error = !clear.lastError().text().isEmpty() ? clear.lastError().text()
+                          : !read.lastError().text().isEmpty() ? read.lastError().text()
+                          : !insert.lastError().text().isEmpty() ? insert.lastError().text()
+                                                                  : d.lastError().text();
+    d.rollback();
+    qCWarning(vpService).noquote() << "Search index · rebuild failed · error =" << error;
+}
+
+} // namespace
+
+StorageService::StorageService()
+{
+    qRegisterMetaType<LockedRemoteSummary>();
+}
+
+StorageService::~StorageService()
+{
+    if (QSqlDatabase::contains(dbConnectionName()))
+        QSqlDatabase::removeDatabase(dbConnectionName());
+}
+
+QString StorageService::dbConnectionName()
+{
+    return QStringLiteral("vorpix_history");
+}
+
+QString StorageService::dbPath() const
+{
+    return Application::dataPath() + QStringLiteral("/history.db");
+}
+
+QString StorageService::internalCopyPath(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    return thumbDir() + u'/' + fileName;
+}
+
+QString StorageService::writeThumbnailImage(const QImage &image, const QString &fileName) const
+{
+    QDir().mkpath(thumbDir());
+    const QString path = thumbDir() + u'/' + fileName;
+    image.save(path, "PNG");
+    return path;
+}
+
+QByteArray StorageService::encodePng(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool StorageService::initialize()
+{
+    if (m_ready)
+        return true;
+
+    QDir().mkpath(Application::dataPath());
+    QDir().mkpath(thumbDir());
+
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        qCWarning(vpService) << "QSQLITE driver unavailable · history disabled";
+        return false;
+    }
+
+    {
+        if (QSqlDatabase::contains(dbConnectionName()))
+            QSqlDatabase::removeDatabase(dbConnectionName());
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), dbConnectionName());
+        d.setDatabaseName(dbPath());
+        if (!d.open()) {
+            qCWarning(vpService).noquote() << "Failed to open history.db ·" << d.lastError().text();
+            return false;
+        }
+    }
+
+    exec(QLatin1String(kSchemaShots));
+    if (!hasColumn(QStringLiteral("shots"), QStringLiteral("category"))) {
+        exec(QStringLiteral("ALTER TABLE shots ADD COLUMN category TEXT NOT NULL DEFAULT 'screenshot'"));
+        exec(QStringLiteral("UPDATE shots SET category='ai' WHERE filename LIKE 'Vorpix\\_AI\\_%' ESCAPE '\\'"));
+    }
+    if (!hasColumn(QStringLiteral("shots"), QStringLiteral("duration_ms")))
+        exec(QStringLiteral("ALTER TABLE shots ADD COLUMN duration_ms INTEGER NOT NULL DEFAULT 0"));
+    if (!hasColumn(QStringLiteral("shots"), QStringLiteral("fps")))
+        exec(QStringLiteral("ALTER TABLE shots ADD COLUMN fps INTEGER NOT NULL DEFAULT 0"));
+
+    for (const char *statement : kSchemaMiddle)
+        exec(QLatin1String(statement));
+    if (!hasColumn(QStringLiteral("messages"), QStringLiteral("turn_json")))
+        exec(QStringLiteral("ALTER TABLE messages ADD COLUMN turn_json TEXT"));
+
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+
+    for (const char *statement : kSchemaLate)
+        exec(QLatin1String(statement));
+    addMissingAuditColumns();
+
+    rebuildSearchIndexIfStale();
+
+    m_ready = true;
+    qCInfo(vpService).noquote() << "StorageService initialized · db =" << dbPath() << "· total =" << totalCount();
+    return true;
+}
+
+bool isVideoFile(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString suffix = path.mid(dot + 1).toLower();
+    for (const char *video : {"mp4", "mov", "mkv", "webm", "avi"}) {
+        if (suffix == QLatin1String(video))
+            return true;
+    }
+    return false;
+}
+
+} // namespace vorpix

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "app/singleton.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace vorpix {
+
+// A shot prepared off the GUI thread (internal copy written, pixels hashed) and
+// ready to be committed on the thread that owns the history connection.
+struct PreparedShot {
+    bool ok = false;
+    QString filename;
+    QString internalPath;
+    QString path;
+    int width = 0;
+    int height = 0;
+    qint64 sizeBytes = 0;
+    QString sha256;
+    QString category = QStringLiteral("screenshot");
+    QDateTime createdAt;
+};
+
+// One history entry as read back. The empty record (id -1) stands for a missing shot.
+struct ShotRecord {
+    qint64 id = -1;
+    QString filename;
+    QString path;
+    int width = 0;
+    int height = 0;
+    qint64 sizeBytes = 0;
+    QString format;
+    QString sha256;
+    QString ocrText;
+    QDateTime createdAt;
+    bool pinned = false;
+    QStringList tags;
+    QString category = QStringLiteral("screenshot");
+    int durationMs = 0;
+    int fps = 0;
+};
+
+// A shot query for StorageService::listShots.
+struct HistoryFilter {
+    enum TimeScope { All = 0, Today = 1, ThisWeek = 2, Favorites = 3 };
+
+    TimeScope scope = All;
+    int sort = 0;  // 0 newest first, 1 oldest first, 2 largest first
+    int type = 0;  // 0 all, 1..5 one category (see StorageService::listShots)
+    QString text;  // search text, used as given
+    QString tag;   // one tag name, exact
+    int limit = 200;
+};
+
+struct ConversationRow {
+    qint64 id = -1;
+    QString title;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    int messageCount = 0;
+};
+
+struct MessageRow {
+    qint64 id = -1;
+    qint64 conversationId = -1;
+    QString role;
+    QString text;
+    QByteArray imageBytes;
+    QDateTime createdAt;
+    QString turnJson;
+};
+
+struct McpAuditMeta {
+    QString origin;
+    bool locked = false;
+    int frames = 0;
+};
+
+struct McpAuditRow {
+    qint64 id = -1;
+    QString source;
+    QString tool;
+    QString params;
+    QString result;
+    QString verdict;
+    QDateTime createdAt;
+    QByteArray thumb;
+    QString origin;
+    bool locked = false;
+    int frames = 0;
+    QDateTime endedAt;
+};
+
+// True when the lower-cased suffix names a video: mp4, mov, mkv, webm or avi.
+bool isVideoFile(const QString &path);
+
+// The history database "history.db" in the data directory: shots with tags and a
+// full-text index, AI conversations, saved pin sessions and the MCP call audit.
+// One connection, owned by the thread that ran initialize() (the GUI thread); every
+// operation that touches the database runs there. prepareShotBlob, internalCopyPath,
+// writeThumbnailImage and encodePng touch no connection and may run on any thread.
+class StorageService : public QObject, public Singleton<StorageService> {
+    Q_OBJECT
+public:
+    struct PinSession {
+        qint64 id = -1;
+        QPixmap pixmap;
+        QRect geometry;
+        double zoom = 1.0;
+        double opacity = 1.0;
+        bool onTop = true;
+        bool border = true;
+    };
+
+    struct PinSessionRaw {
+        qint64 id = -1;
+        QByteArray imageBytes;
+        QRect geometry;
+        double zoom = 1.0;
+        double opacity = 1.0;
+        bool onTop = true;
+        bool border = true;
+    };
+
+    struct PinSessionStats {
+        int count = 0;
+        qint64 imageBytes = 0;
+        QDateTime lastUpdated;
+    };
+
+    // Remote MCP activity while the session was locked, after a given audit row.
+    struct LockedRemoteSummary {
+        int calls = 0;
+        int denied = 0;
+        QDateTime firstAt;
+        QDateTime lastAt;
+        int previewSessions = 0;
+        QDateTime previewFirstAt;
+        QDateTime previewLastAt;
+        qint64 maxId = 0;
+
+        QDateTime rangeFrom() const;
+        QDateTime rangeTo() const;
+    };
+
+    struct McpAuditStats {
+        int rows = 0;
+        int withThumb = 0;
+        QDateTime latestAt;
+        QString latestTool;
+    };
+
+    StorageService();
+    ~StorageService() override;
+
+    // Opens, creates and migrates the database; true when the store is ready.
+    bool initialize();
+    bool isReady() const { return m_ready; }
+
+    static QString dbConnectionName();
+    QString dbPath() const;
+    static QString internalCopyPath(const QString &fileName);
+    QString writeThumbnailImage(const QImage &image, const QString &fileName) const;
+    static QByteArray encodePng(const QImage &image);
+
+    // ---- shots
+    PreparedShot prepareShotBlob(const QImage &image, double dpr, const QString &path, const QString &tag,
+                                 const QString &category) const;
+    qint64 commitPreparedShot(const PreparedShot &shot);
+    qint64 insertShot(const QPixmap &pixmap, const QString &path, const QString &tag, const QString &category);
+    void enforceCapacityLimit();
+    bool deleteShot(qint64 id);
+    int deleteShots(const QList<qint64> &ids);
+    bool setPinned(qint64 id, bool pinned);
+    bool setOcrText(qint64 id, const QString &text);
+    bool setMediaInfo(qint64 id, int durationMs, int fps);
+    bool setTags(qint64 id, const QStringList &tags);
+    QPixmap loadShotPixmap(const ShotRecord &shot) const;
+    bool isPathReferenced(const QString &path) const;
+
+    // ---- shot queries
+    QList<ShotRecord> listShots(const HistoryFilter &filter) const;
+    ShotRecord findShot(qint64 id) const;
+    ShotRecord latestShot() const;
+    QStringList allTags() const;
+    int totalCount() const;
+    qint64 totalSizeBytes() const;
+
+    // ---- conversations and messages
+    qint64 createConversation(const QString &title);
+    bool renameConversation(qint64 id, const QString &title);
+    bool deleteConversation(qint64 id);
+    QList<ConversationRow> listConversations() const;
+    qint64 appendMessage(qint64 conversationId, const QString &role, const QString &text,
+                         const QByteArray &imageBytes);
+    qint64 appendAssistantTurn(qint64 conversationId, const QString &text, const QString &turnJson);
+    QList<MessageRow> listMessages(qint64 conversationId) const;
+
+    // ---- pin sessions
+    qint64 insertPinSession(const PinSession &session);
+    qint64 insertPinSessionEncoded(const QByteArray &pngBytes, const PinSession &session);
+    bool updatePinSession(qint64 id, const PinSession &session);
+    bool deletePinSession(qint64 id);
+    void clearPinSessions();
+    QList<PinSessionRaw> listPinSessionsRaw() const;
+    QList<PinSession> listPinSessions() const;
+    PinSessionStats pinSessionStats() const;
+
+    // ---- MCP audit
+    qint64 insertMcpAudit(const QString &source, const QString &tool, const QString &params, const QString &result,
+                          const QString &verdict, const QByteArray &thumb, const McpAuditMeta &meta);
+    void updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames);
+    qint64 maxMcpAuditId() const;
+    LockedRemoteSummary lockedRemoteAuditSince(qint64 sinceId) const;
+    int purgeMcpAuditOlderThan(int days);
+    void clearMcpAudit();
+    McpAuditStats mcpAuditStats() const;
+    QList<McpAuditRow> listMcpAudit(int limit) const;
+
+Q_SIGNALS:
+    // The rows of shots or a shot's tags changed.
+    void historyChanged();
+
+private:
+    bool m_ready = false;
+};
+
+} // namespace vorpix
+
+Q_DECLARE_METATYPE(vorpix::StorageService::LockedRemoteSummary)

@@ -1,0 +1,213 @@
+// The audit of MCP tool calls.
+
+#include "history/storageservice.h"
+
+#include "app/logger.h"
+#include "history/storagesql_p.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace vorpix {
+
+using namespace storagesql;
+
+namespace {
+
+QDateTime timeOrInvalid(const QVariant &v)
+{
+    return v.isNull() ? QDateTime() : v.toDateTime();
+}
+
+} // namespace
+
+QDateTime StorageService::LockedRemoteSummary::rangeFrom() const
+{
+    if (!firstAt.isValid())
+        return previewFirstAt;
+    if (previewFirstAt.isValid() && previewFirstAt < firstAt)
+        return previewFirstAt;
+    return firstAt;
+}
+
+QDateTime StorageService::LockedRemoteSummary::rangeTo() const
+{
+    if (!lastAt.isValid())
+        return previewLastAt;
+    if (previewLastAt.isValid() && previewLastAt > lastAt)
+        return previewLastAt;
+    return lastAt;
+}
+
+qint64 StorageService::insertMcpAudit(const QString &source, const QString &tool, const QString &params,
+                                      const QString &result, const QString &verdict, const QByteArray &thumb,
+                                      const McpAuditMeta &meta)
+{
+    if (!m_ready)
+        return -1;
+    const QDateTime now = QDateTime::currentDateTime();
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at, thumb, "
+                             "origin, locked, frames, ended_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(textOrEmpty(source));
+    q.addBindValue(textOrEmpty(tool));
+    q.addBindValue(params);
+    q.addBindValue(result);
+    q.addBindValue(textOrEmpty(verdict));
+    q.addBindValue(now);
+    q.addBindValue(thumb.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(thumb));
+    q.addBindValue(textOrEmpty(meta.origin));
+    q.addBindValue(meta.locked ? 1 : 0);
+    q.addBindValue(meta.frames);
+    q.addBindValue(meta.frames >= 1 ? QVariant(now) : QVariant(QMetaType::fromType<QDateTime>()));
+    if (!q.exec()) {
+        warnFailed("insertMcpAudit", q);
+        return -1;
+    }
+    return q.lastInsertId().toLongLong();
+}
+
+void StorageService::updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames)
+{
+    if (!m_ready || id <= 0)
+        return;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE mcp_audit SET result = ?, ended_at = ?, frames = ? WHERE id = ?"));
+    q.addBindValue(result);
+    q.addBindValue(end);
+    q.addBindValue(frames);
+    q.addBindValue(id);
+    if (!q.exec())
+        warnFailed("updateMcpAuditMerged", q);
+}
+
+qint64 StorageService::maxMcpAuditId() const
+{
+    if (!m_ready)
+        return 0;
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM mcp_audit")) && q.next())
+        return q.value(0).toLongLong();
+    return 0;
+}
+
+StorageService::LockedRemoteSummary StorageService::lockedRemoteAuditSince(qint64 sinceId) const
+{
+    LockedRemoteSummary summary;
+    if (!m_ready)
+        return summary;
+
+    QSqlQuery calls(db());
+    calls.prepare(QStringLiteral(
+        "SELECT COUNT(*), SUM(CASE WHEN verdict = 'denied' THEN 1 ELSE 0 END), MIN(created_at), MAX(created_at), "
+        "COALESCE(MAX(id), 0) FROM mcp_audit WHERE id > ? AND origin = 'remote' AND locked = 1 "
+        "AND tool <> 'screen_preview'"));
+    calls.addBindValue(sinceId);
+    if (!calls.exec() || !calls.next()) {
+        warnFailed("lockedRemoteAuditSince", calls);
+        return {};
+    }
+    summary.calls = calls.value(0).toInt();
+    summary.denied = calls.value(1).toInt();
+    summary.firstAt = timeOrInvalid(calls.value(2));
+    summary.lastAt = timeOrInvalid(calls.value(3));
+    summary.maxId = calls.value(4).toLongLong();
+
+    QSqlQuery previews(db());
+    previews.prepare(QStringLiteral(
+        "SELECT COUNT(*), MIN(created_at), MAX(COALESCE(ended_at, created_at)), COALESCE(MAX(id), 0) "
+        "FROM mcp_audit WHERE id > ? AND origin = 'remote' AND locked = 1 AND tool = 'screen_preview' "
+        "AND verdict = 'auto'"));
+    previews.addBindValue(sinceId);
+    if (!previews.exec() || !previews.next()) {
+        warnFailed("lockedRemoteAuditSince (preview)", previews);
+        return summary;
+    }
+    summary.previewSessions = previews.value(0).toInt();
+    summary.previewFirstAt = timeOrInvalid(previews.value(1));
+    summary.previewLastAt = timeOrInvalid(previews.value(2));
+    summary.maxId = qMax(summary.maxId, previews.value(3).toLongLong());
+    return summary;
+}
+
+int StorageService::purgeMcpAuditOlderThan(int days)
+{
+    if (!m_ready || days <= 0)
+        return 0;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("DELETE FROM mcp_audit WHERE created_at < ?"));
+    q.addBindValue(QDateTime::currentDateTime().addDays(-days));
+    if (!q.exec()) {
+        warnFailed("purgeMcpAuditOlderThan", q);
+        return 0;
+    }
+    const int deleted = q.numRowsAffected();
+    if (deleted > 0)
+        qCInfo(vpService).noquote() << "MCP audit purged" << deleted << "rows older than" << days << "days";
+    return deleted;
+}
+
+void StorageService::clearMcpAudit()
+{
+    if (!m_ready)
+        return;
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("DELETE FROM mcp_audit")))
+        warnFailed("clearMcpAudit", q);
+}
+
+StorageService::McpAuditStats StorageService::mcpAuditStats() const
+{
+    McpAuditStats stats;
+    if (!m_ready)
+        return stats;
+    QSqlQuery counts(db());
+    if (counts.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN thumb IS NOT NULL THEN 1 ELSE 0 END) "
+                                   "FROM mcp_audit"))
+        && counts.next()) {
+        stats.rows = counts.value(0).toInt();
+        stats.withThumb = counts.value(1).toInt();
+    }
+    QSqlQuery latest(db());
+    if (latest.exec(QStringLiteral("SELECT created_at, tool FROM mcp_audit ORDER BY created_at DESC LIMIT 1"))
+        && latest.next()) {
+        stats.latestAt = timeOrInvalid(latest.value(0));
+        stats.latestTool = latest.value(1).toString();
+    }
+    return stats;
+}
+
+QList<McpAuditRow> StorageService::listMcpAudit(int limit) const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT id, source, tool, params, result, verdict, created_at, thumb, origin, locked, "
+                             "frames, ended_at FROM mcp_audit ORDER BY created_at DESC LIMIT ?"));
+    q.addBindValue(qBound(1, limit, 5000));
+    if (!q.exec()) {
+        warnFailed("listMcpAudit", q);
+        return {};
+    }
+    QList<McpAuditRow> rows;
+    while (q.next()) {
+        McpAuditRow r;
+        r.id = q.value(0).toLongLong();
+        r.source = q.value(1).toString();
+        r.tool = q.value(2).toString();
+        r.params = q.value(3).toString();
+        r.result = q.value(4).toString();
+        r.verdict = q.value(5).toString();
+        r.createdAt = timeOrInvalid(q.value(6));
+        r.thumb = q.value(7).toByteArray();
+        r.origin = q.value(8).toString();
+        r.locked = q.value(9).toInt() != 0;
+        r.frames = q.value(10).toInt();
+        r.endedAt = timeOrInvalid(q.value(11));
+        rows.append(r);
+    }
+    return rows;
+}
+
+} // namespace vorpix

@@ -1,0 +1,307 @@
+// Conversations and messages of the AI chat, and the saved pin sessions.
+
+#include "history/storageservice.h"
+
+#include "app/logger.h"
+#include "history/storagesql_p.h"
+
+#include <QBuffer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace vorpix {
+
+using namespace storagesql;
+
+namespace {
+
+QString nowIsoSeconds()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+QVariant blobOrNull(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes);
+}
+
+template <class Session>
+void bindSessionGeometry(QSqlQuery &q, const Session &s)
+{
+    q.addBindValue(s.geometry.x());
+    q.addBindValue(s.geometry.y());
+    q.addBindValue(s.geometry.width());
+    q.addBindValue(s.geometry.height());
+    q.addBindValue(s.zoom);
+    q.addBindValue(s.opacity);
+    q.addBindValue(s.onTop ? 1 : 0);
+    q.addBindValue(s.border ? 1 : 0);
+}
+
+const char *const kSessionColumns = "SELECT id,image_bytes,x,y,w,h,zoom,opacity,on_top,border FROM pinned_sessions "
+                                    "ORDER BY created_at ASC";
+
+template <class Session>
+void readSessionLooks(const QSqlQuery &q, Session &s)
+{
+    s.id = q.value(0).toLongLong();
+    s.geometry = QRect(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt());
+    s.zoom = q.value(6).toDouble();
+    s.opacity = q.value(7).toDouble();
+    s.onTop = q.value(8).toInt() != 0;
+    s.border = q.value(9).toInt() != 0;
+}
+
+} // namespace
+
+// ---- conversations and messages
+
+qint64 StorageService::createConversation(const QString &title)
+{
+    if (!m_ready)
+        return -1;
+    const QDateTime now = QDateTime::currentDateTime();
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("INSERT INTO conversations(title, created_at, updated_at) VALUES(?,?,?)"));
+    q.addBindValue(title.isEmpty() ? QStringLiteral("(新对话)") : title);
+    q.addBindValue(now);
+    q.addBindValue(now);
+    if (!q.exec()) {
+        warnFailed("createConversation", q);
+        return -1;
+    }
+    return q.lastInsertId().toLongLong();
+}
+
+bool StorageService::renameConversation(qint64 id, const QString &title)
+{
+    if (!m_ready)
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE conversations SET title = ?, updated_at = ? WHERE id = ?"));
+    q.addBindValue(textOrEmpty(title));
+    q.addBindValue(QDateTime::currentDateTime());
+    q.addBindValue(id);
+    return q.exec();
+}
+
+bool StorageService::deleteConversation(qint64 id)
+{
+    if (!m_ready)
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("DELETE FROM conversations WHERE id = ?"));
+    q.addBindValue(id);
+    return q.exec();
+}
+
+QList<ConversationRow> StorageService::listConversations() const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT c.id, c.title, c.created_at, c.updated_at, "
+                               "(SELECT COUNT(*) FROM messages m WHERE m.conversation_id = c.id) "
+                               "FROM conversations c ORDER BY c.updated_at DESC")))
+        return {};
+    QList<ConversationRow> rows;
+    while (q.next()) {
+        ConversationRow r;
+        r.id = q.value(0).toLongLong();
+        r.title = q.value(1).toString();
+        r.createdAt = q.value(2).toDateTime();
+        r.updatedAt = q.value(3).toDateTime();
+        r.messageCount = q.value(4).toInt();
+        rows.append(r);
+    }
+    return rows;
+}
+
+qint64 StorageService::appendMessage(qint64 conversationId, const QString &role, const QString &text,
+                                     const QByteArray &imageBytes)
+{
+    if (!m_ready)
+        return -1;
+    const QDateTime now = QDateTime::currentDateTime();
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral(
+        "INSERT INTO messages(conversation_id, role, text, image_bytes, created_at) VALUES(?,?,?,?,?)"));
+    q.addBindValue(conversationId);
+    q.addBindValue(textOrEmpty(role));
+    q.addBindValue(textOrEmpty(text));
+    q.addBindValue(blobOrNull(imageBytes));
+    q.addBindValue(now);
+    if (!q.exec()) {
+        warnFailed("appendMessage", q);
+        return -1;
+    }
+    const qint64 id = q.lastInsertId().toLongLong();
+    QSqlQuery touch(db());
+    touch.prepare(QStringLiteral("UPDATE conversations SET updated_at = ? WHERE id = ?"));
+    touch.addBindValue(now);
+    touch.addBindValue(conversationId);
+    touch.exec();
+    return id;
+}
+
+qint64 StorageService::appendAssistantTurn(qint64 conversationId, const QString &text, const QString &turnJson)
+{
+    const qint64 id = appendMessage(conversationId, QStringLiteral("assistant"), text, {});
+    if (id > 0 && !turnJson.isEmpty()) {
+        QSqlQuery q(db());
+        q.prepare(QStringLiteral("UPDATE messages SET turn_json = ? WHERE id = ?"));
+        q.addBindValue(turnJson);
+        q.addBindValue(id);
+        if (!q.exec())
+            qCWarning(vpService).noquote() << "appendAssistantTurn: turn_json not saved:" << q.lastError().text();
+    }
+    return id;
+}
+
+QList<MessageRow> StorageService::listMessages(qint64 conversationId) const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT id, conversation_id, role, text, image_bytes, created_at, turn_json "
+                             "FROM messages WHERE conversation_id = ? ORDER BY created_at ASC"));
+    q.addBindValue(conversationId);
+    if (!q.exec())
+        return {};
+    QList<MessageRow> rows;
+    while (q.next()) {
+        MessageRow r;
+        r.id = q.value(0).toLongLong();
+        r.conversationId = q.value(1).toLongLong();
+        r.role = q.value(2).toString();
+        r.text = q.value(3).toString();
+        r.imageBytes = q.value(4).toByteArray();
+        r.createdAt = q.value(5).toDateTime();
+        r.turnJson = q.value(6).isNull() ? QString() : q.value(6).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+// ---- pin sessions
+
+qint64 StorageService::insertPinSession(const PinSession &session)
+{
+    if (!m_ready || session.pixmap.isNull())
+        return -1;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    session.pixmap.save(&buffer, "PNG");
+    return insertPinSessionEncoded(bytes, session);
+}
+
+qint64 StorageService::insertPinSessionEncoded(const QByteArray &pngBytes, const PinSession &session)
+{
+    if (!m_ready || pngBytes.isEmpty())
+        return -1;
+    const QString now = nowIsoSeconds();
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("INSERT INTO pinned_sessions(image_bytes,x,y,w,h,zoom,opacity,on_top,border,"
+                             "created_at,updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
+    q.addBindValue(pngBytes);
+    bindSessionGeometry(q, session);
+    q.addBindValue(now);
+    q.addBindValue(now);
+    if (!q.exec()) {
+        warnFailed("insertPinSessionEncoded", q);
+        return -1;
+    }
+    return q.lastInsertId().toLongLong();
+}
+
+bool StorageService::updatePinSession(qint64 id, const PinSession &session)
+{
+    if (!m_ready || id < 1)
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE pinned_sessions SET x=?,y=?,w=?,h=?,zoom=?,opacity=?,on_top=?,border=?,"
+                             "updated_at=? WHERE id=?"));
+    bindSessionGeometry(q, session);
+    q.addBindValue(nowIsoSeconds());
+    q.addBindValue(id);
+    return q.exec();
+}
+
+bool StorageService::deletePinSession(qint64 id)
+{
+    if (!m_ready || id < 1)
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("DELETE FROM pinned_sessions WHERE id = ?"));
+    q.addBindValue(id);
+    return q.exec();
+}
+
+void StorageService::clearPinSessions()
+{
+    if (!m_ready)
+        return;
+    QSqlQuery q(db());
+    q.exec(QStringLiteral("DELETE FROM pinned_sessions"));
+}
+
+QList<StorageService::PinSessionRaw> StorageService::listPinSessionsRaw() const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    if (!q.exec(QLatin1String(kSessionColumns))) {
+        warnFailed("listPinSessionsRaw", q);
+        return {};
+    }
+    QList<PinSessionRaw> rows;
+    while (q.next()) {
+        PinSessionRaw s;
+        s.imageBytes = q.value(1).toByteArray();
+        if (s.imageBytes.isEmpty())
+            continue;
+        readSessionLooks(q, s);
+        rows.append(s);
+    }
+    return rows;
+}
+
+QList<StorageService::PinSession> StorageService::listPinSessions() const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    if (!q.exec(QLatin1String(kSessionColumns))) {
+        warnFailed("listPinSessions", q);
+        return {};
+    }
+    QList<PinSession> rows;
+    while (q.next()) {
+        PinSession s;
+        if (!s.pixmap.loadFromData(q.value(1).toByteArray(), "PNG"))
+            continue;
+        readSessionLooks(q, s);
+        rows.append(s);
+    }
+    return rows;
+}
+
+StorageService::PinSessionStats StorageService::pinSessionStats() const
+{
+    PinSessionStats stats;
+    if (!m_ready)
+        return stats;
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(LENGTH(image_bytes)),0), MAX(updated_at) "
+                              "FROM pinned_sessions"))
+        && q.next()) {
+        stats.count = q.value(0).toInt();
+        stats.imageBytes = q.value(1).toLongLong();
+        stats.lastUpdated = q.value(2).isNull() ? QDateTime() : q.value(2).toDateTime();
+    }
+    return stats;
+}
+
+} // namespace vorpix

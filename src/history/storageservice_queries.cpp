@@ -1,0 +1,215 @@
+// Reading shots back: the one filtered listing and the small readers beside it.
+
+#include "history/storageservice.h"
+
+#include "app/logger.h"
+#include "history/searchtext.h"
+#include "history/storagesql_p.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace vorpix {
+
+using namespace storagesql;
+
+namespace {
+
+const char *const kShotColumns = "SELECT id, filename, path, width, height, size_bytes, format, sha256, ocr_text, "
+                                 "created_at, pinned, category, duration_ms, fps FROM shots";
+
+ShotRecord readShot(const QSqlQuery &q)
+{
+    ShotRecord r;
+    r.id = q.value(0).toLongLong();
+    r.filename = q.value(1).toString();
+    r.path = q.value(2).toString();
+    r.width = q.value(3).toInt();
+    r.height = q.value(4).toInt();
+    r.sizeBytes = q.value(5).toLongLong();
+    r.format = q.value(6).toString();
+    r.sha256 = q.value(7).toString();
+    r.ocrText = q.value(8).isNull() ? QString() : q.value(8).toString();
+    r.createdAt = q.value(9).toDateTime();
+    r.pinned = q.value(10).toInt() != 0;
+    r.category = q.value(11).toString();
+    r.durationMs = q.value(12).toInt();
+    r.fps = q.value(13).toInt();
+    return r;
+}
+
+// Fills the tags of the records with one statement. The ids are integers read from
+// the database, so writing them into the statement is safe.
+void attachTags(QList<ShotRecord> &records)
+{
+    if (records.isEmpty())
+        return;
+    QStringList ids;
+    ids.reserve(records.size());
+    for (const ShotRecord &r : records)
+        ids << QString::number(r.id);
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT st.shot_id, t.name FROM shot_tags st JOIN tags t ON t.id = st.tag_id "
+                               "WHERE st.shot_id IN (%1)")
+                    .arg(ids.join(u','))))
+        return;
+    QHash<qint64, QStringList> byShot;
+    while (q.next())
+        byShot[q.value(0).toLongLong()] << q.value(1).toString();
+    for (ShotRecord &r : records)
+        r.tags = byShot.value(r.id);
+}
+
+const char *categoryForType(int type)
+{
+    switch (type) {
+    case 1: return "screenshot";
+    case 2: return "annotated";
+    case 3: return "recording";
+    case 4: return "ai";
+    case 5: return "recognition";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+QList<ShotRecord> StorageService::listShots(const HistoryFilter &filter) const
+{
+    if (!m_ready)
+        return {};
+
+    QString sql = QLatin1String(kShotColumns);
+    QStringList conditions;
+    QVariantList values;
+
+    switch (filter.scope) {
+    case HistoryFilter::Today:
+        conditions << QStringLiteral("date(created_at) = date('now', 'localtime')");
+        break;
+    case HistoryFilter::ThisWeek:
+        conditions << QStringLiteral("date(created_at) >= date('now', 'localtime', 'weekday 0', '-7 days')");
+        break;
+    case HistoryFilter::Favorites:
+        conditions << QStringLiteral("pinned = 1");
+        break;
+    case HistoryFilter::All:
+        break;
+    }
+
+    if (!filter.text.isEmpty()) {
+        static const QRegularExpression quotesAndStars(QStringLiteral("[\"'*]"));
+        QString remaining = filter.text;
+        remaining.remove(quotesAndStars);
+        const QString match = searchtext::matchExpression(remaining);
+        if (!match.isEmpty()) {
+            conditions << QStringLiteral("id IN (SELECT rowid FROM shot_search WHERE shot_search MATCH ?)");
+            values << match;
+        } else {
+            // Nothing searchable is left (only quotes, asterisks or blanks): look for
+            // the text itself.
+            conditions << QStringLiteral("(filename LIKE ? OR ocr_text LIKE ?)");
+            const QString pattern = QStringLiteral("%%%1%%").arg(filter.text);
+            values << pattern << pattern;
+        }
+    }
+
+    if (!filter.tag.isEmpty()) {
+        conditions << QStringLiteral("id IN (SELECT shot_id FROM shot_tags st JOIN tags t ON t.id = st.tag_id "
+                                     "WHERE t.name = ?)");
+        values << filter.tag;
+    }
+
+    if (const char *category = categoryForType(filter.type)) {
+        conditions << QStringLiteral("category = ?");
+        values << QString::fromLatin1(category);
+    }
+
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+
+    switch (filter.sort) {
+    case 1: sql += QStringLiteral(" ORDER BY created_at ASC "); break;
+    case 2: sql += QStringLiteral(" ORDER BY size_bytes DESC "); break;
+    default: sql += QStringLiteral(" ORDER BY created_at DESC "); break;
+    }
+    sql += QStringLiteral(" LIMIT ?");
+    values << qBound(1, filter.limit, 1000);
+
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        warnFailed("listShots", q);
+        return {};
+    }
+    QList<ShotRecord> records;
+    while (q.next())
+        records.append(readShot(q));
+    attachTags(records);
+    return records;
+}
+
+ShotRecord StorageService::findShot(qint64 id) const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    q.prepare(QLatin1String(kShotColumns) + QStringLiteral(" WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return {};
+    QList<ShotRecord> records{readShot(q)};
+    attachTags(records);
+    return records.first();
+}
+
+ShotRecord StorageService::latestShot() const
+{
+    HistoryFilter filter;
+    filter.limit = 1;
+    const QList<ShotRecord> records = listShots(filter);
+    return records.isEmpty() ? ShotRecord() : records.first();
+}
+
+QStringList StorageService::allTags() const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT name FROM tags ORDER BY name")))
+        return {};
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+int StorageService::totalCount() const
+{
+    if (!m_ready)
+        return 0;
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM shots")) && q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+qint64 StorageService::totalSizeBytes() const
+{
+    if (!m_ready)
+        return 0;
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("SELECT COALESCE(SUM(size_bytes), 0) FROM shots")) && q.next())
+        return q.value(0).toLongLong();
+    return 0;
+}
+
+} // namespace vorpix

@@ -1,0 +1,360 @@
+// Writing shots: preparation off the GUI thread, commit, capacity trim, deletion,
+// favourites, tags, OCR text and media information.
+
+#include "history/storageservice.h"
+
+#include "app/logger.h"
+#include "config/configmanager.h"
+#include "history/searchtext.h"
+#include "history/storagesql_p.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace vorpix {
+
+using namespace storagesql;
+
+namespace {
+
+// A tag becomes part of a file name: keep letters, digits and '-', turn everything
+// else (separators, dots, reserved characters, spaces) into '_', and keep it short.
+QString fileNameSafeTag(const QString &tag)
+{
+    constexpr qsizetype kMaxLength = 32;
+    QString safe;
+    for (const QChar c : tag.toUpper()) {
+        if (safe.size() >= kMaxLength)
+            break;
+        if (c.isLetterOrNumber() || c == u'-')
+            safe += c;
+        else if (!c.isLowSurrogate())
+            safe += u'_';
+    }
+    return safe;
+}
+
+// Writes the PNG under `baseName` (".png" appended) in the thumbnails folder, or,
+// when that name is taken (two shots in the same millisecond), under "<base>_2.png",
+// "<base>_3.png", ... The name is claimed atomically, so concurrent preparations
+// never share a file. Returns the chosen file name; a failed write leaves no file.
+QString writeUniqueInternalCopy(const QImage &image, const QString &baseName)
+{
+    const QString folder = thumbDir();
+    QDir().mkpath(folder);
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? baseName + QStringLiteral(".png")
+                                    : QStringLiteral("%1_%2.png").arg(baseName).arg(n);
+        QFile file(folder + u'/' + name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists())
+                continue;
+            return name;  // the folder is not writable: the row keeps size 0
+        }
+        const bool written = image.save(&file, "PNG");
+        file.close();
+        if (!written)
+            file.remove();
+        return name;
+    }
+    return baseName + QStringLiteral(".png");
+}
+
+QString pixelHash(const QImage &image)
+{
+    const QImage argb = image.format() == QImage::Format_ARGB32 ? image
+                                                                : image.convertToFormat(QImage::Format_ARGB32);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qsizetype rowBytes = qsizetype(argb.width()) * 4;
+    for (int y = 0; y < argb.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(argb.constScanLine(y)), rowBytes));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Deletes one shot row with its search entry and internal copy (not the user's file).
+bool deleteShotRow(qint64 id)
+{
+    QString path;
+    QString filename;
+    QSqlQuery read(db());
+    read.prepare(QStringLiteral("SELECT path, filename FROM shots WHERE id = ?"));
+    read.addBindValue(id);
+    if (read.exec() && read.next()) {
+        path = read.value(0).toString();
+        filename = read.value(1).toString();
+    }
+    QSqlQuery del(db());
+    del.prepare(QStringLiteral("DELETE FROM shots WHERE id = ?"));
+    del.addBindValue(id);
+    if (!del.exec()) {
+        warnFailed("deleteShot", del);
+        return false;
+    }
+    QSqlQuery search(db());
+    search.prepare(QStringLiteral("DELETE FROM shot_search WHERE rowid = ?"));
+    search.addBindValue(id);
+    search.exec();
+    removeInternalCopy(filename, path);
+    return true;
+}
+
+} // namespace
+
+PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, const QString &path, const QString &tag,
+                                             const QString &category) const
+{
+    PreparedShot shot;
+    if (image.isNull())
+        return shot;
+
+    shot.createdAt = QDateTime::currentDateTime();
+    const QString stamp = shot.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
+    const QString safeTag = fileNameSafeTag(tag);
+    const QString baseName = safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp)
+                                               : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
+    shot.filename = writeUniqueInternalCopy(image, baseName);
+    shot.internalPath = internalCopyPath(shot.filename);
+    shot.path = path.isEmpty() ? shot.internalPath : path;
+
+    const double d = dpr > 0 && std::isfinite(dpr) ? dpr : 1.0;
+    shot.width = int(image.width() / d);
+    shot.height = int(image.height() / d);
+
+    const QFileInfo copy(shot.internalPath);
+    shot.sizeBytes = copy.exists() ? copy.size() : 0;
+    shot.sha256 = pixelHash(image);
+    shot.category = category.isEmpty() ? QStringLiteral("screenshot") : category;
+    shot.ok = true;
+    return shot;
+}
+
+qint64 StorageService::commitPreparedShot(const PreparedShot &shot)
+{
+    if (!m_ready || !shot.ok)
+        return -1;
+
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, "
+                             "created_at, pinned, category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"));
+    q.addBindValue(shot.filename);
+    q.addBindValue(shot.path);
+    q.addBindValue(shot.width);
+    q.addBindValue(shot.height);
+    q.addBindValue(shot.sizeBytes);
+    q.addBindValue(QStringLiteral("png"));
+    q.addBindValue(shot.sha256);
+    q.addBindValue(shot.createdAt);
+    q.addBindValue(shot.category);
+    if (!q.exec()) {
+        warnFailed("commitPreparedShot", q);
+        return -1;
+    }
+    const qint64 id = q.lastInsertId().toLongLong();
+
+    QSqlQuery search(db());
+    search.prepare(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, '')"));
+    search.addBindValue(id);
+    search.addBindValue(searchtext::searchableText(shot.filename));
+    search.exec();
+
+    enforceCapacityLimit();
+    Q_EMIT historyChanged();
+    return id;
+}
+
+qint64 StorageService::insertShot(const QPixmap &pixmap, const QString &path, const QString &tag,
+                                  const QString &category)
+{
+    if (!m_ready || pixmap.isNull())
+        return -1;
+    return commitPreparedShot(prepareShotBlob(pixmap.toImage(), pixmap.devicePixelRatio(), path, tag, category));
+}
+
+void StorageService::enforceCapacityLimit()
+{
+    if (!m_ready)
+        return;
+    QSqlQuery count(db());
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 0")) || !count.next())
+        return;
+    const int unpinned = count.value(0).toInt();
+    int cap = ConfigManager::instance().historyCapacity();
+    if (cap <= 0)
+        cap = 100;
+    const int excess = unpinned - cap;
+    if (excess <= 0)
+        return;
+
+    QSqlQuery oldest(db());
+    oldest.prepare(QStringLiteral("SELECT id, path, filename FROM shots WHERE pinned = 0 "
+                                  "ORDER BY created_at ASC LIMIT ?"));
+    oldest.addBindValue(excess);
+    if (!oldest.exec())
+        return;
+    struct Victim {
+        qint64 id;
+        QString path;
+        QString filename;
+    };
+    QList<Victim> victims;
+    while (oldest.next())
+        victims.append({oldest.value(0).toLongLong(), oldest.value(1).toString(), oldest.value(2).toString()});
+
+    const bool deleteUserFiles = ConfigManager::instance().historyTrimDeletesFiles();
+    for (const Victim &v : victims) {
+        QSqlQuery del(db());
+        del.prepare(QStringLiteral("DELETE FROM shots WHERE id = ?"));
+        del.addBindValue(v.id);
+        del.exec();
+        QSqlQuery search(db());
+        search.prepare(QStringLiteral("DELETE FROM shot_search WHERE rowid = ?"));
+        search.addBindValue(v.id);
+        search.exec();
+        removeInternalCopy(v.filename, v.path);
+        if (deleteUserFiles && !v.path.isEmpty() && !isInsideThumbDir(v.path) && QFile::exists(v.path)
+            && QFile::remove(v.path)) {
+            qCInfo(vpService).noquote() << "容量裁剪连磁盘原图一起删(用户已开启该开关):" << v.path;
+        }
+    }
+}
+
+bool StorageService::deleteShot(qint64 id)
+{
+    if (!m_ready)
+        return false;
+    const bool ok = deleteShotRow(id);
+    if (ok)
+        Q_EMIT historyChanged();
+    return ok;
+}
+
+int StorageService::deleteShots(const QList<qint64> &ids)
+{
+    if (!m_ready || ids.isEmpty())
+        return 0;
+    QSqlDatabase d = db();
+    const bool began = d.transaction();
+    int deleted = 0;
+    for (const qint64 id : ids) {
+        if (deleteShotRow(id))
+            ++deleted;
+    }
+    if (began)
+        d.commit();
+    if (deleted > 0)
+        Q_EMIT historyChanged();
+    return deleted;
+}
+
+bool StorageService::setPinned(qint64 id, bool pinned)
+{
+    if (!m_ready)
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE shots SET pinned = ? WHERE id = ?"));
+    q.addBindValue(pinned ? 1 : 0);
+    q.addBindValue(id);
+    const bool ok = q.exec();
+    if (ok)
+        Q_EMIT historyChanged();
+    return ok;
+}
+
+bool StorageService::setOcrText(qint64 id, const QString &text)
+{
+    if (!m_ready)
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE shots SET ocr_text = ? WHERE id = ?"));
+    q.addBindValue(text);
+    q.addBindValue(id);
+    if (!q.exec())
+        return false;
+    QSqlQuery search(db());
+    search.prepare(QStringLiteral("UPDATE shot_search SET ocr_text = ? WHERE rowid = ?"));
+    search.addBindValue(searchtext::searchableText(text));
+    search.addBindValue(id);
+    search.exec();
+    Q_EMIT historyChanged();
+    return true;
+}
+
+bool StorageService::setMediaInfo(qint64 id, int durationMs, int fps)
+{
+    if (!m_ready || id < 0)
+        return false;
+    if (durationMs < 1 && fps < 1)
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE shots SET duration_ms = ?, fps = ? WHERE id = ?"));
+    q.addBindValue(qMax(0, durationMs));
+    q.addBindValue(qMax(0, fps));
+    q.addBindValue(id);
+    const bool ok = q.exec();
+    if (ok)
+        Q_EMIT historyChanged();
+    return ok;
+}
+
+bool StorageService::setTags(qint64 id, const QStringList &tags)
+{
+    if (!m_ready)
+        return false;
+    QSqlQuery clear(db());
+    clear.prepare(QStringLiteral("DELETE FROM shot_tags WHERE shot_id = ?"));
+    clear.addBindValue(id);
+    clear.exec();
+    for (const QString &entry : tags) {
+        const QString name = entry.trimmed();
+        if (name.isEmpty())
+            continue;
+        QSqlQuery add(db());
+        add.prepare(QStringLiteral("INSERT OR IGNORE INTO tags(name) VALUES(?)"));
+        add.addBindValue(name);
+        add.exec();
+        QSqlQuery find(db());
+        find.prepare(QStringLiteral("SELECT id FROM tags WHERE name = ?"));
+        find.addBindValue(name);
+        if (find.exec() && find.next()) {
+            QSqlQuery link(db());
+            link.prepare(QStringLiteral("INSERT OR IGNORE INTO shot_tags(shot_id, tag_id) VALUES(?, ?)"));
+            link.addBindValue(id);
+            link.addBindValue(find.value(0).toLongLong());
+            link.exec();
+        }
+    }
+    Q_EMIT historyChanged();
+    return true;
+}
+
+QPixmap StorageService::loadShotPixmap(const ShotRecord &shot) const
+{
+    QPixmap pixmap;
+    if (!shot.path.isEmpty() && pixmap.load(shot.path))
+        return pixmap;
+    if (!shot.filename.isEmpty() && pixmap.load(internalCopyPath(shot.filename)))
+        return pixmap;
+    return {};
+}
+
+bool StorageService::isPathReferenced(const QString &path) const
+{
+    if (!m_ready || path.isEmpty())
+        return false;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT 1 FROM shots WHERE path = ? LIMIT 1"));
+    q.addBindValue(path);
+    if (!q.exec()) {
+        qCWarning(vpService).noquote() << "isPathReferenced query failed:" << q.lastError().text();
+        return true;
+    }
+    return q.next();
+}
+
+} // namespace vorpix

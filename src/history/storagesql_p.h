@@ -1,0 +1,41 @@
+#pragma once
+
+// Statement helpers shared by the history store's source files (not a public header).
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+namespace vorpix::storagesql {
+
+// The history connection, opened if needed.
+QSqlDatabase db();
+
+// Runs one statement on a fresh query; a failure is logged as "SQL failed:".
+bool exec(const QString &statement);
+
+// True when PRAGMA table_info(table) lists the column (exact name).
+bool hasColumn(const QString &table, const QString &column);
+
+// <data>/thumbnails: the internal copies of the shots.
+QString thumbDir();
+
+// True when the file exists and lies inside the thumbnails folder (canonical paths,
+// compared with the separator, so a sibling folder such as "thumbnails-old" is not
+// taken for it).
+bool isInsideThumbDir(const QString &path);
+
+// Deletes a shot's internal copy and, when the shot's path is inside the thumbnails
+// folder, that file too. Files elsewhere are never touched.
+void removeInternalCopy(const QString &filename, const QString &path);
+
+// Qt binds a null QString as SQL NULL; the NOT NULL text columns take it as ''.
+inline QString textOrEmpty(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// Logs "<operation> failed: <driver text>" on the service category.
+void warnFailed(const char *operation, const QSqlQuery &query);
+
+} // namespace vorpix::storagesql
