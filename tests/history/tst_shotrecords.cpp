@@ -1,0 +1,281 @@
+// Writing shots: preparation, unique internal copies, the capacity trim, deletion,
+// tags, media information and the paths the history still references.
+
+#include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "historytest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtConcurrent>
+
+using namespace vorpix;
+using namespace vorpix::test;
+
+class TestShotRecords : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        ConfigManager::instance().setHistoryCapacity(100);
+        ConfigManager::instance().setHistoryTrimDeletesFiles(false);
+    }
+
+    void preparedShotDescribesTheImage()
+    {
+        FreshStore store;
+        QImage image = solidImage(300, 200, QColor(10, 20, 30));
+        const PreparedShot shot = store->prepareShotBlob(image, 1.5, QString(), QString(), QString());
+        QVERIFY(shot.ok);
+        QCOMPARE(shot.width, 200);
+        QCOMPARE(shot.height, 133);
+        QCOMPARE(shot.category, QStringLiteral("screenshot"));
+        QCOMPARE(shot.path, shot.internalPath);
+        QCOMPARE(shot.internalPath, store.thumbDir() + u'/' + shot.filename);
+        QCOMPARE(shot.sizeBytes, QFileInfo(shot.internalPath).size());
+        QVERIFY(shot.sizeBytes > 0);
+        QCOMPARE(QImage(shot.internalPath).size(), QSize(300, 200));
+        QCOMPARE(shot.filename,
+                 QStringLiteral("Vorpix_%1.png").arg(shot.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"))));
+
+        const PreparedShot none = store->prepareShotBlob(QImage(), 1, QString(), QString(), QString());
+        QVERIFY(!none.ok);
+        QVERIFY(!none.createdAt.isValid());
+        QCOMPARE(store->commitPreparedShot(none), -1);
+    }
+
+    // The digest is of the pixels as B, G, R, A bytes, whatever the format or ratio.
+    void hashIsOfThePixels()
+    {
+        FreshStore store;
+        const QByteArray pixel("\x03\x02\x01\xff", 4);
+        const QString expected = QString::fromLatin1(QCryptographicHash::hash(pixel, QCryptographicHash::Sha256).toHex());
+
+        QImage argb = solidImage(1, 1, QColor(1, 2, 3));
+        QImage rgb32 = argb.convertToFormat(QImage::Format_RGB32);
+        QImage rgb888 = argb.convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(store->prepareShotBlob(argb, 1, {}, {}, {}).sha256, expected);
+        QCOMPARE(store->prepareShotBlob(rgb32, 2, {}, {}, {}).sha256, expected);
+        QCOMPARE(store->prepareShotBlob(rgb888, 0, {}, {}, {}).sha256, expected);
+    }
+
+    // Two shots prepared in the same millisecond get their own internal copies and
+    // both commit.
+    void sameMillisecondShotsKeepTheirCopies()
+    {
+        FreshStore store;
+        const auto stampOf = [](const PreparedShot &s) { return s.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")); };
+        PreparedShot first, second;
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            first = store->prepareShotBlob(solidImage(2, 2, Qt::red), 1, {}, QStringLiteral("AI"), {});
+            second = store->prepareShotBlob(solidImage(2, 2, Qt::blue), 1, {}, QStringLiteral("AI"), {});
+            if (stampOf(first) == stampOf(second))
+                break;
+        }
+        if (stampOf(first) != stampOf(second))
+            QSKIP("no two preparations fell into the same millisecond");
+        QVERIFY(first.filename != second.filename);
+        QCOMPARE(QImage(first.internalPath).pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(QImage(second.internalPath).pixelColor(0, 0), QColor(Qt::blue));
+        QVERIFY(store->commitPreparedShot(first) > 0);
+        QVERIFY(store->commitPreparedShot(second) > 0);
+    }
+
+    // Preparations running on several threads at once never share a file.
+    void concurrentPreparationsNeverShareAFile()
+    {
+        FreshStore store;
+        QList<QColor> colors;
+        for (int i = 0; i < 24; ++i)
+            colors << QColor::fromHsv(i * 15, 255, 255);
+        StorageService *s = &*store;
+        const QList<PreparedShot> shots = QtConcurrent::blockingMapped(colors, [s](const QColor &c) {
+            return s->prepareShotBlob(solidImage(16, 16, c), 1, QString(), QStringLiteral("AI"), QStringLiteral("ai"));
+        });
+        QSet<QString> names;
+        for (int i = 0; i < shots.size(); ++i) {
+            names.insert(shots[i].filename);
+            QCOMPARE(QImage(shots[i].internalPath).pixel(0, 0), colors[i].rgb());
+        }
+        QCOMPARE(names.size(), shots.size());
+        for (const PreparedShot &shot : shots)
+            QVERIFY(store->commitPreparedShot(shot) > 0);
+        QCOMPARE(store->totalCount(), shots.size());
+    }
+
+    void tagIsSafeInFileName_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("inName");
+        QTest::newRow("AI") << QStringLiteral("ai") << QStringLiteral("AI_");
+        QTest::newRow("path parts") << QStringLiteral("../../etc/x") << QStringLiteral("______ETC_X_");
+        QTest::newRow("reserved characters") << QStringLiteral("a:b*c?<d>|\"e\\") << QStringLiteral("A_B_C__D___E__");
+        QTest::newRow("chinese kept") << QStringLiteral("截图") << QStringLiteral("截图_");
+        QTest::newRow("long tag cut") << QString(50, u'x') << QString(32, u'X') + u'_';
+    }
+    void tagIsSafeInFileName()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, inName);
+        FreshStore store;
+        const PreparedShot shot = store->prepareShotBlob(solidImage(2, 2, Qt::red), 1, {}, tag, {});
+        QVERIFY2(shot.filename.startsWith(QStringLiteral("Vorpix_") + inName), qPrintable(shot.filename));
+        QVERIFY(QRegularExpression(QStringLiteral("_\\d{8}_\\d{6}_\\d{3}\\.png$")).match(shot.filename).hasMatch());
+        QCOMPARE(QFileInfo(shot.internalPath).absolutePath(), store.thumbDir());
+        QVERIFY(QFile::exists(shot.internalPath));
+    }
+
+    // The oldest unpinned shots go, with their copies and tag links; pinned ones stay.
+    void capacityTrimsOldestUnpinned()
+    {
+        FreshStore store;
+        ConfigManager::instance().setHistoryCapacity(20);
+        const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+        QList<qint64> pinned;
+        for (int i = 0; i < 3; ++i) {
+            pinned << addShot(*store, base.addSecs(i));
+            store->setPinned(pinned.last(), true);
+        }
+        QList<qint64> unpinned;
+        for (int i = 0; i < 20; ++i)
+            unpinned << addShot(*store, base.addSecs(100 + i));
+        const ShotRecord oldest = store->findShot(unpinned.first());
+        store->setTags(oldest.id, {QStringLiteral("old")});
+        QCOMPARE(store->totalCount(), 23);
+
+        QSignalSpy changed(&*store, &StorageService::historyChanged);
+        const qint64 newest = addShot(*store);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(store->totalCount(), 23);
+        QCOMPARE(store->findShot(oldest.id).id, -1);
+        QVERIFY(!QFile::exists(oldest.path));
+        QCOMPARE(sqlValue(QStringLiteral("SELECT COUNT(*) FROM shot_tags WHERE shot_id = ?"), {oldest.id}).toInt(), 0);
+        for (const qint64 id : pinned)
+            QCOMPARE(store->findShot(id).id, id);
+        QCOMPARE(store->findShot(newest).id, newest);
+    }
+
+    void trimDeletesUserFileOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("deleteFiles");
+        QTest::newRow("default keeps the picture") << false;
+        QTest::newRow("switch on deletes it") << true;
+    }
+    void trimDeletesUserFileOnlyWhenAsked()
+    {
+        QFETCH(bool, deleteFiles);
+        FreshStore store;
+        ConfigManager::instance().setHistoryCapacity(20);
+        ConfigManager::instance().setHistoryTrimDeletesFiles(deleteFiles);
+        const QString userFile = store.dataDir() + QStringLiteral("/Pictures/mine.png");
+        QDir().mkpath(QFileInfo(userFile).absolutePath());
+        QVERIFY(solidImage(4, 4, Qt::red).save(userFile));
+
+        PreparedShot saved = store->prepareShotBlob(solidImage(4, 4, Qt::red), 1, userFile, {}, {});
+        saved.createdAt = QDateTime::currentDateTime().addDays(-2);
+        QVERIFY(store->commitPreparedShot(saved) > 0);
+        PreparedShot internal = store->prepareShotBlob(solidImage(4, 4, Qt::red), 1, {}, {}, {});
+        internal.createdAt = QDateTime::currentDateTime().addDays(-2).addSecs(1);
+        QVERIFY(store->commitPreparedShot(internal) > 0);
+        for (int i = 0; i < 20; ++i)
+            addShot(*store);
+
+        QCOMPARE(store->totalCount(), 20);
+        QVERIFY(!QFile::exists(saved.internalPath));
+        QVERIFY(!QFile::exists(internal.internalPath));
+        QCOMPARE(QFile::exists(userFile), !deleteFiles);
+    }
+
+    void recordingKeepsItsVideoPath()
+    {
+        FreshStore store;
+        const QString video = store.dataDir() + QStringLiteral("/clip.mp4");
+        QVERIFY(writeFile(video, QByteArray(100000, 'v')));
+        QPixmap poster(64, 36);
+        poster.fill(Qt::darkCyan);
+        const qint64 id = store->insertShot(poster, video, QString(), QStringLiteral("recording"));
+        QVERIFY(id > 0);
+        ShotRecord r = store->findShot(id);
+        QCOMPARE(r.path, video);
+        QCOMPARE(r.category, QStringLiteral("recording"));
+        QCOMPARE(r.sizeBytes, QFileInfo(StorageService::internalCopyPath(r.filename)).size());
+        QVERIFY(r.sizeBytes < 100000);
+        // The video does not load as an image: the poster frame comes from the copy.
+        QCOMPARE(store->loadShotPixmap(r).size(), QSize(64, 36));
+
+        QVERIFY(!store->setMediaInfo(id, 0, 0));
+        QVERIFY(store->setMediaInfo(id, -5, 30));
+        r = store->findShot(id);
+        QCOMPARE(r.durationMs, 0);
+        QCOMPARE(r.fps, 30);
+        QVERIFY(!store->setMediaInfo(-1, 1000, 30));
+    }
+
+    void tagsAreTrimmedAndUnique()
+    {
+        FreshStore store;
+        const qint64 id = addShot(*store);
+        QSignalSpy changed(&*store, &StorageService::historyChanged);
+        QVERIFY(store->setTags(id, {QStringLiteral("  work "), QStringLiteral("work"), QString(),
+                                    QStringLiteral("Work")}));
+        QCOMPARE(changed.count(), 1);
+        QStringList tags = store->findShot(id).tags;
+        tags.sort();
+        QCOMPARE(tags, QStringList({"Work", "work"}));
+
+        QVERIFY(store->setTags(id, {}));
+        QVERIFY(store->findShot(id).tags.isEmpty());
+        QCOMPARE(store->allTags(), QStringList({"Work", "work"}));
+    }
+
+    void deletingSignalsOnceAndCountsStatements()
+    {
+        FreshStore store;
+        const qint64 a = addShot(*store);
+        const qint64 b = addShot(*store);
+        QSignalSpy changed(&*store, &StorageService::historyChanged);
+        QVERIFY(store->deleteShot(987654));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(store->deleteShots({a, 987655, b}), 3);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(store->totalCount(), 0);
+        QCOMPARE(store->deleteShots({}), 0);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void referencedPathsAreExact()
+    {
+        FreshStore store;
+        const QString saved = store.dataDir() + QStringLiteral("/Pictures/a.png");
+        QPixmap pixmap(4, 4);
+        pixmap.fill(Qt::red);
+        QVERIFY(store->insertShot(pixmap, saved, QString(), QString()) > 0);
+        QVERIFY(store->isPathReferenced(saved));
+        QVERIFY(!store->isPathReferenced(saved.toUpper()));
+        QVERIFY(!store->isPathReferenced(store.dataDir() + QStringLiteral("/Pictures/b.png")));
+        QVERIFY(!store->isPathReferenced(QString()));
+    }
+
+    void ocrTextAndFavouriteSignal()
+    {
+        FreshStore store;
+        const qint64 id = addShot(*store);
+        QSignalSpy changed(&*store, &StorageService::historyChanged);
+        QVERIFY(store->setOcrText(id, QStringLiteral("识别的文字")));
+        QVERIFY(store->setPinned(id, true));
+        QCOMPARE(changed.count(), 2);
+        const ShotRecord r = store->findShot(id);
+        QCOMPARE(r.ocrText, QStringLiteral("识别的文字"));
+        QVERIFY(r.pinned);
+        QCOMPARE(r.format, QStringLiteral("png"));
+    }
+};
+
+QTEST_MAIN(TestShotRecords)
+#include "tst_shotrecords.moc"

@@ -1,0 +1,278 @@
+// The history database itself: schema of a new file, migration of an old one, the
+// store before it is ready, internal copies, and the two small shared functions.
+
+#include "history/bytesize.h"
+#include "history/searchtext.h"
+#include "history/storageservice.h"
+#include "historytest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace vorpix;
+using namespace vorpix::test;
+
+namespace {
+
+QStringList columnsOf(const QString &table)
+{
+    QStringList names;
+    QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+    q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next())
+        names << q.value(1).toString();
+    return names;
+}
+
+QStringList schemaObjects()
+{
+    QStringList names;
+    QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+    q.exec(QStringLiteral("SELECT type || ':' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                          "AND name NOT LIKE 'shot_search_%' ORDER BY name"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+// Writes a database as an older version left it: no category, duration or fps in
+// shots, no turn_json in messages, only two late audit columns, and a search index
+// holding the texts as they are.
+void writeLegacyDatabase(const QString &path)
+{
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("legacy"));
+        d.setDatabaseName(path);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        const char *statements[] = {
+            "CREATE TABLE shots (id INTEGER PRIMARY KEY AUTOINCREMENT, filename TEXT NOT NULL UNIQUE, "
+            "path TEXT NOT NULL, width INTEGER NOT NULL, height INTEGER NOT NULL, size_bytes INTEGER NOT NULL, "
+            "format TEXT NOT NULL, sha256 TEXT NOT NULL, ocr_text TEXT, created_at DATETIME NOT NULL, "
+            "pinned INTEGER DEFAULT 0)",
+            "CREATE VIRTUAL TABLE shot_search USING fts5(filename, ocr_text)",
+            "CREATE TABLE messages (id INTEGER PRIMARY KEY AUTOINCREMENT, conversation_id INTEGER NOT NULL, "
+            "role TEXT NOT NULL, text TEXT NOT NULL, image_bytes BLOB, created_at DATETIME NOT NULL)",
+            "CREATE TABLE mcp_audit (id INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT NOT NULL, "
+            "tool TEXT NOT NULL, params TEXT, result TEXT, verdict TEXT NOT NULL, created_at DATETIME NOT NULL, "
+            "thumb BLOB, origin TEXT NOT NULL DEFAULT '')",
+            "INSERT INTO shots VALUES (1, 'Vorpix_AI_20240101_101010_100.png', '/p/1.png', 1, 1, 1, 'png', 'h', "
+            "'截图工具 使用说明', '2024-01-01T10:10:10.100', 0)",
+            "INSERT INTO shots VALUES (2, 'Vorpix_AIX20240101_101010_200.png', '/p/2.png', 1, 1, 1, 'png', 'h', "
+            "NULL, '2024-01-01T10:10:10.200', 0)",
+            "INSERT INTO shots VALUES (3, 'VorpixXAI_20240101_101010_300.png', '/p/3.png', 1, 1, 1, 'png', 'h', "
+            "NULL, '2024-01-01T10:10:10.300', 0)",
+            "INSERT INTO shots VALUES (4, 'Vorpix_20240101_101010_400.png', '/p/4.png', 1, 1, 1, 'png', 'h', "
+            "NULL, '2024-01-01T10:10:10.400', 0)",
+            "INSERT INTO shot_search(rowid, filename, ocr_text) SELECT id, filename, COALESCE(ocr_text, '') "
+            "FROM shots",
+            // An index row of a shot deleted long ago.
+            "INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (99, 'gone.png', '截图工具')",
+        };
+        for (const char *s : statements)
+            QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("legacy"));
+}
+
+} // namespace
+
+class TestStorageService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newDatabaseHasEveryTableAndIndex()
+    {
+        FreshStore store;
+        QVERIFY(store.ok());
+        QVERIFY(QFile::exists(store.dataDir() + QStringLiteral("/history.db")));
+        QVERIFY(QDir(store.thumbDir()).exists());
+        QCOMPARE(store->dbPath(), store.dataDir() + QStringLiteral("/history.db"));
+
+        QCOMPARE(schemaObjects(),
+                 QStringList({"table:conversations", "index:idx_mcp_audit_created", "index:idx_msg_conv",
+                              "index:idx_shots_created", "table:mcp_audit", "table:messages",
+                              "table:pinned_sessions", "table:shot_search", "table:shot_tags", "table:shots",
+                              "table:tags"}));
+        QCOMPARE(columnsOf(QStringLiteral("shots")),
+                 QStringList({"id", "filename", "path", "width", "height", "size_bytes", "format", "sha256",
+                              "ocr_text", "created_at", "pinned", "category", "duration_ms", "fps"}));
+        QCOMPARE(columnsOf(QStringLiteral("mcp_audit")),
+                 QStringList({"id", "source", "tool", "params", "result", "verdict", "created_at", "thumb",
+                              "origin", "locked", "frames", "ended_at"}));
+        QCOMPARE(columnsOf(QStringLiteral("messages")).last(), QStringLiteral("turn_json"));
+        QCOMPARE(sqlValue(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+        QCOMPARE(sqlValue(QStringLiteral("PRAGMA user_version")).toInt(), searchtext::kIndexVersion);
+
+        // Ready stays ready; a second call changes nothing.
+        QVERIFY(store->initialize());
+        QCOMPARE(schemaObjects().size(), 11);
+    }
+
+    void oldDatabaseMigrates()
+    {
+        ScopedDataHome home;
+        QDir().mkpath(home.dataDir());
+        writeLegacyDatabase(home.dataDir() + QStringLiteral("/history.db"));
+
+        StorageService store;
+        QVERIFY(store.initialize());
+
+        QCOMPARE(columnsOf(QStringLiteral("shots")).mid(11),
+                 QStringList({"category", "duration_ms", "fps"}));
+        QCOMPARE(columnsOf(QStringLiteral("mcp_audit")).mid(7),
+                 QStringList({"thumb", "origin", "locked", "frames", "ended_at"}));
+        QCOMPARE(columnsOf(QStringLiteral("messages")).last(), QStringLiteral("turn_json"));
+
+        // Only names built with the tag "AI" become AI images.
+        QCOMPARE(store.findShot(1).category, QStringLiteral("ai"));
+        QCOMPARE(store.findShot(2).category, QStringLiteral("screenshot"));
+        QCOMPARE(store.findShot(3).category, QStringLiteral("screenshot"));
+        QCOMPARE(store.findShot(4).category, QStringLiteral("screenshot"));
+
+        // The index was rebuilt in the searchable form: a word inside the Chinese run
+        // is found, and the row of the deleted shot is gone.
+        HistoryFilter f;
+        f.text = QStringLiteral("工具");
+        const QList<ShotRecord> found = store.listShots(f);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().id, 1);
+        QCOMPARE(sqlValue(QStringLiteral("SELECT COUNT(*) FROM shot_search")).toInt(), 4);
+        QCOMPARE(sqlValue(QStringLiteral("PRAGMA user_version")).toInt(), searchtext::kIndexVersion);
+    }
+
+    void auditTableGetsOnlyMissingColumns()
+    {
+        // thumb and origin exist already: exactly the other three are added, in order,
+        // without an "SQL failed" line for the two present ones.
+        ScopedDataHome home;
+        QDir().mkpath(home.dataDir());
+        writeLegacyDatabase(home.dataDir() + QStringLiteral("/history.db"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("SQL failed")));
+        StorageService store;
+        QVERIFY(store.initialize());
+        QCOMPARE(columnsOf(QStringLiteral("mcp_audit")).size(), 12);
+    }
+
+    void notReadyStoreAnswersEmpty()
+    {
+        ScopedDataHome home;
+        StorageService store;
+        QSignalSpy changed(&store, &StorageService::historyChanged);
+        QPixmap pixmap(4, 4);
+        pixmap.fill(Qt::red);
+
+        QCOMPARE(store.insertShot(pixmap, QString(), QString(), QString()), -1);
+        QCOMPARE(store.commitPreparedShot(store.prepareShotBlob(pixmap.toImage(), 1, {}, {}, {})), -1);
+        QVERIFY(store.listShots(HistoryFilter()).isEmpty());
+        QCOMPARE(store.findShot(1).id, -1);
+        QCOMPARE(store.latestShot().id, -1);
+        QVERIFY(!store.deleteShot(1));
+        QCOMPARE(store.deleteShots({1, 2}), 0);
+        QVERIFY(!store.setTags(1, {QStringLiteral("x")}));
+        QVERIFY(!store.isPathReferenced(QStringLiteral("/x.png")));
+        QCOMPARE(store.totalCount(), 0);
+        QCOMPARE(store.createConversation(QStringLiteral("t")), -1);
+        QCOMPARE(store.insertPinSessionEncoded("png", {}), -1);
+        QCOMPARE(store.insertMcpAudit("s", "t", {}, {}, "auto", {}, {}), -1);
+        QCOMPARE(store.purgeMcpAuditOlderThan(30), 0);
+        QCOMPARE(store.lockedRemoteAuditSince(0).maxId, 0);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!QFile::exists(home.dataDir() + QStringLiteral("/history.db")));
+    }
+
+    void internalCopyHelpers()
+    {
+        ScopedDataHome home;
+        QCOMPARE(StorageService::internalCopyPath(QString()), QString());
+        QCOMPARE(StorageService::internalCopyPath(QStringLiteral("a.png")),
+                 home.dataDir() + QStringLiteral("/thumbnails/a.png"));
+        QVERIFY(StorageService::encodePng(QImage()).isEmpty());
+        const QByteArray png = StorageService::encodePng(solidImage(3, 2, Qt::blue));
+        QCOMPARE(QImage::fromData(png, "PNG").size(), QSize(3, 2));
+
+        StorageService store;
+        const QString written = store.writeThumbnailImage(solidImage(5, 4, Qt::green), QStringLiteral("w.png"));
+        QCOMPARE(written, StorageService::internalCopyPath(QStringLiteral("w.png")));
+        QCOMPARE(QImage(written).size(), QSize(5, 4));
+    }
+
+    // Deleting a shot removes its internal copy, and its path only when that lies in
+    // the thumbnails folder itself: a sibling folder whose name merely begins the same
+    // way and the user's own pictures are left alone.
+    void deleteRemovesOnlyInternalFiles_data()
+    {
+        QTest::addColumn<QString>("pathInData");
+        QTest::addColumn<bool>("pathDeleted");
+        QTest::newRow("user picture folder") << QStringLiteral("Pictures/shot.png") << false;
+        QTest::newRow("sibling folder") << QStringLiteral("thumbnails-old/shot.png") << false;
+        QTest::newRow("inside thumbnails") << QStringLiteral("thumbnails/other.png") << true;
+    }
+    void deleteRemovesOnlyInternalFiles()
+    {
+        QFETCH(QString, pathInData);
+        QFETCH(bool, pathDeleted);
+        FreshStore store;
+        const QString path = store.dataDir() + u'/' + pathInData;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY(solidImage(4, 4, Qt::red).save(path));
+
+        const PreparedShot shot = store->prepareShotBlob(solidImage(4, 4, Qt::red), 1, path, {}, {});
+        QVERIFY(QFile::exists(shot.internalPath));
+        const qint64 id = store->commitPreparedShot(shot);
+        QVERIFY(id > 0);
+        QVERIFY(store->deleteShot(id));
+        QVERIFY(!QFile::exists(shot.internalPath));
+        QCOMPARE(!QFile::exists(path), pathDeleted);
+        QCOMPARE(store->findShot(id).id, -1);
+    }
+
+    void videoFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("video");
+        QTest::newRow("mp4 capitals") << QStringLiteral("C:/clips/Rec.MP4") << true;
+        QTest::newRow("webm") << QStringLiteral("/x/a.b.webm") << true;
+        QTest::newRow("mkv mov avi") << QStringLiteral("x.mkv") << true;
+        QTest::newRow("gif") << QStringLiteral("/x/anim.gif") << false;
+        QTest::newRow("no suffix") << QStringLiteral("/x/mp4") << false;
+        QTest::newRow("dot in folder") << QStringLiteral("/x.mp4/file") << false;
+    }
+    void videoFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, video);
+        QCOMPARE(isVideoFile(path), video);
+    }
+
+    void byteSizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0 B";
+        QTest::newRow("1023") << qint64(1023) << "1023 B";
+        QTest::newRow("1024") << qint64(1024) << "1.0 KB";
+        QTest::newRow("1536") << qint64(1536) << "1.5 KB";
+        QTest::newRow("rounds up a unit") << qint64(1048575) << "1.0 MB";
+        QTest::newRow("5 TB") << qint64(5) * 1024 * 1024 * 1024 * 1024 << "5.0 TB";
+        QTest::newRow("stays TB") << qint64(1024) * 1024 * 1024 * 1024 * 1024 << "1024.0 TB";
+    }
+    void byteSizes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(bytesize::forDisplay(bytes), text);
+    }
+
+    void negativeByteSizeReadsZeroAndWarns()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("收到负的字节数 -1")));
+        QCOMPARE(bytesize::forDisplay(-1), QStringLiteral("0 B"));
+    }
+};
+
+QTEST_MAIN(TestStorageService)
+#include "tst_storageservice.moc"
