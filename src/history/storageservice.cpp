@@ -239,6 +239,10 @@ void rebuildSearchIndexIfStale()
 StorageService::StorageService()
 {
     qRegisterMetaType<LockedRemoteSummary>();
+    // Touch Qt's connection registry now, so that it exists before this object does and,
+    // being destroyed in reverse order at exit, still exists when the destructor below
+    // removes the connection from it.
+    QSqlDatabase::contains(dbConnectionName());
 }
 
 StorageService::~StorageService()

@@ -62,6 +62,10 @@ private Q_SLOTS:
         for (const QString &line : lines)
             QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/config.ini")));
+        // The history manager opened the history database at start.
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/history.db")));
+        QVERIFY(QFileInfo(data + QStringLiteral("/thumbnails")).isDir());
+        QVERIFY(lines.filter(QStringLiteral("StorageService initialized · db = ")).size() == 1);
 
         // The tray icon is on the tray host; its menu's quit row ends the program.
         const QString icon = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
