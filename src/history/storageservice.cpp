@@ -30,6 +30,23 @@ bool exec(const QString &statement)
     return false;
 }
 
+bool run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+QVariant scalar(const QString &statement, const QVariant &fallback)
+{
+    QSqlQuery q(db());
+    if (q.exec(statement) && q.next())
+        return q.value(0);
+    return fallback;
+}
+
 bool hasColumn(const QString &table, const QString &column)
 {
     QSqlQuery q(db());
@@ -184,10 +201,7 @@ void addMissingAuditColumns()
 
 int userVersion()
 {
-    QSqlQuery q(db());
-    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
-        return q.value(0).toInt();
-    return -1;
+    return scalar(QStringLiteral("PRAGMA user_version"), -1).toInt();
 }
 
 // Rewrites the full-text index from the shots in the current searchable form. Runs

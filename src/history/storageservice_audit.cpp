@@ -48,20 +48,13 @@ qint64 StorageService::insertMcpAudit(const QString &source, const QString &tool
         return -1;
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at, thumb, "
-                             "origin, locked, frames, ended_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(textOrEmpty(source));
-    q.addBindValue(textOrEmpty(tool));
-    q.addBindValue(params);
-    q.addBindValue(result);
-    q.addBindValue(textOrEmpty(verdict));
-    q.addBindValue(now);
-    q.addBindValue(thumb.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(thumb));
-    q.addBindValue(textOrEmpty(meta.origin));
-    q.addBindValue(meta.locked ? 1 : 0);
-    q.addBindValue(meta.frames);
-    q.addBindValue(meta.frames >= 1 ? QVariant(now) : QVariant(QMetaType::fromType<QDateTime>()));
-    if (!q.exec()) {
+    if (!run(q,
+             QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at, thumb, origin, "
+                            "locked, frames, ended_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {textOrEmpty(source), textOrEmpty(tool), params, result, textOrEmpty(verdict), now,
+              thumb.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(thumb),
+              textOrEmpty(meta.origin), meta.locked ? 1 : 0, meta.frames,
+              meta.frames >= 1 ? QVariant(now) : QVariant(QMetaType::fromType<QDateTime>())})) {
         warnFailed("insertMcpAudit", q);
         return -1;
     }
@@ -73,12 +66,8 @@ void StorageService::updateMcpAuditMerged(qint64 id, const QString &result, cons
     if (!m_ready || id <= 0)
         return;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE mcp_audit SET result = ?, ended_at = ?, frames = ? WHERE id = ?"));
-    q.addBindValue(result);
-    q.addBindValue(end);
-    q.addBindValue(frames);
-    q.addBindValue(id);
-    if (!q.exec())
+    if (!run(q, QStringLiteral("UPDATE mcp_audit SET result = ?, ended_at = ?, frames = ? WHERE id = ?"),
+             {result, end, frames, id}))
         warnFailed("updateMcpAuditMerged", q);
 }
 
@@ -86,10 +75,7 @@ qint64 StorageService::maxMcpAuditId() const
 {
     if (!m_ready)
         return 0;
-    QSqlQuery q(db());
-    if (q.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM mcp_audit")) && q.next())
-        return q.value(0).toLongLong();
-    return 0;
+    return scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM mcp_audit")).toLongLong();
 }
 
 StorageService::LockedRemoteSummary StorageService::lockedRemoteAuditSince(qint64 sinceId) const
@@ -99,12 +85,12 @@ StorageService::LockedRemoteSummary StorageService::lockedRemoteAuditSince(qint6
         return summary;
 
     QSqlQuery calls(db());
-    calls.prepare(QStringLiteral(
-        "SELECT COUNT(*), SUM(CASE WHEN verdict = 'denied' THEN 1 ELSE 0 END), MIN(created_at), MAX(created_at), "
-        "COALESCE(MAX(id), 0) FROM mcp_audit WHERE id > ? AND origin = 'remote' AND locked = 1 "
-        "AND tool <> 'screen_preview'"));
-    calls.addBindValue(sinceId);
-    if (!calls.exec() || !calls.next()) {
+    if (!run(calls,
+             QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN verdict = 'denied' THEN 1 ELSE 0 END), MIN(created_at), "
+                            "MAX(created_at), COALESCE(MAX(id), 0) FROM mcp_audit WHERE id > ? AND origin = 'remote' "
+                            "AND locked = 1 AND tool <> 'screen_preview'"),
+             {sinceId})
+        || !calls.next()) {
         warnFailed("lockedRemoteAuditSince", calls);
         return {};
     }
@@ -115,12 +101,12 @@ StorageService::LockedRemoteSummary StorageService::lockedRemoteAuditSince(qint6
     summary.maxId = calls.value(4).toLongLong();
 
     QSqlQuery previews(db());
-    previews.prepare(QStringLiteral(
-        "SELECT COUNT(*), MIN(created_at), MAX(COALESCE(ended_at, created_at)), COALESCE(MAX(id), 0) "
-        "FROM mcp_audit WHERE id > ? AND origin = 'remote' AND locked = 1 AND tool = 'screen_preview' "
-        "AND verdict = 'auto'"));
-    previews.addBindValue(sinceId);
-    if (!previews.exec() || !previews.next()) {
+    if (!run(previews,
+             QStringLiteral("SELECT COUNT(*), MIN(created_at), MAX(COALESCE(ended_at, created_at)), "
+                            "COALESCE(MAX(id), 0) FROM mcp_audit WHERE id > ? AND origin = 'remote' AND locked = 1 "
+                            "AND tool = 'screen_preview' AND verdict = 'auto'"),
+             {sinceId})
+        || !previews.next()) {
         warnFailed("lockedRemoteAuditSince (preview)", previews);
         return summary;
     }
@@ -136,9 +122,8 @@ int StorageService::purgeMcpAuditOlderThan(int days)
     if (!m_ready || days <= 0)
         return 0;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("DELETE FROM mcp_audit WHERE created_at < ?"));
-    q.addBindValue(QDateTime::currentDateTime().addDays(-days));
-    if (!q.exec()) {
+    if (!run(q, QStringLiteral("DELETE FROM mcp_audit WHERE created_at < ?"),
+             {QDateTime::currentDateTime().addDays(-days)})) {
         warnFailed("purgeMcpAuditOlderThan", q);
         return 0;
     }
@@ -183,10 +168,10 @@ QList<McpAuditRow> StorageService::listMcpAudit(int limit) const
     if (!m_ready)
         return {};
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT id, source, tool, params, result, verdict, created_at, thumb, origin, locked, "
-                             "frames, ended_at FROM mcp_audit ORDER BY created_at DESC LIMIT ?"));
-    q.addBindValue(qBound(1, limit, 5000));
-    if (!q.exec()) {
+    if (!run(q,
+             QStringLiteral("SELECT id, source, tool, params, result, verdict, created_at, thumb, origin, locked, "
+                            "frames, ended_at FROM mcp_audit ORDER BY created_at DESC LIMIT ?"),
+             {qBound(1, limit, 5000)})) {
         warnFailed("listMcpAudit", q);
         return {};
     }

@@ -26,17 +26,11 @@ QVariant blobOrNull(const QByteArray &bytes)
     return bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes);
 }
 
-template <class Session>
-void bindSessionGeometry(QSqlQuery &q, const Session &s)
+// x, y, w, h, zoom, opacity, on_top, border.
+QVariantList sessionLooks(const StorageService::PinSession &s)
 {
-    q.addBindValue(s.geometry.x());
-    q.addBindValue(s.geometry.y());
-    q.addBindValue(s.geometry.width());
-    q.addBindValue(s.geometry.height());
-    q.addBindValue(s.zoom);
-    q.addBindValue(s.opacity);
-    q.addBindValue(s.onTop ? 1 : 0);
-    q.addBindValue(s.border ? 1 : 0);
+    return {s.geometry.x(), s.geometry.y(), s.geometry.width(), s.geometry.height(),
+            s.zoom,         s.opacity,      s.onTop ? 1 : 0,    s.border ? 1 : 0};
 }
 
 const char *const kSessionColumns = "SELECT id,image_bytes,x,y,w,h,zoom,opacity,on_top,border FROM pinned_sessions "
@@ -63,11 +57,8 @@ qint64 StorageService::createConversation(const QString &title)
         return -1;
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("INSERT INTO conversations(title, created_at, updated_at) VALUES(?,?,?)"));
-    q.addBindValue(title.isEmpty() ? QStringLiteral("(新对话)") : title);
-    q.addBindValue(now);
-    q.addBindValue(now);
-    if (!q.exec()) {
+    if (!run(q, QStringLiteral("INSERT INTO conversations(title, created_at, updated_at) VALUES(?,?,?)"),
+             {title.isEmpty() ? QStringLiteral("(新对话)") : title, now, now})) {
         warnFailed("createConversation", q);
         return -1;
     }
@@ -79,11 +70,8 @@ bool StorageService::renameConversation(qint64 id, const QString &title)
     if (!m_ready)
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE conversations SET title = ?, updated_at = ? WHERE id = ?"));
-    q.addBindValue(textOrEmpty(title));
-    q.addBindValue(QDateTime::currentDateTime());
-    q.addBindValue(id);
-    return q.exec();
+    return run(q, QStringLiteral("UPDATE conversations SET title = ?, updated_at = ? WHERE id = ?"),
+               {textOrEmpty(title), QDateTime::currentDateTime(), id});
 }
 
 bool StorageService::deleteConversation(qint64 id)
@@ -91,9 +79,7 @@ bool StorageService::deleteConversation(qint64 id)
     if (!m_ready)
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("DELETE FROM conversations WHERE id = ?"));
-    q.addBindValue(id);
-    return q.exec();
+    return run(q, QStringLiteral("DELETE FROM conversations WHERE id = ?"), {id});
 }
 
 QList<ConversationRow> StorageService::listConversations() const
@@ -125,23 +111,16 @@ qint64 StorageService::appendMessage(qint64 conversationId, const QString &role,
         return -1;
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery q(db());
-    q.prepare(QStringLiteral(
-        "INSERT INTO messages(conversation_id, role, text, image_bytes, created_at) VALUES(?,?,?,?,?)"));
-    q.addBindValue(conversationId);
-    q.addBindValue(textOrEmpty(role));
-    q.addBindValue(textOrEmpty(text));
-    q.addBindValue(blobOrNull(imageBytes));
-    q.addBindValue(now);
-    if (!q.exec()) {
+    if (!run(q,
+             QStringLiteral("INSERT INTO messages(conversation_id, role, text, image_bytes, created_at) "
+                            "VALUES(?,?,?,?,?)"),
+             {conversationId, textOrEmpty(role), textOrEmpty(text), blobOrNull(imageBytes), now})) {
         warnFailed("appendMessage", q);
         return -1;
     }
     const qint64 id = q.lastInsertId().toLongLong();
     QSqlQuery touch(db());
-    touch.prepare(QStringLiteral("UPDATE conversations SET updated_at = ? WHERE id = ?"));
-    touch.addBindValue(now);
-    touch.addBindValue(conversationId);
-    touch.exec();
+    run(touch, QStringLiteral("UPDATE conversations SET updated_at = ? WHERE id = ?"), {now, conversationId});
     return id;
 }
 
@@ -150,10 +129,7 @@ qint64 StorageService::appendAssistantTurn(qint64 conversationId, const QString 
     const qint64 id = appendMessage(conversationId, QStringLiteral("assistant"), text, {});
     if (id > 0 && !turnJson.isEmpty()) {
         QSqlQuery q(db());
-        q.prepare(QStringLiteral("UPDATE messages SET turn_json = ? WHERE id = ?"));
-        q.addBindValue(turnJson);
-        q.addBindValue(id);
-        if (!q.exec())
+        if (!run(q, QStringLiteral("UPDATE messages SET turn_json = ? WHERE id = ?"), {turnJson, id}))
             qCWarning(vpService).noquote() << "appendAssistantTurn: turn_json not saved:" << q.lastError().text();
     }
     return id;
@@ -164,10 +140,10 @@ QList<MessageRow> StorageService::listMessages(qint64 conversationId) const
     if (!m_ready)
         return {};
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT id, conversation_id, role, text, image_bytes, created_at, turn_json "
-                             "FROM messages WHERE conversation_id = ? ORDER BY created_at ASC"));
-    q.addBindValue(conversationId);
-    if (!q.exec())
+    if (!run(q,
+             QStringLiteral("SELECT id, conversation_id, role, text, image_bytes, created_at, turn_json "
+                            "FROM messages WHERE conversation_id = ? ORDER BY created_at ASC"),
+             {conversationId}))
         return {};
     QList<MessageRow> rows;
     while (q.next()) {
@@ -203,13 +179,10 @@ qint64 StorageService::insertPinSessionEncoded(const QByteArray &pngBytes, const
         return -1;
     const QString now = nowIsoSeconds();
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("INSERT INTO pinned_sessions(image_bytes,x,y,w,h,zoom,opacity,on_top,border,"
-                             "created_at,updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
-    q.addBindValue(pngBytes);
-    bindSessionGeometry(q, session);
-    q.addBindValue(now);
-    q.addBindValue(now);
-    if (!q.exec()) {
+    if (!run(q,
+             QStringLiteral("INSERT INTO pinned_sessions(image_bytes,x,y,w,h,zoom,opacity,on_top,border,"
+                            "created_at,updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
+             QVariantList{pngBytes} + sessionLooks(session) + QVariantList{now, now})) {
         warnFailed("insertPinSessionEncoded", q);
         return -1;
     }
@@ -221,12 +194,10 @@ bool StorageService::updatePinSession(qint64 id, const PinSession &session)
     if (!m_ready || id < 1)
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE pinned_sessions SET x=?,y=?,w=?,h=?,zoom=?,opacity=?,on_top=?,border=?,"
-                             "updated_at=? WHERE id=?"));
-    bindSessionGeometry(q, session);
-    q.addBindValue(nowIsoSeconds());
-    q.addBindValue(id);
-    return q.exec();
+    return run(q,
+               QStringLiteral("UPDATE pinned_sessions SET x=?,y=?,w=?,h=?,zoom=?,opacity=?,on_top=?,border=?,"
+                              "updated_at=? WHERE id=?"),
+               sessionLooks(session) + QVariantList{nowIsoSeconds(), id});
 }
 
 bool StorageService::deletePinSession(qint64 id)
@@ -234,9 +205,7 @@ bool StorageService::deletePinSession(qint64 id)
     if (!m_ready || id < 1)
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("DELETE FROM pinned_sessions WHERE id = ?"));
-    q.addBindValue(id);
-    return q.exec();
+    return run(q, QStringLiteral("DELETE FROM pinned_sessions WHERE id = ?"), {id});
 }
 
 void StorageService::clearPinSessions()

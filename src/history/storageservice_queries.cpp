@@ -140,13 +140,7 @@ QList<ShotRecord> StorageService::listShots(const HistoryFilter &filter) const
 
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant &v : std::as_const(values))
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
+    if (!run(q, sql, values)) {
         warnFailed("listShots", q);
         return {};
     }
@@ -162,9 +156,7 @@ ShotRecord StorageService::findShot(qint64 id) const
     if (!m_ready)
         return {};
     QSqlQuery q(db());
-    q.prepare(QLatin1String(kShotColumns) + QStringLiteral(" WHERE id = ?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!run(q, QLatin1String(kShotColumns) + QStringLiteral(" WHERE id = ?"), {id}) || !q.next())
         return {};
     QList<ShotRecord> records{readShot(q)};
     attachTags(records);
@@ -196,20 +188,14 @@ int StorageService::totalCount() const
 {
     if (!m_ready)
         return 0;
-    QSqlQuery q(db());
-    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM shots")) && q.next())
-        return q.value(0).toInt();
-    return 0;
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM shots")).toInt();
 }
 
 qint64 StorageService::totalSizeBytes() const
 {
     if (!m_ready)
         return 0;
-    QSqlQuery q(db());
-    if (q.exec(QStringLiteral("SELECT COALESCE(SUM(size_bytes), 0) FROM shots")) && q.next())
-        return q.value(0).toLongLong();
-    return 0;
+    return scalar(QStringLiteral("SELECT COALESCE(SUM(size_bytes), 0) FROM shots")).toLongLong();
 }
 
 } // namespace vorpix

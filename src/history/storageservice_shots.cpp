@@ -77,31 +77,26 @@ QString pixelHash(const QImage &image)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// Deletes one shot row with its search entry and internal copy (not the user's file).
-bool deleteShotRow(qint64 id)
+// Deletes one shot row, its search entry and its internal copy (never a file outside
+// the thumbnails folder). The copy stays when the row could not be deleted.
+bool deleteRowAndCopy(qint64 id, const QString &filename, const QString &path)
 {
-    QString path;
-    QString filename;
-    QSqlQuery read(db());
-    read.prepare(QStringLiteral("SELECT path, filename FROM shots WHERE id = ?"));
-    read.addBindValue(id);
-    if (read.exec() && read.next()) {
-        path = read.value(0).toString();
-        filename = read.value(1).toString();
-    }
     QSqlQuery del(db());
-    del.prepare(QStringLiteral("DELETE FROM shots WHERE id = ?"));
-    del.addBindValue(id);
-    if (!del.exec()) {
+    if (!run(del, QStringLiteral("DELETE FROM shots WHERE id = ?"), {id})) {
         warnFailed("deleteShot", del);
         return false;
     }
     QSqlQuery search(db());
-    search.prepare(QStringLiteral("DELETE FROM shot_search WHERE rowid = ?"));
-    search.addBindValue(id);
-    search.exec();
+    run(search, QStringLiteral("DELETE FROM shot_search WHERE rowid = ?"), {id});
     removeInternalCopy(filename, path);
     return true;
+}
+
+bool deleteShotRow(qint64 id)
+{
+    QSqlQuery read(db());
+    const bool found = run(read, QStringLiteral("SELECT path, filename FROM shots WHERE id = ?"), {id}) && read.next();
+    return deleteRowAndCopy(id, found ? read.value(1).toString() : QString(), found ? read.value(0).toString() : QString());
 }
 
 } // namespace
@@ -140,28 +135,19 @@ qint64 StorageService::commitPreparedShot(const PreparedShot &shot)
         return -1;
 
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, "
-                             "created_at, pinned, category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"));
-    q.addBindValue(shot.filename);
-    q.addBindValue(shot.path);
-    q.addBindValue(shot.width);
-    q.addBindValue(shot.height);
-    q.addBindValue(shot.sizeBytes);
-    q.addBindValue(QStringLiteral("png"));
-    q.addBindValue(shot.sha256);
-    q.addBindValue(shot.createdAt);
-    q.addBindValue(shot.category);
-    if (!q.exec()) {
+    if (!run(q,
+             QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, "
+                            "created_at, pinned, category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+             {shot.filename, shot.path, shot.width, shot.height, shot.sizeBytes, QStringLiteral("png"), shot.sha256,
+              shot.createdAt, shot.category})) {
         warnFailed("commitPreparedShot", q);
         return -1;
     }
     const qint64 id = q.lastInsertId().toLongLong();
 
     QSqlQuery search(db());
-    search.prepare(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, '')"));
-    search.addBindValue(id);
-    search.addBindValue(searchtext::searchableText(shot.filename));
-    search.exec();
+    run(search, QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, '')"),
+        {id, searchtext::searchableText(shot.filename)});
 
     enforceCapacityLimit();
     Q_EMIT historyChanged();
@@ -180,10 +166,7 @@ void StorageService::enforceCapacityLimit()
 {
     if (!m_ready)
         return;
-    QSqlQuery count(db());
-    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 0")) || !count.next())
-        return;
-    const int unpinned = count.value(0).toInt();
+    const int unpinned = scalar(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 0")).toInt();
     int cap = ConfigManager::instance().historyCapacity();
     if (cap <= 0)
         cap = 100;
@@ -192,10 +175,8 @@ void StorageService::enforceCapacityLimit()
         return;
 
     QSqlQuery oldest(db());
-    oldest.prepare(QStringLiteral("SELECT id, path, filename FROM shots WHERE pinned = 0 "
-                                  "ORDER BY created_at ASC LIMIT ?"));
-    oldest.addBindValue(excess);
-    if (!oldest.exec())
+    if (!run(oldest, QStringLiteral("SELECT id, path, filename FROM shots WHERE pinned = 0 ORDER BY created_at ASC LIMIT ?"),
+             {excess}))
         return;
     struct Victim {
         qint64 id;
@@ -208,15 +189,8 @@ void StorageService::enforceCapacityLimit()
 
     const bool deleteUserFiles = ConfigManager::instance().historyTrimDeletesFiles();
     for (const Victim &v : victims) {
-        QSqlQuery del(db());
-        del.prepare(QStringLiteral("DELETE FROM shots WHERE id = ?"));
-        del.addBindValue(v.id);
-        del.exec();
-        QSqlQuery search(db());
-        search.prepare(QStringLiteral("DELETE FROM shot_search WHERE rowid = ?"));
-        search.addBindValue(v.id);
-        search.exec();
-        removeInternalCopy(v.filename, v.path);
+        if (!deleteRowAndCopy(v.id, v.filename, v.path))
+            continue;
         if (deleteUserFiles && !v.path.isEmpty() && !isInsideThumbDir(v.path) && QFile::exists(v.path)
             && QFile::remove(v.path)) {
             qCInfo(vpService).noquote() << "容量裁剪连磁盘原图一起删(用户已开启该开关):" << v.path;
@@ -257,10 +231,7 @@ bool StorageService::setPinned(qint64 id, bool pinned)
     if (!m_ready)
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE shots SET pinned = ? WHERE id = ?"));
-    q.addBindValue(pinned ? 1 : 0);
-    q.addBindValue(id);
-    const bool ok = q.exec();
+    const bool ok = run(q, QStringLiteral("UPDATE shots SET pinned = ? WHERE id = ?"), {pinned ? 1 : 0, id});
     if (ok)
         Q_EMIT historyChanged();
     return ok;
@@ -271,16 +242,11 @@ bool StorageService::setOcrText(qint64 id, const QString &text)
     if (!m_ready)
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE shots SET ocr_text = ? WHERE id = ?"));
-    q.addBindValue(text);
-    q.addBindValue(id);
-    if (!q.exec())
+    if (!run(q, QStringLiteral("UPDATE shots SET ocr_text = ? WHERE id = ?"), {text, id}))
         return false;
     QSqlQuery search(db());
-    search.prepare(QStringLiteral("UPDATE shot_search SET ocr_text = ? WHERE rowid = ?"));
-    search.addBindValue(searchtext::searchableText(text));
-    search.addBindValue(id);
-    search.exec();
+    run(search, QStringLiteral("UPDATE shot_search SET ocr_text = ? WHERE rowid = ?"),
+        {searchtext::searchableText(text), id});
     Q_EMIT historyChanged();
     return true;
 }
@@ -292,11 +258,8 @@ bool StorageService::setMediaInfo(qint64 id, int durationMs, int fps)
     if (durationMs < 1 && fps < 1)
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE shots SET duration_ms = ?, fps = ? WHERE id = ?"));
-    q.addBindValue(qMax(0, durationMs));
-    q.addBindValue(qMax(0, fps));
-    q.addBindValue(id);
-    const bool ok = q.exec();
+    const bool ok = run(q, QStringLiteral("UPDATE shots SET duration_ms = ?, fps = ? WHERE id = ?"),
+                        {qMax(0, durationMs), qMax(0, fps), id});
     if (ok)
         Q_EMIT historyChanged();
     return ok;
@@ -307,26 +270,18 @@ bool StorageService::setTags(qint64 id, const QStringList &tags)
     if (!m_ready)
         return false;
     QSqlQuery clear(db());
-    clear.prepare(QStringLiteral("DELETE FROM shot_tags WHERE shot_id = ?"));
-    clear.addBindValue(id);
-    clear.exec();
+    run(clear, QStringLiteral("DELETE FROM shot_tags WHERE shot_id = ?"), {id});
     for (const QString &entry : tags) {
         const QString name = entry.trimmed();
         if (name.isEmpty())
             continue;
         QSqlQuery add(db());
-        add.prepare(QStringLiteral("INSERT OR IGNORE INTO tags(name) VALUES(?)"));
-        add.addBindValue(name);
-        add.exec();
+        run(add, QStringLiteral("INSERT OR IGNORE INTO tags(name) VALUES(?)"), {name});
         QSqlQuery find(db());
-        find.prepare(QStringLiteral("SELECT id FROM tags WHERE name = ?"));
-        find.addBindValue(name);
-        if (find.exec() && find.next()) {
+        if (run(find, QStringLiteral("SELECT id FROM tags WHERE name = ?"), {name}) && find.next()) {
             QSqlQuery link(db());
-            link.prepare(QStringLiteral("INSERT OR IGNORE INTO shot_tags(shot_id, tag_id) VALUES(?, ?)"));
-            link.addBindValue(id);
-            link.addBindValue(find.value(0).toLongLong());
-            link.exec();
+            run(link, QStringLiteral("INSERT OR IGNORE INTO shot_tags(shot_id, tag_id) VALUES(?, ?)"),
+                {id, find.value(0).toLongLong()});
         }
     }
     Q_EMIT historyChanged();
@@ -348,9 +303,7 @@ bool StorageService::isPathReferenced(const QString &path) const
     if (!m_ready || path.isEmpty())
         return false;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT 1 FROM shots WHERE path = ? LIMIT 1"));
-    q.addBindValue(path);
-    if (!q.exec()) {
+    if (!run(q, QStringLiteral("SELECT 1 FROM shots WHERE path = ? LIMIT 1"), {path})) {
         qCWarning(vpService).noquote() << "isPathReferenced query failed:" << q.lastError().text();
         return true;
     }

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 namespace vorpix::storagesql {
 
@@ -13,6 +15,13 @@ QSqlDatabase db();
 
 // Runs one statement on a fresh query; a failure is logged as "SQL failed:".
 bool exec(const QString &statement);
+
+// Prepares the statement on `query`, binds the values in order and runs it.
+bool run(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
+
+// The first column of the first row of a statement; `fallback` when it fails or
+// yields no row.
+QVariant scalar(const QString &statement, const QVariant &fallback = 0);
 
 // True when PRAGMA table_info(table) lists the column (exact name).
 bool hasColumn(const QString &table, const QString &column);

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QImage>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -34,6 +35,21 @@ private:
     ScopedDataHome m_home;
     std::unique_ptr<StorageService> m_store;
     bool m_ok = false;
+};
+
+// Base of the test classes whose every function starts from a fresh store.
+class StoreTestCase : public QObject {
+    Q_OBJECT
+protected:
+    StorageService &store() { return **m_store; }
+    FreshStore &fresh() { return *m_store; }
+
+private Q_SLOTS:
+    void init() { m_store = std::make_unique<FreshStore>(); }
+    void cleanup() { m_store.reset(); }
+
+private:
+    std::unique_ptr<FreshStore> m_store;
 };
 
 inline QImage solidImage(int w, int h, const QColor &color)

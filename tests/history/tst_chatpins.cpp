@@ -10,16 +10,9 @@
 using namespace vorpix;
 using namespace vorpix::test;
 
-class TestChatPins : public QObject {
+class TestChatPins : public StoreTestCase {
     Q_OBJECT
-private:
-    std::unique_ptr<FreshStore> m_store;
-    StorageService &store() { return **m_store; }
-
 private Q_SLOTS:
-    void init() { m_store = std::make_unique<FreshStore>(); }
-    void cleanup() { m_store.reset(); }
-
     void conversationTitles()
     {
         const qint64 untitled = store().createConversation(QString());

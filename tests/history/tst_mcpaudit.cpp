@@ -43,16 +43,9 @@ QDateTime minutesAgo(int m)
 
 Q_DECLARE_METATYPE(AuditSeed)
 
-class TestMcpAudit : public QObject {
+class TestMcpAudit : public StoreTestCase {
     Q_OBJECT
-private:
-    std::unique_ptr<FreshStore> m_store;
-    StorageService &store() { return **m_store; }
-
 private Q_SLOTS:
-    void init() { m_store = std::make_unique<FreshStore>(); }
-    void cleanup() { m_store.reset(); }
-
     void insertFillsEndAndThumb()
     {
         const qint64 plain = store().insertMcpAudit("external_mcp", "click", "{\"x\":1}", "done", "auto", {},

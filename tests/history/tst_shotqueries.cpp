@@ -32,11 +32,9 @@ QList<qint64> idsOf(const QList<ShotRecord> &records)
 
 } // namespace
 
-class TestShotQueries : public QObject {
+class TestShotQueries : public StoreTestCase {
     Q_OBJECT
 private:
-    std::unique_ptr<FreshStore> m_store;
-
     // Search texts of the fixture.
     static inline const QString kChinese = QStringLiteral("截图工具 使用说明");
     static inline const QString kRelease = QStringLiteral("Release notes 2024-05-01 v1.2 (beta)");
@@ -46,9 +44,6 @@ private:
     static inline const QString kJapanese = QStringLiteral("スクリーンショットを保存しました");
 
 private Q_SLOTS:
-    void init() { m_store = std::make_unique<FreshStore>(); }
-    void cleanup() { m_store.reset(); }
-
     void searchText_data()
     {
         QTest::addColumn<QString>("text");
@@ -81,17 +76,17 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, found);
         for (const QString &ocr : {kChinese, kRelease, kHello, kAnd, kQuote, kJapanese})
-            addShot(**m_store, {}, {}, ocr);
+            addShot(store(), {}, {}, ocr);
 
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         HistoryFilter f;
         f.text = text;
-        QCOMPARE(ocrTextsOf((*m_store)->listShots(f)), QSet<QString>(found.begin(), found.end()));
+        QCOMPARE(ocrTextsOf(store().listShots(f)), QSet<QString>(found.begin(), found.end()));
     }
 
     void fileNamesAreSearchable()
     {
-        StorageService &store = **m_store;
+        StorageService &store = this->store();
         const qint64 id = addShot(store);
         const QString stamp = store.findShot(id).filename.mid(7, 8);  // yyyyMMdd
         HistoryFilter f;
@@ -105,7 +100,7 @@ private Q_SLOTS:
 
     void timeScopes()
     {
-        StorageService &store = **m_store;
+        StorageService &store = this->store();
         const QDateTime now = QDateTime::currentDateTime();
         // The week starts on the latest Sunday before today (a week back on a Sunday):
         // the next Sunday (today when it is one), less seven days.
@@ -161,7 +156,7 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(bool, favourites);
         QFETCH(QStringList, categories);
-        StorageService &store = **m_store;
+        StorageService &store = this->store();
         QList<qint64> ids;
         for (const char *c : {"screenshot", "annotated", "recording", "ai", "ai", "recognition"})
             ids << addShot(store, {}, QLatin1String(c));
@@ -180,7 +175,7 @@ private Q_SLOTS:
 
     void tagFilterIsExact()
     {
-        StorageService &store = **m_store;
+        StorageService &store = this->store();
         const qint64 a = addShot(store);
         const qint64 b = addShot(store);
         const qint64 c = addShot(store);
@@ -202,7 +197,7 @@ private Q_SLOTS:
 
     void sortOrders()
     {
-        StorageService &store = **m_store;
+        StorageService &store = this->store();
         const QDateTime base = QDateTime::currentDateTime().addSecs(-100);
         const qint64 small = addShot(store, base);
         PreparedShot big = store.prepareShotBlob(solidImage(400, 400, Qt::green), 1, {}, {}, {});
@@ -224,7 +219,7 @@ private Q_SLOTS:
     // Limits clamp to 1..1000, and a shot behind the newest 1000 is still found by id.
     void limitsAndOldShotsById()
     {
-        StorageService &store = **m_store;
+        StorageService &store = this->store();
         QSqlDatabase d = QSqlDatabase::database(StorageService::dbConnectionName());
         QVERIFY(d.transaction());
         QSqlQuery q(d);
@@ -262,7 +257,7 @@ private Q_SLOTS:
 
     void emptyHistory()
     {
-        StorageService &store = **m_store;
+        StorageService &store = this->store();
         const ShotRecord none = store.latestShot();
         QCOMPARE(none.id, -1);
         QCOMPARE(none.category, QStringLiteral("screenshot"));
