@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPen>
+#include <QPoint>
+
+class QPainter;
+class QPixmap;
+
+// Painting pieces shared by the tools' previews and the rendering of committed
+// shapes, so a shape looks the same before and after it is committed.
+namespace vorpix::strokes {
+
+// A solid pen of the colour and integer width with the given cap and join.
+QPen pen(const QColor &color, int width, Qt::PenCapStyle cap, Qt::PenJoinStyle join);
+// A pen with round cap and join.
+QPen softPen(const QColor &color, int width);
+
+// The path through the points in order; empty for fewer than two points, a dot when
+// all points are the same.
+QPainterPath polyline(const QList<QPoint> &points);
+// The same, but a single point becomes a tiny segment so that stroking it gives a dot.
+QPainterPath polylineWithDot(const QList<QPoint> &points);
+
+// Diameter of the blur and mosaic brush for a width level.
+int effectBrushDiameter(int width);
+// Paints `effect` (a full-image effect drawn at the origin) through a round brush
+// stroke over the points. Nothing for a null effect or no points.
+void paintEffectBrush(QPainter &painter, const QList<QPoint> &points, int width,
+                      const QPixmap &effect);
+
+} // namespace vorpix::strokes

@@ -1,0 +1,46 @@
+#include "annotate/tools/blurtool.h"
+
+#include "annotate/strokes.h"
+
+#include <QPainter>
+
+namespace vorpix {
+
+QString BlurTool::id() const
+{
+    return QStringLiteral("blur");
+}
+
+QString BlurTool::name() const
+{
+    return QStringLiteral("模糊");
+}
+
+void BlurTool::drawStart(const QPoint &point, QPainter &painter)
+{
+    effect = buildEffect(source);
+    points = {point};
+    strokes::paintEffectBrush(painter, points, width, effect);
+}
+
+void BlurTool::drawMove(const QPoint &point, QPainter &painter)
+{
+    points.append(point);
+    strokes::paintEffectBrush(painter, points, width, effect);
+}
+
+void BlurTool::drawEnd(const QPoint &point, QPainter &painter)
+{
+    drawMove(point, painter);
+}
+
+QPixmap BlurTool::buildEffect(const QPixmap &source)
+{
+    if (source.isNull())
+        return {};
+    const int w = source.width();
+    const QPixmap small = source.scaledToWidth(w < 16 ? 1 : w / 8, Qt::SmoothTransformation);
+    return small.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace vorpix

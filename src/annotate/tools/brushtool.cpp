@@ -1,0 +1,46 @@
+#include "annotate/tools/brushtool.h"
+
+#include "annotate/strokes.h"
+
+#include <QPainter>
+
+namespace vorpix {
+
+QString BrushTool::id() const
+{
+    return QStringLiteral("pencil");
+}
+
+QString BrushTool::name() const
+{
+    return QStringLiteral("画笔");
+}
+
+void BrushTool::drawStart(const QPoint &point, QPainter &painter)
+{
+    points = {point};
+    render(painter, points, color, width);
+}
+
+void BrushTool::drawMove(const QPoint &point, QPainter &painter)
+{
+    points.append(point);
+    render(painter, points, color, width);
+}
+
+void BrushTool::drawEnd(const QPoint &point, QPainter &painter)
+{
+    drawMove(point, painter);
+}
+
+void BrushTool::render(QPainter &painter, const QList<QPoint> &points, const QColor &color,
+                       int width)
+{
+    if (points.isEmpty())
+        return;
+    painter.setPen(strokes::softPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(strokes::polyline(points));
+}
+
+} // namespace vorpix

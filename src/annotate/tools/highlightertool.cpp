@@ -1,0 +1,56 @@
+#include "annotate/tools/highlightertool.h"
+
+#include "annotate/strokes.h"
+
+#include <QPainter>
+
+namespace vorpix {
+
+QString HighlighterTool::id() const
+{
+    return QStringLiteral("highlighter");
+}
+
+QString HighlighterTool::name() const
+{
+    return QStringLiteral("高亮笔");
+}
+
+void HighlighterTool::drawStart(const QPoint &point, QPainter &painter)
+{
+    points = {point};
+    render(painter, points, color, width);
+}
+
+void HighlighterTool::drawMove(const QPoint &point, QPainter &painter)
+{
+    points.append(point);
+    render(painter, points, color, width);
+}
+
+void HighlighterTool::drawEnd(const QPoint &point, QPainter &painter)
+{
+    drawMove(point, painter);
+}
+
+int HighlighterTool::effectiveWidth() const
+{
+    return kWidthFactor * width;
+}
+
+void HighlighterTool::render(QPainter &painter, const QList<QPoint> &points,
+                             const QColor &color, int width)
+{
+    if (points.isEmpty())
+        return;
+    QColor translucent = color;
+    translucent.setAlpha(kAlpha);
+    painter.save();
+    painter.setPen(strokes::softPen(translucent, kWidthFactor * width));
+    painter.setBrush(Qt::NoBrush);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.drawPath(strokes::polyline(points));
+    painter.restore();
+}
+
+} // namespace vorpix

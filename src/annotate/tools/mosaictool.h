@@ -1,0 +1,57 @@
+#pragma once
+
+#include "annotate/tools/tool.h"
+
+#include <QImage>
+#include <QList>
+
+namespace vorpix {
+
+// Hides parts of the source behind blocks of about 12 px. A drag paints the mosaic
+// through a wide round brush; a click (the pointer never went more than 5 px away)
+// fills the connected area of similar colour around the press point (magic wand).
+//
+// Reads the dynamic property "magicTolerance" (int, default 40).
+class MosaicTool : public Tool {
+    Q_OBJECT
+public:
+    using Tool::Tool;
+    QString id() const override;
+    QString name() const override;
+    void drawStart(const QPoint &point, QPainter &painter) override;
+    void drawMove(const QPoint &point, QPainter &painter) override;
+    void drawEnd(const QPoint &point, QPainter &painter) override;
+
+    // Farthest a click may wander (|dx| + |dy|) before it counts as a stroke.
+    static constexpr int kClickSlop = 5;
+    // Most pixels a magic-wand fill takes.
+    static constexpr int kFloodLimit = 4000000;
+    static constexpr int kDefaultTolerance = 40;
+
+    int tolerance() const;
+
+    // The whole source pixelated in blocks of about 12 px; null for a null source.
+    static QPixmap buildEffect(const QPixmap &source);
+    // `effect` made transparent outside the region of similar colour around `point`
+    // (clamped into the image). Null when either image is null.
+    static QPixmap magicFill(const QPixmap &source, const QPixmap &effect, const QPoint &point,
+                             int tolerance);
+    // The same as an ARGB32 image (device pixels of the effect).
+    static QImage magicFillImage(const QPixmap &source, const QPixmap &effect,
+                                 const QPoint &point, int tolerance);
+    // An ARGB32 mask of the image's size: opaque white over the 4-connected pixels whose
+    // summed RGB difference to the seed's is at most 3 x tolerance, transparent
+    // elsewhere. All transparent for a seed outside the image.
+    static QImage floodMask(const QImage &image, int x, int y, int tolerance);
+
+    QList<QPoint> points;
+    QPixmap effect;
+    QPoint start;
+    bool dragged = false;
+    QPixmap magic;
+
+private:
+    void paintCurrent(QPainter &painter) const;
+};
+
+} // namespace vorpix

@@ -1,0 +1,42 @@
+#include "annotate/tools/recttool.h"
+
+#include "annotate/annotationdoc.h"
+#include "annotate/strokes.h"
+
+#include <QPainter>
+
+namespace vorpix {
+
+QString RectTool::id() const
+{
+    return QStringLiteral("rect");
+}
+
+QString RectTool::name() const
+{
+    return QStringLiteral("矩形");
+}
+
+void RectTool::drawStart(const QPoint &point, QPainter &)
+{
+    start = point;
+}
+
+void RectTool::drawMove(const QPoint &point, QPainter &painter)
+{
+    render(painter, cornersRect(start, point), color, width);
+}
+
+void RectTool::drawEnd(const QPoint &point, QPainter &painter)
+{
+    drawMove(point, painter);
+}
+
+void RectTool::render(QPainter &painter, const QRect &box, const QColor &color, int width)
+{
+    painter.setPen(strokes::pen(color, width, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+}
+
+} // namespace vorpix

@@ -1,0 +1,71 @@
+#include "annotate/tools/stamptool.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vorpix {
+
+StampTool::StampTool(QObject *parent) : Tool(parent)
+{
+    setProperty("stampGlyph", defaultGlyph());
+}
+
+QString StampTool::id() const
+{
+    return QStringLiteral("stamp");
+}
+
+QString StampTool::name() const
+{
+    return QStringLiteral("图章");
+}
+
+bool StampTool::isOneShot() const
+{
+    return true;
+}
+
+QString StampTool::defaultGlyph()
+{
+    return QString(QChar(0x2713));
+}
+
+int StampTool::glyphPixelSize(int width)
+{
+    return std::max(16, 8 * width);
+}
+
+void StampTool::drawStart(const QPoint &point, QPainter &painter)
+{
+    QString glyph = property("stampGlyph").toString();
+    if (glyph.isEmpty())
+        glyph = defaultGlyph();
+    renderStamp(painter, point, glyph, color, width);
+}
+
+void StampTool::drawMove(const QPoint &, QPainter &) {}
+
+void StampTool::drawEnd(const QPoint &, QPainter &) {}
+
+void StampTool::renderStamp(QPainter &painter, const QPoint &center, const QString &glyph,
+                            const QColor &color, int width)
+{
+    if (glyph.isEmpty())
+        return;
+    QFont font = painter.font();
+    font.setPixelSize(glyphPixelSize(width));
+    font.setWeight(QFont::Bold);
+    font.setFamily(QStringLiteral("Segoe UI Emoji"));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    const QRect r = QFontMetrics(font).tightBoundingRect(glyph);
+    painter.drawText(QPoint(center.x() - (r.left() + r.right()) / 2,
+                            center.y() - (r.top() + r.bottom()) / 2),
+                     glyph);
+    painter.restore();
+}
+
+} // namespace vorpix

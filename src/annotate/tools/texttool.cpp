@@ -1,0 +1,71 @@
+#include "annotate/tools/texttool.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace vorpix {
+
+QString TextTool::id() const
+{
+    return QStringLiteral("text");
+}
+
+QString TextTool::name() const
+{
+    return QStringLiteral("文字");
+}
+
+bool TextTool::isOneShot() const
+{
+    return true;
+}
+
+void TextTool::drawStart(const QPoint &point, QPainter &painter)
+{
+    const QString text = property("inlineText").toString();
+    if (text.isEmpty())
+        return;
+    const QVariant px = property("fontPx");
+    if (px.isValid())
+        fontPx = px.toInt();
+    renderText(painter, point, text, fontPx, width, color);
+}
+
+void TextTool::drawMove(const QPoint &, QPainter &) {}
+
+void TextTool::drawEnd(const QPoint &, QPainter &) {}
+
+QFont::Weight TextTool::weightForLevel(int level)
+{
+    if (level <= 1)
+        return QFont::Light;
+    if (level == 2)
+        return QFont::Normal;
+    if (level == 3)
+        return QFont::Bold;
+    return QFont::Black;
+}
+
+QFont TextTool::buildFont(int pixelSize, int weightLevel)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei UI")});
+    font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
+    font.setWeight(weightForLevel(weightLevel));
+    return font;
+}
+
+void TextTool::renderText(QPainter &painter, const QPoint &pos, const QString &text, int fontPx,
+                          int weightLevel, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QFont font = buildFont(fontPx, weightLevel);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawText(QPoint(pos.x(), pos.y() + QFontMetrics(font).ascent()), text);
+    painter.restore();
+}
+
+} // namespace vorpix

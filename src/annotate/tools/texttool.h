@@ -1,0 +1,34 @@
+#pragma once
+
+#include "annotate/tools/tool.h"
+
+#include <QFont>
+
+namespace vorpix {
+
+// Places one line of text with its top-left at the click. The owners open their own
+// line editors; drawStart paints the dynamic property "inlineText" when it is set
+// (and takes the font size from "fontPx" when that is set).
+class TextTool : public Tool {
+    Q_OBJECT
+public:
+    using Tool::Tool;
+    QString id() const override;
+    QString name() const override;
+    bool isOneShot() const override;
+    void drawStart(const QPoint &point, QPainter &painter) override;
+    void drawMove(const QPoint &point, QPainter &painter) override;
+    void drawEnd(const QPoint &point, QPainter &painter) override;
+
+    // The QFont weight of a weight level: 1 or less Light, 2 Normal, 3 Bold, 4+ Black.
+    static QFont::Weight weightForLevel(int level);
+    // The font of every text and callout.
+    static QFont buildFont(int pixelSize, int weightLevel);
+    // Paints one line of text with its top-left at `pos` (a committed text item).
+    static void renderText(QPainter &painter, const QPoint &pos, const QString &text, int fontPx,
+                           int weightLevel, const QColor &color);
+
+    int fontPx = 18;
+};
+
+} // namespace vorpix
