@@ -19,7 +19,7 @@ packages=(
   # crash reports and secrets
   libunwind-dev libsodium-dev
   # fonts for Chinese UI text
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
   # a desktop to run on when none is present, and tools the tests drive it with
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils dbus-x11 imagemagick
   # tests and benchmarks
