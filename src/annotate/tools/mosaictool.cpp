@@ -87,7 +87,11 @@ QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
 {
     if (effect.isNull() || source.isNull())
         return {};
-    const QImage src = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    // Only RGB is read from the source, so an opaque (RGB32) screenshot is used as it is:
+    // on a 4K image every extra copy costs tens of milliseconds at each press.
+    QImage src = source.toImage();
+    if (src.format() != QImage::Format_RGB32)
+        src = std::move(src).convertToFormat(QImage::Format_ARGB32);
     QImage fx = effect.toImage().convertToFormat(QImage::Format_ARGB32);
 
     const int x = std::clamp(int(qint64(point.x()) * src.width() / std::max(1, source.width())),
@@ -101,10 +105,11 @@ QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
         mask = mask.scaled(fx.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                    .convertToFormat(QImage::Format_ARGB32);
 
+    const int w = fx.width();
     for (int row = 0; row < fx.height(); ++row) {
         auto *out = reinterpret_cast<QRgb *>(fx.scanLine(row));
         const auto *m = reinterpret_cast<const QRgb *>(mask.constScanLine(row));
-        for (int col = 0; col < fx.width(); ++col) {
+        for (int col = 0; col < w; ++col) {
             if (qAlpha(m[col]) == 0)
                 out[col] = 0;
         }
@@ -138,35 +143,41 @@ QImage MosaicTool::floodMask(const QImage &image, int x, int y, int tolerance)
     const int r0 = qRed(seed), g0 = qGreen(seed), b0 = qBlue(seed);
     const int limit = 3 * tolerance;
 
+    // Pixels are kept as their index y * w + x; the stack is visited depth-first.
     std::vector<quint8> visited(size_t(w) * size_t(h), 0);
-    std::vector<QPoint> stack;
+    std::vector<qsizetype> stack;
     stack.reserve(1024);
-    stack.push_back({x, y});
-    visited[size_t(y) * w + x] = 1;
+    const qsizetype seedIndex = qsizetype(y) * w + x;
+    stack.push_back(seedIndex);
+    visited[size_t(seedIndex)] = 1;
 
-    const auto visit = [&](int px, int py) {
-        if (px < 0 || py < 0 || px >= w || py >= h)
-            return;
-        quint8 &seen = visited[size_t(py) * w + px];
+    const auto visit = [&](qsizetype index, int px, int py) {
+        quint8 &seen = visited[size_t(index)];
         if (seen)
             return;
         const QRgb c = pixelAt(px, py);
         if (std::abs(qRed(c) - r0) + std::abs(qGreen(c) - g0) + std::abs(qBlue(c) - b0) > limit)
             return;
         seen = 1;
-        stack.push_back({px, py});
+        stack.push_back(index);
     };
 
     int taken = 0;
     while (!stack.empty() && taken < kFloodLimit) {
-        const QPoint p = stack.back();
+        const qsizetype index = stack.back();
         stack.pop_back();
         ++taken;
-        reinterpret_cast<QRgb *>(maskBits + p.y() * maskStride)[p.x()] = 0xFFFFFFFFu;
-        visit(p.x() + 1, p.y());
-        visit(p.x() - 1, p.y());
-        visit(p.x(), p.y() + 1);
-        visit(p.x(), p.y() - 1);
+        const int py = int(index / w);
+        const int px = int(index - qsizetype(py) * w);
+        reinterpret_cast<QRgb *>(maskBits + py * maskStride)[px] = 0xFFFFFFFFu;
+        if (px + 1 < w)
+            visit(index + 1, px + 1, py);
+        if (px > 0)
+            visit(index - 1, px - 1, py);
+        if (py + 1 < h)
+            visit(index + w, px, py + 1);
+        if (py > 0)
+            visit(index - w, px, py - 1);
     }
     return mask;
 }
