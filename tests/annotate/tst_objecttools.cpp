@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(!ink.isNull());
         QVERIFY2((ink.center() - QPoint(60, 50)).manhattanLength() <= 3,
                  qPrintable(QStringLiteral("%1,%2").arg(ink.center().x()).arg(ink.center().y())));
-        QVERIFY(ink.height() > 24);
+        QVERIFY2(ink.height() > 24, qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
 
         // An empty glyph falls back to the check mark; another glyph changes the ink.
         tool.setProperty("stampGlyph", QString());

@@ -57,7 +57,10 @@ void StampTool::renderStamp(QPainter &painter, const QPoint &center, const QStri
     QFont font = painter.font();
     font.setPixelSize(glyphPixelSize(width));
     font.setWeight(QFont::Bold);
-    font.setFamily(QStringLiteral("Segoe UI Emoji"));
+    // Where the emoji family of the design is missing, symbols come from a text font
+    // (so they take the stamp's colour) and pictographs from the colour emoji font.
+    font.setFamilies({QStringLiteral("Segoe UI Emoji"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Noto Color Emoji")});
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
