@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorpix::strokes {
 
@@ -43,6 +44,16 @@ QPainterPath polylineWithDot(const QList<QPoint> &points)
         return path;
     }
     return polyline(points);
+}
+
+QPolygonF arrowHead(const QPointF &from, const QPointF &tip, double length, double halfAngle)
+{
+    const double a = std::atan2(tip.y() - from.y(), tip.x() - from.x());
+    return QPolygonF{
+        tip,
+        tip - length * QPointF(std::cos(a - halfAngle), std::sin(a - halfAngle)),
+        tip - length * QPointF(std::cos(a + halfAngle), std::sin(a + halfAngle)),
+    };
 }
 
 int effectBrushDiameter(int width)

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPoint>
+#include <QPolygonF>
 
 class QPainter;
 class QPixmap;
@@ -23,6 +24,10 @@ QPen softPen(const QColor &color, int width);
 QPainterPath polyline(const QList<QPoint> &points);
 // The same, but a single point becomes a tiny segment so that stroking it gives a dot.
 QPainterPath polylineWithDot(const QList<QPoint> &points);
+
+// The triangle of an arrow head: the tip and two corners `length` back from it along
+// the direction from `from`, turned by plus and minus `halfAngle` (radians).
+QPolygonF arrowHead(const QPointF &from, const QPointF &tip, double length, double halfAngle);
 
 // Diameter of the blur and mosaic brush for a width level.
 int effectBrushDiameter(int width);

@@ -6,7 +6,6 @@
 #include <QPolygonF>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vorpix {
 
@@ -24,19 +23,9 @@ QString ArrowTool::name() const
     return QStringLiteral("箭头");
 }
 
-void ArrowTool::drawStart(const QPoint &point, QPainter &)
+void ArrowTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)
 {
-    start = point;
-}
-
-void ArrowTool::drawMove(const QPoint &point, QPainter &painter)
-{
-    render(painter, start, point, color, width);
-}
-
-void ArrowTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
+    render(painter, from, to, color, width);
 }
 
 int ArrowTool::headLength(int width)
@@ -53,14 +42,8 @@ void ArrowTool::render(QPainter &painter, const QPoint &from, const QPoint &to,
     painter.setBrush(QBrush(color, Qt::SolidPattern));
     painter.drawLine(from, to);
 
-    const double a = std::atan2(double(to.y() - from.y()), double(to.x() - from.x()));
-    const double len = headLength(width);
-    const QPointF tip(to);
-    const QPolygonF head{
-        tip,
-        tip - len * QPointF(std::cos(a - kHeadHalfAngle), std::sin(a - kHeadHalfAngle)),
-        tip - len * QPointF(std::cos(a + kHeadHalfAngle), std::sin(a + kHeadHalfAngle)),
-    };
+    const QPolygonF head =
+        strokes::arrowHead(QPointF(from), QPointF(to), headLength(width), kHeadHalfAngle);
     painter.drawPolygon(head, Qt::OddEvenFill);
 }
 

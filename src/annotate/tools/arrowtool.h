@@ -1,19 +1,16 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
+#include "annotate/tools/toolbases.h"
 
 namespace vorpix {
 
 // An arrow from the press point (tail) to the pointer (tip).
-class ArrowTool : public Tool {
+class ArrowTool : public DragTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using DragTool::DragTool;
     QString id() const override;
     QString name() const override;
-    void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // Length of the head for a pen width: 4 x width, at least 8 px.
     static int headLength(int width);
@@ -22,7 +19,8 @@ public:
     static void render(QPainter &painter, const QPoint &from, const QPoint &to,
                        const QColor &color, int width);
 
-    QPoint start;
+protected:
+    void paintDrag(QPainter &painter, const QPoint &from, const QPoint &to) override;
 };
 
 } // namespace vorpix

@@ -19,19 +19,12 @@ QString BlurTool::name() const
 void BlurTool::drawStart(const QPoint &point, QPainter &painter)
 {
     effect = buildEffect(source);
-    points = {point};
-    strokes::paintEffectBrush(painter, points, width, effect);
+    FreehandTool::drawStart(point, painter);
 }
 
-void BlurTool::drawMove(const QPoint &point, QPainter &painter)
+void BlurTool::paintStroke(QPainter &painter)
 {
-    points.append(point);
     strokes::paintEffectBrush(painter, points, width, effect);
-}
-
-void BlurTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
 }
 
 QPixmap BlurTool::buildEffect(const QPixmap &source)

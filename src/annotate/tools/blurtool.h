@@ -1,27 +1,25 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
-
-#include <QList>
+#include "annotate/tools/toolbases.h"
 
 namespace vorpix {
 
 // Paints a blurred copy of the source through a wide round brush.
-class BlurTool : public Tool {
+class BlurTool : public FreehandTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using FreehandTool::FreehandTool;
     QString id() const override;
     QString name() const override;
     void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // The whole source smoothly scaled to an eighth and back; null for a null source.
     static QPixmap buildEffect(const QPixmap &source);
 
-    QList<QPoint> points;
     QPixmap effect;
+
+protected:
+    void paintStroke(QPainter &painter) override;
 };
 
 } // namespace vorpix

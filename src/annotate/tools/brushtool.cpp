@@ -16,21 +16,9 @@ QString BrushTool::name() const
     return QStringLiteral("画笔");
 }
 
-void BrushTool::drawStart(const QPoint &point, QPainter &painter)
+void BrushTool::paintStroke(QPainter &painter)
 {
-    points = {point};
     render(painter, points, color, width);
-}
-
-void BrushTool::drawMove(const QPoint &point, QPainter &painter)
-{
-    points.append(point);
-    render(painter, points, color, width);
-}
-
-void BrushTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
 }
 
 void BrushTool::render(QPainter &painter, const QList<QPoint> &points, const QColor &color,

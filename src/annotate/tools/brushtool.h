@@ -1,28 +1,24 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
-
-#include <QList>
+#include "annotate/tools/toolbases.h"
 
 namespace vorpix {
 
 // A freehand pen stroke through every pointer position.
-class BrushTool : public Tool {
+class BrushTool : public FreehandTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using FreehandTool::FreehandTool;
     QString id() const override;
     QString name() const override;
-    void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // The polyline with a soft pen; a single point paints nothing. Leaves its pen and
     // brush set.
     static void render(QPainter &painter, const QList<QPoint> &points, const QColor &color,
                        int width);
 
-    QList<QPoint> points;
+protected:
+    void paintStroke(QPainter &painter) override;
 };
 
 } // namespace vorpix

@@ -1,5 +1,6 @@
 #include "annotate/tools/callouttool.h"
 
+#include "annotate/strokes.h"
 #include "annotate/tools/texttool.h"
 
 #include <QFontMetrics>
@@ -25,16 +26,7 @@ QString CalloutTool::name() const
     return QStringLiteral("标注框");
 }
 
-bool CalloutTool::isOneShot() const
-{
-    return true;
-}
-
 void CalloutTool::drawStart(const QPoint &, QPainter &) {}
-
-void CalloutTool::drawMove(const QPoint &, QPainter &) {}
-
-void CalloutTool::drawEnd(const QPoint &, QPainter &) {}
 
 QRect CalloutTool::calloutBox(const QPoint &pos, const QString &text, bool numbered, int fontPx,
                               int weightLevel)
@@ -69,14 +61,8 @@ void CalloutTool::renderCallout(QPainter &painter, const QPoint &boxPos, const Q
         painter.setPen(QPen(QBrush(color), pw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(color);
         painter.drawLine(e, QPointF(anchor));
-        const double a = std::atan2(anchor.y() - e.y(), anchor.x() - e.x());
-        const double len = std::max(3.5 * pw, 9.0);
-        const QPointF tip(anchor);
-        const QPolygonF head{
-            tip,
-            tip - len * QPointF(std::cos(a - kHeadHalfAngle), std::sin(a - kHeadHalfAngle)),
-            tip - len * QPointF(std::cos(a + kHeadHalfAngle), std::sin(a + kHeadHalfAngle)),
-        };
+        const QPolygonF head = strokes::arrowHead(e, QPointF(anchor), std::max(3.5 * pw, 9.0),
+                                                  kHeadHalfAngle);
         painter.drawPolygon(head, Qt::OddEvenFill);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
+#include "annotate/tools/toolbases.h"
 
 #include <QRect>
 
@@ -8,16 +8,13 @@ namespace vorpix {
 
 // A text box with a pointer. The owners place and edit callouts themselves; the tool
 // carries the box geometry and the painting every callout and AI callout mark uses.
-class CalloutTool : public Tool {
+class CalloutTool : public OneShotTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using OneShotTool::OneShotTool;
     QString id() const override;
     QString name() const override;
-    bool isOneShot() const override;
     void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // The box for the text (or "标注" when the text is empty), top-left at `pos`.
     static QRect calloutBox(const QPoint &pos, const QString &text, bool numbered, int fontPx,

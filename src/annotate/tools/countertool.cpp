@@ -16,20 +16,11 @@ QString CounterTool::name() const
     return QStringLiteral("计数");
 }
 
-bool CounterTool::isOneShot() const
-{
-    return true;
-}
-
 void CounterTool::drawStart(const QPoint &point, QPainter &painter)
 {
     renderCounter(painter, point, next, width, color);
     ++next;
 }
-
-void CounterTool::drawMove(const QPoint &, QPainter &) {}
-
-void CounterTool::drawEnd(const QPoint &, QPainter &) {}
 
 QRect CounterTool::discRect(const QPoint &center, int sizeLevel)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
+#include "annotate/tools/toolbases.h"
 
 #include <QRect>
 
@@ -8,16 +8,13 @@ namespace vorpix {
 
 // A numbered disc centred on the click. Each click paints the next number; the
 // disc grows with the width level (22 + 8 x level px).
-class CounterTool : public Tool {
+class CounterTool : public OneShotTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using OneShotTool::OneShotTool;
     QString id() const override;
     QString name() const override;
-    bool isOneShot() const override;
     void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // The square the disc of a size level fills around `center`.
     static QRect discRect(const QPoint &center, int sizeLevel);

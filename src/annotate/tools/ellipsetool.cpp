@@ -17,19 +17,9 @@ QString EllipseTool::name() const
     return QStringLiteral("椭圆");
 }
 
-void EllipseTool::drawStart(const QPoint &point, QPainter &)
+void EllipseTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)
 {
-    start = point;
-}
-
-void EllipseTool::drawMove(const QPoint &point, QPainter &painter)
-{
-    render(painter, cornersRect(start, point), color, width);
-}
-
-void EllipseTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
+    render(painter, cornersRect(from, to), color, width);
 }
 
 void EllipseTool::render(QPainter &painter, const QRect &box, const QColor &color, int width)

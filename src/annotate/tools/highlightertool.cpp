@@ -16,21 +16,9 @@ QString HighlighterTool::name() const
     return QStringLiteral("高亮笔");
 }
 
-void HighlighterTool::drawStart(const QPoint &point, QPainter &painter)
+void HighlighterTool::paintStroke(QPainter &painter)
 {
-    points = {point};
     render(painter, points, color, width);
-}
-
-void HighlighterTool::drawMove(const QPoint &point, QPainter &painter)
-{
-    points.append(point);
-    render(painter, points, color, width);
-}
-
-void HighlighterTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
 }
 
 int HighlighterTool::effectiveWidth() const

@@ -1,22 +1,17 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
-
-#include <QList>
+#include "annotate/tools/toolbases.h"
 
 namespace vorpix {
 
 // A translucent marker stroke, four times as wide as the width level, multiplied
 // onto what lies under it so that overlapping strokes darken.
-class HighlighterTool : public Tool {
+class HighlighterTool : public FreehandTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using FreehandTool::FreehandTool;
     QString id() const override;
     QString name() const override;
-    void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
     int effectiveWidth() const override;
 
     static constexpr int kAlpha = 120;
@@ -26,7 +21,8 @@ public:
     static void render(QPainter &painter, const QList<QPoint> &points, const QColor &color,
                        int width);
 
-    QList<QPoint> points;
+protected:
+    void paintStroke(QPainter &painter) override;
 };
 
 } // namespace vorpix

@@ -16,19 +16,9 @@ QString LineTool::name() const
     return QStringLiteral("直线");
 }
 
-void LineTool::drawStart(const QPoint &point, QPainter &)
+void LineTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)
 {
-    start = point;
-}
-
-void LineTool::drawMove(const QPoint &point, QPainter &painter)
-{
-    render(painter, start, point, color, width);
-}
-
-void LineTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
+    render(painter, from, to, color, width);
 }
 
 void LineTool::render(QPainter &painter, const QPoint &from, const QPoint &to,

@@ -1,25 +1,23 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
+#include "annotate/tools/toolbases.h"
 
 namespace vorpix {
 
 // A straight line from the press point to the pointer.
-class LineTool : public Tool {
+class LineTool : public DragTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using DragTool::DragTool;
     QString id() const override;
     QString name() const override;
-    void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // Paints the line; nothing when both ends are equal. Leaves its pen and brush set.
     static void render(QPainter &painter, const QPoint &from, const QPoint &to,
                        const QColor &color, int width);
 
-    QPoint start;
+protected:
+    void paintDrag(QPainter &painter, const QPoint &from, const QPoint &to) override;
 };
 
 } // namespace vorpix

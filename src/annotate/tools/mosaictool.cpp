@@ -29,27 +29,20 @@ int MosaicTool::tolerance() const
 void MosaicTool::drawStart(const QPoint &point, QPainter &painter)
 {
     effect = buildEffect(source);
-    points = {point};
     dragged = false;
     start = point;
     magic = magicFill(source, effect, point, tolerance());
-    paintCurrent(painter);
+    FreehandTool::drawStart(point, painter);
 }
 
 void MosaicTool::drawMove(const QPoint &point, QPainter &painter)
 {
-    points.append(point);
     if (std::abs(point.x() - start.x()) + std::abs(point.y() - start.y()) > kClickSlop)
         dragged = true;
-    paintCurrent(painter);
+    FreehandTool::drawMove(point, painter);
 }
 
-void MosaicTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
-}
-
-void MosaicTool::paintCurrent(QPainter &painter) const
+void MosaicTool::paintStroke(QPainter &painter)
 {
     if (source.isNull())
         return;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
+#include "annotate/tools/toolbases.h"
 
 #include <QImage>
-#include <QList>
 
 namespace vorpix {
 
@@ -12,15 +11,14 @@ namespace vorpix {
 // fills the connected area of similar colour around the press point (magic wand).
 //
 // Reads the dynamic property "magicTolerance" (int, default 40).
-class MosaicTool : public Tool {
+class MosaicTool : public FreehandTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using FreehandTool::FreehandTool;
     QString id() const override;
     QString name() const override;
     void drawStart(const QPoint &point, QPainter &painter) override;
     void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // Farthest a click may wander (|dx| + |dy|) before it counts as a stroke.
     static constexpr int kClickSlop = 5;
@@ -44,14 +42,13 @@ public:
     // elsewhere. All transparent for a seed outside the image.
     static QImage floodMask(const QImage &image, int x, int y, int tolerance);
 
-    QList<QPoint> points;
     QPixmap effect;
     QPoint start;
     bool dragged = false;
     QPixmap magic;
 
-private:
-    void paintCurrent(QPainter &painter) const;
+protected:
+    void paintStroke(QPainter &painter) override;
 };
 
 } // namespace vorpix

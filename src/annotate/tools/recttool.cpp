@@ -17,19 +17,9 @@ QString RectTool::name() const
     return QStringLiteral("矩形");
 }
 
-void RectTool::drawStart(const QPoint &point, QPainter &)
+void RectTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)
 {
-    start = point;
-}
-
-void RectTool::drawMove(const QPoint &point, QPainter &painter)
-{
-    render(painter, cornersRect(start, point), color, width);
-}
-
-void RectTool::drawEnd(const QPoint &point, QPainter &painter)
-{
-    drawMove(point, painter);
+    render(painter, cornersRect(from, to), color, width);
 }
 
 void RectTool::render(QPainter &painter, const QRect &box, const QColor &color, int width)

@@ -7,7 +7,7 @@
 
 namespace vorpix {
 
-StampTool::StampTool(QObject *parent) : Tool(parent)
+StampTool::StampTool(QObject *parent) : OneShotTool(parent)
 {
     setProperty("stampGlyph", defaultGlyph());
 }
@@ -20,11 +20,6 @@ QString StampTool::id() const
 QString StampTool::name() const
 {
     return QStringLiteral("图章");
-}
-
-bool StampTool::isOneShot() const
-{
-    return true;
 }
 
 QString StampTool::defaultGlyph()
@@ -44,10 +39,6 @@ void StampTool::drawStart(const QPoint &point, QPainter &painter)
         glyph = defaultGlyph();
     renderStamp(painter, point, glyph, color, width);
 }
-
-void StampTool::drawMove(const QPoint &, QPainter &) {}
-
-void StampTool::drawEnd(const QPoint &, QPainter &) {}
 
 void StampTool::renderStamp(QPainter &painter, const QPoint &center, const QString &glyph,
                             const QColor &color, int width)

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
+#include "annotate/tools/toolbases.h"
 
 namespace vorpix {
 
 // A glyph centred on the click. The glyph comes from the dynamic property
 // "stampGlyph" ("✓" at construction); its size is max(16, 8 x width) px.
-class StampTool : public Tool {
+class StampTool : public OneShotTool {
     Q_OBJECT
 public:
     explicit StampTool(QObject *parent = nullptr);
     QString id() const override;
     QString name() const override;
-    bool isOneShot() const override;
     void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     static QString defaultGlyph();
     static int glyphPixelSize(int width);

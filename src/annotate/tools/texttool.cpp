@@ -15,11 +15,6 @@ QString TextTool::name() const
     return QStringLiteral("文字");
 }
 
-bool TextTool::isOneShot() const
-{
-    return true;
-}
-
 void TextTool::drawStart(const QPoint &point, QPainter &painter)
 {
     const QString text = property("inlineText").toString();
@@ -30,10 +25,6 @@ void TextTool::drawStart(const QPoint &point, QPainter &painter)
         fontPx = px.toInt();
     renderText(painter, point, text, fontPx, width, color);
 }
-
-void TextTool::drawMove(const QPoint &, QPainter &) {}
-
-void TextTool::drawEnd(const QPoint &, QPainter &) {}
 
 QFont::Weight TextTool::weightForLevel(int level)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotate/tools/tool.h"
+#include "annotate/tools/toolbases.h"
 
 #include <QFont>
 
@@ -9,16 +9,13 @@ namespace vorpix {
 // Places one line of text with its top-left at the click. The owners open their own
 // line editors; drawStart paints the dynamic property "inlineText" when it is set
 // (and takes the font size from "fontPx" when that is set).
-class TextTool : public Tool {
+class TextTool : public OneShotTool {
     Q_OBJECT
 public:
-    using Tool::Tool;
+    using OneShotTool::OneShotTool;
     QString id() const override;
     QString name() const override;
-    bool isOneShot() const override;
     void drawStart(const QPoint &point, QPainter &painter) override;
-    void drawMove(const QPoint &point, QPainter &painter) override;
-    void drawEnd(const QPoint &point, QPainter &painter) override;
 
     // The QFont weight of a weight level: 1 or less Light, 2 Normal, 3 Bold, 4+ Black.
     static QFont::Weight weightForLevel(int level);
