@@ -11,4 +11,9 @@ jobs="${VORPIX_JOBS:-$(nproc)}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
 fi
+# When the lists of sources changed since the last configure, make automoc scan again:
+# with CMake 3.25 and Qt 6.4 it can miss headers added to an existing build folder.
+if [ -n "$(find "$root/src" "$root/tests" "$root/bench" -name CMakeLists.txt -newer "$build/build.ninja" 2>/dev/null | head -1)" ]; then
+  find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+fi
 cmake --build "$build" -j "$jobs"
