@@ -109,7 +109,8 @@ int runRenderDump(const RenderDump &dump)
 }
 
 // Seam: the headless MCP server (history database, workflow store, stdio server and
-// the event loop) arrives with the MCP server core.
+// the event loop) arrives with the MCP server core; before its event loop it calls
+// platform::installQuitSignalHandlers() so SIGTERM and Ctrl+C end it cleanly.
 int runHeadlessMcp()
 {
     qCWarning(vpCore) << "Headless MCP server not available in this build";
