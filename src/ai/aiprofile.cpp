@@ -28,6 +28,19 @@ void stripEndpointSuffix(QString &s)
     }
 }
 
+// The base trimmed, without trailing "#" and "/" and without a pasted chat or
+// messages suffix; `raw` tells whether it ended in the "#" marker.
+QString bareBase(const QString &base, bool *raw = nullptr)
+{
+    QString s = base.trimmed();
+    if (raw)
+        *raw = s.endsWith(u'#');
+    cutTrailing(s, u'#');
+    cutTrailing(s, u'/');
+    stripEndpointSuffix(s);
+    return s;
+}
+
 } // namespace
 
 QString textutil::asciiLower(const QString &text)
@@ -56,11 +69,8 @@ bool endsWithVersionSegment(const QString &base)
 
 QString storedBaseUrl(const QString &base)
 {
-    QString s = base.trimmed();
-    const bool raw = s.endsWith(u'#');
-    cutTrailing(s, u'#');
-    cutTrailing(s, u'/');
-    stripEndpointSuffix(s);
+    bool raw = false;
+    QString s = bareBase(base, &raw);
     if (raw)
         s += u'#';
     return s;
@@ -68,11 +78,8 @@ QString storedBaseUrl(const QString &base)
 
 QString anthropicBaseUrl(const QString &base)
 {
-    QString s = base.trimmed();
-    const bool raw = s.endsWith(u'#');
-    cutTrailing(s, u'#');
-    cutTrailing(s, u'/');
-    stripEndpointSuffix(s);
+    bool raw = false;
+    const QString s = bareBase(base, &raw);
     if (raw || s.isEmpty() || endsWithVersionSegment(s))
         return s;
     return s + QStringLiteral("/v1");
@@ -80,11 +87,7 @@ QString anthropicBaseUrl(const QString &base)
 
 QString joinApiPath(const QString &base, const QString &path)
 {
-    QString s = base.trimmed();
-    cutTrailing(s, u'#');
-    cutTrailing(s, u'/');
-    stripEndpointSuffix(s);
-    return s + u'/' + path;
+    return bareBase(base) + u'/' + path;
 }
 
 QString joinChatEndpoint(const QString &base, const QString &path)

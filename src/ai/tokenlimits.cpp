@@ -45,20 +45,13 @@ TokenLimits mergeLimits(const TokenLimits &high, const TokenLimits &low)
         return low;
     TokenLimits out;
     out.source = high.source;
-    if (high.contextWindow) {
-        out.contextWindow = high.contextWindow;
-        out.contextWindowSource = high.contextWindowSource;
-    } else {
-        out.contextWindow = low.contextWindow;
-        out.contextWindowSource = low.contextWindowSource;
-    }
-    if (high.maxOutput) {
-        out.maxOutput = high.maxOutput;
-        out.maxOutputSource = high.maxOutputSource;
-    } else {
-        out.maxOutput = low.maxOutput;
-        out.maxOutputSource = low.maxOutputSource;
-    }
+    // Each value travels together with the source that supplied it.
+    const TokenLimits &cw = high.contextWindow ? high : low;
+    out.contextWindow = cw.contextWindow;
+    out.contextWindowSource = cw.contextWindowSource;
+    const TokenLimits &mo = high.maxOutput ? high : low;
+    out.maxOutput = mo.maxOutput;
+    out.maxOutputSource = mo.maxOutputSource;
     return out;
 }
 

@@ -23,16 +23,6 @@ using namespace vorpix;
 
 namespace {
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    g_messages << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
 // A socket file whose owner is gone: bound and closed without removing it.
 bool leaveStaleSocket(const QString &path)
 {
@@ -58,6 +48,7 @@ class TestSingleInstance : public QObject {
 private:
     QTemporaryDir m_sockets {QStringLiteral("/tmp/vxsi-XXXXXX")};
     std::unique_ptr<test::ScopedEnv> m_env;
+    std::unique_ptr<test::MessageCapture> m_log;
 
 private Q_SLOTS:
     void initTestCase()
@@ -65,9 +56,9 @@ private Q_SLOTS:
         QVERIFY(m_sockets.isValid());
         QVERIFY(QFile::setPermissions(m_sockets.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         m_env = std::make_unique<test::ScopedEnv>("VORPIX_SOCKET_DIR", m_sockets.path().toLocal8Bit());
-        g_previous = qInstallMessageHandler(captureMessages);
+        m_log = std::make_unique<test::MessageCapture>();
     }
-    void init() { g_messages.clear(); }
+    void init() { m_log->clear(); }
 
     void parse_data()
     {
@@ -117,16 +108,16 @@ private Q_SLOTS:
                               "run-workflow:w", "quit", "noop", "Quit"})
             handleInstanceCommand(QString::fromLatin1(m), targets);
         QCOMPARE(calls, (QStringList {"capture", "open /x.png", "settings 2", "hub ", "hub workflow", "chat", "run w", "quit"}));
-        QVERIFY(g_messages.contains(QStringLiteral("SingleInstance · command received · capture-region")));
+        QVERIFY(m_log->messages().contains(QStringLiteral("SingleInstance · command received · capture-region")));
         app::g_openSettingsPage = nullptr;
         app::g_openHubAtPage = nullptr;
         app::g_openEmptyAiChat = nullptr;
 
         // Empty targets: received and logged, nothing else.
-        g_messages.clear();
+        m_log->clear();
         handleInstanceCommand(QStringLiteral("capture-region"), InstanceCommandTargets {});
         handleInstanceCommand(QStringLiteral("settings:1"), InstanceCommandTargets {});
-        QCOMPARE(g_messages.size(), 2);
+        QCOMPARE(m_log->messages().size(), 2);
     }
 
     void secondStartForwardsOneMessage()
@@ -181,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(next.tryAcquire(QStringLiteral("capture-region")));
         QVERIFY(next.isOwner());
         QVERIFY2(t.elapsed() < 300, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(!g_messages.filter(QStringLiteral("probe attempt")).size());
+        QVERIFY(!m_log->matching(QStringLiteral("probe attempt")).size());
     }
 
     // Another user that reaches the socket is refused before anything is read.
@@ -222,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(WEXITSTATUS(status), 0); // it did connect and write
         QTest::qWait(100);
         QCOMPARE(spy.count(), 0);
-        QVERIFY(!g_messages.filter(QStringLiteral("refused a connection · peer uid = 65534")).isEmpty());
+        QVERIFY(!m_log->matching(QStringLiteral("refused a connection · peer uid = 65534")).isEmpty());
     }
 
     void unsafeSocketFolderIsRefused()
@@ -267,7 +258,7 @@ private Q_SLOTS:
         const int code = QApplication::exec();
         QCOMPARE(code, 0);
         QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(!g_messages.filter(QStringLiteral("quit 被取消 · 仍可见的顶层窗口: VxStubborn(")).isEmpty());
+        QVERIFY(!m_log->matching(QStringLiteral("quit 被取消 · 仍可见的顶层窗口: VxStubborn(")).isEmpty());
     }
 };
 

@@ -13,16 +13,6 @@ using namespace vorpix;
 
 namespace {
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    g_messages << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
 AiProfile profile(const QString &id, const QString &model = QStringLiteral("m"))
 {
     AiProfile p;
@@ -43,6 +33,7 @@ private:
     QTemporaryDir m_dir;
     QTemporaryDir m_configHome;
     std::unique_ptr<test::ScopedEnv> m_env;
+    std::unique_ptr<test::MessageCapture> m_log;
 
     QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
     QString secrets() const { return m_dir.filePath(QStringLiteral("ai-secrets.ini")); }
@@ -69,12 +60,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(captureMessages);
+        m_log = std::make_unique<test::MessageCapture>();
         m_env = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", m_configHome.path().toLocal8Bit());
     }
     void init()
     {
-        g_messages.clear();
+        m_log->clear();
         QFile::remove(path());
         QFile::remove(secrets());
     }
@@ -98,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(cm.aiEndpointEffective(), QStringLiteral("https://api.anthropic.com/v1"));
         QCOMPARE(cm.aiChatModelEffective(), QStringLiteral("claude-haiku-4-5"));
         QVERIFY(!cm.aiKeyOptional());
-        QVERIFY(g_messages.contains(QStringLiteral("AI: 老单档配置已迁移为默认 profile · \"%1\"").arg(p.id)));
+        QVERIFY(m_log->messages().contains(QStringLiteral("AI: 老单档配置已迁移为默认 profile · \"%1\"").arg(p.id)));
 
         // The next start reads it back as it is.
         ConfigManager again;
@@ -156,15 +147,15 @@ private Q_SLOTS:
             QCOMPARE(list.at(1).preset, QStringLiteral("openai_compatible_custom"));
             QCOMPARE(list.at(1).endpoint, QStringLiteral("http://myhost:9000/v1"));
             QCOMPARE(cm.activeAiProfileId(), QStringLiteral("a")); // repaired to the first
-            QCOMPARE(g_messages.filter(QStringLiteral("AI 档案迁移到 schema 2")).size(), 2);
-            QVERIFY(g_messages.contains(QStringLiteral("AI 档案迁移到 schema 2 · \"A\" · preset \"\" → \"deepseek\" · endpoint "
+            QCOMPARE(m_log->matching(QStringLiteral("AI 档案迁移到 schema 2")).size(), 2);
+            QVERIFY(m_log->messages().contains(QStringLiteral("AI 档案迁移到 schema 2 · \"A\" · preset \"\" → \"deepseek\" · endpoint "
                                                        "\"https://api.deepseek.com/v1/chat/completions\" → \"https://api.deepseek.com/v1\"")));
             QCOMPARE(fileValue(QStringLiteral("aiProfiles/schema")).toInt(), 2);
         }
-        g_messages.clear();
+        m_log->clear();
         ConfigManager again;
         again.loadFile(path());
-        QVERIFY(g_messages.filter(QStringLiteral("AI 档案迁移")).isEmpty());
+        QVERIFY(m_log->matching(QStringLiteral("AI 档案迁移")).isEmpty());
         QCOMPARE(again.aiProfiles().at(1).endpoint, QStringLiteral("http://myhost:9000/v1"));
     }
 

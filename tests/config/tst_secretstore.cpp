@@ -13,16 +13,6 @@ using namespace vorpix;
 
 namespace {
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    g_messages << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
 const QString kSecret = QStringLiteral("sk-ключ-密钥-🔑-Ünïcødé");
 
 } // namespace
@@ -33,6 +23,7 @@ private:
     QTemporaryDir m_data;
     QTemporaryDir m_configHome;
     std::unique_ptr<test::ScopedEnv> m_env;
+    std::unique_ptr<test::MessageCapture> m_log;
 
     QString configPath() const { return m_data.filePath(QStringLiteral("config.ini")); }
     QString side(const char *name) const { return m_data.filePath(QLatin1String(name)); }
@@ -46,12 +37,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(captureMessages);
+        m_log = std::make_unique<test::MessageCapture>();
         m_env = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", m_configHome.path().toLocal8Bit());
     }
     void init()
     {
-        g_messages.clear();
+        m_log->clear();
         for (const char *f : {"config.ini", "ai-secrets.ini", "upload-secrets.ini", "network-secrets.ini"})
             QFile::remove(side(f));
     }
@@ -79,12 +70,12 @@ private Q_SLOTS:
         QCOMPARE(SecretStore::protect(QString()), QString());
         QCOMPARE(SecretStore::unprotect(QString()), QString());
         QCOMPARE(SecretStore::unprotect(QStringLiteral("!!!!")), QString()); // decodes to nothing
-        QVERIFY(g_messages.isEmpty());
+        QVERIFY(m_log->messages().isEmpty());
 
         QString damaged = SecretStore::protect(kSecret);
         damaged[10] = damaged[10] == u'A' ? u'B' : u'A';
         QCOMPARE(SecretStore::unprotect(damaged), QString());
-        QCOMPARE(g_messages.filter(QStringLiteral("Secret unprotect failed")).size(), 1);
+        QCOMPARE(m_log->matching(QStringLiteral("Secret unprotect failed")).size(), 1);
     }
 
     void sideFilesHoldOnlyProtectedValues()
@@ -138,14 +129,14 @@ private Q_SLOTS:
 
         QTemporaryDir elsewhere;
         test::ScopedEnv other("XDG_CONFIG_HOME", elsewhere.path().toLocal8Bit());
-        g_messages.clear();
+        m_log->clear();
         QCOMPARE(cm.aiProfileKey(QStringLiteral("p1")), QString());
         QCOMPARE(cm.networkProxyPassword(), QString());
         QCOMPARE(cm.s3SecretKey(), QString());
-        QVERIFY(g_messages.contains(QStringLiteral("ai-secrets: profile \"p1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key")));
-        QVERIFY(g_messages.contains(QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填")));
-        QVERIFY(g_messages.contains(QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填")));
-        QCOMPARE(g_messages.filter(QStringLiteral("Secret unprotect failed")).size(), 3);
+        QVERIFY(m_log->messages().contains(QStringLiteral("ai-secrets: profile \"p1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key")));
+        QVERIFY(m_log->messages().contains(QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填")));
+        QVERIFY(m_log->messages().contains(QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填")));
+        QCOMPARE(m_log->matching(QStringLiteral("Secret unprotect failed")).size(), 3);
 
         // A plain entry beside it is what remains readable.
         QSettings(side("ai-secrets.ini"), QSettings::IniFormat).setValue(QStringLiteral("keysPlain/p1"), QStringLiteral("plain"));
@@ -167,13 +158,13 @@ private Q_SLOTS:
             QTemporaryDir broken;
             QVERIFY(test::writeFile(broken.filePath("file"), "x"));
             test::ScopedEnv noKey("XDG_CONFIG_HOME", broken.filePath("file").toLocal8Bit());
-            g_messages.clear();
+            m_log->clear();
             cm.setAiProfileKey(QStringLiteral("p1"), QStringLiteral("new-key"));
             cm.setNetworkProxyPassword(QStringLiteral("new-pass"));
             cm.setS3SecretKey(QStringLiteral("new-s3"));
-            QVERIFY(g_messages.contains(QStringLiteral("ai-secrets: DPAPI 不可用,profile \"p1\" 退回明文存储 — 切勿同步整个目录到云盘")));
-            QVERIFY(g_messages.contains(QStringLiteral("network-secrets: 系统密钥库不可用，代理密码将以明文存储")));
-            QVERIFY(g_messages.contains(QStringLiteral("upload-secrets: 系统密钥库不可用,S3 密钥将以明文存储")));
+            QVERIFY(m_log->messages().contains(QStringLiteral("ai-secrets: DPAPI 不可用,profile \"p1\" 退回明文存储 — 切勿同步整个目录到云盘")));
+            QVERIFY(m_log->messages().contains(QStringLiteral("network-secrets: 系统密钥库不可用，代理密码将以明文存储")));
+            QVERIFY(m_log->messages().contains(QStringLiteral("upload-secrets: 系统密钥库不可用,S3 密钥将以明文存储")));
         }
         QCOMPARE(cm.aiProfileKey(QStringLiteral("p1")), QStringLiteral("new-key"));
         QCOMPARE(cm.networkProxyPassword(), QStringLiteral("new-pass"));
