@@ -35,6 +35,7 @@ function(vorpix_add_test)
     "XDG_CONFIG_HOME=${home}/.config"
     "XDG_CACHE_HOME=${home}/.cache"
     "XDG_RUNTIME_DIR=${home}/runtime"
+    "VORPIX_SOCKET_DIR=${home}/runtime"
     "VORPIX_TEST_HOME=${home}"
     "QT_LOGGING_RULES=qt.qpa.*=false")
   set(labels ${T_LABELS})

@@ -24,6 +24,8 @@ packages=(
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils dbus-x11 imagemagick
   # tests and benchmarks
   libgtest-dev libbenchmark-dev sqlite3 hyperfine
+  # local proxies for the network-proxy tests (HTTP with Basic auth, SOCKS5 with a password)
+  tinyproxy microsocks
 )
 
 missing=()

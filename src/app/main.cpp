@@ -2,11 +2,18 @@
 // created and connected here, in a fixed order; each flow lives in its own unit.
 
 #include "app/application.h"
+#include "app/commandline.h"
+#include "app/crashcheck.h"
+#include "app/instancecommands.h"
 #include "app/logger.h"
+#include "app/networkproxy.h"
+#include "app/singleinstance.h"
+#include "app/startmodes.h"
 #include "app/startup.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "hub/trayservice.h"
+#include "platform/quitsignals.h"
 #include "platform/windowfunctions.h"
 
 #include <QMessageBox>
@@ -49,16 +56,57 @@ int qMain(int argc, char **argv)
     // Phase B: services every run mode needs.
     app.initialize();
     clock.mark("app.initialize");
-    // Crash check and crash handler: installed by the crash-report unit.
-    // Network proxy: applied by the proxy unit.
+    checkCrashesAndInstallHandler(Application::dataPath());
+    NetworkProxy::applyFromConfig();
+    QObject::connect(&ConfigManager::instance(), &ConfigManager::networkProxyChanged, &app,
+                     &NetworkProxy::applyFromConfig);
     app.setWindowIcon(provisionalLogo());
     // Screen layout to the log, session-wake watcher, folder sweep and DPI note:
     // the capture services and platform layer add them here.
 
     // Phase C: the command line and its one-shot, dump and headless branches.
+    QStringList argumentWarnings;
+    const StartOptions options = parseCommandLine(QCoreApplication::arguments(), &argumentWarnings);
+    for (const QString &warning : std::as_const(argumentWarnings))
+        qCWarning(vpCore).noquote() << warning;
+    const RunKind run = chooseRun(options);
+    // Runs beside the interactive instance write only what they change themselves.
+    if (run != RunKind::Interactive)
+        ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+    switch (run) {
+    case RunKind::Quit:
+        return startmodes::runQuit();
+    case RunKind::RenderDump:
+        return startmodes::runRenderDump(chosenRenderDump(options));
+    case RunKind::Screenshot:
+        return startmodes::runScreenshot(options, &startmodes::grabVirtualScreen);
+    case RunKind::HeadlessMcp:
+        return startmodes::runHeadlessMcp();
+    case RunKind::Interactive:
+        break;
+    }
 
     // Phase D: the interactive instance.
-    // Elevated restart and the single-instance guard come before the tray.
+    // The elevated restart (skipped for skipsElevatedRelaunch(options)) comes here.
+    SingleInstance guard;
+    const QString message = forwardMessage(options);
+    if (options.elevatedRestart)
+        guard.waitForPreviousExit(3000);
+    if (options.relaunch)
+        guard.waitForPreviousExit(5000);
+    if (!guard.tryAcquire(message))
+        return 0;
+    if (options.ensureRunning && !guard.isOwner()) {
+        qCWarning(vpCore).noquote() << "--ensure-running: 未能干净获得单实例锁(降级态),放弃后台拉起,直接退出";
+        return 0;
+    }
+    // From here on the run ends through the event loop: logout (SIGTERM), Ctrl+C and a
+    // closed terminal quit it like the tray does, so the exit-time saves happen.
+    platform::installQuitSignalHandlers([](int signal) {
+        qCInfo(vpCore).noquote() << QStringLiteral("Signal %1 · quitting").arg(signal);
+        requestGracefulQuit(QStringLiteral("quit"));
+    });
+
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("Vorpix"),
                               startup::noSystemTrayText());
@@ -78,6 +126,15 @@ int qMain(int argc, char **argv)
     auto *historyManager = new HistoryManager(&app);
     historyManager->initialize();
     clock.mark("History initialized");
+
+    // Commands of later starts. Targets still empty are filled as their flows arrive:
+    // captureRegion (the capture manager's region capture), openFile (opening images
+    // and videos) and runWorkflow (running a stored workflow); until then the command
+    // is received and logged only.
+    InstanceCommandTargets commandTargets;
+    QObject::connect(&guard, &SingleInstance::messageReceived, &app,
+                     [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
+    startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
 
     clock.mark("Hotkeys registered");
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="

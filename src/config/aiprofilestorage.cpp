@@ -1,12 +1,256 @@
 #include "config/configmanager.h"
 
+#include "app/logger.h"
+#include "config/secretstore.h"
+
+#include <QSettings>
+#include <QSet>
+#include <QUuid>
+
 namespace vorpix {
 
-// The AI service profiles live in "config.ini" under their own group; their reading,
-// migration and writing arrive with the AI profile storage. Until then the store
-// leaves that group untouched in the file.
-void ConfigManager::loadAiProfiles() {}
+namespace {
 
-void ConfigManager::saveAiProfiles() {}
+const QString kGroup = QStringLiteral("aiProfiles");
+const QString kActiveIdKey = QStringLiteral("ai/activeId");
+
+std::optional<quint32> readLimit(const QSettings &s, const char *key)
+{
+    bool ok = false;
+    const uint v = s.value(QLatin1String(key)).toUInt(&ok);
+    if (!ok || v == 0)
+        return std::nullopt;
+    return quint32(v);
+}
+
+void writeLimit(QSettings &s, const char *key, const std::optional<quint32> &v)
+{
+    if (v)
+        s.setValue(QLatin1String(key), uint(*v));
+}
+
+} // namespace
+
+void ConfigManager::saveAiProfiles()
+{
+    if (!m_settings || m_frozen)
+        return;
+    // A one-shot or headless run beside the interactive instance must not put its
+    // stale copy of the profiles back over the instance's.
+    if (m_writeMode == WriteMode::ChangedKeysOnly && !m_aiProfilesChanged)
+        return;
+    QSettings &s = *m_settings;
+    s.beginGroup(kGroup);
+    s.remove(QString());
+    s.beginWriteArray(QStringLiteral("list"));
+    for (qsizetype i = 0; i < m_aiProfiles.size(); ++i) {
+        const AiProfile &p = m_aiProfiles.at(i);
+        s.setArrayIndex(int(i));
+        s.setValue(QStringLiteral("id"), p.id);
+        s.setValue(QStringLiteral("name"), p.name);
+        s.setValue(QStringLiteral("preset"), p.preset);
+        s.setValue(QStringLiteral("provider"), p.provider);
+        s.setValue(QStringLiteral("endpoint"), p.endpoint);
+        s.setValue(QStringLiteral("model"), p.model);
+        writeLimit(s, "userContextWindow", p.userContextWindow);
+        writeLimit(s, "userMaxOutput", p.userMaxOutput);
+        writeLimit(s, "endpointContextWindow", p.endpointContextWindow);
+        writeLimit(s, "endpointMaxOutput", p.endpointMaxOutput);
+    }
+    s.endArray();
+    s.setValue(QStringLiteral("schema"), 2);
+    s.endGroup();
+    s.setValue(kActiveIdKey, m_activeAiProfileId);
+    s.sync();
+}
+
+void ConfigManager::loadAiProfiles()
+{
+    QSettings &s = *m_settings;
+    m_aiProfiles.clear();
+    s.beginGroup(kGroup);
+    const int count = s.beginReadArray(QStringLiteral("list"));
+    for (int i = 0; i < count; ++i) {
+        s.setArrayIndex(i);
+        AiProfile p;
+        p.id = s.value(QStringLiteral("id")).toString();
+        p.name = s.value(QStringLiteral("name")).toString();
+        p.preset = s.value(QStringLiteral("preset")).toString();
+        p.provider = s.value(QStringLiteral("provider")).toString();
+        p.endpoint = s.value(QStringLiteral("endpoint")).toString();
+        p.model = s.value(QStringLiteral("model")).toString();
+        p.userContextWindow = readLimit(s, "userContextWindow");
+        p.userMaxOutput = readLimit(s, "userMaxOutput");
+        p.endpointContextWindow = readLimit(s, "endpointContextWindow");
+        p.endpointMaxOutput = readLimit(s, "endpointMaxOutput");
+        if (!p.id.isEmpty())
+            m_aiProfiles << p;
+    }
+    s.endArray();
+    const int schema = s.value(QStringLiteral("schema"), 1).toInt();
+    s.endGroup();
+    m_activeAiProfileId = s.value(kActiveIdKey).toString();
+
+    if (schema <= 1 && !m_aiProfiles.isEmpty()) {
+        for (AiProfile &p : m_aiProfiles) {
+            const AiProfile before = p;
+            migrateAiProfileToSchema2(p);
+            qCInfo(vpConfig) << "AI 档案迁移到 schema 2 ·" << p.name << "· preset" << before.preset << "→" << p.preset
+                             << "· endpoint" << before.endpoint << "→" << p.endpoint;
+        }
+        saveAiProfiles();
+    }
+
+    if (m_aiProfiles.isEmpty()) {
+        AiProfile p;
+        p.provider = s.value(QStringLiteral("ai/provider")).toString();
+        if (p.provider.isEmpty())
+            p.provider = QStringLiteral("anthropic");
+        p.endpoint = s.value(QStringLiteral("ai/endpoint")).toString();
+        p.model = s.value(QStringLiteral("ai/modelChat")).toString();
+        if (p.model.isEmpty())
+            p.model = QStringLiteral("claude-haiku-4-5");
+        p.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        migrateAiProfileToSchema2(p);
+        p.name = aiPresetById(p.preset)->label;
+        m_aiProfiles << p;
+        m_activeAiProfileId = p.id;
+
+        QSettings secrets(sideFilePath(QStringLiteral("ai-secrets.ini")), QSettings::IniFormat);
+        QString key;
+        const QString enc = secrets.value(QStringLiteral("ai/apiKeyEnc")).toString();
+        if (!enc.isEmpty())
+            key = SecretStore::unprotect(enc);
+        if (key.isEmpty())
+            key = secrets.value(QStringLiteral("ai/apiKey")).toString();
+        if (!key.isEmpty()) {
+            setAiProfileKey(p.id, key);
+            secrets.remove(QStringLiteral("ai/apiKeyEnc"));
+            secrets.remove(QStringLiteral("ai/apiKey"));
+            secrets.sync();
+        }
+        saveAiProfiles();
+        qCInfo(vpConfig) << "AI: 老单档配置已迁移为默认 profile ·" << p.id;
+    }
+
+    if (!m_aiProfiles.isEmpty() && indexOfProfile(m_activeAiProfileId) < 0)
+        m_activeAiProfileId = m_aiProfiles.first().id;
+}
+
+void ConfigManager::migrateAiProfileToSchema2(AiProfile &profile)
+{
+    const aiprofile::Spec &spec = aiprofile::Spec::instance();
+    const aiprofile::Preset *preset = spec.presetByKey(profile.preset);
+    if (!preset || preset->kind != QLatin1String("chat")) {
+        const QString base = aiLegacyEndpointToBase(profile.endpoint);
+        profile.preset = aiprofile::inferPresetKey(aiProtocolOf(profile),
+                                                   base.isEmpty() ? std::nullopt : std::optional<QString>(base), spec);
+    }
+    profile.endpoint = aiLegacyEndpointToBase(profile.endpoint);
+}
+
+int ConfigManager::indexOfProfile(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_aiProfiles.size(); ++i) {
+        if (m_aiProfiles.at(i).id == id)
+            return int(i);
+    }
+    return -1;
+}
+
+AiProfile ConfigManager::activeAiProfile() const
+{
+    const int i = indexOfProfile(m_activeAiProfileId);
+    if (i >= 0)
+        return m_aiProfiles.at(i);
+    return m_aiProfiles.isEmpty() ? AiProfile {} : m_aiProfiles.first();
+}
+
+QString ConfigManager::aiChatModelEffective() const
+{
+    const AiProfile p = activeAiProfile();
+    return effectiveModelFor(p.preset, p.model);
+}
+
+QString ConfigManager::aiEndpointEffective() const
+{
+    return aiEffectiveBaseUrl(activeAiProfile());
+}
+
+bool ConfigManager::aiKeyOptional() const
+{
+    const aiprofile::Preset *preset = aiprofile::Spec::instance().presetByKey(activeAiProfile().preset);
+    return preset && preset->isLocal;
+}
+
+aiprofile::TokenLimits ConfigManager::aiEffectiveLimits() const
+{
+    return vorpix::aiEffectiveLimits(activeAiProfile());
+}
+
+void ConfigManager::commitAiProfiles()
+{
+    m_aiProfilesChanged = true;
+    saveAiProfiles();
+    Q_EMIT aiProfilesChanged();
+}
+
+void ConfigManager::setAiProfiles(const QList<AiProfile> &profiles)
+{
+    QSet<QString> kept;
+    for (const AiProfile &p : profiles)
+        kept.insert(p.id);
+    QSettings secrets(sideFilePath(QStringLiteral("ai-secrets.ini")), QSettings::IniFormat);
+    for (const AiProfile &p : std::as_const(m_aiProfiles)) {
+        if (!kept.contains(p.id)) {
+            secrets.remove(QStringLiteral("keys/") + p.id);
+            secrets.remove(QStringLiteral("keysPlain/") + p.id);
+        }
+    }
+    secrets.sync();
+
+    m_aiProfiles = profiles;
+    if (m_aiProfiles.isEmpty())
+        m_activeAiProfileId.clear();
+    else if (indexOfProfile(m_activeAiProfileId) < 0)
+        m_activeAiProfileId = m_aiProfiles.first().id;
+    commitAiProfiles();
+}
+
+void ConfigManager::setActiveAiProfileId(const QString &id)
+{
+    if (id == m_activeAiProfileId || indexOfProfile(id) < 0)
+        return;
+    m_activeAiProfileId = id;
+    commitAiProfiles();
+}
+
+bool ConfigManager::setActiveProfileField(QString AiProfile::*field, const QString &value)
+{
+    const int i = indexOfProfile(m_activeAiProfileId);
+    if (i < 0 || m_aiProfiles.at(i).*field == value)
+        return false;
+    m_aiProfiles[i].*field = value;
+    commitAiProfiles();
+    return true;
+}
+
+void ConfigManager::setAiChatModel(const QString &model) { setActiveProfileField(&AiProfile::model, model); }
+void ConfigManager::setAiEndpoint(const QString &endpoint) { setActiveProfileField(&AiProfile::endpoint, endpoint); }
+void ConfigManager::setAiProvider(const QString &provider) { setActiveProfileField(&AiProfile::provider, provider); }
+
+void ConfigManager::setAiProfileEndpointLimits(const QString &id, std::optional<quint32> contextWindow,
+                                               std::optional<quint32> maxOutput)
+{
+    const int i = indexOfProfile(id);
+    if (i < 0)
+        return;
+    AiProfile &p = m_aiProfiles[i];
+    if (p.endpointContextWindow == contextWindow && p.endpointMaxOutput == maxOutput)
+        return;
+    p.endpointContextWindow = contextWindow;
+    p.endpointMaxOutput = maxOutput;
+    commitAiProfiles();
+}
 
 } // namespace vorpix

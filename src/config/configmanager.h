@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/aiprofile.h"
+#include "ai/tokenlimits.h"
 #include "app/singleton.h"
 #include "capture/postcapture.h"
 
@@ -200,6 +202,40 @@ public:
     bool mcpAuditKeepImages() const { return m_mcpAuditKeepImages; }
     bool aiUseResponsesApi() const { return m_aiUseResponsesApi; }
 
+    // secrets, each in its protected side file beside "config.ini" (see SecretStore)
+    QString s3SecretKey() const;
+    void setS3SecretKey(const QString &key);
+    QString aiProfileKey(const QString &profileId) const;
+    void setAiProfileKey(const QString &profileId, const QString &key);
+    // The key of the stored active profile id.
+    QString aiApiKey() const;
+    void setAiApiKey(const QString &key);
+    QString networkProxyPassword() const;
+    void setNetworkProxyPassword(const QString &password);
+    // Path of a side file ("ai-secrets.ini" …) in the settings' folder.
+    QString sideFilePath(const QString &fileName) const;
+
+    // AI profiles ("aiProfiles" group; keys live in "ai-secrets.ini")
+    QList<AiProfile> aiProfiles() const { return m_aiProfiles; }
+    QString activeAiProfileId() const { return m_activeAiProfileId; }
+    int indexOfProfile(const QString &id) const;
+    AiProfile activeAiProfile() const;
+    QString aiProvider() const { return activeAiProfile().provider; }
+    QString aiEndpoint() const { return activeAiProfile().endpoint; }
+    QString aiChatModel() const { return activeAiProfile().model; }
+    QString aiChatModelEffective() const;
+    QString aiEndpointEffective() const;
+    bool aiKeyOptional() const;
+    aiprofile::TokenLimits aiEffectiveLimits() const;
+    void setAiProfiles(const QList<AiProfile> &profiles);
+    void setActiveAiProfileId(const QString &id);
+    void setAiChatModel(const QString &model);
+    void setAiEndpoint(const QString &endpoint);
+    void setAiProvider(const QString &provider);
+    void setAiProfileEndpointLimits(const QString &id, std::optional<quint32> contextWindow,
+                                    std::optional<quint32> maxOutput);
+    static void migrateAiProfileToSchema2(AiProfile &profile);
+
     // network, global mouse, mcp
     NetworkProxySettings networkProxy() const { return m_proxy; }
     bool globalMouseEnabled() const { return m_globalMouseEnabled; }
@@ -350,6 +386,9 @@ private:
     void readAll();
     void loadAiProfiles();
     void saveAiProfiles();
+    // Stores a changed profile list (and active id) and announces it.
+    void commitAiProfiles();
+    bool setActiveProfileField(QString AiProfile::*field, const QString &value);
     KeyValues fixedValues() const;
     void writeValues(const KeyValues &values);
     void writeKey(const QString &key, const QVariant &value);
@@ -375,6 +414,11 @@ private:
     WriteMode m_writeMode = WriteMode::AllKeys;
     // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
     QHash<QString, QVariant> m_written;
+    // True once this process changed the profiles (ChangedKeysOnly mode rewrites the
+    // profile group only then).
+    bool m_aiProfilesChanged = false;
+    QList<AiProfile> m_aiProfiles;
+    QString m_activeAiProfileId;
 
     // ui (empty until load(); see the constructor)
     QString m_theme, m_language, m_uiScale = QStringLiteral("auto"), m_closeAction = QStringLiteral("tray");

@@ -47,6 +47,44 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(m_name.constData());
 }
 
+namespace {
+QStringList g_captured;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_captured << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+} // namespace
+
+MessageCapture::MessageCapture()
+{
+    g_captured.clear();
+    g_previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+MessageCapture::~MessageCapture()
+{
+    qInstallMessageHandler(g_previousHandler);
+}
+
+QStringList MessageCapture::messages() const
+{
+    return g_captured;
+}
+
+void MessageCapture::clear()
+{
+    g_captured.clear();
+}
+
+QStringList MessageCapture::matching(const QString &text) const
+{
+    return g_captured.filter(text);
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

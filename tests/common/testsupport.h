@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -34,6 +35,18 @@ private:
     QByteArray m_name;
     QByteArray m_previous;
     bool m_hadPrevious = false;
+};
+
+// Collects every log message for as long as the object lives (and still passes each
+// on to the handler that was installed before).
+class MessageCapture {
+public:
+    MessageCapture();
+    ~MessageCapture();
+    QStringList messages() const;
+    void clear();
+    // The messages that contain `text`.
+    QStringList matching(const QString &text) const;
 };
 
 bool writeFile(const QString &path, const QByteArray &content);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -64,6 +65,11 @@ private Q_SLOTS:
         QSettings file(path(), QSettings::IniFormat);
         QStringList keys = file.allKeys();
         keys.sort();
+        // Besides the markers, a first start stores its default AI profile.
+        const QStringList profileKeys = keys.filter(QRegularExpression(QStringLiteral("^(aiProfiles/|ai/activeId$)")));
+        QCOMPARE(profileKeys.size(), 9); // activeId, 6 fields, list size, schema
+        for (const QString &k : profileKeys)
+            keys.removeOne(k);
         QCOMPARE(keys, (QStringList{QStringLiteral("capture/saveAfterDefaultVersion"),
                                     QStringLiteral("pin/defaultPositionDefaultVersion"),
                                     QStringLiteral("pin/doubleClickActionDefaultVersion")}));

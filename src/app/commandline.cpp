@@ -1,0 +1,143 @@
+#include "app/commandline.h"
+
+#include <QFileInfo>
+
+namespace vorpix {
+
+const QStringList &imageSuffixes()
+{
+    static const QStringList kImageSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                               QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("webp"),
+                                               QStringLiteral("tif"), QStringLiteral("tiff")};
+    return kImageSuffixes;
+}
+
+StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings)
+{
+    StartOptions o;
+    const qsizetype n = arguments.size();
+    for (qsizetype i = 1; i < n; ++i) {
+        const QString &a = arguments.at(i);
+        const bool hasNext = i + 1 < n;
+        auto takeNext = [&]() { return arguments.at(++i); };
+
+        if (a == QLatin1String("--minimized") || a == QLatin1String("--silent")) {
+            o.minimized = true;
+        } else if (a == QLatin1String("--annotate")) {
+            o.annotate = true;
+        } else if (a == QLatin1String("--mcp") || a == QLatin1String("--mcp-server")) {
+            o.mcp = true;
+        } else if (a == QLatin1String("--ensure-running")) {
+            o.ensureRunning = o.minimized = true;
+        } else if (a == QLatin1String("--quit")) {
+            o.quit = true;
+        } else if (a == QLatin1String("--relaunch")) {
+            o.relaunch = o.minimized = true;
+        } else if (a == QLatin1String("--elevated-restart")) {
+            o.elevatedRestart = o.minimized = true;
+        } else if (a == QLatin1String("--screenshot") && hasNext) {
+            o.screenshotMode = takeNext();
+            o.screenshotOutput = i + 1 < n ? takeNext() : QString();
+        } else if (a == QLatin1String("--edit") && hasNext) {
+            const QString path = takeNext();
+            o.imageToEdit = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+        } else if (a == QLatin1String("--dump-aichat") && hasNext) {
+            o.dumpAiChat = takeNext();
+        } else if (a == QLatin1String("--dump-hubpanels") && hasNext) {
+            o.dumpHubPanels = takeNext();
+        } else if (a == QLatin1String("--dump-softs") && hasNext) {
+            o.dumpSofts = takeNext();
+        } else if (a == QLatin1String("--dump-histlist") && hasNext) {
+            o.dumpHistList = takeNext();
+        } else if (a == QLatin1String("--dump-mcppin") && hasNext) {
+            o.dumpMcpPin = takeNext();
+        } else if (a == QLatin1String("--dump-aiset") && hasNext) {
+            o.dumpAiSet = takeNext();
+        } else if (a == QLatin1String("--settings")) {
+            o.settings = true;
+            o.settingsTab = -1;
+            if (hasNext) {
+                bool ok = false;
+                const int tab = arguments.at(i + 1).toInt(&ok, 10);
+                if (ok) {
+                    o.settingsTab = tab;
+                    ++i;
+                }
+            }
+        } else if (a == QLatin1String("--workflows")) {
+            o.workflows = true;
+        } else if (a == QLatin1String("--hub")) {
+            o.hub = true;
+            o.hubPage.clear();
+            if (hasNext && !arguments.at(i + 1).startsWith(u'-'))
+                o.hubPage = takeNext();
+        } else if (a == QLatin1String("--ai-chat")) {
+            o.aiChat = true;
+        } else if (a == QLatin1String("--run-workflow")) {
+            if (hasNext) {
+                o.workflowToRun = takeNext().trimmed();
+            } else if (warnings) {
+                warnings->append(QStringLiteral("--run-workflow 后面要跟操作流的名字或 id,已忽略"));
+            }
+        } else if (a.startsWith(u'-')) {
+            // Unknown options (and value options without their value) are ignored.
+        } else {
+            const QFileInfo fi(a);
+            if (fi.isFile() && imageSuffixes().contains(fi.suffix().toLower()))
+                o.imageToEdit = fi.absoluteFilePath();
+        }
+    }
+    return o;
+}
+
+RenderDump chosenRenderDump(const StartOptions &o)
+{
+    const std::pair<const char *, const QString *> order[] = {
+        {"--dump-hubpanels", &o.dumpHubPanels}, {"--dump-softs", &o.dumpSofts}, {"--dump-mcppin", &o.dumpMcpPin},
+        {"--dump-histlist", &o.dumpHistList},   {"--dump-aiset", &o.dumpAiSet}, {"--dump-aichat", &o.dumpAiChat},
+    };
+    for (const auto &[option, folder] : order) {
+        if (!folder->isEmpty())
+            return {QString::fromLatin1(option), *folder};
+    }
+    return {};
+}
+
+RunKind chooseRun(const StartOptions &o)
+{
+    if (o.quit)
+        return RunKind::Quit;
+    if (!chosenRenderDump(o).option.isEmpty())
+        return RunKind::RenderDump;
+    if (!o.screenshotMode.isEmpty())
+        return RunKind::Screenshot;
+    if (o.mcp)
+        return RunKind::HeadlessMcp;
+    return RunKind::Interactive;
+}
+
+QString forwardMessage(const StartOptions &o)
+{
+    if (o.ensureRunning)
+        return QStringLiteral("noop");
+    if (o.settings)
+        return QStringLiteral("settings:") + QString::number(o.settingsTab);
+    if (o.workflows)
+        return QStringLiteral("workflows");
+    if (o.hub)
+        return QStringLiteral("hub:") + o.hubPage;
+    if (o.aiChat)
+        return QStringLiteral("ai-chat");
+    if (!o.workflowToRun.isEmpty())
+        return QStringLiteral("run-workflow:") + o.workflowToRun;
+    if (!o.imageToEdit.isEmpty())
+        return QStringLiteral("edit:") + o.imageToEdit;
+    return QStringLiteral("capture-region");
+}
+
+bool skipsElevatedRelaunch(const StartOptions &o)
+{
+    return o.elevatedRestart || o.ensureRunning || !o.imageToEdit.isEmpty();
+}
+
+} // namespace vorpix

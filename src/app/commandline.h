@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vorpix {
+
+// The parsed command line of vorpix (one record on the start function's stack).
+struct StartOptions {
+    bool minimized = false;
+    bool annotate = false;
+    bool mcp = false;
+    bool quit = false;
+    bool hub = false;
+    QString hubPage;
+    bool aiChat = false;
+    bool settings = false;
+    int settingsTab = -1;
+    bool ensureRunning = false;
+    bool elevatedRestart = false;
+    bool workflows = false;
+    bool relaunch = false;
+    QString screenshotMode;
+    QString screenshotOutput;
+    QString imageToEdit; // always absolute
+    QString dumpAiChat, dumpHubPanels, dumpSofts, dumpHistList, dumpMcpPin, dumpAiSet;
+    QString workflowToRun; // trimmed
+};
+
+// Suffixes that make a bare argument an image to edit (compared in lower case).
+const QStringList &imageSuffixes();
+
+// Parses the arguments (the first one is the program and is skipped). Unknown
+// options, missing values and paths that are not existing images are ignored;
+// the one warning ("--run-workflow" without a value) goes to `warnings`.
+// Relative paths ("--edit", bare image paths) are made absolute here, against this
+// process's working directory, because a running instance that receives them has
+// its own.
+StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings = nullptr);
+
+enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive };
+
+// Which run the options select, in order of precedence: quit, a render dump,
+// the screenshot run, the headless MCP run, the interactive run.
+RunKind chooseRun(const StartOptions &options);
+
+// The render dump that runs: its option name ("--dump-hubpanels" …) and folder, in
+// the order hubpanels, softs, mcppin, histlist, aiset, aichat. Empty when none.
+struct RenderDump {
+    QString option;
+    QString folder;
+};
+RenderDump chosenRenderDump(const StartOptions &options);
+
+// The message an interactive start hands to a running instance.
+QString forwardMessage(const StartOptions &options);
+
+// Minimised: no welcome balloon and no plain-start hub.
+inline bool startsMinimized(const StartOptions &o) { return o.minimized; }
+
+// The elevated relaunch is skipped for these starts.
+bool skipsElevatedRelaunch(const StartOptions &options);
+
+} // namespace vorpix

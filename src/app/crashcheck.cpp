@@ -1,0 +1,40 @@
+#include "app/crashcheck.h"
+
+#include "app/logger.h"
+#include "platform/crashhandler.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorpix {
+
+bool checkCrashesAndInstallHandler(const QString &dataDir)
+{
+    const QString folder = dataDir + QStringLiteral("/crashes");
+    const QString stamp = folder + QStringLiteral("/.last-start");
+
+    const QFileInfo stampInfo(stamp);
+    const qint64 since = stampInfo.exists() ? stampInfo.lastModified().toMSecsSinceEpoch() : -1;
+    const QStringList dumps = platform::recentCrashDumps(folder, since);
+    if (!dumps.isEmpty()) {
+        qCWarning(vpCore).noquote() << QStringLiteral("上次运行后发生过 %1 次崩溃,转储:%2/%3")
+                                           .arg(dumps.size())
+                                           .arg(folder, dumps.first());
+        const QStringList lines = platform::crashReportText(folder, dumps.first()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const QString trimmed = line.trimmed();
+            if (!trimmed.isEmpty())
+                qCWarning(vpCore).noquote() << "  │ " + trimmed;
+        }
+    }
+
+    const bool installed = platform::installCrashHandler(folder, 5, QStringLiteral("gui"));
+    QFile marker(stamp);
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.close();
+    qCInfo(vpCore).noquote() << QStringLiteral("Crash handler %1 → %2")
+                                    .arg(installed ? QStringLiteral("installed") : QStringLiteral("unavailable"), folder);
+    return installed;
+}
+
+} // namespace vorpix

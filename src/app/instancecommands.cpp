@@ -1,0 +1,111 @@
+#include "app/instancecommands.h"
+
+#include "app/appcallbacks.h"
+#include "app/logger.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace vorpix {
+
+ParsedInstanceCommand parseInstanceCommand(const QString &message)
+{
+    ParsedInstanceCommand parsed;
+    auto rest = [&message](QLatin1String prefix) { return message.mid(prefix.size()); };
+
+    static const QLatin1String kEdit("edit:"), kSettings("settings:"), kHub("hub:"), kRun("run-workflow:");
+    if (message == QLatin1String("capture-region")) {
+        parsed.command = InstanceCommand::CaptureRegion;
+    } else if (message.startsWith(kEdit)) {
+        parsed.command = InstanceCommand::Edit;
+        parsed.argument = rest(kEdit);
+    } else if (message.startsWith(kSettings)) {
+        parsed.command = InstanceCommand::Settings;
+        bool ok = false;
+        const int tab = rest(kSettings).toInt(&ok, 10);
+        parsed.settingsTab = ok ? tab : -1;
+    } else if (message.startsWith(kHub)) {
+        parsed.command = InstanceCommand::Hub;
+        parsed.argument = rest(kHub);
+    } else if (message == QLatin1String("ai-chat")) {
+        parsed.command = InstanceCommand::AiChat;
+    } else if (message == QLatin1String("workflows")) {
+        parsed.command = InstanceCommand::Workflows;
+    } else if (message.startsWith(kRun)) {
+        parsed.command = InstanceCommand::RunWorkflow;
+        parsed.argument = rest(kRun);
+    } else if (message == QLatin1String("quit")) {
+        parsed.command = InstanceCommand::Quit;
+    }
+    return parsed;
+}
+
+void handleInstanceCommand(const QString &message, const InstanceCommandTargets &targets)
+{
+    const ParsedInstanceCommand cmd = parseInstanceCommand(message);
+    if (cmd.command == InstanceCommand::None)
+        return;
+    qCInfo(vpCore).noquote() << "SingleInstance · command received ·" << message;
+
+    switch (cmd.command) {
+    case InstanceCommand::CaptureRegion:
+        if (targets.captureRegion)
+            targets.captureRegion();
+        break;
+    case InstanceCommand::Edit:
+        if (targets.openFile)
+            targets.openFile(cmd.argument);
+        break;
+    case InstanceCommand::Settings:
+        if (app::g_openSettingsPage)
+            app::g_openSettingsPage(cmd.settingsTab);
+        break;
+    case InstanceCommand::Hub:
+        if (app::g_openHubAtPage)
+            app::g_openHubAtPage(cmd.argument);
+        break;
+    case InstanceCommand::AiChat:
+        if (app::g_openEmptyAiChat)
+            app::g_openEmptyAiChat();
+        break;
+    case InstanceCommand::Workflows:
+        if (app::g_openHubAtPage)
+            app::g_openHubAtPage(QStringLiteral("workflow"));
+        break;
+    case InstanceCommand::RunWorkflow:
+        if (targets.runWorkflow)
+            targets.runWorkflow(cmd.argument);
+        break;
+    case InstanceCommand::Quit:
+        qCInfo(vpCore).noquote() << "收到 quit 命令(来自 --quit),开始优雅退出";
+        if (targets.quit)
+            targets.quit();
+        else
+            requestGracefulQuit(QStringLiteral("quit"));
+        break;
+    case InstanceCommand::None:
+        break;
+    }
+}
+
+void requestGracefulQuit(const QString &reason, int forceAfterMs)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QTimer::singleShot(0, app, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(forceAfterMs, Qt::CoarseTimer, app, [reason] {
+        QStringList visible;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                visible << QStringLiteral("%1(%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+        }
+        qCWarning(vpCore).noquote() << QStringLiteral("%1 被取消 · 仍可见的顶层窗口: %2 · 改为强制退出")
+                                           .arg(reason, visible.isEmpty() ? QStringLiteral("(无)") : visible.join(QStringLiteral(", ")));
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace vorpix

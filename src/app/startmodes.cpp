@@ -1,0 +1,128 @@
+#include "app/startmodes.h"
+
+#include "app/appcallbacks.h"
+#include "app/logger.h"
+#include "app/singleinstance.h"
+#include "config/configmanager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace vorpix::startmodes {
+
+namespace {
+
+void writeLine(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int runQuit()
+{
+    SingleInstance guard;
+    guard.tryAcquire(QStringLiteral("quit"));
+    return 0;
+}
+
+QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now)
+{
+    return QStringLiteral("%1/Vorpix_%2.png").arg(screenshotDir, now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+}
+
+int runScreenshot(const StartOptions &options, const std::function<QImage()> &grab)
+{
+    if (options.screenshotMode != QLatin1String("full")) {
+        writeLine(stderr, QStringLiteral("Usage: vorpix --screenshot full <output.png>"));
+        return 2;
+    }
+    const QImage image = grab ? grab() : QImage();
+    if (image.isNull()) {
+        writeLine(stderr, QStringLiteral("Capture failed"));
+        return 1;
+    }
+    const QString output = !options.screenshotOutput.isEmpty()
+                               ? options.screenshotOutput
+                               : defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
+                                                       QDateTime::currentDateTime());
+    const bool saved = image.save(output, "PNG");
+    writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
+    return saved ? 0 : 1;
+}
+
+void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, const InstanceCommandTargets &targets)
+{
+    QObject *context = QCoreApplication::instance();
+    if (o.settings) {
+        const int tab = o.settingsTab;
+        QTimer::singleShot(0, context, [tab] {
+            if (app::g_openSettingsPage)
+                app::g_openSettingsPage(tab);
+        });
+    }
+    if (!o.workflowToRun.isEmpty() && targets.runWorkflow) {
+        const QString ref = o.workflowToRun;
+        const auto run = targets.runWorkflow;
+        QTimer::singleShot(600, context, [run, ref] { run(ref); });
+    }
+    // The live-annotation toggle of "--annotate" runs synchronously here once it exists.
+    auto openHub = [context](const QString &page) {
+        QTimer::singleShot(0, context, [page] {
+            if (app::g_openHubAtPage)
+                app::g_openHubAtPage(page);
+        });
+    };
+    if (o.hub)
+        openHub(o.hubPage);
+    else if (o.workflows)
+        openHub(QStringLiteral("workflow"));
+    if (o.aiChat) {
+        QTimer::singleShot(0, context, [] {
+            if (app::g_openEmptyAiChat)
+                app::g_openEmptyAiChat();
+        });
+    }
+    const bool plainStart = !o.hub && !o.workflows && !o.aiChat && !o.settings && !o.annotate
+                            && o.imageToEdit.isEmpty() && o.workflowToRun.isEmpty() && !o.minimized;
+    if (plainStart && !minimizeToTrayOnStart)
+        openHub(QString());
+    if (!o.imageToEdit.isEmpty() && targets.openFile) {
+        const QString path = o.imageToEdit;
+        const auto open = targets.openFile;
+        QTimer::singleShot(0, context, [open, path] { open(path); });
+    }
+}
+
+// Seam: the developer render dumps render windows of the hub, settings and chat
+// into image files; they arrive with those windows.
+int runRenderDump(const RenderDump &dump)
+{
+    qCWarning(vpCore).noquote() << "Render dump not available in this build ·" << dump.option;
+    writeLine(stderr, QStringLiteral("vorpix: %1 is not available in this build").arg(dump.option));
+    return 1;
+}
+
+// Seam: the headless MCP server (history database, workflow store, stdio server and
+// the event loop) arrives with the MCP server core; before its event loop it calls
+// platform::installQuitSignalHandlers() so SIGTERM and Ctrl+C end it cleanly.
+int runHeadlessMcp()
+{
+    qCWarning(vpCore) << "Headless MCP server not available in this build";
+    writeLine(stderr, QStringLiteral("vorpix: --mcp is not available in this build"));
+    return 1;
+}
+
+// Seam: the full-screen grab belongs to the screen capture service.
+QImage grabVirtualScreen()
+{
+    qCWarning(vpCapture) << "Screen capture service not available in this build";
+    return {};
+}
+
+} // namespace vorpix::startmodes

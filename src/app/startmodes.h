@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/commandline.h"
+#include "app/instancecommands.h"
+
+#include <QImage>
+
+#include <functional>
+
+namespace vorpix::startmodes {
+
+// The one-shot and headless runs of the command line. Each returns the process's
+// exit code.
+
+// "--quit": hands "quit" to a running instance; 0 whether one ran or not.
+int runQuit();
+
+// "--screenshot full [output]": 2 for another mode, 1 when the grab is empty or the
+// file cannot be written, 0 when saved. `grab` takes the whole virtual screen.
+int runScreenshot(const StartOptions &options, const std::function<QImage()> &grab);
+
+// The default output of "--screenshot full" without a path.
+QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now);
+
+// The start actions of a first interactive instance, run once the event loop runs:
+// the settings page, a workflow (600 ms later), the hub, workflows or AI chat page,
+// the plain-start hub (unless minimised or `minimizeToTrayOnStart`), then the image
+// to edit. Each goes through its process-wide callback or command target; an empty
+// one does nothing.
+void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStart,
+                          const InstanceCommandTargets &targets);
+
+// Seams for the subsystems that own these runs; each reports that the run is not
+// available (exit code 1) until its subsystem fills it in.
+int runRenderDump(const RenderDump &dump);
+int runHeadlessMcp();
+QImage grabVirtualScreen();
+
+} // namespace vorpix::startmodes

@@ -1,0 +1,146 @@
+// ConfigManager's secrets: one protected side file per kind, beside "config.ini".
+
+#include "config/configmanager.h"
+
+#include "app/datapaths.h"
+#include "app/logger.h"
+#include "config/secretstore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace vorpix {
+
+namespace {
+
+struct SecretSlot {
+    QString file;
+    QString protectedKey;
+    QString plainKey;
+};
+
+SecretSlot s3Slot()
+{
+    return {QStringLiteral("upload-secrets.ini"), QStringLiteral("s3/secretKey"), QStringLiteral("s3/secretKeyPlain")};
+}
+
+SecretSlot aiSlot(const QString &id)
+{
+    return {QStringLiteral("ai-secrets.ini"), QStringLiteral("keys/") + id, QStringLiteral("keysPlain/") + id};
+}
+
+SecretSlot proxySlot()
+{
+    return {QStringLiteral("network-secrets.ini"), QStringLiteral("proxy/password"), QStringLiteral("proxy/passwordPlain")};
+}
+
+void syncPrivate(QSettings &file)
+{
+    file.sync();
+    QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString readSecret(const QString &path, const SecretSlot &slot, const QString &decryptWarning)
+{
+    const QSettings file(path, QSettings::IniFormat);
+    const QString stored = file.value(slot.protectedKey).toString();
+    if (!stored.isEmpty()) {
+        const QString plain = SecretStore::unprotect(stored);
+        if (!plain.isEmpty())
+            return plain;
+        qCWarning(vpCore).noquote() << decryptWarning;
+    }
+    return file.value(slot.plainKey).toString();
+}
+
+void writeSecret(const QString &path, const SecretSlot &slot, const QString &value, const QString &fallbackWarning)
+{
+    QSettings file(path, QSettings::IniFormat);
+    if (value.isEmpty()) {
+        file.remove(slot.protectedKey);
+        file.remove(slot.plainKey);
+        syncPrivate(file);
+        return;
+    }
+    if (SecretStore::isSupported()) {
+        const QString stored = SecretStore::protect(value);
+        if (!stored.isEmpty()) {
+            file.setValue(slot.protectedKey, stored);
+            file.remove(slot.plainKey);
+            syncPrivate(file);
+            return;
+        }
+    }
+    qCWarning(vpCore).noquote() << fallbackWarning;
+    // An older protected entry would still decrypt and win over the new plain value,
+    // silently bringing back the old key or password: the newest value must win.
+    file.remove(slot.protectedKey);
+    file.setValue(slot.plainKey, value);
+    syncPrivate(file);
+}
+
+} // namespace
+
+QString ConfigManager::sideFilePath(const QString &fileName) const
+{
+    const QString dir = m_settings ? QFileInfo(m_settings->fileName()).absolutePath() : datapaths::appDataDir();
+    return dir + u'/' + fileName;
+}
+
+QString ConfigManager::s3SecretKey() const
+{
+    return readSecret(sideFilePath(s3Slot().file), s3Slot(),
+                      QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填"));
+}
+
+void ConfigManager::setS3SecretKey(const QString &key)
+{
+    writeSecret(sideFilePath(s3Slot().file), s3Slot(), key,
+                QStringLiteral("upload-secrets: 系统密钥库不可用,S3 密钥将以明文存储"));
+}
+
+QString ConfigManager::aiProfileKey(const QString &profileId) const
+{
+    if (profileId.isEmpty())
+        return {};
+    const SecretSlot slot = aiSlot(profileId);
+    return readSecret(sideFilePath(slot.file), slot,
+                      QStringLiteral("ai-secrets: profile \"%1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key").arg(profileId));
+}
+
+void ConfigManager::setAiProfileKey(const QString &profileId, const QString &key)
+{
+    if (profileId.isEmpty())
+        return;
+    const SecretSlot slot = aiSlot(profileId);
+    writeSecret(sideFilePath(slot.file), slot, key,
+                QStringLiteral("ai-secrets: DPAPI 不可用,profile \"%1\" 退回明文存储 — 切勿同步整个目录到云盘").arg(profileId));
+}
+
+QString ConfigManager::aiApiKey() const
+{
+    return aiProfileKey(m_activeAiProfileId);
+}
+
+void ConfigManager::setAiApiKey(const QString &key)
+{
+    setAiProfileKey(m_activeAiProfileId, key);
+}
+
+QString ConfigManager::networkProxyPassword() const
+{
+    return readSecret(sideFilePath(proxySlot().file), proxySlot(),
+                      QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填"));
+}
+
+void ConfigManager::setNetworkProxyPassword(const QString &password)
+{
+    if (password == networkProxyPassword())
+        return;
+    writeSecret(sideFilePath(proxySlot().file), proxySlot(), password,
+                QStringLiteral("network-secrets: 系统密钥库不可用，代理密码将以明文存储"));
+    Q_EMIT networkProxyChanged();
+}
+
+} // namespace vorpix

@@ -1,0 +1,249 @@
+#include "app/networkproxy.h"
+#include "testsupport.h"
+
+#include <QHostInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpix;
+using Settings = ConfigManager::NetworkProxySettings;
+
+namespace {
+
+Settings settings(const QString &mode, const QString &type, const QString &host, int port, const QString &user = {})
+{
+    Settings s;
+    s.mode = mode;
+    s.type = type;
+    s.host = host;
+    s.port = port;
+    s.user = user;
+    return s;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool waitForPort(quint16 port)
+{
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(100))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// Qt never proxies "localhost" or a loopback address, so the target is reached by
+// this machine's own name, and only when that name resolves to a loopback address.
+QHostAddress loopbackOfHostName()
+{
+    for (const QHostAddress &a : QHostInfo::fromName(QHostInfo::localHostName()).addresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && a.isLoopback())
+            return a;
+    }
+    return {};
+}
+
+// A tiny HTTP server that answers "ok" and keeps the request heads it saw.
+class Target : public QTcpServer {
+public:
+    QList<QByteArray> requests;
+    Target()
+    {
+        const QHostAddress address = loopbackOfHostName();
+        if (!address.isNull())
+            listen(address, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    // Proxies may send the request line and the headers apart.
+                    const QByteArray head = s->property("head").toByteArray() + s->readAll();
+                    s->setProperty("head", head);
+                    if (!head.contains("\r\n\r\n"))
+                        return;
+                    requests << head;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://%1:%2/x").arg(QHostInfo::localHostName()).arg(serverPort()); }
+};
+
+} // namespace
+
+class TestNetworkProxy : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QProcess m_tinyproxy;
+    QProcess m_microsocks;
+    quint16 m_httpPort = 0;
+    quint16 m_socksPort = 0;
+    Target m_target;
+
+    // GET through whatever proxy is configured; the error, or empty on success.
+    QString fetch()
+    {
+        QNetworkAccessManager nam;
+        QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(m_target.url())));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!done.wait(10000)) {
+            qWarning().noquote() << "proxy log:" << test::readFile(m_dir.filePath(QStringLiteral("tinyproxy.log"))).right(1500);
+            return QStringLiteral("timeout");
+        }
+        const QString error = reply->error() == QNetworkReply::NoError && reply->readAll() == "ok" ? QString() : reply->errorString();
+        reply->deleteLater();
+        return error;
+    }
+    // tinyproxy names itself in the Via header it adds.
+    bool lastRequestVia(const char *proxy) const
+    {
+        if (m_target.requests.isEmpty())
+            return false;
+        for (const QByteArray &line : m_target.requests.last().toLower().split('\n')) {
+            if (line.startsWith("via:") && line.contains(proxy))
+                return true;
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void describeAndManualProxy_data()
+    {
+        QTest::addColumn<Settings>("s");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("type");
+        QTest::newRow("none") << settings("none", "http", "h", 1) << "直连（不使用代理）" << int(QNetworkProxy::HttpProxy);
+        QTest::newRow("http") << settings("manual", "http", " h ", 8080) << "手动 http://h:8080" << int(QNetworkProxy::HttpProxy);
+        QTest::newRow("socks with user") << settings("manual", "socks5", "h", 1080, "u") << "手动 socks5://h:1080（带认证）"
+                                         << int(QNetworkProxy::Socks5Proxy);
+        QTest::newRow("upper-case SOCKS5 is http") << settings("manual", "SOCKS5", "h", 1080) << "手动 http://h:1080"
+                                                    << int(QNetworkProxy::HttpProxy);
+        QTest::newRow("host of spaces") << settings("manual", "http", "   ", 8080) << "手动（地址不完整，按直连处理）"
+                                        << int(QNetworkProxy::NoProxy);
+        QTest::newRow("port 0") << settings("manual", "http", "h", 0) << "手动（地址不完整，按直连处理）" << int(QNetworkProxy::NoProxy);
+        QTest::newRow("Manual is not manual") << settings("Manual", "http", "h", 1) << "跟随系统代理" << int(QNetworkProxy::HttpProxy);
+        QTest::newRow("system") << settings("system", "http", "", 0) << "跟随系统代理" << int(QNetworkProxy::NoProxy);
+    }
+    void describeAndManualProxy()
+    {
+        QFETCH(Settings, s);
+        QFETCH(QString, description);
+        QFETCH(int, type);
+        QCOMPARE(NetworkProxy::describe(s), description);
+        const QNetworkProxy p = NetworkProxy::manualProxy(s, QStringLiteral("pw"));
+        QCOMPARE(int(p.type()), type);
+        if (type != int(QNetworkProxy::NoProxy)) {
+            QCOMPARE(p.hostName(), s.host.trimmed());
+            QCOMPARE(p.user(), s.user);
+            QCOMPARE(p.password(), s.user.isEmpty() ? QString() : QStringLiteral("pw"));
+        }
+    }
+
+    void startProxies()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("microsocks")).isEmpty())
+            QSKIP("tinyproxy and microsocks are installed by scripts/setup.sh");
+        if (!m_target.isListening())
+            QSKIP("this machine's name does not resolve to a loopback address");
+        m_httpPort = freePort();
+        const QString conf = m_dir.filePath(QStringLiteral("tinyproxy.conf"));
+        QVERIFY(test::writeFile(conf, QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
+                                                     "BasicAuth vxuser vx-pass\nLogLevel Info\nLogFile \"%2\"\n")
+                                          .arg(m_httpPort)
+                                          .arg(m_dir.filePath(QStringLiteral("tinyproxy.log")))
+                                          .toUtf8()));
+        m_tinyproxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
+        m_socksPort = freePort();
+        m_microsocks.start(QStringLiteral("microsocks"), {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                                          QString::number(m_socksPort), QStringLiteral("-u"), QStringLiteral("vxuser"),
+                                                          QStringLiteral("-P"), QStringLiteral("vx-pass")});
+        QVERIFY(waitForPort(m_httpPort));
+        QVERIFY(waitForPort(m_socksPort));
+    }
+
+    void httpProxyWithBasicAuth()
+    {
+        if (!m_httpPort)
+            QSKIP("no proxies");
+        NetworkProxy::apply(settings("manual", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("vx-pass"));
+        QCOMPARE(fetch(), QString());
+        QVERIFY(lastRequestVia("tinyproxy"));
+        NetworkProxy::apply(settings("manual", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("wrong"));
+        QVERIFY(!fetch().isEmpty());
+    }
+
+    void socks5ProxyWithPassword()
+    {
+        if (!m_socksPort)
+            QSKIP("no proxies");
+        const qsizetype before = m_target.requests.size();
+        NetworkProxy::apply(settings("manual", "socks5", "127.0.0.1", m_socksPort, "vxuser"), QStringLiteral("vx-pass"));
+        QCOMPARE(fetch(), QString());
+        QCOMPARE(m_target.requests.size(), before + 1);
+        QVERIFY(!lastRequestVia("tinyproxy"));
+        NetworkProxy::apply(settings("manual", "socks5", "127.0.0.1", m_socksPort, "vxuser"), QStringLiteral("wrong"));
+        QVERIFY(!fetch().isEmpty());
+        QCOMPARE(m_target.requests.size(), before + 1);
+    }
+
+    // Switching to "none" takes effect for the next request, without a restart.
+    void noneConnectsDirectly()
+    {
+        if (!m_httpPort)
+            QSKIP("no proxies");
+        NetworkProxy::apply(settings("manual", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("wrong"));
+        QVERIFY(!fetch().isEmpty());
+        NetworkProxy::apply(settings("none", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("wrong"));
+        QCOMPARE(fetch(), QString());
+        QVERIFY(!lastRequestVia("tinyproxy"));
+    }
+
+    // "system" follows the environment, as Qt reads it on Linux.
+    void systemFollowsTheEnvironment()
+    {
+        if (!m_httpPort)
+            QSKIP("no proxies");
+        test::ScopedEnv env("http_proxy", QStringLiteral("http://vxuser:vx-pass@127.0.0.1:%1").arg(m_httpPort).toLatin1());
+        test::ScopedEnv noProxy("no_proxy", "none.invalid");
+        NetworkProxy::apply(settings("system", "http", "", 0), QString());
+        const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(QUrl(m_target.url())));
+        QVERIFY(!proxies.isEmpty());
+        QCOMPARE(proxies.first().port(), m_httpPort);
+        QCOMPARE(proxies.first().type(), QNetworkProxy::HttpProxy);
+    }
+
+    void cleanupTestCase()
+    {
+        for (QProcess *p : {&m_tinyproxy, &m_microsocks}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(1000);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkProxy)
+#include "tst_networkproxy.moc"

@@ -1,0 +1,266 @@
+#include "app/appcallbacks.h"
+#include "app/instancecommands.h"
+#include "app/localsockets.h"
+#include "app/singleinstance.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vorpix;
+
+namespace {
+
+// A socket file whose owner is gone: bound and closed without removing it.
+bool leaveStaleSocket(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0 && ::listen(fd, 1) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class Stubborn : public QWidget {
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_sockets {QStringLiteral("/tmp/vxsi-XXXXXX")};
+    std::unique_ptr<test::ScopedEnv> m_env;
+    std::unique_ptr<test::MessageCapture> m_log;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_sockets.isValid());
+        QVERIFY(QFile::setPermissions(m_sockets.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        m_env = std::make_unique<test::ScopedEnv>("VORPIX_SOCKET_DIR", m_sockets.path().toLocal8Bit());
+        m_log = std::make_unique<test::MessageCapture>();
+    }
+    void init() { m_log->clear(); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("capture") << "capture-region" << int(InstanceCommand::CaptureRegion) << "" << -1;
+        QTest::newRow("edit keeps inner spaces") << "edit: /a b/c.png" << int(InstanceCommand::Edit) << " /a b/c.png" << -1;
+        QTest::newRow("settings 3") << "settings:3" << int(InstanceCommand::Settings) << "" << 3;
+        QTest::newRow("settings letter") << "settings:x" << int(InstanceCommand::Settings) << "" << -1;
+        QTest::newRow("settings empty") << "settings:" << int(InstanceCommand::Settings) << "" << -1;
+        QTest::newRow("settings too large") << "settings:4294967296" << int(InstanceCommand::Settings) << "" << -1;
+        QTest::newRow("hub") << "hub:pins" << int(InstanceCommand::Hub) << "pins" << -1;
+        QTest::newRow("ai chat") << "ai-chat" << int(InstanceCommand::AiChat) << "" << -1;
+        QTest::newRow("workflows") << "workflows" << int(InstanceCommand::Workflows) << "" << -1;
+        QTest::newRow("run workflow") << "run-workflow:daily" << int(InstanceCommand::RunWorkflow) << "daily" << -1;
+        QTest::newRow("quit") << "quit" << int(InstanceCommand::Quit) << "" << -1;
+        QTest::newRow("noop") << "noop" << int(InstanceCommand::None) << "" << -1;
+        QTest::newRow("upper case") << "EDIT:/x.png" << int(InstanceCommand::None) << "" << -1;
+        QTest::newRow("quit with suffix") << "quitx" << int(InstanceCommand::None) << "" << -1;
+    }
+    void parse()
+    {
+        QFETCH(QString, message);
+        QFETCH(int, command);
+        QFETCH(QString, argument);
+        QFETCH(int, tab);
+        const ParsedInstanceCommand parsed = parseInstanceCommand(message);
+        QCOMPARE(int(parsed.command), command);
+        QCOMPARE(parsed.argument, argument);
+        QCOMPARE(parsed.settingsTab, tab);
+    }
+
+    void commandsReachTheirTargets()
+    {
+        QStringList calls;
+        InstanceCommandTargets targets;
+        targets.captureRegion = [&] { calls << "capture"; };
+        targets.openFile = [&](const QString &p) { calls << "open " + p; };
+        targets.runWorkflow = [&](const QString &r) { calls << "run " + r; };
+        targets.quit = [&] { calls << "quit"; };
+        app::g_openSettingsPage = [&](int tab) { calls << QStringLiteral("settings %1").arg(tab); };
+        app::g_openHubAtPage = [&](const QString &page) { calls << "hub " + page; };
+        app::g_openEmptyAiChat = [&] { calls << "chat"; };
+        for (const char *m : {"capture-region", "edit:/x.png", "settings:2", "hub:", "workflows", "ai-chat",
+                              "run-workflow:w", "quit", "noop", "Quit"})
+            handleInstanceCommand(QString::fromLatin1(m), targets);
+        QCOMPARE(calls, (QStringList {"capture", "open /x.png", "settings 2", "hub ", "hub workflow", "chat", "run w", "quit"}));
+        QVERIFY(m_log->messages().contains(QStringLiteral("SingleInstance · command received · capture-region")));
+        app::g_openSettingsPage = nullptr;
+        app::g_openHubAtPage = nullptr;
+        app::g_openEmptyAiChat = nullptr;
+
+        // Empty targets: received and logged, nothing else.
+        m_log->clear();
+        handleInstanceCommand(QStringLiteral("capture-region"), InstanceCommandTargets {});
+        handleInstanceCommand(QStringLiteral("settings:1"), InstanceCommandTargets {});
+        QCOMPARE(m_log->messages().size(), 2);
+    }
+
+    void secondStartForwardsOneMessage()
+    {
+        SingleInstance owner;
+        QVERIFY(owner.tryAcquire(QStringLiteral("capture-region")));
+        QVERIFY(owner.isOwner());
+        QSignalSpy spy(&owner, &SingleInstance::messageReceived);
+
+        SingleInstance second;
+        QVERIFY(!second.tryAcquire(QStringLiteral("edit:/tmp/a b.png")));
+        QVERIFY(!second.isOwner());
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("edit:/tmp/a b.png"));
+
+        // A bare probe (connect, hang up) carries no message.
+        SingleInstance waiter;
+        QVERIFY(!waiter.waitForPreviousExit(300));
+        QTest::qWait(100);
+        QCOMPARE(spy.count(), 1);
+
+        // The socket is the owner's alone.
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(SingleInstance::socketPath()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 077, 0u);
+    }
+
+    void previousExitIsSeenAtOnce()
+    {
+        {
+            SingleInstance old;
+            QVERIFY(old.tryAcquire(QStringLiteral("x")));
+        }
+        SingleInstance next;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(next.waitForPreviousExit(5000));
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    // A socket left by a crashed owner costs the next start no retries.
+    void staleSocketIsReplacedAtOnce()
+    {
+        const QString path = SingleInstance::socketPath();
+        QVERIFY(!path.isEmpty());
+        QVERIFY(leaveStaleSocket(path));
+        QVERIFY(QFileInfo::exists(path));
+
+        SingleInstance next;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(next.tryAcquire(QStringLiteral("capture-region")));
+        QVERIFY(next.isOwner());
+        QVERIFY2(t.elapsed() < 300, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!m_log->matching(QStringLiteral("probe attempt")).size());
+    }
+
+    // Another user that reaches the socket is refused before anything is read.
+    void otherUserIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        SingleInstance owner;
+        QVERIFY(owner.tryAcquire(QStringLiteral("x")));
+        QSignalSpy spy(&owner, &SingleInstance::messageReceived);
+        const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+        // Open the way for the other user on purpose, so only the credential check stands.
+        ::chmod(QFile::encodeName(m_sockets.path()).constData(), 0711);
+        ::chmod(path.constData(), 0777);
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr {};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0)
+                ::_exit(4);
+            const char msg[] = "quit\n";
+            const bool written = ::write(fd, msg, sizeof(msg) - 1) == ssize_t(sizeof(msg) - 1);
+            ::usleep(300 * 1000);
+            ::_exit(written ? 0 : 5);
+        }
+        int status = 0;
+        QElapsedTimer t;
+        t.start();
+        while (::waitpid(child, &status, WNOHANG) == 0 && t.elapsed() < 5000)
+            QTest::qWait(20);
+        ::chmod(QFile::encodeName(m_sockets.path()).constData(), 0700);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // it did connect and write
+        QTest::qWait(100);
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!m_log->matching(QStringLiteral("refused a connection · peer uid = 65534")).isEmpty());
+    }
+
+    void unsafeSocketFolderIsRefused()
+    {
+        QTemporaryDir open(QStringLiteral("/tmp/vxsi-open-XXXXXX"));
+        QVERIFY(QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        test::ScopedEnv env("VORPIX_SOCKET_DIR", open.path().toLocal8Bit());
+        QString error;
+        QVERIFY(localsockets::socketDir(&error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("open to others")), qPrintable(error));
+
+        // Without a usable folder the program runs unguarded rather than not at all.
+        SingleInstance guard;
+        QVERIFY(guard.tryAcquire(QStringLiteral("x")));
+        QVERIFY(!guard.isOwner());
+    }
+
+    void defaultFolderIsPrivate()
+    {
+        test::ScopedEnv env("VORPIX_SOCKET_DIR", QByteArray());
+        QString error;
+        const QString dir = localsockets::socketDir(&error);
+        const QString uid = QString::number(::geteuid());
+        QVERIFY2(dir == QStringLiteral("/run/user/") + uid || dir == QStringLiteral("/tmp/vorpix-") + uid, qPrintable(dir + error));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_mode & 077, 0u);
+    }
+
+    // "quit" while a window refuses to close: forced after 2 s, naming the window.
+    void quitIsForcedWhenAWindowRefuses()
+    {
+        Stubborn window;
+        window.setObjectName(QStringLiteral("VxStubborn"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        handleInstanceCommand(QStringLiteral("quit"), InstanceCommandTargets {});
+        QElapsedTimer t;
+        t.start();
+        const int code = QApplication::exec();
+        QCOMPARE(code, 0);
+        QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!m_log->matching(QStringLiteral("quit 被取消 · 仍可见的顶层窗口: VxStubborn(")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

@@ -1,0 +1,67 @@
+#include "settings/settingsbackup.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+using namespace vorpix;
+
+class TestSettingsBackup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The same data directory as the program's.
+        QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
+        QCoreApplication::setApplicationName(QStringLiteral("Vorpix"));
+    }
+
+    // A staged import takes effect at the next start of the program, whatever its run
+    // mode, and the replaced file is kept beside it.
+    void stagedImportAppliesAtTheNextStart()
+    {
+        test::ScopedDataHome home;
+        const QString data = home.dataDir();
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(test::writeFile(data + "/config.ini", "[ui]\ntheme=light\n"));
+        QVERIFY(!settingsbackup::hasPendingImport());
+
+        QVERIFY(settingsbackup::stageConfig("[ui]\ntheme=dark\n"));
+        QVERIFY(settingsbackup::stageConfig("[ui]\ntheme=dark\nlanguage=en_US\n")); // the later one wins
+        QVERIFY(settingsbackup::hasPendingImport());
+        QCOMPARE(settingsbackup::pendingConfigPath(), data + QStringLiteral("/config.ini.import-pending"));
+
+        QProcess vorpix;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.root());
+        vorpix.setProcessEnvironment(env);
+        vorpix.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--quit")});
+        QVERIFY(vorpix.waitForFinished(30000));
+        QCOMPARE(vorpix.exitCode(), 0);
+
+        QVERIFY(!settingsbackup::hasPendingImport());
+        const QSettings config(data + "/config.ini", QSettings::IniFormat);
+        QCOMPARE(config.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(config.value(QStringLiteral("ui/language")).toString(), QStringLiteral("en_US"));
+        const QStringList backups = QDir(data).entryList({QStringLiteral("config.ini.bak-*")});
+        QCOMPARE(backups.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^config\\.ini\\.bak-\\d{8}-\\d{6}$")).match(backups.first()).hasMatch());
+        QCOMPARE(test::readFile(data + u'/' + backups.first()), QByteArray("[ui]\ntheme=light\n"));
+    }
+
+    void unwritableDataFolderStagesNothing()
+    {
+        test::ScopedDataHome home;
+        QVERIFY(test::writeFile(home.root() + "/VorpixQt", "a file where the folder should be"));
+        QString error;
+        QVERIFY(!settingsbackup::stageConfig("[ui]\n", &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!settingsbackup::hasPendingImport());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsBackup)
+#include "tst_settingsbackup.moc"
