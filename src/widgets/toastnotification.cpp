@@ -1,0 +1,330 @@
+#include "widgets/toastnotification.h"
+
+#include "app/application.h"
+#include "widgets/iconfactory.h"
+#include "widgets/theme.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vorpix {
+
+namespace {
+
+QPointer<ToastNotification> g_current;
+
+const QStringList &spinnerFrames()
+{
+    static const QStringList frames = {
+        QStringLiteral("\u280B"), QStringLiteral("\u2819"), QStringLiteral("\u2839"), QStringLiteral("\u2838"),
+        QStringLiteral("\u283C"), QStringLiteral("\u2834"), QStringLiteral("\u2826"), QStringLiteral("\u2827"),
+        QStringLiteral("\u2807"), QStringLiteral("\u280F"),
+    };
+    return frames;
+}
+
+using ui::Role;
+
+} // namespace
+
+ToastNotification::ToastNotification(const QString &title, const QString &body, int durationMs)
+    : QWidget(nullptr)
+{
+    setObjectName(QStringLiteral("ToastNotification"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedWidth(360);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 12, 14);
+    row->setSpacing(12);
+
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setPixmap(IconFactory::appLogo(28));
+    m_iconLabel->setFixedSize(28, 28);
+    m_iconLabel->setAlignment(Qt::AlignTop);
+    row->addWidget(m_iconLabel, 0, Qt::AlignTop);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->setContentsMargins(0, 0, 0, 0);
+    // Titles and bodies carry file names, paths and AI replies: never read them as markup.
+    m_titleLabel = new QLabel(title, this);
+    m_titleLabel->setObjectName(QStringLiteral("ToastTitle"));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setWordWrap(true);
+    m_bodyLabel = new QLabel(body, this);
+    m_bodyLabel->setObjectName(QStringLiteral("ToastBody"));
+    m_bodyLabel->setTextFormat(Qt::PlainText);
+    m_bodyLabel->setWordWrap(true);
+    texts->addWidget(m_titleLabel);
+    texts->addWidget(m_bodyLabel);
+    row->addLayout(texts, 1);
+    row->setAlignment(texts, Qt::AlignTop);
+
+    m_closeButton = new QToolButton(this);
+    m_closeButton->setText(QStringLiteral("✕"));
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setFixedSize(20, 20);
+    connect(m_closeButton, &QToolButton::clicked, this, &QWidget::close);
+    row->addWidget(m_closeButton, 0, Qt::AlignTop);
+
+    m_persistent = durationMs < 1;
+    if (m_persistent) {
+        m_spinnerLabel = new QLabel(QStringLiteral("\u23F3"), this);
+        m_spinnerLabel->setFixedSize(28, 28);
+        m_spinnerLabel->setAlignment(Qt::AlignCenter);
+        row->insertWidget(0, m_spinnerLabel, 0, Qt::AlignTop);
+        m_iconLabel->hide();
+        m_spinnerTimer = new QTimer(this);
+        m_spinnerTimer->setInterval(120);
+        connect(m_spinnerTimer, &QTimer::timeout, this, [this] {
+            const QStringList &frames = spinnerFrames();
+            m_spinnerIndex = (m_spinnerIndex + 1) % frames.size();
+            m_spinnerLabel->setText(frames.at(m_spinnerIndex));
+        });
+        m_spinnerTimer->start();
+    }
+
+    applyThemeStyles();
+    if (Application *app = Application::instance()) {
+        connect(app, &Application::effectiveThemeChanged, this, [this] {
+            applyThemeStyles();
+            update();
+        });
+    }
+
+    setClickThrough(!m_persistent);
+
+    adjustSize();
+    setMinimumHeight(78);
+    layoutToScreen();
+
+    if (!m_persistent) {
+        m_dismissTimer = new QTimer(this);
+        m_dismissTimer->setSingleShot(true);
+        m_dismissTimer->setInterval(durationMs);
+        connect(m_dismissTimer, &QTimer::timeout, this, &ToastNotification::startFadeOut);
+        m_dismissTimer->start();
+    }
+
+    setWindowOpacity(0.0);
+    auto *fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
+    fadeIn->setDuration(180);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+ToastNotification::~ToastNotification() = default;
+
+ToastNotification *ToastNotification::current()
+{
+    return g_current.data();
+}
+
+QString ToastNotification::title() const
+{
+    return m_titleLabel->text();
+}
+
+QString ToastNotification::body() const
+{
+    return m_bodyLabel->text();
+}
+
+void ToastNotification::closeCurrent()
+{
+    if (g_current)
+        g_current->close();
+}
+
+void ToastNotification::notify(const QString &title, const QString &body, int durationMs,
+                               std::function<void()> onClick)
+{
+    closeCurrent();
+    auto *toast = new ToastNotification(title, body, durationMs);
+    if (onClick) {
+        toast->m_onLeftClick = std::move(onClick);
+        toast->setCursor(Qt::PointingHandCursor);
+        toast->setClickThrough(false);
+    }
+    g_current = toast;
+    toast->show();
+}
+
+void ToastNotification::notifyCopied(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QString preview = text;
+    preview.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    preview = preview.simplified();
+    QFont font;
+    font.setPixelSize(12);
+    preview = QFontMetrics(font).elidedText(preview, Qt::ElideRight, 236);
+    notify(tr("Vorpix · 已复制 %1 字").arg(text.size()), QStringLiteral("「%1」").arg(preview), 3500, {});
+}
+
+void ToastNotification::notifyPersistent(const QString &title, const QString &body)
+{
+    closeCurrent();
+    auto *toast = new ToastNotification(title, body, -1);
+    g_current = toast;
+    toast->show();
+}
+
+void ToastNotification::notifyThumbnail(const QString &title, const QPixmap &thumbnail,
+                                        std::function<void()> onLeftClick, std::function<void()> onRightClick,
+                                        int durationMs)
+{
+    if (thumbnail.isNull()) {
+        notify(title, tr("（无内容）"), 3500, {});
+        return;
+    }
+    closeCurrent();
+    const QString body = tr("%1×%2 · 左键打开目录 / 右键编辑").arg(thumbnail.width()).arg(thumbnail.height());
+    auto *toast = new ToastNotification(title, body, durationMs);
+    toast->m_thumbnail = thumbnail.scaled(64, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    toast->m_iconLabel->clear();
+    toast->m_iconLabel->setFixedSize(64, 48);
+    toast->m_onLeftClick = std::move(onLeftClick);
+    toast->m_onRightClick = std::move(onRightClick);
+    g_current = toast;
+    toast->setCursor(Qt::PointingHandCursor);
+    toast->setClickThrough(false);
+    toast->adjustSize();
+    toast->layoutToScreen();
+    toast->show();
+}
+
+void ToastNotification::dismissPersistent()
+{
+    if (g_current && g_current->m_persistent) {
+        g_current->startFadeOut();
+        g_current = nullptr;
+    }
+}
+
+void ToastNotification::startFadeOut()
+{
+    if (m_fadeOut)
+        return;
+    m_fadeOut = new QPropertyAnimation(this, "windowOpacity", this);
+    m_fadeOut->setDuration(280);
+    m_fadeOut->setStartValue(windowOpacity());
+    m_fadeOut->setEndValue(0.0);
+    connect(m_fadeOut, &QPropertyAnimation::finished, this, &QWidget::close);
+    m_fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ToastNotification::applyThemeStyles()
+{
+    m_titleLabel->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;font-size:%2px;")
+                                    .arg(ui::c(Role::TextPrimary).name())
+                                    .arg(13));
+    m_bodyLabel->setStyleSheet(
+        QStringLiteral("color:%1;font-size:%2px;").arg(ui::c(Role::TextSecondary).name()).arg(12));
+    m_closeButton->setStyleSheet(
+        QStringLiteral("QToolButton{background:transparent;color:%1;border:none;font-size:11px;}"
+                       "QToolButton:hover{color:%2;}")
+            .arg(ui::c(Role::TextSecondary).name(), ui::c(Role::TextPrimary).name()));
+    if (m_spinnerLabel)
+        m_spinnerLabel->setStyleSheet(QStringLiteral("font-size:20px;color:%1;").arg(ui::c(Role::BrandText).name()));
+}
+
+void ToastNotification::layoutToScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.right() - width() - 16, area.bottom() - height() - 16);
+}
+
+void ToastNotification::setClickThrough(bool on)
+{
+    setWindowFlag(Qt::WindowTransparentForInput, on);
+    m_closeButton->setVisible(!on);
+}
+
+void ToastNotification::mousePressEvent(QMouseEvent *event)
+{
+    std::function<void()> action;
+    if (event->button() == Qt::LeftButton && m_onLeftClick)
+        action = std::move(m_onLeftClick);
+    else if (event->button() == Qt::RightButton && m_onRightClick)
+        action = std::move(m_onRightClick);
+    if (action) {
+        // Runs from the event loop once the toast is gone, so it may open windows or
+        // show another toast.
+        QTimer::singleShot(0, std::move(action));
+        close();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ToastNotification::enterEvent(QEnterEvent *event)
+{
+    if (m_onLeftClick) {
+        m_hovered = true;
+        update();
+    }
+    QWidget::enterEvent(event);
+}
+
+void ToastNotification::leaveEvent(QEvent *event)
+{
+    if (m_hovered) {
+        m_hovered = false;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void ToastNotification::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF card(0, 0, width() - 1, height() - 1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ui::c(Role::SurfaceRaised));
+    p.drawRoundedRect(card, 8, 8);
+    p.setBrush(Qt::NoBrush);
+    if (m_hovered)
+        p.setPen(QPen(ui::c(Role::BrandFill), 1.5));
+    else
+        p.setPen(QPen(ui::c(Role::Border), 1.0));
+    p.drawRoundedRect(card, 8, 8);
+
+    if (!m_thumbnail.isNull() && m_iconLabel) {
+        const QRectF frame = m_iconLabel->geometry();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        QPainterPath clip;
+        clip.addRoundedRect(frame, 3, 3);
+        p.save();
+        p.setClipPath(clip);
+        p.drawPixmap(frame, m_thumbnail, QRectF(m_thumbnail.rect()));
+        p.restore();
+        p.setPen(QPen(ui::c(Role::Border), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(frame, 3, 3);
+    }
+}
+
+} // namespace vorpix

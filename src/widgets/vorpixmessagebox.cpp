@@ -1,0 +1,296 @@
+#include "widgets/vorpixmessagebox.h"
+
+#include "app/application.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace vorpix {
+
+namespace {
+
+using ui::Role;
+
+ui::Role kindRole(VorpixMessageBox::Kind kind)
+{
+    switch (kind) {
+    case VorpixMessageBox::Warning:
+        return Role::Warning;
+    case VorpixMessageBox::Critical:
+        return Role::Danger;
+    default:
+        return Role::Info;
+    }
+}
+
+QString kindGlyph(VorpixMessageBox::Kind kind)
+{
+    switch (kind) {
+    case VorpixMessageBox::Info:
+        return QStringLiteral("i");
+    case VorpixMessageBox::Warning:
+        return QStringLiteral("!");
+    case VorpixMessageBox::Critical:
+        return QStringLiteral("✕");
+    case VorpixMessageBox::Question:
+        return QStringLiteral("?");
+    }
+    return {};
+}
+
+const char *const kTemplate = R"(
+QDialog#VorpixMessageBox { background-color: @bg; border: 1px solid @border; border-radius: 10px; }
+QFrame#MsgTitleBar { background: @bar; border-bottom: 1px solid @border; border-top-left-radius: 10px; border-top-right-radius: 10px; }
+QLabel { color: @text2; }
+QLabel#MsgTitleText { color: @text1; font-size: 13px; }
+QLabel#MsgBody { color: @text1; font-size: 13px; }
+QToolButton#TitleClose { background: transparent; color: @text2; border: none; font-size: 14px; border-top-right-radius: 10px; }
+QToolButton#TitleClose:hover { background-color: @danger; color: #FFFFFF; }
+QPushButton { background-color: @btnbg; color: @text1; border: 1px solid @border; border-radius: 4px; padding: 6px 22px; min-width: 64px; }
+QPushButton:hover { background-color: @btnhover; }
+QPushButton:pressed { background-color: @btnpressed; }
+QPushButton#PrimaryBtn { background: @pbtn; border: 1px solid transparent; color: @onbrand; font-weight: bold; }
+QPushButton#PrimaryBtn:hover { background: @phover; }
+)";
+
+} // namespace
+
+VorpixMessageBox::VorpixMessageBox(QWidget *parent, Kind kind, const QString &title, const QString &text,
+                                   const QString &primaryText, const QString &secondaryText, Format format)
+    : QDialog(parent)
+    , m_kind(kind)
+{
+    setObjectName(QStringLiteral("VorpixMessageBox"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    setMinimumWidth(420);
+    setWindowTitle(title);
+
+    applyTheme();
+    if (Application *app = Application::instance()) {
+        connect(app, &Application::effectiveThemeChanged, this, [this] {
+            applyTheme();
+            style()->unpolish(this);
+            style()->polish(this);
+            update();
+        });
+    }
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("MsgTitleBar"));
+    bar->setFixedHeight(36);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(12, 0, 0, 0);
+    auto *titleLabel = new QLabel(title, bar);
+    titleLabel->setObjectName(QStringLiteral("MsgTitleText"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    barRow->addWidget(titleLabel);
+    barRow->addStretch();
+    auto *close = new QToolButton(bar);
+    close->setObjectName(QStringLiteral("TitleClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setFixedSize(46, 36);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    barRow->addWidget(close);
+    root->addWidget(bar);
+
+    auto *content = new QHBoxLayout;
+    content->setContentsMargins(20, 20, 20, 16);
+    content->setSpacing(16);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("MsgKindIcon"));
+    icon->setPixmap(kindPixmap(kind, devicePixelRatioF()));
+    icon->setFixedSize(48, 48);
+    icon->setAlignment(Qt::AlignTop);
+    content->addWidget(icon, 0, Qt::AlignTop);
+    auto *body = new QLabel(text, this);
+    body->setObjectName(QStringLiteral("MsgBody"));
+    body->setWordWrap(true);
+    body->setTextFormat(format == RichText ? Qt::RichText : Qt::PlainText);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    content->addWidget(body, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 16);
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    if (!secondaryText.isEmpty()) {
+        auto *secondary = new QPushButton(secondaryText, this);
+        secondary->setCursor(Qt::PointingHandCursor);
+        connect(secondary, &QPushButton::clicked, this, &QDialog::reject);
+        buttons->addWidget(secondary);
+    }
+    const QString primaryLabel =
+        (secondaryText.isEmpty() && primaryText.isEmpty()) ? tr("确定") : primaryText;
+    auto *primary = new QPushButton(primaryLabel, this);
+    primary->setObjectName(QStringLiteral("PrimaryBtn"));
+    primary->setCursor(Qt::PointingHandCursor);
+    primary->setDefault(true);
+    connect(primary, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(primary);
+
+    root->addLayout(content);
+    root->addLayout(buttons);
+    adjustSize();
+}
+
+void VorpixMessageBox::info(QWidget *parent, const QString &title, const QString &text, Format format)
+{
+    VorpixMessageBox box(parent, Info, title, text, tr("确定"), {}, format);
+    box.exec();
+}
+
+void VorpixMessageBox::warning(QWidget *parent, const QString &title, const QString &text, Format format)
+{
+    VorpixMessageBox box(parent, Warning, title, text, tr("确定"), {}, format);
+    box.exec();
+}
+
+void VorpixMessageBox::critical(QWidget *parent, const QString &title, const QString &text, Format format)
+{
+    VorpixMessageBox box(parent, Critical, title, text, tr("确定"), {}, format);
+    box.exec();
+}
+
+VorpixMessageBox::Result VorpixMessageBox::confirm(QWidget *parent, const QString &title, const QString &text,
+                                                   const QString &yesText, const QString &noText, Format format)
+{
+    VorpixMessageBox box(parent, Question, title, text, yesText.isEmpty() ? tr("是") : yesText,
+                         noText.isEmpty() ? tr("否") : noText, format);
+    return box.exec() == QDialog::Accepted ? Yes : No;
+}
+
+VorpixMessageBox::Result VorpixMessageBox::confirmCautious(QWidget *parent, const QString &title,
+                                                           const QString &text)
+{
+    VorpixMessageBox box(parent, Question, title, text, tr("是"), tr("否"), PlainText);
+    QPushButton *primary = box.findChild<QPushButton *>(QStringLiteral("PrimaryBtn"));
+    for (QPushButton *button : box.findChildren<QPushButton *>()) {
+        if (button == primary)
+            continue;
+        button->setDefault(true);
+        button->setFocus(Qt::OtherFocusReason);
+    }
+    if (primary) {
+        primary->setDefault(false);
+        primary->setAutoDefault(false);
+    }
+    return box.exec() == QDialog::Accepted ? Yes : No;
+}
+
+QString VorpixMessageBox::escaped(const QString &text)
+{
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return html;
+}
+
+QPixmap VorpixMessageBox::kindPixmap(Kind kind, qreal dpr)
+{
+    const int side = static_cast<int>(std::round(48 * dpr));
+    QPixmap pm(side, side);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const Role role = kindRole(kind);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ui::soft(role));
+    p.drawEllipse(QRectF(2, 2, 44, 44));
+    QFont font = p.font();
+    font.setPixelSize(24);
+    font.setWeight(QFont::Bold);
+    p.setFont(font);
+    p.setPen(ui::c(role));
+    p.drawText(QRectF(0, 0, 48, 48), Qt::AlignCenter, kindGlyph(kind));
+    return pm;
+}
+
+void VorpixMessageBox::applyTheme()
+{
+    const bool dark = Application::isEffectiveDark();
+    auto col = [dark](Role role) { return ui::c(role, dark).name(); };
+    QString qss = QString::fromUtf8(kTemplate);
+    const QString gradient = QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2)")
+                                 .arg(col(Role::BrandFill), col(Role::BrandFillDeep));
+    const std::pair<const char *, QString> tokens[] = {
+        {"@bg", col(Role::SurfaceBase)},
+        {"@bar", col(Role::SurfaceRaised)},
+        {"@border", col(Role::Border)},
+        {"@text1", col(Role::TextPrimary)},
+        {"@text2", col(Role::TextSecondary)},
+        {"@danger", col(Role::Danger)},
+        {"@btnbg", dark ? col(Role::SurfaceOverlay) : col(Role::SurfaceBase)},
+        {"@btnhover", dark ? col(Role::Border) : col(Role::SurfaceRaised)},
+        {"@btnpressed", dark ? col(Role::Border) : col(Role::SurfaceSunken)},
+        {"@pbtn", gradient},
+        {"@phover", col(Role::BrandFill)},
+        {"@onbrand", dark ? col(Role::OnBrand) : QStringLiteral("#FFFFFF")},
+    };
+    for (const auto &[token, value] : tokens)
+        qss.replace(QLatin1String(token), value);
+    setStyleSheet(qss);
+    if (auto *icon = findChild<QLabel *>(QStringLiteral("MsgKindIcon")))
+        icon->setPixmap(kindPixmap(m_kind, devicePixelRatioF()));
+}
+
+void VorpixMessageBox::paintEvent(QPaintEvent *)
+{
+    const bool dark = Application::isEffectiveDark();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 10, 10);
+    p.fillPath(path, ui::c(Role::SurfaceBase, dark));
+    p.setPen(QPen(ui::c(Role::Border, dark), 1));
+    p.drawPath(path);
+}
+
+void VorpixMessageBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < 36) {
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        m_dragging = true;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void VorpixMessageBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        const QPoint target = event->globalPosition().toPoint() - m_dragOffset;
+        if (target != frameGeometry().topLeft()) {
+            QWindow *handle = windowHandle();
+            if (isWindow() && handle && handle->startSystemMove())
+                m_dragging = false;
+            else
+                move(target);
+        }
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void VorpixMessageBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+} // namespace vorpix

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+namespace vorpix {
+
+// The program's only message box: frameless, rounded, themed and modal, with a title
+// bar, a round icon for its kind, a body text and one or two buttons.
+//
+// Rich-text bodies render markup: callers that put outside text into one (file names,
+// paths, AI replies) pass it through escaped() first, or use PlainText.
+class VorpixMessageBox : public QDialog {
+    Q_OBJECT
+public:
+    enum Result { Yes = 0, No = 1 };
+    Q_ENUM(Result)
+    enum Format { PlainText = 0, RichText = 1 };
+    Q_ENUM(Format)
+    enum Kind { Info = 0, Warning = 1, Critical = 2, Question = 3 };
+
+    VorpixMessageBox(QWidget *parent, Kind kind, const QString &title, const QString &text,
+                     const QString &primaryText, const QString &secondaryText, Format format = PlainText);
+
+    static void info(QWidget *parent, const QString &title, const QString &text, Format format = PlainText);
+    static void warning(QWidget *parent, const QString &title, const QString &text, Format format = PlainText);
+    static void critical(QWidget *parent, const QString &title, const QString &text, Format format = PlainText);
+    static Result confirm(QWidget *parent, const QString &title, const QString &text, const QString &yesText = {},
+                          const QString &noText = {}, Format format = PlainText);
+    // Asks with "否" as the default answer: Enter answers No.
+    static Result confirmCautious(QWidget *parent, const QString &title, const QString &text);
+
+    // Outside text made safe for a RichText body: markup characters escaped, line
+    // breaks kept.
+    static QString escaped(const QString &text);
+
+    // The kind's round icon for a device pixel ratio.
+    static QPixmap kindPixmap(Kind kind, qreal dpr);
+
+    void applyTheme();
+    Kind kind() const { return m_kind; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    Kind m_kind = Info;
+};
+
+} // namespace vorpix

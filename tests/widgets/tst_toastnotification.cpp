@@ -1,0 +1,223 @@
+#include "widgets/toastnotification.h"
+#include "widgettest.h"
+
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vorpix;
+
+namespace {
+
+QToolButton *closeButton(ToastNotification *toast)
+{
+    return toast->findChild<QToolButton *>();
+}
+
+QTimer *dismissTimer(ToastNotification *toast)
+{
+    for (QTimer *timer : toast->findChildren<QTimer *>())
+        if (timer->isSingleShot())
+            return timer;
+    return nullptr;
+}
+
+bool clickThrough(ToastNotification *toast)
+{
+    return toast->windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
+QColor edgeColour(ToastNotification *toast)
+{
+    const QImage image = toast->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    return image.pixelColor(image.width() / 2, 0);
+}
+
+} // namespace
+
+class TestToastNotification : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::useTheme(false); }
+    void cleanup()
+    {
+        if (ToastNotification *toast = ToastNotification::current())
+            toast->close();
+        QTRY_VERIFY(!ToastNotification::current());
+    }
+
+    void oneToastAtATime()
+    {
+        ToastNotification::notify(QStringLiteral("第一"), QStringLiteral("正文"));
+        QPointer<ToastNotification> first = ToastNotification::current();
+        QVERIFY(first && first->isVisible());
+        ToastNotification::notify(QStringLiteral("第二"), QStringLiteral("正文"));
+        QPointer<ToastNotification> second = ToastNotification::current();
+        QVERIFY(second && second != first);
+        QVERIFY(second->isVisible());
+        QVERIFY(!first || !first->isVisible()); // closed at once, no fade
+        QTRY_VERIFY(!first);
+        QCOMPARE(second->title(), QStringLiteral("第二"));
+    }
+
+    void timedToastFadesAndGoes()
+    {
+        ToastNotification::notify(QStringLiteral("保存成功"), QStringLiteral("/tmp/a.png"), 3500);
+        ToastNotification *toast = ToastNotification::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->windowOpacity(), 0.0); // fades in from nothing
+        auto *fadeIn = toast->findChild<QPropertyAnimation *>();
+        QVERIFY(fadeIn);
+        QCOMPARE(fadeIn->duration(), 180);
+        QCOMPARE(fadeIn->propertyName(), QByteArray("windowOpacity"));
+        QVERIFY(dismissTimer(toast));
+        QCOMPARE(dismissTimer(toast)->interval(), 3500);
+        QVERIFY(clickThrough(toast));
+        QVERIFY(closeButton(toast)->isHidden());
+        QCOMPARE(toast->width(), 360);
+        QVERIFY(toast->height() >= 78);
+
+        // The corner of the primary screen's work area, 16 px in.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(toast->pos(), QPoint(area.right() - toast->width() - 16, area.bottom() - toast->height() - 16));
+
+        QTRY_COMPARE(toast->windowOpacity(), 1.0);
+        toast->startFadeOut();
+        toast->startFadeOut(); // a second start does nothing
+        const auto fades = toast->findChildren<QPropertyAnimation *>();
+        QCOMPARE(fades.size(), 1);
+        QCOMPARE(fades.first()->duration(), 280);
+        QTRY_VERIFY(!ToastNotification::current());
+    }
+
+    void shortToastClosesByItself()
+    {
+        ToastNotification::notify(QStringLiteral("t"), QStringLiteral("b"), 60);
+        QVERIFY(ToastNotification::current());
+        QTRY_VERIFY_WITH_TIMEOUT(!ToastNotification::current(), 2000);
+    }
+
+    void persistentToast()
+    {
+        ToastNotification::notify(QStringLiteral("正在识别"), QString(), 0);
+        ToastNotification *toast = ToastNotification::current();
+        QVERIFY(toast->isPersistent());
+        QVERIFY(!dismissTimer(toast));
+        QVERIFY(!clickThrough(toast));
+        QVERIFY(!closeButton(toast)->isHidden());
+        QLabel *spinner = nullptr;
+        for (QLabel *label : toast->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("\u23F3"))
+                spinner = label;
+        QVERIFY(spinner);
+        QTRY_COMPARE(spinner->text(), QStringLiteral("\u2819"));
+
+        ToastNotification::notify(QStringLiteral("timed"), QString(), 3500);
+        QPointer<ToastNotification> timed = ToastNotification::current();
+        ToastNotification::dismissPersistent(); // a timed toast is left alone
+        QCOMPARE(ToastNotification::current(), timed.data());
+        QVERIFY(timed->findChildren<QPropertyAnimation *>().size() <= 1);
+
+        ToastNotification::notifyPersistent(QStringLiteral("上传中"), QStringLiteral("请稍候"));
+        QPointer<ToastNotification> persistent = ToastNotification::current();
+        QVERIFY(persistent->isPersistent());
+        ToastNotification::dismissPersistent();
+        QVERIFY(!ToastNotification::current());
+        QVERIFY(persistent); // fading out
+        QTRY_VERIFY(!persistent);
+    }
+
+    void clickActions()
+    {
+        int clicks = 0;
+        bool closedBeforeAction = false;
+        ToastNotification::notify(QStringLiteral("点我"), QString(), 3500, [&] {
+            ++clicks;
+            closedBeforeAction = !ToastNotification::current() || !ToastNotification::current()->isVisible();
+        });
+        QPointer<ToastNotification> toast = ToastNotification::current();
+        QVERIFY(!clickThrough(toast));
+        QVERIFY(!closeButton(toast)->isHidden());
+        QCOMPARE(toast->cursor().shape(), Qt::PointingHandCursor);
+
+        const QColor resting = edgeColour(toast);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(toast, &enter);
+        const QColor hovered = edgeColour(toast);
+        QVERIFY2(hovered != resting, qPrintable(hovered.name()));
+        QVERIFY(hovered.red() > hovered.green() && hovered.green() > hovered.blue()); // the brand orange
+
+        QTest::mouseClick(toast, Qt::LeftButton);
+        QCOMPARE(clicks, 0); // runs from the event loop, after the toast closed
+        QTRY_COMPARE(clicks, 1);
+        QVERIFY(closedBeforeAction);
+        QTRY_VERIFY(!toast);
+    }
+
+    void copiedText()
+    {
+        ToastNotification::notifyCopied(QString());
+        QVERIFY(!ToastNotification::current());
+        ToastNotification::notifyCopied(QStringLiteral("a\nb"));
+        ToastNotification *toast = ToastNotification::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->title(), QStringLiteral("Vorpix · 已复制 3 字"));
+        QCOMPARE(toast->body(), QStringLiteral("「a b」"));
+        ToastNotification::notifyCopied(QString(400, QLatin1Char('x')));
+        QVERIFY(ToastNotification::current()->body().contains(QChar(0x2026))); // elided
+        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("Vorpix · 已复制 400 字"));
+    }
+
+    void thumbnailToast()
+    {
+        QPixmap shot(1920, 1080);
+        shot.fill(Qt::darkCyan);
+        int left = 0;
+        int right = 0;
+        ToastNotification::notifyThumbnail(QStringLiteral("截图已保存"), shot, [&] { ++left; }, [&] { ++right; });
+        QPointer<ToastNotification> toast = ToastNotification::current();
+        QVERIFY(toast->body().startsWith(QStringLiteral("1920×1080")));
+        QCOMPARE(toast->thumbnail().size(), QSize(64, 36));
+        QVERIFY(!clickThrough(toast));
+        QTest::mouseClick(toast, Qt::MiddleButton);
+        QVERIFY(toast && toast->isVisible());
+        QTest::mouseClick(toast, Qt::RightButton);
+        QTRY_COMPARE(right, 1);
+        QCOMPARE(left, 0);
+
+        ToastNotification::notifyThumbnail(QStringLiteral("截图已保存"), shot, [&] { ++left; }, [&] { ++right; });
+        QTest::mouseClick(ToastNotification::current(), Qt::LeftButton);
+        QTRY_COMPARE(left, 1);
+        QCOMPARE(right, 1);
+
+        ToastNotification::notifyThumbnail(QStringLiteral("空"), QPixmap(), [&] { ++left; }, {}, 9000);
+        QCOMPARE(ToastNotification::current()->body(), QStringLiteral("（无内容）"));
+        QVERIFY(clickThrough(ToastNotification::current()));
+        QCOMPARE(dismissTimer(ToastNotification::current())->interval(), 3500);
+    }
+
+    void outsideTextIsPlain()
+    {
+        ToastNotification::notify(QStringLiteral("<b>a.png</b>"), QStringLiteral("<img src=x>"));
+        ToastNotification *toast = ToastNotification::current();
+        QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("ToastTitle"))->textFormat(), Qt::PlainText);
+        QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("ToastBody"))->textFormat(), Qt::PlainText);
+    }
+
+    void themeChangeRestyles()
+    {
+        ToastNotification::notify(QStringLiteral("t"), QStringLiteral("b"));
+        auto *title = ToastNotification::current()->findChild<QLabel *>(QStringLiteral("ToastTitle"));
+        QVERIFY(title->styleSheet().contains(QStringLiteral("#1c1814")));
+        test::useTheme(true);
+        QVERIFY(title->styleSheet().contains(QStringLiteral("#f0ebe3")));
+    }
+};
+
+VORPIX_WIDGET_TEST_MAIN(TestToastNotification)
+
+#include "tst_toastnotification.moc"
