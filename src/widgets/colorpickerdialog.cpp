@@ -79,6 +79,7 @@ QPushButton#PrimaryBtn:hover { background: @phover; }
 ColorPickerDialog::SvPad::SvPad(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("CpPad"));
     setFixedSize(240, 180);
     setCursor(Qt::CrossCursor);
 }
@@ -135,6 +136,7 @@ void ColorPickerDialog::SvPad::mouseMoveEvent(QMouseEvent *event)
 ColorPickerDialog::HueBar::HueBar(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("CpValueBar"));
     setFixedSize(22, 180);
     setCursor(Qt::UpArrowCursor);
 }

@@ -1,0 +1,397 @@
+// The message box, the intent dialog and the colour picker.
+
+#include "widgets/colorpickerdialog.h"
+#include "widgets/intentdialog.h"
+#include "widgets/vorpixmessagebox.h"
+#include "widgettest.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vorpix;
+
+namespace {
+
+// Runs `act` on the modal dialog once its own event loop runs; a dialog that `act`
+// leaves open (a failed check) is rejected so the test goes on.
+template <typename Dialog, typename Act>
+void whenModal(Act act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        act(dialog);
+    });
+}
+
+QPushButton *buttonWithText(QWidget *w, const QString &text)
+{
+    for (QPushButton *button : w->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+QColor mostOpaque(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    QColor best(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > best.alpha())
+                best = image.pixelColor(x, y);
+    return best;
+}
+
+bool containsColour(const QImage &source, const QColor &colour, int tolerance = 2)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            if (px.alpha() == 255 && qAbs(px.red() - colour.red()) <= tolerance
+                && qAbs(px.green() - colour.green()) <= tolerance && qAbs(px.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::useTheme(false); }
+
+    // ---- message box
+    void confirmAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("yes") << QStringLiteral("是") << int(VorpixMessageBox::Yes);
+        QTest::newRow("no") << QStringLiteral("否") << int(VorpixMessageBox::No);
+        QTest::newRow("close") << QStringLiteral("✕") << int(VorpixMessageBox::No);
+        QTest::newRow("escape") << QStringLiteral("Escape") << int(VorpixMessageBox::No);
+        QTest::newRow("enter") << QStringLiteral("Enter") << int(VorpixMessageBox::Yes);
+    }
+    void confirmAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, expected);
+        whenModal<VorpixMessageBox>([how](VorpixMessageBox *box) {
+            const auto buttons = box->findChildren<QPushButton *>();
+            QCOMPARE(buttons.size(), 2);
+            QCOMPARE(buttons.at(0)->text(), QStringLiteral("否")); // left of "是"
+            QCOMPARE(buttons.at(1)->text(), QStringLiteral("是"));
+            QVERIFY(buttons.at(1)->isDefault());
+            QVERIFY(box->width() >= 420);
+            if (how == QStringLiteral("Escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (how == QStringLiteral("Enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (how == QStringLiteral("✕"))
+                box->findChild<QToolButton *>(QStringLiteral("TitleClose"))->click();
+            else
+                buttonWithText(box, how)->click();
+        });
+        QCOMPARE(int(VorpixMessageBox::confirm(nullptr, QStringLiteral("删除"), QStringLiteral("确定删除？"))), expected);
+    }
+
+    void confirmCautiousDefaultsToNo()
+    {
+        whenModal<VorpixMessageBox>([](VorpixMessageBox *box) {
+            QPushButton *no = buttonWithText(box, QStringLiteral("否"));
+            QPushButton *yes = box->findChild<QPushButton *>(QStringLiteral("PrimaryBtn"));
+            QVERIFY(no->isDefault());
+            QVERIFY(!yes->isDefault());
+            QCOMPARE(box->focusWidget(), no);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(VorpixMessageBox::confirmCautious(nullptr, QStringLiteral("清空"), QStringLiteral("清空全部历史？")),
+                 VorpixMessageBox::No);
+        whenModal<VorpixMessageBox>([](VorpixMessageBox *box) {
+            box->findChild<QPushButton *>(QStringLiteral("PrimaryBtn"))->click();
+        });
+        QCOMPARE(VorpixMessageBox::confirmCautious(nullptr, QStringLiteral("清空"), QStringLiteral("清空全部历史？")),
+                 VorpixMessageBox::Yes);
+    }
+
+    void bodyFormats()
+    {
+        VorpixMessageBox rich(nullptr, VorpixMessageBox::Info, QStringLiteral("<i>t</i>"), QStringLiteral("<b>x</b>"),
+                              QString(), QString(), VorpixMessageBox::RichText);
+        auto *body = rich.findChild<QLabel *>(QStringLiteral("MsgBody"));
+        QCOMPARE(body->textFormat(), Qt::RichText);
+        QVERIFY(body->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        QCOMPARE(rich.findChild<QLabel *>(QStringLiteral("MsgTitleText"))->textFormat(), Qt::PlainText);
+        const auto buttons = rich.findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons.first()->text(), QStringLiteral("确定"));
+
+        VorpixMessageBox plain(nullptr, VorpixMessageBox::Warning, QStringLiteral("t"), QStringLiteral("<b>x</b>"),
+                               QStringLiteral("知道了"), QString(), VorpixMessageBox::PlainText);
+        QCOMPARE(plain.findChild<QLabel *>(QStringLiteral("MsgBody"))->textFormat(), Qt::PlainText);
+        QCOMPARE(plain.findChildren<QPushButton *>().first()->text(), QStringLiteral("知道了"));
+
+        QCOMPARE(VorpixMessageBox::escaped(QStringLiteral("<b>a & b</b>\n\"c\"")),
+                 QStringLiteral("&lt;b&gt;a &amp; b&lt;/b&gt;<br>&quot;c&quot;"));
+    }
+
+    void messageBoxFollowsTheme()
+    {
+        VorpixMessageBox box(nullptr, VorpixMessageBox::Critical, QStringLiteral("t"), QStringLiteral("b"), QString(),
+                             QString());
+        auto *icon = box.findChild<QLabel *>(QStringLiteral("MsgKindIcon"));
+        QCOMPARE(icon->size(), QSize(48, 48));
+        QVERIFY(containsColour(icon->pixmap().toImage(), QColor(0xFB, 0xEA, 0xEA))); // the soft circle
+        QVERIFY(containsColour(icon->pixmap().toImage(), QColor(0xC0, 0x29, 0x2E))); // the glyph
+        QVERIFY(box.styleSheet().contains(QStringLiteral("QDialog#VorpixMessageBox { background-color: #ffffff;")));
+        QVERIFY(box.styleSheet().contains(QStringLiteral("QPushButton#PrimaryBtn { background: qlineargradient(")));
+        QVERIFY(box.styleSheet().contains(QStringLiteral("color: #FFFFFF; font-weight: bold;")));
+        test::useTheme(true);
+        QVERIFY(box.styleSheet().contains(QStringLiteral("QDialog#VorpixMessageBox { background-color: #1e1a14;")));
+        QVERIFY(box.styleSheet().contains(QStringLiteral("QPushButton { background-color: #2f2a21;")));
+        QVERIFY(containsColour(icon->pixmap().toImage(), QColor(0xE5, 0x48, 0x4D)));
+        QVERIFY(!containsColour(icon->pixmap().toImage(), QColor(0xC0, 0x29, 0x2E)));
+    }
+
+    void dragOnlyByTheTitleArea()
+    {
+        VorpixMessageBox box(nullptr, VorpixMessageBox::Info, QStringLiteral("t"), QStringLiteral("b"), QString(),
+                             QString());
+        box.move(200, 200);
+        box.show();
+        const QPoint start = box.pos();
+        const auto drag = [&box](QPoint at, QPoint by) {
+            QMouseEvent press(QEvent::MouseButtonPress, at, box.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&box, &press);
+            QMouseEvent move(QEvent::MouseMove, at + by, box.mapToGlobal(at) + by, Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&box, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, at + by, box.mapToGlobal(at) + by, Qt::LeftButton,
+                                Qt::NoButton, {});
+            QCoreApplication::sendEvent(&box, &release);
+        };
+        drag(QPoint(100, 40), QPoint(25, 25));
+        QCOMPARE(box.pos(), start);
+        drag(QPoint(100, 20), QPoint(25, 10));
+        QCOMPARE(box.pos(), start + QPoint(25, 10));
+    }
+
+    // ---- intent dialog
+    void intentResults()
+    {
+        {
+            IntentDialog dialog;
+            QCOMPARE(dialog.size(), QSize(460, 258));
+            auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("IntentEdit"));
+            QCOMPARE(dialog.focusWidget(), field);
+            field->setText(QStringLiteral("  标出按钮  "));
+            dialog.findChild<QPushButton *>(QStringLiteral("PrimaryBtn"))->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.intent(), QStringLiteral("标出按钮"));
+        }
+        {
+            IntentDialog dialog;
+            dialog.findChild<QLineEdit *>(QStringLiteral("IntentEdit"))->setText(QStringLiteral("什么"));
+            dialog.findChild<QPushButton *>(QStringLiteral("SkipBtn"))->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.intent(), QString());
+        }
+        {
+            IntentDialog dialog;
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        {
+            IntentDialog dialog;
+            dialog.show();
+            dialog.findChild<QToolButton *>(QStringLiteral("TitleClose"))->click();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        {
+            IntentDialog dialog;
+            dialog.show();
+            QTest::keyClick(dialog.findChild<QLineEdit *>(QStringLiteral("IntentEdit")), Qt::Key_Return);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+    }
+
+    void intentPresets()
+    {
+        IntentDialog dialog;
+        auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("IntentEdit"));
+        field->setText(QStringLiteral("随便写的"));
+        const auto presets = dialog.findChildren<QPushButton *>(QStringLiteral("PresetBtn"));
+        QCOMPARE(presets.size(), 4);
+        QCOMPARE(presets.at(2)->text(), QStringLiteral("可点击元素"));
+        presets.at(2)->click();
+        QCOMPARE(field->text(), QStringLiteral("只标可点击的按钮和链接"));
+        QCOMPARE(dialog.focusWidget(), field);
+        QVERIFY(!presets.at(2)->isDefault());
+    }
+
+    void intentThemeAndDrag()
+    {
+        IntentDialog dialog;
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("color: #b6520c;"))); // @accentText, not cut by @accent
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("QPushButton#PresetBtn:hover { background: #fbf0e5; "
+                                                            "border-color: #f07a1f; }")));
+        test::useTheme(true);
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("QDialog#IntentDialog { background: #1e1a14;")));
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("background: rgba(255,159,69,0.102);")));
+        QVERIFY(!dialog.styleSheet().contains(u'@'));
+
+        dialog.move(300, 300);
+        dialog.show();
+        const QPoint start = dialog.pos();
+        const QPoint at(200, 40);
+        QMouseEvent press(QEvent::MouseButtonPress, at, dialog.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&dialog, &press);
+        QMouseEvent move(QEvent::MouseMove, at + QPoint(30, 30), dialog.mapToGlobal(at) + QPoint(30, 30),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&dialog, &move);
+        QCOMPARE(dialog.pos(), start);
+    }
+
+    // ---- colour picker
+    void pickStartsWhiteAndCancels()
+    {
+        whenModal<ColorPickerDialog>([](ColorPickerDialog *dialog) {
+            QCOMPARE(dialog->currentColor(), QColor(Qt::white));
+            QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("CpHex"))->text(), QStringLiteral("#FFFFFF"));
+            QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("CpBarText"))->text() == QStringLiteral("选择颜色"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!ColorPickerDialog::pick(QColor(), nullptr).isValid());
+        whenModal<ColorPickerDialog>([](ColorPickerDialog *dialog) {
+            dialog->findChild<QPushButton *>(QStringLiteral("PrimaryBtn"))->click();
+        });
+        QCOMPARE(ColorPickerDialog::pick(QColor(0x12, 0x34, 0x56), nullptr, QStringLiteral("描边颜色")),
+                 QColor(0x12, 0x34, 0x56));
+    }
+
+    void hexField()
+    {
+        ColorPickerDialog dialog(QColor(0x10, 0x20, 0x30), nullptr);
+        auto *hex = dialog.findChild<QLineEdit *>(QStringLiteral("CpHex"));
+        hex->selectAll();
+        QTest::keyClicks(hex, QStringLiteral("f8"));
+        QCOMPARE(dialog.currentColor(), QColor(0x10, 0x20, 0x30)); // not a colour yet
+        QTest::keyClicks(hex, QStringLiteral("0"));
+        QCOMPARE(dialog.currentColor(), QColor(0xFF, 0x88, 0x00));
+        QCOMPARE(hex->text(), QStringLiteral("f80")); // what was typed stays
+        QTest::keyClicks(hex, QStringLiteral("zz"));
+        QCOMPARE(hex->text(), QStringLiteral("f80")); // the validator refuses other characters
+        hex->clear();
+        QTest::keyClicks(hex, QStringLiteral("#00ff00"));
+        QCOMPARE(dialog.currentColor(), QColor(0, 255, 0));
+        bool previewFound = false;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->accessibleName() == QStringLiteral("原 #102030，新 #00FF00"))
+                previewFound = label->styleSheet().contains(
+                    QStringLiteral("stop:0 rgba(16,32,48,1.000),stop:0.499 rgba(16,32,48,1.000),"
+                                   "stop:0.5 rgba(0,255,0,1.000),stop:1 rgba(0,255,0,1.000)"));
+        QVERIFY(previewFound);
+        bool caption = false;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            caption |= label->text() == QStringLiteral("新 / 原");
+        QVERIFY(caption);
+    }
+
+    void swatchesKeepAlpha()
+    {
+        ColorPickerDialog dialog(QColor(10, 20, 30, 128), nullptr, QString(), true);
+        auto *slider = dialog.findChild<QSlider *>();
+        QVERIFY(slider);
+        QCOMPARE(slider->value(), 128);
+        QLabel *percent = nullptr;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text().endsWith(u'%'))
+                percent = label;
+        QVERIFY(percent);
+        QCOMPARE(percent->text(), QStringLiteral("50%"));
+
+        QPushButton *brand = nullptr;
+        QPushButton *white = nullptr;
+        for (QPushButton *swatch : dialog.findChildren<QPushButton *>(QStringLiteral("CpSwatch"))) {
+            if (swatch->accessibleName() == QStringLiteral("品牌橙"))
+                brand = swatch;
+            if (swatch->accessibleName() == QStringLiteral("白"))
+                white = swatch;
+        }
+        QVERIFY(brand && white);
+        QCOMPARE(brand->toolTip(), QStringLiteral("品牌橙 · #F07A1F"));
+        brand->click();
+        QCOMPARE(dialog.currentColor(), QColor(0xF0, 0x7A, 0x1F, 128));
+        QCOMPARE(percent->text(), QStringLiteral("50%"));
+
+        white->click();
+        auto *pad = static_cast<ColorPickerDialog::SvPad *>(dialog.findChild<QWidget *>(QStringLiteral("CpPad")));
+        QCOMPARE(pad->hue, 0);
+        QCOMPARE(pad->saturation, 0);
+
+        slider->setValue(255);
+        QCOMPARE(dialog.currentColor().alpha(), 255);
+        QCOMPARE(percent->text(), QStringLiteral("100%"));
+    }
+
+    void padAndBar()
+    {
+        ColorPickerDialog dialog(QColor(0xF0, 0x7A, 0x1F), nullptr);
+        auto *pad = static_cast<ColorPickerDialog::SvPad *>(dialog.findChild<QWidget *>(QStringLiteral("CpPad")));
+        auto *bar = static_cast<ColorPickerDialog::HueBar *>(dialog.findChild<QWidget *>(QStringLiteral("CpValueBar")));
+        QCOMPARE(pad->size(), QSize(240, 180));
+        QCOMPARE(bar->size(), QSize(22, 180));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(10, 179));
+        QCOMPARE(dialog.currentColor().value(), 0); // black
+        // A press at the pad's top-left corner (QTest would take (0, 0) for "the centre").
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), pad->mapToGlobal(QPointF(0, 0)), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(pad, &press);
+        QCOMPARE(dialog.currentColor().value(), 1); // not kept black
+        QCOMPARE(dialog.currentColor().hsvHue(), 0);
+        QCOMPARE(dialog.currentColor().hsvSaturation(), 255);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(10, 0));
+        QCOMPARE(dialog.currentColor(), QColor::fromHsv(0, 255, 255));
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("CpHex"))->text(), QStringLiteral("#FF0000"));
+    }
+
+    void placementStaysOnScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.move(area.right() - 100, area.bottom() - 80); // mostly off the screen
+        owner.show();
+        ColorPickerDialog dialog(Qt::red, &owner);
+        const QRect placed(dialog.pos(), dialog.size());
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
+                                                       .arg(placed.width()).arg(placed.height())));
+        QCOMPARE(placed.right(), area.right());
+        QCOMPARE(placed.bottom(), area.bottom());
+    }
+
+    void pickerTheme()
+    {
+        ColorPickerDialog dialog(Qt::red, nullptr);
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("QLineEdit#CpHex { background-color: #ffffff;")));
+        test::useTheme(true);
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("QLineEdit#CpHex { background-color: #2f2a21;")));
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("color: #fff8f0; font-weight: bold;")));
+        QVERIFY(!dialog.styleSheet().contains(u'@'));
+        QCOMPARE(mostOpaque(dialog.findChild<QPushButton *>(QStringLiteral("CpDropper"))->icon().pixmap(48).toImage()),
+                 QColor(0xF0, 0xEB, 0xE3));
+    }
+};
+
+VORPIX_WIDGET_TEST_MAIN(TestDialogs)
+
+#include "tst_dialogs.moc"
