@@ -13,33 +13,16 @@
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "hub/trayservice.h"
+#include "mcp/mcptooldispatcher.h"
 #include "platform/quitsignals.h"
 #include "platform/windowfunctions.h"
+#include "widgets/aiactionoverlay.h"
+#include "widgets/iconfactory.h"
+#include "widgets/vorpixmessagebox.h"
 
-#include <QMessageBox>
-#include <QPainter>
 #include <QSystemTrayIcon>
 
 using namespace vorpix;
-
-namespace {
-
-// Stand-in window icon until the UI kit's painted logo is wired in.
-QIcon provisionalLogo()
-{
-    QPixmap pm(64, 64);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x3b, 0x82, 0xf6));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
-    p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(18, 20), QPointF(32, 46), QPointF(46, 20)}));
-    return QIcon(pm);
-}
-
-} // namespace
 
 int qMain(int argc, char **argv)
 {
@@ -60,7 +43,7 @@ int qMain(int argc, char **argv)
     NetworkProxy::applyFromConfig();
     QObject::connect(&ConfigManager::instance(), &ConfigManager::networkProxyChanged, &app,
                      &NetworkProxy::applyFromConfig);
-    app.setWindowIcon(provisionalLogo());
+    app.setWindowIcon(IconFactory::appLogoIcon());
     // Screen layout to the log, session-wake watcher, folder sweep and DPI note:
     // the capture services and platform layer add them here.
 
@@ -108,8 +91,7 @@ int qMain(int argc, char **argv)
     });
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Vorpix"),
-                              startup::noSystemTrayText());
+        VorpixMessageBox::critical(nullptr, QStringLiteral("Vorpix"), startup::noSystemTrayText());
         return 1;
     }
 
@@ -117,6 +99,11 @@ int qMain(int argc, char **argv)
     tray.initialize();
     QObject::connect(&tray, &TrayService::quitRequested, &app, &QCoreApplication::quit);
     clock.mark("Tray initialized");
+
+    // The on-screen marker of AI desktop actions, driven through the dispatcher's hooks.
+    auto *actionOverlay = new AiActionOverlay(nullptr);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, actionOverlay, &QObject::deleteLater);
+    McpToolDispatcher::setActionOverlayHooks(actionOverlay->dispatcherHooks());
 
     // Managers (pins, history, capture, gestures, guidance), MCP hooks and bridge,
     // hotkeys, recording, hub wiring and the start actions are created here by

@@ -1,7 +1,8 @@
 #include "hub/trayservice.h"
 
 #include "app/application.h"
-#include "app/logger.h"
+#include "widgets/iconfactory.h"
+#include "widgets/toastnotification.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,7 +32,7 @@ void TrayService::initialize()
     if (m_icon)
         return;
     m_icon = new QSystemTrayIcon;
-    m_icon->setIcon(QApplication::windowIcon());
+    m_icon->setIcon(IconFactory::appLogoIcon());
     m_icon->setToolTip(QApplication::applicationDisplayName());
     buildMenu();
     m_icon->setContextMenu(m_menu);
@@ -52,8 +53,7 @@ void TrayService::buildMenu()
 
 void TrayService::showMessage(const QString &title, const QString &text)
 {
-    // Notices become toasts once the UI kit's toast is in place; the log keeps them meanwhile.
-    qCInfo(vpUi).noquote() << "Tray notice ·" << title << "·" << text;
+    ToastNotification::notify(title, text, 3500, {});
 }
 
 bool TrayService::isVisible() const
