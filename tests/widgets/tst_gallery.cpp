@@ -2,13 +2,38 @@
 // in the light and the dark theme into PNG files under <build>/gallery, for a person
 // to look at. It fails only when a picture cannot be made or written.
 
+#include "widgets/aiactionoverlay.h"
+#include "widgets/badge.h"
+#include "widgets/banner.h"
+#include "widgets/button.h"
+#include "widgets/card.h"
+#include "widgets/colorpickerdialog.h"
+#include "widgets/empty.h"
+#include "widgets/flowlayout.h"
+#include "widgets/formrow.h"
 #include "widgets/iconfactory.h"
+#include "widgets/intentdialog.h"
+#include "widgets/kbd.h"
+#include "widgets/levelmeter.h"
+#include "widgets/pill.h"
+#include "widgets/qsstemplate.h"
+#include "widgets/segment.h"
+#include "widgets/switch.h"
 #include "widgets/theme.h"
+#include "widgets/titlebar.h"
+#include "widgets/titlebarpill.h"
+#include "widgets/toastnotification.h"
+#include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMetaEnum>
 #include <QPainter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
 using namespace vorpix;
 
@@ -28,6 +53,192 @@ bool savePicture(const QPixmap &pixmap, const QString &name, bool dark)
 {
     QDir().mkpath(galleryDir());
     return !pixmap.isNull() && pixmap.save(galleryDir() + u'/' + name + u'-' + themeName(dark) + u".png");
+}
+
+// Shows the widget (offscreen), lets it settle and saves what it paints.
+bool shoot(QWidget *widget, const QString &name, bool dark)
+{
+    widget->show();
+    QCoreApplication::processEvents();
+    const bool saved = savePicture(widget->grab(), name, dark);
+    widget->hide();
+    return saved;
+}
+
+QWidget *page(QWidget *parent = nullptr)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("GalleryPage"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#GalleryPage { background: %1; }").arg(ui::c(ui::Role::SurfaceCanvas).name()));
+    return w;
+}
+
+QWidget *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *w = new QWidget;
+    auto *layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *child : widgets)
+        layout->addWidget(child);
+    layout->addStretch();
+    return w;
+}
+
+std::unique_ptr<QWidget> controlsPage()
+{
+    using ui::Button;
+    std::unique_ptr<QWidget> w(page());
+    auto *column = new QVBoxLayout(w.get());
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    auto *primary = new Button(QStringLiteral("保存"), Button::Variant::Primary);
+    primary->setKbd(QStringLiteral("Ctrl+S"));
+    auto *withIcon = new Button(QStringLiteral("复制"), Button::Variant::Default);
+    withIcon->setLeadingIcon(IconFactory::Copy);
+    auto *disabled = new Button(QStringLiteral("禁用"), Button::Variant::Default);
+    disabled->setEnabled(false);
+    column->addWidget(row({primary, withIcon, new Button(QStringLiteral("取消"), Button::Variant::Ghost),
+                           new Button(QStringLiteral("删除"), Button::Variant::Danger),
+                           new Button(QStringLiteral("全部清空"), Button::Variant::DangerSolid),
+                           new Button(QStringLiteral("已连接"), Button::Variant::SuccessSolid), disabled}));
+    auto *small = new Button(QStringLiteral("小"), Button::Variant::Default);
+    small->setSizeVariant(Button::SizeVariant::Small);
+    auto *large = new Button(QStringLiteral("大按钮"), Button::Variant::Primary);
+    large->setSizeVariant(Button::SizeVariant::Large);
+    auto *keyed = new Button(QStringLiteral("区域截图"), Button::Variant::Default);
+    keyed->setKbd(QStringLiteral("F6"));
+    column->addWidget(row({small, large, keyed, new ui::Kbd(QStringLiteral("Ctrl+Shift+A")),
+                           new ui::Kbd(QStringLiteral("Esc"))}));
+
+    auto *mcp = new ui::Pill(QStringLiteral("MCP 运行中"), ui::Tone::Success);
+    mcp->setLeadingIcon(IconFactory::Plug);
+    column->addWidget(row({new ui::Pill(QStringLiteral("中性")), mcp, new ui::Pill(QStringLiteral("品牌"), ui::Tone::Brand),
+                           new ui::Pill(QStringLiteral("警告"), ui::Tone::Warning),
+                           new ui::Pill(QStringLiteral("危险"), ui::Tone::Danger),
+                           new ui::Pill(QStringLiteral("信息"), ui::Tone::Info),
+                           new ui::Pill(QStringLiteral("AI"), ui::Tone::Ai)}));
+    column->addWidget(row({new ui::Badge(QStringLiteral("PNG")), new ui::Badge(QStringLiteral("品牌"), ui::Tone::Brand),
+                           new ui::Badge(QStringLiteral("成功"), ui::Tone::Success),
+                           new ui::Badge(QStringLiteral("警告"), ui::Tone::Warning),
+                           new ui::Badge(QStringLiteral("危险"), ui::Tone::Danger),
+                           new ui::Badge(QStringLiteral("信息"), ui::Tone::Info),
+                           new ui::Badge(QStringLiteral("AI"), ui::Tone::Ai)}));
+
+    auto *on = new ui::Switch;
+    on->setChecked(true);
+    auto *offDisabled = new ui::Switch;
+    offDisabled->setEnabled(false);
+    auto *segment = new ui::Segment;
+    segment->addItem(QStringLiteral("列表"), IconFactory::ListView);
+    segment->addItem(QStringLiteral("网格"), IconFactory::GridView);
+    segment->addItem(QStringLiteral("时间线"));
+    segment->setCurrentIndex(1);
+    auto *meter = new ui::LevelMeter;
+    meter->setActive(true);
+    meter->setLevel(0.72);
+    auto *idle = new ui::LevelMeter;
+    column->addWidget(row({new ui::Switch, on, offDisabled, segment, meter, idle}));
+
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("PNG"), QStringLiteral("JPG")});
+    combo->setStyleSheet(ui::comboArrowQss({}) + QStringLiteral("QComboBox{padding:4px 8px;}"));
+    auto *spin = new QSpinBox;
+    spin->setValue(90);
+    spin->setStyleSheet(ui::spinArrowQss({}));
+    auto *pill = new ui::TitlebarPill;
+    pill->setFixedWidth(140);
+    pill->setAccent(ui::c(ui::Role::Info), false);
+    pill->setProgressFill(ui::TitlebarPill::Fill::Active, 0.45);
+    auto *paused = new ui::TitlebarPill;
+    paused->setFixedWidth(140);
+    paused->setAccent(ui::c(ui::Role::Warning), false);
+    paused->setEmphasis(ui::TitlebarPill::Emphasis::Strong);
+    paused->setProgressFill(ui::TitlebarPill::Fill::Paused, 0.7);
+    column->addWidget(row({combo, spin, pill, paused, new ui::TitlebarPill}));
+    w->resize(900, 300);
+    return w;
+}
+
+std::unique_ptr<QWidget> panelsPage()
+{
+    std::unique_ptr<QWidget> w(page());
+    auto *column = new QVBoxLayout(w.get());
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(12);
+
+    auto *bar = new ui::TitleBar;
+    bar->setTitle(QStringLiteral("设置"));
+    bar->setSubtitle(QStringLiteral("v3.9.5"));
+    bar->setLogo(IconFactory::appLogo(20));
+    column->addWidget(bar);
+    auto *shell = new ui::TitleBar;
+    shell->setShellMode(true);
+    shell->setTitle(QStringLiteral("Vorpix 控制中心"));
+    shell->addTrailing(new ui::Pill(QStringLiteral("有更新"), ui::Tone::Brand));
+    column->addWidget(shell);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 0, 16, 0);
+    body->setSpacing(12);
+    column->addLayout(body);
+
+    auto *cards = new QHBoxLayout;
+    const std::pair<ui::Card::Accent, QString> accents[] = {
+        {ui::Card::Accent::None, QStringLiteral("普通")}, {ui::Card::Accent::Brand, QStringLiteral("品牌")},
+        {ui::Card::Accent::Danger, QStringLiteral("危险")}, {ui::Card::Accent::Ai, QStringLiteral("AI")}};
+    for (const auto &[accent, name] : accents) {
+        auto *card = new ui::Card;
+        card->setAccent(accent);
+        card->setHeader(name + QStringLiteral("卡片"), QStringLiteral("副标题说明"),
+                        accent == ui::Card::Accent::Brand ? ui::Card::HeadNote::Trailing : ui::Card::HeadNote::Below);
+        card->body()->addWidget(new QLabel(QStringLiteral("卡片内容")));
+        cards->addWidget(card);
+    }
+    body->addLayout(cards);
+
+    const std::pair<ui::Banner::Kind, QString> kinds[] = {
+        {ui::Banner::Kind::Info, QStringLiteral("信息")}, {ui::Banner::Kind::Success, QStringLiteral("成功")},
+        {ui::Banner::Kind::Warning, QStringLiteral("警告")}, {ui::Banner::Kind::Danger, QStringLiteral("危险")},
+        {ui::Banner::Kind::Ai, QStringLiteral("AI")}};
+    for (const auto &[kind, name] : kinds) {
+        auto *banner = new ui::Banner(kind);
+        banner->setTitle(name + QStringLiteral("提示"));
+        banner->setText(QStringLiteral("这是一段较长的说明文字，用来看换行和行宽限制是否正常工作，"
+                                       "文字超过一行时应在文本列内折行而不是撑宽窗口。"));
+        if (kind == ui::Banner::Kind::Warning)
+            banner->addAction(new ui::Button(QStringLiteral("去设置"), ui::Button::Variant::Default));
+        body->addWidget(banner);
+    }
+
+    auto *form = new ui::FormRow(QStringLiteral("截图后复制到剪贴板"), QStringLiteral("关闭后只保存文件，不占用剪贴板"));
+    form->addControl(new ui::Switch);
+    body->addWidget(form);
+    auto *highlighted = new ui::FormRow(QStringLiteral("保存格式"), QString());
+    highlighted->setHighlighted(true);
+    auto *segment = new ui::Segment;
+    segment->addItem(QStringLiteral("PNG"));
+    segment->addItem(QStringLiteral("JPG"));
+    highlighted->addControl(segment);
+    body->addWidget(highlighted);
+
+    auto *tags = new QWidget;
+    auto *flow = new ui::FlowLayout(tags, 0, 8, 8);
+    for (const char *tag : {"截图", "标注", "钉图", "录屏", "文字识别", "翻译", "历史", "AI 对话", "工作流", "MCP"})
+        flow->addWidget(new ui::Badge(QString::fromUtf8(tag), ui::Tone::Info));
+    tags->setFixedWidth(300);
+    body->addWidget(tags);
+
+    auto *empty = new ui::Empty;
+    empty->setIcon(IconFactory::Images);
+    empty->setTitle(QStringLiteral("还没有截图"));
+    empty->setText(QStringLiteral("按 F6 截取屏幕区域，截图会出现在这里。"));
+    empty->setFootnote(QStringLiteral("历史保存在本机，不会上传。"));
+    empty->addAction(new ui::Button(QStringLiteral("立即截图"), ui::Button::Variant::Primary));
+    body->addWidget(empty);
+    w->resize(900, 1200);
+    return w;
 }
 
 } // namespace
@@ -76,6 +287,54 @@ private Q_SLOTS:
         }
         p.end();
         QVERIFY(savePicture(sheet, QStringLiteral("icons"), dark));
+    }
+
+    void widgets_data() { icons_data(); }
+    void widgets()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        QVERIFY(shoot(controlsPage().get(), QStringLiteral("controls"), dark));
+        QVERIFY(shoot(panelsPage().get(), QStringLiteral("panels"), dark));
+    }
+
+    void dialogs_data() { icons_data(); }
+    void dialogs()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        VorpixMessageBox question(nullptr, VorpixMessageBox::Question, QStringLiteral("删除截图"),
+                                  QStringLiteral("确定要删除这 3 张截图吗？文件会移到回收站。"), QStringLiteral("删除"),
+                                  QStringLiteral("取消"));
+        QVERIFY(shoot(&question, QStringLiteral("messagebox-question"), dark));
+        VorpixMessageBox critical(nullptr, VorpixMessageBox::Critical, QStringLiteral("Vorpix"),
+                                  QStringLiteral("当前系统没有可用的托盘区,Vorpix 无法在后台运行。"), QString(), QString());
+        QVERIFY(shoot(&critical, QStringLiteral("messagebox-critical"), dark));
+        ColorPickerDialog picker(QColor(0xF0, 0x7A, 0x1F, 200), nullptr, QString(), true);
+        QVERIFY(shoot(&picker, QStringLiteral("colorpicker"), dark));
+        IntentDialog intent;
+        QVERIFY(shoot(&intent, QStringLiteral("intent"), dark));
+    }
+
+    void notices_data() { icons_data(); }
+    void notices()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        ToastNotification::notify(QStringLiteral("截图已保存"), QStringLiteral("/home/user/Pictures/Vorpix/截图.png"), 0);
+        QVERIFY(savePicture(ToastNotification::current()->grab(), QStringLiteral("toast-persistent"), dark));
+        QPixmap shot(1920, 1080);
+        shot.fill(QColor(0x35, 0x61, 0x8E));
+        ToastNotification::notifyThumbnail(QStringLiteral("截图已复制"), shot, [] {}, [] {});
+        QVERIFY(savePicture(ToastNotification::current()->grab(), QStringLiteral("toast-thumbnail"), dark));
+        ToastNotification::notifyCopied(QStringLiteral("Hello, Vorpix\n第二行"));
+        QVERIFY(savePicture(ToastNotification::current()->grab(), QStringLiteral("toast-copied"), dark));
+        ToastNotification::current()->close();
+
+        AiActionOverlay overlay;
+        overlay.showAction(QRect(120, 120, 160, 40), QStringLiteral("点击"), QStringLiteral("「保存」按钮"));
+        overlay.markResult(true, QStringLiteral("已完成"));
+        QVERIFY(savePicture(overlay.grab(), QStringLiteral("action-overlay"), dark));
     }
 
     void logo()
