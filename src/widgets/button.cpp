@@ -41,12 +41,6 @@ QString background(const QColor &color)
     return color.alpha() == 0 ? QStringLiteral("transparent") : hex(color);
 }
 
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
-}
-
 const QString kBrandGradient =
     QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 #d35a0c)");
 

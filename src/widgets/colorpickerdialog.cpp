@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,10 +19,8 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSlider>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace vorpix {
 
@@ -32,15 +29,6 @@ namespace {
 using ui::Role;
 
 const QColor kThinEdge(0, 0, 0, 38);
-
-QString rgbaText(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
 
 void drawBorder(QPainter &p, const QWidget *w)
 {
@@ -188,40 +176,18 @@ ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent, con
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     applyTheme();
-    if (Application *app = Application::instance()) {
-        connect(app, &Application::effectiveThemeChanged, this, [this] {
-            applyTheme();
-            style()->unpolish(this);
-            style()->polish(this);
-            update();
-        });
-    }
+    ui::restyleOnThemeChange(this, [this] { applyTheme(); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    // Title bar.
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("CpBar"));
-    bar->setFixedHeight(36);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(12, 0, 0, 0);
-    barRow->setSpacing(8);
-    auto *barText = new QLabel(title.isEmpty() ? tr("选择颜色") : title, bar);
-    barText->setObjectName(QStringLiteral("CpBarText"));
-    barText->setTextFormat(Qt::PlainText);
-    barRow->addWidget(barText);
-    barRow->addStretch();
-    auto *close = new QToolButton(bar);
-    close->setObjectName(QStringLiteral("TitleClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setFixedSize(40, 36);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setAccessibleName(tr("关闭"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    barRow->addWidget(close);
-    root->addWidget(bar);
+    const ui::DialogTitle bar = ui::makeDialogTitle(this, QStringLiteral("CpBar"), QStringLiteral("CpBarText"),
+                                                    title.isEmpty() ? tr("选择颜色") : title, QSize(40, 36));
+    bar.bar->layout()->setSpacing(8);
+    bar.close->setCursor(Qt::PointingHandCursor);
+    bar.close->setAccessibleName(tr("关闭"));
+    root->addWidget(bar.bar);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(16, 14, 16, 14);
@@ -272,7 +238,7 @@ ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent, con
         swatch->setToolTip(QStringLiteral("%1 · %2").arg(name, color.name().toUpper()));
         swatch->setAccessibleName(name);
         swatch->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:4px;}")
-                                  .arg(color.name(), rgbaText(kThinEdge)));
+                                  .arg(color.name(), ui::rgba(kThinEdge)));
         const QColor swatchColor = color;
         connect(swatch, &QPushButton::clicked, this, [this, swatchColor] {
             QColor next = swatchColor;
@@ -390,7 +356,7 @@ void ColorPickerDialog::syncFromColor(bool fromHexField)
     m_preview->setStyleSheet(QStringLiteral("QLabel{border:1px solid %1;border-radius:4px;"
                                             "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %2,"
                                             "stop:0.499 %2,stop:0.5 %3,stop:1 %3);}")
-                                 .arg(rgbaText(kThinEdge), rgbaText(m_oldColor), rgbaText(m_current)));
+                                 .arg(ui::rgba(kThinEdge), ui::rgba(m_oldColor), ui::rgba(m_current)));
     m_preview->setAccessibleName(
         tr("原 %1，新 %2").arg(m_oldColor.name().toUpper(), m_current.name().toUpper()));
 }
@@ -398,8 +364,7 @@ void ColorPickerDialog::syncFromColor(bool fromHexField)
 void ColorPickerDialog::applyTheme()
 {
     const bool dark = Application::isEffectiveDark();
-    QString qss = QString::fromUtf8(kTemplate);
-    const std::pair<const char *, QString> tokens[] = {
+    setStyleSheet(ui::replaceTokens(QString::fromUtf8(kTemplate), {
         {"@bg", (dark ? ui::Color::SurfaceBase : ui::Light::SurfaceBase).name()},
         {"@raised", (dark ? ui::Color::SurfaceRaised : ui::Light::SurfaceRaised).name()},
         {"@input", (dark ? ui::Color::SurfaceOverlay : ui::Light::SurfaceBase).name()},
@@ -412,10 +377,7 @@ void ColorPickerDialog::applyTheme()
                       .arg(ui::c(Role::BrandFill, dark).name())},
         {"@onbrand", dark ? ui::Color::BrandOnBrand.name() : QStringLiteral("#FFFFFF")},
         {"@phover", (dark ? ui::Color::BrandFill : ui::Light::BrandFill).name()},
-    };
-    for (const auto &[token, value] : tokens)
-        qss.replace(QLatin1String(token), value);
-    setStyleSheet(qss);
+    }));
     if (m_dropper) {
         const QColor iconColor = ui::detail::darkFlag() ? ui::Color::TextPrimary : ui::Light::TextPrimary;
         m_dropper->setIcon(IconFactory::make(IconFactory::ScanLine, iconColor, 14));
@@ -487,31 +449,19 @@ void ColorPickerDialog::centerOnOwnerWindow(QWidget *owner)
 
 void ColorPickerDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && event->position().y() <= 36) {
-        m_dragging = true;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    m_drag.press(this, event, event->position().y() <= 36);
     QDialog::mousePressEvent(event);
 }
 
 void ColorPickerDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        const QPoint target = event->globalPosition().toPoint() - m_dragOffset;
-        if (target != frameGeometry().topLeft()) {
-            QWindow *handle = windowHandle();
-            if (handle && handle->startSystemMove())
-                m_dragging = false;
-            else
-                move(target);
-        }
-    }
+    m_drag.move(this, event);
     QDialog::mouseMoveEvent(event);
 }
 
 void ColorPickerDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_dragging = false;
+    m_drag.release();
     QDialog::mouseReleaseEvent(event);
 }
 

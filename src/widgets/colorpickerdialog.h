@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialogchrome.h"
+
 #include <QColor>
 #include <QDialog>
 
@@ -87,8 +89,7 @@ private:
     QSlider *m_opacity = nullptr;
     QLabel *m_opacityLabel = nullptr;
     QPushButton *m_dropper = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    ui::WindowDrag m_drag;
 };
 
 } // namespace vorpix

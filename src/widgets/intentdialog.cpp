@@ -4,17 +4,13 @@
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace vorpix {
 
@@ -51,35 +47,14 @@ IntentDialog::IntentDialog(QWidget *parent)
     setWindowTitle(tr("AI 智能标注"));
 
     applyTheme();
-    if (Application *app = Application::instance()) {
-        connect(app, &Application::effectiveThemeChanged, this, [this] {
-            applyTheme();
-            style()->unpolish(this);
-            style()->polish(this);
-            update();
-        });
-    }
+    ui::restyleOnThemeChange(this, [this] { applyTheme(); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("IntentBar"));
-    bar->setFixedHeight(36);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(12, 0, 0, 0);
-    auto *barText = new QLabel(tr("AI 智能标注"), bar);
-    barText->setObjectName(QStringLiteral("IntentBarText"));
-    barRow->addWidget(barText);
-    barRow->addStretch();
-    auto *close = new QToolButton(bar);
-    close->setObjectName(QStringLiteral("TitleClose"));
-    close->setText(QStringLiteral("\u2715"));
-    close->setFixedSize(46, 36);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    barRow->addWidget(close);
-    root->addWidget(bar);
+    root->addWidget(ui::makeDialogTitle(this, QStringLiteral("IntentBar"), QStringLiteral("IntentBarText"),
+                                        tr("AI 智能标注"), QSize(46, 36))
+                        .bar);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(22, 16, 22, 16);
@@ -159,9 +134,8 @@ void IntentDialog::applyTheme()
     const bool dark = Application::isEffectiveDark();
     QColor tint = ui::Color::BrandBright;
     tint.setAlpha(26);
-    QString qss = QString::fromUtf8(kTemplate);
     // "@accentText" goes before "@accent", so the longer token is never cut.
-    const std::pair<const char *, QString> tokens[] = {
+    setStyleSheet(ui::replaceTokens(QString::fromUtf8(kTemplate), {
         {"@bg", (dark ? ui::Color::SurfaceBase : ui::Light::SurfaceBase).name()},
         {"@raised", (dark ? ui::Color::SurfaceRaised : ui::Light::SurfaceRaised).name()},
         {"@input", (dark ? ui::Color::SurfaceOverlay : ui::Light::SurfaceBase).name()},
@@ -175,39 +149,24 @@ void IntentDialog::applyTheme()
         {"@onbrand", dark ? ui::Color::BrandOnBrand.name() : QStringLiteral("#FFFFFF")},
         {"@tint", dark ? ui::rgba(tint) : ui::Light::BrandTint.name()},
         {"@phover", (dark ? ui::Color::BrandFill : ui::Light::BrandFill).name()},
-    };
-    for (const auto &[token, value] : tokens)
-        qss.replace(QLatin1String(token), value);
-    setStyleSheet(qss);
+    }));
 }
 
 void IntentDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && event->position().y() < 36) {
-        m_dragging = true;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    m_drag.press(this, event, event->position().y() < 36);
     QDialog::mousePressEvent(event);
 }
 
 void IntentDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        const QPoint target = event->globalPosition().toPoint() - m_dragOffset;
-        if (target != frameGeometry().topLeft()) {
-            QWindow *handle = windowHandle();
-            if (isWindow() && handle && handle->startSystemMove())
-                m_dragging = false;
-            else
-                move(target);
-        }
-    }
+    m_drag.move(this, event);
     QDialog::mouseMoveEvent(event);
 }
 
 void IntentDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_dragging = false;
+    m_drag.release();
     QDialog::mouseReleaseEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialogchrome.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -25,8 +27,7 @@ protected:
 
 private:
     QLineEdit *m_field = nullptr;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    ui::WindowDrag m_drag;
     bool m_skipped = false;
 };
 

@@ -24,12 +24,6 @@ QString gradient(const QColor &from, const QColor &to)
     return QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2)").arg(hex(from), hex(to));
 }
 
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
-}
-
 struct Token {
     const char *name;
     QString (*value)();
@@ -137,6 +131,13 @@ QStringList QssTemplate::tokenNames()
     for (const Token &token : kTokens)
         names << QString::fromLatin1(token.name);
     return names;
+}
+
+QString replaceTokens(QString text, std::initializer_list<std::pair<const char *, QString>> tokens)
+{
+    for (const auto &[token, value] : tokens)
+        text.replace(QLatin1String(token), value);
+    return text;
 }
 
 QString scrollBarQss()

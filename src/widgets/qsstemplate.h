@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace vorpix::ui {
 
@@ -24,6 +26,10 @@ public:
 private:
     QString m_text;
 };
+
+// Replaces literal tokens of a dialog's own template, in the order given (put a longer
+// token before any token that is its prefix).
+QString replaceTokens(QString text, std::initializer_list<std::pair<const char *, QString>> tokens);
 
 // Shared sheet fragments of every page.
 QString scrollBarQss();

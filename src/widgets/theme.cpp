@@ -75,13 +75,13 @@ double contrast(double a, double b)
     return (hi + 0.05) / (lo + 0.05);
 }
 
+} // namespace
+
 QColor withAlpha(QColor color, int alpha)
 {
     color.setAlpha(alpha);
     return color;
 }
-
-} // namespace
 
 QColor c(Role role, bool dark)
 {

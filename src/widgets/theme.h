@@ -161,6 +161,9 @@ QString rgba(const QColor &color);
 // as `owner` lives. Does not call it now.
 void subscribeTheme(QObject *owner, std::function<void()> callback);
 
+// The colour with its alpha replaced (0-255).
+QColor withAlpha(QColor color, int alpha);
+
 QColor hoverOverlay();
 QColor activeOverlay();
 QColor borderStrong();

@@ -10,16 +10,6 @@
 
 namespace vorpix::ui {
 
-namespace {
-
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(std::min(alpha, 255));
-    return color;
-}
-
-} // namespace
-
 TitlebarPill::TitlebarPill(QWidget *parent)
     : QFrame(parent)
     , m_accent(c(Role::TextSecondary))
@@ -224,7 +214,7 @@ void TitlebarPill::paintEvent(QPaintEvent *event)
         if (m_emphasis == Emphasis::Strong)
             alpha = 204;
         else if (m_emphasis == Emphasis::Breathing)
-            alpha = 204 + static_cast<int>(51 * m_breath);
+            alpha = std::min(255, 204 + static_cast<int>(51 * m_breath));
         if (m_hovered)
             alpha = 255;
         outline = withAlpha(m_accent, alpha);

@@ -1,19 +1,16 @@
 #include "widgets/vorpixmessagebox.h"
 
 #include "app/application.h"
+#include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <cmath>
 
@@ -80,36 +77,14 @@ VorpixMessageBox::VorpixMessageBox(QWidget *parent, Kind kind, const QString &ti
     setWindowTitle(title);
 
     applyTheme();
-    if (Application *app = Application::instance()) {
-        connect(app, &Application::effectiveThemeChanged, this, [this] {
-            applyTheme();
-            style()->unpolish(this);
-            style()->polish(this);
-            update();
-        });
-    }
+    ui::restyleOnThemeChange(this, [this] { applyTheme(); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("MsgTitleBar"));
-    bar->setFixedHeight(36);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(12, 0, 0, 0);
-    auto *titleLabel = new QLabel(title, bar);
-    titleLabel->setObjectName(QStringLiteral("MsgTitleText"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    barRow->addWidget(titleLabel);
-    barRow->addStretch();
-    auto *close = new QToolButton(bar);
-    close->setObjectName(QStringLiteral("TitleClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setFixedSize(46, 36);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    barRow->addWidget(close);
-    root->addWidget(bar);
+    root->addWidget(ui::makeDialogTitle(this, QStringLiteral("MsgTitleBar"), QStringLiteral("MsgTitleText"), title,
+                                        QSize(46, 36))
+                        .bar);
 
     auto *content = new QHBoxLayout;
     content->setContentsMargins(20, 20, 20, 16);
@@ -227,10 +202,9 @@ void VorpixMessageBox::applyTheme()
 {
     const bool dark = Application::isEffectiveDark();
     auto col = [dark](Role role) { return ui::c(role, dark).name(); };
-    QString qss = QString::fromUtf8(kTemplate);
     const QString gradient = QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2)")
                                  .arg(col(Role::BrandFill), col(Role::BrandFillDeep));
-    const std::pair<const char *, QString> tokens[] = {
+    setStyleSheet(ui::replaceTokens(QString::fromUtf8(kTemplate), {
         {"@bg", col(Role::SurfaceBase)},
         {"@bar", col(Role::SurfaceRaised)},
         {"@border", col(Role::Border)},
@@ -243,10 +217,7 @@ void VorpixMessageBox::applyTheme()
         {"@pbtn", gradient},
         {"@phover", col(Role::BrandFill)},
         {"@onbrand", dark ? col(Role::OnBrand) : QStringLiteral("#FFFFFF")},
-    };
-    for (const auto &[token, value] : tokens)
-        qss.replace(QLatin1String(token), value);
-    setStyleSheet(qss);
+    }));
     if (auto *icon = findChild<QLabel *>(QStringLiteral("MsgKindIcon")))
         icon->setPixmap(kindPixmap(m_kind, devicePixelRatioF()));
 }
@@ -265,31 +236,19 @@ void VorpixMessageBox::paintEvent(QPaintEvent *)
 
 void VorpixMessageBox::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && event->position().y() < 36) {
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        m_dragging = true;
-    }
+    m_drag.press(this, event, event->position().y() < 36);
     QDialog::mousePressEvent(event);
 }
 
 void VorpixMessageBox::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        const QPoint target = event->globalPosition().toPoint() - m_dragOffset;
-        if (target != frameGeometry().topLeft()) {
-            QWindow *handle = windowHandle();
-            if (isWindow() && handle && handle->startSystemMove())
-                m_dragging = false;
-            else
-                move(target);
-        }
-    }
+    m_drag.move(this, event);
     QDialog::mouseMoveEvent(event);
 }
 
 void VorpixMessageBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_dragging = false;
+    m_drag.release();
     QDialog::mouseReleaseEvent(event);
 }
 

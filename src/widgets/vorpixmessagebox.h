@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialogchrome.h"
+
 #include <QDialog>
 
 namespace vorpix {
@@ -46,8 +48,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    ui::WindowDrag m_drag;
     Kind m_kind = Info;
 };
 

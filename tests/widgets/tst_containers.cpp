@@ -18,41 +18,6 @@ using namespace vorpix::ui;
 
 namespace {
 
-class RestyleCounter : public QObject {
-public:
-    explicit RestyleCounter(QWidget *w)
-    {
-        w->show();
-        QCoreApplication::processEvents();
-        w->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
-};
-
-QColor mostOpaque(const QImage &source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    QColor best(0, 0, 0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() > best.alpha())
-                best = image.pixelColor(x, y);
-    return best;
-}
-
-QColor iconColour(const QIcon &icon)
-{
-    return mostOpaque(icon.pixmap(QSize(48, 48)).toImage());
-}
-
 // A fixed-size item for the flow layout.
 QLayoutItem *box(int w, int h)
 {
@@ -115,17 +80,17 @@ private Q_SLOTS:
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(close, &enter);
         QVERIFY(close->styleSheet().startsWith(QStringLiteral("QPushButton { background-color: #c0292e;")));
-        QCOMPARE(iconColour(close->icon()), QColor(0xFF, 0xF8, 0xF0));
+        QCOMPARE(test::iconColour(close->icon()), QColor(0xFF, 0xF8, 0xF0));
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(close, &leave);
         QVERIFY(close->styleSheet().startsWith(QStringLiteral("QPushButton { background-color: #ffffff;")));
-        QCOMPARE(iconColour(close->icon()), c(Role::TextSecondary));
+        QCOMPARE(test::iconColour(close->icon()), c(Role::TextSecondary));
 
         // A theme change while the pointer rests on a button keeps it hovered.
         close->setAttribute(Qt::WA_UnderMouse, true);
         test::useTheme(true);
         QVERIFY(close->styleSheet().startsWith(QStringLiteral("QPushButton { background-color: #e5484d;")));
-        QCOMPARE(iconColour(close->icon()), QColor(0xFF, 0xF8, 0xF0));
+        QCOMPARE(test::iconColour(close->icon()), QColor(0xFF, 0xF8, 0xF0));
         QPushButton *minimise = bar->findChild<QPushButton *>(QStringLiteral("VxCaptionBtn"));
         // Not hovered: the bar colour; pressed: the active overlay over it.
         QVERIFY(minimise->styleSheet().contains(QStringLiteral("background-color: #26221a;")));
@@ -251,19 +216,19 @@ private Q_SLOTS:
     {
         Banner banner(Banner::Kind::Warning);
         QVERIFY(banner.styleSheet().contains(QStringLiteral("background-color: rgba(253,243,224,1.000);")));
-        QCOMPARE(mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0xA9, 0x66, 0x08));
+        QCOMPARE(test::mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0xA9, 0x66, 0x08));
         test::useTheme(true);
         QVERIFY(banner.styleSheet().contains(QStringLiteral("background-color: rgba(224,160,48,0.141);")));
-        QCOMPARE(mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0xE0, 0xA0, 0x30));
+        QCOMPARE(test::mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0xE0, 0xA0, 0x30));
 
-        RestyleCounter restyles(&banner);
+        test::RestyleCounter restyles(&banner);
         banner.setKind(Banner::Kind::Warning);
         QCOMPARE(restyles.count, 0);
         banner.setKind(Banner::Kind::Info);
         QCOMPARE(restyles.count, 1);
         const QImage infoIcon = banner.iconLabel()->pixmap().toImage();
         banner.setIcon(IconFactory::Close);
-        QCOMPARE(mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0x6E, 0x9B, 0xC4));
+        QCOMPARE(test::mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0x6E, 0x9B, 0xC4));
         QVERIFY(banner.iconLabel()->pixmap().toImage() != infoIcon);
         banner.setIcon(IconFactory::Close);
         QCOMPARE(restyles.count, 2);
@@ -367,7 +332,7 @@ private Q_SLOTS:
         FormRow row(QStringLiteral("标签"), QStringLiteral("提示"));
         QVERIFY(row.styleSheet().contains(
             QStringLiteral("#VxFormRow { background-color: transparent; border-top: 1px solid rgba(28,24,20,0.071); }")));
-        RestyleCounter restyles(&row);
+        test::RestyleCounter restyles(&row);
         row.setHighlighted(false);
         row.setDivider(true);
         row.setLayoutMode(FormRow::Layout::Inline);

@@ -23,41 +23,9 @@ using namespace vorpix::ui;
 
 namespace {
 
-// Counts how often a shown widget is restyled: every new style sheet sends a StyleChange.
-class RestyleCounter : public QObject {
-public:
-    explicit RestyleCounter(QWidget *w)
-    {
-        w->show();
-        QCoreApplication::processEvents();
-        w->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
-};
-
 QImage grabImage(QWidget *w)
 {
     return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor iconColour(const QIcon &icon)
-{
-    // The colour of the most opaque pixel of a stop-like glyph rendered large.
-    const QImage image = icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
-    QColor best(0, 0, 0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() > best.alpha())
-                best = image.pixelColor(x, y);
-    return best;
 }
 
 } // namespace
@@ -289,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(button.width() - (rect.x() + rect.width()), 12);
         QCOMPARE(rect.y(), (30 - 20) / 2);
 
-        RestyleCounter restyles(&button);
+        test::RestyleCounter restyles(&button);
         button.setKbd(QStringLiteral("Ctrl+S"));
         button.setVariant(Button::Variant::Default);
         QCOMPARE(restyles.count, 0);
@@ -301,14 +269,14 @@ private Q_SLOTS:
     void buttonIconFollowsTheme()
     {
         Button button(QStringLiteral("删除"), Button::Variant::Danger);
-        RestyleCounter restyles(&button);
+        test::RestyleCounter restyles(&button);
         button.clearLeadingIcon(); // nothing to clear
         QCOMPARE(restyles.count, 0);
         button.setLeadingIcon(IconFactory::Stop);
         QCOMPARE(button.iconSize(), QSize(14, 14));
-        QCOMPARE(iconColour(button.icon()), QColor(0xC0, 0x29, 0x2E));
+        QCOMPARE(test::iconColour(button.icon()), QColor(0xC0, 0x29, 0x2E));
         test::useTheme(true);
-        QCOMPARE(iconColour(button.icon()), QColor(0xE5, 0x48, 0x4D));
+        QCOMPARE(test::iconColour(button.icon()), QColor(0xE5, 0x48, 0x4D));
         QCOMPARE(button.foregroundColor(), QColor(0xE5, 0x48, 0x4D));
         QCOMPARE(button.backgroundColor(), QColor(0x2F, 0x2A, 0x21));
         button.clearLeadingIcon();
@@ -339,12 +307,12 @@ private Q_SLOTS:
     void pillIcon()
     {
         Pill pill(QStringLiteral("AI"), Tone::Ai);
-        RestyleCounter restyles(&pill);
+        test::RestyleCounter restyles(&pill);
         pill.setLeadingIcon(IconFactory::Stop);
         pill.setLeadingIcon(IconFactory::Stop);
         QCOMPARE(restyles.count, 1);
         QCOMPARE(pill.iconSize(), QSize(10, 10));
-        QCOMPARE(iconColour(pill.icon()), QColor(0x7A, 0x4C, 0xA8));
+        QCOMPARE(test::iconColour(pill.icon()), QColor(0x7A, 0x4C, 0xA8));
         pill.setLeadingIcon(IconFactory::Plus);
         QCOMPARE(restyles.count, 2);
         pill.setTone(Tone::Ai);
@@ -436,8 +404,8 @@ private Q_SLOTS:
         QVERIFY(!segment.itemAt(3));
         QVERIFY(!segment.itemAt(-1));
 
-        QCOMPARE(iconColour(segment.itemAt(0)->icon()), c(Role::TextPrimary));
-        QCOMPARE(iconColour(segment.itemAt(1)->icon()), c(Role::TextSecondary));
+        QCOMPARE(test::iconColour(segment.itemAt(0)->icon()), c(Role::TextPrimary));
+        QCOMPARE(test::iconColour(segment.itemAt(1)->icon()), c(Role::TextSecondary));
 
         segment.setCurrentIndex(0);
         segment.setCurrentIndex(-1);
@@ -450,8 +418,8 @@ private Q_SLOTS:
         QCOMPARE(spy.last().at(0).toInt(), 1);
         QVERIFY(segment.itemAt(1)->isChecked());
         QVERIFY(!segment.itemAt(0)->isChecked());
-        QCOMPARE(iconColour(segment.itemAt(1)->icon()), c(Role::TextPrimary));
-        QCOMPARE(iconColour(segment.itemAt(0)->icon()), c(Role::TextSecondary));
+        QCOMPARE(test::iconColour(segment.itemAt(1)->icon()), c(Role::TextPrimary));
+        QCOMPARE(test::iconColour(segment.itemAt(0)->icon()), c(Role::TextSecondary));
         QVERIFY(segment.styleSheet().contains(QStringLiteral("padding: 0px 12px 0px 12px;")));
         QVERIFY(!segment.styleSheet().contains(u'@'));
     }

@@ -39,17 +39,6 @@ QPushButton *buttonWithText(QWidget *w, const QString &text)
     return nullptr;
 }
 
-QColor mostOpaque(const QImage &source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    QColor best(0, 0, 0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() > best.alpha())
-                best = image.pixelColor(x, y);
-    return best;
-}
-
 bool containsColour(const QImage &source, const QColor &colour, int tolerance = 2)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -387,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(dialog.styleSheet().contains(QStringLiteral("QLineEdit#CpHex { background-color: #2f2a21;")));
         QVERIFY(dialog.styleSheet().contains(QStringLiteral("color: #fff8f0; font-weight: bold;")));
         QVERIFY(!dialog.styleSheet().contains(u'@'));
-        QCOMPARE(mostOpaque(dialog.findChild<QPushButton *>(QStringLiteral("CpDropper"))->icon().pixmap(48).toImage()),
+        QCOMPARE(test::mostOpaque(dialog.findChild<QPushButton *>(QStringLiteral("CpDropper"))->icon().pixmap(48).toImage()),
                  QColor(0xF0, 0xEB, 0xE3));
     }
 };

@@ -8,9 +8,51 @@
 #include "testsupport.h"
 #include "widgets/theme.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QTest>
+#include <QWidget>
 
 namespace vorpix::test {
+
+// Counts how often a widget is restyled: every new style sheet on a shown widget
+// sends it a StyleChange. Shows the widget.
+class RestyleCounter : public QObject {
+public:
+    explicit RestyleCounter(QWidget *w)
+    {
+        w->show();
+        QCoreApplication::processEvents();
+        w->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
+// The most opaque pixel of an image (the colour a glyph was drawn in).
+inline QColor mostOpaque(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    QColor best(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > best.alpha())
+                best = image.pixelColor(x, y);
+    return best;
+}
+
+// The colour an icon is drawn in, from a large rendering.
+inline QColor iconColour(const QIcon &icon)
+{
+    return mostOpaque(icon.pixmap(QSize(48, 48)).toImage());
+}
 
 // Sets "ui/theme" to light or dark; the application applies and announces it.
 inline void useTheme(bool dark)
