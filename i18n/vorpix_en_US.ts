@@ -8,6 +8,108 @@
     </message>
 </context>
 <context>
+    <name>vorpix</name>
+    <message>
+        <source>所有支持的图片</source>
+        <translation>All supported images</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>All files</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ColorPickerDialog</name>
+    <message>
+        <source>选择颜色</source>
+        <translation>Choose Color</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>新 / 原</source>
+        <translation>New / Old</translation>
+    </message>
+    <message>
+        <source>品牌橙</source>
+        <translation>Brand Orange</translation>
+    </message>
+    <message>
+        <source>成功绿</source>
+        <translation>Success Green</translation>
+    </message>
+    <message>
+        <source>警告黄</source>
+        <translation>Warning Yellow</translation>
+    </message>
+    <message>
+        <source>危险红</source>
+        <translation>Danger Red</translation>
+    </message>
+    <message>
+        <source>信息蓝</source>
+        <translation>Info Blue</translation>
+    </message>
+    <message>
+        <source>AI 紫</source>
+        <translation>AI Purple</translation>
+    </message>
+    <message>
+        <source>主文字色</source>
+        <translation>Primary Text</translation>
+    </message>
+    <message>
+        <source>次文字色</source>
+        <translation>Secondary Text</translation>
+    </message>
+    <message>
+        <source>白</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>黑</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>颜色十六进制值</source>
+        <translation>Color hex value</translation>
+    </message>
+    <message>
+        <source>屏幕取色</source>
+        <translation>Pick from screen</translation>
+    </message>
+    <message>
+        <source>点一下，然后在屏幕任意处再点一下取那里的颜色</source>
+        <translation>Click, then click anywhere on screen to take the color there</translation>
+    </message>
+    <message>
+        <source>透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>颜色透明度</source>
+        <translation>Color opacity</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>原 %1，新 %2</source>
+        <translation>Old %1, new %2</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::FloatingToolbar</name>
     <message>
         <source>矩形 (R)</source>
@@ -131,10 +233,122 @@
     </message>
 </context>
 <context>
+    <name>vorpix::IntentDialog</name>
+    <message>
+        <source>AI 智能标注</source>
+        <translation>AI Smart Annotation</translation>
+    </message>
+    <message>
+        <source>告诉 AI 想重点标什么（可选）</source>
+        <translation>Tell the AI what to focus on (optional)</translation>
+    </message>
+    <message>
+        <source>留空或跳过 = 让 AI 自主决定；填入意图 = 针对性标注</source>
+        <translation>Leave blank or skip to let the AI decide; state an intent for targeted annotation</translation>
+    </message>
+    <message>
+        <source>例：标出操作步骤 / 框出错误原因 / 只标可点击元素</source>
+        <translation>e.g. mark the steps / highlight the cause of the error / only mark clickable elements</translation>
+    </message>
+    <message>
+        <source>错误原因</source>
+        <translation>Error causes</translation>
+    </message>
+    <message>
+        <source>标出所有错误信息和异常原因</source>
+        <translation>Mark every error message and the cause behind it</translation>
+    </message>
+    <message>
+        <source>操作步骤</source>
+        <translation>Steps to follow</translation>
+    </message>
+    <message>
+        <source>按操作流程顺序标出关键步骤</source>
+        <translation>Mark the key steps in the order they are performed</translation>
+    </message>
+    <message>
+        <source>可点击元素</source>
+        <translation>Clickable elements</translation>
+    </message>
+    <message>
+        <source>只标可点击的按钮和链接</source>
+        <translation>Mark only clickable buttons and links</translation>
+    </message>
+    <message>
+        <source>输入字段</source>
+        <translation>Input fields</translation>
+    </message>
+    <message>
+        <source>只标可填写的输入框和表单字段</source>
+        <translation>Mark only editable inputs and form fields</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>开始标注</source>
+        <translation>Start annotating</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ToastNotification</name>
+    <message>
+        <source>Vorpix · 已复制 %1 字</source>
+        <translation>Vorpix · Copied %1 characters</translation>
+    </message>
+    <message>
+        <source>（无内容）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>%1×%2 · 左键打开目录 / 右键编辑</source>
+        <translation>%1×%2 · left-click to open the folder / right-click to edit</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::TrayService</name>
     <message>
         <source>退出</source>
         <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::VorpixMessageBox</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ui::TitleBar</name>
+    <message>
+        <source>应用图标</source>
+        <translation>Application icon</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
     </message>
 </context>
 </TS>
