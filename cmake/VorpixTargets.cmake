@@ -9,13 +9,21 @@ set(VORPIX_PCH_HEADERS
   <QtWidgets/QWidget> <QtWidgets/QApplication>
   <functional> <memory> <optional>)
 
-# vorpix_use_pch(target): reuse one precompiled header across the GUI targets.
-function(vorpix_use_pch target)
-  if(VORPIX_USE_PCH)
-    if(TARGET vorpix_pch)
-      target_precompile_headers(${target} REUSE_FROM vorpix_pch)
-    endif()
+# vorpix_use_test_pch(target): one precompiled header per test folder. Qt Test bakes the
+# target's source and build folders into its compile definitions, so a header
+# precompiled in one folder cannot serve the tests of another.
+function(vorpix_use_test_pch target)
+  if(NOT VORPIX_USE_PCH)
+    return()
   endif()
+  get_filename_component(_dir "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(_pch "vorpix_test_pch_${_dir}")
+  if(NOT TARGET ${_pch})
+    add_library(${_pch} OBJECT "${PROJECT_SOURCE_DIR}/tests/common/pch.cpp")
+    target_link_libraries(${_pch} PRIVATE vorpix_core vorpix_testsupport Qt6::Test)
+    target_precompile_headers(${_pch} PRIVATE ${VORPIX_PCH_HEADERS} <QtTest/QTest> <QtTest/QSignalSpy>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_pch})
 endfunction()
 
 # vorpix_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
@@ -27,7 +35,7 @@ function(vorpix_add_test)
   cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE vorpix_core vorpix_testsupport Qt6::Test ${T_LIBS})
-  vorpix_use_pch(${T_NAME})
+  vorpix_use_test_pch(${T_NAME})
   set(home "${CMAKE_BINARY_DIR}/test-homes/${T_NAME}")
   set(env
     "HOME=${home}"
