@@ -43,7 +43,7 @@ QPen markerPen(const QColor &color, qreal width)
     return QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
-const char *const kTemplate = R"(
+const char *const kPickerTemplate = R"(
 QDialog#ColorPickerDialog { background-color: @bg; border: 1px solid @border; border-radius: 10px; }
 QFrame#CpBar { background: @raised; border-bottom: 1px solid @border; border-top-left-radius: 10px; border-top-right-radius: 10px; }
 QLabel { color: @text2; font-size: 12px; }
@@ -364,7 +364,7 @@ void ColorPickerDialog::syncFromColor(bool fromHexField)
 void ColorPickerDialog::applyTheme()
 {
     const bool dark = Application::isEffectiveDark();
-    setStyleSheet(ui::replaceTokens(QString::fromUtf8(kTemplate), {
+    setStyleSheet(ui::replaceTokens(QString::fromUtf8(kPickerTemplate), {
         {"@bg", (dark ? ui::Color::SurfaceBase : ui::Light::SurfaceBase).name()},
         {"@raised", (dark ? ui::Color::SurfaceRaised : ui::Light::SurfaceRaised).name()},
         {"@input", (dark ? ui::Color::SurfaceOverlay : ui::Light::SurfaceBase).name()},

@@ -16,7 +16,7 @@ namespace vorpix {
 
 namespace {
 
-const char *const kTemplate = R"(
+const char *const kIntentTemplate = R"(
 QDialog#IntentDialog { background: @bg; border: 1px solid @border; border-radius: 10px; }
 QFrame#IntentBar { background: @raised; border-bottom: 1px solid @border; border-top-left-radius: 10px; border-top-right-radius: 10px; }
 QLabel { color: @text2; }
@@ -135,7 +135,7 @@ void IntentDialog::applyTheme()
     QColor tint = ui::Color::BrandBright;
     tint.setAlpha(26);
     // "@accentText" goes before "@accent", so the longer token is never cut.
-    setStyleSheet(ui::replaceTokens(QString::fromUtf8(kTemplate), {
+    setStyleSheet(ui::replaceTokens(QString::fromUtf8(kIntentTemplate), {
         {"@bg", (dark ? ui::Color::SurfaceBase : ui::Light::SurfaceBase).name()},
         {"@raised", (dark ? ui::Color::SurfaceRaised : ui::Light::SurfaceRaised).name()},
         {"@input", (dark ? ui::Color::SurfaceOverlay : ui::Light::SurfaceBase).name()},

@@ -10,7 +10,7 @@
 namespace vorpix {
 
 namespace {
-constexpr double kHeadHalfAngle = 0.4886921905584123; // 28 degrees
+constexpr double kArrowHeadHalfAngle = 0.4886921905584123; // 28 degrees
 }
 
 QString ArrowTool::id() const
@@ -43,7 +43,7 @@ void ArrowTool::render(QPainter &painter, const QPoint &from, const QPoint &to,
     painter.drawLine(from, to);
 
     const QPolygonF head =
-        strokes::arrowHead(QPointF(from), QPointF(to), headLength(width), kHeadHalfAngle);
+        strokes::arrowHead(QPointF(from), QPointF(to), headLength(width), kArrowHeadHalfAngle);
     painter.drawPolygon(head, Qt::OddEvenFill);
 }
 

@@ -13,7 +13,7 @@
 namespace vorpix {
 
 namespace {
-constexpr double kHeadHalfAngle = 0.4537856055185257; // 26 degrees
+constexpr double kCalloutHeadHalfAngle = 0.4537856055185257; // 26 degrees
 }
 
 QString CalloutTool::id() const
@@ -62,7 +62,7 @@ void CalloutTool::renderCallout(QPainter &painter, const QPoint &boxPos, const Q
         painter.setBrush(color);
         painter.drawLine(e, QPointF(anchor));
         const QPolygonF head = strokes::arrowHead(e, QPointF(anchor), std::max(3.5 * pw, 9.0),
-                                                  kHeadHalfAngle);
+                                                  kCalloutHeadHalfAngle);
         painter.drawPolygon(head, Qt::OddEvenFill);
     }
 
