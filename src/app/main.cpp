@@ -10,6 +10,7 @@
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
+#include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "hub/trayservice.h"
@@ -44,6 +45,7 @@ int qMain(int argc, char **argv)
     QObject::connect(&ConfigManager::instance(), &ConfigManager::networkProxyChanged, &app,
                      &NetworkProxy::applyFromConfig);
     app.setWindowIcon(IconFactory::appLogoIcon());
+    ScreenCaptureService::instance().dumpScreensToLog();
     // Screen layout to the log, session-wake watcher, folder sweep and DPI note:
     // the capture services and platform layer add them here.
 

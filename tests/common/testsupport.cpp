@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutexLocker>
 
 namespace vorpix::test {
 
@@ -48,40 +50,52 @@ ScopedEnv::~ScopedEnv()
 }
 
 namespace {
+QMutex g_mutex;
 QStringList g_captured;
 QtMessageHandler g_previousHandler = nullptr;
 
 void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    g_captured << message;
+    {
+        QMutexLocker lock(&g_mutex);
+        g_captured << message;
+    }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
 } // namespace
 
-MessageCapture::MessageCapture()
+MessageCapture::MessageCapture(bool includeDebug)
+    : m_includeDebug(includeDebug)
 {
-    g_captured.clear();
+    clear();
+    if (m_includeDebug)
+        QLoggingCategory::setFilterRules(QStringLiteral("vorpix.*.debug=true"));
     g_previousHandler = qInstallMessageHandler(captureMessage);
 }
 
 MessageCapture::~MessageCapture()
 {
     qInstallMessageHandler(g_previousHandler);
+    if (m_includeDebug)
+        QLoggingCategory::setFilterRules(QString());
 }
 
 QStringList MessageCapture::messages() const
 {
+    QMutexLocker lock(&g_mutex);
     return g_captured;
 }
 
 void MessageCapture::clear()
 {
+    QMutexLocker lock(&g_mutex);
     g_captured.clear();
 }
 
 QStringList MessageCapture::matching(const QString &text) const
 {
+    QMutexLocker lock(&g_mutex);
     return g_captured.filter(text);
 }
 

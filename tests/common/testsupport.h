@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringList>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -37,16 +38,21 @@ private:
     bool m_hadPrevious = false;
 };
 
-// Collects every log message for as long as the object lives (and still passes each
-// on to the handler that was installed before).
+// Collects every log message, from every thread, for as long as the object lives
+// (and still passes each on to the handler that was installed before). With
+// includeDebug the program's own categories also log their debug lines meanwhile.
 class MessageCapture {
 public:
-    MessageCapture();
+    explicit MessageCapture(bool includeDebug = false);
     ~MessageCapture();
     QStringList messages() const;
     void clear();
     // The messages that contain `text`.
     QStringList matching(const QString &text) const;
+    bool contains(const QString &text) const { return !matching(text).isEmpty(); }
+
+private:
+    bool m_includeDebug = false;
 };
 
 bool writeFile(const QString &path, const QByteArray &content);

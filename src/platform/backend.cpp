@@ -1,0 +1,51 @@
+#include "platform/backend.h"
+
+#include "app/logger.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/xcb/xcbbackends.h"
+#include "platform/xcb/xcbsupport.h"
+
+namespace vorpix::platform {
+
+namespace {
+
+bool useFakes()
+{
+    static const bool fake = [] {
+        if (qgetenv("VORPIX_PLATFORM") == "fake")
+            return true;
+        if (xcb::qtConnection())
+            return false;
+        qCWarning(vpService).noquote() << "Platform · no X11 desktop · desktop services stay inert";
+        return true;
+    }();
+    return fake;
+}
+
+// The implementations live until the process ends, never destroyed: detached
+// capture workers may still use them while the process exits.
+template <class Seam, class Fake>
+Seam &choose(Fake &(*fake)(), std::unique_ptr<Seam> (*real)())
+{
+    static Seam *chosen = useFakes() ? static_cast<Seam *>(&fake()) : real().release();
+    return *chosen;
+}
+
+} // namespace
+
+QString backendName()
+{
+    return useFakes() ? QStringLiteral("fake") : QStringLiteral("xcb");
+}
+
+DisplayBackend &display()
+{
+    return choose<DisplayBackend, fake::FakeDisplay>(&fake::display, &xcb::createDisplay);
+}
+
+DuplicationBackend &duplication()
+{
+    return choose<DuplicationBackend, fake::FakeDuplication>(&fake::duplication, &xcb::createDuplication);
+}
+
+} // namespace vorpix::platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vorpix::platform {
+
+class DisplayBackend;
+class DuplicationBackend;
+class WindowBackend;
+class InputBackend;
+class HotkeyBackend;
+class MouseHookBackend;
+
+// The one place that chooses how the program reaches the desktop, decided on first
+// use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
+// "VORPIX_PLATFORM" is "fake" (tests) or when there is no X11 desktop. The stand-ins
+// never pretend to succeed: unscripted, they list nothing and inject nothing.
+QString backendName(); // "xcb" or "fake"
+
+DisplayBackend &display();
+DuplicationBackend &duplication();
+WindowBackend &windows();
+InputBackend &input();
+HotkeyBackend &hotkeys();
+MouseHookBackend &mouseHook();
+
+} // namespace vorpix::platform

@@ -1,0 +1,319 @@
+#include "platform/fake/fakeplatform.h"
+
+#include <QMutexLocker>
+#include <QPainter>
+
+namespace vorpix::platform::fake {
+
+// ---- display
+
+QString FakeDisplay::monitorAt(const QPoint &p)
+{
+    for (const NativeMonitor &m : std::as_const(monitorList)) {
+        if (m.rect.contains(p))
+            return m.deviceName;
+    }
+    return {};
+}
+
+QImage FakeDisplay::readScreenRect(const QRect &rect)
+{
+    if (rect.width() < 1 || rect.height() < 1)
+        return {};
+    reads.append(rect);
+    QImage out(rect.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    if (!readFails && !desktop.isNull()) {
+        QPainter p(&out);
+        p.drawImage(QPoint(0, 0), desktop, rect);
+    }
+    return out;
+}
+
+// ---- duplication
+
+bool FakeDuplication::restart(qint64 *errorCode)
+{
+    ++restarts;
+    m_handles.clear();
+    if (restartError) {
+        *errorCode = restartError;
+        return false;
+    }
+    return true;
+}
+
+QList<DuplicationBackend::Adapter> FakeDuplication::adapters() const
+{
+    QList<Adapter> out;
+    for (const FakeAdapter &a : adapterList)
+        out.append(a.info);
+    return out;
+}
+
+bool FakeDuplication::openAdapter(int adapter, qint64 *errorCode)
+{
+    const qint64 error = adapterList.value(adapter).openError;
+    if (error) {
+        *errorCode = error;
+        return false;
+    }
+    return adapter >= 0 && adapter < adapterList.size();
+}
+
+QList<DuplicationBackend::Output> FakeDuplication::outputs(int adapter) const
+{
+    return adapterList.value(adapter).outputs;
+}
+
+int FakeDuplication::duplicate(int adapter, int output, qint64 *errorCode)
+{
+    const FakeAdapter a = adapterList.value(adapter);
+    if (output < 0 || output >= a.outputs.size()) {
+        *errorCode = 0x887A0002; // not found
+        return -1;
+    }
+    const QString name = a.outputs.at(output).deviceName;
+    if (a.failingOutputs.contains(name)) {
+        *errorCode = 0x887A0004; // unsupported
+        return -1;
+    }
+    m_handles.append(name);
+    // A fresh duplication delivers the current picture at once.
+    m_screens[name].changed = true;
+    return int(m_handles.size()) - 1;
+}
+
+AcquiredFrame FakeDuplication::acquireNextFrame(int handle, int waitMs)
+{
+    AcquiredFrame r;
+    const QString name = m_handles.value(handle);
+    calls.append({name, waitMs});
+    if (acquireError) {
+        r.error = acquireError;
+        return r;
+    }
+    if (accessLost.contains(name)) {
+        r.status = FrameStatus::AccessLost;
+        return r;
+    }
+    Screen &s = m_screens[name];
+    if (!s.changed || s.image.isNull()) {
+        r.status = FrameStatus::WaitTimeout;
+        return r;
+    }
+    s.changed = false;
+    r.status = FrameStatus::Frame;
+    r.image = s.image;
+    return r;
+}
+
+void FakeDuplication::showFrame(const QString &deviceName, const QImage &image)
+{
+    Screen &s = m_screens[deviceName];
+    s.image = image.convertToFormat(QImage::Format_RGB32);
+    s.changed = true;
+}
+
+// ---- windows
+
+QList<quint64> FakeWindows::topLevelWindows()
+{
+    QMutexLocker lock(&mutex);
+    QList<quint64> out;
+    for (const WindowProps &w : std::as_const(windowList))
+        out.append(w.id);
+    return out;
+}
+
+bool FakeWindows::isWindow(quint64 id)
+{
+    return properties(id).has_value();
+}
+
+std::optional<WindowProps> FakeWindows::properties(quint64 id)
+{
+    QMutexLocker lock(&mutex);
+    for (const WindowProps &w : std::as_const(windowList)) {
+        if (w.id == id && id != 0)
+            return w;
+    }
+    return std::nullopt;
+}
+
+quint64 FakeWindows::focusWindow()
+{
+    return focus ? focus() : active;
+}
+
+void FakeWindows::requestActivate(quint64 id)
+{
+    QMutexLocker lock(&mutex);
+    activations.append(id);
+    if (!activationWorks)
+        return;
+    for (qsizetype i = 0; i < windowList.size(); ++i) {
+        if (windowList.at(i).id == id) {
+            WindowProps w = windowList.takeAt(i);
+            w.minimized = false;
+            w.mapped = true;
+            windowList.prepend(w);
+            active = id;
+            return;
+        }
+    }
+}
+
+quint64 FakeWindows::windowAt(const QPoint &p)
+{
+    QMutexLocker lock(&mutex);
+    for (const WindowProps &w : std::as_const(windowList)) {
+        if (w.mapped && w.frameRect.contains(p))
+            return w.id;
+    }
+    return 0;
+}
+
+QImage FakeWindows::paintWindow(quint64 id)
+{
+    std::function<QImage(quint64)> p;
+    {
+        QMutexLocker lock(&mutex);
+        p = painter;
+    }
+    return p ? p(id) : QImage();
+}
+
+void FakeWindows::addWindow(const WindowProps &props)
+{
+    QMutexLocker lock(&mutex);
+    windowList.prepend(props);
+}
+
+void FakeWindows::removeWindow(quint64 id)
+{
+    QMutexLocker lock(&mutex);
+    windowList.removeIf([id](const WindowProps &w) { return w.id == id; });
+}
+
+// ---- input
+
+int FakeInput::send(const QList<InputEvent> &events)
+{
+    callSizes.append(int(events.size()));
+    int n = 0;
+    for (const InputEvent &e : events) {
+        if (!accepting || (accept && !accept(e)))
+            break;
+        injected.append(e);
+        ++n;
+    }
+    return n;
+}
+
+// ---- hotkeys
+
+int FakeHotkeys::grab(int id, int virtualKey, quint32 modifiers)
+{
+    const Combo combo{virtualKey, modifiers};
+    if (heldElsewhere.contains(combo))
+        return 10; // the X server's BadAccess
+    grabs.insert(id, combo);
+    return 0;
+}
+
+void FakeHotkeys::ungrab(int id)
+{
+    grabs.remove(id);
+}
+
+bool FakeHotkeys::matchNativeEvent(const QByteArray &eventType, void *message, int *id)
+{
+    if (eventType != "vorpix_fake_hotkey" || !message)
+        return false;
+    const int pressed = *static_cast<int *>(message);
+    *id = grabs.contains(pressed) ? pressed : -1;
+    return true;
+}
+
+// ---- mouse hook
+
+bool FakeMouseHook::install(Sink s, qint64 *errorCode)
+{
+    if (installError) {
+        *errorCode = installError;
+        return false;
+    }
+    installed = true;
+    sink = std::move(s);
+    return true;
+}
+
+void FakeMouseHook::uninstall()
+{
+    installed = false;
+    gestureCapture = false;
+    pressCaptured = false;
+    sink = nullptr;
+}
+
+void FakeMouseHook::setGestureCapture(bool on, GestureModifier)
+{
+    gestureCapture = on;
+    if (!on)
+        pressCaptured = false;
+}
+
+bool FakeMouseHook::deliver(const Event &event)
+{
+    if (!installed)
+        return false;
+    bool withheld = false;
+    if (event.kind == Event::Kind::Press && gestureCapture && modifierDown && !pressCaptured) {
+        pressCaptured = withheld = true;
+    } else if (event.kind == Event::Kind::Release && pressCaptured) {
+        pressCaptured = false;
+        withheld = true;
+    }
+    // Like the X server, the capture reports only what it withholds; wheel turns
+    // are always reported.
+    if (sink && (withheld || event.kind == Event::Kind::Wheel))
+        sink(event);
+    return withheld;
+}
+
+// ---- instances
+
+FakeDisplay &display()
+{
+    static auto *d = new FakeDisplay;
+    return *d;
+}
+FakeDuplication &duplication()
+{
+    static auto *d = new FakeDuplication;
+    return *d;
+}
+FakeWindows &windows()
+{
+    // Never destroyed: workers that outlive their callers may still paint.
+    static auto *w = new FakeWindows;
+    return *w;
+}
+FakeInput &input()
+{
+    static auto *i = new FakeInput;
+    return *i;
+}
+FakeHotkeys &hotkeys()
+{
+    static auto *h = new FakeHotkeys;
+    return *h;
+}
+FakeMouseHook &mouseHook()
+{
+    static auto *m = new FakeMouseHook;
+    return *m;
+}
+
+} // namespace vorpix::platform::fake

@@ -1,0 +1,165 @@
+#pragma once
+
+// In-process stand-ins for the platform seams, scriptable by logic tests. They are
+// what backend.cpp hands out when "VORPIX_PLATFORM" is "fake" or there is no X11
+// desktop. Unscripted they are inert: no monitors, no windows, nothing injected.
+
+#include "platform/display.h"
+#include "platform/globalinput.h"
+#include "platform/inputinjector.h"
+#include "platform/windowsystem.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+
+#include <functional>
+
+namespace vorpix::platform::fake {
+
+class FakeDisplay final : public DisplayBackend {
+public:
+    QList<NativeMonitor> monitors() override { return monitorList; }
+    QString monitorAt(const QPoint &p) override;
+    // Reads from `desktop` (whose top-left is native (0, 0)); pixels outside it, and
+    // every pixel while `readFails` is set, stay black.
+    QImage readScreenRect(const QRect &rect) override;
+
+    QList<NativeMonitor> monitorList;
+    QImage desktop;
+    bool readFails = false;
+    QList<QRect> reads;
+};
+
+class FakeDuplication final : public DuplicationBackend {
+public:
+    struct FakeAdapter {
+        Adapter info;
+        QList<Output> outputs;
+        qint64 openError = 0;        // non-zero: openAdapter fails with it
+        QSet<QString> failingOutputs; // duplicate() fails for these device names
+    };
+    struct Call {
+        QString deviceName;
+        int waitMs;
+        bool operator==(const Call &) const = default;
+    };
+
+    bool restart(qint64 *errorCode) override;
+    QList<Adapter> adapters() const override;
+    bool openAdapter(int adapter, qint64 *errorCode) override;
+    QList<Output> outputs(int adapter) const override;
+    int duplicate(int adapter, int output, qint64 *errorCode) override;
+    AcquiredFrame acquireNextFrame(int handle, int waitMs) override;
+
+    // Shows a new picture on the monitor: the next request for it gets a frame.
+    void showFrame(const QString &deviceName, const QImage &image);
+    // Every following request for the monitor fails as if the desktop switched.
+    void loseAccess(const QString &deviceName) { accessLost.insert(deviceName); }
+
+    QList<FakeAdapter> adapterList;
+    qint64 restartError = 0; // non-zero: restart fails with it
+    qint64 acquireError = 0; // non-zero: every request fails with it
+    QSet<QString> accessLost;
+    QList<Call> calls;       // every acquireNextFrame, in order
+    int restarts = 0;
+
+private:
+    struct Screen {
+        QImage image;
+        bool changed = false;
+    };
+    QHash<QString, Screen> m_screens;
+    QList<QString> m_handles;
+};
+
+class FakeWindows final : public WindowBackend {
+public:
+    QList<quint64> topLevelWindows() override;
+    bool isWindow(quint64 id) override;
+    std::optional<WindowProps> properties(quint64 id) override;
+    quint64 activeWindow() override { return active; }
+    quint64 focusWindow() override;
+    void requestActivate(quint64 id) override;
+    quint64 windowAt(const QPoint &nativePoint) override;
+    bool isHung(quint64 id, int) override { return hung.contains(id); }
+    QImage paintWindow(quint64 id) override;
+
+    // Adds a window on top of the others.
+    void addWindow(const WindowProps &props);
+    void removeWindow(quint64 id);
+
+    QList<WindowProps> windowList; // topmost first
+    quint64 active = 0;
+    // The keyboard focus: by default the active window; a function can vary it.
+    std::function<quint64()> focus;
+    QSet<quint64> hung;
+    // What paintWindow returns per window (thread-safe; a function may block).
+    std::function<QImage(quint64)> painter;
+    bool activationWorks = true;
+    QList<quint64> activations;
+    mutable QMutex mutex;
+};
+
+class FakeInput final : public InputBackend {
+public:
+    int send(const QList<InputEvent> &events) override;
+    QRect virtualScreen() override { return screen; }
+
+    // Nothing is injected until a test says so.
+    bool accepting = false;
+    // Called for each event while accepting; false makes it (and the rest of its
+    // call) fail.
+    std::function<bool(const InputEvent &)> accept;
+    QList<InputEvent> injected;
+    QList<int> callSizes; // the number of events asked for in each send()
+    QRect screen{0, 0, 1920, 1080};
+};
+
+class FakeHotkeys final : public HotkeyBackend {
+public:
+    int grab(int id, int virtualKey, quint32 modifiers) override;
+    void ungrab(int id) override;
+    // Event type "vorpix_fake_hotkey": the message points to the id (an int) of the
+    // combination that was pressed.
+    bool matchNativeEvent(const QByteArray &eventType, void *message, int *id) override;
+
+    struct Combo {
+        int virtualKey;
+        quint32 modifiers;
+        bool operator==(const Combo &) const = default;
+    };
+    QHash<int, Combo> grabs;
+    QList<Combo> heldElsewhere; // grab() fails with code 10 for these
+};
+
+class FakeMouseHook final : public MouseHookBackend {
+public:
+    bool install(Sink sink, qint64 *errorCode) override;
+    void uninstall() override;
+    void setGestureCapture(bool on, GestureModifier modifier) override;
+    bool isModifierDown(GestureModifier) override { return modifierDown; }
+
+    // What the hook would report; returns whether the event was withheld from
+    // applications (a press or release taken by the gesture capture).
+    bool deliver(const Event &event);
+
+    qint64 installError = 0;
+    bool installed = false;
+    bool gestureCapture = false;
+    bool modifierDown = false;
+    bool pressCaptured = false;
+    Sink sink;
+};
+
+// The instances backend.cpp hands out in fake mode.
+FakeDisplay &display();
+FakeDuplication &duplication();
+FakeWindows &windows();
+FakeInput &input();
+FakeHotkeys &hotkeys();
+FakeMouseHook &mouseHook();
+
+} // namespace vorpix::platform::fake

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+namespace vorpix::platform {
+
+// One synthetic input event, in the terms of the program's input functions.
+struct InputEvent {
+    enum class Type { MouseButton, MouseMove, Wheel, Key, Unicode };
+    Type type = Type::MouseButton;
+    bool down = true;    // MouseButton, Key, Unicode
+    int button = 1;      // MouseButton: 1 left, 2 middle, 3 right
+    int x = 0, y = 0;    // MouseMove: absolute, normalised to 0..65535 over the virtual desktop
+    int wheelDelta = 0;  // Wheel: 120 per notch, positive away from the user
+    int virtualKey = 0;  // Key: the program's virtual-key code (VK_RETURN = 13, ...)
+    char16_t unit = 0;   // Unicode: one UTF-16 code unit
+
+    static InputEvent mouseButton(int button, bool down);
+    static InputEvent move(int normX, int normY);
+    static InputEvent wheel(int delta);
+    static InputEvent key(int virtualKey, bool down);
+    static InputEvent unicode(char16_t unit, bool down);
+    bool operator==(const InputEvent &) const = default;
+};
+
+// Injects synthetic input into the desktop's input stream.
+class InputBackend {
+public:
+    virtual ~InputBackend() = default;
+    // Injects the events in order; returns how many were injected (it stops at the
+    // first one that could not be).
+    virtual int send(const QList<InputEvent> &events) = 0;
+    // The whole virtual desktop in native pixels (what normalised moves span).
+    virtual QRect virtualScreen() = 0;
+};
+
+// The absolute-move normalisation: a native coordinate p on a desktop that starts
+// at origin and spans extent pixels, as a value 0..65535 (rounded to nearest);
+// 0 when extent < 2.
+int normaliseAbsolute(int p, int origin, int extent);
+// Its inverse: the native coordinate a normalised value stands for.
+int denormaliseAbsolute(int value, int origin, int extent);
+
+} // namespace vorpix::platform

@@ -1,0 +1,394 @@
+// Monitors (RandR), plain screen reads (GetImage on the root) and frame-by-frame
+// duplication: XDamage says whether a monitor changed since its last frame, MIT-SHM
+// reads it without copying it through the socket.
+#include "platform/display.h"
+#include "platform/xcb/xcbbackends.h"
+#include "platform/xcb/xcbsupport.h"
+
+#include <xcb/damage.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vorpix::platform::xcb {
+
+namespace {
+
+bool hasRandr15(xcb_connection_t *c)
+{
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!ext || !ext->present)
+        return false;
+    xcb_randr_query_version_reply_t *v =
+        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr);
+    const bool ok = v && (v->major_version > 1 || v->minor_version >= 5);
+    std::free(v);
+    return ok;
+}
+
+// RandR 1.5 monitors (what Qt makes its screens of), else the active CRTCs, else the root.
+QList<NativeMonitor> listMonitors(const Connection &conn)
+{
+    xcb_connection_t *c = conn.get();
+    QList<NativeMonitor> out;
+    if (hasRandr15(c)) {
+        xcb_randr_get_monitors_reply_t *r =
+            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, conn.root(), 1), nullptr);
+        if (r) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(r); it.rem; xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t *m = it.data;
+                out.append({QRect(m->x, m->y, m->width, m->height), atomName(c, m->name)});
+            }
+            std::free(r);
+        }
+    }
+    if (out.isEmpty()) {
+        xcb_randr_get_screen_resources_current_reply_t *res = xcb_randr_get_screen_resources_current_reply(
+            c, xcb_randr_get_screen_resources_current(c, conn.root()), nullptr);
+        if (res) {
+            const xcb_randr_output_t *outputs = xcb_randr_get_screen_resources_current_outputs(res);
+            const int n = xcb_randr_get_screen_resources_current_outputs_length(res);
+            for (int i = 0; i < n; ++i) {
+                xcb_randr_get_output_info_reply_t *oi =
+                    xcb_randr_get_output_info_reply(c, xcb_randr_get_output_info(c, outputs[i], res->config_timestamp), nullptr);
+                if (!oi)
+                    continue;
+                if (oi->crtc != XCB_NONE && oi->connection == XCB_RANDR_CONNECTION_CONNECTED) {
+                    xcb_randr_get_crtc_info_reply_t *ci = xcb_randr_get_crtc_info_reply(
+                        c, xcb_randr_get_crtc_info(c, oi->crtc, res->config_timestamp), nullptr);
+                    if (ci && ci->width > 0) {
+                        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(xcb_randr_get_output_info_name(oi)),
+                                                               xcb_randr_get_output_info_name_length(oi));
+                        out.append({QRect(ci->x, ci->y, ci->width, ci->height), name});
+                    }
+                    std::free(ci);
+                }
+                std::free(oi);
+            }
+            std::free(res);
+        }
+    }
+    if (out.isEmpty())
+        out.append({QRect(0, 0, conn.screen()->width_in_pixels, conn.screen()->height_in_pixels), QString()});
+    return out;
+}
+
+class XcbDisplay final : public DisplayBackend {
+public:
+    QList<NativeMonitor> monitors() override
+    {
+        QMutexLocker lock(&m_mutex);
+        return connection() ? listMonitors(*m_conn) : QList<NativeMonitor>();
+    }
+
+    QString monitorAt(const QPoint &p) override
+    {
+        const QList<NativeMonitor> list = monitors();
+        for (const NativeMonitor &m : list) {
+            if (m.rect.contains(p))
+                return m.deviceName;
+        }
+        return {};
+    }
+
+    QImage readScreenRect(const QRect &rect) override
+    {
+        if (rect.width() < 1 || rect.height() < 1)
+            return {};
+        QMutexLocker lock(&m_mutex);
+        QImage image;
+        if (connection())
+            image = getImage(m_conn->get(), m_conn->root(), rect);
+        if (image.isNull()) {
+            image = QImage(rect.size(), QImage::Format_RGB32);
+            image.fill(Qt::black);
+        }
+        return image;
+    }
+
+private:
+    Connection *connection()
+    {
+        if (m_conn && m_conn->hasError())
+            m_conn.reset();
+        if (!m_conn)
+            m_conn = Connection::open();
+        return m_conn.get();
+    }
+
+    QMutex m_mutex;
+    std::unique_ptr<Connection> m_conn;
+};
+
+// A shared-memory segment the server writes frames into.
+class ShmSegment {
+public:
+    ~ShmSegment() { release(); }
+    bool attach(xcb_connection_t *c, size_t size)
+    {
+        release();
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_shm_id);
+        if (!ext || !ext->present || size == 0)
+            return false;
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void *addr = shmat(id, nullptr, 0);
+        if (addr == reinterpret_cast<void *>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        const xcb_shm_seg_t seg = xcb_generate_id(c);
+        xcb_generic_error_t *err = xcb_request_check(c, xcb_shm_attach_checked(c, seg, uint32_t(id), 0));
+        // Marked for removal now: it goes away once both sides have detached.
+        shmctl(id, IPC_RMID, nullptr);
+        if (err) {
+            std::free(err);
+            shmdt(addr);
+            return false;
+        }
+        m_c = c;
+        m_seg = seg;
+        m_addr = static_cast<quint8 *>(addr);
+        m_size = size;
+        return true;
+    }
+    void release()
+    {
+        if (m_addr) {
+            if (m_c && !xcb_connection_has_error(m_c))
+                xcb_shm_detach(m_c, m_seg);
+            shmdt(m_addr);
+        }
+        m_addr = nullptr;
+        m_c = nullptr;
+        m_size = 0;
+    }
+    bool isAttached() const { return m_addr != nullptr; }
+    xcb_shm_seg_t seg() const { return m_seg; }
+    const quint8 *data() const { return m_addr; }
+    size_t size() const { return m_size; }
+
+private:
+    xcb_connection_t *m_c = nullptr;
+    xcb_shm_seg_t m_seg = 0;
+    quint8 *m_addr = nullptr;
+    size_t m_size = 0;
+};
+
+quint32 drmVendorId()
+{
+    // The first DRM device's PCI vendor, as "0x8086".
+    QFile f(QStringLiteral("/sys/class/drm/card0/device/vendor"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const quint32 id = QString::fromLatin1(f.readAll().trimmed()).toUInt(&ok, 16);
+    return ok ? id : 0;
+}
+
+// The X server is one adapter whose outputs are its monitors. Frames are read from
+// the root, where every monitor already shows in its current orientation.
+class XcbDuplication final : public DuplicationBackend {
+public:
+    bool restart(qint64 *errorCode) override
+    {
+        m_shm.release();
+        m_conn.reset();
+        m_outputs.clear();
+        m_dirty.clear();
+        m_accessLost = false;
+        m_conn = Connection::open();
+        if (!m_conn) {
+            *errorCode = 1; // no X server
+            return false;
+        }
+        xcb_connection_t *c = m_conn->get();
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(c, &xcb_damage_id);
+        const xcb_query_extension_reply_t *fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        m_adapterUsable = damage && damage->present && fixes && fixes->present;
+        if (m_adapterUsable) {
+            std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+            std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+            m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        }
+        const xcb_query_extension_reply_t *randr = xcb_get_extension_data(c, &xcb_randr_id);
+        m_randrEvent = randr && randr->present ? randr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY : -1;
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        m_adapter.vendorId = drmVendorId();
+        m_adapter.description = QString::fromLatin1(xcb_setup_vendor(setup), xcb_setup_vendor_length(setup));
+        return true;
+    }
+
+    QList<Adapter> adapters() const override { return m_conn ? QList<Adapter>{m_adapter} : QList<Adapter>(); }
+
+    bool openAdapter(int adapter, qint64 *errorCode) override
+    {
+        if (adapter != 0 || !m_conn || !m_adapterUsable) {
+            *errorCode = 2; // the server lacks DAMAGE or XFIXES
+            return false;
+        }
+        xcb_connection_t *c = m_conn->get();
+        m_damage = xcb_generate_id(c);
+        xcb_damage_create(c, m_damage, m_conn->root(), XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        m_region = xcb_generate_id(c);
+        xcb_xfixes_create_region(c, m_region, 0, nullptr);
+        if (m_randrEvent >= 0)
+            xcb_randr_select_input(c, m_conn->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+        m_monitors = listMonitors(*m_conn);
+        size_t largest = 0;
+        for (const NativeMonitor &m : std::as_const(m_monitors))
+            largest = std::max(largest, size_t(m.rect.width()) * size_t(m.rect.height()) * 4);
+        m_shm.attach(c, largest); // without it, frames travel through the socket
+        return m_conn->sync();
+    }
+
+    QList<Output> outputs(int adapter) const override
+    {
+        QList<Output> out;
+        if (adapter == 0) {
+            for (const NativeMonitor &m : m_monitors)
+                out.append({m.deviceName, m.rect, 1});
+        }
+        return out;
+    }
+
+    int duplicate(int adapter, int output, qint64 *errorCode) override
+    {
+        if (adapter != 0 || output < 0 || output >= m_monitors.size() || !m_conn) {
+            *errorCode = 3;
+            return -1;
+        }
+        m_outputs.append(m_monitors.at(output).rect);
+        m_dirty.append(true); // the first request always gets a frame
+        return int(m_outputs.size()) - 1;
+    }
+
+    AcquiredFrame acquireNextFrame(int handle, int waitMs) override
+    {
+        AcquiredFrame result;
+        if (!m_conn || handle < 0 || handle >= m_outputs.size()) {
+            result.error = 3;
+            return result;
+        }
+        const QDeadlineTimer deadline(std::max(0, waitMs));
+        for (;;) {
+            drainEvents();
+            if (m_conn->hasError()) {
+                result.error = xcb_connection_has_error(m_conn->get());
+                return result;
+            }
+            if (m_accessLost) {
+                result.status = FrameStatus::AccessLost;
+                return result;
+            }
+            if (m_dirty.at(handle)) {
+                m_dirty[handle] = false;
+                result.image = readFrame(m_outputs.at(handle));
+                if (result.image.isNull()) {
+                    result.error = 4;
+                    return result;
+                }
+                result.status = FrameStatus::Frame;
+                return result;
+            }
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0) {
+                result.status = FrameStatus::WaitTimeout;
+                return result;
+            }
+            pollfd pfd{m_conn->fd(), POLLIN, 0};
+            ::poll(&pfd, 1, int(left));
+        }
+    }
+
+private:
+    void drainEvents()
+    {
+        xcb_connection_t *c = m_conn->get();
+        bool damaged = false;
+        while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
+            const int type = e->response_type & 0x7f;
+            if (type == m_damageEvent)
+                damaged = true;
+            else if (type == m_randrEvent)
+                m_accessLost = true; // the layout changed: the caller starts over
+            std::free(e);
+        }
+        if (!damaged)
+            return;
+        // Take the damage collected so far and mark the monitors it touches.
+        xcb_damage_subtract(c, m_damage, XCB_NONE, m_region);
+        xcb_xfixes_fetch_region_reply_t *r = xcb_xfixes_fetch_region_reply(c, xcb_xfixes_fetch_region(c, m_region), nullptr);
+        if (!r)
+            return;
+        const xcb_rectangle_t *rects = xcb_xfixes_fetch_region_rectangles(r);
+        const int n = xcb_xfixes_fetch_region_rectangles_length(r);
+        for (int i = 0; i < n; ++i) {
+            const QRect changed(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+            for (qsizetype o = 0; o < m_outputs.size(); ++o) {
+                if (m_outputs.at(o).intersects(changed))
+                    m_dirty[o] = true;
+            }
+        }
+        std::free(r);
+    }
+
+    QImage readFrame(const QRect &rect)
+    {
+        xcb_connection_t *c = m_conn->get();
+        if (m_shm.isAttached() && size_t(rect.width()) * size_t(rect.height()) * 4 <= m_shm.size()) {
+            xcb_shm_get_image_reply_t *r = xcb_shm_get_image_reply(
+                c,
+                xcb_shm_get_image(c, m_conn->root(), int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                                  uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_shm.seg(), 0),
+                nullptr);
+            if (r) {
+                const quint8 depth = r->depth;
+                std::free(r);
+                return imageFromZPixmap(xcb_get_setup(c), depth, m_shm.data(), int(m_shm.size()), rect.width(),
+                                        rect.height());
+            }
+        }
+        return getImage(c, m_conn->root(), rect);
+    }
+
+    std::unique_ptr<Connection> m_conn;
+    Adapter m_adapter;
+    bool m_adapterUsable = false;
+    int m_damageEvent = -1;
+    int m_randrEvent = -1;
+    xcb_damage_damage_t m_damage = 0;
+    xcb_xfixes_region_t m_region = 0;
+    QList<NativeMonitor> m_monitors;
+    QList<QRect> m_outputs;
+    QList<bool> m_dirty;
+    bool m_accessLost = false;
+    ShmSegment m_shm;
+};
+
+} // namespace
+
+std::unique_ptr<DisplayBackend> createDisplay()
+{
+    return std::make_unique<XcbDisplay>();
+}
+
+std::unique_ptr<DuplicationBackend> createDuplication()
+{
+    return std::make_unique<XcbDuplication>();
+}
+
+} // namespace vorpix::platform::xcb

@@ -1,0 +1,194 @@
+#include "platform/xcb/xcbsupport.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vorpix::platform::xcb {
+
+std::unique_ptr<Connection> Connection::open()
+{
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    return std::unique_ptr<Connection>(new Connection(c, it.data));
+}
+
+Connection::~Connection()
+{
+    if (m_c)
+        xcb_disconnect(m_c);
+}
+
+bool Connection::sync() const
+{
+    xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
+    std::free(r);
+    return r != nullptr;
+}
+
+xcb_connection_t *qtConnection()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t qtRootWindow()
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c)
+        return 0;
+    // Qt opens the default screen of DISPLAY; its root is the first one we ask for.
+    static const xcb_window_t root = [c] {
+        const QByteArray display = qgetenv("DISPLAY");
+        int screen = 0;
+        const int dot = display.lastIndexOf('.');
+        const int colon = display.lastIndexOf(':');
+        if (dot > colon && colon >= 0)
+            screen = display.mid(dot + 1).toInt();
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screen && it.rem; ++i)
+            xcb_screen_next(&it);
+        return it.rem ? it.data->root : xcb_window_t(0);
+    }();
+    return root;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, xcb_atom_t> cache;
+    const QByteArray key(name);
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    xcb_intern_atom_reply_t *r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(key.size()), key.constData()), nullptr);
+    if (!r)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t a = r->atom;
+    std::free(r);
+    QMutexLocker lock(&mutex);
+    cache.insert(key, a);
+    return a;
+}
+
+QString atomName(xcb_connection_t *c, xcb_atom_t a)
+{
+    xcb_get_atom_name_reply_t *r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr);
+    if (!r)
+        return {};
+    const QString name = QString::fromLatin1(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
+    std::free(r);
+    return name;
+}
+
+QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+{
+    if (!w || property == XCB_ATOM_NONE)
+        return {};
+    xcb_get_property_reply_t *r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1 << 20), nullptr);
+    if (!r)
+        return {};
+    QByteArray out;
+    if (r->type != XCB_ATOM_NONE && (type == XCB_ATOM_ANY || r->type == type)) {
+        const int len = xcb_get_property_value_length(r);
+        out = QByteArray(static_cast<const char *>(xcb_get_property_value(r)), len);
+    }
+    std::free(r);
+    return out;
+}
+
+QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+{
+    const QByteArray bytes = propertyBytes(c, w, property, type);
+    QList<quint32> out;
+    out.resize(bytes.size() / 4);
+    if (!out.isEmpty())
+        std::memcpy(out.data(), bytes.constData(), size_t(out.size()) * 4);
+    return out;
+}
+
+QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *data, int length, int width,
+                        int height)
+{
+    if (width <= 0 || height <= 0 || !data)
+        return {};
+    int bpp = 0;
+    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth)
+            bpp = it.data->bits_per_pixel;
+    }
+    if (bpp != 32 || (depth != 24 && depth != 32) || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return {};
+    const qsizetype stride = qsizetype(width) * 4;
+    if (length < stride * height)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < height; ++y) {
+        const auto *src = reinterpret_cast<const quint32 *>(data + stride * y);
+        auto *dst = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            dst[x] = src[x] | 0xff000000u;
+    }
+    return image;
+}
+
+QImage getImage(xcb_connection_t *c, xcb_drawable_t d, const QRect &rect)
+{
+    if (rect.width() < 1 || rect.height() < 1)
+        return {};
+    xcb_get_image_reply_t *r = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                      uint16_t(rect.height()), ~0u),
+        nullptr);
+    if (!r)
+        return {};
+    QImage image = imageFromZPixmap(xcb_get_setup(c), r->depth, xcb_get_image_data(r), xcb_get_image_data_length(r),
+                                    rect.width(), rect.height());
+    std::free(r);
+    return image;
+}
+
+xcb_window_t topLevelAncestor(xcb_connection_t *c, xcb_window_t w, xcb_window_t root)
+{
+    xcb_window_t current = w;
+    for (int depth = 0; depth < 64 && current; ++depth) {
+        xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr);
+        if (!r)
+            return 0;
+        const xcb_window_t parent = r->parent;
+        std::free(r);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            return current;
+        current = parent;
+    }
+    return 0;
+}
+
+} // namespace vorpix::platform::xcb

@@ -1,0 +1,66 @@
+#pragma once
+
+// Small helpers over xcb shared by the X11 implementations of the platform seams.
+
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+namespace vorpix::platform::xcb {
+
+// A connection of the program's own to the X server, apart from Qt's: it has its own
+// event stream, and xcb lets any thread use it.
+class Connection {
+public:
+    // Null when no X server can be reached.
+    static std::unique_ptr<Connection> open();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    xcb_connection_t *get() const { return m_c; }
+    xcb_screen_t *screen() const { return m_screen; }
+    xcb_window_t root() const { return m_screen->root; }
+    int fd() const { return xcb_get_file_descriptor(m_c); }
+    bool hasError() const { return xcb_connection_has_error(m_c) != 0; }
+    // A round trip: every request sent so far has been handled. False when broken.
+    bool sync() const;
+
+private:
+    Connection(xcb_connection_t *c, xcb_screen_t *screen) : m_c(c), m_screen(screen) {}
+    xcb_connection_t *m_c = nullptr;
+    xcb_screen_t *m_screen = nullptr;
+};
+
+// Qt's own connection and root window; null / 0 unless Qt runs on xcb.
+xcb_connection_t *qtConnection();
+xcb_window_t qtRootWindow();
+
+// The atom for a name (process-wide cache; atoms are the same for every client).
+xcb_atom_t atom(xcb_connection_t *c, const char *name);
+QString atomName(xcb_connection_t *c, xcb_atom_t a);
+
+// Whole property values; empty when the property is missing or of another type.
+QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type);
+QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type);
+
+// An RGB32 copy (alpha forced opaque) of Z-pixmap data at 32 bits per pixel, the
+// layout of depth-24 and depth-32 drawables on every current server. A null image
+// for any other layout.
+QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *data, int length,
+                        int width, int height);
+
+// Reads a rectangle of a drawable with GetImage; null when the request fails.
+QImage getImage(xcb_connection_t *c, xcb_drawable_t d, const QRect &rect);
+
+// The parent chain's last window below the root: the window manager's frame of a
+// client (the client itself when unmanaged). 0 when the window is gone.
+xcb_window_t topLevelAncestor(xcb_connection_t *c, xcb_window_t w, xcb_window_t root);
+
+} // namespace vorpix::platform::xcb
