@@ -48,4 +48,9 @@ DuplicationBackend &duplication()
     return choose<DuplicationBackend, fake::FakeDuplication>(&fake::duplication, &xcb::createDuplication);
 }
 
+WindowBackend &windows()
+{
+    return choose<WindowBackend, fake::FakeWindows>(&fake::windows, &xcb::createWindows);
+}
+
 } // namespace vorpix::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+namespace vorpix::winquery {
+
+// One top-level window of the desktop.
+struct WindowInfo {
+    quint64 hwnd = 0;   // 0 when the record describes no window
+    QString title;
+    QRect rect;         // logical pixels; null when unknown
+    QString className;
+    quint64 pid = 0;
+    QString exeName;    // file name of the program, empty when unreadable
+    bool minimized = false;
+    bool foreground = false;
+    bool visible = true;
+};
+
+// A full record of one window; a default record for 0 or a window that is gone.
+WindowInfo windowInfo(quint64 hwnd);
+// The active window; a default record when there is none.
+WindowInfo foregroundWindow();
+// Brings the window to the front (restoring it when minimised) and reports whether
+// it is the active window afterwards. The window manager acts asynchronously, so
+// this waits briefly for its answer.
+bool activateWindow(quint64 hwnd);
+
+// A logical point of the virtual desktop in native (physical) pixels.
+QPoint logicalToPhysical(const QPoint &logical);
+// A native rectangle of a window in logical pixels.
+QRect physicalRectToLogical(quint64 hwnd, const QRect &rect);
+
+} // namespace vorpix::winquery

@@ -1,0 +1,91 @@
+#pragma once
+
+// Starts the inputprobe program (the "other program" of the X11 tests) and reads
+// what it reports.
+
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+namespace vorpix::test {
+
+class ProbeProcess {
+public:
+    explicit ProbeProcess(const QStringList &args)
+    {
+        m_process.setProgram(builtProgram(QStringLiteral("tests/capture/inputprobe")));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~ProbeProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(2000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+
+    // Waits for the window; its X11 id, 0 when it did not come up.
+    quint64 waitReady(int ms = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            for (const QString &l : lines()) {
+                if (l.startsWith(QLatin1String("ready ")))
+                    return l.mid(6).toULongLong();
+            }
+            QTest::qWait(20);
+        }
+        return 0;
+    }
+
+    QStringList lines()
+    {
+        m_buffer += QString::fromUtf8(m_process.readAllStandardOutput());
+        QStringList out = m_buffer.split(u'\n');
+        out.removeLast(); // an unfinished line stays in the buffer
+        return out;
+    }
+    void clearLines()
+    {
+        lines();
+        const int cut = m_buffer.lastIndexOf(u'\n');
+        m_buffer = cut < 0 ? m_buffer : m_buffer.mid(cut + 1);
+    }
+    // Lines received since the last clear that start with the prefix.
+    QStringList linesStartingWith(const QString &prefix)
+    {
+        QStringList out;
+        for (const QString &l : lines()) {
+            if (l.startsWith(prefix))
+                out.append(l);
+        }
+        return out;
+    }
+    bool waitForLine(const QString &prefix, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (!linesStartingWith(prefix).isEmpty())
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+    void send(const QByteArray &command) { m_process.write(command + '\n'); }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    QString m_buffer;
+};
+
+} // namespace vorpix::test
