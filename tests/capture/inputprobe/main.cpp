@@ -2,8 +2,11 @@
 // picture that logs, one line each on standard output, the input it receives.
 //   inputprobe [--caption T] [--rect x,y,w,h] [--colour #rrggbb] [--solid]
 // Lines read from standard input: "freeze <ms>" blocks the event loop that long,
-// "colour #rrggbb" repaints, "quit" ends the program.
+// "colour #rrggbb" repaints, "clipboard" reports the clipboard's formats, text and
+// image size, "quit" ends the program.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -131,7 +134,13 @@ int main(int argc, char **argv)
                 QThread::msleep(cmd.value(1).toULong());
             else if (cmd.value(0) == QLatin1String("colour"))
                 probe.colour = QColor(cmd.value(1)), probe.update();
-            else if (cmd.value(0) == QLatin1String("quit"))
+            else if (cmd.value(0) == QLatin1String("clipboard")) {
+                const QMimeData *d = QGuiApplication::clipboard()->mimeData();
+                const QImage img = qvariant_cast<QImage>(d ? d->imageData() : QVariant());
+                emitLine(QStringLiteral("clipboard formats %1").arg(d ? d->formats().join(u' ') : QString()));
+                emitLine(QStringLiteral("clipboard text %1").arg(QString::fromLatin1(QGuiApplication::clipboard()->text().toUtf8().toHex())));
+                emitLine(QStringLiteral("clipboard image %1x%2").arg(img.width()).arg(img.height()));
+            } else if (cmd.value(0) == QLatin1String("quit"))
                 app.quit();
         }
     });
