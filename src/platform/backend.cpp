@@ -53,4 +53,9 @@ WindowBackend &windows()
     return choose<WindowBackend, fake::FakeWindows>(&fake::windows, &xcb::createWindows);
 }
 
+InputBackend &input()
+{
+    return choose<InputBackend, fake::FakeInput>(&fake::input, &xcb::createInput);
+}
+
 } // namespace vorpix::platform
