@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/singleton.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace vorpix {
+
+// The time-limited grant of desktop automation: the end of the grant lives in the
+// settings ("ai/mcpAutomationArmedUntil"), so it survives a restart until it runs out;
+// a countdown announces the remaining time every second and disarms at the end.
+// disarm() also takes away the grant without a time limit ("always allow").
+class AutomationArmer : public QObject, public Singleton<AutomationArmer> {
+    Q_OBJECT
+public:
+    static constexpr int kMinSecs = 10;
+    static constexpr int kMaxSecs = 7200;
+
+    AutomationArmer();
+
+    // The stored end lies in the future (read from the settings on every call).
+    bool isArmed() const;
+    int remainingSecs() const;
+
+public Q_SLOTS:
+    // Grants automation for secs seconds, clamped to 10..7200; replaces any running grant.
+    void arm(int secs);
+    void disarm();
+
+Q_SIGNALS:
+    void armedChanged(bool armed);
+    void remainingChanged(int secs);
+    void alwaysAllowRevoked();
+
+private:
+    void tick();
+    static int remainingNow();
+
+    QTimer m_timer;
+    bool m_armed = false;
+};
+
+} // namespace vorpix
