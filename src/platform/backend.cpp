@@ -58,4 +58,9 @@ InputBackend &input()
     return choose<InputBackend, fake::FakeInput>(&fake::input, &xcb::createInput);
 }
 
+MouseHookBackend &mouseHook()
+{
+    return choose<MouseHookBackend, fake::FakeMouseHook>(&fake::mouseHook, &xcb::createMouseHook);
+}
+
 } // namespace vorpix::platform

@@ -253,7 +253,7 @@ void FakeMouseHook::uninstall()
 {
     installed = false;
     gestureCapture = false;
-    pressCaptured = false;
+    grabbing = false;
     sink = nullptr;
 }
 
@@ -261,23 +261,25 @@ void FakeMouseHook::setGestureCapture(bool on, GestureModifier)
 {
     gestureCapture = on;
     if (!on)
-        pressCaptured = false;
+        grabbing = false;
 }
 
 bool FakeMouseHook::deliver(const Event &event)
 {
-    if (!installed)
-        return false;
     bool withheld = false;
-    if (event.kind == Event::Kind::Press && gestureCapture && modifierDown && !pressCaptured) {
-        pressCaptured = withheld = true;
-    } else if (event.kind == Event::Kind::Release && pressCaptured) {
-        pressCaptured = false;
-        withheld = true;
+    if (event.kind == Event::Kind::Press) {
+        if (installed && gestureCapture && modifierDown && held == Qt::NoButton)
+            grabbing = true;
+        held |= event.button;
+        withheld = grabbing;
+    } else if (event.kind == Event::Kind::Release) {
+        held &= ~event.button;
+        withheld = grabbing;
+        if (held == Qt::NoButton)
+            grabbing = false;
     }
-    // Like the X server, the capture reports only what it withholds; wheel turns
-    // are always reported.
-    if (sink && (withheld || event.kind == Event::Kind::Wheel))
+    // The hook hears what it withholds, and every wheel turn.
+    if (installed && sink && (withheld || event.kind == Event::Kind::Wheel))
         sink(event);
     return withheld;
 }

@@ -142,15 +142,17 @@ public:
     void setGestureCapture(bool on, GestureModifier modifier) override;
     bool isModifierDown(GestureModifier) override { return modifierDown; }
 
-    // What the hook would report; returns whether the event was withheld from
-    // applications (a press or release taken by the gesture capture).
+    // A button or wheel event as the X server would route it; returns whether it was
+    // withheld from applications. A press made with the modifier while the capture is
+    // on starts a grab: every button event until all buttons are up goes to the hook.
     bool deliver(const Event &event);
 
     qint64 installError = 0;
     bool installed = false;
     bool gestureCapture = false;
     bool modifierDown = false;
-    bool pressCaptured = false;
+    Qt::MouseButtons held;
+    bool grabbing = false;
     Sink sink;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/xcb/xcbsupport.h"
 
+#include <xcb/xcb_keysyms.h>
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
@@ -173,6 +175,41 @@ QImage getImage(xcb_connection_t *c, xcb_drawable_t d, const QRect &rect)
                                     rect.width(), rect.height());
     std::free(r);
     return image;
+}
+
+uint16_t numLockMask(xcb_connection_t *c)
+{
+    xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c);
+    xcb_keycode_t *codes = syms ? xcb_key_symbols_get_keycode(syms, 0xff7f /* Num_Lock */) : nullptr;
+    xcb_get_modifier_mapping_reply_t *map =
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+    uint16_t mask = 0;
+    if (codes && map) {
+        const xcb_keycode_t *mods = xcb_get_modifier_mapping_keycodes(map);
+        const int per = map->keycodes_per_modifier;
+        for (int m = 0; m < 8 && !mask; ++m) {
+            for (int k = 0; k < per && !mask; ++k) {
+                for (const xcb_keycode_t *code = codes; *code != XCB_NO_SYMBOL; ++code) {
+                    if (mods[m * per + k] == *code)
+                        mask = uint16_t(1 << m);
+                }
+            }
+        }
+    }
+    std::free(map);
+    std::free(codes);
+    if (syms)
+        xcb_key_symbols_free(syms);
+    return mask;
+}
+
+QList<uint16_t> lockVariants(xcb_connection_t *c)
+{
+    const uint16_t num = numLockMask(c);
+    QList<uint16_t> out{0, XCB_MOD_MASK_LOCK};
+    if (num)
+        out << num << uint16_t(num | XCB_MOD_MASK_LOCK);
+    return out;
 }
 
 xcb_window_t topLevelAncestor(xcb_connection_t *c, xcb_window_t w, xcb_window_t root)

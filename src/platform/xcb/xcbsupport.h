@@ -59,6 +59,12 @@ QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *da
 // Reads a rectangle of a drawable with GetImage; null when the request fails.
 QImage getImage(xcb_connection_t *c, xcb_drawable_t d, const QRect &rect);
 
+// The modifier bit the keyboard map gives Num Lock (0 when none), and the four
+// combinations of Caps Lock and Num Lock a passive grab must cover so that it works
+// whatever the lock keys' state.
+uint16_t numLockMask(xcb_connection_t *c);
+QList<uint16_t> lockVariants(xcb_connection_t *c);
+
 // The parent chain's last window below the root: the window manager's frame of a
 // client (the client itself when unmanaged). 0 when the window is gone.
 xcb_window_t topLevelAncestor(xcb_connection_t *c, xcb_window_t w, xcb_window_t root);
