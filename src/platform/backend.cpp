@@ -58,6 +58,11 @@ InputBackend &input()
     return choose<InputBackend, fake::FakeInput>(&fake::input, &xcb::createInput);
 }
 
+HotkeyBackend &hotkeys()
+{
+    return choose<HotkeyBackend, fake::FakeHotkeys>(&fake::hotkeys, &xcb::createHotkeys);
+}
+
 MouseHookBackend &mouseHook()
 {
     return choose<MouseHookBackend, fake::FakeMouseHook>(&fake::mouseHook, &xcb::createMouseHook);

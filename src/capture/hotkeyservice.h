@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/singleton.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+
+namespace vorpix {
+
+// The program's global hotkeys: each registered with the window system under an id,
+// reported through hotkeyPressed(id) whichever application is in front. Only the
+// first key combination of a sequence counts. GUI thread only.
+class HotkeyService : public QObject, public QAbstractNativeEventFilter, public Singleton<HotkeyService> {
+    Q_OBJECT
+public:
+    HotkeyService();
+    ~HotkeyService() override;
+
+    bool registerHotkey(int id, const QKeySequence &sequence);
+    void unregisterHotkey(int id);
+    void unregisterAll();
+    bool isRegistered(int id) const { return m_table.contains(id); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    // The virtual key of a Qt key (0 when hotkeys cannot use it) and the modifier bits
+    // (1 Alt, 2 Control, 4 Shift, 8 Meta) of Qt's modifiers; the keypad flag is ignored.
+    static int virtualKeyFor(Qt::Key key);
+    static quint32 modifiersFor(Qt::KeyboardModifiers modifiers);
+
+Q_SIGNALS:
+    void hotkeyPressed(int id);
+
+private:
+    QHash<int, QKeySequence> m_table;
+};
+
+} // namespace vorpix
