@@ -16,6 +16,7 @@
 #include "hub/trayservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "platform/quitsignals.h"
+#include "platform/session.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/iconfactory.h"
@@ -46,6 +47,9 @@ int qMain(int argc, char **argv)
                      &NetworkProxy::applyFromConfig);
     app.setWindowIcon(IconFactory::appLogoIcon());
     ScreenCaptureService::instance().dumpScreensToLog();
+    // After a wake or unlock the next capture finds duplication freshly set up.
+    platform::installSessionWakeWatcher(
+        [](const QString &event) { ScreenCaptureService::instance().prewarmCapture(event, 1500); });
     // Screen layout to the log, session-wake watcher, folder sweep and DPI note:
     // the capture services and platform layer add them here.
 

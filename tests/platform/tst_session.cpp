@@ -1,0 +1,219 @@
+// The session watcher against a stand-in systemd-logind on a private D-Bus bus: lock
+// state, lock and wake events, the test override and local-socket peers.
+#include "platform/session.h"
+#include "testsupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace vorpix;
+
+namespace {
+
+constexpr auto kSessionPath = "/org/freedesktop/login1/session/_37";
+
+class FakeSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(bool LockedHint READ lockedHint)
+    Q_PROPERTY(bool Active READ active)
+    Q_PROPERTY(bool Remote READ remote)
+    Q_PROPERTY(QString Id READ id)
+public:
+    std::atomic<bool> locked{false}, isActive{true}, isRemote{false};
+    bool lockedHint() const { return locked; }
+    bool active() const { return isActive; }
+    bool remote() const { return isRemote; }
+    QString id() const { return QStringLiteral("37"); }
+};
+
+class FakeManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public Q_SLOTS:
+    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(QLatin1String(kSessionPath)); }
+    QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(QLatin1String(kSessionPath)); }
+};
+
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+private:
+    QProcess m_bus;
+    QThread m_serviceThread;
+    FakeSession *m_session = nullptr;
+    FakeManager *m_manager = nullptr;
+    QStringList m_events;
+
+    QDBusConnection service() { return QDBusConnection(QStringLiteral("fake-logind")); }
+
+    void propertiesChanged(const QVariantMap &changed)
+    {
+        QDBusMessage m = QDBusMessage::createSignal(QLatin1String(kSessionPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("PropertiesChanged"));
+        m << QStringLiteral("org.freedesktop.login1.Session") << changed << QStringList();
+        service().send(m);
+    }
+    void signal(const char *path, const char *interface, const char *name, const QVariantList &args = {})
+    {
+        QDBusMessage m = QDBusMessage::createSignal(QLatin1String(path), QLatin1String(interface), QLatin1String(name));
+        m.setArguments(args);
+        service().send(m);
+    }
+    void sessionSignal(const char *name) { signal(kSessionPath, "org.freedesktop.login1.Session", name); }
+    void prepareForSleep(bool start)
+    {
+        signal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {start});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                    QStringLiteral("--print-address")});
+        QVERIFY(m_bus.waitForReadyRead(5000));
+        const QByteArray address = m_bus.readLine().trimmed();
+        QVERIFY(!address.isEmpty());
+        // The program asks the system bus: here it is the private one.
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
+        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("fake-logind"));
+        QVERIFY(bus.isConnected());
+        m_serviceThread.start();
+        m_session = new FakeSession;
+        m_manager = new FakeManager;
+        m_session->moveToThread(&m_serviceThread);
+        m_manager->moveToThread(&m_serviceThread);
+        const auto flags = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties;
+        QVERIFY(bus.registerObject(QLatin1String(kSessionPath), m_session, flags));
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/login1"), m_manager, flags));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.login1")));
+    }
+
+    void cleanupTestCase()
+    {
+        platform::resetSessionWatcherForTesting();
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+        m_serviceThread.quit();
+        m_serviceThread.wait();
+        delete m_session;
+        delete m_manager;
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+
+    void init()
+    {
+        platform::resetSessionWatcherForTesting();
+        platform::clearSessionLockOverrideForTesting();
+        m_session->locked = false;
+        m_session->isActive = true;
+        m_events.clear();
+    }
+
+    void lockStateFromLogind()
+    {
+        QCOMPARE(platform::sessionLockState(), platform::SessionLockState::Unlocked);
+        QCOMPARE(platform::sessionLockStateText(), QStringLiteral("unlocked"));
+        m_session->locked = true;
+        QVERIFY(platform::isSessionLocked());
+        QCOMPARE(platform::sessionLockStateText(), QStringLiteral("locked"));
+    }
+
+    void overrideWinsForEveryThread()
+    {
+        m_session->locked = true;
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
+        QVERIFY(!platform::isSessionLocked());
+        bool elsewhere = true;
+        QThread *t = QThread::create([&elsewhere] { elsewhere = platform::isSessionLocked(); });
+        t->start();
+        t->wait();
+        delete t;
+        QVERIFY(!elsewhere);
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
+        m_session->locked = false;
+        QVERIFY(platform::isSessionLocked());
+        platform::clearSessionLockOverrideForTesting();
+        QVERIFY(!platform::isSessionLocked());
+    }
+
+    void lockAndWakeEvents()
+    {
+        QVERIFY(platform::installSessionWakeWatcher([this](const QString &e) { m_events << QStringLiteral("wake ") + e; }));
+        QVERIFY(!platform::installSessionWakeWatcher([this](const QString &) { m_events << QStringLiteral("second"); }));
+        platform::setSessionLockListener([this](bool locked) { m_events << QStringLiteral("lock %1").arg(locked); });
+
+        sessionSignal("Lock");
+        QTRY_COMPARE(m_events, QStringList{QStringLiteral("lock 1")});
+        // The locker then sets the hint: the same transition, reported once.
+        m_session->locked = true;
+        propertiesChanged({{QStringLiteral("LockedHint"), true}});
+        QTest::qWait(100);
+        QCOMPARE(m_events.size(), 1);
+        // Unlocking: the lock listener first, then the wake callback.
+        sessionSignal("Unlock");
+        QTRY_COMPARE(m_events.size(), 3);
+        QCOMPARE(m_events.mid(1), (QStringList{QStringLiteral("lock 0"), QStringLiteral("wake session unlock")}));
+
+        m_events.clear();
+        prepareForSleep(true);
+        prepareForSleep(false);
+        QTRY_COMPARE(m_events, QStringList{QStringLiteral("wake resume from sleep")});
+
+        m_events.clear();
+        propertiesChanged({{QStringLiteral("Active"), false}});
+        propertiesChanged({{QStringLiteral("Active"), true}});
+        QTRY_COMPARE(m_events, QStringList{QStringLiteral("wake console connect")});
+
+        // A locker that only sets the hint is heard as well.
+        m_events.clear();
+        propertiesChanged({{QStringLiteral("LockedHint"), true}});
+        propertiesChanged({{QStringLiteral("LockedHint"), false}});
+        QTRY_COMPARE(m_events, (QStringList{QStringLiteral("lock 1"), QStringLiteral("lock 0"),
+                                            QStringLiteral("wake session unlock")}));
+    }
+
+    void peerOfALocalSocket()
+    {
+        QLocalServer server;
+        QVERIFY(server.listen(QStringLiteral("vorpix-session-test-%1").arg(QCoreApplication::applicationPid())));
+        QLocalSocket client;
+        client.connectToServer(server.fullServerName());
+        QVERIFY(server.waitForNewConnection(2000));
+        QLocalSocket *accepted = server.nextPendingConnection();
+        QVERIFY(accepted);
+        const platform::LocalSocketPeer peer = platform::localSocketPeer(accepted->socketDescriptor());
+        QVERIFY(peer.ok);
+        QCOMPARE(peer.processId, quint32(QCoreApplication::applicationPid()));
+        QCOMPARE(peer.sessionId, platform::currentSessionId());
+        const QString audit = QString::fromLatin1(test::readFile(QStringLiteral("/proc/self/sessionid")));
+        if (audit.isEmpty() || audit == QLatin1String("4294967295"))
+            QCOMPARE(peer.sessionId, 37u); // from logind
+        const platform::LocalSocketPeer none = platform::localSocketPeer(-1);
+        QVERIFY(!none.ok);
+        QCOMPARE(none.processId, 0u);
+        QCOMPARE(none.sessionId, 0xFFFFFFFFu);
+    }
+
+    void withoutLogindTheStateIsUnknown()
+    {
+        QVERIFY(service().unregisterService(QStringLiteral("org.freedesktop.login1")));
+        platform::resetSessionWatcherForTesting();
+        QCOMPARE(platform::sessionLockState(), platform::SessionLockState::Unknown);
+        QVERIFY(!platform::isSessionLocked());
+        QVERIFY(platform::sessionLockStateText().startsWith(QStringLiteral("unknown (logind query error ")));
+        QVERIFY(service().registerService(QStringLiteral("org.freedesktop.login1")));
+    }
+};
+
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"
