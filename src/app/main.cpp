@@ -15,6 +15,7 @@
 #include "history/historymanager.h"
 #include "hub/trayservice.h"
 #include "mcp/mcptooldispatcher.h"
+#include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
 #include "platform/windowfunctions.h"
@@ -50,8 +51,11 @@ int qMain(int argc, char **argv)
     // After a wake or unlock the next capture finds duplication freshly set up.
     platform::installSessionWakeWatcher(
         [](const QString &event) { ScreenCaptureService::instance().prewarmCapture(event, 1500); });
-    // Screen layout to the log, session-wake watcher, folder sweep and DPI note:
-    // the capture services and platform layer add them here.
+    // Folder sweep: scheduled here by the save-folder unit.
+    if (const QString dpi = platform::dpiAwarenessDescription(); !dpi.isEmpty()) {
+        qCInfo(vpCore).noquote() << "Process DPI awareness · " + dpi;
+        ScreenCaptureService::instance().appendDiagLog(dpi);
+    }
 
     // Phase C: the command line and its one-shot, dump and headless branches.
     QStringList argumentWarnings;

@@ -4,8 +4,12 @@
 #include "capture/capturediag.h"
 #include "capture/dxgicapture.h"
 #include "platform/backend.h"
+#include "platform/windowfunctions.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QThread>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -63,6 +67,30 @@ QImage captureViaDuplication(const QString &deviceName, bool lowLatency)
 
 namespace screencapture {
 
+ExclusionScope::ExclusionScope(const QRect &nativeArea)
+{
+    for (const platform::ExcludedWindow &w : platform::visibleExcludedWindows()) {
+        if (w.nativeRect.intersects(nativeArea))
+            m_ids.append(w.id);
+    }
+    if (m_ids.isEmpty())
+        return;
+    platform::display().hideWindows(m_ids);
+    // Our own windows below cannot repaint while this thread waits: paint them now.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !m_ids.contains(quint64(w->internalWinId())))
+            w->repaint();
+    }
+    // Other programs repaint on their exposure; give them a moment.
+    QThread::msleep(50);
+}
+
+ExclusionScope::~ExclusionScope()
+{
+    if (!m_ids.isEmpty())
+        platform::display().restoreWindows(m_ids);
+}
+
 QString canonicalDeviceName(QScreen *screen)
 {
     if (!screen)
@@ -118,6 +146,10 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
         return out;
     }
     const QList<platform::NativeMonitor> monitors = platform::display().monitors();
+    QRect desktop;
+    for (const platform::NativeMonitor &m : monitors)
+        desktop |= m.rect;
+    const screencapture::ExclusionScope exclusion(desktop);
     const bool kUseDxgi = useDxgi();
     DxgiCapture &dxgi = globalDxgi();
     if (kUseDxgi && !dxgi.isReady())
@@ -218,6 +250,8 @@ ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool 
     }
     grab.geometry = screen->geometry();
     const QString dev = canonicalDeviceName(screen);
+    const screencapture::ExclusionScope exclusion(
+        screencapture::nativeRectForScreen(screen, platform::display().monitors()));
     if (useDxgi()) {
         DxgiCapture &dxgi = globalDxgi();
         if (!dxgi.isReady())
@@ -260,6 +294,7 @@ QPixmap ScreenCaptureService::grabRect(const QRect &rect)
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
         return {};
+    const screencapture::ExclusionScope exclusion(screencapture::nativeRectForScreen(primary, platform::display().monitors()));
     return primary->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height());
 }
 

@@ -64,6 +64,19 @@ QRect overlayLogicalFromNative(const QRect &native, qreal ratio);
 // The logical geometry scaled by ratio (not above 0 counts as 1).
 QRect scaledGeometry(const QRect &logical, qreal ratio);
 
+// Keeps the windows excluded from capture off the screen's picture in a native area
+// for as long as it lives.
+class ExclusionScope {
+public:
+    explicit ExclusionScope(const QRect &nativeArea);
+    ~ExclusionScope();
+    ExclusionScope(const ExclusionScope &) = delete;
+    ExclusionScope &operator=(const ExclusionScope &) = delete;
+
+private:
+    QList<quint64> m_ids;
+};
+
 } // namespace screencapture
 
 } // namespace vorpix

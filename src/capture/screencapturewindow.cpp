@@ -181,8 +181,10 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
         const std::optional<platform::WindowProps> now = windows.properties(hwnd);
         const QRect rect = now ? now->frameRect : QRect();
         QImage blit;
-        if (rect.width() >= 1 && rect.height() >= 1)
+        if (rect.width() >= 1 && rect.height() >= 1) {
+            const screencapture::ExclusionScope exclusion(rect);
             blit = platform::display().readScreenRect(rect);
+        }
         if (!blit.isNull() && (!framestats::isNearlyBlack(blit) || image.isNull())) {
             image = blit;
             conf = framestats::isNearlyUniform(image) ? FrameConfidence::Blank : FrameConfidence::Unconfirmed;

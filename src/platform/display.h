@@ -27,6 +27,11 @@ public:
     // gives a null image; pixels that cannot be read leave the image black, so a
     // failed read still has the requested size.
     virtual QImage readScreenRect(const QRect &nativeRect) = 0;
+
+    // Takes windows off the screen's picture (they keep their place and state) until
+    // restoreWindows(). What lay below them is exposed and drawn again by its programs.
+    virtual void hideWindows(const QList<quint64> &ids) = 0;
+    virtual void restoreWindows(const QList<quint64> &ids) = 0;
 };
 
 // How a duplicated output answers a request for its next frame.

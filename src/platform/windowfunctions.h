@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
 class QWidget;
 
 namespace vorpix::platform {
@@ -11,5 +16,40 @@ void applyRoundedCorners(QWidget *window);
 // On Windows this selects grey-scale text rendering through a platform option. Qt's
 // X11 platform has no such option: nothing to set, returns false.
 bool preferGrayscaleTextRendering();
+
+// Keeps a window out of what the program captures (recording indicators, the
+// scrolling capture's heads-up display). X11 has no such window attribute: the
+// program's own capture paths take excluded windows off the screen's picture for the
+// moment of a grab. Nothing for a null window.
+void setExcludedFromCapture(QWidget *window, bool exclude);
+struct ExcludedWindow {
+    quint64 id = 0;
+    QRect nativeRect;
+};
+// The excluded windows that are on the screen now.
+QList<ExcludedWindow> visibleExcludedWindows();
+
+// Lets mouse input pass through the window to what lies below it. Nothing for a null
+// window or one without a native window.
+void setMousePassthrough(QWidget *window, bool on);
+
+// The mouse cursor as an image with its hotspot and true alpha.
+struct CursorImage {
+    QImage image;        // ARGB32 premultiplied; null unless rendered
+    QPoint hotspot;      // in image pixels
+    quintptr handle = 0; // the cursor's identity (on X11 its serial number)
+    bool ok = false;     // currentCursorHandle: a cursor shows; renderCursor: rendered
+};
+// Which cursor shows now; no image. Safe on any thread.
+CursorImage currentCursorHandle();
+// The image of a cursor returned by currentCursorHandle(). Cursors larger than
+// 256 pixels in either direction are not rendered. Safe on any thread.
+CursorImage renderCursor(quintptr handle);
+
+// A cursor drawn once on opaque black and once on opaque white, turned back into
+// an image with alpha: where it inverts the background (white comes out darker than
+// black) the pixel is opaque black; elsewhere alpha = 255 - (white - black) on the
+// green channel and the colour is the one drawn on black, limited to alpha.
+QImage cursorFromBlackAndWhite(const QImage &onBlack, const QImage &onWhite);
 
 } // namespace vorpix::platform

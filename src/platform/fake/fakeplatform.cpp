@@ -30,6 +30,22 @@ QImage FakeDisplay::readScreenRect(const QRect &rect)
     return out;
 }
 
+void FakeDisplay::hideWindows(const QList<quint64> &ids)
+{
+    for (quint64 id : ids) {
+        hidden.append(id);
+        hideLog.append(QStringLiteral("hide %1").arg(id));
+    }
+}
+
+void FakeDisplay::restoreWindows(const QList<quint64> &ids)
+{
+    for (quint64 id : ids) {
+        hidden.removeAll(id);
+        hideLog.append(QStringLiteral("restore %1").arg(id));
+    }
+}
+
 // ---- duplication
 
 bool FakeDuplication::restart(qint64 *errorCode)

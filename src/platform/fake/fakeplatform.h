@@ -26,8 +26,12 @@ public:
     // Reads from `desktop` (whose top-left is native (0, 0)); pixels outside it, and
     // every pixel while `readFails` is set, stay black.
     QImage readScreenRect(const QRect &rect) override;
+    void hideWindows(const QList<quint64> &ids) override;
+    void restoreWindows(const QList<quint64> &ids) override;
 
     QList<NativeMonitor> monitorList;
+    QList<quint64> hidden;   // hidden now
+    QStringList hideLog;     // "hide <id>" and "restore <id>" in order
     QImage desktop;
     bool readFails = false;
     QList<QRect> reads;

@@ -1,9 +1,150 @@
 #include "platform/windowfunctions.h"
 
+#include "platform/xcb/xcbcursor.h"
+
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
 namespace vorpix::platform {
+
+namespace {
+
+QList<QPointer<QWidget>> &excluded()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+// Qt keeps each screen's origin in native pixels and scales only the offset from it.
+QRect nativeRectOf(const QWidget *w)
+{
+    const QRect logical = w->frameGeometry();
+    QScreen *screen = w->screen();
+    if (!screen)
+        return logical;
+    const qreal dpr = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = screen->geometry().topLeft();
+    const QPointF topLeft = QPointF(origin) + QPointF(logical.topLeft() - origin) * dpr;
+    return QRectF(topLeft, QSizeF(logical.size()) * dpr).toAlignedRect();
+}
+
+// The rendered cursors by serial; a cursor's picture never changes under its serial.
+QMutex g_cursorMutex;
+quintptr g_cachedSerial = 0;
+xcb::ServerCursor g_cachedCursor;
+
+} // namespace
 
 void applyRoundedCorners(QWidget *) {}
 
-bool preferGrayscaleTextRendering() { return false; }
+bool preferGrayscaleTextRendering()
+{
+    return false;
+}
+
+void setExcludedFromCapture(QWidget *window, bool exclude)
+{
+    if (!window)
+        return;
+    QList<QPointer<QWidget>> &list = excluded();
+    list.removeIf([window](const QPointer<QWidget> &p) { return p.isNull() || p == window; });
+    if (exclude)
+        list.append(window);
+}
+
+QList<ExcludedWindow> visibleExcludedWindows()
+{
+    QList<ExcludedWindow> out;
+    for (const QPointer<QWidget> &w : std::as_const(excluded())) {
+        if (w && w->isVisible() && w->windowHandle())
+            out.append({quint64(w->winId()), nativeRectOf(w)});
+    }
+    return out;
+}
+
+void setMousePassthrough(QWidget *window, bool on)
+{
+    if (!window || !window->windowHandle())
+        return;
+    window->windowHandle()->setFlag(Qt::WindowTransparentForInput, on);
+}
+
+QImage cursorFromBlackAndWhite(const QImage &onBlack, const QImage &onWhite)
+{
+    if (onBlack.isNull() || onBlack.size() != onWhite.size())
+        return {};
+    const QImage b = onBlack.convertToFormat(QImage::Format_RGB32);
+    const QImage w = onWhite.convertToFormat(QImage::Format_RGB32);
+    QImage out(b.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < b.height(); ++y) {
+        const auto *bl = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        const auto *wl = reinterpret_cast<const QRgb *>(w.constScanLine(y));
+        auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < b.width(); ++x) {
+            const int gb = qGreen(bl[x]), gw = qGreen(wl[x]);
+            if (gw < gb) {
+                o[x] = 0xff000000u; // inverts what lies below: shown as opaque black
+                continue;
+            }
+            const int a = 255 - (gw - gb);
+            o[x] = qRgba(std::min(qRed(bl[x]), a), std::min(qGreen(bl[x]), a), std::min(qBlue(bl[x]), a), a);
+        }
+    }
+    return out;
+}
+
+CursorImage currentCursorHandle()
+{
+    CursorImage out;
+    const std::optional<xcb::ServerCursor> c = xcb::readServerCursor();
+    if (!c)
+        return out;
+    out.handle = c->serial;
+    out.ok = c->serial != 0 && !c->image.isNull();
+    QMutexLocker lock(&g_cursorMutex);
+    g_cachedSerial = c->serial;
+    g_cachedCursor = *c;
+    return out;
+}
+
+CursorImage renderCursor(quintptr handle)
+{
+    CursorImage out;
+    out.handle = handle;
+    if (!handle)
+        return out;
+    xcb::ServerCursor cursor;
+    {
+        QMutexLocker lock(&g_cursorMutex);
+        if (g_cachedSerial == handle)
+            cursor = g_cachedCursor;
+    }
+    if (cursor.serial != handle) {
+        // Only the cursor showing now can be read.
+        const std::optional<xcb::ServerCursor> now = xcb::readServerCursor();
+        if (!now || now->serial != handle)
+            return out;
+        cursor = *now;
+    }
+    const QSize size = cursor.image.size();
+    if (size.width() < 1 || size.height() < 1 || size.width() > 256 || size.height() > 256)
+        return out;
+    // Drawn on black and on white, as any cursor can be, and its alpha recovered.
+    QImage onBlack(size, QImage::Format_RGB32), onWhite(size, QImage::Format_RGB32);
+    onBlack.fill(0xff000000u);
+    onWhite.fill(0xffffffffu);
+    QPainter(&onBlack).drawImage(0, 0, cursor.image);
+    QPainter(&onWhite).drawImage(0, 0, cursor.image);
+    out.image = cursorFromBlackAndWhite(onBlack, onWhite);
+    out.hotspot = cursor.hotspot;
+    out.ok = !out.image.isNull();
+    return out;
+}
 
 } // namespace vorpix::platform

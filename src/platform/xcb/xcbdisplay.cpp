@@ -7,11 +7,13 @@
 
 #include <xcb/damage.h>
 #include <xcb/randr.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -21,6 +23,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace vorpix::platform::xcb {
 
@@ -118,7 +121,69 @@ public:
         return image;
     }
 
+    void hideWindows(const QList<quint64> &ids) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!connection() || ids.isEmpty())
+            return;
+        xcb_connection_t *c = m_conn->get();
+        const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
+        if (!shape || !shape->present)
+            return;
+        for (quint64 id : ids) {
+            // The window manager's frame, where there is one, is what shows.
+            const xcb_window_t top = topLevelAncestor(c, xcb_window_t(id), m_conn->root());
+            if (!top || m_hidden.contains(top))
+                continue;
+            Saved saved;
+            xcb_shape_query_extents_reply_t *ext =
+                xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, top), nullptr);
+            if (ext && ext->bounding_shaped) {
+                saved.shaped = true;
+                xcb_shape_get_rectangles_reply_t *r = xcb_shape_get_rectangles_reply(
+                    c, xcb_shape_get_rectangles(c, top, XCB_SHAPE_SK_BOUNDING), nullptr);
+                if (r) {
+                    const xcb_rectangle_t *rects = xcb_shape_get_rectangles_rectangles(r);
+                    saved.rects.assign(rects, rects + xcb_shape_get_rectangles_rectangles_length(r));
+                    std::free(r);
+                }
+            }
+            std::free(ext);
+            // An empty bounding shape: the window keeps its place but shows nothing.
+            xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, top, 0, 0, 0,
+                                 nullptr);
+            m_hidden.insert(top, saved);
+            m_hiddenIds.insert(id, top);
+        }
+        m_conn->sync();
+    }
+
+    void restoreWindows(const QList<quint64> &ids) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_conn)
+            return;
+        xcb_connection_t *c = m_conn->get();
+        for (quint64 id : ids) {
+            const xcb_window_t top = m_hiddenIds.take(id);
+            if (!top || !m_hidden.contains(top))
+                continue;
+            const Saved saved = m_hidden.take(top);
+            if (saved.shaped)
+                xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, top, 0, 0,
+                                     uint32_t(saved.rects.size()), saved.rects.data());
+            else
+                xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, top, 0, 0, XCB_NONE);
+        }
+        xcb_flush(c);
+    }
+
 private:
+    struct Saved {
+        bool shaped = false;
+        std::vector<xcb_rectangle_t> rects;
+    };
+
     Connection *connection()
     {
         if (m_conn && m_conn->hasError())
@@ -130,6 +195,8 @@ private:
 
     QMutex m_mutex;
     std::unique_ptr<Connection> m_conn;
+    QHash<xcb_window_t, Saved> m_hidden;
+    QHash<quint64, xcb_window_t> m_hiddenIds;
 };
 
 // A shared-memory segment the server writes frames into.

@@ -1,0 +1,42 @@
+#include "platform/processfunctions.h"
+
+#include "app/logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace vorpix::platform {
+
+void setStdioBinaryMode() {}
+
+QString userConfigRoot()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString root = !xdg.isEmpty() ? xdg : QDir::homePath() + QStringLiteral("/.config");
+    return QDir::fromNativeSeparators(root);
+}
+
+QString dpiAwarenessDescription()
+{
+    const auto value = [](const char *name) {
+        const QString v = qEnvironmentVariable(name);
+        return v.isEmpty() ? QStringLiteral("unset") : v;
+    };
+    return QStringLiteral("Qt per-screen scaling · QT_SCALE_FACTOR=%1 · QT_SCREEN_SCALE_FACTORS=%2")
+        .arg(value("QT_SCALE_FACTOR"), value("QT_SCREEN_SCALE_FACTORS"));
+}
+
+int launchDownloadedInstaller(const QString &installerPath, const QString &)
+{
+    const QString path = QDir::toNativeSeparators(installerPath);
+    qCInfo(vpCore).noquote() << "Update install · startDetached" << path << kSilentInstallArgument;
+    // A downloaded file arrives without the right to run it.
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    if (QProcess::startDetached(path, {QString::fromLatin1(kSilentInstallArgument)}))
+        return 0;
+    qCWarning(vpCore) << "silent installer launch failed · retry with UI";
+    return QProcess::startDetached(path, {}) ? 0 : 1;
+}
+
+} // namespace vorpix::platform

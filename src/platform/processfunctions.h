@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vorpix::platform {
+
+// Standard input and output carry MCP lines unchanged. The C library on Linux makes
+// no text-mode translation, so there is nothing to switch.
+void setStdioBinaryMode();
+
+// The user's configuration folder (XDG_CONFIG_HOME, else ~/.config), with forward
+// slashes: where AI clients keep their configuration files.
+QString userConfigRoot();
+
+// How the process maps logical to physical pixels, for the log.
+QString dpiAwarenessDescription();
+
+// The argument that asks the installer to run without its interface.
+inline constexpr const char *kSilentInstallArgument = "--silent";
+
+// Starts the downloaded installer detached, silently; if that fails, once more with its
+// own interface. 0 when it was started, non-zero when not.
+// Precondition: the caller has checked the package's size, digest and signature.
+// This function starts whatever file it is given (marking it executable for its owner).
+int launchDownloadedInstaller(const QString &installerPath, const QString &unused = QString());
+
+} // namespace vorpix::platform

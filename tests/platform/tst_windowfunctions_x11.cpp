@@ -1,0 +1,132 @@
+// Platform window and cursor functions on a real X server: windows excluded from
+// capture stay out of screenshots, mouse pass-through, the cursor's image.
+#include "capture/automation.h"
+#include "capture/screencaptureservice.h"
+#include "platform/backend.h"
+#include "platform/windowfunctions.h"
+#include "platform/windowsystem.h"
+#include "../capture/probeprocess.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+using namespace vorpix;
+
+namespace {
+
+class Swatch : public QWidget {
+public:
+    explicit Swatch(QColor c)
+        : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+        , colour(c)
+    {
+    }
+    QColor colour;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+QColor screenPixel(const QPoint &p)
+{
+    for (const ScreenSnapshot &s : ScreenCaptureService::instance().grabAllScreens()) {
+        if (s.geometry.contains(p))
+            return s.pixmap.toImage().pixelColor((p - s.geometry.topLeft()) * s.pixmap.devicePixelRatio());
+    }
+    return {};
+}
+
+} // namespace
+
+class TestWindowFunctionsX11 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void excludedWindowStaysOutOfScreenshots()
+    {
+        Swatch below(Qt::green);
+        below.setGeometry(100, 100, 300, 200);
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        Swatch hud(Qt::magenta);
+        hud.setGeometry(150, 150, 100, 50);
+        hud.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hud));
+        QTest::qWait(200);
+        const QPoint probe(200, 175);
+        QCOMPARE(screenPixel(probe), QColor(Qt::magenta));
+        platform::setExcludedFromCapture(&hud, true);
+        QCOMPARE(screenPixel(probe), QColor(Qt::green));
+        QCOMPARE(ScreenCaptureService::instance().grabScreenContaining(probe).image.pixelColor(probe), QColor(Qt::green));
+        // Once the grab is done, the window shows again.
+        QTest::qWait(100);
+        platform::setExcludedFromCapture(&hud, false);
+        QCOMPARE(screenPixel(probe), QColor(Qt::magenta));
+    }
+
+    void anotherProgramBelowIsShown()
+    {
+        test::ProbeProcess below({QStringLiteral("--caption"), QStringLiteral("below"), QStringLiteral("--rect"),
+                                  QStringLiteral("900,100,300,200"), QStringLiteral("--solid"), QStringLiteral("--colour"),
+                                  QStringLiteral("#00ffff")});
+        QVERIFY(below.waitReady());
+        QTest::qWait(400);
+        Swatch hud(Qt::magenta);
+        hud.setGeometry(950, 150, 100, 80);
+        hud.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hud));
+        QTest::qWait(200);
+        platform::setExcludedFromCapture(&hud, true);
+        QCOMPARE(screenPixel(QPoint(1000, 190)), QColor(Qt::cyan));
+    }
+
+    void clicksPassThrough()
+    {
+        test::ProbeProcess probe({QStringLiteral("--caption"), QStringLiteral("below"), QStringLiteral("--rect"),
+                                  QStringLiteral("500,300,400,300")});
+        QVERIFY(probe.waitReady());
+        QTest::qWait(400);
+        Swatch overlay(QColor(0, 0, 255));
+        overlay.setGeometry(550, 350, 200, 100);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QTest::qWait(200);
+        automation::moveCursorTo(600, 400);
+        QVERIFY(automation::clickAtCursor(QStringLiteral("left"), false));
+        QTest::qWait(300);
+        QVERIFY(probe.linesStartingWith(QStringLiteral("press")).isEmpty()); // the overlay took it
+        platform::setMousePassthrough(&overlay, true);
+        QTest::qWait(100);
+        QVERIFY(automation::clickAtCursor(QStringLiteral("left"), false));
+        QVERIFY(probe.waitForLine(QStringLiteral("press left 100 100")));
+    }
+
+    void cursorImage()
+    {
+        const platform::CursorImage current = platform::currentCursorHandle();
+        QVERIFY(current.ok);
+        QVERIFY(current.handle != 0);
+        QVERIFY(current.image.isNull());
+        const platform::CursorImage rendered = platform::renderCursor(current.handle);
+        QVERIFY(rendered.ok);
+        QCOMPARE(rendered.handle, current.handle);
+        QVERIFY(rendered.image.width() >= 1 && rendered.image.width() <= 256);
+        QVERIFY(QRect(QPoint(0, 0), rendered.image.size()).contains(rendered.hotspot));
+        int transparent = 0, opaque = 0;
+        for (int y = 0; y < rendered.image.height(); ++y) {
+            for (int x = 0; x < rendered.image.width(); ++x) {
+                const int a = qAlpha(rendered.image.pixel(x, y));
+                transparent += a == 0;
+                opaque += a == 255;
+            }
+        }
+        QVERIFY(transparent > 0 && opaque > 0);
+        QVERIFY(!platform::renderCursor(current.handle + 12345).ok); // not the cursor showing
+    }
+};
+
+QTEST_MAIN(TestWindowFunctionsX11)
+#include "tst_windowfunctions_x11.moc"
