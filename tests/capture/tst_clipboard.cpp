@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -35,14 +36,25 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // What the other program reads now.
-    static QStringList clipboardSeenElsewhere(test::ProbeProcess &probe)
+    // What the other program reads, once it reports the expected line (it hears of a
+    // new clipboard owner through an event of its own, so it may need a moment).
+    static QStringList clipboardSeenElsewhere(test::ProbeProcess &probe, const QString &expected,
+                                              const QString &expectedFormat = {})
     {
-        probe.clearLines();
-        probe.send("clipboard");
-        if (!probe.waitForLine(QStringLiteral("clipboard image")))
-            return {};
-        return probe.linesStartingWith(QStringLiteral("clipboard "));
+        QStringList seen;
+        QElapsedTimer t;
+        t.start();
+        do {
+            probe.clearLines();
+            probe.send("clipboard");
+            if (!probe.waitForLine(QStringLiteral("clipboard image")))
+                return {};
+            seen = probe.linesStartingWith(QStringLiteral("clipboard "));
+            if (expected.isEmpty() || (seen.contains(expected) && seen.value(0).contains(expectedFormat)))
+                return seen;
+            QTest::qWait(50);
+        } while (t.elapsed() < 3000);
+        return seen;
     }
 
 private Q_SLOTS:
@@ -53,29 +65,32 @@ private Q_SLOTS:
         test::MessageCapture log;
         service().setText(QStringLiteral("捕获 ok"));
         QCOMPARE(service().text(), QStringLiteral("捕获 ok"));
-        QStringList seen = clipboardSeenElsewhere(probe);
-        QVERIFY(seen.contains(QStringLiteral("clipboard text ") + QString::fromLatin1(QStringLiteral("捕获 ok").toUtf8().toHex())));
+        const QString textLine = QStringLiteral("clipboard text ") + QString::fromLatin1(QStringLiteral("捕获 ok").toUtf8().toHex());
+        QStringList seen = clipboardSeenElsewhere(probe, textLine);
+        QVERIFY(seen.contains(textLine));
         QVERIFY(log.contains(QStringLiteral("Text copied to clipboard · chars = 5")));
 
         service().setImage(QPixmap::fromImage(pattern(64, 48)));
-        seen = clipboardSeenElsewhere(probe);
+        seen = clipboardSeenElsewhere(probe, QStringLiteral("clipboard image 64x48"));
         QVERIFY2(seen.contains(QStringLiteral("clipboard image 64x48")), qPrintable(seen.join(u'\n')));
 
         // A null pixmap leaves the picture in place.
         service().setImage(QPixmap());
         QVERIFY(log.contains(QStringLiteral("Refuse to copy null pixmap to clipboard")));
-        QVERIFY(clipboardSeenElsewhere(probe).contains(QStringLiteral("clipboard image 64x48")));
+        QTest::qWait(100);
+        QVERIFY(clipboardSeenElsewhere(probe, {}).contains(QStringLiteral("clipboard image 64x48")));
 
         // So does a file that is not there.
         service().setImageFile(path(QStringLiteral("missing.png")));
         QVERIFY(log.contains(QStringLiteral("Refuse to copy missing image file to clipboard:")));
-        QVERIFY(clipboardSeenElsewhere(probe).contains(QStringLiteral("clipboard image 64x48")));
+        QTest::qWait(100);
+        QVERIFY(clipboardSeenElsewhere(probe, {}).contains(QStringLiteral("clipboard image 64x48")));
 
         // An image file goes as a reference, as its bytes and as a picture.
         const QString png = path(QStringLiteral("shot.png"));
         QVERIFY(pattern(30, 20).save(png));
         service().setImageFile(png);
-        seen = clipboardSeenElsewhere(probe);
+        seen = clipboardSeenElsewhere(probe, QStringLiteral("clipboard image 30x20"), QStringLiteral("text/uri-list"));
         QVERIFY(seen.contains(QStringLiteral("clipboard image 30x20")));
         const QString formats = seen.value(0);
         QVERIFY2(formats.contains(QStringLiteral("text/uri-list")) && formats.contains(QStringLiteral("image/png")),
