@@ -3,6 +3,7 @@
 #include "app/appcallbacks.h"
 #include "app/logger.h"
 #include "app/singleinstance.h"
+#include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 
 #include <QCoreApplication>
@@ -118,11 +119,9 @@ int runHeadlessMcp()
     return 1;
 }
 
-// Seam: the full-screen grab belongs to the screen capture service.
 QImage grabVirtualScreen()
 {
-    qCWarning(vpCapture) << "Screen capture service not available in this build";
-    return {};
+    return ScreenCaptureService::instance().captureFullScreen().toImage();
 }
 
 } // namespace vorpix::startmodes

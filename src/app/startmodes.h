@@ -34,6 +34,7 @@ void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStar
 // available (exit code 1) until its subsystem fills it in.
 int runRenderDump(const RenderDump &dump);
 int runHeadlessMcp();
+// The "--screenshot" grab: the screen capture service's full-screen capture.
 QImage grabVirtualScreen();
 
 } // namespace vorpix::startmodes
