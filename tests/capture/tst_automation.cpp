@@ -31,14 +31,8 @@ FakeInput &resetInput()
 
 FakeWindows &resetWindows()
 {
-    FakeWindows &w = platform::fake::windows();
-    QMutexLocker lock(&w.mutex);
-    w.windowList.clear();
-    w.active = 0;
-    w.focus = nullptr;
-    w.activations.clear();
-    w.activationWorks = true;
-    return w;
+    platform::fake::windows().clear();
+    return platform::fake::windows();
 }
 
 platform::WindowProps window(quint64 id, const QString &cls, const QString &title = QStringLiteral("Editor"),
@@ -694,13 +688,9 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    test::writeFile(config, R"({"screens": [
-        {"name": "a", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "b", "x": 1920, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    const test::OffscreenScreens screens(R"([
+        {"name": "a", "x": 0, "y": 0, "width": 1920, "height": 1080, "dpr": 1},
+        {"name": "b", "x": 1920, "y": 0, "width": 1280, "height": 1024, "dpr": 1}])");
     QGuiApplication app(argc, argv);
     TestAutomation t;
     return QTest::qExec(&t, argc, argv);

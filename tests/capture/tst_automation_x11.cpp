@@ -4,7 +4,7 @@
 #include "platform/backend.h"
 #include "platform/session.h"
 #include "platform/windowsystem.h"
-#include "probeprocess.h"
+#include "desktopsupport.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The clipboard service on a real X server: what another program finds on the
 // clipboard after each kind of write.
 #include "capture/clipboardservice.h"
-#include "probeprocess.h"
+#include "desktopsupport.h"
 #include "testsupport.h"
 
 #include <QApplication>

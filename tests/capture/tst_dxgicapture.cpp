@@ -12,12 +12,6 @@ using platform::fake::FakeDuplication;
 
 namespace {
 
-QImage solid(int w, int h, QColor c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
 
 FakeDuplication &script(int rotation = 1)
 {
@@ -28,8 +22,8 @@ FakeDuplication &script(int rotation = 1)
     a.outputs = {{QStringLiteral("MON-A"), QRect(0, 0, 40, 30), rotation},
                  {QStringLiteral("MON-B"), QRect(40, 0, 20, 30), 1}};
     dup.adapterList = {a};
-    dup.showFrame(QStringLiteral("MON-A"), solid(40, 30, Qt::red));
-    dup.showFrame(QStringLiteral("MON-B"), solid(20, 30, Qt::blue));
+    dup.showFrame(QStringLiteral("MON-A"), test::solidImage({40, 30}, Qt::red));
+    dup.showFrame(QStringLiteral("MON-B"), test::solidImage({20, 30}, Qt::blue));
     return dup;
 }
 
@@ -126,7 +120,7 @@ private Q_SLOTS:
         DxgiCapture cap;
         QVERIFY(cap.initialize());
         QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::red));
-        dup.showFrame(QStringLiteral("MON-A"), solid(40, 30, Qt::green));
+        dup.showFrame(QStringLiteral("MON-A"), test::solidImage({40, 30}, Qt::green));
         QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::green));
         QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::green));
     }

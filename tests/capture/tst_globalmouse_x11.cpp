@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 #include "platform/inputinjector.h"
 #include "platform/windowsystem.h"
-#include "probeprocess.h"
+#include "desktopsupport.h"
 #include "testsupport.h"
 
 #include <QApplication>

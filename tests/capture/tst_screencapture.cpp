@@ -17,12 +17,6 @@ using platform::fake::FakeDuplication;
 
 namespace {
 
-QImage solid(QSize s, QColor c)
-{
-    QImage img(s, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
 
 // Screens "left" (0,0 400x300, ratio 1) and "right" (400,0 400x300 logical, ratio 2:
 // 800x600 physical pixels at native 400,0).
@@ -46,8 +40,8 @@ void scriptDesktop(bool duplicateLeft, bool duplicateRight)
     if (!duplicateRight)
         a.failingOutputs.insert(QStringLiteral("right"));
     dup.adapterList = {a};
-    dup.showFrame(QStringLiteral("left"), solid({400, 300}, Qt::red));
-    dup.showFrame(QStringLiteral("right"), solid({800, 600}, Qt::blue));
+    dup.showFrame(QStringLiteral("left"), test::solidImage({400, 300}, Qt::red));
+    dup.showFrame(QStringLiteral("right"), test::solidImage({800, 600}, Qt::blue));
     globalDxgi().initialize();
     ScreenCaptureService::resetForTesting();
 }
@@ -252,13 +246,9 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     // Two offscreen screens, the second at twice the pixel density.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    test::writeFile(config, R"({"screens": [
-        {"name": "left", "x": 0, "y": 0, "width": 400, "height": 300, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "right", "x": 400, "y": 0, "width": 400, "height": 300, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}
-    ]})");
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    const test::OffscreenScreens screens(R"([
+        {"name": "left", "x": 0, "y": 0, "width": 400, "height": 300, "dpr": 1},
+        {"name": "right", "x": 400, "y": 0, "width": 400, "height": 300, "dpr": 2}])");
     QGuiApplication app(argc, argv);
     TestScreenCapture t;
     return QTest::qExec(&t, argc, argv);

@@ -3,6 +3,7 @@
 #include "capture/capturediag.h"
 #include "capture/dxgicapture.h"
 #include "capture/screencaptureservice.h"
+#include "desktopsupport.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -20,25 +21,6 @@ using namespace vorpix;
 
 namespace {
 
-// A plain coloured window placed without the window manager's help.
-class Swatch : public QWidget {
-public:
-    explicit Swatch(QColor c)
-        : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-        , colour(c)
-    {
-    }
-    void setColour(QColor c)
-    {
-        colour = c;
-        repaint();
-    }
-    QColor colour;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
-};
-
 QColor pixelAtLogical(const ScreenSnapshot &snap, QPoint logical)
 {
     const qreal dpr = snap.pixmap.devicePixelRatio();
@@ -52,7 +34,7 @@ class TestScreenCaptureX11 : public QObject {
     Q_OBJECT
 private:
     ScreenCaptureService &service() { return ScreenCaptureService::instance(); }
-    Swatch *m_swatch = nullptr;
+    test::Swatch *m_swatch = nullptr;
     QPoint m_probe; // logical point inside the swatch
 
 private Q_SLOTS:
@@ -60,7 +42,7 @@ private Q_SLOTS:
     {
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QScreen *right = QGuiApplication::screens().at(1);
-        m_swatch = new Swatch(Qt::red);
+        m_swatch = new test::Swatch(Qt::red);
         const QRect area(right->geometry().topLeft() + QPoint(40, 50), QSize(200, 100));
         m_swatch->setGeometry(area);
         m_swatch->show();

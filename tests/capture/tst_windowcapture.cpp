@@ -20,16 +20,9 @@ using platform::fake::FakeWindows;
 
 namespace {
 
-QImage solid(QSize s, QColor c)
-{
-    QImage img(s, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
-
 QImage striped(QSize s, QColor a = QColor(0x20, 0x60, 0xc0), int offset = 0)
 {
-    QImage img = solid(s, a);
+    QImage img = test::solidImage(s, a);
     QPainter p(&img);
     for (int x = offset; x < s.width(); x += 40)
         p.fillRect(x, 0, 20, s.height(), a.lighter(170));
@@ -49,19 +42,6 @@ platform::WindowProps window(quint64 id, QRect rect, quint32 pid = 4242)
     return w;
 }
 
-FakeWindows &resetWindows()
-{
-    FakeWindows &w = platform::fake::windows();
-    QMutexLocker lock(&w.mutex);
-    w.windowList.clear();
-    w.active = 0;
-    w.focus = nullptr;
-    w.hung.clear();
-    w.painter = nullptr;
-    w.activationWorks = true;
-    w.activations.clear();
-    return w;
-}
 
 } // namespace
 
@@ -115,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QImage>("image");
         QTest::addColumn<bool>("black");
         QTest::addColumn<bool>("uniform");
-        QImage mostlyBlack = solid({100, 100}, Qt::black);
+        QImage mostlyBlack = test::solidImage({100, 100}, Qt::black);
         QImage speck = mostlyBlack;
         // Sampled every other pixel at 100 px: 50 x 50 samples, 1 % is 25 of them.
         QPainter(&speck).fillRect(0, 0, 10, 10, Qt::white); // 25 samples
@@ -123,13 +103,13 @@ private Q_SLOTS:
         QPainter(&spot).fillRect(0, 0, 12, 10, Qt::white); // 30 samples
         QTest::newRow("null") << QImage() << true << true;
         QTest::newRow("black") << mostlyBlack << true << true;
-        QTest::newRow("dark grey 15") << solid({50, 50}, QColor(15, 15, 15)) << true << true;
-        QTest::newRow("grey 16") << solid({50, 50}, QColor(16, 16, 16)) << false << true;
+        QTest::newRow("dark grey 15") << test::solidImage({50, 50}, QColor(15, 15, 15)) << true << true;
+        QTest::newRow("grey 16") << test::solidImage({50, 50}, QColor(16, 16, 16)) << false << true;
         QTest::newRow("1 % white") << speck << true << true;
         QTest::newRow("over 1 % white") << spot << false << false;
-        QTest::newRow("white page") << solid({300, 200}, Qt::white) << false << true;
+        QTest::newRow("white page") << test::solidImage({300, 200}, Qt::white) << false << true;
         QTest::newRow("near colours count as one") << [] {
-            QImage img = solid({64, 64}, QColor(200, 100, 50));
+            QImage img = test::solidImage({64, 64}, QColor(200, 100, 50));
             QPainter(&img).fillRect(0, 0, 64, 32, QColor(203, 102, 52));
             return img;
         }() << false << true;
@@ -154,7 +134,7 @@ private Q_SLOTS:
         const QImage bigger = striped({401, 300});
         QVERIFY(!framestats::framesAgree(a, framestats::aHashOfImage(a), bigger, framestats::aHashOfImage(a)));
         // Top half dark, bottom half light: the bottom 32 bits are set.
-        QImage halves = solid({80, 80}, Qt::black);
+        QImage halves = test::solidImage({80, 80}, Qt::black);
         QPainter(&halves).fillRect(0, 40, 80, 40, Qt::white);
         QCOMPARE(framestats::aHashOfImage(halves), quint64(0xffffffff00000000ull));
     }
@@ -177,13 +157,14 @@ private Q_SLOTS:
         QFETCH(QString, content);
         QFETCH(int, confidence);
         QFETCH(int, paints);
-        FakeWindows &w = resetWindows();
+        FakeWindows &w = platform::fake::windows();
+        w.clear();
         w.addWindow(window(11, QRect(10, 10, 400, 300)));
         std::atomic<int> count{0};
         w.painter = [&count, content](quint64) {
             const int n = count++;
             if (content == QLatin1String("white"))
-                return solid({400, 300}, Qt::white);
+                return test::solidImage({400, 300}, Qt::white);
             return striped({400, 300}, QColor(0x20, 0x60, 0xc0), content == QLatin1String("moving") ? (n % 2) * 20 : 0);
         };
         FrameConfidence conf = FrameConfidence::Stable;
@@ -203,13 +184,14 @@ private Q_SLOTS:
     void blackPaintFallsBackToTheScreen()
     {
         QFETCH(bool, screenShowsIt);
-        FakeWindows &w = resetWindows();
+        FakeWindows &w = platform::fake::windows();
+        w.clear();
         w.addWindow(window(21, QRect(100, 50, 200, 100)));
         w.addWindow(window(22, QRect(0, 0, 50, 50)));
         w.active = 22;
-        w.painter = [](quint64) { return solid({200, 100}, Qt::black); };
+        w.painter = [](quint64) { return test::solidImage({200, 100}, Qt::black); };
         platform::fake::FakeDisplay &display = platform::fake::display();
-        display.desktop = screenShowsIt ? striped({800, 600}) : solid({800, 600}, Qt::black);
+        display.desktop = screenShowsIt ? striped({800, 600}) : test::solidImage({800, 600}, Qt::black);
         display.reads.clear();
         FrameConfidence conf = FrameConfidence::Stable;
         const QPixmap pm = service().captureWindow(21, &conf);
@@ -223,7 +205,8 @@ private Q_SLOTS:
 
     void minimisedWindowIsRestoredFirst()
     {
-        FakeWindows &w = resetWindows();
+        FakeWindows &w = platform::fake::windows();
+        w.clear();
         platform::WindowProps p = window(31, QRect(0, 0, 300, 200));
         p.minimized = true;
         p.mapped = false;
@@ -235,7 +218,8 @@ private Q_SLOTS:
 
     void invalidAndHungWindows()
     {
-        FakeWindows &w = resetWindows();
+        FakeWindows &w = platform::fake::windows();
+        w.clear();
         w.addWindow(window(41, QRect(0, 0, 300, 200)));
         w.hung.insert(41);
         w.painter = [](quint64) { return striped({300, 200}); };
@@ -254,7 +238,8 @@ private Q_SLOTS:
     // limit, the next one is refused at once, and once it answers it works again.
     void windowThatNeverAnswers()
     {
-        FakeWindows &w = resetWindows();
+        FakeWindows &w = platform::fake::windows();
+        w.clear();
         w.addWindow(window(51, QRect(0, 0, 300, 200)));
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
@@ -282,7 +267,8 @@ private Q_SLOTS:
 
     void visibleWindowList()
     {
-        FakeWindows &w = resetWindows();
+        FakeWindows &w = platform::fake::windows();
+        w.clear();
         const quint32 self = quint32(QCoreApplication::applicationPid());
         w.addWindow(window(1, QRect(0, 0, 32, 32)));         // exactly 32 x 32: listed
         w.addWindow(window(2, QRect(0, 0, 31, 200)));        // too narrow

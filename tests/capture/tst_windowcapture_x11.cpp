@@ -5,7 +5,7 @@
 #include "desktop/winquery.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
-#include "probeprocess.h"
+#include "desktopsupport.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -99,6 +99,20 @@ QStringList MessageCapture::matching(const QString &text) const
     return g_captured.filter(text);
 }
 
+QImage solidImage(QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+OffscreenScreens::OffscreenScreens(const QByteArray &screensJson)
+{
+    const QString config = m_dir.filePath(QStringLiteral("screens.json"));
+    writeFile(config, "{\"screens\": " + screensJson + "}");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

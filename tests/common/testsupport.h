@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -53,6 +55,19 @@ public:
 
 private:
     bool m_includeDebug = false;
+};
+
+// An RGB32 image of one colour.
+QImage solidImage(QSize size, QColor colour);
+
+// Gives the offscreen platform the screens of a JSON list (objects with "name", "x",
+// "y", "width", "height" and "dpr"); create it before the application object.
+class OffscreenScreens {
+public:
+    explicit OffscreenScreens(const QByteArray &screensJson);
+
+private:
+    QTemporaryDir m_dir;
 };
 
 bool writeFile(const QString &path, const QByteArray &content);

@@ -5,7 +5,7 @@
 #include "platform/backend.h"
 #include "platform/windowfunctions.h"
 #include "platform/windowsystem.h"
-#include "../capture/probeprocess.h"
+#include "desktopsupport.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -17,19 +17,6 @@
 using namespace vorpix;
 
 namespace {
-
-class Swatch : public QWidget {
-public:
-    explicit Swatch(QColor c)
-        : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-        , colour(c)
-    {
-    }
-    QColor colour;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
-};
 
 QColor screenPixel(const QPoint &p)
 {
@@ -47,11 +34,11 @@ class TestWindowFunctionsX11 : public QObject {
 private Q_SLOTS:
     void excludedWindowStaysOutOfScreenshots()
     {
-        Swatch below(Qt::green);
+        test::Swatch below(Qt::green);
         below.setGeometry(100, 100, 300, 200);
         below.show();
         QVERIFY(QTest::qWaitForWindowExposed(&below));
-        Swatch hud(Qt::magenta);
+        test::Swatch hud(Qt::magenta);
         hud.setGeometry(150, 150, 100, 50);
         hud.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hud));
@@ -74,7 +61,7 @@ private Q_SLOTS:
                                   QStringLiteral("#00ffff")});
         QVERIFY(below.waitReady());
         QTest::qWait(400);
-        Swatch hud(Qt::magenta);
+        test::Swatch hud(Qt::magenta);
         hud.setGeometry(950, 150, 100, 80);
         hud.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hud));
@@ -89,7 +76,7 @@ private Q_SLOTS:
                                   QStringLiteral("500,300,400,300")});
         QVERIFY(probe.waitReady());
         QTest::qWait(400);
-        Swatch overlay(QColor(0, 0, 255));
+        test::Swatch overlay(QColor(0, 0, 255));
         overlay.setGeometry(550, 350, 200, 100);
         overlay.show();
         QVERIFY(QTest::qWaitForWindowExposed(&overlay));

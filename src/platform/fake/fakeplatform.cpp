@@ -200,6 +200,18 @@ QImage FakeWindows::paintWindow(quint64 id)
     return p ? p(id) : QImage();
 }
 
+void FakeWindows::clear()
+{
+    QMutexLocker lock(&mutex);
+    windowList.clear();
+    active = 0;
+    focus = nullptr;
+    hung.clear();
+    painter = nullptr;
+    activationWorks = true;
+    activations.clear();
+}
+
 void FakeWindows::addWindow(const WindowProps &props)
 {
     QMutexLocker lock(&mutex);

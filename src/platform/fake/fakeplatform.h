@@ -91,6 +91,8 @@ public:
     bool isHung(quint64 id, int) override { return hung.contains(id); }
     QImage paintWindow(quint64 id) override;
 
+    // Back to no windows and every setting at its default.
+    void clear();
     // Adds a window on top of the others.
     void addWindow(const WindowProps &props);
     void removeWindow(quint64 id);

@@ -1,17 +1,20 @@
 #pragma once
 
-// Starts the inputprobe program (the "other program" of the X11 tests) and reads
-// what it reports.
+// Helpers of the tests that run on a real X desktop: the "other program" they drive,
+// and a plain coloured window of their own.
 
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 namespace vorpix::test {
 
+// Starts the inputprobe program (tests/capture/inputprobe) and reads what it reports.
 class ProbeProcess {
 public:
     explicit ProbeProcess(const QStringList &args)
@@ -86,6 +89,27 @@ public:
 private:
     QProcess m_process;
     QString m_buffer;
+};
+
+// A window of one colour, placed where it is asked without the window manager's help.
+class Swatch : public QWidget {
+public:
+    explicit Swatch(QColor c)
+        : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+        , m_colour(c)
+    {
+    }
+    void setColour(QColor c)
+    {
+        m_colour = c;
+        repaint();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
 };
 
 } // namespace vorpix::test
