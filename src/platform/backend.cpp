@@ -33,11 +33,6 @@ Seam &choose(Fake &(*fake)(), std::unique_ptr<Seam> (*real)())
 
 } // namespace
 
-QString backendName()
-{
-    return useFakes() ? QStringLiteral("fake") : QStringLiteral("xcb");
-}
-
 DisplayBackend &display()
 {
     return choose<DisplayBackend, fake::FakeDisplay>(&fake::display, &xcb::createDisplay);

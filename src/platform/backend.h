@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 namespace vorpix::platform {
 
 class DisplayBackend;
@@ -15,8 +13,6 @@ class MouseHookBackend;
 // use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
 // "VORPIX_PLATFORM" is "fake" (tests) or when there is no X11 desktop. The stand-ins
 // never pretend to succeed: unscripted, they list nothing and inject nothing.
-QString backendName(); // "xcb" or "fake"
-
 DisplayBackend &display();
 DuplicationBackend &duplication();
 WindowBackend &windows();

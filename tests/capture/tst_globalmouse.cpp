@@ -27,8 +27,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        GlobalMouseService s;
         hook() = platform::fake::FakeMouseHook();
+        hook().available = true;
     }
 
     void clientsHoldTheWatch()

@@ -18,7 +18,11 @@ private:
     static bool press(HotkeyService &s, int id) { return s.nativeEventFilter("vorpix_fake_hotkey", &id, nullptr); }
 
 private Q_SLOTS:
-    void init() { backend() = platform::fake::FakeHotkeys(); }
+    void init()
+    {
+        backend() = platform::fake::FakeHotkeys();
+        backend().available = true;
+    }
 
     void conversion_data()
     {

@@ -243,6 +243,8 @@ int FakeInput::send(const QList<InputEvent> &events)
 
 int FakeHotkeys::grab(int id, int virtualKey, quint32 modifiers)
 {
+    if (!available)
+        return 1;
     const Combo combo{virtualKey, modifiers};
     if (heldElsewhere.contains(combo))
         return 10; // the X server's BadAccess
@@ -268,8 +270,8 @@ bool FakeHotkeys::matchNativeEvent(const QByteArray &eventType, void *message, i
 
 bool FakeMouseHook::install(Sink s, qint64 *errorCode)
 {
-    if (installError) {
-        *errorCode = installError;
+    if (!available || installError) {
+        *errorCode = available ? installError : 1;
         return false;
     }
     installed = true;

@@ -137,6 +137,7 @@ public:
         quint32 modifiers;
         bool operator==(const Combo &) const = default;
     };
+    bool available = false;     // until a test says so, every grab fails (code 1)
     QHash<int, Combo> grabs;
     QList<Combo> heldElsewhere; // grab() fails with code 10 for these
 };
@@ -153,6 +154,7 @@ public:
     // on starts a grab: every button event until all buttons are up goes to the hook.
     bool deliver(const Event &event);
 
+    bool available = false; // until a test says so, install() fails (code 1)
     qint64 installError = 0;
     bool installed = false;
     bool gestureCapture = false;
