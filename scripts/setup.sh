@@ -21,7 +21,7 @@ packages=(
   # fonts for Chinese UI text
   fonts-noto-cjk fonts-noto-color-emoji
   # a desktop to run on when none is present, and tools the tests drive it with
-  xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 imagemagick
+  xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
   # tests and benchmarks
   libgtest-dev libbenchmark-dev sqlite3 hyperfine
   # local proxies for the network-proxy tests (HTTP with Basic auth, SOCKS5 with a password)
