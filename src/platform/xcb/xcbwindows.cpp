@@ -225,7 +225,7 @@ public:
         std::unique_ptr<Connection> pc = Connection::open();
         if (!pc)
             return false;
-        // The specification sends replies with SubstructureNotify, some toolkits (Qt)
+        // Window managers send replies with SubstructureNotify, some toolkits (Qt)
         // with StructureNotify: listen for both.
         const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
         xcb_change_window_attributes(pc->get(), pc->root(), XCB_CW_EVENT_MASK, mask);
