@@ -2,6 +2,7 @@
 
 #include "app/logger.h"
 #include "platform/fake/fakeplatform.h"
+#include "platform/shell.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -61,6 +62,11 @@ HotkeyBackend &hotkeys()
 MouseHookBackend &mouseHook()
 {
     return choose<MouseHookBackend, fake::FakeMouseHook>(&fake::mouseHook, &xcb::createMouseHook);
+}
+
+ShellBackend &shell()
+{
+    return choose<ShellBackend, fake::FakeShell>(&fake::shell, &linuxshell::createShell);
 }
 
 } // namespace vorpix::platform

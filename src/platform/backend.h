@@ -8,6 +8,7 @@ class WindowBackend;
 class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
+class ShellBackend;
 
 // The one place that chooses how the program reaches the desktop, decided on first
 // use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
@@ -19,5 +20,6 @@ WindowBackend &windows();
 InputBackend &input();
 HotkeyBackend &hotkeys();
 MouseHookBackend &mouseHook();
+ShellBackend &shell();
 
 } // namespace vorpix::platform

@@ -348,4 +348,26 @@ FakeMouseHook &mouseHook()
     return *m;
 }
 
+bool FakeShell::showFileSelected(const QString &absolutePath)
+{
+    if (!fileManagerAvailable)
+        return false;
+    shown.append(absolutePath);
+    return true;
+}
+
+bool FakeShell::openWithDefaultHandler(const QString &absolutePath)
+{
+    if (!handlerAvailable)
+        return false;
+    opened.append(absolutePath);
+    return true;
+}
+
+FakeShell &shell()
+{
+    static auto *s = new FakeShell;
+    return *s;
+}
+
 } // namespace vorpix::platform::fake

@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/globalinput.h"
 #include "platform/inputinjector.h"
+#include "platform/shell.h"
 #include "platform/windowsystem.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QMutex>
 #include <QSet>
+#include <QStringList>
 
 #include <functional>
 
@@ -164,6 +166,18 @@ public:
     Sink sink;
 };
 
+class FakeShell final : public ShellBackend {
+public:
+    bool showFileSelected(const QString &absolutePath) override;
+    bool openWithDefaultHandler(const QString &absolutePath) override;
+
+    // Until a test says otherwise, no file manager answers; folders always open.
+    bool fileManagerAvailable = false;
+    bool handlerAvailable = true;
+    QStringList shown;  // files shown selected, in order
+    QStringList opened; // paths opened with the default handler, in order
+};
+
 // The instances backend.cpp hands out in fake mode.
 FakeDisplay &display();
 FakeDuplication &duplication();
@@ -171,5 +185,6 @@ FakeWindows &windows();
 FakeInput &input();
 FakeHotkeys &hotkeys();
 FakeMouseHook &mouseHook();
+FakeShell &shell();
 
 } // namespace vorpix::platform::fake

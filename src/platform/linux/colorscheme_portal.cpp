@@ -12,13 +12,13 @@ namespace vorpix::platform {
 
 namespace {
 
-constexpr auto kService = "org.freedesktop.portal.Desktop";
+constexpr auto kPortalService = "org.freedesktop.portal.Desktop";
 constexpr auto kPath = "/org/freedesktop/portal/desktop";
 constexpr auto kInterface = "org.freedesktop.portal.Settings";
 constexpr auto kNamespace = "org.freedesktop.appearance";
 constexpr auto kKey = "color-scheme";
 
-std::optional<ColorScheme> g_override;
+std::optional<ColorScheme> g_schemeOverride;
 std::optional<ColorScheme> g_portalValue; // last value the portal reported
 bool g_portalAsked = false;
 
@@ -59,14 +59,14 @@ void askPortalOnce()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kPortalService), QLatin1String(kPath),
                                                        QLatin1String(kInterface), QStringLiteral("Read"));
     call << QLatin1String(kNamespace) << QLatin1String(kKey);
     const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         g_portalValue = fromPortalValue(unwrap(reply.arguments().constFirst()));
     static PortalListener listener;
-    bus.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
+    bus.connect(QLatin1String(kPortalService), QLatin1String(kPath), QLatin1String(kInterface),
                 QStringLiteral("SettingChanged"), &listener,
                 SLOT(settingChanged(QString, QString, QDBusVariant)));
 }
@@ -81,14 +81,14 @@ ColorSchemeWatcher *colorSchemeWatcher()
 
 void setColorSchemeOverride(std::optional<ColorScheme> scheme)
 {
-    g_override = scheme;
+    g_schemeOverride = scheme;
     Q_EMIT colorSchemeWatcher()->colorSchemeChanged();
 }
 
 ColorScheme systemColorScheme()
 {
-    if (g_override)
-        return *g_override;
+    if (g_schemeOverride)
+        return *g_schemeOverride;
     askPortalOnce();
     if (g_portalValue && *g_portalValue != ColorScheme::Unknown)
         return *g_portalValue;

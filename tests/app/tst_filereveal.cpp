@@ -1,0 +1,81 @@
+// Showing saved files: the file manager when one answers, else the folder; the newest
+// matching file of a folder; a missing folder created before it is opened.
+#include "app/filereveal.h"
+#include "platform/fake/fakeplatform.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+void touch(const QString &path, const QDateTime &modified)
+{
+    QVERIFY(test::writeFile(path, "x"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class TestFileReveal : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    platform::fake::FakeShell &shell() { return platform::fake::shell(); }
+
+private Q_SLOTS:
+    void init() { shell() = platform::fake::FakeShell(); }
+
+    void revealPrefersTheFileManager()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("a.png"));
+        shell().fileManagerAvailable = true;
+        revealFileInManager(file);
+        QCOMPARE(shell().shown, QStringList{file});
+        QVERIFY(shell().opened.isEmpty());
+
+        shell().fileManagerAvailable = false;
+        revealFileInManager(file);
+        QCOMPARE(shell().opened, QStringList{m_dir.path()});
+
+        revealFileInManager(QString());
+        QCOMPARE(shell().opened.size(), 1);
+    }
+
+    void newestMatchingFile()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("shots"));
+        QDir().mkpath(folder);
+        const QDateTime now = QDateTime::currentDateTime();
+        touch(folder + QStringLiteral("/old.png"), now.addSecs(-60));
+        touch(folder + QStringLiteral("/new.png"), now.addSecs(-10));
+        touch(folder + QStringLiteral("/newest.txt"), now);
+        QCOMPARE(newestFileIn(folder, {QStringLiteral("*.png")}), folder + QStringLiteral("/new.png"));
+        QCOMPARE(newestFileIn(folder, {}), folder + QStringLiteral("/newest.txt"));
+        QCOMPARE(newestFileIn(folder, {QStringLiteral("*.gif")}), QString());
+        QCOMPARE(newestFileIn(m_dir.filePath(QStringLiteral("missing")), {}), QString());
+
+        shell().fileManagerAvailable = true;
+        revealNewestInDir(folder, {QStringLiteral("*.png")});
+        QCOMPARE(shell().shown, QStringList{folder + QStringLiteral("/new.png")});
+        revealNewestInDir(folder, {QStringLiteral("*.gif")});
+        QCOMPARE(shell().opened, QStringList{folder});
+    }
+
+    void missingFolderIsCreatedAndOpened()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("new/deeper"));
+        revealNewestInDir(folder, {});
+        QVERIFY(QDir(folder).exists());
+        QCOMPARE(shell().opened, QStringList{folder});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileReveal)
+#include "tst_filereveal.moc"
