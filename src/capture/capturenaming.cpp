@@ -1,6 +1,12 @@
 #include "capture/capturenaming.h"
 
+#include "desktop/winquery.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <atomic>
 
@@ -40,6 +46,10 @@ QString expandOnce(const QString &templ, const NameContext &ctx, const QDateTime
         out.chop(1);
     return out.trimmed();
 }
+
+// Paths handed out by buildSavePath whose files are not written yet.
+QMutex g_reservedMutex;
+QSet<QString> g_reservedPaths;
 
 } // namespace
 
@@ -87,6 +97,55 @@ ConfigManager::SaveCategory categoryForSourceLabel(const QString &label)
     if (l == QLatin1String("ocr") || l == QLatin1String("tray-ocr") || l == QLatin1String("translate"))
         return ConfigManager::Recognition;
     return ConfigManager::Screenshot;
+}
+
+QString naming::firstFreePath(const QString &folder, const QString &base, const QString &extension,
+                              const std::function<bool(const QString &)> &taken)
+{
+    QString candidate = QStringLiteral("%1/%2.%3").arg(folder, base, extension);
+    for (int n = 2; taken(candidate); ++n)
+        candidate = QStringLiteral("%1/%2_%3.%4").arg(folder, base, QString::number(n), extension);
+    return candidate;
+}
+
+QString naming::capitalisedLabel(const QString &label)
+{
+    QString out = label;
+    if (!out.isEmpty())
+        out[0] = out.at(0).toUpper();
+    return out;
+}
+
+QString buildSavePath(const QString &sourceLabel, const QString &extension)
+{
+    NameContext ctx;
+    ctx.time = QDateTime::currentDateTime();
+    ctx.source = naming::capitalisedLabel(sourceLabel);
+    ctx.seq = nextNameSequence();
+    const winquery::WindowInfo fg = winquery::foregroundWindow();
+    ctx.title = fg.title;
+    ctx.app = fg.exeName;
+    if (ctx.app.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        ctx.app.chop(4);
+
+    QString templ = ConfigManager::instance().nameTemplate().trimmed();
+    if (templ.isEmpty())
+        templ = QString::fromLatin1(kDefaultNameTemplate);
+    const QString folder = ConfigManager::instance().saveDirFor(categoryForSourceLabel(sourceLabel));
+    const QString base = expandNameTemplate(templ, ctx);
+
+    QMutexLocker lock(&g_reservedMutex);
+    const QString path = naming::firstFreePath(folder, base, extension, [](const QString &candidate) {
+        return g_reservedPaths.contains(candidate) || QFileInfo::exists(candidate);
+    });
+    g_reservedPaths.insert(path);
+    return path;
+}
+
+void releaseSavePath(const QString &path)
+{
+    QMutexLocker lock(&g_reservedMutex);
+    g_reservedPaths.remove(path);
 }
 
 } // namespace vorpix

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace vorpix {
 
 // The values a file-name template can refer to.
@@ -28,7 +30,25 @@ QString expandNameTemplate(const QString &templ, const NameContext &ctx);
 // Which save folder a capture of this source label goes to.
 ConfigManager::SaveCategory categoryForSourceLabel(const QString &label);
 
+// A new, absolute path for a capture file of this source label: the category's save
+// folder, the name template expanded for the foreground window, and the extension
+// (without dot, used as given). When that name is taken, "_2", "_3", … are tried; a
+// name is taken when a file or folder of that name exists or when an earlier call
+// handed it out and releaseSavePath() has not been called for it yet, so captures
+// whose files are still being written never share a name. GUI thread.
+QString buildSavePath(const QString &sourceLabel, const QString &extension);
+// Ends the reservation of a path handed out by buildSavePath (written or given up).
+void releaseSavePath(const QString &path);
+
 namespace naming {
+// The first of "folder/base.ext", "folder/base_2.ext", "folder/base_3.ext", … for
+// which `taken` is false. The numbering goes on past any limit: a name in use is
+// never returned.
+QString firstFreePath(const QString &folder, const QString &base, const QString &extension,
+                      const std::function<bool(const QString &)> &taken);
+// "region" → "Region": the label as the name template shows it.
+QString capitalisedLabel(const QString &label);
+
 // One name segment: line breaks and tabs become spaces, characters illegal in file
 // names go, white space is simplified, and the text is cut to `cap` characters.
 QString sanitizeSegment(const QString &text, int cap);

@@ -65,6 +65,39 @@ private Q_SLOTS:
         QCOMPARE(b, a + 1);
     }
 
+    void firstFreePath_data()
+    {
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringList{} << QStringLiteral("base.png");
+        QTest::newRow("taken once") << QStringList{"base.png"} << QStringLiteral("base_2.png");
+        QTest::newRow("three taken") << QStringList{"base.png", "base_2.png", "base_3.png"} << QStringLiteral("base_4.png");
+        QTest::newRow("first gap wins") << QStringList{"base.png", "base_3.png"} << QStringLiteral("base_2.png");
+        QStringList many{"base.png"};
+        for (int n = 2; n <= 1000; ++n)
+            many.append(QStringLiteral("base_%1.png").arg(n));
+        QTest::newRow("never overwrites past 999") << many << QStringLiteral("base_1001.png");
+    }
+
+    void firstFreePath()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, expected);
+        const QString folder = QStringLiteral("/shots");
+        const QString path = naming::firstFreePath(folder, QStringLiteral("base"), QStringLiteral("png"),
+                                                   [&](const QString &candidate) {
+                                                       return taken.contains(candidate.mid(folder.size() + 1));
+                                                   });
+        QCOMPARE(path, folder + u'/' + expected);
+    }
+
+    void capitalisedLabel()
+    {
+        QCOMPARE(naming::capitalisedLabel(QStringLiteral("region")), QStringLiteral("Region"));
+        QCOMPARE(naming::capitalisedLabel(QStringLiteral("tray-ocr")), QStringLiteral("Tray-ocr"));
+        QCOMPARE(naming::capitalisedLabel(QString()), QString());
+    }
+
     void categories_data()
     {
         QTest::addColumn<QString>("label");
