@@ -1,0 +1,199 @@
+// The pin manager and its pin windows: placement with the creation defaults, hiding
+// around a capture, pinning the clipboard and the newest history image, closing.
+#include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vorpix;
+
+class TestPinManager : public QObject {
+    Q_OBJECT
+private:
+    test::ScopedDataHome m_home;
+    PinManager *m_manager = nullptr;
+
+    QRect avail() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ConfigManager::instance().load();
+        QVERIFY(StorageService::instance().initialize());
+    }
+
+    void init()
+    {
+        ConfigManager::instance().setPinDefaultPosition(QStringLiteral("origin"));
+        ConfigManager::instance().setPinDefaultZoom(QStringLiteral("100"));
+        ConfigManager::instance().setPinDefaultOpacity(100);
+        m_manager = new PinManager(qApp);
+    }
+
+    void cleanup()
+    {
+        for (PinWindow *pin : m_manager->livePins())
+            delete pin;
+        delete m_manager;
+    }
+
+    void cascadeAroundTheCentre()
+    {
+        ConfigManager::instance().setPinDefaultPosition(QStringLiteral("center"));
+        const QPixmap image = QPixmap::fromImage(test::solidImage({100, 60}, Qt::red));
+        const QRect a = avail();
+        const QPoint centred((a.left() + a.right()) / 2 - 50, (a.top() + a.bottom()) / 2 - 30);
+        for (int i = 0; i < 7; ++i) {
+            PinWindow *pin = m_manager->createPin(image, QString(), QString());
+            QVERIFY(pin);
+            const int off = (i % 6) * 24;
+            QCOMPARE(pin->pos(), centred + QPoint(off, off));
+        }
+        QCOMPARE(m_manager->visibleCount(), 7);
+        QCOMPARE(m_manager->livePins().first()->source(), QStringLiteral("截图"));
+    }
+
+    void pinAtAPointKeepsItThere()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({80, 40}, Qt::blue));
+        PinWindow *pin = m_manager->createPinAt(image, QPoint(30, 40), QString(), QStringLiteral("detail"));
+        QVERIFY(pin);
+        QCOMPARE(pin->pos(), QPoint(30, 40));
+        QCOMPARE(pin->source(), QStringLiteral("区域截图"));
+        QCOMPARE(pin->detailText(), QStringLiteral("detail"));
+        QVERIFY(pin->isVisible());
+        QVERIFY(pin->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(pin->windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    void offScreenPointIsPulledIn()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({80, 40}, Qt::blue));
+        PinWindow *pin = m_manager->createPinAt(image, QPoint(-5000, -5000), QString(), QString());
+        QVERIFY(pin->frameGeometry().intersects(avail()));
+        QCOMPARE(pin->pos(), avail().topLeft());
+    }
+
+    void zoomAndOpacityDefaults_data()
+    {
+        QTest::addColumn<QString>("zoom");
+        QTest::addColumn<int>("opacity");
+        QTest::addColumn<double>("expectedZoom");
+        QTest::addColumn<double>("expectedOpacity");
+        QTest::newRow("150") << QStringLiteral("150") << 100 << 1.5 << 1.0;
+        QTest::newRow("zero") << QStringLiteral("0") << 99 << 1.0 << 0.99;
+        QTest::newRow("text") << QStringLiteral("big") << 20 << 1.0 << 0.2;
+        QTest::newRow("fit small") << QStringLiteral("fit") << 100 << 1.0 << 1.0;
+    }
+
+    void zoomAndOpacityDefaults()
+    {
+        QFETCH(QString, zoom);
+        QFETCH(int, opacity);
+        QFETCH(double, expectedZoom);
+        QFETCH(double, expectedOpacity);
+        ConfigManager::instance().setPinDefaultZoom(zoom);
+        ConfigManager::instance().setPinDefaultOpacity(opacity);
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({100, 50}, Qt::red)), {}, {});
+        QCOMPARE(pin->zoom(), expectedZoom);
+        QCOMPARE(pin->opacityLevel(), expectedOpacity);
+        QCOMPARE(pin->size(), QSize(qRound(100 * expectedZoom), qRound(50 * expectedZoom)));
+    }
+
+    void nullPixmapIsRefused()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "PinManager::createPin · null pixmap");
+        QVERIFY(!m_manager->createPin(QPixmap(), {}, {}));
+        QTest::ignoreMessage(QtWarningMsg, "PinManager::createPinAt · null pixmap");
+        QVERIFY(!m_manager->createPinAt(QPixmap(), {}, {}, {}));
+    }
+
+    void hideAndRestore()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
+        PinWindow *a = m_manager->createPin(image, {}, {});
+        PinWindow *b = m_manager->createPin(image, {}, {});
+        b->hide(); // hidden by the user: not brought back by restoreAll
+        m_manager->hideAll();
+        QVERIFY(!a->isVisible());
+        QCOMPARE(m_manager->hiddenCount(), 2);
+        m_manager->restoreAll();
+        QVERIFY(a->isVisible());
+        QVERIFY(!b->isVisible());
+        QSignalSpy changed(m_manager, &PinManager::pinsChanged);
+        QVERIFY(changed.wait(1000));
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void escClosesThePin()
+    {
+        QPointer<PinWindow> pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({20, 20}, Qt::red)), {}, {});
+        QSignalSpy closed(pin.data(), &PinWindow::userClosed);
+        QTest::keyClick(pin.data(), Qt::Key_Escape);
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(pin.isNull());
+        QVERIFY(m_manager->livePins().isEmpty());
+    }
+
+    void dragMovesThePin()
+    {
+        PinWindow *pin = m_manager->createPinAt(QPixmap::fromImage(test::solidImage({60, 60}, Qt::red)),
+                                                QPoint(100, 100), {}, {});
+        QTest::mousePress(pin, Qt::LeftButton, {}, QPoint(10, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), pin->mapToGlobal(QPointF(40, 30)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pin, &move);
+        QTest::mouseRelease(pin, Qt::LeftButton, {}, QPoint(40, 30));
+        QCOMPARE(pin->pos(), QPoint(130, 120));
+    }
+
+    void pasteFromClipboard()
+    {
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(!m_manager->pasteFromClipboard());
+        QGuiApplication::clipboard()->setImage(test::solidImage({33, 22}, Qt::green));
+        QVERIFY(m_manager->pasteFromClipboard());
+        PinWindow *pin = m_manager->livePins().constLast();
+        QCOMPARE(pin->pixmap().size(), QSize(33, 22));
+        QCOMPARE(pin->source(), QStringLiteral("剪贴板钉图 F7"));
+    }
+
+    void pinLatestStillImageFromHistory()
+    {
+        StorageService &store = StorageService::instance();
+        QVERIFY(!m_manager->pinLatestFromHistory()); // empty history
+
+        const QString folder = m_home.root() + QStringLiteral("/shots");
+        QDir().mkpath(folder);
+        const QString still = folder + QStringLiteral("/still.png");
+        QImage hiDpi = test::solidImage({200, 100}, Qt::red);
+        QVERIFY(hiDpi.save(still));
+        QPixmap logical = QPixmap::fromImage(hiDpi);
+        logical.setDevicePixelRatio(2.0); // recorded as 100 × 50 logical pixels
+        const qint64 stillId = store.insertShot(logical, still, QString(), QStringLiteral("screenshot"));
+        QVERIFY(stillId > 0);
+        QTest::qWait(20); // the recording is strictly newer
+        const QString video = folder + QStringLiteral("/clip.MP4");
+        QVERIFY(test::writeFile(video, "not an image"));
+        QVERIFY(store.insertShot(QPixmap::fromImage(test::solidImage({10, 10}, Qt::black)), video, QString(),
+                                 QStringLiteral("recording")) > 0);
+
+        QVERIFY(m_manager->pinLatestFromHistory());
+        PinWindow *pin = m_manager->livePins().constLast();
+        QCOMPARE(pin->source(), QStringLiteral("历史 #%1").arg(stillId));
+        QCOMPARE(pin->detailText(), QStringLiteral("still.png"));
+        QCOMPARE(pin->pixmap().devicePixelRatio(), 2.0);
+        QCOMPARE(pin->size(), QSize(100, 50));
+    }
+};
+
+QTEST_MAIN(TestPinManager)
+#include "tst_pinmanager.moc"
