@@ -1,5 +1,12 @@
 #include "capture/postcapture.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QProcess>
+#include <QSaveFile>
+
 namespace vorpix::postcapture {
 
 QString clipboardKey(Clipboard mode)
@@ -22,6 +29,83 @@ Clipboard clipboardFromKey(const QString &key)
     if (key == QLatin1String("none"))
         return Clipboard::None;
     return Clipboard::Image;
+}
+
+bool isPresetSource(const QString &label)
+{
+    const QString l = label.toLower();
+    for (const char *source : kPresetSources) {
+        if (l == QLatin1String(source))
+            return true;
+    }
+    return false;
+}
+
+PostActions decideActions(const QString &label, const Switches &s)
+{
+    PostActions a;
+    a.copyImage = s.clipboard != Clipboard::None;
+    if (!isPresetSource(label))
+        return a;
+    if (s.upload || s.clipboard == Clipboard::Link) {
+        a.upload = s.uploadReady;
+        a.copyLink = s.uploadReady && s.clipboard == Clipboard::Link;
+        a.uploadSkipped = !s.uploadReady;
+    }
+    a.ocr = s.ocr || s.clipboard == Clipboard::Text;
+    a.copyText = a.ocr && s.clipboard == Clipboard::Text;
+    a.pin = s.pin;
+    a.edit = s.edit;
+    a.openFolder = s.openFolder && s.save;
+    if (s.external && s.save) {
+        a.runExternal = s.programSet;
+        a.externalSkipped = !s.programSet;
+    }
+    return a;
+}
+
+QStringList externalArguments(const QString &argumentText, const QString &filePath)
+{
+    const QString file = QDir::toNativeSeparators(filePath);
+    QStringList args = QProcess::splitCommand(argumentText);
+    bool named = false;
+    for (QString &arg : args) {
+        if (arg.contains(QLatin1String("{path}"))) {
+            arg.replace(QLatin1String("{path}"), file);
+            named = true;
+        }
+    }
+    if (!named)
+        args.append(file);
+    return args;
+}
+
+bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                    QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (image.isNull())
+        return fail(QCoreApplication::translate("vorpix::postcapture", "没有图像可保存"));
+    const QByteArray fmt = !format.isEmpty() ? format.toLower() : QFileInfo(path).suffix().toLower().toLatin1();
+    if (fmt.isEmpty() || !QImageWriter::supportedImageFormats().contains(fmt == "jpg" ? QByteArray("jpeg") : fmt))
+        return fail(QCoreApplication::translate("vorpix::postcapture", "不支持的图片格式「%1」")
+                        .arg(QString::fromLatin1(fmt)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    QImageWriter writer(&file, fmt);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return fail(writer.errorString());
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 } // namespace vorpix::postcapture

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace vorpix::postcapture {
 
@@ -31,5 +35,58 @@ struct Preset {
 
 // The capture sources that can choose a preset, in this order.
 inline constexpr std::array<const char *, 4> kPresetSources = {"region", "fullscreen", "window", "scroll"};
+
+// The after-capture switches in force for one capture: the global settings, with a
+// preset's values where one is bound to the source.
+struct Switches {
+    Clipboard clipboard = Clipboard::Image;
+    bool save = true;
+    bool upload = false;
+    bool pin = false;
+    bool edit = false;
+    bool ocr = false;
+    bool openFolder = false;
+    bool external = false;
+    bool programSet = false;  // an external program is chosen
+    bool uploadReady = false; // upload is switched on and fully configured
+};
+
+// What the pipeline does with one capture.
+struct PostActions {
+    bool copyImage = false;
+    bool upload = false;
+    bool copyLink = false;
+    bool ocr = false;
+    bool copyText = false;
+    bool pin = false;
+    bool edit = false;
+    bool openFolder = false;
+    bool runExternal = false;
+    bool uploadSkipped = false;
+    bool externalSkipped = false;
+    std::optional<QPoint> pinAt; // logical desktop point the automatic pin goes to
+
+    bool operator==(const PostActions &) const = default;
+};
+
+// True for the four sources of kPresetSources, compared after lower-casing.
+bool isPresetSource(const QString &label);
+
+// The actions for a capture of this source under these switches. Only the preset
+// sources get the after-capture actions; every other label is copied (unless the
+// clipboard mode is none), saved and recorded only.
+PostActions decideActions(const QString &label, const Switches &switches);
+
+// The argument vector of the external program: the argument text split as a command
+// line (quotes group words), each "{path}" replaced by the file's native path; when no
+// argument names it, the path comes last.
+QStringList externalArguments(const QString &argumentText, const QString &filePath);
+
+// Writes the image to a temporary file beside `path` and renames it into place, so a
+// failed write never leaves a partial file. The format is the given one, else the
+// file's suffix; quality −1 is the encoder's default. On failure fills `error` with a
+// reason the user can read.
+bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                    QString *error);
 
 } // namespace vorpix::postcapture

@@ -1,0 +1,471 @@
+// Capture requests that need no region overlay, the outcomes of a region overlay,
+// and the memory of the last region and the last capture.
+
+#include "capture/capturemanager.h"
+
+#include "app/logger.h"
+#include "capture/captureoverlay.h"
+#include "capture/screencaptureservice.h"
+#include "config/configmanager.h"
+#include "desktop/winquery.h"
+#include "history/historymanager.h"
+#include "pins/pinmanager.h"
+#include "widgets/toastnotification.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace vorpix {
+
+namespace {
+
+QString lastRegionTitle()
+{
+    return QCoreApplication::translate("vorpix::CaptureManager", "Vorpix · 重复上次区域");
+}
+
+QString windowCaptureTitle()
+{
+    return QCoreApplication::translate("vorpix::CaptureManager", "Vorpix · 窗口截图");
+}
+
+} // namespace
+
+CaptureManager::CaptureManager(QObject *parent)
+    : Manager(parent)
+{
+}
+
+CaptureManager::~CaptureManager() = default;
+
+QString CaptureManager::name() const
+{
+    return QStringLiteral("CaptureManager");
+}
+
+void CaptureManager::setPinManager(PinManager *manager)
+{
+    pinManager = manager;
+}
+
+void CaptureManager::setHistoryManager(HistoryManager *manager)
+{
+    historyManager = manager;
+}
+
+PinManager *CaptureManager::pinManagerPtr() const
+{
+    return pinManager;
+}
+
+HistoryManager *CaptureManager::historyManagerPtr() const
+{
+    return historyManager;
+}
+
+void CaptureManager::adoptOverlay(CaptureOverlay *overlay)
+{
+    if (!overlay)
+        return;
+    overlays.append(overlay);
+    connect(overlay, &CaptureOverlay::confirmed, this, &CaptureManager::onOverlayConfirmed);
+    connect(overlay, &CaptureOverlay::copyAndExitRequested, this, &CaptureManager::onOverlayCopyAndExit);
+    connect(overlay, &CaptureOverlay::cancelled, this, &CaptureManager::onOverlayCancelled);
+    connect(overlay, &CaptureOverlay::saveRequested, this, &CaptureManager::onOverlaySaveRequested);
+    connect(overlay, &CaptureOverlay::pinRequested, this, &CaptureManager::onOverlayPinRequested);
+    connect(overlay, &CaptureOverlay::pinRequestedAt, this, &CaptureManager::onOverlayPinRequestedAt);
+    connect(overlay, &CaptureOverlay::aiRequested, this, &CaptureManager::onOverlayAiRequested);
+    connect(overlay, &CaptureOverlay::ocrRequested, this, &CaptureManager::onOverlayOcrRequested);
+    connect(overlay, &CaptureOverlay::translateRequested, this, &CaptureManager::onOverlayTranslateRequested);
+    connect(overlay, &CaptureOverlay::uploadRequested, this, &CaptureManager::onOverlayUploadRequested);
+    connect(overlay, &CaptureOverlay::regionPickedForRecording, this,
+            &CaptureManager::onOverlayRegionPickedForRecording);
+    connect(overlay, &CaptureOverlay::recordRequested, this, &CaptureManager::onOverlayRecordRequested);
+    connect(overlay, &CaptureOverlay::scrollCaptureRequested, this,
+            &CaptureManager::onOverlayScrollCaptureRequested);
+    connect(overlay, &QObject::destroyed, this, [this](QObject *gone) {
+        overlays.removeIf([gone](const QPointer<CaptureOverlay> &o) {
+            return o.isNull() || static_cast<QObject *>(o.data()) == gone;
+        });
+    });
+}
+
+// ---- closing the overlays
+
+void CaptureManager::dismissAllOverlays()
+{
+    const QList<QPointer<CaptureOverlay>> open = overlays;
+    overlays.clear();
+    for (const QPointer<CaptureOverlay> &o : open) {
+        if (o)
+            o->hide();
+    }
+    // The screen repaints without the overlays before anything else is grabbed or shown.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (const QPointer<CaptureOverlay> &o : open) {
+        if (o)
+            o->close();
+    }
+}
+
+bool CaptureManager::hasActiveOverlay() const
+{
+    for (const QPointer<CaptureOverlay> &o : overlays) {
+        if (o)
+            return true;
+    }
+    return false;
+}
+
+void CaptureManager::restorePins()
+{
+    if (pinManager)
+        pinManager->restoreAll();
+}
+
+// ---- overlay outcomes
+
+void CaptureManager::onOverlayConfirmed(const QPixmap &pixmap)
+{
+    const int mode = intent;
+    intent = IntentCapture;
+    QElapsedTimer total;
+    total.start();
+
+    auto *overlay = qobject_cast<CaptureOverlay *>(sender());
+    if (mode == IntentCapture && overlay && overlay->hasSelection())
+        rememberLastCapture(pixmap, overlay->selectionDesktopTopLeft());
+    recordLastRegionFrom_(sender());
+    const qint64 rememberMs = total.elapsed();
+
+    dismissAllOverlays();
+    const qint64 closedAt = total.elapsed();
+    restorePins();
+    const qint64 restoredAt = total.elapsed();
+
+    switch (mode) {
+    case IntentOcr:
+        handleProducedPixmap(pixmap, "tray-ocr", false);
+        emit ocrRequested(pixmap);
+        break;
+    case IntentAi:
+        handleProducedPixmap(pixmap, "tray-ai", false);
+        emit aiRequested(pixmap);
+        break;
+    case IntentAiAttach:
+        emit aiAttachRequested(pixmap);
+        break;
+    case IntentPin:
+        recordForPin(pixmap);
+        pinPixmap(pixmap);
+        break;
+    case IntentAnnotate:
+        emit annotateRequested(pixmap);
+        break;
+    default:
+        handleProducedPixmap(pixmap, "region", true);
+        break;
+    }
+    const qint64 totalMs = total.elapsed();
+    qCInfo(vpCapture).noquote()
+        << QStringLiteral("Confirm · 记指纹+选区 %1ms · 收起遮罩 %2ms · 恢复钉图 %3ms · 后续处理 %4ms · 遮罩在第 %5ms 收起 / 全部 %6ms")
+               .arg(rememberMs)
+               .arg(closedAt - rememberMs)
+               .arg(restoredAt - closedAt)
+               .arg(totalMs - restoredAt)
+               .arg(closedAt)
+               .arg(totalMs);
+}
+
+void CaptureManager::onOverlayCopyAndExit(const QPixmap &pixmap)
+{
+    if (intent != IntentPin) {
+        onOverlayConfirmed(pixmap);
+        return;
+    }
+    dismissAllOverlays();
+    restorePins();
+    intent = IntentCapture;
+    handleProducedPixmap(pixmap, "region", true);
+}
+
+void CaptureManager::onOverlayCancelled()
+{
+    const int mode = intent;
+    dismissAllOverlays();
+    restorePins();
+    qCInfo(vpCapture) << "Capture cancelled by user";
+    intent = IntentCapture;
+    if (mode == IntentAiAttach)
+        emit aiAttachRequested(QPixmap());
+}
+
+void CaptureManager::recordForPin(const QPixmap &pixmap)
+{
+    if (historyManager)
+        historyManager->recordCapture(pixmap, QString(), QStringLiteral("screenshot"));
+}
+
+void CaptureManager::onOverlayPinRequested(const QPixmap &pixmap)
+{
+    dismissAllOverlays();
+    recordForPin(pixmap);
+    pinPixmap(pixmap);
+    intent = IntentCapture;
+}
+
+void CaptureManager::onOverlayPinRequestedAt(const QPixmap &pixmap, const QPoint &topLeft)
+{
+    dismissAllOverlays();
+    recordForPin(pixmap);
+    if (pinManager)
+        pinManager->createPinAt(pixmap, topLeft, tr("区域截图（原位）"), QString());
+    intent = IntentCapture;
+}
+
+void CaptureManager::pinPixmap(const QPixmap &pixmap)
+{
+    if (!pinManager) {
+        qCWarning(vpCapture) << "PinManager not set, ignore pin request";
+        return;
+    }
+    pinManager->createPin(pixmap, tr("截图"), QString());
+}
+
+void CaptureManager::onOverlayAiRequested(const QPixmap &pixmap)
+{
+    dismissAllOverlays();
+    handleProducedPixmap(pixmap, "ai", false);
+    emit aiRequested(pixmap);
+    intent = IntentCapture;
+}
+
+void CaptureManager::onOverlayOcrRequested(const QPixmap &pixmap)
+{
+    dismissAllOverlays();
+    handleProducedPixmap(pixmap, "ocr", false);
+    emit ocrRequested(pixmap);
+    intent = IntentCapture;
+}
+
+void CaptureManager::onOverlayTranslateRequested(const QPixmap &pixmap)
+{
+    dismissAllOverlays();
+    handleProducedPixmap(pixmap, "translate", false);
+    emit translateRequested(pixmap);
+    intent = IntentCapture;
+}
+
+void CaptureManager::onOverlayUploadRequested(const QPixmap &pixmap)
+{
+    dismissAllOverlays();
+    handleProducedPixmap(pixmap, "upload", false);
+    emit uploadRequested(lastPixmap.isNull() ? pixmap : lastPixmap);
+    intent = IntentCapture;
+}
+
+void CaptureManager::onOverlayRegionPickedForRecording(const QRect &rect, const QString &format)
+{
+    const int mode = intent;
+    dismissAllOverlays();
+    restorePins();
+    intent = IntentCapture;
+    if (mode == IntentScrollCapture)
+        emit regionPickedForScrollCapture(rect);
+    else
+        emit regionPickedForGifRecording(rect, format);
+}
+
+void CaptureManager::onOverlayRecordRequested(const QRect &rect, const QString &format)
+{
+    dismissAllOverlays();
+    restorePins();
+    intent = IntentCapture;
+    emit regionPickedForGifRecording(rect, format);
+}
+
+void CaptureManager::onOverlayScrollCaptureRequested(const QRect &rect)
+{
+    dismissAllOverlays();
+    restorePins();
+    intent = IntentCapture;
+    emit regionPickedForScrollCapture(rect);
+}
+
+// ---- memory of the last region and the last capture
+
+void CaptureManager::recordLastRegionFrom_(QObject *sender)
+{
+    auto *overlay = qobject_cast<CaptureOverlay *>(sender);
+    if (!overlay || !overlay->hasSelection())
+        return;
+    const QRect r = overlay->selectionDesktopRect();
+    if (r.width() >= 2 && r.height() >= 2)
+        ConfigManager::instance().setLastCaptureRegion(r);
+}
+
+bool CaptureManager::rememberLastCapture(const QPixmap &pixmap, const QPoint &point)
+{
+    pendingPinOrigin = point;
+    lastCapture = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    lastCaptureOrigin = point;
+    hasLastCapture = !lastCapture.isNull();
+    return hasLastCapture;
+}
+
+// ---- requests without an overlay
+
+void CaptureManager::requestFullScreen()
+{
+    const bool hide = pinManager && ConfigManager::instance().hidePinsBeforeCapture();
+    if (hide) {
+        pinManager->hideAll();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QPixmap pixmap = ScreenCaptureService::instance().captureFullScreen();
+    if (hide)
+        restorePins();
+    if (pixmap.isNull()) {
+        qCWarning(vpCapture) << "Full screen capture failed";
+        return;
+    }
+    handleProducedPixmap(pixmap, "fullscreen", true);
+}
+
+void CaptureManager::requestFullScreenForAiAttach()
+{
+    const bool hide = pinManager && ConfigManager::instance().hidePinsBeforeCapture();
+    if (hide) {
+        pinManager->hideAll();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QPixmap pixmap = ScreenCaptureService::instance().captureFullScreen();
+    if (hide)
+        restorePins();
+    if (pixmap.isNull())
+        qCWarning(vpCapture) << "Full screen capture for AI attach failed";
+    emit aiAttachRequested(pixmap);
+}
+
+void CaptureManager::requestActiveWindow()
+{
+    if (!overlays.isEmpty())
+        return;
+    const winquery::WindowInfo fg = winquery::foregroundWindow();
+    if (!fg.hwnd) {
+        ToastNotification::notify(windowCaptureTitle(),
+                                  tr("没有拿到前台窗口 —— 先点一下要截的窗口，再按热键"), 3500);
+        return;
+    }
+    const QPixmap pixmap = ScreenCaptureService::instance().captureWindow(fg.hwnd, nullptr, FramePolicy::Settle);
+    if (pixmap.isNull()) {
+        ToastNotification::notify(windowCaptureTitle(), tr("这个窗口抓不到画面 —— 它可能拒绝被截取"), 3500);
+        return;
+    }
+    handleProducedPixmap(pixmap, "window", true);
+}
+
+void CaptureManager::requestLastRegion()
+{
+    if (!overlays.isEmpty())
+        return;
+    const QRect r = ConfigManager::instance().lastCaptureRegion();
+    if (r.isEmpty()) {
+        ToastNotification::notify(lastRegionTitle(), tr("还没有可重复的区域 —— 先用区域截图截一次"), 3500);
+        return;
+    }
+    const QPoint centre((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+    if (!QGuiApplication::screenAt(centre)) {
+        ToastNotification::notify(lastRegionTitle(), tr("上次的区域所在的屏幕现在不在了 —— 请重新框选"), 3500);
+        return;
+    }
+    if (pinManager)
+        pinManager->hideAll();
+    // The hidden pins leave the screen before it is grabbed.
+    QTimer::singleShot(120, Qt::PreciseTimer, this, [this, r, centre] { grabLastRegion(r, centre); });
+}
+
+void CaptureManager::grabLastRegion(const QRect &r, const QPoint &centre)
+{
+    const ScreenGrab grab = ScreenCaptureService::instance().grabScreenContaining(centre, false);
+    const qreal d = grab.dpr > 0 ? grab.dpr : 1.0;
+    QPixmap pixmap;
+    const QRect part = r.intersected(grab.geometry);
+    if (!grab.image.isNull() && !part.isEmpty()) {
+        const QRect crop = QRect(int(std::lround((part.left() - grab.geometry.left()) * d)),
+                                 int(std::lround((part.top() - grab.geometry.top()) * d)),
+                                 int(std::lround(part.width() * d)), int(std::lround(part.height() * d)))
+                               .intersected(grab.image.rect());
+        if (!crop.isEmpty()) {
+            pixmap = QPixmap::fromImage(grab.image.copy(crop));
+            pixmap.setDevicePixelRatio(d);
+        }
+    }
+    restorePins();
+    if (pixmap.isNull()) {
+        ToastNotification::notify(lastRegionTitle(), tr("没有截到画面，请重试"), 3500);
+        return;
+    }
+    rememberLastCapture(pixmap, r.topLeft());
+    handleProducedPixmap(pixmap, "region", true);
+}
+
+// ---- the pin shortcut
+
+bool CaptureManager::pinCurrentOverlaySelection()
+{
+    for (const QPointer<CaptureOverlay> &o : std::as_const(overlays)) {
+        if (o && o->hasSelection()) {
+            o->pinSelection();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CaptureManager::tryPinClipboardAtOrigin()
+{
+    if (!hasLastCapture || !pinManager)
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QImage image = clipboard->image();
+    if (image.isNull() || image.size() != lastCapture.size())
+        return false;
+    if (image.convertToFormat(QImage::Format_ARGB32) != lastCapture)
+        return false;
+    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin, tr("剪贴板钉图 F7（原位）"), QString());
+    qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-at-origin · clipboard matched last capture · (%1,%2)")
+                                       .arg(lastCaptureOrigin.x())
+                                       .arg(lastCaptureOrigin.y());
+    return true;
+}
+
+bool CaptureManager::pinLastShot()
+{
+    if (lastCapture.isNull() || !pinManager)
+        return false;
+    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin, tr("本会话最近截图 F7"), QString());
+    qCInfo(vpCapture).noquote()
+        << QStringLiteral("F7 pin-last-shot · 无 overlay/剪贴板 · 钉本会话最近截图 (%1,%2)")
+               .arg(lastCaptureOrigin.x())
+               .arg(lastCaptureOrigin.y());
+    return true;
+}
+
+// ---- images produced elsewhere
+
+void CaptureManager::publishCapturedPixmap(const QPixmap &pixmap, const QString &source)
+{
+    const QByteArray label = source.toLatin1();
+    handleProducedPixmap(pixmap, label.constData(), true);
+}
+
+} // namespace vorpix

@@ -1,0 +1,283 @@
+// The post-capture pipeline of the capture manager: what happens to every finished
+// image of the normal road, and the save-as worker of the overlay's save button.
+
+#include "capture/capturemanager.h"
+
+#include "app/filereveal.h"
+#include "app/logger.h"
+#include "capture/capturenaming.h"
+#include "capture/clipboardservice.h"
+#include "capture/postcapture.h"
+#include "capture/watermark.h"
+#include "config/configmanager.h"
+#include "history/historymanager.h"
+#include "hub/trayservice.h"
+#include "pins/pinmanager.h"
+#include "widgets/toastnotification.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QProcess>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vorpix {
+
+namespace {
+
+// What the worker reports back for one capture.
+struct PostProcessResult {
+    bool saved = false;
+    QString error; // why the file was not written
+    PreparedShot shot;
+};
+
+const char *const kCaptureContext = "vorpix::CaptureManager";
+
+QString ctr(const char *text)
+{
+    return QCoreApplication::translate(kCaptureContext, text);
+}
+
+// The global switches, replaced by the preset bound to the source when there is one.
+postcapture::Switches switchesFor(const QString &label)
+{
+    const ConfigManager &cfg = ConfigManager::instance();
+    postcapture::Switches s;
+    s.clipboard = postcapture::clipboardFromKey(cfg.clipboardAfterCapture());
+    s.save = cfg.saveAfterCapture();
+    s.upload = cfg.uploadAfterCapture();
+    s.pin = cfg.pinAfterCapture();
+    s.edit = cfg.editAfterCapture();
+    s.ocr = cfg.ocrAfterCapture();
+    s.openFolder = cfg.openFolderAfterCapture();
+    s.external = cfg.externalAfterCapture();
+    s.programSet = !cfg.externalProgram().isEmpty();
+    s.uploadReady = cfg.s3Enabled() && !cfg.s3Endpoint().isEmpty() && !cfg.s3Bucket().isEmpty()
+                    && !cfg.s3AccessKeyId().isEmpty() && !cfg.s3SecretKey().isEmpty();
+    if (const int slot = cfg.capturePresetFor(label); slot > 0) {
+        const postcapture::Preset p = cfg.capturePreset(slot);
+        s.clipboard = p.clipboard;
+        s.upload = p.upload;
+        s.pin = p.pin;
+        s.edit = p.edit;
+        s.ocr = p.ocr;
+        s.openFolder = p.openFolder;
+        s.external = p.external;
+        s.programSet = !p.externalProgram.trimmed().isEmpty();
+    }
+    return s;
+}
+
+PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &savePath, int quality,
+                                 const QString &category, const HistoryManager *history)
+{
+    PostProcessResult r;
+    if (!savePath.isEmpty())
+        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error);
+    if (history)
+        r.shot = history->prepareCapture(image, dpr, QString(), category);
+    return r;
+}
+
+void startExternalProgram(const QString &program, const QString &argumentText, const QString &savePath)
+{
+    const QStringList args = postcapture::externalArguments(argumentText, savePath);
+    const QString fileName = QFileInfo(program).fileName();
+    if (QProcess::startDetached(program, args, QString())) {
+        qCInfo(vpCapture).noquote() << "Post-capture external program started:" << fileName;
+        return;
+    }
+    qCWarning(vpCapture).noquote() << "Post-capture external program FAILED:" << program;
+    ToastNotification::notify(ctr("外部程序没启动"),
+                              ctr("「%1」启动失败，请到 设置 · 截图 检查程序路径。").arg(fileName), 3500);
+}
+
+void showSaveFailure(const QString &path, const QString &reason)
+{
+    ToastNotification::notify(ctr("Vorpix · 保存失败"),
+                              ctr("没能写入 %1：%2。请到 设置 · 截图 检查保存目录。").arg(path, reason), 3500);
+}
+
+} // namespace
+
+void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *source, bool thumbnailToast)
+{
+    const ConfigManager &cfg = ConfigManager::instance();
+    const QString label = QString::fromLatin1(source);
+    if (input.isNull()) {
+        qCWarning(vpCapture).noquote() << "Post-capture · null image ignored · source =" << label;
+        return;
+    }
+
+    QPixmap pixmap = input;
+    if (cfg.watermarkEnabled()) {
+        WatermarkConfig wm;
+        wm.enabled = true;
+        wm.text = cfg.watermarkText();
+        wm.anchor = watermarkAnchorFromKey(cfg.watermarkAnchor());
+        wm.opacity = cfg.watermarkOpacity();
+        wm.fontPx = cfg.watermarkFontSize();
+        wm.color = cfg.watermarkColor();
+        wm.margin = 12;
+        pixmap = QPixmap::fromImage(applyWatermark(input.toImage(), wm));
+        pixmap.setDevicePixelRatio(input.devicePixelRatio());
+    }
+    lastPixmap = pixmap;
+
+    const postcapture::Switches switches = switchesFor(label);
+    postcapture::PostActions actions = postcapture::decideActions(label, switches);
+    actions.pinAt = pendingPinOrigin;
+    pendingPinOrigin.reset();
+
+    QElapsedTimer timer;
+    timer.start();
+    if (switches.clipboard != postcapture::Clipboard::None)
+        ClipboardService::instance().setImage(pixmap);
+    const qint64 clipboardMs = timer.restart();
+
+    const QImage image = pixmap.toImage();
+    const qreal dpr = pixmap.devicePixelRatio();
+    QString savePath;
+    int quality = -1;
+    if (cfg.saveAfterCapture()) {
+        const QString extension = cfg.defaultFormat().toLower();
+        savePath = buildSavePath(label, extension);
+        if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
+            quality = cfg.jpgQuality();
+    }
+    const QString category = ConfigManager::categoryToken(categoryForSourceLabel(label));
+    const QString title = ctr("Vorpix · %1").arg(QCoreApplication::translate(kCaptureContext, source));
+
+    // The message toast claims "saved" only once the file is there, so with saving on it
+    // waits for the worker.
+    QString message;
+    if (thumbnailToast) {
+        const QString revealPath = savePath;
+        const QPixmap edited = pixmap;
+        QPointer<CaptureManager> self(this);
+        ToastNotification::notifyThumbnail(
+            title, pixmap,
+            [revealPath] {
+                if (!revealPath.isEmpty())
+                    revealFileInManager(revealPath);
+                else
+                    revealNewestInDir(ConfigManager::instance().effectiveSaveDir(), {});
+            },
+            [self, edited] {
+                if (self)
+                    emit self->editRequested(edited);
+            },
+            4000);
+    } else {
+        message = ctr("截图 %1×%2 已就绪").arg(pixmap.width()).arg(pixmap.height());
+        if (switches.clipboard != postcapture::Clipboard::None)
+            message += ctr(" · 已复制到剪贴板");
+        if (savePath.isEmpty())
+            TrayService::instance().showMessage(title, message);
+    }
+    qCInfo(vpCapture).noquote() << "Post-capture · clipboard" << clipboardMs << "ms · prepare + thumbnail toast"
+                                << timer.elapsed() << "ms";
+
+    if (actions.pin && pinManager) {
+        if (actions.pinAt)
+            pinManager->createPinAt(pixmap, *actions.pinAt, ctr("截图后自动钉图（原位）"), QString());
+        else
+            pinManager->createPin(pixmap, ctr("截图后自动钉图"), QString());
+    }
+    if (actions.edit)
+        emit editRequested(pixmap);
+    if (actions.uploadSkipped) {
+        static bool s_told = false;
+        if (!s_told) {
+            s_told = true;
+            ToastNotification::notify(ctr("截图后自动上传已跳过"), ctr("上传还没配好（设置 · 截图 · 分享上传）"), 3500);
+        }
+    }
+    if (actions.externalSkipped) {
+        static bool s_told = false;
+        if (!s_told) {
+            s_told = true;
+            ToastNotification::notify(ctr("没有交给外部程序"), ctr("还没选程序（设置 · 截图 · 截图后还要做）"), 3500);
+        }
+    }
+    QString program;
+    QString arguments;
+    if (actions.runExternal) {
+        if (const int slot = cfg.capturePresetFor(label); slot > 0) {
+            const postcapture::Preset preset = cfg.capturePreset(slot);
+            program = preset.externalProgram.trimmed();
+            arguments = preset.externalArgs;
+        } else {
+            program = cfg.externalProgram();
+            arguments = cfg.externalArgs();
+        }
+    }
+
+    auto *watcher = new QFutureWatcher<PostProcessResult>(this);
+    const QPointer<HistoryManager> history = historyManager;
+    ++m_pendingSaves;
+    connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this,
+            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history] {
+                const PostProcessResult r = watcher->result();
+                watcher->deleteLater();
+                --m_pendingSaves;
+                if (!savePath.isEmpty())
+                    releaseSavePath(savePath);
+
+                qint64 historyId = -1;
+                if (history && r.shot.ok)
+                    historyId = history->commitCapture(r.shot);
+
+                if (!savePath.isEmpty() && !r.saved) {
+                    qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;
+                    showSaveFailure(savePath, r.error);
+                } else if (!message.isEmpty()) {
+                    TrayService::instance().showMessage(title, message + ctr(" · 已保存"));
+                }
+                if (r.saved) {
+                    if (actions.openFolder)
+                        revealFileInManager(savePath);
+                    if (actions.runExternal)
+                        startExternalProgram(program, arguments, savePath);
+                }
+                if (actions.upload)
+                    emit autoUploadRequested(pixmap, actions.copyLink);
+                if (actions.ocr)
+                    emit autoOcrRequested(pixmap, historyId, actions.copyText);
+                emit captureProcessed(savePath, r.saved, historyId);
+            });
+    const HistoryManager *historyForWorker = historyManager.data();
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image, dpr, savePath,
+                                         quality, category, historyForWorker));
+}
+
+void CaptureManager::startSaveAs(const QImage &image, const QString &path, int quality)
+{
+    auto *watcher = new QFutureWatcher<SaveImageResult>(this);
+    connect(watcher, &QFutureWatcher<SaveImageResult>::finished, this, [watcher] {
+        const SaveImageResult r = watcher->result();
+        watcher->deleteLater();
+        if (r.ok) {
+            qCInfo(vpCapture).noquote() << "Saved asynchronously to" << r.path;
+            const QString path = r.path;
+            ToastNotification::notify(ctr("Vorpix · 已保存"),
+                                      ctr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
+                                      [path] { revealFileInManager(path); });
+        } else {
+            qCWarning(vpCapture).noquote() << "Async save FAILED to" << r.path << "·" << r.error;
+            ToastNotification::notify(ctr("Vorpix · 保存失败"), r.path, 3500);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [image, path, quality] {
+        SaveImageResult r;
+        r.path = path;
+        r.ok = postcapture::writeImageFile(image, path, QByteArray(), quality, &r.error);
+        return r;
+    }));
+}
+
+} // namespace vorpix

@@ -1,0 +1,141 @@
+// Full-screen and active-window captures through the capture manager on a real X
+// desktop of two monitors, with the real capture, clipboard, window and history
+// services: another program finds the image on the clipboard, the file lies in the
+// screenshot folder under the name template, the history gains one row and the
+// thumbnail toast shows.
+#include "capture/capturemanager.h"
+#include "config/configmanager.h"
+#include "desktop/winquery.h"
+#include "desktopsupport.h"
+#include "history/historymanager.h"
+#include "history/storageservice.h"
+#include "pins/pinmanager.h"
+#include "testsupport.h"
+#include "widgets/toastnotification.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpix;
+
+class TestCaptureX11 : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_saveRoot;
+    HistoryManager *m_history = nullptr;
+    CaptureManager *m_capture = nullptr;
+
+    // The path and history id of the next finished capture.
+    bool waitProcessed(QSignalSpy &spy, QString *path, qint64 *id)
+    {
+        if (!QTest::qWaitFor([&] { return !spy.isEmpty(); }, 20000))
+            return false;
+        const QList<QVariant> args = spy.takeFirst();
+        *path = args.at(0).toString();
+        *id = args.at(2).toLongLong();
+        return args.at(1).toBool();
+    }
+
+    // The size of the image another program finds on the clipboard.
+    static QString clipboardImageElsewhere(test::ProbeProcess &probe, const QString &expected)
+    {
+        QString seen;
+        for (int attempt = 0; attempt < 60 && seen != expected; ++attempt) {
+            probe.clearLines();
+            probe.send("clipboard");
+            if (!probe.waitForLine(QStringLiteral("clipboard image")))
+                return {};
+            seen = probe.linesStartingWith(QStringLiteral("clipboard image")).value(0);
+            if (seen != expected)
+                QTest::qWait(50);
+        }
+        return seen;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        ConfigManager &cfg = ConfigManager::instance();
+        cfg.load();
+        cfg.setDefaultDir(m_saveRoot.path());
+        cfg.setSaveAfterCapture(true);
+        cfg.setDefaultFormat(QStringLiteral("png"));
+        cfg.setClipboardAfterCapture(QStringLiteral("image"));
+        m_history = new HistoryManager(qApp);
+        m_history->initialize();
+        m_capture = new CaptureManager(qApp);
+        m_capture->setHistoryManager(m_history);
+        m_capture->setPinManager(new PinManager(qApp));
+    }
+
+    void fullScreenOfTheScreenUnderTheCursor()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("2100,200,300,200"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#c04020")});
+        QVERIFY(probe.waitReady());
+        ConfigManager::instance().setNameTemplate(QString());
+        QCursor::setPos(2500, 600);
+        QTRY_COMPARE(QCursor::pos(), QPoint(2500, 600));
+        const int rows = StorageService::instance().totalCount();
+
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        m_capture->requestFullScreen();
+        QString path;
+        qint64 id = -1;
+        QVERIFY(waitProcessed(spy, &path, &id));
+        QCOMPARE(QFileInfo(path).absolutePath(), m_saveRoot.path() + QStringLiteral("/Screenshots"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Vorpix_Fullscreen_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.png$"))
+                     .match(QFileInfo(path).fileName())
+                     .hasMatch(),
+                 qPrintable(path));
+        const QImage saved(path);
+        QCOMPARE(saved.size(), QSize(1920, 1080)); // the right-hand monitor only
+        // The probe's window sits on that monitor at (180, 200) of it.
+        QCOMPARE(saved.pixelColor(230, 250), QColor(0xc0, 0x40, 0x20));
+        QCOMPARE(clipboardImageElsewhere(probe, QStringLiteral("clipboard image 1920x1080")),
+                 QStringLiteral("clipboard image 1920x1080"));
+        QVERIFY(id > 0);
+        QCOMPARE(StorageService::instance().totalCount(), rows + 1);
+        ToastNotification *toast = ToastNotification::current();
+        QVERIFY(toast && toast->isVisible());
+        QCOMPARE(toast->title(), QStringLiteral("Vorpix · fullscreen"));
+        QVERIFY(!toast->thumbnail().isNull());
+    }
+
+    void activeWindowOfAnotherProgram()
+    {
+        test::ProbeProcess probe({QStringLiteral("--caption"), QStringLiteral("Probe: notes"), QStringLiteral("--rect"),
+                                  QStringLiteral("300,250,420,260"), QStringLiteral("--solid"), QStringLiteral("--colour"),
+                                  QStringLiteral("#2080c0")});
+        const quint64 id = probe.waitReady();
+        QVERIFY(id);
+        QVERIFY(QTest::qWaitFor([&] { return winquery::activateWindow(id); }, 5000));
+        ConfigManager::instance().setNameTemplate(QStringLiteral("%app%_%title%_%source%"));
+        const int rows = StorageService::instance().totalCount();
+
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        m_capture->requestActiveWindow();
+        QString path;
+        qint64 historyId = -1;
+        QVERIFY(waitProcessed(spy, &path, &historyId));
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("inputprobe_Probe notes_Window.png"));
+        const QImage saved(path);
+        QVERIFY2(saved.width() >= 420 && saved.height() >= 260, qPrintable(QStringLiteral("%1x%2").arg(saved.width()).arg(saved.height())));
+        QCOMPARE(saved.pixelColor(saved.width() / 2, saved.height() / 2), QColor(0x20, 0x80, 0xc0));
+        const QString expected = QStringLiteral("clipboard image %1x%2").arg(saved.width()).arg(saved.height());
+        QCOMPARE(clipboardImageElsewhere(probe, expected), expected);
+        QVERIFY(historyId > 0);
+        QCOMPARE(StorageService::instance().totalCount(), rows + 1);
+        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("Vorpix · window"));
+    }
+};
+
+QTEST_MAIN(TestCaptureX11)
+#include "tst_capture_x11.moc"

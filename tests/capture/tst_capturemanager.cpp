@@ -1,0 +1,769 @@
+// The capture manager over the platform stand-ins, on two offscreen screens (the
+// second at 1.5 device pixels per logical pixel): the post-capture pipeline with its
+// files, history rows, toasts and after-capture actions, the overlay outcomes, the
+// memory of the last region and capture, and the requests that need no overlay.
+#include "capture/capturemanager.h"
+#include "capture/capturenaming.h"
+#include "capture/captureoverlay.h"
+#include "capture/postcapture.h"
+#include "capture/screencaptureservice.h"
+#include "config/configmanager.h"
+#include "history/historymanager.h"
+#include "history/storageservice.h"
+#include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
+#include "platform/fake/fakeplatform.h"
+#include "testsupport.h"
+#include "widgets/toastnotification.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(vorpix::postcapture::Switches)
+Q_DECLARE_METATYPE(vorpix::postcapture::PostActions)
+
+using namespace vorpix;
+using postcapture::Clipboard;
+
+namespace {
+
+// An overlay as the region request opens it, with a scripted selection.
+class FakeOverlay : public CaptureOverlay {
+public:
+    explicit FakeOverlay(const QRect &selection = QRect())
+        : m_selection(selection)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(200, 100);
+        show();
+    }
+    bool hasSelection() const override { return !m_selection.isNull(); }
+    QRect selectionDesktopRect() const override { return m_selection; }
+    bool pinSelection() override
+    {
+        if (!hasSelection())
+            return false;
+        emit pinRequestedAt(QPixmap::fromImage(test::solidImage(m_selection.size(), Qt::cyan)), m_selection.topLeft());
+        close();
+        return true;
+    }
+
+private:
+    QRect m_selection;
+};
+
+QImage argb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QPixmap picture(QSize size, QColor colour = QColor(0x30, 0x70, 0xb0))
+{
+    QImage img = test::solidImage(size, colour);
+    QPainter(&img).fillRect(0, 0, size.width() / 2, size.height() / 2, Qt::yellow);
+    return QPixmap::fromImage(img);
+}
+
+QString toastTitle()
+{
+    ToastNotification *t = ToastNotification::current();
+    return t ? t->title() : QString();
+}
+
+QString toastBody()
+{
+    ToastNotification *t = ToastNotification::current();
+    return t ? t->body() : QString();
+}
+
+// One finished capture as captureProcessed reports it.
+struct Processed {
+    QString path;
+    bool saved = false;
+    qint64 historyId = -1;
+};
+
+} // namespace
+
+class TestCaptureManager : public QObject {
+    Q_OBJECT
+private:
+    test::ScopedDataHome m_home;
+    QString m_saveRoot;
+    HistoryManager *m_history = nullptr;
+    PinManager *m_pins = nullptr;
+    CaptureManager *m_capture = nullptr;
+
+    ConfigManager &cfg() { return ConfigManager::instance(); }
+    QString screenshots() const { return m_saveRoot + QStringLiteral("/Screenshots"); }
+
+    // Waits for the next `count` captures to finish.
+    QList<Processed> waitProcessed(QSignalSpy &spy, int count = 1)
+    {
+        QList<Processed> out;
+        if (!QTest::qWaitFor([&] { return spy.size() >= count; }, 10000))
+            return out;
+        for (const QList<QVariant> &args : std::as_const(spy))
+            out.append({args.at(0).toString(), args.at(1).toBool(), args.at(2).toLongLong()});
+        return out;
+    }
+
+    Processed publishAndWait(const QPixmap &pixmap, const QString &source)
+    {
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        m_capture->publishCapturedPixmap(pixmap, source);
+        const QList<Processed> p = waitProcessed(spy);
+        return p.isEmpty() ? Processed{} : p.first();
+    }
+
+    void resetSettings()
+    {
+        ConfigManager &c = cfg();
+        c.setDefaultDir(m_saveRoot);
+        c.setSaveAfterCapture(true);
+        c.setDefaultFormat(QStringLiteral("png"));
+        c.setNameTemplate(QString());
+        c.setClipboardAfterCapture(QStringLiteral("image"));
+        c.setWatermarkEnabled(false);
+        c.setUploadAfterCapture(false);
+        c.setPinAfterCapture(false);
+        c.setEditAfterCapture(false);
+        c.setOcrAfterCapture(false);
+        c.setOpenFolderAfterCapture(false);
+        c.setExternalAfterCapture(false);
+        c.setExternalProgram(QString());
+        c.setExternalArgs(QStringLiteral("{path}"));
+        c.setHidePinsBeforeCapture(false);
+        c.setS3Enabled(false);
+        c.setPinDefaultPosition(QStringLiteral("origin"));
+        for (const char *source : postcapture::kPresetSources)
+            c.setCapturePresetFor(QString::fromLatin1(source), 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        cfg().load();
+        m_saveRoot = m_home.root() + QStringLiteral("/Pictures/Vorpix");
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        display.monitorList = {{QRect(0, 0, 800, 600), QStringLiteral("main")},
+                               {QRect(800, 0, 600, 450), QStringLiteral("hidpi")}};
+        QImage desktop(1400, 600, QImage::Format_RGB32);
+        desktop.fill(Qt::darkRed);
+        QPainter(&desktop).fillRect(QRect(800, 0, 600, 450), Qt::darkBlue);
+        display.desktop = desktop;
+        ScreenCaptureService::resetForTesting();
+
+        m_history = new HistoryManager(qApp);
+        m_history->initialize();
+        QVERIFY(StorageService::instance().isReady());
+        m_pins = new PinManager(qApp);
+    }
+
+    void init()
+    {
+        resetSettings();
+        QDir(m_saveRoot).removeRecursively();
+        m_capture = new CaptureManager(qApp);
+        m_capture->setPinManager(m_pins);
+        m_capture->setHistoryManager(m_history);
+        platform::fake::shell() = platform::fake::FakeShell();
+        platform::fake::windows().clear();
+    }
+
+    void cleanup()
+    {
+        QTRY_COMPARE(m_capture->pendingSaves(), 0);
+        delete m_capture;
+        for (PinWindow *pin : m_pins->livePins())
+            delete pin;
+        if (ToastNotification *toast = ToastNotification::current())
+            toast->close();
+        QTRY_VERIFY(!ToastNotification::current());
+    }
+
+    // ---- decisions and argument vectors
+
+    void decideActions_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<postcapture::Switches>("switches");
+        QTest::addColumn<postcapture::PostActions>("expected");
+
+        postcapture::Switches s;
+        postcapture::PostActions a;
+        a.copyImage = true;
+        QTest::newRow("plain region") << "region" << s << a;
+
+        postcapture::Switches link = s;
+        link.clipboard = Clipboard::Link;
+        postcapture::PostActions skipped = a;
+        skipped.uploadSkipped = true;
+        QTest::newRow("link without upload set up") << "Region" << link << skipped;
+        link.uploadReady = true;
+        postcapture::PostActions uploads = a;
+        uploads.upload = uploads.copyLink = true;
+        QTest::newRow("link with upload set up") << "scroll" << link << uploads;
+
+        postcapture::Switches text = s;
+        text.clipboard = Clipboard::Text;
+        postcapture::PostActions ocr = a;
+        ocr.ocr = ocr.copyText = true;
+        QTest::newRow("text mode recognises without the switch") << "window" << text << ocr;
+
+        postcapture::Switches all = s;
+        all.clipboard = Clipboard::None;
+        all.upload = all.pin = all.edit = all.ocr = all.openFolder = all.external = all.programSet = true;
+        postcapture::PostActions none;
+        QTest::newRow("other labels get no actions") << "ocr" << all << none;
+        postcapture::PostActions every;
+        every.upload = false;
+        every.uploadSkipped = true;
+        every.ocr = every.pin = every.edit = every.openFolder = every.runExternal = true;
+        QTest::newRow("everything on") << "fullscreen" << all << every;
+
+        postcapture::Switches noSave = all;
+        noSave.save = false;
+        postcapture::PostActions unsaved = every;
+        unsaved.openFolder = unsaved.runExternal = false;
+        QTest::newRow("folder and program need saving") << "fullscreen" << noSave << unsaved;
+
+        postcapture::Switches noProgram = all;
+        noProgram.programSet = false;
+        postcapture::PostActions notice = every;
+        notice.runExternal = false;
+        notice.externalSkipped = true;
+        QTest::newRow("no program chosen") << "fullscreen" << noProgram << notice;
+    }
+
+    void decideActions()
+    {
+        QFETCH(QString, label);
+        QFETCH(postcapture::Switches, switches);
+        QFETCH(postcapture::PostActions, expected);
+        QVERIFY(postcapture::decideActions(label, switches) == expected);
+    }
+
+    void externalArguments_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QString p = QStringLiteral("/shots/a b.png");
+        QTest::newRow("path only") << "{path}" << QStringList{p};
+        QTest::newRow("empty text") << "" << QStringList{p};
+        QTest::newRow("two items") << R"(--in "{path}" x{path}y)" << QStringList{"--in", p, "x" + p + "y"};
+        QTest::newRow("no placeholder") << R"(-a "two words")" << QStringList{"-a", "two words", p};
+        QTest::newRow("case matters") << "{PATH}" << QStringList{"{PATH}", p};
+        QTest::newRow("shell text stays text") << "; rm -rf {path}" << QStringList{";", "rm", "-rf", p};
+    }
+
+    void externalArguments()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QCOMPARE(postcapture::externalArguments(text, QStringLiteral("/shots/a b.png")), expected);
+    }
+
+    // ---- the pipeline
+
+    void captureIsCopiedSavedRecordedAndAnnounced()
+    {
+        platform::fake::shell().fileManagerAvailable = true;
+        const QPixmap shot = picture({320, 200});
+        const int rowsBefore = StorageService::instance().totalCount();
+        test::MessageCapture log;
+        QSignalSpy edits(m_capture, &CaptureManager::editRequested);
+
+        const Processed done = publishAndWait(shot, QStringLiteral("fullscreen"));
+        QVERIFY(done.saved);
+        QCOMPARE(QFileInfo(done.path).absolutePath(), screenshots());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Vorpix_Fullscreen_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.png$"))
+                     .match(QFileInfo(done.path).fileName())
+                     .hasMatch(),
+                 qPrintable(done.path));
+        QCOMPARE(argb(QImage(done.path)), argb(shot.toImage()));
+        QCOMPARE(argb(QGuiApplication::clipboard()->image()), argb(shot.toImage()));
+        QVERIFY(done.historyId > 0);
+        QCOMPARE(StorageService::instance().totalCount(), rowsBefore + 1);
+        QCOMPARE(StorageService::instance().findShot(done.historyId).width, 320);
+        QVERIFY(log.contains(QStringLiteral("Post-capture · clipboard")));
+
+        ToastNotification *toast = ToastNotification::current();
+        QVERIFY(toast);
+        QCOMPARE(toast->title(), QStringLiteral("Vorpix · fullscreen"));
+        QVERIFY(!toast->thumbnail().isNull());
+        QTest::mouseClick(toast, Qt::LeftButton);
+        QTRY_COMPARE(platform::fake::shell().shown, QStringList{done.path});
+        m_capture->publishCapturedPixmap(shot, QStringLiteral("fullscreen"));
+        QTest::mouseClick(ToastNotification::current(), Qt::RightButton);
+        QTRY_COMPARE(edits.size(), 1);
+        QCOMPARE(edits.first().first().value<QPixmap>().size(), shot.size());
+    }
+
+    void namesStayFreeWhileFilesAreWritten()
+    {
+        cfg().setNameTemplate(QStringLiteral("shot"));
+        QDir().mkpath(screenshots());
+        QVERIFY(test::writeFile(screenshots() + QStringLiteral("/shot.png"), "taken"));
+        QVERIFY(test::writeFile(screenshots() + QStringLiteral("/shot_3.png"), "taken"));
+
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        m_capture->publishCapturedPixmap(picture({64, 64}, Qt::red), QStringLiteral("region"));
+        m_capture->publishCapturedPixmap(picture({64, 64}, Qt::green), QStringLiteral("region"));
+        const QList<Processed> done = waitProcessed(spy, 2);
+        QCOMPARE(done.size(), 2);
+        QStringList names;
+        for (const Processed &p : done) {
+            QVERIFY(p.saved);
+            names.append(QFileInfo(p.path).fileName());
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("shot_2.png"), QStringLiteral("shot_4.png")}));
+        QCOMPARE(QImage(screenshots() + QStringLiteral("/shot_2.png")).pixelColor(60, 60), QColor(Qt::red));
+        QCOMPARE(QImage(screenshots() + QStringLiteral("/shot_4.png")).pixelColor(60, 60), QColor(Qt::green));
+        QCOMPARE(test::readFile(screenshots() + QStringLiteral("/shot.png")), QByteArray("taken"));
+        // Written names are released: the next capture finds the next free one on disk.
+        QCOMPARE(QFileInfo(buildSavePath(QStringLiteral("region"), QStringLiteral("png"))).fileName(),
+                 QStringLiteral("shot_5.png"));
+    }
+
+    void failedSaveIsReportedAndTheRestGoesOn()
+    {
+        const QString blocker = m_home.root() + QStringLiteral("/not-a-folder");
+        QVERIFY(test::writeFile(blocker, "a file where the save folder should be"));
+        cfg().setDefaultDir(blocker);
+        cfg().setOpenFolderAfterCapture(true);
+        platform::fake::shell().fileManagerAvailable = true;
+
+        const Processed done = publishAndWait(picture({40, 30}), QStringLiteral("region"));
+        QVERIFY(!done.saved);
+        QVERIFY(done.path.startsWith(blocker + QStringLiteral("/Screenshots/")));
+        QVERIFY(!QFileInfo::exists(done.path));
+        QVERIFY(done.historyId > 0);
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 保存失败"));
+        QVERIFY(toastBody().contains(done.path));
+        QVERIFY(platform::fake::shell().shown.isEmpty());
+    }
+
+    void messageToastClaimsSavedOnlyOnceWritten()
+    {
+        const QPixmap shot = picture({50, 40});
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        QSignalSpy ocr(m_capture, &CaptureManager::ocrRequested);
+        m_capture->onOverlayOcrRequested(shot);
+        QVERIFY(!toastBody().contains(QStringLiteral("已保存")));
+        const QList<Processed> done = waitProcessed(spy);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(done.first().saved);
+        QCOMPARE(QFileInfo(done.first().path).absolutePath(), m_saveRoot + QStringLiteral("/Recognition"));
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · ocr"));
+        QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪 · 已复制到剪贴板 · 已保存"));
+        QCOMPARE(ocr.size(), 1);
+
+        cfg().setSaveAfterCapture(false);
+        cfg().setClipboardAfterCapture(QStringLiteral("none"));
+        m_capture->onOverlayTranslateRequested(shot);
+        QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪"));
+    }
+
+    void watermarkGoesOnWhatIsKeptNotOnHandOffs()
+    {
+        cfg().setWatermarkEnabled(true);
+        cfg().setWatermarkText(QStringLiteral("VORPIX"));
+        cfg().setWatermarkOpacity(100);
+        cfg().setSaveAfterCapture(false);
+        QPixmap shot = picture({300, 120}, Qt::black);
+        shot.setDevicePixelRatio(1.5);
+
+        QSignalSpy uploads(m_capture, &CaptureManager::uploadRequested);
+        QSignalSpy ai(m_capture, &CaptureManager::aiRequested);
+        m_capture->onOverlayUploadRequested(shot);
+        const QPixmap uploaded = uploads.first().first().value<QPixmap>();
+        QVERIFY(argb(uploaded.toImage()) != argb(shot.toImage()));
+        QCOMPARE(uploaded.devicePixelRatio(), 1.5);
+        QCOMPARE(argb(m_capture->lastProcessedPixmap().toImage()), argb(uploaded.toImage()));
+        QCOMPARE(argb(QGuiApplication::clipboard()->image()), argb(uploaded.toImage()));
+
+        m_capture->onOverlayAiRequested(shot);
+        QCOMPARE(argb(ai.first().first().value<QPixmap>().toImage()), argb(shot.toImage()));
+    }
+
+    void clipboardLinkAndTextModes()
+    {
+        cfg().setClipboardAfterCapture(QStringLiteral("link"));
+        QSignalSpy uploads(m_capture, &CaptureManager::autoUploadRequested);
+        publishAndWait(picture({30, 30}), QStringLiteral("region"));
+        QCOMPARE(toastTitle(), QStringLiteral("截图后自动上传已跳过"));
+        QCOMPARE(toastBody(), QStringLiteral("上传还没配好（设置 · 截图 · 分享上传）"));
+        publishAndWait(picture({30, 30}), QStringLiteral("region"));
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · region")); // the notice comes once per run
+        QVERIFY(uploads.isEmpty());
+        QVERIFY(!QGuiApplication::clipboard()->image().isNull());
+
+        cfg().setClipboardAfterCapture(QStringLiteral("text"));
+        QSignalSpy ocr(m_capture, &CaptureManager::autoOcrRequested);
+        const Processed done = publishAndWait(picture({30, 30}), QStringLiteral("window"));
+        QCOMPARE(ocr.size(), 1);
+        QCOMPARE(ocr.first().at(1).toLongLong(), done.historyId);
+        QVERIFY(ocr.first().at(2).toBool());
+
+        cfg().setClipboardAfterCapture(QStringLiteral("none"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("keep me"));
+        publishAndWait(picture({30, 30}), QStringLiteral("region"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));
+    }
+
+    void presetAppliesToItsSourceOnly()
+    {
+        postcapture::Preset preset;
+        preset.pin = true;
+        cfg().setCapturePreset(1, preset);
+        cfg().setCapturePresetFor(QStringLiteral("window"), 1);
+        publishAndWait(picture({40, 40}), QStringLiteral("region"));
+        QCOMPARE(m_pins->livePins().size(), 0);
+        publishAndWait(picture({40, 40}), QStringLiteral("window"));
+        QCOMPARE(m_pins->livePins().size(), 1);
+        QCOMPARE(m_pins->livePins().first()->source(), QStringLiteral("截图后自动钉图"));
+    }
+
+    void externalProgramRunsWithThePath()
+    {
+        const QString out = m_home.root() + QStringLiteral("/args.txt");
+        const QString script = m_home.root() + QStringLiteral("/viewer.sh");
+        QVERIFY(test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.toUtf8()
+                                            + ".tmp'\nmv '" + out.toUtf8() + ".tmp' '" + out.toUtf8() + "'\n"));
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        cfg().setExternalAfterCapture(true);
+        cfg().setExternalProgram(script);
+        cfg().setExternalArgs(QStringLiteral(R"(--open "{path}" --also={path})"));
+
+        const Processed done = publishAndWait(picture({30, 30}), QStringLiteral("region"));
+        QVERIFY(done.saved);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 10000);
+        QCOMPARE(QString::fromUtf8(test::readFile(out)).split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("--open"), done.path, QStringLiteral("--also=") + done.path}));
+
+        cfg().setExternalProgram(m_home.root() + QStringLiteral("/missing-viewer"));
+        test::MessageCapture log;
+        publishAndWait(picture({30, 30}), QStringLiteral("region"));
+        QCOMPARE(toastTitle(), QStringLiteral("外部程序没启动"));
+        QVERIFY(log.contains(QStringLiteral("Post-capture external program FAILED:")));
+
+        cfg().setExternalProgram(QString());
+        publishAndWait(picture({30, 30}), QStringLiteral("region"));
+        QCOMPARE(toastTitle(), QStringLiteral("没有交给外部程序"));
+    }
+
+    void jpegFormatUsesTheQuality()
+    {
+        cfg().setDefaultFormat(QStringLiteral("JPG"));
+        cfg().setJpgQuality(30);
+        const Processed low = publishAndWait(picture({400, 300}), QStringLiteral("region"));
+        QVERIFY(low.path.endsWith(QLatin1String(".jpg")));
+        QCOMPARE(QImageReader(low.path).format(), QByteArray("jpeg"));
+        cfg().setJpgQuality(95);
+        const Processed high = publishAndWait(picture({400, 300}), QStringLiteral("region"));
+        QVERIFY(QFileInfo(low.path).size() < QFileInfo(high.path).size());
+    }
+
+    // ---- requests without an overlay
+
+    void repeatLastRegionOnAHighDensityScreen()
+    {
+        cfg().setLastCaptureRegion(QRect(850, 20, 101, 51));
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        m_capture->requestLastRegion();
+        QCOMPARE(waitProcessed(spy).size(), 1);
+        const QPixmap got = m_capture->lastProcessedPixmap();
+        QCOMPARE(got.size(), QSize(152, 77));
+        QCOMPARE(got.devicePixelRatio(), 1.5);
+        QCOMPARE(got.toImage().pixelColor(5, 5), QColor(Qt::darkBlue));
+        QVERIFY(m_capture->hasLastRegionCapture());
+        QCOMPARE(m_capture->lastRegionCaptureOrigin(), QPoint(850, 20));
+        QVERIFY(!m_capture->pendingPinPoint()); // consumed by the pipeline
+    }
+
+    void repeatLastRegionAcrossScreensAndPinsInPlace()
+    {
+        cfg().setPinAfterCapture(true);
+        cfg().setLastCaptureRegion(QRect(700, 100, 80, 40)); // wholly on the main screen
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        m_capture->requestLastRegion();
+        QCOMPARE(waitProcessed(spy).size(), 1);
+        QCOMPARE(m_pins->livePins().size(), 1);
+        QCOMPARE(m_pins->livePins().first()->pos(), QPoint(700, 100));
+        QCOMPARE(m_pins->livePins().first()->source(), QStringLiteral("截图后自动钉图（原位）"));
+
+        cfg().setPinAfterCapture(false);
+        cfg().setLastCaptureRegion(QRect(700, 100, 300, 40)); // centre on the right-hand screen
+        m_capture->requestLastRegion();
+        QCOMPARE(waitProcessed(spy, 2).size(), 2);
+        QCOMPARE(m_capture->lastProcessedPixmap().size(), QSize(300, 60)); // 200 logical × 1.5
+    }
+
+    void repeatLastRegionRefusals_data()
+    {
+        QTest::addColumn<QRect>("region");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none yet") << QRect() << QStringLiteral("还没有可重复的区域 —— 先用区域截图截一次");
+        QTest::newRow("screen gone") << QRect(5000, 5000, 50, 50)
+                                     << QStringLiteral("上次的区域所在的屏幕现在不在了 —— 请重新框选");
+    }
+
+    void repeatLastRegionRefusals()
+    {
+        QFETCH(QRect, region);
+        QFETCH(QString, text);
+        cfg().setLastCaptureRegion(region);
+        m_capture->requestLastRegion();
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 重复上次区域"));
+        QCOMPARE(toastBody(), text);
+    }
+
+    void activeWindow()
+    {
+        m_capture->requestActiveWindow();
+        QCOMPARE(toastBody(), QStringLiteral("没有拿到前台窗口 —— 先点一下要截的窗口，再按热键"));
+
+        platform::WindowProps w;
+        w.id = 77;
+        w.title = QStringLiteral("Report: Q3/Q4");
+        w.pid = quint32(QCoreApplication::applicationPid());
+        w.frameRect = QRect(100, 100, 240, 160);
+        w.mapped = true;
+        w.windowTypes = {QStringLiteral("NORMAL")};
+        platform::fake::FakeWindows &windows = platform::fake::windows();
+        windows.addWindow(w);
+        windows.active = 77;
+        windows.painter = [](quint64) { return picture({240, 160}).toImage(); };
+        cfg().setNameTemplate(QStringLiteral("%app%-%title%-%source%"));
+
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        m_capture->requestActiveWindow();
+        const QList<Processed> done = waitProcessed(spy);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(QFileInfo(done.first().path).fileName(), QStringLiteral("tst_capturemanager-Report Q3Q4-Window.png"));
+        QCOMPARE(QImage(done.first().path).size(), QSize(240, 160));
+
+        windows.hung.insert(77); // a window that does not answer gives no picture
+        m_capture->requestActiveWindow();
+        QCOMPARE(toastBody(), QStringLiteral("这个窗口抓不到画面 —— 它可能拒绝被截取"));
+    }
+
+    void fullScreenForTheChat()
+    {
+        QSignalSpy attach(m_capture, &CaptureManager::aiAttachRequested);
+        QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
+        m_capture->requestFullScreenForAiAttach();
+        QCOMPARE(attach.size(), 1);
+        QVERIFY(!attach.first().first().value<QPixmap>().isNull());
+        QTest::qWait(50);
+        QVERIFY(processed.isEmpty());
+    }
+
+    // ---- overlay outcomes
+
+    void confirmRoutesByIntent_data()
+    {
+        QTest::addColumn<int>("intent");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<bool>("pipeline");
+        QTest::addColumn<int>("pins");
+        QTest::newRow("capture") << 0 << QByteArray() << true << 0;
+        QTest::newRow("ocr") << 1 << QByteArray(SIGNAL(ocrRequested(QPixmap))) << true << 0;
+        QTest::newRow("ai") << 2 << QByteArray(SIGNAL(aiRequested(QPixmap))) << true << 0;
+        QTest::newRow("attach") << 3 << QByteArray(SIGNAL(aiAttachRequested(QPixmap))) << false << 0;
+        QTest::newRow("pin") << 4 << QByteArray() << false << 1;
+        QTest::newRow("annotate") << 5 << QByteArray(SIGNAL(annotateRequested(QPixmap))) << false << 0;
+        QTest::newRow("unknown") << 9 << QByteArray() << true << 0;
+    }
+
+    void confirmRoutesByIntent()
+    {
+        QFETCH(int, intent);
+        QFETCH(QByteArray, signal);
+        QFETCH(bool, pipeline);
+        QFETCH(int, pins);
+        const int rowsBefore = StorageService::instance().totalCount();
+        std::unique_ptr<QSignalSpy> spy;
+        if (!signal.isEmpty())
+            spy = std::make_unique<QSignalSpy>(m_capture, signal.constData());
+        QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
+        m_capture->setIntent(intent);
+        m_capture->onOverlayConfirmed(picture({60, 40}));
+        QCOMPARE(m_capture->currentIntent(), 0);
+        if (spy)
+            QCOMPARE(spy->size(), 1);
+        QCOMPARE(m_pins->livePins().size(), pins);
+        if (pipeline)
+            QCOMPARE(waitProcessed(processed).size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(processed.size(), pipeline ? 1 : 0);
+        QCOMPARE(StorageService::instance().totalCount(), rowsBefore + (pipeline || pins ? 1 : 0));
+    }
+
+    void confirmFromAnOverlayRemembersTheRegion()
+    {
+        cfg().setLastCaptureRegion(QRect());
+        QPointer<FakeOverlay> overlay = new FakeOverlay(QRect(10, 20, 60, 40));
+        m_capture->adoptOverlay(overlay);
+        QVERIFY(m_capture->hasActiveOverlay());
+        QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
+        emit overlay->confirmed(picture({60, 40}));
+        QTRY_VERIFY(overlay.isNull());
+        QVERIFY(!m_capture->hasActiveOverlay());
+        QCOMPARE(cfg().lastCaptureRegion(), QRect(10, 20, 60, 40));
+        QVERIFY(m_capture->hasLastRegionCapture());
+        QCOMPARE(m_capture->lastRegionCaptureOrigin(), QPoint(10, 20));
+        QCOMPARE(waitProcessed(processed).size(), 1);
+
+        // Another intent records the region but keeps the last capture.
+        overlay = new FakeOverlay(QRect(300, 200, 30, 30));
+        m_capture->adoptOverlay(overlay);
+        m_capture->setIntent(CaptureManager::IntentAnnotate);
+        emit overlay->confirmed(picture({30, 30}));
+        QCOMPARE(cfg().lastCaptureRegion(), QRect(300, 200, 30, 30));
+        QCOMPARE(m_capture->lastRegionCaptureOrigin(), QPoint(10, 20));
+
+        // A sliver is not worth repeating.
+        overlay = new FakeOverlay(QRect(0, 0, 1, 40));
+        m_capture->adoptOverlay(overlay);
+        m_capture->setIntent(CaptureManager::IntentAnnotate);
+        emit overlay->confirmed(picture({1, 40}));
+        QCOMPARE(cfg().lastCaptureRegion(), QRect(300, 200, 30, 30));
+    }
+
+    void cancelEndsTheCapture()
+    {
+        QSignalSpy attach(m_capture, &CaptureManager::aiAttachRequested);
+        PinWindow *pin = m_pins->createPin(picture({20, 20}), {}, {});
+        m_pins->hideAll();
+        QPointer<FakeOverlay> overlay = new FakeOverlay;
+        m_capture->adoptOverlay(overlay);
+        m_capture->setIntent(CaptureManager::IntentOcr);
+        emit overlay->cancelled();
+        QTRY_VERIFY(overlay.isNull());
+        QVERIFY(attach.isEmpty());
+        QVERIFY(pin->isVisible());
+        QCOMPARE(m_capture->currentIntent(), 0);
+
+        m_capture->setIntent(CaptureManager::IntentAiAttach);
+        m_capture->onOverlayCancelled();
+        QCOMPARE(attach.size(), 1);
+        QVERIFY(attach.first().first().value<QPixmap>().isNull());
+    }
+
+    void pinOutcomesKeepHiddenPinsHidden()
+    {
+        PinWindow *earlier = m_pins->createPin(picture({20, 20}), {}, {});
+        m_pins->hideAll();
+        m_capture->onOverlayPinRequestedAt(picture({50, 30}), QPoint(120, 80));
+        m_capture->onOverlayPinRequested(picture({50, 30}));
+        QVERIFY(!earlier->isVisible());
+        const QList<PinWindow *> pins = m_pins->livePins();
+        QCOMPARE(pins.size(), 3);
+        QCOMPARE(pins.at(1)->pos(), QPoint(120, 80));
+        QCOMPARE(pins.at(1)->source(), QStringLiteral("区域截图（原位）"));
+        QCOMPARE(pins.at(2)->source(), QStringLiteral("截图"));
+
+        CaptureManager orphan;
+        QTest::ignoreMessage(QtWarningMsg, "PinManager not set, ignore pin request");
+        orphan.pinPixmap(picture({10, 10}));
+    }
+
+    void copyAndExitInPinModeCopiesInstead()
+    {
+        QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
+        m_capture->setIntent(CaptureManager::IntentPin);
+        m_capture->onOverlayCopyAndExit(picture({44, 33}));
+        QCOMPARE(waitProcessed(processed).size(), 1);
+        QVERIFY(m_pins->livePins().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(44, 33));
+    }
+
+    void regionPicks()
+    {
+        QSignalSpy gif(m_capture, &CaptureManager::regionPickedForGifRecording);
+        QSignalSpy scroll(m_capture, &CaptureManager::regionPickedForScrollCapture);
+        m_capture->setIntent(CaptureManager::IntentScrollCapture);
+        m_capture->onOverlayRegionPickedForRecording(QRect(1, 2, 30, 40), QStringLiteral("mp4"));
+        m_capture->setIntent(CaptureManager::IntentRecording);
+        m_capture->onOverlayRegionPickedForRecording(QRect(5, 6, 70, 80), QStringLiteral("gif"));
+        m_capture->onOverlayScrollCaptureRequested(QRect(9, 9, 90, 90));
+        QCOMPARE(scroll.size(), 2);
+        QCOMPARE(scroll.at(0).first().toRect(), QRect(1, 2, 30, 40));
+        QCOMPARE(gif.size(), 1);
+        QCOMPARE(gif.first().at(1).toString(), QStringLiteral("gif"));
+        QCOMPARE(m_capture->currentIntent(), 0);
+    }
+
+    void pinShortcutChain()
+    {
+        QPointer<FakeOverlay> empty = new FakeOverlay;
+        m_capture->adoptOverlay(empty);
+        QVERIFY(!m_capture->pinCurrentOverlaySelection());
+        m_capture->dismissAllOverlays();
+
+        // A region capture whose image is still on the clipboard pins where it was taken.
+        QPointer<FakeOverlay> overlay = new FakeOverlay(QRect(200, 150, 60, 40));
+        m_capture->adoptOverlay(overlay);
+        QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
+        emit overlay->confirmed(picture({60, 40}));
+        QCOMPARE(waitProcessed(processed).size(), 1);
+        QVERIFY(m_capture->tryPinClipboardAtOrigin());
+        QCOMPARE(m_pins->livePins().constLast()->pos(), QPoint(200, 150));
+        QCOMPARE(m_pins->livePins().constLast()->source(), QStringLiteral("剪贴板钉图 F7（原位）"));
+
+        QGuiApplication::clipboard()->setImage(test::solidImage({60, 40}, Qt::white));
+        QVERIFY(!m_capture->tryPinClipboardAtOrigin());
+        QVERIFY(m_capture->pinLastShot());
+        QCOMPARE(m_pins->livePins().constLast()->source(), QStringLiteral("本会话最近截图 F7"));
+
+        QPointer<FakeOverlay> selecting = new FakeOverlay(QRect(5, 5, 20, 20));
+        m_capture->adoptOverlay(selecting);
+        const int before = int(m_pins->livePins().size());
+        QVERIFY(m_capture->pinCurrentOverlaySelection());
+        QCOMPARE(int(m_pins->livePins().size()), before + 1);
+        QCOMPARE(m_pins->livePins().constLast()->pos(), QPoint(5, 5));
+        QTRY_VERIFY(!m_capture->hasActiveOverlay());
+    }
+
+    void saveAsReportsItsOutcome()
+    {
+        platform::fake::shell().fileManagerAvailable = true;
+        const QString path = m_home.root() + QStringLiteral("/chosen.png");
+        m_capture->startSaveAs(picture({20, 10}).toImage(), path, -1);
+        QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 已保存"));
+        QCOMPARE(toastBody(), QStringLiteral("chosen.png · 点击打开位置"));
+        QCOMPARE(QImage(path).size(), QSize(20, 10));
+        QTest::mouseClick(ToastNotification::current(), Qt::LeftButton);
+        QTRY_COMPARE(platform::fake::shell().shown, QStringList{path});
+
+        const QString bad = m_home.root() + QStringLiteral("/no/such/folder/x.png");
+        m_capture->startSaveAs(picture({20, 10}).toImage(), bad, -1);
+        QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 保存失败"));
+        QCOMPARE(toastBody(), bad);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    const test::OffscreenScreens screens(R"([
+        {"name": "main", "x": 0, "y": 0, "width": 800, "height": 600, "dpr": 1},
+        {"name": "hidpi", "x": 800, "y": 0, "width": 400, "height": 300, "dpr": 1.5}])");
+    QApplication app(argc, argv);
+    TestCaptureManager t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_capturemanager.moc"
