@@ -3,6 +3,7 @@
 #include "app/appcallbacks.h"
 #include "app/logger.h"
 #include "app/singleinstance.h"
+#include "capture/postcapture.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 
@@ -52,8 +53,11 @@ int runScreenshot(const StartOptions &options, const std::function<QImage()> &gr
                                ? options.screenshotOutput
                                : defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
                                                        QDateTime::currentDateTime());
-    const bool saved = image.save(output, "PNG");
+    QString error;
+    const bool saved = postcapture::writeImageFile(image, output, "png", -1, &error);
     writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
+    if (!saved)
+        qCWarning(vpCore).noquote() << "Screenshot · not saved ·" << output << "·" << error;
     return saved ? 0 : 1;
 }
 
@@ -121,7 +125,7 @@ int runHeadlessMcp()
 
 QImage grabVirtualScreen()
 {
-    return ScreenCaptureService::instance().captureFullScreen().toImage();
+    return screencapture::composeVirtualDesktop(ScreenCaptureService::instance().grabAllScreens(false));
 }
 
 } // namespace vorpix::startmodes

@@ -34,7 +34,7 @@ void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStar
 // available (exit code 1) until its subsystem fills it in.
 int runRenderDump(const RenderDump &dump);
 int runHeadlessMcp();
-// The "--screenshot" grab: the screen capture service's full-screen capture.
+// The "--screenshot" grab: every screen, laid out as the monitors are, in one image.
 QImage grabVirtualScreen();
 
 } // namespace vorpix::startmodes

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -107,6 +108,24 @@ QRect scaledGeometry(const QRect &g, qreal ratio)
         ratio = 1.0;
     return QRect(roundAway(g.x() * ratio), roundAway(g.y() * ratio), roundAway(g.width() * ratio),
                  roundAway(g.height() * ratio));
+}
+
+QImage composeVirtualDesktop(const QList<ScreenSnapshot> &snapshots)
+{
+    QRect bounds;
+    for (const ScreenSnapshot &s : snapshots)
+        bounds = bounds.united(QRect(s.nativeRect.topLeft(), s.pixmap.size()));
+    if (bounds.isEmpty())
+        return {};
+    QImage out(bounds.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    for (const ScreenSnapshot &s : snapshots) {
+        QImage physical = s.pixmap.toImage();
+        physical.setDevicePixelRatio(1.0); // drawn pixel for pixel
+        p.drawImage(s.nativeRect.topLeft() - bounds.topLeft(), physical);
+    }
+    return out;
 }
 
 QRect nativeRectForScreen(QScreen *screen, const QList<platform::NativeMonitor> &monitors)

@@ -63,6 +63,10 @@ QRect nativeRectForScreen(QScreen *screen, const QList<platform::NativeMonitor> 
 QRect overlayLogicalFromNative(const QRect &native, qreal ratio);
 // The logical geometry scaled by ratio (not above 0 counts as 1).
 QRect scaledGeometry(const QRect &logical, qreal ratio);
+// The whole virtual desktop in one image: every snapshot at its native rectangle, in
+// physical pixels, relative to the top-left of all of them; uncovered parts are black.
+// Null for an empty list.
+QImage composeVirtualDesktop(const QList<ScreenSnapshot> &snapshots);
 
 // Keeps the windows excluded from capture off the screen's picture in a native area
 // for as long as it lives.

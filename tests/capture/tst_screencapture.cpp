@@ -81,6 +81,20 @@ private Q_SLOTS:
 
     // Duplication delivers only the second screen: it comes first, the first one
     // (read directly) after it.
+    // Monitors laid out as they are, pixel for pixel; what no monitor covers is black.
+    void wholeVirtualDesktop()
+    {
+        scriptDesktop(true, true);
+        const QImage all = screencapture::composeVirtualDesktop(service().grabAllScreens());
+        QCOMPARE(all.size(), QSize(1200, 600));
+        QCOMPARE(all.devicePixelRatio(), 1.0);
+        QCOMPARE(all.pixelColor(399, 299), QColor(Qt::red));
+        QCOMPARE(all.pixelColor(400, 0), QColor(Qt::blue));
+        QCOMPARE(all.pixelColor(1199, 599), QColor(Qt::blue));
+        QCOMPARE(all.pixelColor(0, 300), QColor(Qt::black));
+        QVERIFY(screencapture::composeVirtualDesktop({}).isNull());
+    }
+
     void directReadFillsTheGaps()
     {
         scriptDesktop(false, true);

@@ -1,9 +1,12 @@
-// "vorpix --screenshot full <file>" from outside, on a desktop of two monitors: the
-// screen under the cursor ends up in the file.
+// "vorpix --screenshot" from outside, on a desktop of two monitors: the whole virtual
+// desktop ends up in the file, with the result line and exit code of each outcome.
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,27 +14,80 @@ using namespace vorpix;
 
 class TestScreenshotE2e : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void fullScreenToAFile()
-    {
-        QTemporaryDir home;
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2500"), QStringLiteral("300")});
-        QVERIFY(xdotool.waitForFinished(5000));
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
 
+    static Run runScreenshot(const QTemporaryDir &home, const QStringList &args)
+    {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         p.setProcessEnvironment(env);
-        const QString out = home.filePath(QStringLiteral("shot.png"));
-        p.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--screenshot"), QStringLiteral("full"), out});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(), QStringLiteral("OK: ") + out);
+        p.start(test::builtProgram(QStringLiteral("src/vorpix")), QStringList{QStringLiteral("--screenshot")} + args);
+        if (!p.waitForFinished(30000))
+            return {};
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(),
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void wholeDesktopToAFile()
+    {
+        QTemporaryDir home;
+        const QString out = home.filePath(QStringLiteral("out.png"));
+        const Run run = runScreenshot(home, {QStringLiteral("full"), out});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("OK: ") + out);
+        QCOMPARE(QImageReader(out).format(), QByteArray("png"));
         const QImage shot(out);
-        QCOMPARE(shot.size(), QSize(1920, 1080)); // the right-hand monitor, where the cursor is
+        QCOMPARE(shot.size(), QSize(3840, 1080)); // both monitors side by side
+    }
+
+    void defaultFileInTheScreenshotFolder()
+    {
+        QTemporaryDir home;
+        const Run run = runScreenshot(home, {QStringLiteral("full")});
+        QCOMPARE(run.exitCode, 0);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^OK: (.*/Pictures/Vorpix/Screenshots/Vorpix_\\d{8}_\\d{6}\\.png)$"))
+                .match(run.out);
+        QVERIFY2(m.hasMatch(), qPrintable(run.out));
+        QVERIFY(m.captured(1).startsWith(home.path()));
+        QCOMPARE(QImage(m.captured(1)).size(), QSize(3840, 1080));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("unknown mode") << QStringList{QStringLiteral("window"), QStringLiteral("HOME/x.png")} << 2
+                                      << QString() << QStringLiteral("Usage: vorpix --screenshot full <output.png>\n");
+        QTest::newRow("unwritable output") << QStringList{QStringLiteral("full"), QStringLiteral("/nonexistent/dir/x.png")}
+                                           << 1 << QStringLiteral("FAIL: /nonexistent/dir/x.png") << QString();
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir home;
+        args.replaceInStrings(QStringLiteral("HOME"), home.path());
+        const Run run = runScreenshot(home, args);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, out);
+        if (!err.isEmpty())
+            QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("x.png"))));
     }
 };
 
