@@ -10,11 +10,13 @@
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
+#include "capture/capturemanager.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "hub/trayservice.h"
 #include "mcp/mcptooldispatcher.h"
+#include "pins/pinmanager.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
@@ -110,6 +112,10 @@ int qMain(int argc, char **argv)
     QObject::connect(&tray, &TrayService::quitRequested, &app, &QCoreApplication::quit);
     clock.mark("Tray initialized");
 
+    // Pins: every pin window belongs to the pin manager (no saved sessions restored yet).
+    auto *pinManager = new PinManager(&app);
+    pinManager->initialize();
+
     // The on-screen marker of AI desktop actions, driven through the dispatcher's hooks.
     auto *actionOverlay = new AiActionOverlay(nullptr);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, actionOverlay, &QObject::deleteLater);
@@ -123,6 +129,12 @@ int qMain(int argc, char **argv)
     auto *historyManager = new HistoryManager(&app);
     historyManager->initialize();
     clock.mark("History initialized");
+
+    // Capture requests and the post-capture pipeline.
+    auto *captureManager = new CaptureManager(&app);
+    captureManager->setPinManager(pinManager);
+    captureManager->setHistoryManager(historyManager);
+    captureManager->initialize();
 
     // Commands of later starts. Targets still empty are filled as their flows arrive:
     // captureRegion (the capture manager's region capture), openFile (opening images
