@@ -20,6 +20,117 @@
     </message>
 </context>
 <context>
+    <name>vorpix::CaptureManager</name>
+    <message>
+        <source>Vorpix · 重复上次区域</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 窗口截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>区域截图（原位）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有拿到前台窗口 —— 先点一下要截的窗口，再按热键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个窗口抓不到画面 —— 它可能拒绝被截取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有可重复的区域 —— 先用区域截图截一次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次的区域所在的屏幕现在不在了 —— 请重新框选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有截到画面，请重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪贴板钉图 F7（原位）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本会话最近截图 F7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外部程序没启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」启动失败，请到 设置 · 截图 检查程序路径。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没能写入 %1：%2。请到 设置 · 截图 检查保存目录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图 %1×%2 已就绪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> · 已复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图后自动钉图（原位）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图后自动钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图后自动上传已跳过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上传还没配好（设置 · 截图 · 分享上传）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有交给外部程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没选程序（设置 · 截图 · 截图后还要做）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> · 已保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · 点击打开位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ColorPickerDialog</name>
     <message>
         <source>选择颜色</source>
@@ -293,6 +404,52 @@
     </message>
 </context>
 <context>
+    <name>vorpix::PinManager</name>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>区域截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪贴板钉图 F7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史 #%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::PinWindow</name>
+    <message>
+        <source>Vorpix · 复制失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图源数据为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图已复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ToastNotification</name>
     <message>
         <source>Vorpix · 已复制 %1 字</source>
@@ -326,6 +483,17 @@
     </message>
     <message>
         <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::postcapture</name>
+    <message>
+        <source>没有图像可保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的图片格式「%1」</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

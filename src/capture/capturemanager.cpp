@@ -27,12 +27,12 @@ namespace {
 
 QString lastRegionTitle()
 {
-    return QCoreApplication::translate("vorpix::CaptureManager", "Vorpix · 重复上次区域");
+    return CaptureManager::tr("Vorpix · 重复上次区域");
 }
 
 QString windowCaptureTitle()
 {
-    return QCoreApplication::translate("vorpix::CaptureManager", "Vorpix · 窗口截图");
+    return CaptureManager::tr("Vorpix · 窗口截图");
 }
 
 } // namespace

@@ -37,11 +37,6 @@ struct PostProcessResult {
 
 const char *const kCaptureContext = "vorpix::CaptureManager";
 
-QString ctr(const char *text)
-{
-    return QCoreApplication::translate(kCaptureContext, text);
-}
-
 // The global switches, replaced by the preset bound to the source when there is one.
 postcapture::Switches switchesFor(const QString &label)
 {
@@ -92,14 +87,14 @@ void startExternalProgram(const QString &program, const QString &argumentText, c
         return;
     }
     qCWarning(vpCapture).noquote() << "Post-capture external program FAILED:" << program;
-    ToastNotification::notify(ctr("外部程序没启动"),
-                              ctr("「%1」启动失败，请到 设置 · 截图 检查程序路径。").arg(fileName), 3500);
+    ToastNotification::notify(CaptureManager::tr("外部程序没启动"),
+                              CaptureManager::tr("「%1」启动失败，请到 设置 · 截图 检查程序路径。").arg(fileName), 3500);
 }
 
 void showSaveFailure(const QString &path, const QString &reason)
 {
-    ToastNotification::notify(ctr("Vorpix · 保存失败"),
-                              ctr("没能写入 %1：%2。请到 设置 · 截图 检查保存目录。").arg(path, reason), 3500);
+    ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"),
+                              CaptureManager::tr("没能写入 %1：%2。请到 设置 · 截图 检查保存目录。").arg(path, reason), 3500);
 }
 
 } // namespace
@@ -150,7 +145,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
             quality = cfg.jpgQuality();
     }
     const QString category = ConfigManager::categoryToken(categoryForSourceLabel(label));
-    const QString title = ctr("Vorpix · %1").arg(QCoreApplication::translate(kCaptureContext, source));
+    const QString title = CaptureManager::tr("Vorpix · %1").arg(QCoreApplication::translate(kCaptureContext, source));
 
     // The message toast claims "saved" only once the file is there, so with saving on it
     // waits for the worker.
@@ -173,9 +168,9 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
             },
             4000);
     } else {
-        message = ctr("截图 %1×%2 已就绪").arg(pixmap.width()).arg(pixmap.height());
+        message = CaptureManager::tr("截图 %1×%2 已就绪").arg(pixmap.width()).arg(pixmap.height());
         if (switches.clipboard != postcapture::Clipboard::None)
-            message += ctr(" · 已复制到剪贴板");
+            message += CaptureManager::tr(" · 已复制到剪贴板");
         if (savePath.isEmpty())
             TrayService::instance().showMessage(title, message);
     }
@@ -184,9 +179,9 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
 
     if (actions.pin && pinManager) {
         if (actions.pinAt)
-            pinManager->createPinAt(pixmap, *actions.pinAt, ctr("截图后自动钉图（原位）"), QString());
+            pinManager->createPinAt(pixmap, *actions.pinAt, CaptureManager::tr("截图后自动钉图（原位）"), QString());
         else
-            pinManager->createPin(pixmap, ctr("截图后自动钉图"), QString());
+            pinManager->createPin(pixmap, CaptureManager::tr("截图后自动钉图"), QString());
     }
     if (actions.edit)
         emit editRequested(pixmap);
@@ -194,14 +189,14 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
         static bool s_told = false;
         if (!s_told) {
             s_told = true;
-            ToastNotification::notify(ctr("截图后自动上传已跳过"), ctr("上传还没配好（设置 · 截图 · 分享上传）"), 3500);
+            ToastNotification::notify(CaptureManager::tr("截图后自动上传已跳过"), CaptureManager::tr("上传还没配好（设置 · 截图 · 分享上传）"), 3500);
         }
     }
     if (actions.externalSkipped) {
         static bool s_told = false;
         if (!s_told) {
             s_told = true;
-            ToastNotification::notify(ctr("没有交给外部程序"), ctr("还没选程序（设置 · 截图 · 截图后还要做）"), 3500);
+            ToastNotification::notify(CaptureManager::tr("没有交给外部程序"), CaptureManager::tr("还没选程序（设置 · 截图 · 截图后还要做）"), 3500);
         }
     }
     QString program;
@@ -236,7 +231,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                     qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;
                     showSaveFailure(savePath, r.error);
                 } else if (!message.isEmpty()) {
-                    TrayService::instance().showMessage(title, message + ctr(" · 已保存"));
+                    TrayService::instance().showMessage(title, message + CaptureManager::tr(" · 已保存"));
                 }
                 if (r.saved) {
                     if (actions.openFolder)
@@ -264,12 +259,12 @@ void CaptureManager::startSaveAs(const QImage &image, const QString &path, int q
         if (r.ok) {
             qCInfo(vpCapture).noquote() << "Saved asynchronously to" << r.path;
             const QString path = r.path;
-            ToastNotification::notify(ctr("Vorpix · 已保存"),
-                                      ctr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
+            ToastNotification::notify(CaptureManager::tr("Vorpix · 已保存"),
+                                      CaptureManager::tr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
                                       [path] { revealFileInManager(path); });
         } else {
             qCWarning(vpCapture).noquote() << "Async save FAILED to" << r.path << "·" << r.error;
-            ToastNotification::notify(ctr("Vorpix · 保存失败"), r.path, 3500);
+            ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), r.path, 3500);
         }
     });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [image, path, quality] {

@@ -47,12 +47,16 @@ PinWindow::PinWindow(const QPixmap &image, QWidget *parent)
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("VxPinMenu"));
-    QAction *copy = m_menu->addAction(IconFactory::make(IconFactory::Copy, ui::c(ui::Role::TextPrimary)), tr("复制\tCtrl+C"));
+    QAction *copy = m_menu->addAction(IconFactory::make(IconFactory::Copy, ui::c(ui::Role::TextPrimary)), tr("复制"));
     copy->setObjectName(QStringLiteral("copy"));
+    copy->setShortcut(QKeySequence::Copy); // shown in the menu; the pin handles the key itself
+    copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &PinWindow::copyToClipboard);
     m_menu->addSeparator();
-    QAction *close = m_menu->addAction(IconFactory::make(IconFactory::Close, ui::c(ui::Role::TextPrimary)), tr("关闭\tEsc"));
+    QAction *close = m_menu->addAction(IconFactory::make(IconFactory::Close, ui::c(ui::Role::TextPrimary)), tr("关闭"));
     close->setObjectName(QStringLiteral("close"));
+    close->setShortcut(Qt::Key_Escape);
+    close->setShortcutContext(Qt::WidgetShortcut);
     connect(close, &QAction::triggered, this, &PinWindow::closeByUser);
 
     applySize();
