@@ -238,34 +238,38 @@ void CaptureManager::pinPixmap(const QPixmap &pixmap)
     pinManager->createPin(pixmap, tr("截图"), QString());
 }
 
-void CaptureManager::onOverlayAiRequested(const QPixmap &pixmap)
+// The overlay's AI, OCR, translate and upload buttons: the capture is kept (copied,
+// saved, recorded) before it is handed on; hidden pins stay hidden.
+void CaptureManager::closeAndProcess(const QPixmap &pixmap, const char *label)
 {
     dismissAllOverlays();
-    handleProducedPixmap(pixmap, "ai", false);
+    handleProducedPixmap(pixmap, label, false);
+}
+
+void CaptureManager::onOverlayAiRequested(const QPixmap &pixmap)
+{
+    closeAndProcess(pixmap, "ai");
     emit aiRequested(pixmap);
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayOcrRequested(const QPixmap &pixmap)
 {
-    dismissAllOverlays();
-    handleProducedPixmap(pixmap, "ocr", false);
+    closeAndProcess(pixmap, "ocr");
     emit ocrRequested(pixmap);
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayTranslateRequested(const QPixmap &pixmap)
 {
-    dismissAllOverlays();
-    handleProducedPixmap(pixmap, "translate", false);
+    closeAndProcess(pixmap, "translate");
     emit translateRequested(pixmap);
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayUploadRequested(const QPixmap &pixmap)
 {
-    dismissAllOverlays();
-    handleProducedPixmap(pixmap, "upload", false);
+    closeAndProcess(pixmap, "upload");
     emit uploadRequested(lastPixmap.isNull() ? pixmap : lastPixmap);
     intent = IntentCapture;
 }
@@ -321,7 +325,7 @@ bool CaptureManager::rememberLastCapture(const QPixmap &pixmap, const QPoint &po
 
 // ---- requests without an overlay
 
-void CaptureManager::requestFullScreen()
+QPixmap CaptureManager::grabScreenUnderCursor()
 {
     const bool hide = pinManager && ConfigManager::instance().hidePinsBeforeCapture();
     if (hide) {
@@ -331,6 +335,12 @@ void CaptureManager::requestFullScreen()
     const QPixmap pixmap = ScreenCaptureService::instance().captureFullScreen();
     if (hide)
         restorePins();
+    return pixmap;
+}
+
+void CaptureManager::requestFullScreen()
+{
+    const QPixmap pixmap = grabScreenUnderCursor();
     if (pixmap.isNull()) {
         qCWarning(vpCapture) << "Full screen capture failed";
         return;
@@ -340,14 +350,7 @@ void CaptureManager::requestFullScreen()
 
 void CaptureManager::requestFullScreenForAiAttach()
 {
-    const bool hide = pinManager && ConfigManager::instance().hidePinsBeforeCapture();
-    if (hide) {
-        pinManager->hideAll();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    const QPixmap pixmap = ScreenCaptureService::instance().captureFullScreen();
-    if (hide)
-        restorePins();
+    const QPixmap pixmap = grabScreenUnderCursor();
     if (pixmap.isNull())
         qCWarning(vpCapture) << "Full screen capture for AI attach failed";
     emit aiAttachRequested(pixmap);

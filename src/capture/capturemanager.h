@@ -152,6 +152,8 @@ private:
     void restorePins();
     void recordForPin(const QPixmap &pixmap);
     void grabLastRegion(const QRect &region, const QPoint &centre);
+    QPixmap grabScreenUnderCursor();
+    void closeAndProcess(const QPixmap &pixmap, const char *label);
 
     int intent = IntentCapture;
     std::optional<QPoint> pendingPinOrigin;
