@@ -398,6 +398,56 @@ private Q_SLOTS:
         QCOMPARE(argb(ai.first().first().value<QPixmap>().toImage()), argb(shot.toImage()));
     }
 
+    // An 8K capture at two device pixels per logical pixel: the text sits 12 logical
+    // (24 physical) pixels from the bottom-right corner, at the configured opacity.
+    void watermarkOnAnEightKCapture_data()
+    {
+        QTest::addColumn<int>("opacity");
+        QTest::addColumn<int>("brightest");
+        QTest::newRow("half") << 50 << 128;
+    }
+
+    void watermarkOnAnEightKCapture()
+    {
+        QFETCH(int, opacity);
+        QFETCH(int, brightest);
+        cfg().setWatermarkEnabled(true);
+        cfg().setWatermarkText(QStringLiteral("Vorpix"));
+        cfg().setWatermarkAnchor(QStringLiteral("bottomright"));
+        cfg().setWatermarkOpacity(opacity);
+        cfg().setWatermarkFontSize(16);
+        cfg().setWatermarkColor(Qt::white);
+        cfg().setSaveAfterCapture(false);
+        QImage black(7680, 4320, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QPixmap shot = QPixmap::fromImage(black);
+        shot.setDevicePixelRatio(2.0);
+        CaptureManager bare; // no history: nothing to encode besides the copy
+        bare.publishCapturedPixmap(shot, QStringLiteral("fullscreen"));
+        QTRY_COMPARE(bare.pendingSaves(), 0);
+
+        const QImage marked = bare.lastProcessedPixmap().toImage();
+        QCOMPARE(marked.size(), QSize(7680, 4320));
+        QCOMPARE(marked.devicePixelRatio(), 2.0);
+        const QRect corner(7680 - 400, 4320 - 200, 400, 200);
+        const QImage tail = marked.copy(corner).convertToFormat(QImage::Format_ARGB32);
+        QRect painted;
+        int peak = 0;
+        for (int y = 0; y < tail.height(); ++y) {
+            for (int x = 0; x < tail.width(); ++x) {
+                const int v = qRed(tail.pixel(x, y));
+                if (v > 0)
+                    painted |= QRect(x, y, 1, 1);
+                peak = std::max(peak, v);
+            }
+        }
+        QVERIFY(!painted.isEmpty());
+        painted.translate(corner.topLeft());
+        QVERIFY2(qAbs(7679 - painted.right() - 24) <= 8, qPrintable(QString::number(painted.right())));
+        QVERIFY2(qAbs(4319 - painted.bottom() - 24) <= 8, qPrintable(QString::number(painted.bottom())));
+        QVERIFY2(qAbs(peak - brightest) <= 3, qPrintable(QString::number(peak)));
+    }
+
     void clipboardLinkAndTextModes()
     {
         cfg().setClipboardAfterCapture(QStringLiteral("link"));
