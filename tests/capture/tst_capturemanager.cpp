@@ -13,6 +13,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "platform/fake/fakeplatform.h"
+#include "overlaytesting.h"
 #include "testsupport.h"
 #include "widgets/toastnotification.h"
 
@@ -36,30 +37,14 @@ using postcapture::Clipboard;
 
 namespace {
 
-// An overlay as the region request opens it, with a scripted selection.
-class FakeOverlay : public CaptureOverlay {
-public:
-    explicit FakeOverlay(const QRect &selection = QRect())
-        : m_selection(selection)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        resize(200, 100);
-        show();
-    }
-    bool hasSelection() const override { return !m_selection.isNull(); }
-    QRect selectionDesktopRect() const override { return m_selection; }
-    bool pinSelection() override
-    {
-        if (!hasSelection())
-            return false;
-        emit pinRequestedAt(QPixmap::fromImage(test::solidImage(m_selection.size(), Qt::cyan)), m_selection.topLeft());
-        close();
-        return true;
-    }
-
-private:
-    QRect m_selection;
-};
+// A region overlay over an 800x600 screen, shown, with a scripted selection.
+CaptureOverlay *regionOverlay(const QRect &selection = QRect())
+{
+    auto *overlay = new CaptureOverlay({test::solidSnapshot(QRect(0, 0, 800, 600), Qt::cyan)});
+    CaptureOverlayTestAccess{*overlay}.selection() = selection;
+    overlay->show();
+    return overlay;
+}
 
 QImage argb(const QImage &image)
 {
@@ -665,7 +650,7 @@ private Q_SLOTS:
     void confirmFromAnOverlayRemembersTheRegion()
     {
         cfg().setLastCaptureRegion(QRect());
-        QPointer<FakeOverlay> overlay = new FakeOverlay(QRect(10, 20, 60, 40));
+        QPointer<CaptureOverlay> overlay = regionOverlay(QRect(10, 20, 60, 40));
         m_capture->adoptOverlay(overlay);
         QVERIFY(m_capture->hasActiveOverlay());
         QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
@@ -678,7 +663,7 @@ private Q_SLOTS:
         QCOMPARE(waitProcessed(processed).size(), 1);
 
         // Another intent records the region but keeps the last capture.
-        overlay = new FakeOverlay(QRect(300, 200, 30, 30));
+        overlay = regionOverlay(QRect(300, 200, 30, 30));
         m_capture->adoptOverlay(overlay);
         m_capture->setIntent(CaptureManager::IntentAnnotate);
         emit overlay->confirmed(picture({30, 30}));
@@ -686,7 +671,7 @@ private Q_SLOTS:
         QCOMPARE(m_capture->lastRegionCaptureOrigin(), QPoint(10, 20));
 
         // A sliver is not worth repeating.
-        overlay = new FakeOverlay(QRect(0, 0, 1, 40));
+        overlay = regionOverlay(QRect(0, 0, 1, 40));
         m_capture->adoptOverlay(overlay);
         m_capture->setIntent(CaptureManager::IntentAnnotate);
         emit overlay->confirmed(picture({1, 40}));
@@ -698,7 +683,7 @@ private Q_SLOTS:
         QSignalSpy attach(m_capture, &CaptureManager::aiAttachRequested);
         PinWindow *pin = m_pins->createPin(picture({20, 20}), {}, {});
         m_pins->hideAll();
-        QPointer<FakeOverlay> overlay = new FakeOverlay;
+        QPointer<CaptureOverlay> overlay = regionOverlay();
         m_capture->adoptOverlay(overlay);
         m_capture->setIntent(CaptureManager::IntentOcr);
         emit overlay->cancelled();
@@ -759,13 +744,13 @@ private Q_SLOTS:
 
     void pinShortcutChain()
     {
-        QPointer<FakeOverlay> empty = new FakeOverlay;
+        QPointer<CaptureOverlay> empty = regionOverlay();
         m_capture->adoptOverlay(empty);
         QVERIFY(!m_capture->pinCurrentOverlaySelection());
         m_capture->dismissAllOverlays();
 
         // A region capture whose image is still on the clipboard pins where it was taken.
-        QPointer<FakeOverlay> overlay = new FakeOverlay(QRect(200, 150, 60, 40));
+        QPointer<CaptureOverlay> overlay = regionOverlay(QRect(200, 150, 60, 40));
         m_capture->adoptOverlay(overlay);
         QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
         emit overlay->confirmed(picture({60, 40}));
@@ -779,7 +764,7 @@ private Q_SLOTS:
         QVERIFY(m_capture->pinLastShot());
         QCOMPARE(m_pins->livePins().constLast()->source(), QStringLiteral("本会话最近截图 F7"));
 
-        QPointer<FakeOverlay> selecting = new FakeOverlay(QRect(5, 5, 20, 20));
+        QPointer<CaptureOverlay> selecting = regionOverlay(QRect(5, 5, 20, 20));
         m_capture->adoptOverlay(selecting);
         const int before = int(m_pins->livePins().size());
         QVERIFY(m_capture->pinCurrentOverlaySelection());
