@@ -115,6 +115,8 @@ public:
     QPixmap composeSelection();
     // The export styling applied to a composed image.
     QPixmap applyBeautify(const QPixmap &pixmap) const;
+    const BeautifyOptions &beautifyOptions() const { return m_beautify; }
+    void setBeautifyOptions(const BeautifyOptions &options);
     int beautifyRadiusPx(const QRect &r) const;
 
     void confirmSelection();

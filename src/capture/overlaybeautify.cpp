@@ -185,6 +185,12 @@ QPixmap CaptureOverlay::applyBeautify(const QPixmap &pixmap) const
     return image;
 }
 
+void CaptureOverlay::setBeautifyOptions(const BeautifyOptions &options)
+{
+    m_beautify = options;
+    update();
+}
+
 QRect CaptureOverlay::roundedHandleRect() const
 {
     if (m_selection.isEmpty() || !m_beautify.rounded)
