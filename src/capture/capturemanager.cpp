@@ -215,6 +215,7 @@ void CaptureManager::recordForPin(const QPixmap &pixmap)
 void CaptureManager::onOverlayPinRequested(const QPixmap &pixmap)
 {
     dismissAllOverlays();
+    restorePins();
     recordForPin(pixmap);
     pinPixmap(pixmap);
     intent = IntentCapture;
@@ -223,6 +224,7 @@ void CaptureManager::onOverlayPinRequested(const QPixmap &pixmap)
 void CaptureManager::onOverlayPinRequestedAt(const QPixmap &pixmap, const QPoint &topLeft)
 {
     dismissAllOverlays();
+    restorePins();
     recordForPin(pixmap);
     if (pinManager)
         pinManager->createPinAt(pixmap, topLeft, tr("区域截图（原位）"), QString());
@@ -239,10 +241,11 @@ void CaptureManager::pinPixmap(const QPixmap &pixmap)
 }
 
 // The overlay's AI, OCR, translate and upload buttons: the capture is kept (copied,
-// saved, recorded) before it is handed on; hidden pins stay hidden.
+// saved, recorded) before it is handed on; pins hidden for the capture come back.
 void CaptureManager::closeAndProcess(const QPixmap &pixmap, const char *label)
 {
     dismissAllOverlays();
+    restorePins();
     handleProducedPixmap(pixmap, label, false);
 }
 

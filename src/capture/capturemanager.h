@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vorpix {
@@ -50,6 +51,11 @@ public:
         QString path;
         QString error; // why it failed, for the user
     };
+
+    // Asks the user for the file to save a capture to; empty when cancelled. A file
+    // dialog; tests put their own answer here.
+    using SaveDialog = std::function<QString(const QString &caption, const QString &suggested, const QString &filter)>;
+    static SaveDialog saveDialog;
 
     explicit CaptureManager(QObject *parent = nullptr);
     ~CaptureManager() override;

@@ -264,6 +264,7 @@ void CaptureOverlay::closeWithCancel()
 
 void CaptureOverlay::activateForInput()
 {
+    m_grabRetries = 0;
     raise();
     activateWindow();
     takeKeyboard();

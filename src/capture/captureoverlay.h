@@ -101,6 +101,8 @@ public:
     bool isPickerMode() const { return m_pickerMode; }
     // Raises and activates the overlay and gives it the keyboard.
     void activateForInput();
+    // The save its save action asked for was called off: the overlay stays open.
+    void returnFromSave() { m_saveReturned = true; }
 
     bool hasSelection() const;
     QRect selection() const { return m_selection; }
@@ -391,6 +393,7 @@ private:
     // The backdrop as an image for colour picks, converted once per backdrop.
     mutable QImage m_backdropImage;
     mutable qint64 m_backdropImageKey = 0;
+    bool m_saveReturned = false;
     bool m_keyboardGrabbed = false;
     int m_grabRetries = 0;
 };

@@ -1,35 +1,149 @@
-// Region capture requests: opening one region overlay per screen, the delayed
-// capture and the overlay's save-as dialog.
-//
-// Seam: the region overlay is not part of this build yet. Until it arrives these
-// requests log that they cannot run and leave everything as it was; an AI-chat attach
-// request answers with no image so the chat does not wait for one.
+// Region capture requests: one region overlay per screen over frozen snapshots, the
+// intent wrappers, the delayed capture, and saving from the overlay through a dialog.
 
 #include "capture/capturemanager.h"
 
+#include "app/filereveal.h"
+#include "app/imagefilters.h"
 #include "app/logger.h"
+#include "capture/capturenaming.h"
+#include "capture/captureoverlay.h"
+#include "capture/postcapture.h"
+#include "capture/screencaptureservice.h"
+#include "config/configmanager.h"
+#include "hub/trayservice.h"
+#include "pins/pinmanager.h"
+#include "recording/recordingsupport.h"
+#include "widgets/iconfactory.h"
+#include "widgets/toastnotification.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace vorpix {
 
 namespace {
 
-void logRegionUnavailable(const char *request)
+// A popup or modal window that refuses to close must not keep the request spinning.
+constexpr int kMaxCloses = 8;
+
+QString defaultSaveDialog(const QString &caption, const QString &suggested, const QString &filter)
 {
-    qCWarning(vpCapture).noquote() << "Region capture not available in this build ·" << request;
+    return QFileDialog::getSaveFileName(nullptr, caption, suggested, filter);
+}
+
+int qualityForPath(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? ConfigManager::instance().jpgQuality()
+                                                                               : -1;
 }
 
 } // namespace
 
+CaptureManager::SaveDialog CaptureManager::saveDialog = defaultSaveDialog;
+
 void CaptureManager::requestRegion()
 {
-    logRegionUnavailable("requestRegion");
-    intent = IntentCapture;
+    if (!overlays.isEmpty()) {
+        qCDebug(vpCapture).noquote() << "Overlay session already active · ignore";
+        // The press of a gesture that could not open a capture must not start the
+        // drag of a later one.
+        pendingGesturePress = QPoint();
+        return;
+    }
+
+    for (int i = 0; i < kMaxCloses && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (int i = 0; i < kMaxCloses && QApplication::activeModalWidget(); ++i)
+        QApplication::activeModalWidget()->close();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    if (pinManager && ConfigManager::instance().hidePinsBeforeCapture())
+        pinManager->hideAll();
+
+    QList<ScreenSnapshot> snapshots = ScreenCaptureService::instance().grabAllScreens(false);
+    if (snapshots.isEmpty()) {
+        qCWarning(vpCapture).noquote() << "Failed to grab any screen";
+        restorePins();
+        pendingGesturePress = QPoint();
+        intent = IntentCapture;
+        return;
+    }
+    qCInfo(vpCapture).noquote() << QStringLiteral("Region capture · spawning %1 overlay(s)").arg(snapshots.size());
+
+    QScreen *cursorScreen = QGuiApplication::screenAt(QCursor::pos());
+    if (!cursorScreen)
+        cursorScreen = QGuiApplication::primaryScreen();
+
+    for (const ScreenSnapshot &snapshot : std::as_const(snapshots)) {
+        auto *overlay = new CaptureOverlay({snapshot}, nullptr);
+        adoptOverlay(overlay);
+        for (QScreen *screen : QGuiApplication::screens()) {
+            if (screen->geometry() == snapshot.geometry) {
+                overlay->createWinId();
+                overlay->windowHandle()->setScreen(screen);
+                overlay->setGeometry(snapshot.geometry);
+                break;
+            }
+        }
+        if (intent == IntentRecording || intent == IntentScrollCapture) {
+            CaptureOverlay::RegionPickerOptions options;
+            if (intent == IntentRecording) {
+                const bool mp4 = mp4RecordingSupported();
+                const bool preferMp4 = ConfigManager::instance().recordingFormatIsMp4() && mp4;
+                options.primaryIcon = options.secondaryIcon = IconFactory::CircleDot;
+                if (!mp4) {
+                    options.primaryLabel = tr("录 GIF");
+                    options.primaryFormat = QStringLiteral("gif");
+                } else if (preferMp4) {
+                    options.primaryLabel = tr("录 MP4");
+                    options.primaryFormat = QStringLiteral("mp4");
+                    options.secondaryLabel = tr("录 GIF");
+                    options.secondaryFormat = QStringLiteral("gif");
+                } else {
+                    options.primaryLabel = tr("录 GIF");
+                    options.primaryFormat = QStringLiteral("gif");
+                    options.secondaryLabel = tr("录 MP4");
+                    options.secondaryFormat = QStringLiteral("mp4");
+                }
+            } else {
+                options.primaryLabel = tr("开始滚动截图");
+                options.primaryIcon = IconFactory::ScrollCapture;
+                options.secondaryIcon = IconFactory::Check;
+            }
+            overlay->setRegionPicker(options);
+        }
+        overlay->show();
+        if (!pendingGesturePress.isNull() && snapshot.geometry.contains(pendingGesturePress)) {
+            QMetaObject::invokeMethod(overlay, "beginDragFromExternalPress", Qt::QueuedConnection,
+                                      Q_ARG(QPoint, pendingGesturePress));
+        }
+    }
+
+    for (const QPointer<CaptureOverlay> &overlay : std::as_const(overlays)) {
+        if (overlay && overlay->screen() == cursorScreen) {
+            overlay->activateForInput();
+            break;
+        }
+    }
+    pendingGesturePress = QPoint();
 }
 
 void CaptureManager::requestDelayed(int seconds)
 {
-    Q_UNUSED(seconds)
-    logRegionUnavailable("requestDelayed");
+    if (seconds < 1) {
+        requestRegion();
+        return;
+    }
+    TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %1 秒后开始截图").arg(seconds));
+    QTimer::singleShot(seconds * 1000, this, &CaptureManager::requestRegion);
 }
 
 void CaptureManager::requestRegionForOcr()
@@ -48,7 +162,6 @@ void CaptureManager::requestRegionForAiAttach()
 {
     intent = IntentAiAttach;
     requestRegion();
-    emit aiAttachRequested(QPixmap());
 }
 
 void CaptureManager::requestRegionForAnnotate()
@@ -75,23 +188,83 @@ void CaptureManager::requestRegionForScrollCapture()
     requestRegion();
 }
 
-QString CaptureManager::savePixmap(const QPixmap &shot, bool saveAs, const QString &sourceLabel, bool announce)
+void CaptureManager::onOverlaySaveRequested(const QPixmap &shot)
 {
-    Q_UNUSED(shot)
-    Q_UNUSED(saveAs)
-    Q_UNUSED(sourceLabel)
-    Q_UNUSED(announce)
-    logRegionUnavailable("savePixmap");
-    return {};
+    auto *sending = qobject_cast<CaptureOverlay *>(sender());
+    recordLastRegionFrom_(sender());
+
+    // The overlays step aside while the dialog asks; they come back if it is
+    // cancelled, so the capture and its annotation are not lost.
+    const QList<QPointer<CaptureOverlay>> open = overlays;
+    for (const QPointer<CaptureOverlay> &o : open) {
+        if (o)
+            o->hide();
+    }
+    const QString fmt = ConfigManager::instance().defaultFormat().toLower();
+    const QString suggested = buildSavePath(QStringLiteral("Region"), fmt);
+    const QString path = saveDialog(tr("保存截图"), suggested, imageSaveFilter());
+    releaseSavePath(suggested);
+
+    if (path.isEmpty()) {
+        bool back = false;
+        for (const QPointer<CaptureOverlay> &o : open) {
+            if (o && overlays.contains(o)) {
+                o->show();
+                back = true;
+            }
+        }
+        if (back && sending && overlays.contains(sending)) {
+            sending->returnFromSave();
+            sending->activateForInput();
+            qCInfo(vpCapture).noquote() << "Save dialog cancelled · back to the overlay";
+            return;
+        }
+        // The overlays went away meanwhile: end the capture and keep the image
+        // through the normal pipeline rather than dropping it.
+        dismissAllOverlays();
+        restorePins();
+        intent = IntentCapture;
+        handleProducedPixmap(shot, "region", true);
+        return;
+    }
+
+    dismissAllOverlays();
+    restorePins();
+    intent = IntentCapture;
+    const int quality = qualityForPath(path);
+    QImage image = shot.toImage();
+    image.detach();
+    startSaveAs(image, path, quality);
 }
 
-void CaptureManager::onOverlaySaveRequested(const QPixmap &pixmap)
+QString CaptureManager::savePixmap(const QPixmap &shot, bool saveAs, const QString &sourceLabel, bool announce)
 {
-    Q_UNUSED(pixmap)
-    logRegionUnavailable("onOverlaySaveRequested");
-    recordLastRegionFrom_(sender());
-    dismissAllOverlays();
-    intent = IntentCapture;
+    const QString folder = ConfigManager::instance().saveDirFor(categoryForSourceLabel(sourceLabel));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString fmt = ConfigManager::instance().defaultFormat().toLower();
+    // The label is outside input to this slot: it must not add folders or odd
+    // characters to the name.
+    QString label = naming::sanitizeSegment(sourceLabel, 40);
+    if (label.isEmpty())
+        label = QStringLiteral("Capture");
+    QString path = QStringLiteral("%1/Vorpix_%2_%3.%4").arg(folder, label, stamp, fmt);
+    if (saveAs) {
+        path = saveDialog(tr("保存截图"), path, imageSaveFilter());
+        if (path.isEmpty())
+            return {};
+    }
+    QString error;
+    if (postcapture::writeImageFile(shot.toImage(), path, QByteArray(), qualityForPath(path), &error)) {
+        qCInfo(vpCapture).noquote() << "Saved to" << path;
+        if (announce) {
+            ToastNotification::notify(tr("Vorpix · 已保存"), tr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
+                                      [path] { revealFileInManager(path); });
+        }
+        return path;
+    }
+    qCWarning(vpCapture).noquote() << "Save FAILED to" << path << "·" << error;
+    ToastNotification::notify(tr("Vorpix · 保存失败"), path, 3500);
+    return {};
 }
 
 } // namespace vorpix

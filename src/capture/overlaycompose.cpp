@@ -211,7 +211,16 @@ void CaptureOverlay::emitAndClose(void (CaptureOverlay::*signal)(const QPixmap &
 
 void CaptureOverlay::saveSelection()
 {
-    emitAndClose(&CaptureOverlay::saveRequested);
+    const QPixmap image = composeSelection();
+    if (image.isNull())
+        return;
+    m_saveReturned = false;
+    Q_EMIT saveRequested(image);
+    if (m_saveReturned) {
+        m_saveReturned = false;
+        return;
+    }
+    close();
 }
 
 void CaptureOverlay::aiSelection()

@@ -29,6 +29,7 @@ struct CaptureOverlayTestAccess {
     QHash<quint64, QList<QRect>> &elementRects() { return o.m_elementRectsByWindow; }
     QList<ScreenSnapshot> &screens() { return o.m_screens; }
     QRect localBounds() const { return o.m_localBounds; }
+    CaptureOverlay::RegionPickerOptions &pickerOptions() { return o.m_pickerOptions; }
     QPoint desktopOrigin() const { return o.m_desktopOrigin; }
     double &lockedRatio() { return o.m_lockedRatio; }
     QString &ratioLabel() { return o.m_ratioLabel; }

@@ -698,13 +698,16 @@ private Q_SLOTS:
         QVERIFY(attach.first().first().value<QPixmap>().isNull());
     }
 
-    void pinOutcomesKeepHiddenPinsHidden()
+    // Pins hidden for a capture come back on every way out of it, pinning included.
+    void pinOutcomesShowHiddenPinsAgain()
     {
         PinWindow *earlier = m_pins->createPin(picture({20, 20}), {}, {});
         m_pins->hideAll();
         m_capture->onOverlayPinRequestedAt(picture({50, 30}), QPoint(120, 80));
+        QVERIFY(earlier->isVisible());
+        m_pins->hideAll();
         m_capture->onOverlayPinRequested(picture({50, 30}));
-        QVERIFY(!earlier->isVisible());
+        QVERIFY(earlier->isVisible());
         const QList<PinWindow *> pins = m_pins->livePins();
         QCOMPARE(pins.size(), 3);
         QCOMPARE(pins.at(1)->pos(), QPoint(120, 80));
