@@ -11,6 +11,7 @@
 #include "app/startmodes.h"
 #include "app/startup.h"
 #include "capture/capturemanager.h"
+#include "capture/gesturemanager.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
@@ -135,12 +136,17 @@ int qMain(int argc, char **argv)
     captureManager->setPinManager(pinManager);
     captureManager->setHistoryManager(historyManager);
     captureManager->initialize();
+    // Mouse gestures (modifier + button) start region captures.
+    auto *gestureManager = new GestureManager(&app);
+    gestureManager->m_captureManager = captureManager;
+    gestureManager->initialize();
 
     // Commands of later starts. Targets still empty are filled as their flows arrive:
     // captureRegion (the capture manager's region capture), openFile (opening images
     // and videos) and runWorkflow (running a stored workflow); until then the command
     // is received and logged only.
     InstanceCommandTargets commandTargets;
+    commandTargets.captureRegion = [captureManager] { captureManager->requestRegion(); };
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
