@@ -199,6 +199,7 @@ private:
     void applyFixedSize(const QSize &size);
     void askCustomSize();
     void releaseGrabAfterDrag();
+    void followExternalDrag();
 
     // Snapping
     qint64 snapAreaThreshold() const;
@@ -394,6 +395,10 @@ private:
     mutable QImage m_backdropImage;
     mutable qint64 m_backdropImageKey = 0;
     bool m_saveReturned = false;
+    // A drag begun by a gesture elsewhere: the pointer may stay with the program that
+    // watched the gesture, so its position is followed until the release arrives.
+    bool m_externalDrag = false;
+    QPointer<QTimer> m_externalDragTimer;
     bool m_keyboardGrabbed = false;
     int m_grabRetries = 0;
 };

@@ -198,6 +198,12 @@ void CaptureOverlay::mouseReleaseEvent(QMouseEvent *event)
         update();
         return;
     }
+    if (m_externalDrag) {
+        // The release of a gesture ends where the pointer is now.
+        m_externalDrag = false;
+        if (m_mode == NewSelection)
+            selectionDragMove(p, event->modifiers());
+    }
     switch (m_mode) {
     case NewSelection:
         finishNewSelection();

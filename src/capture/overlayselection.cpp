@@ -9,6 +9,7 @@
 #include "widgets/toastnotification.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QInputDialog>
 #include <QMenu>
 
@@ -31,6 +32,7 @@ const QSize kFixedSizes[] = {{1920, 1080}, {1280, 720}, {1080, 1080}, {800, 600}
 constexpr int kHandleReach = 10;
 constexpr int kEdgeSnapPx = 8;
 constexpr int kMaxTypedSide = 20000;
+constexpr int kFollowMs = 15;
 
 bool selNear(int a, int b)
 {
@@ -332,11 +334,36 @@ void CaptureOverlay::beginDragFromExternalPress(QPoint screenPos)
     grabMouse();
     setFocus(Qt::OtherFocusReason);
     takeKeyboard();
+    m_externalDrag = true;
+    if (!m_externalDragTimer) {
+        m_externalDragTimer = new QTimer(this);
+        m_externalDragTimer->setInterval(kFollowMs);
+        connect(m_externalDragTimer, &QTimer::timeout, this, &CaptureOverlay::followExternalDrag);
+    }
+    m_externalDragTimer->start();
     update();
     if (vpUi().isInfoEnabled()) {
         qCInfo(vpUi).noquote() << "Overlay · beginDragFromExternalPress · screen =" << screenPos << "· widget =" << p
                                << "· overlay =" << pos();
     }
+}
+
+void CaptureOverlay::followExternalDrag()
+{
+    if (!m_externalDrag || m_mode != NewSelection) {
+        m_externalDrag = false;
+        if (m_externalDragTimer)
+            m_externalDragTimer->stop();
+        return;
+    }
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    if (p == m_cursorPos)
+        return;
+    m_cursorPos = m_magnifierPos = p;
+    if (m_virtualBackdrop.isNull())
+        cacheVirtualBackdrop();
+    selectionDragMove(p, QGuiApplication::queryKeyboardModifiers());
+    update();
 }
 
 void CaptureOverlay::showSizeMenu(const QPoint &globalPos)

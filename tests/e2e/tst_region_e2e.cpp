@@ -1,8 +1,9 @@
-// A region capture on the real program, driven from outside on a desktop of two
-// monitors: a second start asks the running instance for a region capture, the
+// Region captures on the real program, driven from outside on a desktop of two
+// monitors. A second start asks the running instance for a region capture, the
 // pointer drags a selection over another program's window and Return confirms it
-// although that program holds the input focus. The region ends up on the clipboard,
-// in a file of the screenshot folder and in the history, and the toast shows.
+// although that program holds the input focus: the region ends up on the clipboard,
+// in a file of the screenshot folder and in the history, and the toast shows. With
+// mouse gestures on, Alt and a middle-button drag select the region in one stroke.
 #include "desktopsupport.h"
 #include "testsupport.h"
 
@@ -149,6 +150,65 @@ private Q_SLOTS:
         QVERIFY(quit.waitForFinished(20000));
         QVERIFY(vorpix.waitForFinished(10000));
         QCOMPARE(vorpix.exitCode(), 0);
+    }
+    void altMiddleDragSelectsInOneStroke()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_PICTURES_DIR"), home.filePath(QStringLiteral("Pictures")));
+        env.remove(QStringLiteral("VORPIX_DEV"));
+        env.remove(QStringLiteral("VORPIX_PLATFORM"));
+        const QString data = home.filePath(QStringLiteral("share/VorpixQt/Vorpix"));
+        QVERIFY(test::writeFile(data + QStringLiteral("/config.ini"),
+                                "[globalMouse]\nenabled=true\nonboardingShown=true\n"));
+
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("2300,300,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#2080c0")});
+        QVERIFY(probe.waitReady());
+        QProcess vorpix;
+        vorpix.setProcessEnvironment(env);
+        vorpix.setProcessChannelMode(QProcess::MergedChannels);
+        vorpix.start(test::builtProgram(QStringLiteral("src/vorpix")), {});
+        QVERIFY(vorpix.waitForStarted());
+        QByteArray out;
+        QVERIFY2(waitForOutput(vorpix, out, "Vorpix ready", 20000), out.constData());
+
+        // On the right monitor: the overlay there takes the drag over from the press.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2350"), QStringLiteral("350")}));
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}));
+        QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2")}));
+        QVERIFY2(waitForOutput(vorpix, out, "beginDragFromExternalPress", 10000), out.constData());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2450"), QStringLiteral("400")}));
+        QTest::qWait(100);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2549"), QStringLiteral("429")}));
+        QTest::qWait(100);
+        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("2")}));
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
+        QVERIFY2(waitForOutput(vorpix, out, "synthesized release sent to grabber", 10000), out.constData());
+        QTest::qWait(200);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(waitForOutput(vorpix, out, "Post-capture · clipboard", 10000), out.constData());
+
+        const QString folder = home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots"));
+        QStringList files;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                files = QDir(folder).entryList({QStringLiteral("Vorpix_Region_*.png")}, QDir::Files);
+                return !files.isEmpty() && !QImage(folder + u'/' + files.first()).isNull();
+            },
+            10000));
+        const QImage saved(folder + u'/' + files.first());
+        QCOMPARE(saved.size(), QSize(200, 80));
+        QCOMPARE(saved.pixelColor(100, 40), QColor(0x20, 0x80, 0xc0));
+
+        QProcess quit;
+        quit.setProcessEnvironment(env);
+        quit.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--quit")});
+        QVERIFY(quit.waitForFinished(20000));
+        QVERIFY(vorpix.waitForFinished(10000));
     }
 };
 
