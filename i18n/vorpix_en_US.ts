@@ -128,6 +128,157 @@
         <source>%1 · 点击打开位置</source>
         <translation>%1 · click to open location</translation>
     </message>
+    <message>
+        <source>录 GIF</source>
+        <translation>Record GIF</translation>
+    </message>
+    <message>
+        <source>录 MP4</source>
+        <translation>Record MP4</translation>
+    </message>
+    <message>
+        <source>开始滚动截图</source>
+        <translation>Start scrolling capture</translation>
+    </message>
+    <message>
+        <source>Vorpix · 延时截图</source>
+        <translation>Vorpix · Delayed Capture</translation>
+    </message>
+    <message>
+        <source>将在 %1 秒后开始截图</source>
+        <translation>Capture will start in %1 second(s)</translation>
+    </message>
+    <message>
+        <source>保存截图</source>
+        <translation>Save Screenshot</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::CaptureOverlay</name>
+    <message>
+        <source>出图 %1×%2</source>
+        <translation>Output %1×%2</translation>
+    </message>
+    <message>
+        <source>拖动鼠标选择区域 · Esc 取消</source>
+        <translation>Drag to select a region · Esc to cancel</translation>
+    </message>
+    <message>
+        <source>拖动鼠标选择截图区域 · Esc 取消</source>
+        <translation>Drag to select the capture region · Esc to cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>输入文字</source>
+        <translation>Enter text</translation>
+    </message>
+    <message>
+        <source>输入标注文字</source>
+        <translation>Enter annotation text</translation>
+    </message>
+    <message>
+        <source>出图美化</source>
+        <translation>Export styling</translation>
+    </message>
+    <message>
+        <source>已开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>已关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation>Rounded corners</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>边框</source>
+        <translation>Border</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>选择边框颜色</source>
+        <translation>Choose border color</translation>
+    </message>
+    <message>
+        <source>边框宽度</source>
+        <translation>Border width</translation>
+    </message>
+    <message>
+        <source>阴影</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>锁定比例（拖框、拖控制点都保持）</source>
+        <translation>Lock aspect ratio (kept while dragging and resizing)</translation>
+    </message>
+    <message>
+        <source>自由</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>固定尺寸（出图像素）</source>
+        <translation>Fixed size (output pixels)</translation>
+    </message>
+    <message>
+        <source>自定义尺寸…</source>
+        <translation>Custom size…</translation>
+    </message>
+    <message>
+        <source>这个尺寸比屏幕还大，放不下</source>
+        <translation>That size is larger than the screen</translation>
+    </message>
+    <message>
+        <source>自定义尺寸</source>
+        <translation>Custom size</translation>
+    </message>
+    <message>
+        <source>出图的宽 × 高（像素），例如 1280x720：</source>
+        <translation>Output width × height in pixels, e.g. 1280x720:</translation>
+    </message>
+    <message>
+        <source>没看懂这个尺寸 —— 请写成 宽x高，例如 1280x720</source>
+        <translation>Couldn't read that size. Use width x height, e.g. 1280x720</translation>
+    </message>
+    <message>
+        <source>点击锁定窗口</source>
+        <translation>Click to lock this window</translation>
+    </message>
+    <message>
+        <source>点击锁定 · 滚轮换范围</source>
+        <translation>Click to lock · scroll to change scope</translation>
+    </message>
+    <message>
+        <source>Shift 切换格式</source>
+        <translation>Shift to switch format</translation>
+    </message>
+    <message>
+        <source>C 复制色值</source>
+        <translation>C to copy the color value</translation>
+    </message>
+    <message>
+        <source>已复制 %1</source>
+        <translation>Copied %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ColorPickerDialog</name>
@@ -344,6 +495,17 @@
     </message>
 </context>
 <context>
+    <name>vorpix::GestureManager</name>
+    <message>
+        <source>Vorpix · 全局鼠标已启用</source>
+        <translation>Vorpix · Global mouse gestures enabled</translation>
+    </message>
+    <message>
+        <source>在任何窗口上按住 &lt;b&gt;Alt&lt;/b&gt; 再按住鼠标键拖动即可触发：&lt;br&gt;&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 左键&lt;/b&gt;拖 → 截图并钉到桌面&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 中键&lt;/b&gt;拖 → 截图并复制到剪贴板&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 右键&lt;/b&gt;拖 → 截图并 OCR 复制文字&lt;br&gt;&lt;br&gt;按下即开始选区，松开鼠标即确认。&lt;br&gt;随时可在托盘菜单中关闭此功能。</source>
+        <translation>Hold &lt;b&gt;Alt&lt;/b&gt; over any window, then press and drag a mouse button:&lt;br&gt;&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + left&lt;/b&gt; drag → capture and pin to desktop&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + middle&lt;/b&gt; drag → capture and copy to clipboard&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + right&lt;/b&gt; drag → capture and copy recognized text&lt;br&gt;&lt;br&gt;Pressing starts the selection; releasing confirms it.&lt;br&gt;You can turn this off any time from the tray menu.</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::IntentDialog</name>
     <message>
         <source>AI 智能标注</source>
@@ -400,6 +562,21 @@
     <message>
         <source>开始标注</source>
         <translation>Start annotating</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::OcrService</name>
+    <message>
+        <source>没有可识别的图片</source>
+        <translation>No image to recognize</translation>
+    </message>
+    <message>
+        <source>AI 识别暂不可用</source>
+        <translation>AI recognition is not available yet</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎未安装</source>
+        <translation>The local OCR engine is not installed</translation>
     </message>
 </context>
 <context>

@@ -129,6 +129,157 @@
         <source>%1 · 点击打开位置</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>录 GIF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录 MP4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始滚动截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 延时截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将在 %1 秒后开始截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::CaptureOverlay</name>
+    <message>
+        <source>出图 %1×%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拖动鼠标选择区域 · Esc 取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拖动鼠标选择截图区域 · Esc 取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入标注文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>出图美化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已开启</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择边框颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边框宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>阴影</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锁定比例（拖框、拖控制点都保持）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自由</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固定尺寸（出图像素）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义尺寸…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个尺寸比屏幕还大，放不下</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义尺寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>出图的宽 × 高（像素），例如 1280x720：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没看懂这个尺寸 —— 请写成 宽x高，例如 1280x720</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击锁定窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击锁定 · 滚轮换范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shift 切换格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C 复制色值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已复制 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ColorPickerDialog</name>
@@ -345,6 +496,17 @@
     </message>
 </context>
 <context>
+    <name>vorpix::GestureManager</name>
+    <message>
+        <source>Vorpix · 全局鼠标已启用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在任何窗口上按住 &lt;b&gt;Alt&lt;/b&gt; 再按住鼠标键拖动即可触发：&lt;br&gt;&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 左键&lt;/b&gt;拖 → 截图并钉到桌面&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 中键&lt;/b&gt;拖 → 截图并复制到剪贴板&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 右键&lt;/b&gt;拖 → 截图并 OCR 复制文字&lt;br&gt;&lt;br&gt;按下即开始选区，松开鼠标即确认。&lt;br&gt;随时可在托盘菜单中关闭此功能。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::IntentDialog</name>
     <message>
         <source>AI 智能标注</source>
@@ -400,6 +562,21 @@
     </message>
     <message>
         <source>开始标注</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::OcrService</name>
+    <message>
+        <source>没有可识别的图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 识别暂不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎未安装</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
