@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+
 class QLineEdit;
 class QPushButton;
 
@@ -183,6 +185,7 @@ private:
 
     // Selection geometry
     Handle hitTestHandle(const QPoint &p) const;
+    static std::array<QPoint, 8> handlePoints(const QRect &r);
     static Qt::CursorShape cursorForHandle(Handle h);
     QRect resizedSelection(Handle h, const QPoint &p) const;
     double effectiveRatio(bool shiftHeld, bool resizing) const;
@@ -218,6 +221,10 @@ private:
 
     // Painting
     void drawSelectionLabel(QPainter &painter);
+    // A white text on an accent box above the rectangle, or inside it near the top
+    // edge of the screen; the box.
+    static QRect drawAccentLabel(QPainter &painter, const QRect &target, int gap, const QString &text);
+    static bool isAnnotationMode(DragMode mode);
     void drawHandles(QPainter &painter) const;
     void drawHint(QPainter &painter) const;
     void drawHud(QPainter &painter) const;

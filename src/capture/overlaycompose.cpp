@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 
 namespace vorpix {
 
@@ -26,6 +27,22 @@ struct ScreenPart {
     double dpr = 1.0;
     QPixmap pixmap;
 };
+
+double snapshotDpr(const ScreenSnapshot &s)
+{
+    const double d = s.pixmap.devicePixelRatio();
+    return d > 0 ? d : 1.0;
+}
+
+// The physical pixels of the snapshot's pixmap under `inter` (widget-local, inside
+// the snapshot's geometry), each edge rounded half away from zero.
+QRect physicalSource(const ScreenSnapshot &s, const QRect &inter)
+{
+    const double dpr = snapshotDpr(s);
+    const QPoint l = inter.topLeft() - s.geometry.topLeft();
+    return QRect(aspectsel::roundAway(l.x() * dpr), aspectsel::roundAway(l.y() * dpr),
+                 aspectsel::roundAway(inter.width() * dpr), aspectsel::roundAway(inter.height() * dpr));
+}
 
 QString rectText(const QRect &r)
 {
@@ -48,37 +65,37 @@ QPixmap CaptureOverlay::composeSelection()
     if (m_textEditor)
         commitInlineText();
 
-    QPixmap textLayer;
-    if (!m_texts.isEmpty()) {
-        textLayer = transparentLayer();
-        QPainter p(&textLayer);
+    // One transparent layer per kind of object, only for kinds that exist.
+    auto objectLayer = [this](bool wanted, const std::function<void(QPainter &)> &paint) {
+        QPixmap layer;
+        if (!wanted)
+            return layer;
+        layer = transparentLayer();
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
+        paint(p);
+        return layer;
+    };
+    const QPixmap textLayer = objectLayer(!m_texts.isEmpty(), [this](QPainter &p) {
         for (const TextItem &item : std::as_const(m_texts)) {
             if (!item.text.isEmpty())
                 TextTool::renderText(p, item.pos, item.text, item.fontPx, item.weight, item.color);
         }
-    }
-    QPixmap counterLayer;
-    if (!m_counters.isEmpty()) {
-        counterLayer = transparentLayer();
-        QPainter p(&counterLayer);
-        p.setRenderHint(QPainter::Antialiasing, true);
+    });
+    const QPixmap counterLayer = objectLayer(!m_counters.isEmpty(), [this](QPainter &p) {
         for (int i = 0; i < m_counters.size(); ++i) {
             const CounterItem &c = m_counters.at(i);
             CounterTool::renderCounter(p, c.pos, i + 1, c.size, c.color);
         }
-    }
-    QPixmap calloutLayer;
-    if (!m_callouts.isEmpty()) {
-        calloutLayer = transparentLayer();
-        QPainter p(&calloutLayer);
-        p.setRenderHint(QPainter::Antialiasing, true);
+    });
+    const QPixmap calloutLayer = objectLayer(!m_callouts.isEmpty(), [this](QPainter &p) {
         for (int i = 0; i < m_callouts.size(); ++i) {
             const CalloutItem &c = m_callouts.at(i);
             CalloutTool::renderCallout(p, c.boxPos, c.anchor, c.text, c.numbered, i + 1, c.fontPx, c.width, c.color,
                                        QString());
         }
-    }
+    });
     const QPixmap *layers[] = {&m_committedLayer, &m_previewLayer, &textLayer, &counterLayer, &calloutLayer};
 
     ScreenCaptureService &diag = ScreenCaptureService::instance();
@@ -98,15 +115,10 @@ QPixmap CaptureOverlay::composeSelection()
                                .arg(rectText(inter)));
         if (inter.isEmpty())
             continue;
-        double dpr = s.pixmap.devicePixelRatio();
-        if (dpr <= 0)
-            dpr = 1.0;
-        const QPoint l = inter.topLeft() - s.geometry.topLeft();
         ScreenPart part;
         part.rect = inter;
-        part.sourceRect = QRect(aspectsel::roundAway(l.x() * dpr), aspectsel::roundAway(l.y() * dpr),
-                                aspectsel::roundAway(inter.width() * dpr), aspectsel::roundAway(inter.height() * dpr));
-        part.dpr = dpr;
+        part.sourceRect = physicalSource(s, inter);
+        part.dpr = snapshotDpr(s);
         part.pixmap = s.pixmap;
         parts.append(part);
     }
@@ -279,14 +291,8 @@ void CaptureOverlay::cacheSelectionSource()
         const QRect inter = s.geometry & m_selection;
         if (inter.isEmpty())
             continue;
-        double dpr = s.pixmap.devicePixelRatio();
-        if (dpr <= 0)
-            dpr = 1.0;
-        const QPoint l = inter.topLeft() - s.geometry.topLeft();
-        const QRect source(aspectsel::roundAway(l.x() * dpr), aspectsel::roundAway(l.y() * dpr),
-                           aspectsel::roundAway(inter.width() * dpr), aspectsel::roundAway(inter.height() * dpr));
-        QPixmap piece = s.pixmap.copy(source);
-        piece.setDevicePixelRatio(dpr);
+        QPixmap piece = s.pixmap.copy(physicalSource(s, inter));
+        piece.setDevicePixelRatio(snapshotDpr(s));
         p.drawPixmap(inter, piece);
     }
 }

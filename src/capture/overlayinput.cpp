@@ -43,6 +43,21 @@ bool isArrowKey(int key)
 
 } // namespace
 
+bool CaptureOverlay::isAnnotationMode(DragMode mode)
+{
+    switch (mode) {
+    case Drawing:
+    case DraggingText:
+    case DraggingCounter:
+    case DraggingCalloutBox:
+    case DraggingCalloutAnchor:
+    case EditingShape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CaptureOverlay::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = eventPoint(event);
@@ -144,16 +159,8 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent *event)
     case SelectingText:
         m_textSelectionRect = cornersRect(m_textPressPos, p);
         break;
-    case Drawing:
-    case DraggingText:
-    case DraggingCounter:
-    case DraggingCalloutBox:
-    case DraggingCalloutAnchor:
-    case EditingShape:
-        handled = annotationMove(toLocal(p));
-        break;
     default:
-        handled = false;
+        handled = isAnnotationMode(m_mode) && annotationMove(toLocal(p));
         break;
     }
     if (!handled)
@@ -226,15 +233,9 @@ void CaptureOverlay::mouseReleaseEvent(QMouseEvent *event)
             m_textSelectionRect = QRect();
         setCursor(Qt::IBeamCursor);
         break;
-    case Drawing:
-    case DraggingText:
-    case DraggingCounter:
-    case DraggingCalloutBox:
-    case DraggingCalloutAnchor:
-    case EditingShape:
-        annotationRelease(toLocal(p));
-        break;
     default:
+        if (isAnnotationMode(m_mode))
+            annotationRelease(toLocal(p));
         break;
     }
     releaseGrabAfterDrag();

@@ -101,16 +101,9 @@ void CaptureOverlay::paintEvent(QPaintEvent *)
 
 void CaptureOverlay::drawHandles(QPainter &painter) const
 {
-    const int l = m_selection.left();
-    const int t = m_selection.top();
-    const int r = m_selection.right();
-    const int b = m_selection.bottom();
-    const int cx = (l + r) / 2;
-    const int cy = (t + b) / 2;
-    const QPoint points[] = {{l, t}, {cx, t}, {r, t}, {l, cy}, {r, cy}, {l, b}, {cx, b}, {r, b}};
     painter.setPen(QPen(Qt::white, 1));
     painter.setBrush(kAccentColor);
-    for (const QPoint &p : points)
+    for (const QPoint &p : handlePoints(m_selection))
         painter.drawRect(QRect(QPoint(p.x() - 4, p.y() - 4), QPoint(p.x() + 3, p.y() + 3)));
 }
 
@@ -138,16 +131,21 @@ void CaptureOverlay::drawSelectionLabel(QPainter &painter)
     font.setPixelSize(12);
     font.setWeight(QFont::Bold);
     painter.setFont(font);
-    const int tw = QFontMetrics(font).horizontalAdvance(text);
-    const int top = m_selection.top();
-    const QPoint at = top - 26 > 3 ? QPoint(m_selection.left(), top - 26) : QPoint(m_selection.left() + 4, top + 4);
+    m_sizeLabelRect = drawAccentLabel(painter, m_selection, 26, text);
+}
+
+QRect CaptureOverlay::drawAccentLabel(QPainter &painter, const QRect &target, int gap, const QString &text)
+{
+    const int tw = QFontMetrics(painter.font()).horizontalAdvance(text);
+    const QPoint at = target.top() - gap > 3 ? QPoint(target.left(), target.top() - gap)
+                                             : QPoint(target.left() + 4, target.top() + 4);
     const QRect box(at, QSize(tw + 14, 20));
     painter.setPen(Qt::NoPen);
     painter.setBrush(kAccentColor);
     painter.drawRoundedRect(box, 3, 3);
     painter.setPen(Qt::white);
     painter.drawText(box, Qt::AlignCenter, text);
-    m_sizeLabelRect = box;
+    return box;
 }
 
 void CaptureOverlay::drawTextHighlight(QPainter &painter) const

@@ -72,12 +72,14 @@ CaptureOverlay::Handle CaptureOverlay::hitTestHandle(const QPoint &p) const
 {
     if (m_selection.isNull())
         return NoHandle;
-    const int l = m_selection.left();
-    const int t = m_selection.top();
-    const int r = m_selection.right();
-    const int b = m_selection.bottom();
-    const int cx = (l + r) / 2;
-    const int cy = (t + b) / 2;
+    // Corners and integer middles, in handle order.
+    const std::array<QPoint, 8> h = handlePoints(m_selection);
+    const int l = h[0].x();
+    const int t = h[0].y();
+    const int r = h[7].x();
+    const int b = h[7].y();
+    const int cx = h[1].x();
+    const int cy = h[3].y();
     const int x = p.x();
     const int y = p.y();
     if (selNear(x, l)) {
@@ -112,6 +114,15 @@ CaptureOverlay::Handle CaptureOverlay::hitTestHandle(const QPoint &p) const
             return HandleBottomRight;
     }
     return NoHandle;
+}
+
+std::array<QPoint, 8> CaptureOverlay::handlePoints(const QRect &r)
+{
+    const int cx = (r.left() + r.right()) / 2;
+    const int cy = (r.top() + r.bottom()) / 2;
+    return {QPoint(r.left(), r.top()),    QPoint(cx, r.top()),    QPoint(r.right(), r.top()),
+            QPoint(r.left(), cy),         QPoint(r.right(), cy),  QPoint(r.left(), r.bottom()),
+            QPoint(cx, r.bottom()),       QPoint(r.right(), r.bottom())};
 }
 
 Qt::CursorShape CaptureOverlay::cursorForHandle(Handle h)

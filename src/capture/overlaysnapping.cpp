@@ -221,15 +221,7 @@ void CaptureOverlay::drawHover(QPainter &painter) const
     font.setFamily(QStringLiteral("Segoe UI"));
     font.setPixelSize(12);
     painter.setFont(font);
-    const int tw = QFontMetrics(font).horizontalAdvance(text);
-    const QPoint at = m_hoverRect.top() - 24 > 3 ? QPoint(m_hoverRect.left(), m_hoverRect.top() - 24)
-                                                 : QPoint(m_hoverRect.left() + 4, m_hoverRect.top() + 4);
-    const QRect box(at, QSize(tw + 14, 20));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kAccentColor);
-    painter.drawRoundedRect(box, 3, 3);
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, text);
+    drawAccentLabel(painter, m_hoverRect, 24, text);
 }
 
 } // namespace vorpix

@@ -4,14 +4,21 @@
 // straight to the widget, and a window into the overlay's state.
 
 #include "capture/captureoverlay.h"
+#include "capture/screencaptureservice.h"
+#include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
 
 namespace vorpix {
 
@@ -93,6 +100,20 @@ struct CaptureOverlayTestAccess {
 
 namespace test {
 
+using OverlayPtr = std::unique_ptr<CaptureOverlay>;
+
+// The region overlays on the screen, left to right.
+inline QList<CaptureOverlay *> openOverlays()
+{
+    QList<CaptureOverlay *> out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *o = qobject_cast<CaptureOverlay *>(w); o && o->isVisible())
+            out.append(o);
+    }
+    std::sort(out.begin(), out.end(), [](CaptureOverlay *a, CaptureOverlay *b) { return a->x() < b->x(); });
+    return out;
+}
+
 // A snapshot of one screen in one colour: logical geometry, native rectangle and a
 // pixmap at the given device pixel ratio.
 inline ScreenSnapshot solidSnapshot(const QRect &logical, const QRect &native, double dpr, QColor colour)
@@ -109,6 +130,20 @@ inline ScreenSnapshot solidSnapshot(const QRect &logical, const QRect &native, d
 inline ScreenSnapshot solidSnapshot(const QRect &logical, QColor colour = Qt::darkGray)
 {
     return solidSnapshot(logical, logical, 1.0, colour);
+}
+
+// The stand-in desktop of the two offscreen screens "main" (800x600 at ratio 1, dark
+// red) and "hidpi" (400x300 logical at ratio 1.5, dark blue) that the capture tests use.
+inline void scriptTwoMonitorDesktop()
+{
+    platform::fake::FakeDisplay &display = platform::fake::display();
+    display.monitorList = {{QRect(0, 0, 800, 600), QStringLiteral("main")},
+                           {QRect(800, 0, 600, 450), QStringLiteral("hidpi")}};
+    QImage desktop(1400, 600, QImage::Format_RGB32);
+    desktop.fill(Qt::darkRed);
+    QPainter(&desktop).fillRect(QRect(800, 0, 600, 450), Qt::darkBlue);
+    display.desktop = desktop;
+    ScreenCaptureService::resetForTesting();
 }
 
 inline void sendMouse(QWidget *w, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,

@@ -140,14 +140,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::screens().size(), 2);
         cfg().load();
         m_saveRoot = m_home.root() + QStringLiteral("/Pictures/Vorpix");
-        platform::fake::FakeDisplay &display = platform::fake::display();
-        display.monitorList = {{QRect(0, 0, 800, 600), QStringLiteral("main")},
-                               {QRect(800, 0, 600, 450), QStringLiteral("hidpi")}};
-        QImage desktop(1400, 600, QImage::Format_RGB32);
-        desktop.fill(Qt::darkRed);
-        QPainter(&desktop).fillRect(QRect(800, 0, 600, 450), Qt::darkBlue);
-        display.desktop = desktop;
-        ScreenCaptureService::resetForTesting();
+        test::scriptTwoMonitorDesktop();
 
         m_history = new HistoryManager(qApp);
         m_history->initialize();

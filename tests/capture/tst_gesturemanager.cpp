@@ -21,6 +21,8 @@ using namespace vorpix;
 
 namespace {
 
+using test::openOverlays;
+
 QList<QMessageBox *> onboardingBoxes()
 {
     QList<QMessageBox *> out;
@@ -29,17 +31,6 @@ QList<QMessageBox *> onboardingBoxes()
         if (box && box->isVisible() && box->windowTitle() == QStringLiteral("Vorpix · 全局鼠标已启用"))
             out.append(box);
     }
-    return out;
-}
-
-QList<CaptureOverlay *> openOverlays()
-{
-    QList<CaptureOverlay *> out;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *o = qobject_cast<CaptureOverlay *>(w); o && o->isVisible())
-            out.append(o);
-    }
-    std::sort(out.begin(), out.end(), [](CaptureOverlay *a, CaptureOverlay *b) { return a->x() < b->x(); });
     return out;
 }
 
@@ -63,13 +54,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         cfg().load();
-        platform::fake::FakeDisplay &display = platform::fake::display();
-        display.monitorList = {{QRect(0, 0, 800, 600), QStringLiteral("main")},
-                               {QRect(800, 0, 600, 450), QStringLiteral("hidpi")}};
-        QImage desktop(1400, 600, QImage::Format_RGB32);
-        desktop.fill(Qt::darkRed);
-        display.desktop = desktop;
-        ScreenCaptureService::resetForTesting();
+        test::scriptTwoMonitorDesktop();
         platform::fake::mouseHook().available = true;
         cfg().setGlobalMouseEnabled(false);
         cfg().setGlobalMouseOnboardingShown(false);

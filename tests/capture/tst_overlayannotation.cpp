@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
-#include <memory>
 
 using namespace vorpix;
 using namespace vorpix::test;
@@ -17,11 +16,6 @@ using namespace vorpix::test;
 namespace {
 
 using Access = CaptureOverlayTestAccess;
-
-struct OverlayDeleter {
-    void operator()(CaptureOverlay *o) const { delete o; }
-};
-using OverlayPtr = std::unique_ptr<CaptureOverlay, OverlayDeleter>;
 
 // An overlay over an 800x600 screen with the selection 100,100 400x300 and a tool.
 OverlayPtr annotating(const QString &toolId = QStringLiteral("rect"))

@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <memory>
 
 using namespace vorpix;
 using namespace vorpix::test;
@@ -21,11 +20,6 @@ using namespace vorpix::test;
 namespace {
 
 using Access = CaptureOverlayTestAccess;
-
-struct OverlayDeleter {
-    void operator()(CaptureOverlay *o) const { delete o; }
-};
-using OverlayPtr = std::unique_ptr<CaptureOverlay, OverlayDeleter>;
 
 OverlayPtr overlayOn(const QRect &logical, const QRect &native, double dpr, QColor colour = Qt::darkGray)
 {

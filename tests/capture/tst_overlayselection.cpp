@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-#include <memory>
 
 using namespace vorpix;
 using namespace vorpix::test;
@@ -38,11 +37,6 @@ void setWindows(const QList<std::pair<quint64, QRect>> &topmostFirst)
     for (auto it = topmostFirst.crbegin(); it != topmostFirst.crend(); ++it)
         addFakeWindow(it->first, it->second);
 }
-
-struct OverlayDeleter {
-    void operator()(CaptureOverlay *o) const { delete o; }
-};
-using OverlayPtr = std::unique_ptr<CaptureOverlay, OverlayDeleter>;
 
 OverlayPtr makeOverlay(const QRect &geometry = QRect(0, 0, 800, 600))
 {

@@ -27,16 +27,7 @@ using namespace vorpix;
 
 namespace {
 
-QList<CaptureOverlay *> openOverlays()
-{
-    QList<CaptureOverlay *> out;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *o = qobject_cast<CaptureOverlay *>(w); o && o->isVisible())
-            out.append(o);
-    }
-    std::sort(out.begin(), out.end(), [](CaptureOverlay *a, CaptureOverlay *b) { return a->x() < b->x(); });
-    return out;
-}
+using test::openOverlays;
 
 QString toastTitle()
 {
@@ -83,14 +74,7 @@ private Q_SLOTS:
         cfg().load();
         m_saveRoot = m_home.root() + QStringLiteral("/Pictures/Vorpix");
         cfg().setDefaultDir(m_saveRoot);
-        platform::fake::FakeDisplay &display = platform::fake::display();
-        display.monitorList = {{QRect(0, 0, 800, 600), QStringLiteral("main")},
-                               {QRect(800, 0, 600, 450), QStringLiteral("hidpi")}};
-        QImage desktop(1400, 600, QImage::Format_RGB32);
-        desktop.fill(Qt::darkRed);
-        QPainter(&desktop).fillRect(QRect(800, 0, 600, 450), Qt::darkBlue);
-        display.desktop = desktop;
-        ScreenCaptureService::resetForTesting();
+        test::scriptTwoMonitorDesktop();
         m_history = new HistoryManager(qApp);
         m_history->initialize();
         m_pins = new PinManager(qApp);

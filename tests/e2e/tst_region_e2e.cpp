@@ -27,17 +27,75 @@ bool xdotool(const QStringList &args)
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
-// Reads the program's output until `marker` shows up; everything read so far.
-bool waitForOutput(QProcess &process, QByteArray &out, const QByteArray &marker, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains(marker) && t.elapsed() < ms && process.state() == QProcess::Running) {
-        process.waitForReadyRead(50);
-        out += process.readAll();
+// The real program, in a home of its own.
+class Program {
+public:
+    Program()
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_PICTURES_DIR"), home.filePath(QStringLiteral("Pictures")));
+        env.remove(QStringLiteral("VORPIX_DEV"));
+        env.remove(QStringLiteral("VORPIX_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
     }
-    return out.contains(marker);
-}
+    ~Program()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        run({QStringLiteral("--quit")});
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+
+    QString dataDir() const { return home.filePath(QStringLiteral("share/VorpixQt/Vorpix")); }
+    QString screenshots() const { return home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots")); }
+
+    bool start()
+    {
+        process.start(test::builtProgram(QStringLiteral("src/vorpix")), {});
+        return process.waitForStarted() && waitFor("Vorpix ready", 20000);
+    }
+    // Reads the program's output until `marker` shows up.
+    bool waitFor(const QByteArray &marker, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(marker) && t.elapsed() < ms && process.state() == QProcess::Running) {
+            process.waitForReadyRead(50);
+            out += process.readAll();
+        }
+        return out.contains(marker);
+    }
+    // Another start of the program with these arguments; its exit code.
+    int run(const QStringList &args)
+    {
+        QProcess other;
+        other.setProcessEnvironment(env);
+        other.start(test::builtProgram(QStringLiteral("src/vorpix")), args);
+        return other.waitForFinished(20000) ? other.exitCode() : -1;
+    }
+    // The one capture file of the screenshot folder, once it is written.
+    QImage waitForScreenshot()
+    {
+        QStringList files;
+        const bool written = QTest::qWaitFor(
+            [&] {
+                files = QDir(screenshots()).entryList({QStringLiteral("Vorpix_Region_*.png")}, QDir::Files);
+                return files.size() == 1 && !QImage(screenshots() + u'/' + files.first()).isNull();
+            },
+            10000);
+        return written ? QImage(screenshots() + u'/' + files.first()) : QImage();
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    QProcess process;
+    QByteArray out;
+};
 
 int historyRows(const QString &db)
 {
@@ -63,39 +121,20 @@ class TestRegionE2E : public QObject {
 private Q_SLOTS:
     void dragAndReturnCapturesTheRegion()
     {
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_PICTURES_DIR"), home.filePath(QStringLiteral("Pictures")));
-        env.remove(QStringLiteral("VORPIX_DEV"));
-        env.remove(QStringLiteral("VORPIX_PLATFORM"));
-
         // Another program on the left monitor, in one colour.
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
                                   QStringLiteral("--colour"), QStringLiteral("#c04020")});
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
 
-        QProcess vorpix;
-        vorpix.setProcessEnvironment(env);
-        vorpix.setProcessChannelMode(QProcess::MergedChannels);
-        vorpix.start(test::builtProgram(QStringLiteral("src/vorpix")), {});
-        QVERIFY(vorpix.waitForStarted());
-        QByteArray out;
-        QVERIFY2(waitForOutput(vorpix, out, "Vorpix ready", 20000), out.constData());
-        const QString data = home.filePath(QStringLiteral("share/VorpixQt/Vorpix"));
-        const int rowsBefore = historyRows(data + QStringLiteral("/history.db"));
-        QCOMPARE(rowsBefore, 0);
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString history = vorpix.dataDir() + QStringLiteral("/history.db");
+        QCOMPARE(historyRows(history), 0);
 
         // A second start hands its command to the running instance: a region capture.
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(test::builtProgram(QStringLiteral("src/vorpix")), {});
-        QVERIFY(second.waitForFinished(20000));
-        QCOMPARE(second.exitCode(), 0);
-        QVERIFY2(waitForOutput(vorpix, out, "Region capture · spawning 2 overlay(s)", 10000), out.constData());
+        QCOMPARE(vorpix.run({}), 0);
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", 10000), vorpix.out.constData());
         QTest::qWait(700); // the window manager maps and activates the overlays
 
         // Drag over the probe's window, then give the focus back to the probe: the
@@ -111,20 +150,11 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
-        QVERIFY2(waitForOutput(vorpix, out, "Post-capture · clipboard", 10000), out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
         QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
 
         // The file in the screenshot folder: the dragged 201 x 101 region of the probe.
-        const QString folder = home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots"));
-        QStringList files;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                files = QDir(folder).entryList({QStringLiteral("Vorpix_Region_*.png")}, QDir::Files);
-                return !files.isEmpty() && !QImage(folder + u'/' + files.first()).isNull();
-            },
-            10000));
-        QCOMPARE(files.size(), 1);
-        const QImage saved(folder + u'/' + files.first());
+        const QImage saved = vorpix.waitForScreenshot();
         QCOMPARE(saved.size(), QSize(201, 101));
         QCOMPARE(saved.pixelColor(100, 50), QColor(0xc0, 0x40, 0x20));
 
@@ -141,74 +171,39 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringLiteral("clipboard image 201x101"));
 
         // One history record, and the thumbnail toast was shown.
-        QVERIFY(QTest::qWaitFor([&] { return historyRows(data + QStringLiteral("/history.db")) == 1; }, 10000));
-        QVERIFY(out.contains("thumbnail toast"));
-
-        QProcess quit;
-        quit.setProcessEnvironment(env);
-        quit.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--quit")});
-        QVERIFY(quit.waitForFinished(20000));
-        QVERIFY(vorpix.waitForFinished(10000));
-        QCOMPARE(vorpix.exitCode(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return historyRows(history) == 1; }, 10000));
+        QVERIFY(vorpix.out.contains("thumbnail toast"));
     }
+
     void altMiddleDragSelectsInOneStroke()
     {
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_PICTURES_DIR"), home.filePath(QStringLiteral("Pictures")));
-        env.remove(QStringLiteral("VORPIX_DEV"));
-        env.remove(QStringLiteral("VORPIX_PLATFORM"));
-        const QString data = home.filePath(QStringLiteral("share/VorpixQt/Vorpix"));
-        QVERIFY(test::writeFile(data + QStringLiteral("/config.ini"),
-                                "[globalMouse]\nenabled=true\nonboardingShown=true\n"));
-
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("2300,300,400,300"), QStringLiteral("--solid"),
                                   QStringLiteral("--colour"), QStringLiteral("#2080c0")});
         QVERIFY(probe.waitReady());
-        QProcess vorpix;
-        vorpix.setProcessEnvironment(env);
-        vorpix.setProcessChannelMode(QProcess::MergedChannels);
-        vorpix.start(test::builtProgram(QStringLiteral("src/vorpix")), {});
-        QVERIFY(vorpix.waitForStarted());
-        QByteArray out;
-        QVERIFY2(waitForOutput(vorpix, out, "Vorpix ready", 20000), out.constData());
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[globalMouse]\nenabled=true\nonboardingShown=true\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
 
         // On the right monitor: the overlay there takes the drag over from the press.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2350"), QStringLiteral("350")}));
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}));
         QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2")}));
-        QVERIFY2(waitForOutput(vorpix, out, "beginDragFromExternalPress", 10000), out.constData());
+        QVERIFY2(vorpix.waitFor("beginDragFromExternalPress", 10000), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2450"), QStringLiteral("400")}));
         QTest::qWait(100);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2549"), QStringLiteral("429")}));
         QTest::qWait(100);
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("2")}));
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
-        QVERIFY2(waitForOutput(vorpix, out, "synthesized release sent to grabber", 10000), out.constData());
+        QVERIFY2(vorpix.waitFor("synthesized release sent to grabber", 10000), vorpix.out.constData());
         QTest::qWait(200);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(waitForOutput(vorpix, out, "Post-capture · clipboard", 10000), out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
 
-        const QString folder = home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots"));
-        QStringList files;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                files = QDir(folder).entryList({QStringLiteral("Vorpix_Region_*.png")}, QDir::Files);
-                return !files.isEmpty() && !QImage(folder + u'/' + files.first()).isNull();
-            },
-            10000));
-        const QImage saved(folder + u'/' + files.first());
+        const QImage saved = vorpix.waitForScreenshot();
         QCOMPARE(saved.size(), QSize(200, 80));
         QCOMPARE(saved.pixelColor(100, 40), QColor(0x20, 0x80, 0xc0));
-
-        QProcess quit;
-        quit.setProcessEnvironment(env);
-        quit.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--quit")});
-        QVERIFY(quit.waitForFinished(20000));
-        QVERIFY(vorpix.waitForFinished(10000));
     }
 };
 
