@@ -19,6 +19,13 @@
     </message>
 </context>
 <context>
+    <name>vorpix::AnnotateOverlay</name>
+    <message>
+        <source>屏幕批注</source>
+        <translation>Screen annotation</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::CaptureManager</name>
     <message>
         <source>Vorpix · 重复上次区域</source>
@@ -565,6 +572,47 @@
     </message>
 </context>
 <context>
+    <name>vorpix::InteractiveWiring</name>
+    <message>
+        <source>Vorpix · 从剪贴板钉图</source>
+        <translation>Vorpix · Pin from Clipboard</translation>
+    </message>
+    <message>
+        <source>剪贴板里没有图片</source>
+        <translation>No image on the clipboard</translation>
+    </message>
+    <message>
+        <source>以下快捷键被占用，可在设置中改键：
+%1</source>
+        <translation>The following shortcuts are in use, change them in Settings:
+%1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 部分热键注册失败</source>
+        <translation>Vorpix · Some hotkeys failed to register</translation>
+    </message>
+    <message>
+        <source>Vorpix · 已启动</source>
+        <translation>Vorpix · Started</translation>
+    </message>
+    <message>
+        <source>按 %1 截图，或右键托盘图标。</source>
+        <translation>Press %1 to capture, or right-click the tray icon.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 钉图</source>
+        <translation>Vorpix · Pin</translation>
+    </message>
+    <message>
+        <source>还没有任何截图记录，先截一张再按 F7 吧</source>
+        <translation>No captures yet — take one first, then press F7</translation>
+    </message>
+    <message>
+        <source>已在滚动截图中</source>
+        <translation>A scrolling capture is already in progress</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::OcrService</name>
     <message>
         <source>没有可识别的图片</source>
@@ -645,6 +693,202 @@
     <message>
         <source>退出</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Vorpix · %1 截图</source>
+        <translation>Vorpix · %1 to capture</translation>
+    </message>
+    <message>
+        <source>Vorpix · v%1</source>
+        <translation>Vorpix · v%1</translation>
+    </message>
+    <message>
+        <source>⏺ 后台模式运行中（AI 隔离桌面）</source>
+        <translation>⏺ Background mode active (isolated AI desktop)</translation>
+    </message>
+    <message>
+        <source>AI 已创建一个独立桌面并在其中运行应用。该桌面不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。</source>
+        <translation>The AI has created a separate desktop and is running apps inside it. That desktop is never shown on screen, and the programs in it cannot touch your mouse, keyboard or focus.</translation>
+    </message>
+    <message>
+        <source>停止后台模式</source>
+        <translation>Stop background mode</translation>
+    </message>
+    <message>
+        <source>销毁隐藏桌面，并终止其中启动的所有进程（含子进程）</source>
+        <translation>Destroy the hidden desktop and terminate every process started in it (including child processes)</translation>
+    </message>
+    <message>
+        <source>区域截图</source>
+        <translation>Capture Region</translation>
+    </message>
+    <message>
+        <source>全屏截图</source>
+        <translation>Capture Full Screen</translation>
+    </message>
+    <message>
+        <source>重复上次区域</source>
+        <translation>Repeat last region</translation>
+    </message>
+    <message>
+        <source>延时截图</source>
+        <translation>Delayed Capture</translation>
+    </message>
+    <message>
+        <source>%1 秒后</source>
+        <translation>%1 seconds later</translation>
+    </message>
+    <message>
+        <source>自定义...</source>
+        <translation>Custom...</translation>
+    </message>
+    <message>
+        <source>录屏…</source>
+        <translation>Record screen…</translation>
+    </message>
+    <message>
+        <source>滚动截图…</source>
+        <translation>Scrolling capture…</translation>
+    </message>
+    <message>
+        <source>屏幕批注</source>
+        <translation>Screen annotation</translation>
+    </message>
+    <message>
+        <source>从剪贴板钉图</source>
+        <translation>Pin from clipboard</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>打开保存目录</source>
+        <translation>Open Save Folder</translation>
+    </message>
+    <message>
+        <source>钉图会话</source>
+        <translation>Pinned images</translation>
+    </message>
+    <message>
+        <source>全部隐藏</source>
+        <translation>Hide all</translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>清空所有钉图</source>
+        <translation>Close all pinned images</translation>
+    </message>
+    <message>
+        <source>AI 工具</source>
+        <translation>AI tools</translation>
+    </message>
+    <message>
+        <source>AI 对话…</source>
+        <translation>AI chat…</translation>
+    </message>
+    <message>
+        <source>操作流…</source>
+        <translation>Workflows…</translation>
+    </message>
+    <message>
+        <source>快速 OCR</source>
+        <translation>Quick OCR</translation>
+    </message>
+    <message>
+        <source>问 AI 关于…</source>
+        <translation>Ask AI About…</translation>
+    </message>
+    <message>
+        <source>AI 智能标注</source>
+        <translation>AI Smart Annotation</translation>
+    </message>
+    <message>
+        <source>AI 自动识别截图中关键 UI 元素并画框标注</source>
+        <translation>Let the AI find key UI elements in a capture and box them automatically</translation>
+    </message>
+    <message>
+        <source>全局鼠标手势</source>
+        <translation>Global mouse gestures</translation>
+    </message>
+    <message>
+        <source>启用后，在任何窗口上按 Alt + 鼠标键拖动即可触发截图操作</source>
+        <translation>Once enabled, hold Alt and drag with a mouse button over any window to trigger a capture</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>主题</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>亮色</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>暗色</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>Follow system</translation>
+    </message>
+    <message>
+        <source>延时秒数 (1-60):</source>
+        <translation>Delay seconds (1-60):</translation>
+    </message>
+    <message>
+        <source>正在检查更新…</source>
+        <translation>Checking for updates…</translation>
+    </message>
+    <message>
+        <source>下载更新中 %1%</source>
+        <translation>Downloading update %1%</translation>
+    </message>
+    <message>
+        <source>更新下载已暂停</source>
+        <translation>Update download paused</translation>
+    </message>
+    <message>
+        <source>更新下载已暂停 %1%</source>
+        <translation>Update download paused %1%</translation>
+    </message>
+    <message>
+        <source>重启更新 ✓</source>
+        <translation>Restart to update ✓</translation>
+    </message>
+    <message>
+        <source>正在安装…</source>
+        <translation>Installing…</translation>
+    </message>
+    <message>
+        <source> · 后台模式运行中</source>
+        <translation> · background mode active</translation>
+    </message>
+    <message>
+        <source>后台模式已启动</source>
+        <translation>Background mode started</translation>
+    </message>
+    <message>
+        <source>AI 创建了一个独立桌面并在其中运行应用。它碰不到你的鼠标/键盘/焦点；可在托盘菜单里随时停止。</source>
+        <translation>The AI has created a separate desktop and is running apps inside it. It cannot touch your mouse, keyboard or focus, and you can stop it any time from the tray menu.</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>vorpix::AnnotateOverlay</name>
+    <message>
+        <source>屏幕批注</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::CaptureManager</name>
     <message>
         <source>Vorpix · 重复上次区域</source>
@@ -566,6 +573,46 @@
     </message>
 </context>
 <context>
+    <name>vorpix::InteractiveWiring</name>
+    <message>
+        <source>Vorpix · 从剪贴板钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪贴板里没有图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下快捷键被占用，可在设置中改键：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 部分热键注册失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按 %1 截图，或右键托盘图标。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有任何截图记录，先截一张再按 F7 吧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已在滚动截图中</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::OcrService</name>
     <message>
         <source>没有可识别的图片</source>
@@ -645,6 +692,202 @@
     <name>vorpix::TrayService</name>
     <message>
         <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · %1 截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · v%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⏺ 后台模式运行中（AI 隔离桌面）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 已创建一个独立桌面并在其中运行应用。该桌面不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止后台模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>销毁隐藏桌面，并终止其中启动的所有进程（含子进程）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>区域截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复上次区域</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 秒后</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚动截图…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>屏幕批注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从剪贴板钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部隐藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空所有钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 工具</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 对话…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作流…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速 OCR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>问 AI 关于…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 智能标注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 自动识别截图中关键 UI 元素并画框标注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全局鼠标手势</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启用后，在任何窗口上按 Alt + 鼠标键拖动即可触发截图操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>亮色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暗色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时秒数 (1-60):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在检查更新…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载更新中 %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新下载已暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新下载已暂停 %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重启更新 ✓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在安装…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> · 后台模式运行中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后台模式已启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 创建了一个独立桌面并在其中运行应用。它碰不到你的鼠标/键盘/焦点；可在托盘菜单里随时停止。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

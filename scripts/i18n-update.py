@@ -26,7 +26,8 @@ def load_memory():
             line = line.rstrip("\n")
             if "\t" in line:
                 zh, en = line.split("\t", 1)
-                memory.setdefault(zh, en)
+                # "\n" in the memory stands for a line break of the message.
+                memory.setdefault(zh.replace("\\n", "\n"), en.replace("\\n", "\n"))
     return memory
 
 

@@ -4,6 +4,8 @@
 #include "capture/dxgicapture.h"
 #include "capture/screencaptureservice.h"
 
+#include "../common/ratioreporter.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -97,27 +99,6 @@ void BM_ImportWindow(benchmark::State &state)
                                               QStringLiteral("rgb:/dev/null")});
 }
 
-// Keeps each benchmark's mean real time to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    void ratio(const char *label, const std::string &ours, const std::string &theirs) const
-    {
-        const auto a = times.find(ours), b = times.find(theirs);
-        if (a != times.end() && b != times.end() && a->second > 0)
-            std::printf("%-44s %6.2fx  (%s %.1f ms, %s %.1f ms)\n", label, b->second / a->second, theirs.c_str(),
-                        b->second, ours.c_str(), a->second);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,7 +132,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("import/window", BM_ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(2);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nSpeed-up over the X11 tools (their time / ours):\n");

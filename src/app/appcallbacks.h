@@ -15,6 +15,8 @@ namespace vorpix::app {
 extern std::function<void(int tab)> g_openSettingsPage;
 // Shows the hub at a page key; an empty key just brings the hub up.
 extern std::function<void(const QString &pageKey)> g_openHubAtPage;
+// Hides the hub when it shows the history, else opens it at the history page.
+extern std::function<void()> g_toggleHistoryPage;
 // Opens the AI chat without an image.
 extern std::function<void()> g_openEmptyAiChat;
 

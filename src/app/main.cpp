@@ -5,6 +5,7 @@
 #include "app/commandline.h"
 #include "app/crashcheck.h"
 #include "app/instancecommands.h"
+#include "app/interactivewiring.h"
 #include "app/logger.h"
 #include "app/networkproxy.h"
 #include "app/singleinstance.h"
@@ -12,6 +13,7 @@
 #include "app/startup.h"
 #include "capture/capturemanager.h"
 #include "capture/gesturemanager.h"
+#include "capture/hotkeyservice.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
@@ -110,7 +112,6 @@ int qMain(int argc, char **argv)
 
     TrayService &tray = TrayService::instance();
     tray.initialize();
-    QObject::connect(&tray, &TrayService::quitRequested, &app, &QCoreApplication::quit);
     clock.mark("Tray initialized");
 
     // Pins: every pin window belongs to the pin manager (no saved sessions restored yet).
@@ -141,6 +142,12 @@ int qMain(int argc, char **argv)
     gestureManager->m_captureManager = captureManager;
     gestureManager->initialize();
 
+    // Tray rows, global hotkeys and their dispatch.
+    auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
+                                         ConfigManager::instance(), &app);
+    wiring->connectTray();
+    const QStringList failedHotkeys = wiring->registerHotkeys();
+
     // Commands of later starts. Targets still empty are filled as their flows arrive:
     // captureRegion (the capture manager's region capture), openFile (opening images
     // and videos) and runWorkflow (running a stored workflow); until then the command
@@ -151,6 +158,8 @@ int qMain(int argc, char **argv)
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
 
+    // Shown also when started minimised: a hotkey that does not work needs saying.
+    wiring->showStartNotice(failedHotkeys, startsMinimized(options));
     clock.mark("Hotkeys registered");
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="
                              << clock.elapsedMs() << "ms";

@@ -65,6 +65,16 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
         return false;
     }
     const quint32 mods = modifiersFor(combo.keyboardModifiers());
+    // One combination serves one id: the window system would hand the press to either
+    // and releasing one would release both.
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
+        const QKeyCombination held = it.value()[0];
+        if (it.key() != id && virtualKeyFor(held.key()) == vk && modifiersFor(held.keyboardModifiers()) == mods) {
+            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
+                                           << "· id =" << id << "· already registered under id" << it.key();
+            return false;
+        }
+    }
     const int error = platform::hotkeys().grab(id, vk, mods);
     if (error) {
         qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)

@@ -186,6 +186,16 @@ void PinManager::restoreAll()
     notifyPinsChanged();
 }
 
+void PinManager::closeAll(bool clearSessions)
+{
+    const QList<PinWindow *> all = livePins();
+    hiddenPins.clear();
+    for (PinWindow *pin : all)
+        pin->close();
+    qCInfo(vpCapture).noquote() << "Pins closed ·" << all.size() << (clearSessions ? "· sessions cleared" : "");
+    notifyPinsChanged();
+}
+
 bool PinManager::pasteFromClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();

@@ -39,6 +39,9 @@ public:
     // Hides every visible pin and remembers them; restoreAll shows those again.
     void hideAll();
     void restoreAll();
+    // Closes every pin, hidden ones included. Pins are not kept across runs yet, so
+    // clearing the stored sessions has nothing to remove.
+    void closeAll(bool clearSessions);
 
     // The live pins, in creation order.
     QList<PinWindow *> livePins() const;

@@ -61,4 +61,21 @@ int WorkflowStore::count() const
     return 0;
 }
 
+QList<WorkflowRecord> WorkflowStore::list(int limit) const
+{
+    QList<WorkflowRecord> out;
+    if (!m_ready)
+        return out;
+    QSqlQuery q(historyDb());
+    q.prepare(QStringLiteral("SELECT id, name, hotkey FROM workflows ORDER BY updated_at DESC, id DESC LIMIT ?"));
+    q.addBindValue(limit > 0 ? limit : -1);
+    if (!q.exec()) {
+        qCWarning(vpService).noquote() << "WorkflowStore list failed ·" << q.lastError().text();
+        return out;
+    }
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
 } // namespace vorpix

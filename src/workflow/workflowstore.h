@@ -2,12 +2,21 @@
 
 #include "app/singleton.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
 namespace vorpix {
 
+// One stored workflow as the lists of the program see it.
+struct WorkflowRecord {
+    qint64 id = 0;
+    QString name;
+    QString hotkey; // the key sequence as the user typed it; empty for none
+};
+
 // The stored workflows: table "workflows" in history.db, on the history connection.
-// So far only the table and its count; records, saving and replay come with the
+// So far the table, its count and the list; saving and replay come with the
 // workflow feature.
 class WorkflowStore : public QObject, public Singleton<WorkflowStore> {
     Q_OBJECT
@@ -19,6 +28,8 @@ public:
     bool initialize();
     bool isReady() const { return m_ready; }
     int count() const;
+    // The stored workflows, most recently updated first; limit 0 means all.
+    QList<WorkflowRecord> list(int limit) const;
 
 Q_SIGNALS:
     void workflowsChanged();

@@ -5,116 +5,17 @@
 // in a file of the screenshot folder and in the history, and the toast shows. With
 // mouse gestures on, Alt and a middle-button drag select the region in one stroke.
 #include "desktopsupport.h"
+#include "e2eprogram.h"
 #include "testsupport.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
 
-namespace {
-
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
-// The real program, in a home of its own.
-class Program {
-public:
-    Program()
-    {
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_PICTURES_DIR"), home.filePath(QStringLiteral("Pictures")));
-        env.remove(QStringLiteral("VORPIX_DEV"));
-        env.remove(QStringLiteral("VORPIX_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-    }
-    ~Program()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        run({QStringLiteral("--quit")});
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-
-    QString dataDir() const { return home.filePath(QStringLiteral("share/VorpixQt/Vorpix")); }
-    QString screenshots() const { return home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots")); }
-
-    bool start()
-    {
-        process.start(test::builtProgram(QStringLiteral("src/vorpix")), {});
-        return process.waitForStarted() && waitFor("Vorpix ready", 20000);
-    }
-    // Reads the program's output until `marker` shows up.
-    bool waitFor(const QByteArray &marker, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker) && t.elapsed() < ms && process.state() == QProcess::Running) {
-            process.waitForReadyRead(50);
-            out += process.readAll();
-        }
-        return out.contains(marker);
-    }
-    // Another start of the program with these arguments; its exit code.
-    int run(const QStringList &args)
-    {
-        QProcess other;
-        other.setProcessEnvironment(env);
-        other.start(test::builtProgram(QStringLiteral("src/vorpix")), args);
-        return other.waitForFinished(20000) ? other.exitCode() : -1;
-    }
-    // The one capture file of the screenshot folder, once it is written.
-    QImage waitForScreenshot()
-    {
-        QStringList files;
-        const bool written = QTest::qWaitFor(
-            [&] {
-                files = QDir(screenshots()).entryList({QStringLiteral("Vorpix_Region_*.png")}, QDir::Files);
-                return files.size() == 1 && !QImage(screenshots() + u'/' + files.first()).isNull();
-            },
-            10000);
-        return written ? QImage(screenshots() + u'/' + files.first()) : QImage();
-    }
-
-    QTemporaryDir home;
-    QProcessEnvironment env;
-    QProcess process;
-    QByteArray out;
-};
-
-int historyRows(const QString &db)
-{
-    int rows = -1;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-history"));
-        c.setDatabaseName(db);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM shots"), c);
-            if (q.next())
-                rows = q.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("e2e-history"));
-    return rows;
-}
-
-} // namespace
+using test::historyRows;
+using test::Program;
+using test::xdotool;
 
 class TestRegionE2E : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // Starts the real program on a private X desktop with a tray host, as a user would,
 // and quits it from its tray menu.
+#include "e2eprogram.h"
 #include "testsupport.h"
 
 #include <QDate>
@@ -67,15 +68,15 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(data + QStringLiteral("/thumbnails")).isDir());
         QVERIFY(lines.filter(QStringLiteral("StorageService initialized · db = ")).size() == 1);
 
-        // The tray icon is on the tray host; its menu's quit row ends the program.
-        const QString icon = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
-                                                              QStringLiteral("vorpix")})
-                                 .section(u'\n', 0, 0);
-        QVERIFY2(!icon.isEmpty(), "no tray icon window");
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("5"),
-                                        QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("3")});
+        // The tray icon is on the tray host; its menu's quit row (the last) ends the program.
+        QPoint icon;
+        QVERIFY2(QTest::qWaitFor([&] { return !(icon = vorpix::test::trayIconCentre(QStringLiteral("Vorpix"))).isNull(); },
+                                 10000),
+                 "no tray icon window");
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
+                                        QStringLiteral("click"), QStringLiteral("3")});
         QTest::qWait(500);
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
         QVERIFY(vorpix.waitForFinished(10000));
         QCOMPARE(vorpix.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.exitCode(), 0);

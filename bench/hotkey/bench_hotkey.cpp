@@ -1,0 +1,283 @@
+// From a press of the region-capture hotkey to the overlay on screen, measured from
+// outside the program as a person sees it: the key goes in through XTest, and the
+// time ends when the overlay's window is mapped, or when the pointer shows the
+// selection cursor. The first press after a start and later (warm) presses are timed
+// apart. Beside it, in the same run, Debian's capture tools from their start to the
+// same selection cursor: `maim -s` and ImageMagick's `import`. Run it inside
+// scripts/x11-session.sh.
+#include "platform/xcb/xcbsupport.h"
+
+#include "../common/ratioreporter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xfixes.h>
+#include <xcb/xtest.h>
+
+#include <benchmark/benchmark.h>
+
+using namespace vorpix;
+
+namespace {
+
+// The benchmark's own connection: sends keys, watches the root's children being
+// mapped and reads the pointer's cursor.
+class Watcher {
+public:
+    Watcher() : m_c(platform::xcb::Connection::open())
+    {
+        if (!m_c)
+            return;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c->get(), m_c->root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_xfixes_query_version_reply_t *v =
+            xcb_xfixes_query_version_reply(m_c->get(), xcb_xfixes_query_version(m_c->get(), 4, 0), nullptr);
+        std::free(v);
+        m_syms = xcb_key_symbols_alloc(m_c->get());
+        m_c->sync();
+    }
+    ~Watcher()
+    {
+        if (m_syms)
+            xcb_key_symbols_free(m_syms);
+    }
+    bool ok() const { return m_c != nullptr; }
+
+    void key(xcb_keysym_t keysym)
+    {
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_syms, keysym);
+        if (!codes)
+            return;
+        for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
+            xcb_test_fake_input(m_c->get(), type, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_c->get());
+        std::free(codes);
+    }
+    void movePointer(int x, int y)
+    {
+        xcb_test_fake_input(m_c->get(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_c->root(), int16_t(x), int16_t(y), 0);
+        m_c->sync();
+    }
+    // The serial of the cursor the pointer shows now.
+    uint32_t cursorSerial()
+    {
+        xcb_xfixes_get_cursor_image_reply_t *r =
+            xcb_xfixes_get_cursor_image_reply(m_c->get(), xcb_xfixes_get_cursor_image(m_c->get()), nullptr);
+        const uint32_t serial = r ? r->cursor_serial : 0;
+        std::free(r);
+        return serial;
+    }
+    // Drops the events seen so far.
+    void drain()
+    {
+        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c->get()))
+            std::free(e);
+    }
+    // Waits for a window at least as wide as `minWidth` to be mapped on the root.
+    bool waitForLargeMap(int minWidth, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            xcb_generic_event_t *e = xcb_poll_for_event(m_c->get());
+            if (!e) {
+                QThread::usleep(200);
+                continue;
+            }
+            const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t *>(e)->window : 0;
+            std::free(e);
+            if (!mapped)
+                continue;
+            xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(m_c->get(), xcb_get_geometry(m_c->get(), w), nullptr);
+            const bool large = g && g->width >= minWidth;
+            std::free(g);
+            if (large)
+                return true;
+        }
+        return false;
+    }
+    // Waits until the pointer shows another cursor than `before`.
+    bool waitForCursorChange(uint32_t before, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (cursorSerial() != before)
+                return true;
+            QThread::usleep(200);
+        }
+        return false;
+    }
+    int screenWidth() const { return m_c->screen()->width_in_pixels; }
+
+private:
+    std::unique_ptr<platform::xcb::Connection> m_c;
+    xcb_key_symbols_t *m_syms = nullptr;
+};
+
+Watcher *g_watcher = nullptr;
+
+// The real program in a home of its own, up to its ready line.
+class Program {
+public:
+    bool start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("VORPIX_DEV"));
+        m_proc.setProcessEnvironment(env);
+        m_proc.setProcessChannelMode(QProcess::MergedChannels);
+        m_proc.start(QStringLiteral(VORPIX_EXE), {});
+        QElapsedTimer t;
+        t.start();
+        QByteArray seen;
+        while (!seen.contains("Vorpix ready") && m_proc.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+            m_proc.waitForReadyRead(50);
+            seen += m_proc.readAll();
+        }
+        QThread::msleep(300); // the start notice settles
+        return seen.contains("Vorpix ready");
+    }
+    ~Program()
+    {
+        m_proc.terminate();
+        if (!m_proc.waitForFinished(5000))
+            m_proc.kill();
+        m_proc.waitForFinished(1000);
+    }
+    void discardOutput() { m_proc.readAll(); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_proc;
+};
+
+enum class Until { Mapped, Cursor };
+
+// One press of F6 until the overlay shows; Esc closes it again (not timed).
+bool timePress(benchmark::State &state, Until until)
+{
+    Watcher &w = *g_watcher;
+    w.movePointer(w.screenWidth() / 3, 300);
+    QThread::msleep(150);
+    w.drain();
+    const uint32_t before = w.cursorSerial();
+    QElapsedTimer t;
+    t.start();
+    w.key(0xffc3 /* F6 */);
+    const bool shown = until == Until::Mapped ? w.waitForLargeMap(w.screenWidth() / 2, 10000)
+                                              : w.waitForCursorChange(before, 10000);
+    state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    QThread::msleep(until == Until::Mapped ? 100 : 300);
+    w.key(0xff1b /* Escape */);
+    QThread::msleep(400);
+    if (!shown)
+        state.SkipWithError("no overlay after the hotkey");
+    return shown;
+}
+
+void BM_HotkeyFirst(benchmark::State &state, Until until)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Program vorpix;
+        if (!vorpix.start()) {
+            state.SkipWithError("vorpix did not reach its ready line (is there an X display with a tray?)");
+            return;
+        }
+        state.ResumeTiming();
+        if (!timePress(state, until))
+            return;
+    }
+}
+
+void BM_HotkeyWarm(benchmark::State &state, Until until)
+{
+    Program vorpix;
+    if (!vorpix.start()) {
+        state.SkipWithError("vorpix did not reach its ready line (is there an X display with a tray?)");
+        return;
+    }
+    for (auto _ : state) {
+        if (!timePress(state, until))
+            return;
+        vorpix.discardOutput();
+    }
+}
+
+// A tool started from nothing until the pointer shows its selection cursor; the tool
+// is ended then without a selection.
+void BM_ToolToCursor(benchmark::State &state, const QString &program, const QStringList &args)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        state.SkipWithError("the tool is not installed");
+        return;
+    }
+    Watcher &w = *g_watcher;
+    for (auto _ : state) {
+        w.movePointer(w.screenWidth() / 3, 300);
+        QThread::msleep(100);
+        const uint32_t before = w.cursorSerial();
+        QProcess tool;
+        QElapsedTimer t;
+        t.start();
+        tool.start(path, args);
+        const bool ready = w.waitForCursorChange(before, 10000);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        tool.terminate();
+        if (!tool.waitForFinished(3000)) {
+            tool.kill();
+            tool.waitForFinished(1000);
+        }
+        QThread::msleep(200);
+        if (!ready) {
+            state.SkipWithError("the tool showed no selection cursor");
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Watcher watcher;
+    if (!watcher.ok()) {
+        std::fprintf(stderr, "bench_hotkey needs an X display: run it inside scripts/x11-session.sh\n");
+        return 1;
+    }
+    g_watcher = &watcher;
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped)->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/first/cursor", BM_HotkeyFirst, Until::Cursor)->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/warm/mapped", BM_HotkeyWarm, Until::Mapped)->UseManualTime()->Unit(ms)->Iterations(20);
+    benchmark::RegisterBenchmark("Hotkey/warm/cursor", BM_HotkeyWarm, Until::Cursor)->UseManualTime()->Unit(ms)->Iterations(20);
+    benchmark::RegisterBenchmark("maim -s/cursor", BM_ToolToCursor, QStringLiteral("maim"),
+                                 QStringList{QStringLiteral("-s"), QStringLiteral("/dev/null")})
+        ->UseManualTime()->Unit(ms)->Iterations(10);
+    benchmark::RegisterBenchmark("import/cursor", BM_ToolToCursor, QStringLiteral("import"),
+                                 QStringList{QStringLiteral("png:/dev/null")})
+        ->UseManualTime()->Unit(ms)->Iterations(10);
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nTheir start to the selection cursor / our hotkey to the selection cursor:\n");
+    reporter.ratio("maim -s vs first press", "Hotkey/first/cursor", "maim -s/cursor");
+    reporter.ratio("maim -s vs warm press", "Hotkey/warm/cursor", "maim -s/cursor");
+    reporter.ratio("import vs first press", "Hotkey/first/cursor", "import/cursor");
+    reporter.ratio("import vs warm press", "Hotkey/warm/cursor", "import/cursor");
+    benchmark::Shutdown();
+    return 0;
+}

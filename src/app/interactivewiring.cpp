@@ -1,0 +1,252 @@
+#include "app/interactivewiring.h"
+
+#include "annotate/annotateoverlay.h"
+#include "app/appcallbacks.h"
+#include "app/filereveal.h"
+#include "app/logger.h"
+#include "capture/automationarmer.h"
+#include "capture/capturemanager.h"
+#include "capture/hotkeyservice.h"
+#include "config/configmanager.h"
+#include "hub/hotkeytable.h"
+#include "hub/trayservice.h"
+#include "pins/pinmanager.h"
+#include "widgets/toastnotification.h"
+#include "workflow/workflowstore.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace vorpix {
+
+namespace {
+
+// Calls a flow that may not exist yet; without one the command is only logged.
+template <class Fn, class... Args>
+void callOrLog(const Fn &fn, const char *what, Args &&...args)
+{
+    if (fn)
+        fn(std::forward<Args>(args)...);
+    else
+        qCInfo(vpCore).noquote() << what << "· no handler in this build yet";
+}
+
+} // namespace
+
+InteractiveWiring::InteractiveWiring(CaptureManager *capture, PinManager *pins, TrayService &tray,
+                                     HotkeyService &hotkeys, ConfigManager &config, QObject *parent)
+    : QObject(parent)
+    , m_capture(capture)
+    , m_pins(pins)
+    , m_tray(tray)
+    , m_hotkeys(hotkeys)
+    , m_config(config)
+{
+    connect(&m_hotkeys, &HotkeyService::hotkeyPressed, this, &InteractiveWiring::dispatchHotkey);
+    if (m_capture) {
+        connect(m_capture, &CaptureManager::regionPickedForScrollCapture, this,
+                [this](const QRect &rect) { callOrLog(later.runScrollCapture, "Scrolling capture", rect); });
+    }
+}
+
+void InteractiveWiring::connectTray()
+{
+    TrayService *tray = &m_tray;
+    CaptureManager *capture = m_capture;
+    if (capture) {
+        connect(tray, &TrayService::captureRegionRequested, capture, &CaptureManager::requestRegion);
+        connect(tray, &TrayService::quickOcrRequested, capture, &CaptureManager::requestRegionForOcr);
+        connect(tray, &TrayService::quickAiRequested, capture, &CaptureManager::requestRegionForAi);
+        connect(tray, &TrayService::quickAnnotateRequested, capture, &CaptureManager::requestRegionForAnnotate);
+        connect(tray, &TrayService::captureFullscreenRequested, capture, &CaptureManager::requestFullScreen);
+        connect(tray, &TrayService::lastRegionRequested, capture, &CaptureManager::requestLastRegion);
+        connect(tray, &TrayService::captureDelayedRequested, capture, &CaptureManager::requestDelayed);
+    }
+    connect(tray, &TrayService::quitRequested, qApp, &QCoreApplication::quit);
+    connect(tray, &TrayService::openSaveDirRequested, this,
+            [this] { revealNewestInDir(m_config.effectiveSaveDir(), {}); });
+    if (m_pins) {
+        connect(tray, &TrayService::hideAllPinsRequested, m_pins, &PinManager::hideAll);
+        connect(tray, &TrayService::showAllPinsRequested, m_pins, &PinManager::restoreAll);
+        connect(tray, &TrayService::clearAllPinsRequested, m_pins, [pins = m_pins] { pins->closeAll(true); });
+        connect(tray, &TrayService::pasteAsPinRequested, m_pins, [pins = m_pins] {
+            if (!pins->pasteFromClipboard())
+                ToastNotification::notify(tr("Vorpix · 从剪贴板钉图"), tr("剪贴板里没有图片"), 3500);
+        });
+    }
+    connect(tray, &TrayService::aboutRequested, this, [] { callOrLog(app::g_openSettingsPage, "Settings page", 6); });
+    connect(tray, &TrayService::hotkeysRequested, this, [] { callOrLog(app::g_openSettingsPage, "Settings page", 1); });
+    connect(tray, &TrayService::settingsRequested, this,
+            [] { callOrLog(app::g_openSettingsPage, "Settings page", -1); });
+    connect(tray, &TrayService::openHistoryRequested, this, [] { callOrLog(app::g_toggleHistoryPage, "History page"); });
+    connect(tray, &TrayService::controlCenterRequested, this,
+            [] { callOrLog(app::g_openHubAtPage, "Control center", QString()); });
+    connect(tray, &TrayService::openWorkflowsRequested, this,
+            [] { callOrLog(app::g_openHubAtPage, "Workflow page", QStringLiteral("workflow")); });
+    connect(tray, &TrayService::aiChatRequested, this, [] { callOrLog(app::g_openEmptyAiChat, "AI chat"); });
+    connect(tray, &TrayService::checkUpdateRequested, this, [this] { callOrLog(later.checkForUpdates, "Update check"); });
+    connect(tray, &TrayService::restartUpdateRequested, this,
+            [this] { callOrLog(later.showUpdateDialog, "Update dialog"); });
+    connect(tray, &TrayService::stopBackgroundModeRequested, this,
+            [this] { callOrLog(later.stopBackgroundMode, "Background mode"); });
+    connect(tray, &TrayService::scrollCaptureRequested, this, &InteractiveWiring::startScrollCapture);
+    connect(tray, &TrayService::screenAnnotateRequested, this, &InteractiveWiring::toggleScreenAnnotation);
+    // The recording row belongs to the recording flow, which connects it itself.
+}
+
+QStringList InteractiveWiring::registerHotkeys()
+{
+    const QStringList failed = app::reregisterAllHotkeys(m_hotkeys, m_config);
+    // A changed hotkey setting takes effect at once; several changes in a row (a
+    // settings page applying all its keys) register the table once.
+    for (const TrayService::HotkeyRow &row : TrayService::kHotkeyRows)
+        connect(&m_config, row.changed, this, &InteractiveWiring::scheduleReregistration);
+    connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, this,
+            &InteractiveWiring::reregisterAndReport);
+    return failed;
+}
+
+void InteractiveWiring::scheduleReregistration()
+{
+    if (m_reregisterPending)
+        return;
+    m_reregisterPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reregisterPending = false;
+        reregisterAndReport();
+    });
+}
+
+void InteractiveWiring::reregisterAndReport()
+{
+    const QStringList failed = app::reregisterAllHotkeys(m_hotkeys, m_config);
+    if (failed.isEmpty())
+        return;
+    const QString text = failed.join(QStringLiteral("、")) + QStringLiteral(" — 可能被别的程序占用了");
+    qCWarning(vpCore).noquote() << "Hotkeys not registered ·" << text;
+    ToastNotification::notify(QStringLiteral("这些快捷键没能注册"), text, 5000);
+}
+
+void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool minimized)
+{
+    if (!failedHotkeys.isEmpty()) {
+        const QString text = tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
+        qCWarning(vpCore).noquote() << "Hotkeys not registered at start ·" << failedHotkeys.join(QStringLiteral(" · "));
+        m_tray.showMessage(tr("Vorpix · 部分热键注册失败"), text);
+        return;
+    }
+    if (minimized)
+        return;
+    m_tray.showMessage(tr("Vorpix · 已启动"),
+                       tr("按 %1 截图，或右键托盘图标。")
+                           .arg(m_config.captureRegionHotkey().toString(QKeySequence::NativeText)));
+}
+
+void InteractiveWiring::dispatchHotkey(int id)
+{
+    CaptureManager *capture = m_capture;
+    if (id >= app::kFirstWorkflowHotkeyId) {
+        const qint64 workflow = app::g_workflowHotkeys.value(id, 0);
+        if (workflow > 0)
+            app::runWorkflowByRef(QString::number(workflow));
+        else
+            qCWarning(vpCore).noquote() << "收到操作流热键但映射里没有它 · id =" << id;
+        return;
+    }
+    switch (id) {
+    case app::HkCaptureRegion:
+        if (capture)
+            capture->requestRegion();
+        break;
+    case app::HkCaptureFullscreen:
+        if (capture)
+            capture->requestFullScreen();
+        break;
+    case app::HkToggleHistory:
+        if (app::g_toggleHistoryPage)
+            app::g_toggleHistoryPage();
+        break;
+    case app::HkRecording:
+        callOrLog(later.startRecording, "Recording", QString());
+        break;
+    case app::HkPasteAsPin:
+        pinFromClipboard();
+        break;
+    case app::HkRestorePins:
+        if (m_pins)
+            m_pins->restoreAll();
+        break;
+    case app::HkHidePins:
+        if (m_pins)
+            m_pins->hideAll();
+        break;
+    case app::HkKillSwitch:
+        AutomationArmer::instance().disarm();
+        break;
+    case app::HkAiChat:
+        if (app::g_openEmptyAiChat)
+            app::g_openEmptyAiChat();
+        break;
+    case app::HkScreenAnnotate:
+        toggleScreenAnnotation();
+        break;
+    case app::HkActiveWindow:
+        if (capture)
+            capture->requestActiveWindow();
+        break;
+    case app::HkScrollCapture:
+        startScrollCapture();
+        break;
+    case app::HkOcr:
+        if (capture)
+            capture->requestRegionForOcr();
+        break;
+    case app::HkLastRegion:
+        if (capture)
+            capture->requestLastRegion();
+        break;
+    default:
+        break; // ids the table never hands out
+    }
+}
+
+void InteractiveWiring::pinFromClipboard()
+{
+    CaptureManager *capture = m_capture;
+    if (capture && capture->hasActiveOverlay()) {
+        capture->pinCurrentOverlaySelection(); // the chain ends here, pinned or not
+        return;
+    }
+    if (capture && capture->tryPinClipboardAtOrigin())
+        return;
+    if (m_pins && m_pins->pasteFromClipboard())
+        return;
+    if (capture && capture->pinLastShot())
+        return;
+    if (m_pins && m_pins->pinLatestFromHistory())
+        return;
+    ToastNotification::notify(tr("Vorpix · 钉图"), tr("还没有任何截图记录，先截一张再按 F7 吧"), 3500);
+}
+
+void InteractiveWiring::toggleScreenAnnotation()
+{
+    if (m_annotation) {
+        m_annotation->close();
+        m_annotation = nullptr;
+        return;
+    }
+    m_annotation = new AnnotateOverlay(nullptr);
+    m_annotation->startOnScreen(nullptr);
+}
+
+void InteractiveWiring::startScrollCapture()
+{
+    if (later.scrollCaptureRunning && later.scrollCaptureRunning()) {
+        ToastNotification::notify(QStringLiteral("Vorpix"), tr("已在滚动截图中"), 3500);
+        return;
+    }
+    if (m_capture)
+        m_capture->requestRegionForScrollCapture();
+}
+
+} // namespace vorpix

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "annotate/annotateoverlay.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+
+namespace vorpix {
+
+class CaptureManager;
+class ConfigManager;
+class HotkeyService;
+class PinManager;
+class TrayService;
+
+// Where the tray's commands and the global hotkeys of the interactive instance meet
+// the flows that carry them out: the tray rows, the hotkey table's registration (at
+// start, after every change of a hotkey setting or of the stored workflows) and the
+// dispatch of a pressed hotkey's id. The start function makes one and keeps it.
+class InteractiveWiring : public QObject {
+    Q_OBJECT
+public:
+    // Flows of features that arrive later. Each is empty until its feature fills it;
+    // an empty one only logs that the command has no handler yet.
+    struct LaterFlows {
+        std::function<void(const QString &scope)> startRecording; // empty scope: the configured one
+        std::function<bool()> scrollCaptureRunning;
+        std::function<void(const QRect &rect)> runScrollCapture;  // the picked region
+        std::function<void()> checkForUpdates;
+        std::function<void()> showUpdateDialog;
+        std::function<void()> stopBackgroundMode;
+    };
+
+    InteractiveWiring(CaptureManager *capture, PinManager *pins, TrayService &tray, HotkeyService &hotkeys,
+                      ConfigManager &config, QObject *parent = nullptr);
+
+    LaterFlows later;
+
+    // Tray rows to their handlers.
+    void connectTray();
+    // Registers the hotkey table; the rows that failed. Also arranges that a changed
+    // hotkey setting or workflow list registers the table again.
+    QStringList registerHotkeys();
+    // The notice after start: the failed hotkeys, else (unless started minimised) how
+    // to capture.
+    void showStartNotice(const QStringList &failedHotkeys, bool minimized);
+
+    // What a pressed hotkey does.
+    void dispatchHotkey(int id);
+    // F7: the overlay's selection, the clipboard image at its capture place, any
+    // clipboard image, the last capture, the newest history image; else a notice.
+    void pinFromClipboard();
+    // Live annotation on, or off again.
+    void toggleScreenAnnotation();
+    AnnotateOverlay *screenAnnotation() const { return m_annotation; }
+    // The region pick of a scrolling capture, unless one runs already.
+    void startScrollCapture();
+    // Registers the table again and shows one toast for the rows that failed.
+    void reregisterAndReport();
+
+private:
+    void scheduleReregistration();
+
+    QPointer<CaptureManager> m_capture;
+    QPointer<PinManager> m_pins;
+    TrayService &m_tray;
+    HotkeyService &m_hotkeys;
+    ConfigManager &m_config;
+    QPointer<AnnotateOverlay> m_annotation;
+    bool m_reregisterPending = false;
+};
+
+} // namespace vorpix

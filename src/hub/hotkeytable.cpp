@@ -1,0 +1,102 @@
+#include "hub/hotkeytable.h"
+
+#include "app/logger.h"
+#include "capture/hotkeyservice.h"
+#include "config/configmanager.h"
+#include "widgets/toastnotification.h"
+#include "workflow/workflowstore.h"
+
+namespace vorpix::app {
+
+QHash<int, qint64> g_workflowHotkeys;
+WorkflowPlayerHooks g_workflowPlayer;
+
+namespace {
+
+struct FixedRow {
+    int id;
+    QKeySequence (ConfigManager::*getter)() const;
+    const char *label; // UTF-8, shown as it is
+};
+
+// The fixed rows in table order: the pin rows hide (1008) before they restore (1007).
+const FixedRow kFixedRows[] = {
+    {HkCaptureRegion, &ConfigManager::captureRegionHotkey, "区域截图"},
+    {HkCaptureFullscreen, &ConfigManager::captureFullscreenHotkey, "全屏截图"},
+    {HkToggleHistory, &ConfigManager::toggleHistoryHotkey, "打开历史"},
+    {HkRecording, &ConfigManager::recordingHotkey, "录屏"},
+    {HkPasteAsPin, &ConfigManager::pasteAsPinHotkey, "钉图"},
+    {HkHidePins, &ConfigManager::hidePinsHotkey, "隐藏钉图"},
+    {HkRestorePins, &ConfigManager::restorePinsHotkey, "恢复钉图"},
+    {HkKillSwitch, &ConfigManager::killSwitchHotkey, "自动化紧急停止"},
+    {HkAiChat, &ConfigManager::aiChatHotkey, "AI 对话"},
+    {HkScreenAnnotate, &ConfigManager::screenAnnotateHotkey, "屏幕批注"},
+    {HkActiveWindow, &ConfigManager::activeWindowHotkey, "窗口截图"},
+    {HkScrollCapture, &ConfigManager::scrollCaptureHotkey, "长截图"},
+    {HkOcr, &ConfigManager::ocrHotkey, "文字识别"},
+    {HkLastRegion, &ConfigManager::lastRegionHotkey, "重复上次区域"},
+};
+
+} // namespace
+
+QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
+{
+    QList<HotkeySpec> specs;
+    for (const FixedRow &row : kFixedRows) {
+        const QKeySequence sequence = (config.*row.getter)();
+        if (!sequence.isEmpty())
+            specs.append({row.id, sequence, QString::fromUtf8(row.label)});
+    }
+
+    // Workflow ids are positions in the current list: every change renumbers them,
+    // so callers always register the table as a whole.
+    g_workflowHotkeys.clear();
+    int next = kFirstWorkflowHotkeyId;
+    const QList<WorkflowRecord> workflows = WorkflowStore::instance().list(0);
+    for (const WorkflowRecord &workflow : workflows) {
+        const QKeySequence sequence = QKeySequence::fromString(workflow.hotkey.trimmed(), QKeySequence::NativeText);
+        if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+            continue;
+        g_workflowHotkeys.insert(next, workflow.id);
+        specs.append({next, sequence, QStringLiteral("操作流「%1」").arg(workflow.name)});
+        ++next;
+    }
+    return specs;
+}
+
+QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config)
+{
+    hotkeys.unregisterAll();
+    QStringList failures;
+    const QList<HotkeySpec> specs = allHotkeySpecs(config);
+    for (const HotkeySpec &spec : specs) {
+        if (!hotkeys.registerHotkey(spec.id, spec.sequence))
+            failures.append(spec.label + u'(' + spec.sequence.toString(QKeySequence::PortableText) + u')');
+    }
+    return failures;
+}
+
+void runWorkflowByRef(const QString &reference)
+{
+    const QString ref = reference.trimmed();
+    if (ref.isEmpty())
+        return;
+    const bool wasBusy = g_workflowPlayer.isReplaying && g_workflowPlayer.isReplaying();
+    bool isNumber = false;
+    const qint64 id = ref.toLongLong(&isNumber, 10);
+    bool started = false;
+    if (isNumber && id >= 1)
+        started = g_workflowPlayer.start && g_workflowPlayer.start(id);
+    else
+        started = g_workflowPlayer.startByName && g_workflowPlayer.startByName(ref);
+    if (started) {
+        qCInfo(vpCore).noquote() << "run-workflow · 已启动 ·" << ref;
+        return;
+    }
+    const QString message = wasBusy ? QStringLiteral("已有一条操作流正在回放,等它跑完再试")
+                                    : QStringLiteral("没找到叫「%1」的操作流").arg(ref);
+    ToastNotification::notify(QStringLiteral("操作流没能启动"), message, 4000);
+    qCWarning(vpCore).noquote() << "run-workflow · 失败 ·" << ref << "·" << message;
+}
+
+} // namespace vorpix::app

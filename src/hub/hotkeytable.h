@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vorpix {
+class ConfigManager;
+class HotkeyService;
+} // namespace vorpix
+
+namespace vorpix::app {
+
+// One system-wide hotkey of the program: the id it is registered under, its keys and
+// the name that failure lists show.
+struct HotkeySpec {
+    int id = 0;
+    QKeySequence sequence;
+    QString label;
+};
+
+// Ids of the fixed hotkeys (1003 and 1011 are not used); workflow hotkeys count up
+// from kFirstWorkflowHotkeyId.
+enum HotkeyId : int {
+    HkCaptureRegion = 1001,
+    HkCaptureFullscreen = 1002,
+    HkToggleHistory = 1004,
+    HkRecording = 1005,
+    HkPasteAsPin = 1006,
+    HkRestorePins = 1007,
+    HkHidePins = 1008,
+    HkKillSwitch = 1009,
+    HkAiChat = 1010,
+    HkScreenAnnotate = 1012,
+    HkActiveWindow = 1013,
+    HkScrollCapture = 1014,
+    HkOcr = 1015,
+    HkLastRegion = 1016,
+};
+inline constexpr int kFirstWorkflowHotkeyId = 1100;
+
+// Workflow hotkey id → workflow id, as the latest allHotkeySpecs() left it. GUI thread.
+extern QHash<int, qint64> g_workflowHotkeys;
+
+// The whole table for the current settings and stored workflows: the fixed rows with
+// keys, in table order, then one row per workflow with a hotkey. Rebuilds
+// g_workflowHotkeys.
+QList<HotkeySpec> allHotkeySpecs(ConfigManager &config);
+
+// Drops every registration and registers the table again; one text per row that could
+// not be registered ("区域截图(F6)"), in table order.
+QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config);
+
+// Starts a stored workflow named by its id (a positive decimal number) or its name;
+// explains a failure with a toast itself. Nothing for a blank reference.
+void runWorkflowByRef(const QString &reference);
+
+// The workflow player as these functions reach it; empty until the workflow player
+// exists, and then nothing can start (every start reports "not found").
+struct WorkflowPlayerHooks {
+    std::function<bool()> isReplaying;
+    std::function<bool(qint64 id)> start;
+    std::function<bool(const QString &name)> startByName;
+};
+extern WorkflowPlayerHooks g_workflowPlayer;
+
+} // namespace vorpix::app

@@ -1,0 +1,154 @@
+#pragma once
+
+// Helpers of the end-to-end tests: the real program in a home of its own, driven
+// from outside; xdotool; the history as another reader sees it; the tray icon as the
+// tray host shows it.
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace vorpix::test {
+
+inline bool xdotool(const QStringList &args, QByteArray *out = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
+    if (out)
+        *out = p.readAllStandardOutput();
+    return ok;
+}
+
+// A drag with the left button, from one point to another through the middle.
+inline bool dragWithXdotool(QPoint from, QPoint to)
+{
+    const QPoint mid = (from + to) / 2;
+    return xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())})
+        && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})
+        && xdotool({QStringLiteral("mousemove"), QString::number(mid.x()), QString::number(mid.y())})
+        && xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())})
+        && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// The real program, in a home of its own.
+class Program {
+public:
+    Program()
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_PICTURES_DIR"), home.filePath(QStringLiteral("Pictures")));
+        env.remove(QStringLiteral("VORPIX_DEV"));
+        env.remove(QStringLiteral("VORPIX_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+    ~Program()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        run({QStringLiteral("--quit")});
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+
+    QString dataDir() const { return home.filePath(QStringLiteral("share/VorpixQt/Vorpix")); }
+    QString screenshots() const { return home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots")); }
+
+    bool start()
+    {
+        process.start(builtProgram(QStringLiteral("src/vorpix")), {});
+        return process.waitForStarted() && waitFor("Vorpix ready", 20000);
+    }
+    // Reads the program's output until `marker` shows up.
+    bool waitFor(const QByteArray &marker, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(marker) && t.elapsed() < ms && process.state() == QProcess::Running) {
+            process.waitForReadyRead(50);
+            out += process.readAll();
+        }
+        out += process.readAll();
+        return out.contains(marker);
+    }
+    // Another start of the program with these arguments; its exit code.
+    int run(const QStringList &args)
+    {
+        QProcess other;
+        other.setProcessEnvironment(env);
+        other.start(builtProgram(QStringLiteral("src/vorpix")), args);
+        return other.waitForFinished(20000) ? other.exitCode() : -1;
+    }
+    // The one capture file of the screenshot folder, once it is written.
+    QImage waitForScreenshot()
+    {
+        QStringList files;
+        const bool written = QTest::qWaitFor(
+            [&] {
+                files = QDir(screenshots()).entryList({QStringLiteral("Vorpix_Region_*.png")}, QDir::Files);
+                return files.size() == 1 && !QImage(screenshots() + u'/' + files.first()).isNull();
+            },
+            10000);
+        return written ? QImage(screenshots() + u'/' + files.first()) : QImage();
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    QProcess process;
+    QByteArray out;
+};
+
+// The rows of the history table, read as another program would; -1 when unreadable.
+inline int historyRows(const QString &db)
+{
+    int rows = -1;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-history"));
+        c.setDatabaseName(db);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (c.open()) {
+            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM shots"), c);
+            if (q.next())
+                rows = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e2e-history"));
+    return rows;
+}
+
+// The centre of a program's icon in the tray host (root coordinates): the small
+// window of the program's class in the window tree; null while it is not there.
+inline QPoint trayIconCentre(const QString &windowClass)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!info.waitForFinished(5000))
+        return {};
+    // 0x600006 "Vorpix": ("vorpix" "Vorpix")  22x22+0+0  +1897+1
+    const QRegularExpression row(
+        QStringLiteral("\\(\"[^\"]*\" \"%1\"\\)\\s+(\\d+)x(\\d+)[+-]+\\d+[+-]+\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)")
+            .arg(QRegularExpression::escape(windowClass)));
+    QRegularExpressionMatchIterator it = row.globalMatch(QString::fromUtf8(info.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const int w = m.captured(1).toInt(), h = m.captured(2).toInt();
+        if (w >= 8 && w <= 64 && h >= 8 && h <= 64)
+            return QPoint(m.captured(3).toInt() + w / 2, m.captured(4).toInt() + h / 2);
+    }
+    return {};
+}
+
+} // namespace vorpix::test

@@ -1,0 +1,168 @@
+// The tray-resident program driven only from outside, as a person would: the region
+// hotkey (pressed through XTest while another program is in front) and the tray
+// menu's capture row each open the overlay; a drag and Return put the region on the
+// clipboard, in a file named by the template and in the history, with the thumbnail
+// toast. Keys another client holds are named in one notice; the tray's quit row
+// ends the program with exit code 0.
+#include "desktopsupport.h"
+#include "e2eprogram.h"
+#include "platform/xcb/xcbsupport.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <xcb/xcb_keysyms.h>
+
+using namespace vorpix;
+
+namespace {
+
+// Grabs key combinations on the root window from a connection of its own, as another
+// program holding them would; they are released when the object goes.
+class OtherClientGrabs {
+public:
+    explicit OtherClientGrabs(const QList<QPair<quint32 /*keysym*/, quint16 /*modifiers*/>> &combos)
+        : m_connection(platform::xcb::Connection::open())
+    {
+        if (!m_connection)
+            return;
+        xcb_key_symbols_t *syms = xcb_key_symbols_alloc(m_connection->get());
+        for (const auto &[keysym, modifiers] : combos) {
+            xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
+            if (codes && codes[0]) {
+                xcb_generic_error_t *err = xcb_request_check(
+                    m_connection->get(), xcb_grab_key_checked(m_connection->get(), 0, m_connection->root(), modifiers,
+                                                              codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                m_ok = m_ok && !err;
+                std::free(err);
+            } else {
+                m_ok = false;
+            }
+            std::free(codes);
+        }
+        xcb_key_symbols_free(syms);
+    }
+    bool ok() const { return m_connection && m_ok; }
+
+private:
+    std::unique_ptr<platform::xcb::Connection> m_connection;
+    bool m_ok = true;
+};
+
+// Drags over the probe's window and confirms with Return while the probe has the
+// focus; then checks the file, the clipboard, the history row and the toast.
+void captureTheProbeRegion(test::Program &vorpix, test::ProbeProcess &probe, quint64 probeWindow, QColor colour)
+{
+    QTest::qWait(700); // the window manager maps and activates the overlay
+    QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+    QTest::qWait(200);
+    probe.clearLines();
+    QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+    QTest::qWait(200);
+    QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+
+    const QImage saved = vorpix.waitForScreenshot();
+    QCOMPARE(saved.size(), QSize(201, 101));
+    QCOMPARE(saved.pixelColor(100, 50), colour);
+
+    QString seen;
+    for (int attempt = 0; attempt < 60 && seen != QLatin1String("clipboard image 201x101"); ++attempt) {
+        probe.clearLines();
+        probe.send("clipboard");
+        QVERIFY(probe.waitForLine(QStringLiteral("clipboard image")));
+        seen = probe.linesStartingWith(QStringLiteral("clipboard image")).value(0);
+        if (seen != QLatin1String("clipboard image 201x101"))
+            QTest::qWait(50);
+    }
+    QCOMPARE(seen, QStringLiteral("clipboard image 201x101"));
+    QVERIFY(QTest::qWaitFor([&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; },
+                            10000));
+    QVERIFY(vorpix.out.contains("thumbnail toast"));
+}
+
+// Opens the tray menu with the right button on the program's icon.
+bool openTrayMenu(test::Program &vorpix)
+{
+    QPoint icon;
+    if (!QTest::qWaitFor([&] { return !(icon = test::trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, 10000)) {
+        qWarning() << "no tray icon of the program in the tray host";
+        return false;
+    }
+    Q_UNUSED(vorpix);
+    return test::xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
+        && test::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+}
+
+} // namespace
+
+class TestHotkeyE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void regionHotkeyCapturesARegion()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#30a050")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(vorpix.out.contains("Hotkey registered · id = 1001 · seq = F6"));
+        QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
+
+        // The probe is in front and has the focus; F6 still reaches the program.
+        QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
+        QVERIFY(probe.linesStartingWith(QStringLiteral("key F6")).isEmpty());
+        captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x30, 0xa0, 0x50));
+    }
+
+    void trayCaptureRowCapturesARegion()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#2050c0")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(openTrayMenu(vorpix));
+        QTest::qWait(400);
+        // The first row the keyboard reaches is the control center, the next the
+        // region capture.
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                               QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
+        captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x20, 0x50, 0xc0));
+    }
+
+    void keysHeldElsewhereAreNamedInOneNotice()
+    {
+        // Another program holds F7 and Ctrl+Alt+A before the start.
+        OtherClientGrabs other({{0xffc4 /* F7 */, 0}, {0x61 /* a */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1}});
+        QVERIFY(other.ok());
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.out.contains("Hotkeys not registered at start · 钉图(F7) · AI 对话(Ctrl+Alt+A)"),
+                 vorpix.out.constData());
+        QCOMPARE(vorpix.out.count("Hotkeys not registered"), 1);
+        // The other keys work.
+        QVERIFY(vorpix.out.contains("Hotkey registered · id = 1008 · seq = F8"));
+    }
+
+    void trayQuitRowEndsTheProgram()
+    {
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(openTrayMenu(vorpix));
+        QTest::qWait(400);
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}));
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vorpix.process.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHotkeyE2E)
+#include "tst_hotkey_e2e.moc"

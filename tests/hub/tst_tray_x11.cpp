@@ -1,0 +1,102 @@
+// The tray icon on a real X desktop with a tray host: it shows with its tool tip, a
+// left click asks for a region capture once (a double click adds nothing), and the
+// menu's hints are there.
+#include "config/configmanager.h"
+#include "hub/trayservice.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace vorpix;
+
+namespace {
+
+bool xdotool(const QStringList &args, QByteArray *out = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
+    if (out)
+        *out = p.readAllStandardOutput();
+    return ok;
+}
+
+// The centre of the icon's window in the tray host, in root coordinates.
+QPoint iconCentre()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") != 0 || !w->isVisible())
+            continue;
+        QByteArray shell;
+        if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(w->winId())},
+                     &shell))
+            return {};
+        QHash<QByteArray, int> v;
+        for (const QByteArray &line : shell.split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                v.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+        return QPoint(v.value("X") + v.value("WIDTH") / 2, v.value("Y") + v.value("HEIGHT") / 2);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestTrayX11 : public QObject {
+    Q_OBJECT
+private:
+    test::ScopedDataHome m_home;
+
+private Q_SLOTS:
+    void iconShowsAndAClickAsksForARegion()
+    {
+        ConfigManager::instance().load();
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        TrayService &tray = TrayService::instance();
+        tray.initialize();
+        QVERIFY(tray.isVisible());
+        QCOMPARE(tray.toolTip(), QStringLiteral("Vorpix · F6 截图"));
+        QCOMPARE(tray.trayIcon()->contextMenu(), tray.menu());
+
+        QPoint centre;
+        QTRY_VERIFY_WITH_TIMEOUT(!(centre = iconCentre()).isNull(), 5000);
+        QSignalSpy region(&tray, &TrayService::captureRegionRequested);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(region.size(), 1);
+        QTest::qWait(600); // past the double-click interval
+
+        // A double click: only the single-click reasons among its activations capture.
+        QSignalSpy activated(tray.trayIcon(), &QSystemTrayIcon::activated);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+        QTRY_VERIFY(std::any_of(activated.cbegin(), activated.cend(), [](const QList<QVariant> &a) {
+            return a.at(0).value<QSystemTrayIcon::ActivationReason>() == QSystemTrayIcon::DoubleClick;
+        }));
+        QTest::qWait(300);
+        const auto triggers = std::count_if(activated.cbegin(), activated.cend(), [](const QList<QVariant> &a) {
+            return a.at(0).value<QSystemTrayIcon::ActivationReason>() == QSystemTrayIcon::Trigger;
+        });
+        QCOMPARE(region.size(), 1 + int(triggers));
+        const int afterClicks = int(region.size());
+
+        // The right button opens the menu with its hints.
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QTRY_VERIFY(tray.menu()->isVisible());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QTRY_VERIFY(!tray.menu()->isVisible());
+        QCOMPARE(region.size(), afterClicks);
+    }
+};
+
+QTEST_MAIN(TestTrayX11)
+#include "tst_tray_x11.moc"
