@@ -2,9 +2,10 @@
 // outside the program as a person sees it: the key goes in through XTest, and the
 // time ends when the overlay's window is mapped, or when the pointer shows the
 // selection cursor. The first press after a start and later (warm) presses are timed
-// apart. Beside it, in the same run, Debian's capture tools from their start to the
-// same selection cursor: `maim -s` and ImageMagick's `import`. Run it inside
-// scripts/x11-session.sh.
+// apart. Beside it, in the same run: `maim -s` from its start to the same selection
+// cursor, and ImageMagick's `import -window root` from its start to a finished
+// capture (its interactive mode grabs the whole X server, so nothing can watch its
+// cursor). Run it inside scripts/x11-session.sh.
 #include "platform/xcb/xcbsupport.h"
 
 #include "../common/ratioreporter.h"
@@ -247,6 +248,28 @@ void BM_ToolToCursor(benchmark::State &state, const QString &program, const QStr
     }
 }
 
+// A tool run from its start to its exit.
+void BM_ToolRun(benchmark::State &state, const QString &program, const QStringList &args)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        state.SkipWithError("the tool is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess tool;
+        QElapsedTimer t;
+        t.start();
+        tool.start(path, args);
+        const bool done = tool.waitForFinished(20000) && tool.exitCode() == 0;
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        if (!done) {
+            state.SkipWithError("the tool failed");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -266,8 +289,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("maim -s/cursor", BM_ToolToCursor, QStringLiteral("maim"),
                                  QStringList{QStringLiteral("-s"), QStringLiteral("/dev/null")})
         ->UseManualTime()->Unit(ms)->Iterations(10);
-    benchmark::RegisterBenchmark("import/cursor", BM_ToolToCursor, QStringLiteral("import"),
-                                 QStringList{QStringLiteral("png:/dev/null")})
+    benchmark::RegisterBenchmark("import -window root/done", BM_ToolRun, QStringLiteral("import"),
+                                 QStringList{QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:/dev/null")})
         ->UseManualTime()->Unit(ms)->Iterations(10);
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
@@ -276,8 +299,9 @@ int main(int argc, char **argv)
     std::printf("\nTheir start to the selection cursor / our hotkey to the selection cursor:\n");
     reporter.ratio("maim -s vs first press", "Hotkey/first/cursor", "maim -s/cursor");
     reporter.ratio("maim -s vs warm press", "Hotkey/warm/cursor", "maim -s/cursor");
-    reporter.ratio("import vs first press", "Hotkey/first/cursor", "import/cursor");
-    reporter.ratio("import vs warm press", "Hotkey/warm/cursor", "import/cursor");
+    std::printf("\nimport -window root, start to finished capture / our hotkey to the overlay mapped:\n");
+    reporter.ratio("import -window root vs first press", "Hotkey/first/mapped", "import -window root/done");
+    reporter.ratio("import -window root vs warm press", "Hotkey/warm/mapped", "import -window root/done");
     benchmark::Shutdown();
     return 0;
 }
