@@ -1,6 +1,7 @@
 #include "app/interactivewiring.h"
 
 #include "annotate/annotateoverlay.h"
+#include "annotate/editorwindow.h"
 #include "app/appcallbacks.h"
 #include "app/filereveal.h"
 #include "app/logger.h"
@@ -46,6 +47,7 @@ InteractiveWiring::InteractiveWiring(CaptureManager *capture, PinManager *pins, 
     if (m_capture) {
         connect(m_capture, &CaptureManager::regionPickedForScrollCapture, this,
                 [this](const QRect &rect) { callOrLog(later.runScrollCapture, "Scrolling capture", rect); });
+        connect(m_capture, &CaptureManager::editRequested, this, &InteractiveWiring::openEditorWith);
     }
 }
 
@@ -226,6 +228,18 @@ void InteractiveWiring::pinFromClipboard()
     if (m_pins && m_pins->pinLatestFromHistory())
         return;
     ToastNotification::notify(tr("Vorpix · 钉图"), tr("还没有任何截图记录，先截一张再按 F7 吧"), 3500);
+}
+
+void InteractiveWiring::openEditorWith(const QPixmap &image)
+{
+    auto *editor = new EditorWindow(image, QString(), nullptr);
+    if (m_pins) {
+        connect(editor, &EditorWindow::pinRequested, m_pins,
+                [pins = m_pins](const QPixmap &pixmap) { pins->createPin(pixmap, tr("编辑器"), QString()); });
+    }
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
 }
 
 void InteractiveWiring::toggleScreenAnnotation()

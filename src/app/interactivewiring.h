@@ -3,6 +3,7 @@
 #include "annotate/annotateoverlay.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -54,6 +55,8 @@ public:
     // F7: the overlay's selection, the clipboard image at its capture place, any
     // clipboard image, the last capture, the newest history image; else a notice.
     void pinFromClipboard();
+    // A new editor window on the image; its pin requests become pins.
+    void openEditorWith(const QPixmap &image);
     // Live annotation on, or off again.
     void toggleScreenAnnotation();
     AnnotateOverlay *screenAnnotation() const { return m_annotation; }

@@ -3,6 +3,7 @@
 // registration again after a changed setting or workflow list with one notice for
 // the keys that failed, the tray's rows, and the notice after start.
 #include "annotate/annotateoverlay.h"
+#include "annotate/editorwindow.h"
 #include "app/appcallbacks.h"
 #include "app/interactivewiring.h"
 #include "capture/automationarmer.h"
@@ -346,6 +347,27 @@ private Q_SLOTS:
         trayRow(menu, QStringLiteral("区域截图"))->trigger();
         QVERIFY(m_capture->hasActiveOverlay());
         QCOMPARE(m_capture->currentIntent(), int(CaptureManager::IntentCapture));
+    }
+
+    void editRequestsOpenAnEditorThatPins()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({64, 48}, Qt::yellow));
+        Q_EMIT m_capture->editRequested(image);
+        EditorWindow *editor = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *e = qobject_cast<EditorWindow *>(w); e && e->isVisible())
+                editor = e;
+        }
+        QVERIFY(editor);
+        QCOMPARE(editor->image().toImage(), image.toImage());
+        Q_EMIT editor->pinRequested(editor->image());
+        QCOMPARE(m_pins->livePins().size(), 1);
+        QCOMPARE(m_pins->livePins().first()->source(), QStringLiteral("编辑器"));
+        QSignalSpy finished(editor, &EditorWindow::editingFinished);
+        QPointer<EditorWindow> guard = editor;
+        editor->close();
+        QCOMPARE(finished.size(), 1);
+        QTRY_VERIFY(!guard); // deleted once closed
     }
 
     void startNotice()
