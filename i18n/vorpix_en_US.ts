@@ -379,6 +379,21 @@
     </message>
 </context>
 <context>
+    <name>vorpix::EditorWindow</name>
+    <message>
+        <source>Vorpix · 图片</source>
+        <translation>Vorpix · Image</translation>
+    </message>
+    <message>
+        <source>钉到桌面</source>
+        <translation>Pin to desktop</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::FloatingToolbar</name>
     <message>
         <source>矩形 (R)</source>
@@ -610,6 +625,10 @@
     <message>
         <source>已在滚动截图中</source>
         <translation>A scrolling capture is already in progress</translation>
+    </message>
+    <message>
+        <source>编辑器</source>
+        <translation>Editor</translation>
     </message>
 </context>
 <context>

@@ -380,6 +380,21 @@
     </message>
 </context>
 <context>
+    <name>vorpix::EditorWindow</name>
+    <message>
+        <source>Vorpix · 图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉到桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::FloatingToolbar</name>
     <message>
         <source>矩形 (R)</source>
@@ -609,6 +624,10 @@
     </message>
     <message>
         <source>已在滚动截图中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑器</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

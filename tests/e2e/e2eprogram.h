@@ -4,6 +4,7 @@
 // from outside; xdotool; the history as another reader sees it; the tray icon as the
 // tray host shows it.
 
+#include "desktopsupport.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -110,6 +111,23 @@ public:
     QProcess process;
     QByteArray out;
 };
+
+// What the probe program finds on the clipboard ("clipboard image WxH"), asked until
+// it is `expected` or a few seconds have passed.
+inline QString probeClipboardImage(ProbeProcess &probe, const QString &expected)
+{
+    QString seen;
+    for (int attempt = 0; attempt < 60 && seen != expected; ++attempt) {
+        probe.clearLines();
+        probe.send("clipboard");
+        if (!probe.waitForLine(QStringLiteral("clipboard image")))
+            return QString();
+        seen = probe.linesStartingWith(QStringLiteral("clipboard image")).value(0);
+        if (seen != expected)
+            QTest::qWait(50);
+    }
+    return seen;
+}
 
 // The rows of the history table, read as another program would; -1 when unreadable.
 inline int historyRows(const QString &db)

@@ -67,16 +67,8 @@ void captureTheProbeRegion(test::Program &vorpix, test::ProbeProcess &probe, qui
     QCOMPARE(saved.size(), QSize(201, 101));
     QCOMPARE(saved.pixelColor(100, 50), colour);
 
-    QString seen;
-    for (int attempt = 0; attempt < 60 && seen != QLatin1String("clipboard image 201x101"); ++attempt) {
-        probe.clearLines();
-        probe.send("clipboard");
-        QVERIFY(probe.waitForLine(QStringLiteral("clipboard image")));
-        seen = probe.linesStartingWith(QStringLiteral("clipboard image")).value(0);
-        if (seen != QLatin1String("clipboard image 201x101"))
-            QTest::qWait(50);
-    }
-    QCOMPARE(seen, QStringLiteral("clipboard image 201x101"));
+    QCOMPARE(test::probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
+             QStringLiteral("clipboard image 201x101"));
     QVERIFY(QTest::qWaitFor([&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; },
                             10000));
     QVERIFY(vorpix.out.contains("thumbnail toast"));

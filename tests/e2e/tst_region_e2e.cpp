@@ -60,16 +60,8 @@ private Q_SLOTS:
         QCOMPARE(saved.pixelColor(100, 50), QColor(0xc0, 0x40, 0x20));
 
         // Another program finds it on the clipboard.
-        QString seen;
-        for (int attempt = 0; attempt < 60 && seen != QLatin1String("clipboard image 201x101"); ++attempt) {
-            probe.clearLines();
-            probe.send("clipboard");
-            QVERIFY(probe.waitForLine(QStringLiteral("clipboard image")));
-            seen = probe.linesStartingWith(QStringLiteral("clipboard image")).value(0);
-            if (seen != QLatin1String("clipboard image 201x101"))
-                QTest::qWait(50);
-        }
-        QCOMPARE(seen, QStringLiteral("clipboard image 201x101"));
+        QCOMPARE(test::probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
+                 QStringLiteral("clipboard image 201x101"));
 
         // One history record, and the thumbnail toast was shown.
         QVERIFY(QTest::qWaitFor([&] { return historyRows(history) == 1; }, 10000));
