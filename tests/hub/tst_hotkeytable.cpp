@@ -124,6 +124,14 @@ private Q_SLOTS:
         QVERIFY(!service.isRegistered(1001));
         QVERIFY(service.isRegistered(1016));
         QCOMPARE(platform::fake::hotkeys().grabs.size(), 11);
+
+        // With every setting holding keys, all fourteen fixed rows are registered.
+        cfg().setCaptureRegionHotkey(QKeySequence(QStringLiteral("F6")));
+        cfg().setActiveWindowHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+W")));
+        cfg().setScrollCaptureHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QVERIFY(app::reregisterAllHotkeys(service, cfg()).isEmpty());
+        QCOMPARE(platform::fake::hotkeys().grabs.size(), 14);
+        QCOMPARE(platform::fake::hotkeys().grabs.value(1013), (Combo{0x57, 2 | 4}));
     }
 
     void workflowRowsAreNumberedWithoutGaps()
