@@ -17,6 +17,7 @@
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
+#include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "pins/pinmanager.h"
@@ -148,12 +149,13 @@ int qMain(int argc, char **argv)
     wiring->connectTray();
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
-    // Commands of later starts. Targets still empty are filled as their flows arrive:
-    // captureRegion (the capture manager's region capture), openFile (opening images
-    // and videos) and runWorkflow (running a stored workflow); until then the command
-    // is received and logged only.
+    // Commands of later starts. openFile (opening images and videos) is filled when
+    // that flow arrives; until then the command is received and logged only. A
+    // workflow is started by reference; without a workflow player it reports that none
+    // was found.
     InstanceCommandTargets commandTargets;
     commandTargets.captureRegion = [captureManager] { captureManager->requestRegion(); };
+    commandTargets.runWorkflow = &app::runWorkflowByRef;
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
