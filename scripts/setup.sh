@@ -35,15 +35,23 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
+install_packages() {
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo -n"; fi
-  echo "setup: installing ${#missing[@]} package(s): ${missing[*]}"
+  echo "setup: installing $# package(s): $*"
   export DEBIAN_FRONTEND=noninteractive
   # One installer at a time, even when several builds start together.
   $SUDO flock /var/lock/vorpix-setup.lock sh -c '
     apt-get update -qq &&
-    apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$@" >/dev/null' sh "${missing[@]}"
+    apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$@" >/dev/null' sh "$@"
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  install_packages "${missing[@]}"
+fi
+# npm fetches the pinned icon set below: Debian's own unless the machine already has one.
+if ! command -v npm >/dev/null; then
+  install_packages nodejs npm
 fi
 
 # Further, project-local dependencies (fetched into third_party/, never committed).

@@ -17,6 +17,9 @@ static void BM_ColdStartToReady(benchmark::State &state)
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        // Its own single-instance socket: an instance already running for this user
+        // would otherwise take the start over and the run would only measure a hand-off.
+        env.insert(QStringLiteral("VORPIX_SOCKET_DIR"), home.path());
         QProcess proc;
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::MergedChannels);

@@ -87,6 +87,10 @@ int qMain(int argc, char **argv)
 
     // Phase D: the interactive instance.
     // The elevated restart (skipped for skipsElevatedRelaunch(options)) comes here.
+    // A start that only hands its command to the running instance must not write back
+    // the settings it loaded: until this run owns the instance it writes only its own
+    // changes, like the one-shot runs above.
+    ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
     SingleInstance guard;
     const QString message = forwardMessage(options);
     if (options.elevatedRestart)
@@ -99,6 +103,7 @@ int qMain(int argc, char **argv)
         qCWarning(vpCore).noquote() << "--ensure-running: 未能干净获得单实例锁(降级态),放弃后台拉起,直接退出";
         return 0;
     }
+    ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::AllKeys);
     // From here on the run ends through the event loop: logout (SIGTERM), Ctrl+C and a
     // closed terminal quit it like the tray does, so the exit-time saves happen.
     platform::installQuitSignalHandlers([](int signal) {

@@ -230,7 +230,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                 if (!savePath.isEmpty() && !r.saved) {
                     qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;
                     showSaveFailure(savePath, r.error);
-                } else if (!message.isEmpty()) {
+                } else if (r.saved && !message.isEmpty()) {
                     TrayService::instance().showMessage(title, message + CaptureManager::tr(" · 已保存"));
                 }
                 if (r.saved) {

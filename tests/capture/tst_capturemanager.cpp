@@ -348,9 +348,15 @@ private Q_SLOTS:
         QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪 · 已复制到剪贴板 · 已保存"));
         QCOMPARE(ocr.size(), 1);
 
+        // With saving off nothing is written, and the finished worker must not claim otherwise.
         cfg().setSaveAfterCapture(false);
         cfg().setClipboardAfterCapture(QStringLiteral("none"));
+        spy.clear();
         m_capture->onOverlayTranslateRequested(shot);
+        QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪"));
+        const QList<Processed> unsaved = waitProcessed(spy);
+        QCOMPARE(unsaved.size(), 1);
+        QVERIFY(!unsaved.first().saved);
         QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪"));
     }
 

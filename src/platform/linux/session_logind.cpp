@@ -2,6 +2,7 @@
 // local socket from the kernel (SO_PEERCRED).
 #include "platform/session.h"
 
+#include "app/localsockets.h"
 #include "app/logger.h"
 
 #include <QDBusConnection>
@@ -15,7 +16,6 @@
 #include <QMutexLocker>
 #include <QScreen>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -311,11 +311,10 @@ quint32 currentSessionId()
 LocalSocketPeer localSocketPeer(qintptr socketDescriptor)
 {
     LocalSocketPeer peer;
-    if (socketDescriptor == 0 || socketDescriptor == -1)
+    if (socketDescriptor == 0)
         return peer;
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.pid <= 0)
+    localsockets::PeerCredentials cred;
+    if (!localsockets::peerCredentials(socketDescriptor, &cred) || cred.pid <= 0)
         return peer;
     peer.processId = quint32(cred.pid);
     peer.sessionId = sessionIdOf(peer.processId);
