@@ -37,11 +37,11 @@
     </message>
     <message>
         <source>区域截图（原位）</source>
-        <translation type="unfinished" />
+        <translation>Region capture (in place)</translation>
     </message>
     <message>
         <source>截图</source>
-        <translation type="unfinished" />
+        <translation>Screenshot</translation>
     </message>
     <message>
         <source>没有拿到前台窗口 —— 先点一下要截的窗口，再按热键</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>剪贴板钉图 F7（原位）</source>
-        <translation type="unfinished" />
+        <translation>Clipboard pin F7 (in place)</translation>
     </message>
     <message>
         <source>本会话最近截图 F7</source>
@@ -650,7 +650,7 @@
     <name>vorpix::PinManager</name>
     <message>
         <source>截图</source>
-        <translation type="unfinished" />
+        <translation>Screenshot</translation>
     </message>
     <message>
         <source>区域截图</source>
@@ -658,11 +658,11 @@
     </message>
     <message>
         <source>剪贴板钉图 F7</source>
-        <translation type="unfinished" />
+        <translation>Clipboard pin F7</translation>
     </message>
     <message>
         <source>历史 #%1</source>
-        <translation type="unfinished" />
+        <translation>History #%1</translation>
     </message>
 </context>
 <context>

@@ -134,6 +134,9 @@ public:
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        // Its own single-instance socket, so an instance already running for this user
+        // cannot take the start over.
+        env.insert(QStringLiteral("VORPIX_SOCKET_DIR"), m_home.path());
         env.remove(QStringLiteral("VORPIX_DEV"));
         m_proc.setProcessEnvironment(env);
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
