@@ -168,7 +168,7 @@ void ColorPickerDialog::HueBar::mouseMoveEvent(QMouseEvent *event)
 // ---- dialog ------------------------------------------------------------------
 
 ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent, const QString &title, bool showAlpha)
-    : QDialog(parent)
+    : ui::FramelessDialog(parent)
     , m_current(initial.isValid() ? initial : QColor(Qt::white))
     , m_oldColor(m_current)
 {
@@ -445,24 +445,6 @@ void ColorPickerDialog::centerOnOwnerWindow(QWidget *owner)
         top = std::max(bounds.top(), std::min(top, bounds.bottom() - (height() - 1)));
     }
     move(left, top);
-}
-
-void ColorPickerDialog::mousePressEvent(QMouseEvent *event)
-{
-    m_drag.press(this, event, event->position().y() <= 36);
-    QDialog::mousePressEvent(event);
-}
-
-void ColorPickerDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    m_drag.move(this, event);
-    QDialog::mouseMoveEvent(event);
-}
-
-void ColorPickerDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_drag.release();
-    QDialog::mouseReleaseEvent(event);
 }
 
 void ColorPickerDialog::keyPressEvent(QKeyEvent *event)

@@ -17,7 +17,7 @@ namespace vorpix {
 // The program's colour chooser: a hue/saturation pad with a value bar, an old/new
 // preview, theme swatches, a hexadecimal field, an eyedropper and, when asked for, an
 // opacity slider. Callers use pick().
-class ColorPickerDialog : public QDialog {
+class ColorPickerDialog : public ui::FramelessDialog {
     Q_OBJECT
 public:
     // Hue across, saturation down, at the current value.
@@ -74,9 +74,6 @@ public:
     QColor oldColor() const { return m_oldColor; }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -89,7 +86,6 @@ private:
     QSlider *m_opacity = nullptr;
     QLabel *m_opacityLabel = nullptr;
     QPushButton *m_dropper = nullptr;
-    ui::WindowDrag m_drag;
 };
 
 } // namespace vorpix

@@ -19,7 +19,7 @@ DialogTitle makeDialogTitle(QDialog *dialog, const QString &barName, const QStri
     DialogTitle t;
     t.bar = new QFrame(dialog);
     t.bar->setObjectName(barName);
-    t.bar->setFixedHeight(36);
+    t.bar->setFixedHeight(kDialogTitleHeight);
     auto *row = new QHBoxLayout(t.bar);
     row->setContentsMargins(12, 0, 0, 0);
     t.text = new QLabel(title, t.bar);
@@ -69,6 +69,24 @@ void WindowDrag::move(QWidget *window, QMouseEvent *event)
         m_dragging = false; // the window system carries on
     else
         window->move(target);
+}
+
+void FramelessDialog::mousePressEvent(QMouseEvent *event)
+{
+    m_drag.press(this, event, event->position().y() < kDialogTitleHeight);
+    QDialog::mousePressEvent(event);
+}
+
+void FramelessDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag.move(this, event);
+    QDialog::mouseMoveEvent(event);
+}
+
+void FramelessDialog::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag.release();
+    QDialog::mouseReleaseEvent(event);
 }
 
 } // namespace vorpix::ui

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QDialog>
 #include <QPoint>
 #include <QString>
 
 #include <functional>
 
-class QDialog;
 class QFrame;
 class QLabel;
 class QMouseEvent;
@@ -17,6 +17,9 @@ class QWidget;
 // dialog) share: a title strip with a "✕" button, moving by that strip, and
 // restyling on every theme change.
 namespace vorpix::ui {
+
+// Height of the title strip, which is also the area that moves the dialog.
+inline constexpr int kDialogTitleHeight = 36;
 
 struct DialogTitle {
     QFrame *bar = nullptr;
@@ -45,6 +48,20 @@ public:
 private:
     QPoint m_offset;
     bool m_dragging = false;
+};
+
+// A frameless dialog that moves while its title strip is dragged with the left button.
+class FramelessDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    WindowDrag m_drag;
 };
 
 } // namespace vorpix::ui

@@ -38,7 +38,7 @@ QPushButton#PrimaryBtn:hover { background: @phover; }
 } // namespace
 
 IntentDialog::IntentDialog(QWidget *parent)
-    : QDialog(parent)
+    : ui::FramelessDialog(parent)
 {
     setObjectName(QStringLiteral("IntentDialog"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -150,24 +150,6 @@ void IntentDialog::applyTheme()
         {"@tint", dark ? ui::rgba(tint) : ui::Light::BrandTint.name()},
         {"@phover", (dark ? ui::Color::BrandFill : ui::Light::BrandFill).name()},
     }));
-}
-
-void IntentDialog::mousePressEvent(QMouseEvent *event)
-{
-    m_drag.press(this, event, event->position().y() < 36);
-    QDialog::mousePressEvent(event);
-}
-
-void IntentDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    m_drag.move(this, event);
-    QDialog::mouseMoveEvent(event);
-}
-
-void IntentDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_drag.release();
-    QDialog::mouseReleaseEvent(event);
 }
 
 void IntentDialog::keyPressEvent(QKeyEvent *event)

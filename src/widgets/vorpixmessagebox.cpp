@@ -66,7 +66,7 @@ QPushButton#PrimaryBtn:hover { background: @phover; }
 
 VorpixMessageBox::VorpixMessageBox(QWidget *parent, Kind kind, const QString &title, const QString &text,
                                    const QString &primaryText, const QString &secondaryText, Format format)
-    : QDialog(parent)
+    : ui::FramelessDialog(parent)
     , m_kind(kind)
 {
     setObjectName(QStringLiteral("VorpixMessageBox"));
@@ -232,24 +232,6 @@ void VorpixMessageBox::paintEvent(QPaintEvent *)
     p.fillPath(path, ui::c(Role::SurfaceBase, dark));
     p.setPen(QPen(ui::c(Role::Border, dark), 1));
     p.drawPath(path);
-}
-
-void VorpixMessageBox::mousePressEvent(QMouseEvent *event)
-{
-    m_drag.press(this, event, event->position().y() < 36);
-    QDialog::mousePressEvent(event);
-}
-
-void VorpixMessageBox::mouseMoveEvent(QMouseEvent *event)
-{
-    m_drag.move(this, event);
-    QDialog::mouseMoveEvent(event);
-}
-
-void VorpixMessageBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_drag.release();
-    QDialog::mouseReleaseEvent(event);
 }
 
 } // namespace vorpix

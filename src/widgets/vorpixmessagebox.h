@@ -11,7 +11,7 @@ namespace vorpix {
 //
 // Rich-text bodies render markup: callers that put outside text into one (file names,
 // paths, AI replies) pass it through escaped() first, or use PlainText.
-class VorpixMessageBox : public QDialog {
+class VorpixMessageBox : public ui::FramelessDialog {
     Q_OBJECT
 public:
     enum Result { Yes = 0, No = 1 };
@@ -43,12 +43,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    ui::WindowDrag m_drag;
     Kind m_kind = Info;
 };
 
