@@ -1,11 +1,13 @@
 #include "capture/postcapture.h"
 
+#include "app/checkedfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace vorpix::postcapture {
 
@@ -94,17 +96,16 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
     if (fmt.isEmpty() || !QImageWriter::supportedImageFormats().contains(fmt == "jpg" ? QByteArray("jpeg") : fmt))
         return fail(QCoreApplication::translate("vorpix::postcapture", "不支持的图片格式「%1」")
                         .arg(QString::fromLatin1(fmt)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    QImageWriter writer(&file, fmt);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, fmt);
     writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (!writer.write(image))
         return fail(writer.errorString());
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+    QString why;
+    if (!checkedfile::write(path, encoded, &why))
+        return fail(why);
     return true;
 }
 

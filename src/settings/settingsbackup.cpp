@@ -1,10 +1,10 @@
 #include "settings/settingsbackup.h"
 
+#include "app/checkedfile.h"
 #include "app/datapaths.h"
 #include "app/logger.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vorpix::settingsbackup {
 
@@ -20,11 +20,11 @@ bool hasPendingImport()
 
 bool stageConfig(const QByteArray &configText, QString *error)
 {
-    QSaveFile file(pendingConfigPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(configText) != configText.size() || !file.commit()) {
+    QString why;
+    if (!checkedfile::write(pendingConfigPath(), configText, &why, checkedfile::Existing::Replace, 0600)) {
         if (error)
-            *error = file.errorString();
-        qCWarning(vpConfig).noquote() << "Settings import not staged ·" << file.errorString();
+            *error = why;
+        qCWarning(vpConfig).noquote() << "Settings import not staged ·" << why;
         return false;
     }
     qCInfo(vpConfig) << "config staged (applies on restart)";

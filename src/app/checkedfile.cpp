@@ -1,0 +1,99 @@
+#include "app/checkedfile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorpix::checkedfile {
+
+namespace {
+
+bool failWith(QString *error, const QString &what, int err)
+{
+    if (error)
+        *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+    return false;
+}
+
+mode_t currentUmask()
+{
+    // umask can only be read by setting it; put it straight back.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+bool write(const QString &path, const QByteArray &data, QString *error, Existing existing, int newFileMode)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.fileName().isEmpty())
+        return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(path), EINVAL);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    QByteArray temp = QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName())
+                      + ".tmp-XXXXXX";
+
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(info.absolutePath()), errno);
+    auto abandon = [&](const QString &what, int err) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return failWith(error, what, err);
+    };
+
+    mode_t mode = newFileMode >= 0 ? mode_t(newFileMode) : (0666 & ~currentUmask());
+    struct stat old {};
+    if (existing == Existing::Replace && ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    if (::fchmod(fd, mode) != 0)
+        return abandon(QStringLiteral("Cannot set the mode of \"%1\"").arg(path), errno);
+
+    const char *p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(QStringLiteral("Cannot write \"%1\"").arg(path), errno);
+        }
+        p += n;
+        left -= n;
+    }
+    // Delayed allocation can still fail here (a full disk, a quota): only a synced file
+    // is known to be whole.
+    if (::fsync(fd) != 0)
+        return abandon(QStringLiteral("Cannot write \"%1\"").arg(path), errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(path), err);
+    }
+
+    if (existing == Existing::Refuse) {
+        const int rc = ::link(temp.constData(), target.constData());
+        const int err = errno;
+        ::unlink(temp.constData());
+        if (rc != 0)
+            return failWith(error, QStringLiteral("Cannot create \"%1\"").arg(path), err);
+    } else if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return failWith(error, QStringLiteral("Cannot replace \"%1\"").arg(path), err);
+    }
+    // Make the new name itself durable.
+    const int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace vorpix::checkedfile

@@ -1,0 +1,100 @@
+// The checked writer: whole files or nothing, also on a full disk.
+#include "app/checkedfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorpix;
+
+class TestCheckedFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    static QStringList leftovers(const QString &dir)
+    {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp-"));
+    }
+
+private slots:
+    void replacesAndKeepsTheMode()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.txt"));
+        QVERIFY(checkedfile::write(path, "first"));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+        QVERIFY(checkedfile::write(path, "second"));
+        QCOMPARE(contents(path), QByteArray("second"));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0640);
+        QVERIFY(leftovers(dir.path()).isEmpty());
+    }
+
+    void newFileModeIsApplied()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("token"));
+        QVERIFY(checkedfile::write(path, "secret", nullptr, checkedfile::Existing::Replace, 0600));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+
+    void refuseKeepsAnExistingFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        QVERIFY(checkedfile::write(path, "mine", nullptr, checkedfile::Existing::Refuse));
+        QString error;
+        QVERIFY(!checkedfile::write(path, "theirs", &error, checkedfile::Existing::Refuse));
+        QVERIFY2(error.contains(QStringLiteral("exists")), qPrintable(error));
+        QCOMPARE(contents(path), QByteArray("mine"));
+        QVERIFY(leftovers(dir.path()).isEmpty());
+    }
+
+    void missingFolderFails()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!checkedfile::write(dir.filePath(QStringLiteral("no/such/a.txt")), "x", &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A small tmpfs filled up: the write fails and the old file stays whole.
+    void fullDiskKeepsTheOldFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
+        QTemporaryDir dir;
+        const QString mnt = dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(mnt));
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                    QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mnt}),
+                 0);
+        auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mnt}); });
+        const QString path = mnt + QStringLiteral("/out.bin");
+        const QByteArray old(100 * 1024, 'o');
+        QVERIFY(checkedfile::write(path, old));
+        QString error;
+        QVERIFY(!checkedfile::write(path, QByteArray(300 * 1024, 'n'), &error));
+        QVERIFY2(error.contains(QStringLiteral("space")), qPrintable(error));
+        QCOMPARE(contents(path), old);
+        QVERIFY(leftovers(mnt).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckedFile)
+#include "tst_checkedfile.moc"
