@@ -138,7 +138,9 @@ int runRenderDump(const RenderDump &dump)
 
 // Seam: the headless MCP server (history database, workflow store, stdio server and
 // the event loop) arrives with the MCP server core; before its event loop it calls
-// platform::installQuitSignalHandlers() so SIGTERM and Ctrl+C end it cleanly.
+// platform::installQuitSignalHandlers() so SIGTERM and Ctrl+C end it cleanly. AI
+// clients may start it without a display: it then runs on the offscreen platform
+// (platform::runsOnDesktop() is false) and must serve what needs no screen.
 int runHeadlessMcp()
 {
     qCWarning(vpCore) << "Headless MCP server not available in this build";
