@@ -39,10 +39,14 @@ int qMain(int argc, char **argv)
     const startup::StartClock clock;
     startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
+    // Without a reachable X display the application object is built on the offscreen
+    // platform: the runs that need no screen work, the others say what is missing.
+    const startup::PlatformChoice platformChoice = startup::chooseOffscreenWithoutDesktop(argc, argv);
 
     Application app(argc, argv);
     if (platformOptionSet)
         qunsetenv("QT_QPA_PLATFORM");
+    platformChoice.restoreEnvironment();
     clock.mark("QApplication ctor");
 
     // Phase B: services every run mode needs.
@@ -91,6 +95,10 @@ int qMain(int argc, char **argv)
     // the settings it loaded: until this run owns the instance it writes only its own
     // changes, like the one-shot runs above.
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+    // Without a desktop this process cannot be the instance (no tray, no hotkeys, no
+    // overlay): it only hands its command to one that runs on a display.
+    if (!platform::runsOnDesktop())
+        return startmodes::runForwardOnly(forwardMessage(options));
     SingleInstance guard;
     const QString message = forwardMessage(options);
     if (options.elevatedRestart)

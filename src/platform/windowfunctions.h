@@ -17,6 +17,14 @@ void applyRoundedCorners(QWidget *window);
 // X11 platform has no such option: nothing to set, returns false.
 bool preferGrayscaleTextRendering();
 
+// Whether the desktop's window system answers at `displayName` (empty: the display
+// the environment names). Asked before any Qt GUI object exists, over a connection
+// of its own that is closed again at once.
+bool desktopReachable(const QByteArray &displayName = {});
+// Whether this process runs on the desktop (Qt on X11), rather than on the
+// "offscreen" platform the start function chooses when no desktop answers.
+bool runsOnDesktop();
+
 // Keeps a window out of what the program captures (recording indicators, the
 // scrolling capture's heads-up display). X11 has no such window attribute: the
 // program's own capture paths take excluded windows off the screen's picture for the

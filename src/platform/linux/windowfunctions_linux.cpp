@@ -1,6 +1,7 @@
 #include "platform/windowfunctions.h"
 
 #include "platform/xcb/xcbcursor.h"
+#include "platform/xcb/xcbsupport.h"
 
 #include <QGuiApplication>
 #include <QMutex>
@@ -46,6 +47,22 @@ void applyRoundedCorners(QWidget *) {}
 bool preferGrayscaleTextRendering()
 {
     return false;
+}
+
+bool desktopReachable(const QByteArray &displayName)
+{
+    int screen = 0;
+    // xcb_connect() always returns a connection object, an errored one when nothing answers.
+    xcb_connection_t *c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screen);
+    const bool reachable = !xcb_connection_has_error(c) && screen >= 0
+                           && screen < xcb_setup_roots_length(xcb_get_setup(c));
+    xcb_disconnect(c);
+    return reachable;
+}
+
+bool runsOnDesktop()
+{
+    return xcb::qtConnection() != nullptr;
 }
 
 void setExcludedFromCapture(QWidget *window, bool exclude)
