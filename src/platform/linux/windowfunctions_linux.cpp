@@ -1,6 +1,7 @@
 #include "platform/windowfunctions.h"
 
 #include "platform/xcb/xcbcursor.h"
+#include "platform/xcb/xcbsupport.h"
 
 #include <QGuiApplication>
 #include <QMutex>
@@ -73,6 +74,19 @@ void setMousePassthrough(QWidget *window, bool on)
     if (!window || !window->windowHandle())
         return;
     window->windowHandle()->setFlag(Qt::WindowTransparentForInput, on);
+}
+
+bool isPointerButtonDown()
+{
+    xcb_connection_t *c = xcb::qtConnection();
+    if (!c)
+        return false;
+    xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, xcb::qtRootWindow()), nullptr);
+    if (!r)
+        return false;
+    const bool down = (r->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
+    free(r);
+    return down;
 }
 
 QImage cursorFromBlackAndWhite(const QImage &onBlack, const QImage &onWhite)
