@@ -26,6 +26,7 @@
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
+#include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/iconfactory.h"
@@ -169,6 +170,10 @@ int qMain(int argc, char **argv)
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
+
+    // The session's autostart entry follows the setting.
+    if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())
+        AutoStart::setEnabled(ConfigManager::instance().autoStart());
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
     wiring->showStartNotice(failedHotkeys, startsMinimized(options));
