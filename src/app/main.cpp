@@ -7,6 +7,7 @@
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
 #include "app/logger.h"
+#include "app/savedir.h"
 #include "app/networkproxy.h"
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
@@ -17,6 +18,7 @@
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
+#include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "mcp/mcptooldispatcher.h"
@@ -24,6 +26,7 @@
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
+#include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/iconfactory.h"
@@ -61,7 +64,7 @@ int qMain(int argc, char **argv)
     // After a wake or unlock the next capture finds duplication freshly set up.
     platform::installSessionWakeWatcher(
         [](const QString &event) { ScreenCaptureService::instance().prewarmCapture(event, 1500); });
-    // Folder sweep: scheduled here by the save-folder unit.
+    savedir::scheduleScreenshotDirSweep(30000);
     if (const QString dpi = platform::dpiAwarenessDescription(); !dpi.isEmpty()) {
         qCInfo(vpCore).noquote() << "Process DPI awareness · " + dpi;
         ScreenCaptureService::instance().appendDiagLog(dpi);
@@ -145,6 +148,9 @@ int qMain(int argc, char **argv)
     auto *historyManager = new HistoryManager(&app);
     historyManager->initialize();
     clock.mark("History initialized");
+    // Deleting history entries frees their files for the next folder sweep.
+    QObject::connect(&StorageService::instance(), &StorageService::historyChanged, &app,
+                     [] { savedir::scheduleScreenshotDirSweep(3000); });
 
     // Capture requests and the post-capture pipeline.
     auto *captureManager = new CaptureManager(&app);
@@ -172,6 +178,10 @@ int qMain(int argc, char **argv)
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
+
+    // The session's autostart entry follows the setting.
+    if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())
+        AutoStart::setEnabled(ConfigManager::instance().autoStart());
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
     wiring->showStartNotice(failedHotkeys, startsMinimized(options));

@@ -41,6 +41,10 @@ QList<ExcludedWindow> visibleExcludedWindows();
 // window or one without a native window.
 void setMousePassthrough(QWidget *window, bool on);
 
+// True while a mouse button is held anywhere on the desktop, as when the user drags a
+// window by its frame (the window manager moves it). False when that cannot be read.
+bool isPointerButtonDown();
+
 // The mouse cursor as an image with its hotspot and true alpha.
 struct CursorImage {
     QImage image;        // ARGB32 premultiplied; null unless rendered
