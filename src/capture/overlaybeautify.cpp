@@ -12,17 +12,115 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace vorpix {
 
 namespace {
+
+// The drop shadow: K nested rounded rectangles of one translucent black, each one
+// pixel smaller on every side than the one before and placed 4 pixels low, with the
+// image on top. Their straight edges lie on whole pixels, so away from the corners a
+// pixel's colour depends only on how many rectangles cover it: those pixels come from
+// a table of the colour after n layers, and only the squares where the corner arcs run
+// are painted layer by layer. The result is the same, pixel for pixel, as painting
+// every layer over the whole canvas, in a fraction of the time on large selections.
+struct ShadowGeometry {
+    int W, H, e, L, K, margin, alpha;
+};
+
+QImage drawShadowCanvas(const QPixmap &image, const ShadowGeometry &g)
+{
+    // Every pixel is written below: outside the rings transparent, inside from the table.
+    QImage canvas(g.W + g.margin, g.H + g.margin, QImage::Format_ARGB32_Premultiplied);
+    const auto prepare = [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, g.alpha));
+    };
+    const auto drawLayer = [&](QPainter &p, int k) {
+        const int i = g.L - g.K + k;
+        const double radius = g.e + g.L - i;
+        p.drawRoundedRect(QRectF(i, i + 4, g.W + 2 * g.K - 2 * k, g.H + 2 * g.K - 2 * k), radius, radius);
+    };
+
+    // The colour of a fully covered pixel after n layers, blended as the canvas blends it.
+    std::vector<QRgb> afterLayers(size_t(g.K) + 1);
+    {
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(Qt::transparent);
+        afterLayers[0] = *reinterpret_cast<const QRgb *>(probe.constScanLine(0));
+        QPainter p(&probe);
+        prepare(p);
+        for (int n = 1; n <= g.K; ++n) {
+            p.drawRoundedRect(QRectF(-4, -4, 9, 9), 1, 1);
+            p.end();
+            afterLayers[size_t(n)] = *reinterpret_cast<const QRgb *>(probe.constScanLine(0));
+            p.begin(&probe);
+            prepare(p);
+        }
+    }
+
+    // Rectangle k spans x in [L-K+k, L+K+W-k) and y in [L-K+k+4, L+K+H+4-k).
+    const int x0 = g.L - g.K, x1 = g.L + g.K + g.W - 1;
+    const int y0 = g.L - g.K + 4, y1 = g.L + g.K + g.H + 3;
+    const auto colourAt = [&](int depth) { return afterLayers[size_t(std::clamp(depth + 1, 0, g.K))]; };
+    const int from = std::max(0, x0), to = std::min(canvas.width() - 1, x1);
+    for (int y = 0; y < canvas.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+        if (y < y0 || y > y1 || from > to) {
+            std::fill(row, row + canvas.width(), afterLayers[0]);
+            continue;
+        }
+        std::fill(row, row + from, afterLayers[0]);
+        std::fill(row + to + 1, row + canvas.width(), afterLayers[0]);
+        const int yDepth = std::min(y - y0, y1 - y);
+        // Left ramp, a run as deep as the row, right ramp.
+        const int runFrom = std::max(from, x0 + yDepth), runTo = std::min(to, x1 - yDepth);
+        for (int x = from; x <= to && x < runFrom; ++x)
+            row[x] = colourAt(x - x0);
+        if (runFrom <= runTo)
+            std::fill(row + runFrom, row + runTo + 1, colourAt(yDepth));
+        for (int x = std::max(runTo + 1, from); x <= to; ++x)
+            row[x] = colourAt(std::min(x1 - x, x - x0));
+    }
+
+    // The corner squares hold every arc of every layer (radius e + K - k at the corner of
+    // rectangle k), with a pixel of margin. Each is painted on its own small image, so
+    // the painter rasterises only its rows, and copied in.
+    const int c = g.K + g.e + 2;
+    const QRect squares[] = {QRect(x0 - 1, y0 - 1, c, c), QRect(x1 - c + 2, y0 - 1, c, c),
+                             QRect(x0 - 1, y1 - c + 2, c, c), QRect(x1 - c + 2, y1 - c + 2, c, c)};
+    QRegion corners;
+    for (const QRect &r : squares)
+        corners += r & canvas.rect();
+    for (const QRect &r : corners) {
+        QImage part(r.size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::transparent);
+        QPainter p(&part);
+        prepare(p);
+        p.translate(-r.topLeft());
+        for (int k = 0; k < g.K; ++k)
+            drawLayer(p, k);
+        p.end();
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(canvas.scanLine(r.top() + y) + size_t(r.left()) * 4, part.constScanLine(y),
+                        size_t(r.width()) * 4);
+    }
+    QPainter p(&canvas);
+    p.drawPixmap(g.L, g.L, image);
+    p.end();
+    return canvas;
+}
 
 enum BeautifyIcon { IconRounded = 0, IconBorder = 1, IconShadow = 2 };
 
@@ -166,20 +264,7 @@ QPixmap CaptureOverlay::applyBeautify(const QPixmap &pixmap) const
             margin = 2 * g;
         }
         const int alpha = f > 155 ? 12 : std::max(3, f / 12);
-        QPixmap canvas(W + margin, H + margin);
-        canvas.fill(Qt::transparent);
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, alpha));
-        for (int k = 0; k < K; ++k) {
-            const int i = L - K + k;
-            const double radius = e + L - i;
-            p.drawRoundedRect(QRectF(i, i + 4, W + 2 * K - 2 * k, H + 2 * K - 2 * k), radius, radius);
-        }
-        p.drawPixmap(L, L, image);
-        p.end();
-        image = canvas;
+        image = QPixmap::fromImage(drawShadowCanvas(image, {W, H, e, L, K, margin, alpha}));
     }
     image.setDevicePixelRatio(d);
     return image;

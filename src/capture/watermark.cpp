@@ -1,5 +1,7 @@
 #include "capture/watermark.h"
 
+#include "platform/largeimage.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,7 +44,7 @@ QImage applyWatermark(const QImage &image, const WatermarkConfig &config)
     if (text.isEmpty())
         return image.copy();
 
-    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out = platform::premultipliedCopy(image);
     out.setDevicePixelRatio(image.devicePixelRatio());
 
     QPainter p(&out);

@@ -206,6 +206,66 @@ private Q_SLOTS:
         QCOMPARE(o->applyBeautify(solidPixmap(size, Qt::green)).size(), size);
     }
 
+    // The shadow equals the plain drawing: every ring painted over the whole canvas,
+    // then the (rounded) image on top.
+    void shadowMatchesLayerByLayerDrawing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("strength");
+        QTest::addColumn<int>("roundPercent"); // 0: square corners
+        QTest::newRow("small, weak") << QSize(200, 200) << 10 << 0;
+        QTest::newRow("wide, strong") << QSize(900, 300) << 100 << 0;
+        QTest::newRow("rounded") << QSize(640, 360) << 60 << 25;
+        QTest::newRow("round, tall, strong") << QSize(300, 700) << 100 << 50;
+        QTest::newRow("tiny") << QSize(12, 9) << 100 << 50;
+    }
+    void shadowMatchesLayerByLayerDrawing()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, strength);
+        QFETCH(int, roundPercent);
+        auto o = plainOverlay();
+        Access a{*o};
+        a.beautify().rounded = roundPercent > 0;
+        a.beautify().radiusPercent = roundPercent;
+        QImage source(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                source.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x ^ y) % 256));
+        const QPixmap in = QPixmap::fromImage(source);
+        const QPixmap front = o->applyBeautify(in); // rounded (or unchanged) image alone
+        a.beautify().shadow = true;
+        a.beautify().shadowStrength = strength;
+        const QImage actual = o->applyBeautify(in).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        const int W = size.width(), H = size.height();
+        const int e = roundPercent > 0 ? o->beautifyRadiusPx(QRect(QPoint(0, 0), size)) : 0;
+        const int g = std::min(W, H) * strength / 600 + 12;
+        const int L = g > 16 ? g : 16, K = g > 16 ? g / 2 : 8, margin = g > 16 ? 2 * g : 32;
+        const int alpha = std::max(3, strength / 12);
+        QPixmap canvas(W + margin, H + margin);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, alpha));
+        for (int k = 0; k < K; ++k) {
+            const int i = L - K + k;
+            p.drawRoundedRect(QRectF(i, i + 4, W + 2 * K - 2 * k, H + 2 * K - 2 * k), e + L - i, e + L - i);
+        }
+        p.drawPixmap(L, L, front);
+        p.end();
+        const QImage expected = canvas.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(actual.size(), expected.size());
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (actual.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1,%2): %3 instead of %4")
+                                         .arg(x).arg(y)
+                                         .arg(actual.pixel(x, y), 8, 16)
+                                         .arg(expected.pixel(x, y), 8, 16)));
+    }
+
     void borderScalesWithTheRatio()
     {
         auto o = plainOverlay();

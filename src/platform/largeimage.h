@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+namespace vorpix::platform {
+
+// A new image whose pixels are still to be written. Below 32 MiB it is an ordinary
+// image. From 32 MiB up (a 4K screen and more) it gets a mapping of its own that the
+// system may back with large pages: the first write of a fresh 8K image then costs a
+// few dozen page faults instead of tens of thousands. A null image when the memory
+// cannot be had.
+QImage newLargeImage(const QSize &size, QImage::Format format);
+
+// Copies `source` (RGB32 or ARGB32_Premultiplied) into a new ARGB32_Premultiplied image
+// of its size and ratio, in bands on the worker threads, so the copy and the first
+// touch of the new pages are shared among the cores. Other formats are converted the
+// ordinary way.
+QImage premultipliedCopy(const QImage &source);
+
+} // namespace vorpix::platform

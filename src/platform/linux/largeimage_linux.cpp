@@ -1,0 +1,89 @@
+#include "platform/largeimage.h"
+
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include <sys/mman.h>
+
+namespace vorpix::platform {
+
+namespace {
+
+constexpr qsizetype kLargeBytes = qsizetype(32) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+struct Mapping {
+    void *address;
+    size_t length;
+};
+
+void unmap(void *info)
+{
+    auto *m = static_cast<Mapping *>(info);
+    ::munmap(m->address, m->length);
+    delete m;
+}
+
+} // namespace
+
+QImage newLargeImage(const QSize &size, QImage::Format format)
+{
+    if (size.isEmpty())
+        return {};
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const qsizetype bytes = bytesPerLine * size.height();
+    if (bytes < kLargeBytes)
+        return QImage(size, format);
+    // Over-allocate by one large page so the pixels can start on a large-page boundary.
+    const size_t length = size_t(bytes) + kHugePage;
+    void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return QImage(size, format);
+    const auto start = (reinterpret_cast<quintptr>(address) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    ::madvise(reinterpret_cast<void *>(start), size_t(bytes), MADV_HUGEPAGE);
+    return QImage(reinterpret_cast<uchar *>(start), size.width(), size.height(), bytesPerLine, format, &unmap,
+                  new Mapping{address, length});
+}
+
+QImage premultipliedCopy(const QImage &source)
+{
+    const QImage::Format from = source.format();
+    if (from != QImage::Format_RGB32 && from != QImage::Format_ARGB32_Premultiplied)
+        return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out = newLargeImage(source.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    const int height = source.height();
+    const int bands = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
+    std::vector<int> bandNumbers(static_cast<size_t>(bands));
+    std::iota(bandNumbers.begin(), bandNumbers.end(), 0);
+    const int width = source.width();
+    uchar *const target = out.bits();
+    const qsizetype targetStride = out.bytesPerLine();
+    const auto copyBand = [&](int band) {
+        const int y0 = int(qint64(height) * band / bands), y1 = int(qint64(height) * (band + 1) / bands);
+        for (int y = y0; y < y1; ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            auto *row = reinterpret_cast<QRgb *>(target + targetStride * y);
+            if (from == QImage::Format_RGB32) {
+                for (int x = 0; x < width; ++x)
+                    row[x] = in[x] | 0xff000000u;
+            } else {
+                std::memcpy(row, in, size_t(width) * 4);
+            }
+        }
+    };
+    if (qsizetype(width) * height < (1 << 20))
+        std::for_each(bandNumbers.begin(), bandNumbers.end(), copyBand);
+    else
+        QtConcurrent::blockingMap(bandNumbers, copyBand);
+    return out;
+}
+
+} // namespace vorpix::platform

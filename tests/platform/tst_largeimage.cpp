@@ -1,0 +1,57 @@
+// Large images on their own mappings: the same pixels as Qt's conversion, and they
+// behave as ordinary images when shared, changed and freed.
+#include "platform/largeimage.h"
+
+#include <QTest>
+
+using namespace vorpix;
+
+class TestLargeImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyEqualsQtsConversion_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("format");
+        QTest::newRow("small RGB32") << QSize(33, 17) << int(QImage::Format_RGB32);
+        QTest::newRow("large RGB32, odd width") << QSize(4801, 1800) << int(QImage::Format_RGB32);
+        QTest::newRow("large premultiplied") << QSize(4096, 2100) << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("other format") << QSize(640, 480) << int(QImage::Format_RGB888);
+    }
+
+    void copyEqualsQtsConversion()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, format);
+        QImage source(size, QImage::Format(format));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                source.setPixel(x, y, qRgba(x & 0xff, y & 0xff, (x * y) & 0xff, format == QImage::Format_RGB32 ? 255 : 200));
+        source.setDevicePixelRatio(1.5);
+        const QImage copy = platform::premultipliedCopy(source);
+        QCOMPARE(copy.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(copy.devicePixelRatio(), 1.5);
+        QVERIFY(copy == source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // A shared large image detaches on write; the original keeps its pixels.
+    void sharedLargeImageDetaches()
+    {
+        QImage big = platform::newLargeImage(QSize(5000, 2000), QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!big.isNull());
+        QCOMPARE(big.size(), QSize(5000, 2000));
+        QVERIFY(quintptr(big.constBits()) % (2 << 20) == 0); // starts on a large page
+        big.fill(Qt::red);
+        QImage other = big;
+        other.setPixelColor(10, 10, Qt::blue);
+        QCOMPARE(big.pixelColor(10, 10), QColor(Qt::red));
+        QCOMPARE(other.pixelColor(10, 10), QColor(Qt::blue));
+        big = QImage(); // the mapping goes with the last user
+        QCOMPARE(other.pixelColor(4999, 1999), QColor(Qt::red));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLargeImage)
+#include "tst_largeimage.moc"
