@@ -37,6 +37,7 @@ public:
         listen(address, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = nextPendingConnection()) {
+                s->setSocketOption(QAbstractSocket::LowDelayOption, 1); // each part goes out at once
                 connect(s, &QTcpSocket::readyRead, s, [this, s] { onData(s); });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
