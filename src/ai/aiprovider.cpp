@@ -1,8 +1,10 @@
 #include "ai/aiprovider.h"
 
+#include "app/logger.h"
 #include "config/configmanager.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
 #include <QUrl>
 
 namespace vorpix {
@@ -75,6 +77,49 @@ QString requestModel(const AiRequest &request, const QString &fallback)
 QString displayUrl(const QUrl &url)
 {
     return url.toString(QUrl::RemoveUserInfo);
+}
+
+bool parseEvent(const QByteArray &data, QJsonObject *event)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCDebug(vpService) << "SSE JSON parse err:" << error.errorString() << "raw:" << data.left(200);
+        return false;
+    }
+    *event = doc.object();
+    return true;
+}
+
+bool parseToolInput(const QByteArray &text, const char *what, QJsonObject *input)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        *input = doc.object();
+        return true;
+    }
+    qCWarning(vpService) << what
+                                   << (error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString())
+                                   << "raw:" << text.left(200);
+    return false;
+}
+
+void appendRawTurns(QJsonArray &messages, const QJsonArray &rawTurns)
+{
+    for (const QJsonValue &turn : rawTurns) {
+        if (turn.isObject())
+            messages.append(turn);
+    }
+}
+
+QByteArray finishBody(QJsonObject body, const AiRequest &request, const QString &systemKey)
+{
+    if (!systemKey.isEmpty() && !request.system.isEmpty())
+        body.insert(systemKey, request.system);
+    if (!request.tools.isEmpty())
+        body.insert(QStringLiteral("tools"), request.tools);
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
 } // namespace aiprovider

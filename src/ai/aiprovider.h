@@ -87,6 +87,16 @@ QString imageMediaType(const QByteArray &bytes);
 QString requestModel(const AiRequest &request, const QString &fallback);
 // The URL as text without user name and password, for logs and error texts.
 QString displayUrl(const QUrl &url);
+// One event's JSON object; false (with the debug line) when the payload is no JSON.
+bool parseEvent(const QByteArray &data, QJsonObject *event);
+// Tool-call arguments as an object; false (with a warning that starts with `what`)
+// when the text is no JSON object, leaving `input` as it was.
+bool parseToolInput(const QByteArray &text, const char *what, QJsonObject *input);
+// The object elements of the request's raw turns, appended in order.
+void appendRawTurns(QJsonArray &messages, const QJsonArray &rawTurns);
+// The compact body with the prompt under `systemKey` (none when empty) and the tools,
+// each only when set.
+QByteArray finishBody(QJsonObject body, const AiRequest &request, const QString &systemKey);
 } // namespace aiprovider
 
 } // namespace vorpix

@@ -92,28 +92,20 @@ QByteArray AnthropicProvider::buildRequestBody(const AiRequest &request) const
         }
         messages.append(object);
     }
-    QJsonObject body {{QStringLiteral("model"), aiprovider::requestModel(request, QStringLiteral("claude-sonnet-4-20250514"))},
+    const QJsonObject body {{QStringLiteral("model"), aiprovider::requestModel(request, QStringLiteral("claude-sonnet-4-20250514"))},
                       {QStringLiteral("max_tokens"), aiRequestMaxTokens(request)},
                       {QStringLiteral("stream"), true},
                       {QStringLiteral("messages"), messages}};
-    if (!request.system.isEmpty())
-        body.insert(QStringLiteral("system"), request.system);
-    if (!request.tools.isEmpty())
-        body.insert(QStringLiteral("tools"), request.tools);
-    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return aiprovider::finishBody(body, request, QStringLiteral("system"));
 }
 
 void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext &context,
                                       const std::function<void(const AiChunk &)> &onChunk,
                                       const std::function<void()> &onDone) const
 {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        qCDebug(vpService) << "SSE JSON parse err:" << parseError.errorString() << "raw:" << data.left(200);
+    QJsonObject event;
+    if (!aiprovider::parseEvent(data, &event))
         return;
-    }
-    const QJsonObject event = doc.object();
     const QString type = event.value(QLatin1String("type")).toString();
     if (type == QLatin1String("content_block_start")) {
         const QJsonObject block = event.value(QLatin1String("content_block")).toObject();
@@ -138,12 +130,7 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
     } else if (type == QLatin1String("content_block_stop")) {
         if (context.currentToolIndex >= 0 && context.currentToolIndex < context.toolUses.size()) {
             const QByteArray text = context.partialJson.isEmpty() ? QByteArray("{}") : context.partialJson.toUtf8();
-            QJsonParseError argError;
-            const QJsonDocument args = QJsonDocument::fromJson(text, &argError);
-            if (argError.error == QJsonParseError::NoError && args.isObject())
-                context.toolUses[context.currentToolIndex].input = args.object();
-            else
-                qCWarning(vpService) << "tool_use input JSON parse failed:" << (argError.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : argError.errorString()) << "raw:" << text.left(200);
+            aiprovider::parseToolInput(text, "tool_use input JSON parse failed:", &context.toolUses[context.currentToolIndex].input);
             context.currentToolIndex = -1;
             context.partialJson.clear();
         }

@@ -60,16 +60,12 @@ QByteArray OpenAiChatProvider::buildRequestBody(const AiRequest &request) const
         messages.append(QJsonObject {{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), request.system}});
     for (const AiMessage &m : request.messages)
         messages.append(chatMessage(m));
-    for (const QJsonValue &turn : request.rawTurns) {
-        if (turn.isObject())
-            messages.append(turn);
-    }
-    QJsonObject body {{QStringLiteral("model"), aiprovider::requestModel(request, QStringLiteral("gpt-4o"))},
-                      {QStringLiteral("stream"), true},
-                      {QStringLiteral("messages"), messages}};
-    if (!request.tools.isEmpty())
-        body.insert(QStringLiteral("tools"), request.tools);
-    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    aiprovider::appendRawTurns(messages, request.rawTurns);
+    const QJsonObject body {{QStringLiteral("model"), aiprovider::requestModel(request, QStringLiteral("gpt-4o"))},
+                            {QStringLiteral("stream"), true},
+                            {QStringLiteral("messages"), messages}};
+    // The system prompt went in as the first message.
+    return aiprovider::finishBody(body, request, QString());
 }
 
 void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext &context,
@@ -80,13 +76,9 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
         onDone();
         return;
     }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        qCDebug(vpService) << "SSE JSON parse err:" << parseError.errorString() << "raw:" << data.left(200);
+    QJsonObject event;
+    if (!aiprovider::parseEvent(data, &event))
         return;
-    }
-    const QJsonObject event = doc.object();
     const QJsonObject usage = event.value(QLatin1String("usage")).toObject();
     if (!usage.isEmpty()) {
         AiChunk chunk;
@@ -136,12 +128,7 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
             use.id = QStringLiteral("call_%1").arg(i);
         const QString arguments = context.toolArguments.value(i);
         const QByteArray text = arguments.trimmed().isEmpty() ? QByteArray("{}") : arguments.toUtf8();
-        QJsonParseError argError;
-        const QJsonDocument args = QJsonDocument::fromJson(text, &argError);
-        if (argError.error == QJsonParseError::NoError && args.isObject())
-            use.input = args.object();
-        else
-            qCWarning(vpService) << "Chat tool_call arguments parse failed:" << (argError.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : argError.errorString()) << "raw:" << text.left(200);
+        aiprovider::parseToolInput(text, "Chat tool_call arguments parse failed:", &use.input);
     }
     if (!context.toolUses.isEmpty())
         context.stopReason = QStringLiteral("tool_use");

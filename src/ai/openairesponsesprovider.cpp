@@ -30,21 +30,14 @@ void finishOpenCall(const QJsonObject &item, AiSseParseContext &context)
     const QString text = !itemArgs.isEmpty() ? itemArgs : !context.partialJson.isEmpty() ? context.partialJson : QStringLiteral("{}");
     if (context.currentToolIndex < 0 || context.currentToolIndex >= context.toolUses.size())
         return;
-    const QByteArray bytes = text.toUtf8();
-    QJsonParseError argError;
-    const QJsonDocument args = QJsonDocument::fromJson(bytes, &argError);
-    if (argError.error == QJsonParseError::NoError && args.isObject()) {
-        AiToolUse &use = context.toolUses[context.currentToolIndex];
-        use.input = args.object();
+    AiToolUse &use = context.toolUses[context.currentToolIndex];
+    if (aiprovider::parseToolInput(text.toUtf8(), "Responses function_call arguments parse failed:", &use.input)) {
         const QString callId = item.value(QLatin1String("call_id")).toString();
         if (!callId.isEmpty())
             use.id = callId;
         const QString name = item.value(QLatin1String("name")).toString();
         if (!name.isEmpty())
             use.name = name;
-    } else {
-        qCWarning(vpService) << "Responses function_call arguments parse failed:" << (argError.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : argError.errorString()) << "raw:"
-                             << bytes.left(200);
     }
     context.currentToolIndex = -1;
     context.partialJson.clear();
@@ -79,34 +72,23 @@ QByteArray OpenAiResponsesProvider::buildRequestBody(const AiRequest &request) c
     QJsonArray input;
     for (const AiMessage &m : request.messages)
         input.append(responsesMessage(m));
-    for (const QJsonValue &turn : request.rawTurns) {
-        if (turn.isObject())
-            input.append(turn);
-    }
-    QJsonObject body {{QStringLiteral("model"), aiprovider::requestModel(request, QStringLiteral("gpt-4o"))},
+    aiprovider::appendRawTurns(input, request.rawTurns);
+    const QJsonObject body {{QStringLiteral("model"), aiprovider::requestModel(request, QStringLiteral("gpt-4o"))},
                       {QStringLiteral("input"), input},
                       {QStringLiteral("stream"), true},
                       {QStringLiteral("store"), false},
                       {QStringLiteral("parallel_tool_calls"), false},
                       {QStringLiteral("max_output_tokens"), aiRequestMaxTokens(request)}};
-    if (!request.system.isEmpty())
-        body.insert(QStringLiteral("instructions"), request.system);
-    if (!request.tools.isEmpty())
-        body.insert(QStringLiteral("tools"), request.tools);
-    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return aiprovider::finishBody(body, request, QStringLiteral("instructions"));
 }
 
 void OpenAiResponsesProvider::parseSseFrame(const QByteArray &data, AiSseParseContext &context,
                                             const std::function<void(const AiChunk &)> &onChunk,
                                             const std::function<void()> &onDone) const
 {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        qCDebug(vpService) << "SSE JSON parse err:" << parseError.errorString() << "raw:" << data.left(200);
+    QJsonObject event;
+    if (!aiprovider::parseEvent(data, &event))
         return;
-    }
-    const QJsonObject event = doc.object();
     const QString type = event.value(QLatin1String("type")).toString();
     if (type == QLatin1String("response.output_text.delta")) {
         AiChunk chunk;
