@@ -53,6 +53,16 @@ QByteArray maskPng(QByteArray body)
     return body.replace(b64, "<PNG>");
 }
 
+// 0 Anthropic, 1 chat completions, 2 responses.
+std::unique_ptr<IAiProvider> adapterOf(int adapter)
+{
+    if (adapter == 0)
+        return std::make_unique<AnthropicProvider>();
+    if (adapter == 1)
+        return std::make_unique<OpenAiChatProvider>();
+    return std::make_unique<OpenAiResponsesProvider>();
+}
+
 // Feeds a recorded stream through an adapter and writes what came out as a trace.
 QString play(const IAiProvider &provider, const QByteArray &stream)
 {
@@ -158,9 +168,7 @@ private Q_SLOTS:
         QFETCH(int, adapter);
         QFETCH(QString, endpoint);
         QFETCH(QString, expected);
-        const std::unique_ptr<IAiProvider> p = adapter == 0 ? std::unique_ptr<IAiProvider>(new AnthropicProvider)
-            : adapter == 1                                  ? std::unique_ptr<IAiProvider>(new OpenAiChatProvider)
-                                                            : std::unique_ptr<IAiProvider>(new OpenAiResponsesProvider);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
         QCOMPARE(p->normalizeEndpoint(endpoint), expected);
     }
 
@@ -206,9 +214,7 @@ private Q_SLOTS:
     {
         QFETCH(int, adapter);
         QFETCH(QString, fixture);
-        const std::unique_ptr<IAiProvider> p = adapter == 0 ? std::unique_ptr<IAiProvider>(new AnthropicProvider)
-            : adapter == 1                                  ? std::unique_ptr<IAiProvider>(new OpenAiChatProvider)
-                                                            : std::unique_ptr<IAiProvider>(new OpenAiResponsesProvider);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
         const QByteArray body = p->buildRequestBody(exampleRequest());
         QVERIFY(!body.contains('\n'));
         const QJsonDocument actual = QJsonDocument::fromJson(maskPng(body));
@@ -263,9 +269,7 @@ private Q_SLOTS:
         QFETCH(int, adapter);
         QFETCH(QString, fixture);
         QFETCH(QString, trace);
-        const std::unique_ptr<IAiProvider> p = adapter == 0 ? std::unique_ptr<IAiProvider>(new AnthropicProvider)
-            : adapter == 1                                  ? std::unique_ptr<IAiProvider>(new OpenAiChatProvider)
-                                                            : std::unique_ptr<IAiProvider>(new OpenAiResponsesProvider);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
         const QByteArray stream = aitest::fixture(fixture);
         QVERIFY(!stream.isEmpty());
         QCOMPARE(play(*p, stream), trace);
@@ -317,6 +321,10 @@ private Q_SLOTS:
                                   R"({"type":"response.function_call_arguments.delta","delta":"{'a':1}"})",
                                   R"({"type":"response.output_item.done","item":{"type":"function_call","arguments":"{'b':2}","call_id":"c2"}})"}
             << "tool:c2 f {\"b\":2}";
+        QTest::newRow("responses error event") << 2
+            << QList<QByteArray> {R"({"type":"response.output_text.delta","delta":"a"})",
+                                  R"({"type":"error","code":"rate_limit_exceeded","message":"Slow down"})"}
+            << "text:a|error:Slow down";
         QTest::newRow("responses stray delta, empty text, [DONE]") << 2
             << QList<QByteArray> {R"({"type":"response.function_call_arguments.delta","delta":"x"})",
                                   R"({"type":"response.output_text.delta"})", "[DONE]"}
@@ -327,9 +335,7 @@ private Q_SLOTS:
         QFETCH(int, adapter);
         QFETCH(QList<QByteArray>, frames);
         QFETCH(QString, trace);
-        const std::unique_ptr<IAiProvider> p = adapter == 0 ? std::unique_ptr<IAiProvider>(new AnthropicProvider)
-            : adapter == 1                                  ? std::unique_ptr<IAiProvider>(new OpenAiChatProvider)
-                                                            : std::unique_ptr<IAiProvider>(new OpenAiResponsesProvider);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
         QCOMPARE(playFrames(*p, frames), trace);
     }
 
