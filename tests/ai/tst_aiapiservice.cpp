@@ -315,9 +315,11 @@ private Q_SLOTS:
         call->handle.reply()->abort();
         QTRY_COMPARE(call->ends, 1);
         QVERIFY2(call->trace.first().startsWith(QStringLiteral("error:AI 请求失败 · ")), qPrintable(call->trace.join(u'|')));
-        QTest::qWait(100);
+        // No retry follows, not even after the first back-off would have run out.
+        QTest::qWait(1200);
         QVERIFY(server.requests.size() <= 1);
         QCOMPARE(call->ends, 1);
+        QCOMPARE(AiApiService::instance().activeCount(), 0);
     }
 
     void keys()
