@@ -1,5 +1,7 @@
 #include "ai/tokenlimits.h"
 
+#include <cmath>
+
 namespace vorpix {
 
 namespace aiprofile {
@@ -15,6 +17,58 @@ TokenLimits TokenLimits::make(std::optional<quint32> contextWindow, std::optiona
         l.contextWindowSource = source;
     if (maxOutput)
         l.maxOutputSource = source;
+    return l;
+}
+
+namespace {
+
+QJsonValue limitValue(const std::optional<quint32> &v)
+{
+    return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue sourceValue(const std::optional<LimitSource> &s);
+
+std::optional<quint32> readLimitValue(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d < 0 || d > 4294967295.0 || d != std::floor(d))
+        return std::nullopt;
+    return quint32(d);
+}
+
+} // namespace
+
+QJsonObject TokenLimits::toJson() const
+{
+    return QJsonObject {{QStringLiteral("contextWindow"), limitValue(contextWindow)},
+                        {QStringLiteral("maxOutput"), limitValue(maxOutput)},
+                        {QStringLiteral("source"), limitSourceToString(source)},
+                        {QStringLiteral("contextWindowSource"), sourceValue(contextWindowSource)},
+                        {QStringLiteral("maxOutputSource"), sourceValue(maxOutputSource)}};
+}
+
+std::optional<TokenLimits> TokenLimits::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    const auto source = limitSourceFromString(o.value(QLatin1String("source")).toString());
+    if (!source)
+        return std::nullopt;
+    TokenLimits l;
+    l.source = *source;
+    l.contextWindow = readLimitValue(o.value(QLatin1String("contextWindow")));
+    l.maxOutput = readLimitValue(o.value(QLatin1String("maxOutput")));
+    const auto fieldSource = [&](const char *key, bool read) -> std::optional<LimitSource> {
+        if (!o.contains(QLatin1String(key)))
+            return read ? std::optional<LimitSource>(*source) : std::nullopt;
+        return limitSourceFromString(o.value(QLatin1String(key)).toString());
+    };
+    l.contextWindowSource = fieldSource("contextWindowSource", l.contextWindow.has_value());
+    l.maxOutputSource = fieldSource("maxOutputSource", l.maxOutput.has_value());
     return l;
 }
 
@@ -38,6 +92,13 @@ std::optional<LimitSource> limitSourceFromString(const QString &text)
         return LimitSource::Preset;
     return std::nullopt;
 }
+
+namespace {
+QJsonValue sourceValue(const std::optional<LimitSource> &s)
+{
+    return s ? QJsonValue(limitSourceToString(*s)) : QJsonValue(QJsonValue::Null);
+}
+} // namespace
 
 TokenLimits mergeLimits(const TokenLimits &high, const TokenLimits &low)
 {

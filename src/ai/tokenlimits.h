@@ -2,6 +2,8 @@
 
 #include "ai/aiprofile.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 
 #include <optional>
@@ -24,6 +26,11 @@ struct TokenLimits {
 
     bool hasValue() const { return contextWindow.has_value() || maxOutput.has_value(); }
     static TokenLimits make(std::optional<quint32> contextWindow, std::optional<quint32> maxOutput, LimitSource source);
+    // The stored form: "contextWindow", "maxOutput", "source" and the two per-field
+    // sources, absent values as null.
+    QJsonObject toJson() const;
+    // Nothing for a value that is not an object or has no valid "source".
+    static std::optional<TokenLimits> fromJson(const QJsonValue &value);
     bool operator==(const TokenLimits &) const = default;
 };
 

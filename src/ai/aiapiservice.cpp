@@ -1,0 +1,363 @@
+#include "ai/aiapiservice.h"
+
+#include "ai/aispec.h"
+#include "ai/modellist.h"
+#include "app/logger.h"
+#include "config/configmanager.h"
+
+#include <QNetworkRequest>
+
+namespace vorpix {
+
+namespace {
+
+constexpr qsizetype kRawBodyCap = 65536;
+constexpr int kMaxRetries = 3;
+// A service's Retry-After is honoured when longer than our own back-off, up to this.
+constexpr int kMaxRetryAfterMs = 60000;
+
+int retryAfterMs(QNetworkReply *reply)
+{
+    bool ok = false;
+    const int seconds = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
+    if (!ok || seconds <= 0)
+        return 0;
+    return std::min(seconds, kMaxRetryAfterMs / 1000) * 1000;
+}
+
+} // namespace
+
+namespace aiprovider {
+
+QString scrubSecrets(QString text, const QUrl &url, const QString &key)
+{
+    const QString password = url.password(QUrl::FullyDecoded);
+    for (const QString &info : {url.userInfo(QUrl::FullyEncoded), url.userInfo(QUrl::PrettyDecoded)}) {
+        if (!info.isEmpty())
+            text.replace(info + u'@', QString());
+    }
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("[REDACTED]"));
+    const QString trimmedKey = key.trimmed();
+    if (trimmedKey.size() >= 4)
+        text.replace(trimmedKey, QStringLiteral("[REDACTED]"));
+    return text;
+}
+
+} // namespace aiprovider
+
+AiApiService::AiApiService()
+{
+    m_networkManager = new QNetworkAccessManager(this);
+}
+
+AiApiService::~AiApiService()
+{
+    // At exit: no callback may run into callers that are already gone.
+    for (const Ctx &ctx : std::as_const(m_activeContexts)) {
+        ctx->ended = true;
+        if (ctx->reply)
+            ctx->reply->disconnect(this);
+    }
+}
+
+QString AiApiService::resolveKey(const AiRequest &request) const
+{
+    if (request.explicitKey || !request.apiKey.isEmpty())
+        return request.apiKey;
+    return ConfigManager::instance().aiApiKey();
+}
+
+bool AiApiService::hasApiKey() const
+{
+    const ConfigManager &config = ConfigManager::instance();
+    return !config.aiApiKey().isEmpty() || config.aiKeyOptional();
+}
+
+AiRequestHandle AiApiService::sendStreaming(const AiRequest &request, std::function<void(const AiChunk &)> onChunk,
+                                            std::function<void(const QString &)> onError)
+{
+    const QString key = resolveKey(request);
+    if (key.isEmpty() && !request.keyOptional && (request.explicitKey || !ConfigManager::instance().aiKeyOptional())) {
+        if (onError)
+            onError(missingKeyText());
+        return {};
+    }
+    auto ctx = std::make_shared<RequestContext>();
+    ctx->request = request;
+    ctx->onChunk = std::move(onChunk);
+    ctx->onError = std::move(onError);
+    ctx->provider = makeProvider(request.provider);
+    ctx->parseContext = std::make_unique<AiSseParseContext>();
+    m_activeContexts.append(ctx);
+    doSendInternal(ctx);
+    AiRequestHandle handle;
+    handle.m_ctx = ctx;
+    handle.m_service = this;
+    handle.m_wasSent = true;
+    return handle;
+}
+
+void AiApiService::doSendInternal(const Ctx &ctx)
+{
+    ctx->key = resolveKey(ctx->request);
+    const QString endpoint =
+        ctx->request.endpoint.isEmpty() ? ConfigManager::instance().aiEndpointEffective() : ctx->request.endpoint;
+    QString url = ctx->provider->normalizeEndpoint(endpoint);
+    if (url.isEmpty())
+        url = ctx->provider->defaultEndpoint();
+    QNetworkRequest req{QUrl(url, QUrl::TolerantMode)};
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    req.setRawHeader("Accept", "text/event-stream");
+    ctx->provider->applyAuthHeaders(req, ctx->key);
+    const QByteArray body = ctx->provider->buildRequestBody(ctx->request);
+    ctx->sse.clear();
+    ctx->rawBody.clear();
+    qCInfo(vpService).noquote() << "AI request · provider =" << int(ctx->request.provider) << "· endpoint ="
+                                << aiprovider::scrubSecrets(aiprovider::displayUrl(req.url()), req.url(), ctx->key)
+                                << "· body bytes =" << body.size() << "· retryAttempt =" << ctx->retryAttempt
+                                << "· active =" << m_activeContexts.size();
+    QNetworkReply *reply = m_networkManager->post(req, body);
+    ctx->reply = reply;
+    if (ctx->retryAttempt == 0)
+        Q_EMIT requestStarted();
+    connect(reply, &QNetworkReply::readyRead, this, [this, ctx] { readAvailable(ctx, true); });
+    connect(reply, &QNetworkReply::finished, this, [this, ctx, reply] { onReplyFinished(ctx, reply); });
+}
+
+void AiApiService::readAvailable(const Ctx &ctx, bool markReceived)
+{
+    if (!ctx->reply)
+        return;
+    const QByteArray bytes = ctx->reply->readAll();
+    if (bytes.isEmpty())
+        return;
+    if (ctx->rawBody.size() < kRawBodyCap)
+        ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
+    ctx->sse.append(bytes);
+    if (markReceived)
+        ctx->dataReceived = true;
+    drainSseBuffer(ctx);
+}
+
+void AiApiService::drainSseBuffer(const Ctx &ctx)
+{
+    if (!ctx->provider || !ctx->parseContext)
+        return;
+    const auto onChunk = [ctx](const AiChunk &chunk) {
+        if (ctx->ended)
+            return;
+        if (!chunk.text.isEmpty())
+            ++ctx->textDeltaCount;
+        if (ctx->onChunk)
+            ctx->onChunk(chunk);
+    };
+    const auto onDone = [this, ctx] {
+        // A response with neither text nor tool calls is decided when the reply
+        // ends (as an empty answer), so the caller hears one end only.
+        if (ctx->parseContext->error.isEmpty()
+            && (ctx->textDeltaCount > 0 || !ctx->parseContext->toolUses.isEmpty()))
+            emitFinishedChunkOnce(ctx);
+    };
+    QByteArray payload;
+    while (!ctx->ended && ctx->sse.nextPayload(&payload)) {
+        ctx->provider->parseSseFrame(payload, *ctx->parseContext, onChunk, onDone);
+        if (!ctx->parseContext->error.isEmpty() && !ctx->ended) {
+            endWithError(ctx, aiprovider::scrubSecrets(QStringLiteral("AI 请求失败 · %1").arg(ctx->parseContext->error),
+                                                       ctx->reply ? ctx->reply->url() : QUrl(), ctx->key));
+            // The rest of the stream is of no use; the reply's end cleans up.
+            if (ctx->reply)
+                QMetaObject::invokeMethod(ctx->reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    }
+}
+
+void AiApiService::emitFinishedChunkOnce(const Ctx &ctx)
+{
+    if (ctx->finishedEmitted || ctx->ended)
+        return;
+    ctx->finishedEmitted = true;
+    ctx->ended = true;
+    AiChunk chunk;
+    chunk.done = true;
+    chunk.toolUses = ctx->parseContext->toolUses;
+    chunk.stopReason = ctx->parseContext->stopReason;
+    if (ctx->onChunk)
+        ctx->onChunk(chunk);
+}
+
+void AiApiService::endWithError(const Ctx &ctx, const QString &text, bool overflow)
+{
+    if (ctx->ended)
+        return;
+    ctx->ended = true;
+    if (overflow && ctx->request.onContextOverflow)
+        ctx->request.onContextOverflow(text);
+    else if (ctx->onError)
+        ctx->onError(text);
+}
+
+bool AiApiService::shouldRetry(const Ctx &ctx, int status, QNetworkReply::NetworkError error) const
+{
+    if (ctx->dataReceived || ctx->request.noRetry || ctx->retryAttempt >= kMaxRetries)
+        return false;
+    if ((status >= 500 && status <= 599) || status == 429)
+        return true;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
+{
+    if (ctx->removed || ctx->reply != reply) {
+        reply->deleteLater();
+        return;
+    }
+    readAvailable(ctx, false);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!ctx->ended) {
+        if (error == QNetworkReply::NoError) {
+            if (ctx->textDeltaCount == 0 && ctx->parseContext->toolUses.isEmpty()) {
+                qCWarning(vpService).noquote() << "AI · HTTP 200 但 0 delta · sseBuffer remainder =" << ctx->sse.pendingSize()
+                                               << "bytes ·"
+                                               << aiprovider::scrubSecrets(QString::fromUtf8(ctx->sse.pending().left(500)),
+                                                                           reply->url(), ctx->key);
+                endWithError(ctx, emptyResponseText(ctx, reply, status));
+            } else {
+                emitFinishedChunkOnce(ctx);
+            }
+        } else if (shouldRetry(ctx, status, error)) {
+            const int delay = std::max(1000 << ctx->retryAttempt, retryAfterMs(reply));
+            ++ctx->retryAttempt;
+            qCInfo(vpService).noquote() << "AI request · 可重试错误,指数退避" << "attempt =" << ctx->retryAttempt
+                                        << "delay =" << delay << "ms" << "httpCode =" << status << "netErr =" << int(error)
+                                        << aiprovider::scrubSecrets(reply->errorString(), reply->url(), ctx->key);
+            reply->deleteLater();
+            ctx->reply.clear();
+            auto *timer = new QTimer(this);
+            timer->setSingleShot(true);
+            ctx->retryTimer = timer;
+            connect(timer, &QTimer::timeout, this, [this, ctx, timer] {
+                timer->deleteLater();
+                if (!ctx->removed)
+                    doSendInternal(ctx);
+            });
+            timer->start(delay);
+            return;
+        } else {
+            const QString text = failureText(ctx, reply, status);
+            const bool overflow = ctx->request.onContextOverflow && ctx->textDeltaCount == 0
+                && aiprofile::isContextOverflow(status, QString::fromUtf8(ctx->rawBody), aiprofile::Spec::instance().rules);
+            if (overflow)
+                qCInfo(vpService).noquote() << "AI request · 上下文超长，交给调用方裁历史重试 · httpCode =" << status;
+            endWithError(ctx, text, overflow);
+        }
+    }
+    reply->deleteLater();
+    ctx->reply.clear();
+    finishContext(ctx);
+}
+
+void AiApiService::finishContext(const Ctx &ctx)
+{
+    if (ctx->removed)
+        return;
+    ctx->removed = true;
+    ctx->ended = true;
+    m_activeContexts.removeOne(ctx);
+    Q_EMIT requestFinished();
+}
+
+void AiApiService::cancel(const Ctx &ctx)
+{
+    if (ctx->removed)
+        return;
+    ctx->ended = true;
+    if (ctx->retryTimer) {
+        ctx->retryTimer->stop();
+        ctx->retryTimer->deleteLater();
+    }
+    if (QNetworkReply *reply = ctx->reply) {
+        ctx->reply.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    qCInfo(vpService) << "AI request · cancelled · retryAttempt =" << ctx->retryAttempt;
+    finishContext(ctx);
+}
+
+QString AiApiService::failureText(const Ctx &ctx, QNetworkReply *reply, int status) const
+{
+    const QString snippet = QString::fromUtf8(ctx->rawBody).left(500);
+    QString hint;
+    const QString lower = snippet.toLower();
+    if (status == 400 && lower.contains(QLatin1String("model"))) {
+        for (const char *word : {"not exist", "does not exist", "not found", "invalid", "unavailable"}) {
+            if (lower.contains(QLatin1String(word))) {
+                hint = QStringLiteral("\n\n提示:聊天模型可能未设置,或填了该服务商不支持的模型名。请打开「设置 · AI」在「聊天模型」里选一个当前服务商支持的模型。");
+                break;
+            }
+        }
+    }
+    const QString text = QStringLiteral("AI 请求失败 · %1 (HTTP %2)%3%4")
+                             .arg(reply->errorString(), QString::number(status),
+                                  snippet.isEmpty() ? QString() : QStringLiteral("\n") + snippet, hint);
+    return aiprovider::scrubSecrets(text, reply->url(), ctx->key);
+}
+
+QString AiApiService::emptyResponseText(const Ctx &ctx, QNetworkReply *reply, int status) const
+{
+    const QString remainder = QString::fromUtf8(ctx->sse.pending().left(500)).trimmed();
+    const QString lower = remainder.toLower();
+    QString text;
+    if (remainder.startsWith(u'<') || lower.contains(QLatin1String("<!doctype")) || lower.contains(QLatin1String("<html"))
+        || lower.contains(QLatin1String("enable javascript")) || lower.contains(QLatin1String("<title>"))) {
+        QString current = aiprovider::displayUrl(reply->url());
+        if (current.isEmpty())
+            current = QStringLiteral("(默认)");
+        text = QStringLiteral("AI endpoint 配错了 — 返回的是网页 HTML 而非 API 响应。\n当前 endpoint: %1\n\n请打开「设置 · AI」改为正确的 API 端点:\n• Anthropic Claude: ")
+                   .arg(current)
+            + AnthropicProvider().defaultEndpoint() + QStringLiteral("\n• OpenAI GPT: ") + OpenAiChatProvider().defaultEndpoint()
+            + QStringLiteral("\n• 第三方代理需要确认 path(通常含 /v1/messages 或 /v1/chat/completions)\n(留空则按 Provider 默认值)");
+    } else {
+        const QString model = ctx->request.model.isEmpty() ? ConfigManager::instance().aiChatModel() : ctx->request.model;
+        text = QStringLiteral("AI 流没有文本内容 (HTTP %1, model=%2)").arg(QString::number(status), model);
+        if (ctx->sse.pendingSize() > 0)
+            text += QStringLiteral(" · 未消化 SSE 残留:%1").arg(remainder.left(300));
+        text += QStringLiteral("\n请检查:① 模型是否支持 Vision(claude-sonnet-4 / claude-opus-4 / gpt-4o)② API Key 是否有效有余额 ③ 设置 · AI Provider 是否与 endpoint/key 匹配");
+    }
+    return aiprovider::scrubSecrets(text, reply->url(), ctx->key);
+}
+
+bool AiRequestHandle::isActive() const
+{
+    const auto ctx = m_ctx.lock();
+    return ctx && !ctx->removed;
+}
+
+void AiRequestHandle::cancel()
+{
+    if (const auto ctx = m_ctx.lock(); ctx && m_service)
+        m_service->cancel(ctx);
+}
+
+QNetworkReply *AiRequestHandle::reply() const
+{
+    const auto ctx = m_ctx.lock();
+    return ctx ? ctx->reply.data() : nullptr;
+}
+
+} // namespace vorpix

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ai/aiprovider.h"
+#include "ai/sseeventreader.h"
+#include "app/singleton.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace vorpix {
+
+class AiRequestHandle;
+
+// The one HTTP client of every AI request of the program. A caller fills an
+// AiRequest and calls sendStreaming with two callbacks; the service picks the
+// request's adapter, posts the body, parses the event stream as it arrives, retries
+// attempts worth retrying (5xx, 429, dropped connections; 1, 2 and 4 s apart) and
+// ends every request exactly once: with the finished chunk, with one error text, or
+// with the request's context-overflow callback. A cancelled request ends silently.
+// Everything runs on the GUI thread.
+class AiApiService : public QObject, public Singleton<AiApiService> {
+    Q_OBJECT
+public:
+    struct RequestContext {
+        QPointer<QNetworkReply> reply; // the current attempt's
+        SseEventReader sse;
+        QByteArray rawBody; // first 64 KiB of the current attempt's body, for error texts
+        std::function<void(const AiChunk &)> onChunk;
+        std::function<void(const QString &)> onError;
+        AiRequest request;
+        int retryAttempt = 0;
+        bool dataReceived = false;
+        int textDeltaCount = 0;
+        bool finishedEmitted = false;
+        std::unique_ptr<IAiProvider> provider;
+        std::unique_ptr<AiSseParseContext> parseContext;
+        // The caller heard the end (finished chunk, error, overflow) or cancelled.
+        bool ended = false;
+        bool removed = false;
+        QPointer<QTimer> retryTimer;
+        QString key; // resolved per attempt; only ever sent, never logged
+    };
+
+    AiApiService();
+    ~AiApiService() override;
+
+    // Starts the request; the handle cancels it in every state. A request without a
+    // usable key is refused at once: onError gets the key text before this returns
+    // and the handle is null.
+    AiRequestHandle sendStreaming(const AiRequest &request, std::function<void(const AiChunk &)> onChunk,
+                                  std::function<void(const QString &)> onError);
+    // The active profile has a key, or its preset needs none.
+    bool hasApiKey() const;
+    int activeCount() const { return int(m_activeContexts.size()); }
+
+    static QString missingKeyText() { return QStringLiteral("未配置 API Key — 请打开设置 · AI 填入"); }
+
+Q_SIGNALS:
+    void requestStarted();
+    void requestFinished();
+
+private:
+    friend class AiRequestHandle;
+    using Ctx = std::shared_ptr<RequestContext>;
+
+    void doSendInternal(const Ctx &ctx);
+    void readAvailable(const Ctx &ctx, bool markReceived);
+    void drainSseBuffer(const Ctx &ctx);
+    void onReplyFinished(const Ctx &ctx, QNetworkReply *reply);
+    void emitFinishedChunkOnce(const Ctx &ctx);
+    void endWithError(const Ctx &ctx, const QString &text, bool overflow = false);
+    bool shouldRetry(const Ctx &ctx, int status, QNetworkReply::NetworkError error) const;
+    void finishContext(const Ctx &ctx);
+    void cancel(const Ctx &ctx);
+    QString failureText(const Ctx &ctx, QNetworkReply *reply, int status) const;
+    QString emptyResponseText(const Ctx &ctx, QNetworkReply *reply, int status) const;
+    QString resolveKey(const AiRequest &request) const;
+
+    QNetworkAccessManager *m_networkManager = nullptr;
+    QList<Ctx> m_activeContexts;
+};
+
+// What sendStreaming hands back: cancels its request whatever state it is in (an
+// attempt running, a retry waiting), after which no callback of the request runs.
+class AiRequestHandle {
+public:
+    AiRequestHandle() = default;
+    bool isNull() const { return !m_wasSent; }
+    // The request has not ended yet.
+    bool isActive() const;
+    void cancel();
+    // The running attempt's reply; null while a retry waits or after the end.
+    QNetworkReply *reply() const;
+
+private:
+    friend class AiApiService;
+    std::weak_ptr<AiApiService::RequestContext> m_ctx;
+    QPointer<AiApiService> m_service;
+    bool m_wasSent = false;
+};
+
+namespace aiprovider {
+// The text with the URL's user name and password and the key taken out.
+QString scrubSecrets(QString text, const QUrl &url, const QString &key);
+} // namespace aiprovider
+
+} // namespace vorpix

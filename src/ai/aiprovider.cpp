@@ -1,0 +1,127 @@
+#include "ai/aiprovider.h"
+
+#include "app/logger.h"
+#include "config/configmanager.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace vorpix {
+
+AiRequest::Provider aiRequestProviderFor(const QString &providerId)
+{
+    if (providerId == QLatin1String("openai"))
+        return AiRequest::OpenAi;
+    if (providerId == QLatin1String("custom"))
+        return AiRequest::Custom;
+    return AiRequest::Anthropic;
+}
+
+std::unique_ptr<IAiProvider> makeProvider(AiRequest::Provider provider)
+{
+    switch (provider) {
+    case AiRequest::OpenAi:
+        if (ConfigManager::instance().aiUseResponsesApi())
+            return std::make_unique<OpenAiResponsesProvider>();
+        return std::make_unique<OpenAiChatProvider>();
+    case AiRequest::Custom:
+        return std::make_unique<OpenAiChatProvider>();
+    default:
+        return std::make_unique<AnthropicProvider>();
+    }
+}
+
+int aiRequestMaxTokens(const AiRequest &request)
+{
+    constexpr quint32 kCap = 2048;
+    if (request.maxTokens > 0)
+        return request.maxTokens;
+    const std::optional<quint32> configured = ConfigManager::instance().aiEffectiveLimits().maxOutput;
+    // A stored 0 means "not set": the services reject a zero output limit.
+    if (!configured || *configured == 0)
+        return int(kCap);
+    return int(std::min(*configured, kCap));
+}
+
+namespace aiprovider {
+
+QString pixmapToBase64(const QPixmap &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString imageMediaType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral("image/jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QStringLiteral("image/gif");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QStringLiteral("image/webp");
+    return QStringLiteral("image/png");
+}
+
+QString requestModel(const AiRequest &request, const QString &fallback)
+{
+    const QString model = request.model.isEmpty() ? ConfigManager::instance().aiChatModelEffective() : request.model;
+    return model.trimmed().isEmpty() ? fallback : model;
+}
+
+QString displayUrl(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveUserInfo);
+}
+
+bool parseEvent(const QByteArray &data, QJsonObject *event)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCDebug(vpService) << "SSE JSON parse err:" << error.errorString() << "raw:" << data.left(200);
+        return false;
+    }
+    *event = doc.object();
+    return true;
+}
+
+bool parseToolInput(const QByteArray &text, const char *what, QJsonObject *input)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        *input = doc.object();
+        return true;
+    }
+    qCWarning(vpService) << what
+                                   << (error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString())
+                                   << "raw:" << text.left(200);
+    return false;
+}
+
+void appendRawTurns(QJsonArray &messages, const QJsonArray &rawTurns)
+{
+    for (const QJsonValue &turn : rawTurns) {
+        if (turn.isObject())
+            messages.append(turn);
+    }
+}
+
+QByteArray finishBody(QJsonObject body, const AiRequest &request, const QString &systemKey)
+{
+    if (!systemKey.isEmpty() && !request.system.isEmpty())
+        body.insert(systemKey, request.system);
+    if (!request.tools.isEmpty())
+        body.insert(QStringLiteral("tools"), request.tools);
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+} // namespace aiprovider
+
+} // namespace vorpix

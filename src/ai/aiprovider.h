@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ai/airequest.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+
+#include <functional>
+#include <memory>
+
+namespace vorpix {
+
+// One wire protocol of AI services. The streaming client creates one adapter per
+// request (makeProvider), builds the POST with defaultEndpoint / normalizeEndpoint,
+// applyAuthHeaders and buildRequestBody, then calls parseSseFrame once per event of
+// the reply, in stream order, always with the request's own parse context. Adapters
+// hold no state; what spans events lives in the context.
+class IAiProvider {
+public:
+    virtual ~IAiProvider() = default;
+    // The full URL used when nothing else is configured.
+    virtual QString defaultEndpoint() const = 0;
+    // A configured base URL (or full URL) turned into the request URL; blank gives
+    // the default endpoint.
+    virtual QString normalizeEndpoint(const QString &endpoint) const = 0;
+    // An empty key sends no credential.
+    virtual void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const = 0;
+    // The compact JSON body of the POST.
+    virtual QByteArray buildRequestBody(const AiRequest &request) const = 0;
+    // Consumes the joined data payload of one event: text and usage go to onChunk,
+    // the protocol's end of response calls onDone, a failure reported inside the
+    // stream is left in context.error.
+    virtual void parseSseFrame(const QByteArray &data, AiSseParseContext &context,
+                               const std::function<void(const AiChunk &)> &onChunk,
+                               const std::function<void()> &onDone) const = 0;
+};
+
+class AnthropicProvider : public IAiProvider {
+public:
+    QString defaultEndpoint() const override;
+    QString normalizeEndpoint(const QString &endpoint) const override;
+    void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const override;
+    QByteArray buildRequestBody(const AiRequest &request) const override;
+    void parseSseFrame(const QByteArray &data, AiSseParseContext &context,
+                       const std::function<void(const AiChunk &)> &onChunk,
+                       const std::function<void()> &onDone) const override;
+};
+
+class OpenAiChatProvider : public IAiProvider {
+public:
+    QString defaultEndpoint() const override;
+    QString normalizeEndpoint(const QString &endpoint) const override;
+    void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const override;
+    QByteArray buildRequestBody(const AiRequest &request) const override;
+    void parseSseFrame(const QByteArray &data, AiSseParseContext &context,
+                       const std::function<void(const AiChunk &)> &onChunk,
+                       const std::function<void()> &onDone) const override;
+};
+
+class OpenAiResponsesProvider : public IAiProvider {
+public:
+    QString defaultEndpoint() const override;
+    QString normalizeEndpoint(const QString &endpoint) const override;
+    void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const override;
+    QByteArray buildRequestBody(const AiRequest &request) const override;
+    void parseSseFrame(const QByteArray &data, AiSseParseContext &context,
+                       const std::function<void(const AiChunk &)> &onChunk,
+                       const std::function<void()> &onDone) const override;
+};
+
+// A new adapter on every call: OpenAi goes to the responses API while the setting
+// "ai/useResponsesApi" is on, else to chat completions; Custom always to chat
+// completions; every other value to Anthropic.
+std::unique_ptr<IAiProvider> makeProvider(AiRequest::Provider provider);
+
+// The output-token limit of a request: its own maxTokens when above 0, else the
+// active profile's maximum output capped at 2048, else 2048.
+int aiRequestMaxTokens(const AiRequest &request);
+
+namespace aiprovider {
+// The image as a PNG file in standard Base64; empty for a null pixmap.
+QString pixmapToBase64(const QPixmap &image);
+// The media type the bytes' signature names (PNG, JPEG, GIF, WebP); "image/png" for
+// anything else.
+QString imageMediaType(const QByteArray &bytes);
+// The model the request names, else the active profile's; `fallback` when blank.
+QString requestModel(const AiRequest &request, const QString &fallback);
+// The URL as text without user name and password, for logs and error texts.
+QString displayUrl(const QUrl &url);
+// One event's JSON object; false (with the debug line) when the payload is no JSON.
+bool parseEvent(const QByteArray &data, QJsonObject *event);
+// Tool-call arguments as an object; false (with a warning that starts with `what`)
+// when the text is no JSON object, leaving `input` as it was.
+bool parseToolInput(const QByteArray &text, const char *what, QJsonObject *input);
+// The object elements of the request's raw turns, appended in order.
+void appendRawTurns(QJsonArray &messages, const QJsonArray &rawTurns);
+// The compact body with the prompt under `systemKey` (none when empty) and the tools,
+// each only when set.
+QByteArray finishBody(QJsonObject body, const AiRequest &request, const QString &systemKey);
+} // namespace aiprovider
+
+} // namespace vorpix

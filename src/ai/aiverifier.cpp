@@ -1,0 +1,317 @@
+#include "ai/aiverifier.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace vorpix::aiprofile {
+
+namespace {
+
+QJsonArray stringArray(const QStringList &list)
+{
+    QJsonArray a;
+    for (const QString &s : list)
+        a.append(s);
+    return a;
+}
+
+QString humanDetail(int status, const QString &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8());
+    if (doc.isObject()) {
+        const QJsonObject o = doc.object();
+        const QJsonValue error = o.value(QLatin1String("error"));
+        const QList<QJsonValue> candidates {error.isObject() ? error.toObject().value(QLatin1String("message")) : QJsonValue(),
+                                            error, o.value(QLatin1String("message"))};
+        for (const QJsonValue &c : candidates) {
+            if (!c.isString() || c.toString().trimmed().isEmpty())
+                continue;
+            const QString t = c.toString().trimmed();
+            // 300 characters, a surrogate pair counting as one.
+            qsizetype units = 0;
+            for (int chars = 0; units < t.size() && chars < 300; ++chars)
+                units += (t.at(units).isHighSurrogate() && units + 1 < t.size()) ? 2 : 1;
+            return t.left(units);
+        }
+    }
+    return QStringLiteral("HTTP %1").arg(status);
+}
+
+VerifyError unreachable(const QString &requestedUrl)
+{
+    VerifyError e;
+    e.code = VerifyError::Unreachable;
+    e.proxyHint = Verifier::needsProxyHint(requestedUrl);
+    return e;
+}
+
+VerifyError notFound(const QString &requestedUrl, const QString &baseUrl)
+{
+    VerifyError e;
+    e.code = VerifyError::NotFound;
+    e.requestedUrl = requestedUrl;
+    e.suggestedUrl = suggestUrl(baseUrl);
+    return e;
+}
+
+} // namespace
+
+QString VerifyError::codeToString(Code code)
+{
+    switch (code) {
+    case AuthFailed: return QStringLiteral("auth_failed");
+    case NotFound: return QStringLiteral("not_found");
+    case Unreachable: return QStringLiteral("unreachable");
+    case ModelNotFound: return QStringLiteral("model_not_found");
+    case ProtocolMismatch: return QStringLiteral("protocol_mismatch");
+    case MissingExtraField: return QStringLiteral("missing_extra_field");
+    default: return QStringLiteral("malformed");
+    }
+}
+
+QJsonObject VerifyError::toJson() const
+{
+    QJsonObject o {{QStringLiteral("code"), codeToString(code)}};
+    switch (int(code)) {
+    case NotFound:
+        o.insert(QStringLiteral("requested_url"), requestedUrl);
+        o.insert(QStringLiteral("suggested_url"), suggestedUrl ? QJsonValue(*suggestedUrl) : QJsonValue(QJsonValue::Null));
+        break;
+    case Unreachable: o.insert(QStringLiteral("proxy_hint"), proxyHint); break;
+    case ModelNotFound: o.insert(QStringLiteral("available"), stringArray(available)); break;
+    case ProtocolMismatch: o.insert(QStringLiteral("expect"), expect); break;
+    case MissingExtraField: o.insert(QStringLiteral("key"), key); break;
+    case AuthFailed:
+    case Malformed: o.insert(QStringLiteral("detail"), detail); break;
+    default: break;
+    }
+    return o;
+}
+
+QJsonObject VerifyOk::toJson() const
+{
+    QJsonArray perModel;
+    for (const auto &[id, l] : modelLimits)
+        perModel.append(QJsonArray {id, l.toJson()});
+    return QJsonObject {{QStringLiteral("latencyMs"), double(latencyMs)},
+                        {QStringLiteral("models"), stringArray(models)},
+                        {QStringLiteral("dropped"), dropped},
+                        {QStringLiteral("droppedModels"), stringArray(droppedModels)},
+                        {QStringLiteral("modelInList"), modelInList},
+                        {QStringLiteral("limits"), limits ? QJsonValue(limits->toJson()) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("modelLimits"), perModel}};
+}
+
+std::optional<VerifyError> checkRequiredFields(const std::optional<QString> &presetKey,
+                                               const QList<std::pair<QString, QString>> &extra, const Spec &spec)
+{
+    const Preset *preset = presetKey ? spec.presetByKey(*presetKey) : nullptr;
+    if (!preset)
+        return std::nullopt;
+    for (const ExtraField &field : preset->extraFields) {
+        if (!field.required)
+            continue;
+        QString value;
+        for (const auto &[k, v] : extra) {
+            if (k == field.key) {
+                value = v;
+                break;
+            }
+        }
+        if (value.trimmed().isEmpty()) {
+            VerifyError e;
+            e.code = VerifyError::MissingExtraField;
+            e.key = field.key;
+            return e;
+        }
+    }
+    return std::nullopt;
+}
+
+VerifyError diagnose(int status, const QString &body, const QString &requestedUrl, const QString &baseUrl)
+{
+    if (status == 404)
+        return notFound(requestedUrl, baseUrl);
+    VerifyError e;
+    e.code = status == 401 || status == 403 ? VerifyError::AuthFailed : VerifyError::Malformed;
+    e.detail = humanDetail(status, body);
+    return e;
+}
+
+std::optional<VerifyError> diagnoseSuccess(const QByteArray &body, const QString &requestedUrl, const QString &baseUrl)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        return std::nullopt;
+    // A bare scalar ("x", 1, true, null) is JSON too.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
+        return std::nullopt;
+    return notFound(requestedUrl, baseUrl);
+}
+
+std::optional<QString> suggestUrl(const QString &baseUrl)
+{
+    QString t = baseUrl.trimmed();
+    while (t.endsWith(u'/'))
+        t.chop(1);
+    if (t.isEmpty() || endsWithVersionSegment(t))
+        return std::nullopt;
+    const QString probe = t + u'/';
+    if (probe.contains(QLatin1String("/v1beta/")) || probe.contains(QLatin1String("/v1/")))
+        return std::nullopt;
+    return t + QStringLiteral("/v1");
+}
+
+Verifier::Verifier(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+Verifier::~Verifier()
+{
+    ++m_generation;
+    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+        reply->disconnect(this);
+}
+
+void Verifier::cancelAll()
+{
+    ++m_generation;
+    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+        reply->abort();
+}
+
+std::optional<QString> Verifier::effectiveBase(const ServiceConfig &config, const Spec &spec)
+{
+    QString b = config.baseUrl.trimmed();
+    if (b.isEmpty() && config.presetKey)
+        b = presetEndpoint(*config.presetKey, spec).value_or(QString()).trimmed();
+    if (b.isEmpty())
+        return std::nullopt;
+    return config.protocol == Protocol::Anthropic ? anthropicBaseUrl(b) : b;
+}
+
+bool Verifier::needsProxyHint(const QString &url)
+{
+    static const char *const kHosts[] = {"api.openai.com", "api.anthropic.com", "generativelanguage.googleapis.com",
+                                         "openrouter.ai", "api.groq.com", "api.x.ai"};
+    const QString lower = textutil::asciiLower(url);
+    for (const char *host : kHosts) {
+        if (lower.contains(QLatin1String(host)))
+            return true;
+    }
+    return false;
+}
+
+void Verifier::verify(const ServiceConfig &config, QObject *context, std::function<void(const VerifyResult &)> callback)
+{
+    const quint32 generation = m_generation;
+    QPointer<QObject> guard(context);
+    QPointer<Verifier> self(this);
+    const auto deliver = [self, generation, guard, callback](const VerifyResult &result) {
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [self, generation, guard, callback, result] {
+                if (guard && self && self->m_generation == generation)
+                    callback(result);
+            },
+            Qt::QueuedConnection);
+    };
+    const Spec &spec = Spec::instance();
+    if (const auto missing = checkRequiredFields(config.presetKey, config.extra, spec)) {
+        deliver({std::nullopt, *missing});
+        return;
+    }
+    const std::optional<QString> base = effectiveBase(config, spec);
+    if (!base) {
+        VerifyError e;
+        e.code = VerifyError::MissingExtraField;
+        e.key = QStringLiteral("base_url");
+        deliver({std::nullopt, e});
+        return;
+    }
+    const QString requestedUrl = joinApiPath(*base, QStringLiteral("models"));
+    QNetworkRequest request{QUrl(requestedUrl)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QString key = config.apiKey.trimmed();
+    if (config.protocol == Protocol::Anthropic) {
+        request.setRawHeader("anthropic-version", "2023-06-01");
+        if (!key.isEmpty())
+            request.setRawHeader("x-api-key", key.toUtf8());
+    } else if (!key.isEmpty()) {
+        request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+    }
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QNetworkReply *reply = m_network->get(request);
+    auto timedOut = std::make_shared<bool>(false);
+    auto *total = new QTimer(reply);
+    total->setSingleShot(true);
+    connect(total, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    total->start(m_totalTimeoutMs);
+    auto *send = new QTimer(reply);
+    send->setSingleShot(true);
+    connect(send, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::requestSent, send, &QTimer::stop);
+    send->start(m_sendTimeoutMs);
+    const QString model = config.model.trimmed();
+    const QString baseUrl = *base;
+    connect(reply, &QNetworkReply::finished, this, [reply, deliver, requestedUrl, baseUrl, model, clock, timedOut] {
+        reply->deleteLater();
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (*timedOut || !statusAttr.isValid()) {
+            deliver({std::nullopt, unreachable(requestedUrl)});
+            return;
+        }
+        const int status = statusAttr.toInt();
+        if (status < 200 || status > 299) {
+            deliver({std::nullopt, diagnose(status, QString::fromUtf8(reply->readAll()), requestedUrl, baseUrl)});
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError) {
+            deliver({std::nullopt, unreachable(requestedUrl)});
+            return;
+        }
+        const qint64 elapsed = clock->elapsed();
+        const QByteArray body = reply->readAll();
+        if (const auto error = diagnoseSuccess(body, requestedUrl, baseUrl)) {
+            deliver({std::nullopt, *error});
+            return;
+        }
+        const Rules &rules = Spec::instance().rules;
+        const CleanedModels cleaned = cleanFetchedModels(parseModelIds(body), rules);
+        VerifyOk ok;
+        ok.latencyMs = elapsed > 4294967295LL ? 4294967295U : quint32(elapsed);
+        ok.models = cleaned.models;
+        ok.dropped = cleaned.dropped;
+        ok.droppedModels = cleaned.droppedModels;
+        ok.modelInList = model.isEmpty() || ok.models.isEmpty() || ok.models.contains(model);
+        ok.modelLimits = parseModelLimits(body, rules);
+        for (const auto &[id, limits] : ok.modelLimits) {
+            if (id == model) {
+                ok.limits = limits;
+                break;
+            }
+        }
+        deliver({ok, VerifyError {}});
+    });
+}
+
+} // namespace vorpix::aiprofile

@@ -1,0 +1,143 @@
+#include "ai/aiprovider.h"
+
+#include "ai/aiprofile.h"
+#include "app/logger.h"
+
+#include <QJsonDocument>
+
+namespace vorpix {
+
+namespace {
+
+QJsonObject chatMessage(const AiMessage &m)
+{
+    QJsonArray content {QJsonObject {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), m.text}}};
+    if (m.role == 0 && !m.image.isNull()) {
+        content.append(QJsonObject {
+            {QStringLiteral("type"), QStringLiteral("image_url")},
+            {QStringLiteral("image_url"),
+             QJsonObject {{QStringLiteral("url"), QString(QStringLiteral("data:image/png;base64,") + aiprovider::pixmapToBase64(m.image))}}}});
+    }
+    return QJsonObject {{QStringLiteral("role"), m.role == 0 ? QStringLiteral("user") : QStringLiteral("assistant")},
+                        {QStringLiteral("content"), content}};
+}
+
+// The whole number a JSON value holds, if it holds one.
+std::optional<int> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (d != std::floor(d) || d < INT_MIN || d > INT_MAX)
+        return std::nullopt;
+    return int(d);
+}
+
+} // namespace
+
+QString OpenAiChatProvider::defaultEndpoint() const
+{
+    return QStringLiteral("https://api.openai.com/v1/chat/completions");
+}
+
+QString OpenAiChatProvider::normalizeEndpoint(const QString &endpoint) const
+{
+    if (endpoint.trimmed().isEmpty())
+        return defaultEndpoint();
+    return aiprofile::joinChatEndpoint(endpoint, QStringLiteral("chat/completions"));
+}
+
+void OpenAiChatProvider::applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const
+{
+    if (!apiKey.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
+}
+
+QByteArray OpenAiChatProvider::buildRequestBody(const AiRequest &request) const
+{
+    QJsonArray messages;
+    if (!request.system.isEmpty())
+        messages.append(QJsonObject {{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), request.system}});
+    for (const AiMessage &m : request.messages)
+        messages.append(chatMessage(m));
+    aiprovider::appendRawTurns(messages, request.rawTurns);
+    const QJsonObject body {{QStringLiteral("model"), aiprovider::requestModel(request, QStringLiteral("gpt-4o"))},
+                            {QStringLiteral("stream"), true},
+                            {QStringLiteral("messages"), messages}};
+    // The system prompt went in as the first message.
+    return aiprovider::finishBody(body, request, QString());
+}
+
+void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext &context,
+                                       const std::function<void(const AiChunk &)> &onChunk,
+                                       const std::function<void()> &onDone) const
+{
+    if (data == "[DONE]") {
+        onDone();
+        return;
+    }
+    QJsonObject event;
+    if (!aiprovider::parseEvent(data, &event))
+        return;
+    const QJsonObject usage = event.value(QLatin1String("usage")).toObject();
+    if (!usage.isEmpty()) {
+        AiChunk chunk;
+        chunk.inputTokens = usage.value(QLatin1String("prompt_tokens")).toInt();
+        chunk.outputTokens = usage.value(QLatin1String("completion_tokens")).toInt();
+        onChunk(chunk);
+    }
+    const QJsonArray choices = event.value(QLatin1String("choices")).toArray();
+    if (choices.isEmpty())
+        return;
+    const QJsonObject choice = choices.first().toObject();
+    const QJsonObject delta = choice.value(QLatin1String("delta")).toObject();
+    const QJsonValue content = delta.value(QLatin1String("content"));
+    if (content.isString() && !content.toString().isEmpty()) {
+        AiChunk chunk;
+        chunk.text = content.toString();
+        onChunk(chunk);
+    }
+    for (const QJsonValue &v : delta.value(QLatin1String("tool_calls")).toArray()) {
+        const QJsonObject call = v.toObject();
+        const int index = wholeNumber(call.value(QLatin1String("index"))).value_or(int(context.toolIndexMap.size()));
+        auto it = context.toolIndexMap.constFind(index);
+        int position;
+        if (it == context.toolIndexMap.constEnd()) {
+            position = int(context.toolUses.size());
+            context.toolUses.append(AiToolUse {});
+            context.toolArguments.append(QString());
+            context.toolIndexMap.insert(index, position);
+        } else {
+            position = it.value();
+        }
+        const QString id = call.value(QLatin1String("id")).toString();
+        if (!id.isEmpty())
+            context.toolUses[position].id = id;
+        const QJsonObject function = call.value(QLatin1String("function")).toObject();
+        const QString name = function.value(QLatin1String("name")).toString();
+        if (!name.isEmpty())
+            context.toolUses[position].name = name;
+        context.toolArguments[position] += function.value(QLatin1String("arguments")).toString();
+    }
+    const QJsonValue finish = choice.value(QLatin1String("finish_reason"));
+    if (finish.isNull())
+        return;
+    for (qsizetype i = 0; i < context.toolUses.size(); ++i) {
+        AiToolUse &use = context.toolUses[i];
+        if (use.id.isEmpty())
+            use.id = QStringLiteral("call_%1").arg(i);
+        const QString arguments = context.toolArguments.value(i);
+        const QByteArray text = arguments.trimmed().isEmpty() ? QByteArray("{}") : arguments.toUtf8();
+        aiprovider::parseToolInput(text, "Chat tool_call arguments parse failed:", &use.input);
+    }
+    if (!context.toolUses.isEmpty())
+        context.stopReason = QStringLiteral("tool_use");
+    else if (finish.isString() && finish.toString() == QLatin1String("length"))
+        context.stopReason = QStringLiteral("max_tokens");
+    else
+        context.stopReason = QStringLiteral("end_turn");
+    // The end signal waits for "[DONE]" (or the reply's end): services send the
+    // usage chunk after the finish reason, and the finished chunk comes last.
+}
+
+} // namespace vorpix

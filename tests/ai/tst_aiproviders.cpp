@@ -1,0 +1,377 @@
+#include "ai/aiprovider.h"
+#include "ai/sseeventreader.h"
+#include "aitestutil.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The request of the worked examples: a system prompt, an image with the first user
+// message (and one with an assistant message, which is never sent), an empty user
+// message, a tool, and raw turns with a tool call, its result (an image block of
+// unknown media type) and a stray string.
+AiRequest exampleRequest()
+{
+    QImage red(1, 1, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    AiRequest r;
+    r.model = QStringLiteral("test-model");
+    r.system = QStringLiteral("You are Vorpix.");
+    r.messages = {{0, QStringLiteral("What is this?"), QPixmap::fromImage(red)},
+                  {1, QStringLiteral("A red dot."), QPixmap::fromImage(red)},
+                  {0, QString(), QPixmap()}};
+    r.tools = {obj(R"({"name":"screenshot","description":"Take a screenshot","input_schema":{"type":"object","properties":{}}})")};
+    r.rawTurns = {obj(R"({"role":"assistant","content":[{"type":"tool_use","id":"toolu_1","name":"screenshot","input":{}}]})"),
+                  QStringLiteral("not an object"),
+                  obj(R"({"role":"user","content":[{"type":"tool_result","tool_use_id":"toolu_1","content":[)"
+                      R"({"type":"image","source":{"type":"base64","media_type":"","data":"/9j/4AAQSkZJRg=="}},{"type":"text","text":"ok"}]}]})")};
+    return r;
+}
+
+// Every PNG data text of the body replaced by "<PNG>", after checking that it holds a
+// 1x1 PNG.
+QByteArray maskPng(QByteArray body)
+{
+    const QByteArray b64 = aiprovider::pixmapToBase64(exampleRequest().messages.first().image).toLatin1();
+    QByteArray png = QByteArray::fromBase64(b64);
+    QBuffer buffer(&png);
+    QImageReader reader(&buffer, "png");
+    const QImage image = reader.read();
+    if (image.size() != QSize(1, 1) || image.pixelColor(0, 0) != QColor(Qt::red))
+        return "bad image";
+    return body.replace(b64, "<PNG>");
+}
+
+// 0 Anthropic, 1 chat completions, 2 responses.
+std::unique_ptr<IAiProvider> adapterOf(int adapter)
+{
+    if (adapter == 0)
+        return std::make_unique<AnthropicProvider>();
+    if (adapter == 1)
+        return std::make_unique<OpenAiChatProvider>();
+    return std::make_unique<OpenAiResponsesProvider>();
+}
+
+// Feeds a recorded stream through an adapter and writes what came out as a trace.
+QString play(const IAiProvider &provider, const QByteArray &stream)
+{
+    SseEventReader reader;
+    reader.append(stream);
+    AiSseParseContext context;
+    QStringList trace;
+    QByteArray payload;
+    while (reader.nextPayload(&payload)) {
+        provider.parseSseFrame(payload, context, [&](const AiChunk &c) { trace << aitest::describe(c); },
+                               [&] { trace << QStringLiteral("end:") + context.stopReason; });
+    }
+    for (const AiToolUse &t : context.toolUses)
+        trace << QStringLiteral("tool:") + t.id + u' ' + t.name + u' ' + aitest::compact(t.input);
+    if (!context.error.isEmpty())
+        trace << QStringLiteral("error:") + context.error;
+    return trace.join(u'|');
+}
+
+QString playFrames(const IAiProvider &provider, const QList<QByteArray> &frames)
+{
+    QByteArray stream;
+    // A ' in a frame stands for an escaped quote inside a JSON string.
+    for (QByteArray f : frames)
+        stream += "data: " + f.replace('\'', "\\\"") + "\n\n";
+    return play(provider, stream);
+}
+
+} // namespace
+
+class TestAiProviders : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        aitest::useProfile(aiprofile::kCustomPresetKey, QStringLiteral("custom"), QString(), QString(), 1000u);
+    }
+
+    void chooseAdapter()
+    {
+        auto &config = ConfigManager::instance();
+        config.setAiUseResponsesApi(false);
+        QVERIFY(dynamic_cast<OpenAiChatProvider *>(makeProvider(AiRequest::OpenAi).get()));
+        QVERIFY(dynamic_cast<OpenAiChatProvider *>(makeProvider(AiRequest::Custom).get()));
+        config.setAiUseResponsesApi(true);
+        QVERIFY(dynamic_cast<OpenAiResponsesProvider *>(makeProvider(AiRequest::OpenAi).get()));
+        QVERIFY(dynamic_cast<OpenAiChatProvider *>(makeProvider(AiRequest::Custom).get()));
+        QVERIFY(dynamic_cast<AnthropicProvider *>(makeProvider(AiRequest::Provider(7)).get()));
+        config.setAiUseResponsesApi(false);
+        QCOMPARE(aiRequestProviderFor(QStringLiteral("openai")), AiRequest::OpenAi);
+        QCOMPARE(aiRequestProviderFor(QStringLiteral("custom")), AiRequest::Custom);
+        QCOMPARE(aiRequestProviderFor(QStringLiteral("OpenAI")), AiRequest::Anthropic);
+    }
+
+    void maxTokens_data()
+    {
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("configured"); // -1: none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("own limit never capped") << 5000 << 1000 << 5000;
+        QTest::newRow("configured above the cap") << 0 << 8192 << 2048;
+        QTest::newRow("configured below the cap") << 0 << 1000 << 1000;
+        QTest::newRow("none configured") << 0 << -1 << 2048;
+        // A stored 0 is "not set": the services reject max_tokens 0.
+        QTest::newRow("configured 0") << 0 << 0 << 2048;
+        QTest::newRow("negative request") << -5 << 300 << 300;
+    }
+    void maxTokens()
+    {
+        QFETCH(int, requested);
+        QFETCH(int, configured);
+        QFETCH(int, expected);
+        aitest::useProfile(aiprofile::kCustomPresetKey, QStringLiteral("custom"), QString(), QString(),
+                           configured < 0 ? std::nullopt : std::optional<quint32>(quint32(configured)));
+        AiRequest r;
+        r.maxTokens = requested;
+        QCOMPARE(aiRequestMaxTokens(r), expected);
+        const QJsonObject anthropic = QJsonDocument::fromJson(AnthropicProvider().buildRequestBody(r)).object();
+        QCOMPARE(anthropic.value(QLatin1String("max_tokens")).toInt(), expected);
+        const QJsonObject responses = QJsonDocument::fromJson(OpenAiResponsesProvider().buildRequestBody(r)).object();
+        QCOMPARE(responses.value(QLatin1String("max_output_tokens")).toInt(), expected);
+        QVERIFY(!QJsonDocument::fromJson(OpenAiChatProvider().buildRequestBody(r)).object().contains(QLatin1String("max_tokens")));
+        aitest::useProfile(aiprofile::kCustomPresetKey, QStringLiteral("custom"), QString(), QString(), 1000u);
+    }
+
+    void endpoints_data()
+    {
+        QTest::addColumn<int>("adapter"); // 0 Anthropic, 1 chat, 2 responses
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("anthropic blank") << 0 << "   " << "https://api.anthropic.com/v1/messages";
+        QTest::newRow("anthropic base") << 0 << "https://relay.example/api" << "https://relay.example/api/v1/messages";
+        QTest::newRow("anthropic full") << 0 << "https://relay.example/v1/messages/" << "https://relay.example/v1/messages";
+        QTest::newRow("chat blank") << 1 << "" << "https://api.openai.com/v1/chat/completions";
+        QTest::newRow("chat base") << 1 << "http://127.0.0.1:8080/v1" << "http://127.0.0.1:8080/v1/chat/completions";
+        QTest::newRow("responses blank") << 2 << " " << "https://api.openai.com/v1/responses";
+        QTest::newRow("responses two slashes") << 2 << "https://h/v1/responses//" << "https://h/v1/responses";
+        QTest::newRow("responses capital R") << 2 << "https://h/v1/Responses" << "https://h/v1/Responses/responses";
+        QTest::newRow("responses base") << 2 << "https://h/v1" << "https://h/v1/responses";
+    }
+    void endpoints()
+    {
+        QFETCH(int, adapter);
+        QFETCH(QString, endpoint);
+        QFETCH(QString, expected);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
+        QCOMPARE(p->normalizeEndpoint(endpoint), expected);
+    }
+
+    void authHeaders()
+    {
+        QNetworkRequest a;
+        AnthropicProvider().applyAuthHeaders(a, QString());
+        QCOMPARE(a.rawHeader("anthropic-version"), QByteArray("2023-06-01"));
+        QVERIFY(!a.hasRawHeader("x-api-key"));
+        AnthropicProvider().applyAuthHeaders(a, QStringLiteral(" sk-ant "));
+        QCOMPARE(a.rawHeader("x-api-key"), QByteArray(" sk-ant "));
+        for (const IAiProvider *p : std::initializer_list<const IAiProvider *> {new OpenAiChatProvider, new OpenAiResponsesProvider}) {
+            QNetworkRequest r;
+            p->applyAuthHeaders(r, QString());
+            QVERIFY(r.rawHeaderList().isEmpty());
+            p->applyAuthHeaders(r, QStringLiteral("sk-1"));
+            QCOMPARE(r.rawHeader("Authorization"), QByteArray("Bearer sk-1"));
+            delete p;
+        }
+    }
+
+    void images()
+    {
+        QVERIFY(aiprovider::pixmapToBase64(QPixmap()).isEmpty());
+        const QByteArray png = QByteArray::fromBase64(aiprovider::pixmapToBase64(exampleRequest().messages.first().image).toLatin1());
+        QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+        QVERIFY(png.endsWith(QByteArray::fromHex("49454e44ae426082"))); // IEND: a complete file
+        QCOMPARE(aiprovider::imageMediaType(QByteArray::fromHex("ffd8ffe0")), QStringLiteral("image/jpeg"));
+        QCOMPARE(aiprovider::imageMediaType("GIF89a..."), QStringLiteral("image/gif"));
+        QCOMPARE(aiprovider::imageMediaType(QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16)), QStringLiteral("image/webp"));
+        QCOMPARE(aiprovider::imageMediaType("\x89PNG"), QStringLiteral("image/png"));
+    }
+
+    void requestBodies_data()
+    {
+        QTest::addColumn<int>("adapter");
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("anthropic") << 0 << "anthropic_body.json";
+        QTest::newRow("chat completions") << 1 << "chat_body.json";
+        QTest::newRow("responses") << 2 << "responses_body.json";
+    }
+    void requestBodies()
+    {
+        QFETCH(int, adapter);
+        QFETCH(QString, fixture);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
+        const QByteArray body = p->buildRequestBody(exampleRequest());
+        QVERIFY(!body.contains('\n'));
+        const QJsonDocument actual = QJsonDocument::fromJson(maskPng(body));
+        const QJsonDocument expected = QJsonDocument::fromJson(aitest::fixture(fixture));
+        QVERIFY(expected.isObject());
+        QVERIFY2(actual == expected, actual.toJson(QJsonDocument::Compact).constData());
+    }
+
+    // Blank and unset models fall back: the profile's model, else the adapter's own.
+    void modelFallbacks()
+    {
+        AiRequest r;
+        r.model = QStringLiteral("   ");
+        auto model = [](const IAiProvider &p, const AiRequest &r) {
+            return QJsonDocument::fromJson(p.buildRequestBody(r)).object().value(QLatin1String("model")).toString();
+        };
+        QCOMPARE(model(AnthropicProvider(), r), QStringLiteral("claude-sonnet-4-20250514"));
+        QCOMPARE(model(OpenAiChatProvider(), r), QStringLiteral("gpt-4o"));
+        r.model = QStringLiteral(" m ");
+        QCOMPARE(model(OpenAiChatProvider(), r), QStringLiteral(" m "));
+        r.model.clear();
+        aitest::useProfile(aiprofile::kCustomPresetKey, QStringLiteral("custom"), QString(), QStringLiteral("from-profile"));
+        QCOMPARE(model(OpenAiResponsesProvider(), r), QStringLiteral("from-profile"));
+        aitest::useProfile(QStringLiteral("deepseek"), QStringLiteral("openai"), QString(), QString(), 1000u);
+        QCOMPARE(model(OpenAiChatProvider(), r), effectiveModelFor(QStringLiteral("deepseek"), QString()));
+        // Empty system and tools leave their keys out.
+        const QJsonObject body = QJsonDocument::fromJson(AnthropicProvider().buildRequestBody(r)).object();
+        QVERIFY(!body.contains(QLatin1String("system")) && !body.contains(QLatin1String("tools")));
+        aitest::useProfile(aiprofile::kCustomPresetKey, QStringLiteral("custom"), QString(), QString(), 1000u);
+    }
+
+    void recordedStreams_data()
+    {
+        QTest::addColumn<int>("adapter");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("anthropic tool use") << 0 << "anthropic_tool.sse"
+            << "text:I'll take |text:a screenshot.|usage:0/89|end:tool_use|tool:toolu_01A screenshot {\"max_edge\":1280,\"monitor\":1}";
+        QTest::newRow("anthropic text") << 0 << "anthropic_text.sse" << "text:Hello|text:, 世界|usage:12/6|end:end_turn";
+        QTest::newRow("anthropic error event") << 0 << "anthropic_error.sse" << "text:Partial|error:Overloaded (overloaded_error)";
+        QTest::newRow("chat tool calls") << 1 << "chat_tool.sse"
+            << "text:Looking|usage:120/17|end:tool_use|tool:call_abc screenshot {\"monitor\":2}|tool:call_def click {\"x\":5}";
+        QTest::newRow("chat length") << 1 << "chat_text.sse" << "text:Hello|text:, 世界|end:max_tokens";
+        QTest::newRow("responses function call") << 2 << "responses_tool.sse"
+            << "text:Sure|usage:50/12|end:tool_use|tool:call_9 click {\"x\":10,\"y\":20}";
+        QTest::newRow("responses incomplete") << 2 << "responses_text.sse" << "text:Hello|text:, 世界|end:max_tokens";
+        QTest::newRow("responses failed") << 2 << "responses_failed.sse"
+            << "text:Hel|end:|error:The model failed to respond. (server_error)";
+    }
+    void recordedStreams()
+    {
+        QFETCH(int, adapter);
+        QFETCH(QString, fixture);
+        QFETCH(QString, trace);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
+        const QByteArray stream = aitest::fixture(fixture);
+        QVERIFY(!stream.isEmpty());
+        QCOMPARE(play(*p, stream), trace);
+        QCOMPARE(play(*p, aitest::toCrlf(stream)), trace);
+    }
+
+    // Frames that show one rule each.
+    void frames_data()
+    {
+        QTest::addColumn<int>("adapter");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("anthropic empty tool input, no warning") << 0
+            << QList<QByteArray> {R"({"type":"content_block_start","content_block":{"type":"tool_use","id":"t","name":"n"}})",
+                                  R"({"type":"content_block_stop"})"}
+            << "tool:t n {}";
+        QTest::newRow("anthropic bad tool input") << 0
+            << QList<QByteArray> {R"({"type":"content_block_start","content_block":{"type":"tool_use","id":"t","name":"n"}})",
+                                  R"({"type":"content_block_delta","delta":{"type":"input_json_delta","partial_json":"[1]"}})",
+                                  R"({"type":"content_block_stop"})"}
+            << "tool:t n {}";
+        QTest::newRow("anthropic json delta without a tool") << 0
+            << QList<QByteArray> {R"({"type":"content_block_delta","delta":{"type":"input_json_delta","partial_json":"x"}})",
+                                  "not json", R"({"type":"message_delta","delta":{}})"}
+            << "empty";
+        QTest::newRow("chat done only") << 1 << QList<QByteArray> {"[DONE]"} << "end:";
+        QTest::newRow("chat usage before text, null finish") << 1
+            << QList<QByteArray> {R"({"usage":{"prompt_tokens":3},"choices":[{"delta":{"content":"a"},"finish_reason":null}]})"}
+            << "usage:3/0|text:a";
+        QTest::newRow("chat usage with empty choices") << 1
+            << QList<QByteArray> {R"({"usage":{"completion_tokens":4},"choices":[]})"} << "usage:0/4";
+        QTest::newRow("chat missing finish key ends") << 1
+            << QList<QByteArray> {R"({"choices":[{"delta":{"content":"a"}}]})", "[DONE]"} << "text:a|end:end_turn";
+        QTest::newRow("chat indexless fragments, made-up ids") << 1
+            << QList<QByteArray> {R"({"choices":[{"delta":{"tool_calls":[{"function":{"name":"a","arguments":"  "}}]},"finish_reason":null}]})",
+                                  R"({"choices":[{"delta":{"tool_calls":[{"function":{"name":"b","arguments":"[1]"}}]},"finish_reason":"length"}]})",
+                                  "[DONE]"}
+            << "end:tool_use|tool:call_0 a {}|tool:call_1 b {}";
+        QTest::newRow("responses arguments from deltas") << 2
+            << QList<QByteArray> {R"({"type":"response.output_item.added","item":{"type":"function_call","call_id":"c","name":"f"}})",
+                                  R"({"type":"response.function_call_arguments.delta","delta":"{'a'"})",
+                                  R"({"type":"response.function_call_arguments.delta","delta":":"})",
+                                  R"({"type":"response.function_call_arguments.delta","delta":"1}"})",
+                                  R"({"type":"response.output_item.done","item":{"type":"function_call","arguments":""}})",
+                                  R"({"type":"response.completed","response":{}})"}
+            << "empty|end:tool_use|tool:c f {\"a\":1}";
+        QTest::newRow("responses item arguments win") << 2
+            << QList<QByteArray> {R"({"type":"response.output_item.added","item":{"type":"function_call","call_id":"c","name":"f"}})",
+                                  R"({"type":"response.function_call_arguments.delta","delta":"{'a':1}"})",
+                                  R"({"type":"response.output_item.done","item":{"type":"function_call","arguments":"{'b':2}","call_id":"c2"}})"}
+            << "tool:c2 f {\"b\":2}";
+        QTest::newRow("responses error event") << 2
+            << QList<QByteArray> {R"({"type":"response.output_text.delta","delta":"a"})",
+                                  R"({"type":"error","code":"rate_limit_exceeded","message":"Slow down"})"}
+            << "text:a|error:Slow down";
+        QTest::newRow("responses stray delta, empty text, [DONE]") << 2
+            << QList<QByteArray> {R"({"type":"response.function_call_arguments.delta","delta":"x"})",
+                                  R"({"type":"response.output_text.delta"})", "[DONE]"}
+            << "empty";
+    }
+    void frames()
+    {
+        QFETCH(int, adapter);
+        QFETCH(QList<QByteArray>, frames);
+        QFETCH(QString, trace);
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
+        QCOMPARE(playFrames(*p, frames), trace);
+    }
+
+    void sseReader_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QStringList>("payloads");
+        QTest::addColumn<QByteArray>("pending");
+        QTest::newRow("LF") << QByteArray("data: a\n\ndata:b\n\n") << QStringList {"a", "b"} << QByteArray();
+        QTest::newRow("CRLF") << QByteArray("data: a\r\n\r\ndata: b\r\n\r\n") << QStringList {"a", "b"} << QByteArray();
+        QTest::newRow("CR") << QByteArray("data: a\r\rdata: b\r\r") << QStringList {"a", "b"} << QByteArray();
+        QTest::newRow("two data lines joined") << QByteArray("data: x\ndata: y\n\n") << QStringList {"x\ny"} << QByteArray();
+        QTest::newRow("name only, comment") << QByteArray("event: ping\n\n: hi\n\ndata: z\n\n") << QStringList {"z"} << QByteArray();
+        QTest::newRow("unfinished tail") << QByteArray("data: a\n\ndata: b\n") << QStringList {"a"} << QByteArray("data: b\n");
+        QTest::newRow("plain JSON body") << QByteArray("{\"error\":1}") << QStringList {} << QByteArray("{\"error\":1}");
+    }
+    void sseReader()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QStringList, payloads);
+        QFETCH(QByteArray, pending);
+        // Whole, and one byte per read (a CR LF pair split across reads counts once).
+        for (int step : {int(stream.size()), 1}) {
+            SseEventReader reader;
+            QStringList got;
+            QByteArray payload;
+            for (qsizetype i = 0; i < stream.size(); i += step) {
+                reader.append(stream.mid(i, step));
+                while (reader.nextPayload(&payload))
+                    got << QString::fromUtf8(payload);
+            }
+            QCOMPARE(got, payloads);
+            QCOMPARE(reader.pending(), pending);
+        }
+    }
+};
+
+QTEST_MAIN(TestAiProviders)
+#include "tst_aiproviders.moc"
