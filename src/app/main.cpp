@@ -6,11 +6,13 @@
 #include "app/crashcheck.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
+#include "app/localsockets.h"
 #include "app/logger.h"
 #include "app/networkproxy.h"
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
+#include "app/usernotice.h"
 #include "capture/capturemanager.h"
 #include "capture/gesturemanager.h"
 #include "capture/hotkeyservice.h"
@@ -30,6 +32,8 @@
 #include "widgets/vorpixmessagebox.h"
 
 #include <QSystemTrayIcon>
+
+#include <cstdio>
 
 using namespace vorpix;
 
@@ -97,13 +101,23 @@ int qMain(int argc, char **argv)
         guard.waitForPreviousExit(3000);
     if (options.relaunch)
         guard.waitForPreviousExit(5000);
-    if (!guard.tryAcquire(message))
-        return 0;
+    if (!guard.tryAcquire(message)) {
+        if (guard.messageDelivered())
+            return 0;
+        std::fputs("vorpix: another instance is running but did not take the command (see the log)\n", stderr);
+        return 1;
+    }
     if (options.ensureRunning && !guard.isOwner()) {
         qCWarning(vpCore).noquote() << "--ensure-running: 未能干净获得单实例锁(降级态),放弃后台拉起,直接退出";
         return 0;
     }
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::AllKeys);
+    if (const QString notice = localsockets::socketDirNotice(); !notice.isEmpty()) {
+        usernotice::post(QStringLiteral("socket-folder"),
+                         QCoreApplication::translate("vorpix::startup", "Vorpix · 已改用私有的通信目录"),
+                         QCoreApplication::translate("vorpix::startup", "共用的通信目录不安全，可能被其他用户抢先创建：%1")
+                             .arg(notice));
+    }
     // From here on the run ends through the event loop: logout (SIGTERM), Ctrl+C and a
     // closed terminal quit it like the tray does, so the exit-time saves happen.
     platform::installQuitSignalHandlers([](int signal) {
@@ -118,6 +132,7 @@ int qMain(int argc, char **argv)
 
     TrayService &tray = TrayService::instance();
     tray.initialize();
+    usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
     clock.mark("Tray initialized");
 
     // Pins: every pin window belongs to the pin manager (no saved sessions restored yet).

@@ -3,12 +3,14 @@
 #include "app/appcallbacks.h"
 #include "app/logger.h"
 #include "app/singleinstance.h"
+#include "capture/capturenaming.h"
 #include "capture/postcapture.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,12 +51,21 @@ int runScreenshot(const StartOptions &options, const std::function<QImage()> &gr
         writeLine(stderr, QStringLiteral("Capture failed"));
         return 1;
     }
-    const QString output = !options.screenshotOutput.isEmpty()
-                               ? options.screenshotOutput
-                               : defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
-                                                       QDateTime::currentDateTime());
+    QString output = options.screenshotOutput;
     QString error;
-    const bool saved = postcapture::writeImageFile(image, output, "png", -1, &error);
+    bool saved = false;
+    if (!output.isEmpty()) {
+        saved = postcapture::writeImageFile(image, output, "png", -1, &error);
+    } else {
+        // Another run in the same second chooses the same name: the name is claimed
+        // exclusively, and a taken one gives way to "_2", "_3", …
+        const QFileInfo first(defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
+                                                    QDateTime::currentDateTime()));
+        output = naming::firstFreePath(first.path(), first.completeBaseName(), first.suffix(), [&](const QString &path) {
+            saved = postcapture::writeImageFile(image, path, "png", -1, &error, checkedfile::Existing::Refuse);
+            return !saved && QFileInfo::exists(path);
+        });
+    }
     writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
     if (!saved)
         qCWarning(vpCore).noquote() << "Screenshot · not saved ·" << output << "·" << error;

@@ -83,7 +83,7 @@ QStringList externalArguments(const QString &argumentText, const QString &filePa
 }
 
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                    QString *error)
+                    QString *error, checkedfile::Existing existing)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -104,7 +104,7 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
     if (!writer.write(image))
         return fail(writer.errorString());
     QString why;
-    if (!checkedfile::write(path, encoded, &why))
+    if (!checkedfile::write(path, encoded, &why, existing))
         return fail(why);
     return true;
 }
