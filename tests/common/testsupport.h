@@ -70,6 +70,23 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A small tmpfs mounted at `mountPoint` (created when missing) for the object's
+// lifetime, to show what a full disk does. Mounting needs root (CI runs as root):
+// without it isMounted() is false and the test skips with QSKIP, visibly.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const QString &mountPoint, int kilobytes = 256);
+    ~SmallTmpfs();
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+    // Writes a filler file until no byte is left; true when the disk is then full.
+    bool fill();
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
 bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
 
