@@ -41,7 +41,7 @@ int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
     const startup::StartClock clock;
-    startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
+    const bool scaleSet = startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
 
     Application app(argc, argv);
@@ -50,9 +50,10 @@ int qMain(int argc, char **argv)
     clock.mark("QApplication ctor");
 
     // Phase B: services every run mode needs.
+    const bool crashHandler = installCrashHandlerEarly(Application::dataPath());
     app.initialize();
     clock.mark("app.initialize");
-    checkCrashesAndInstallHandler(Application::dataPath());
+    announceCrashes(Application::dataPath(), crashHandler);
     NetworkProxy::applyFromConfig();
     QObject::connect(&ConfigManager::instance(), &ConfigManager::networkProxyChanged, &app,
                      &NetworkProxy::applyFromConfig);
@@ -66,6 +67,9 @@ int qMain(int argc, char **argv)
         qCInfo(vpCore).noquote() << "Process DPI awareness · " + dpi;
         ScreenCaptureService::instance().appendDiagLog(dpi);
     }
+    // Read by the application object: programs the instance starts get their own scale.
+    if (scaleSet)
+        qunsetenv("QT_SCALE_FACTOR");
 
     // Phase C: the command line and its one-shot, dump and headless branches.
     QStringList argumentWarnings;
