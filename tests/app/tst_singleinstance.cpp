@@ -9,13 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
-#include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -323,24 +321,8 @@ private Q_SLOTS:
         QCOMPARE(::stat(path.constData(), &before), 0);
 
         // This thread runs no event loop meanwhile: nothing is accepted; fill the queue.
-        QList<int> queued;
-        auto closeQueued = qScopeGuard([&] {
-            for (int fd : std::as_const(queued))
-                ::close(fd);
-        });
-        for (int i = 0; i < 4096; ++i) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            sockaddr_un addr {};
-            addr.sun_family = AF_UNIX;
-            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-            if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
-                const int err = errno;
-                ::close(fd);
-                QCOMPARE(err, EAGAIN);
-                break;
-            }
-            queued << fd;
-        }
+        test::FullConnectionQueue queue(QString::fromLocal8Bit(path));
+        QVERIFY(queue.isFull());
 
         SingleInstance second;
         QVERIFY(!second.tryAcquire(QStringLiteral("noop")));
@@ -352,9 +334,7 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino, before.st_ino);
         QVERIFY(owner->isOwner());
 
-        closeQueued.dismiss();
-        for (int fd : std::as_const(queued))
-            ::close(fd);
+        queue.release();
         owner.reset();
         SingleInstance next;
         QVERIFY(next.tryAcquire(QStringLiteral("x")));

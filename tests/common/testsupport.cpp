@@ -10,7 +10,10 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vorpix::test {
@@ -160,6 +163,34 @@ bool SmallTmpfs::fill()
     }
     ::close(fd);
     return err == ENOSPC;
+}
+
+FullConnectionQueue::FullConnectionQueue(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un addr {};
+    if (native.size() >= qsizetype(sizeof(addr.sun_path)))
+        return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+    for (int i = 0; i < 4096; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0) {
+            m_full = errno == EAGAIN;
+            ::close(fd);
+            return;
+        }
+        m_fds << fd;
+    }
+}
+
+void FullConnectionQueue::release()
+{
+    for (int fd : std::as_const(m_fds))
+        ::close(fd);
+    m_fds.clear();
 }
 
 bool writeFile(const QString &path, const QByteArray &content)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,22 @@ public:
 private:
     QString m_path;
     bool m_mounted = false;
+};
+
+// Connections to the Unix socket at `path`, made until its queue of connections not
+// yet accepted is full (an owner that stalls takes no more), held until release() or
+// the object's end.
+class FullConnectionQueue {
+public:
+    explicit FullConnectionQueue(const QString &path);
+    ~FullConnectionQueue() { release(); }
+    // True when the queue filled up (a further connect was refused with EAGAIN).
+    bool isFull() const { return m_full; }
+    void release();
+
+private:
+    QList<int> m_fds;
+    bool m_full = false;
 };
 
 bool writeFile(const QString &path, const QByteArray &content);

@@ -8,16 +8,11 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <cstring>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace vorpix;
 
@@ -74,7 +69,9 @@ private:
     }
     static bool finishedCleanly(QProcess *p, int timeoutMs)
     {
-        return p->waitForFinished(timeoutMs) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        // waitForFinished() is false for a process whose end was already seen.
+        return (p->state() == QProcess::NotRunning || p->waitForFinished(timeoutMs))
+               && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     }
 
 private Q_SLOTS:
@@ -157,26 +154,12 @@ private Q_SLOTS:
         const pid_t ownerPid = pid_t(owner->property("pid").toLongLong());
         QCOMPARE(::kill(ownerPid, SIGSTOP), 0);
 
-        QList<int> queued;
-        auto closeQueued = qScopeGuard([&] {
-            for (int fd : std::as_const(queued))
-                ::close(fd);
-        });
-        for (int i = 0; i < 4096; ++i) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            sockaddr_un addr {};
-            addr.sun_family = AF_UNIX;
-            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-            if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
-                ::close(fd);
-                break;
-            }
-            queued << fd;
-        }
+        test::FullConnectionQueue queue(QString::fromLocal8Bit(path));
+        QVERIFY(queue.isFull());
 
         const QList<QProcess *> later = {start({QStringLiteral("--minimized")}), start({QStringLiteral("--minimized")})};
         for (QProcess *p : later) {
-            QVERIFY(p->waitForFinished(15000));
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(15000));
             QCOMPARE(p->exitCode(), 1);
             QVERIFY(!linesOf(p).filter(QStringLiteral("does not answer")).isEmpty());
         }

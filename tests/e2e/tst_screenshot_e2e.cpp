@@ -81,7 +81,7 @@ private Q_SLOTS:
             p->start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--screenshot"), QStringLiteral("full")});
         QStringList written;
         for (QProcess *p : std::as_const(runs)) {
-            QVERIFY(p->waitForFinished(30000));
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(30000));
             QCOMPARE(p->exitCode(), 0);
             written << QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed().mid(4);
         }
