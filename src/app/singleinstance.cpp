@@ -93,13 +93,30 @@ bool SingleInstance::isForwardable(const QString &message)
     return message.toUtf8().size() <= kMaxMessageBytes && !hasControlCharacters(message);
 }
 
-bool SingleInstance::forward(const QString &path, const QString &message)
+SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QString &message)
 {
-    // The lock is held, so an instance runs; a refused or missing socket means it is
-    // still starting (it listens right after taking the lock) or does not answer.
+    // While the lock is held an instance runs; a refused or missing socket means it is
+    // still starting (it listens right after taking the lock) or does not answer. The
+    // lock is asked again before every try: an instance that ended meanwhile leaves
+    // it to this process.
     for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
         if (attempt > 0)
             QThread::msleep(kRetryPauseMs);
+        QString why;
+        switch (lockFile(path + QStringLiteral(".lock"), &m_lockFd, &why)) {
+        case Lock::Taken:
+            return HandOver::LockTaken;
+        case Lock::Failed:
+            qCWarning(vpCore).noquote() << "Single instance · cannot lock" << path + QStringLiteral(".lock") << "·" << why;
+            return HandOver::LockFailed;
+        case Lock::Busy:
+            break;
+        }
+        if (!isForwardable(message)) {
+            qCWarning(vpCore).noquote()
+                << "Already running · the command cannot be handed over: it holds a line break or another control character";
+            return HandOver::NotForwardable;
+        }
         QLocalSocket socket;
         socket.connectToServer(path, QIODevice::ReadWrite);
         if (!socket.waitForConnected(kConnectWaitMs)) {
@@ -112,7 +129,7 @@ bool SingleInstance::forward(const QString &path, const QString &message)
         if (!localsockets::isPeerSameUser(socket.socketDescriptor())) {
             qCWarning(vpCore).noquote() << "SingleInstance · the socket's owner is another user · not forwarding";
             socket.abort();
-            return false;
+            return HandOver::NoAnswer;
         }
         const QByteArray line = message.toUtf8() + '\n';
         const bool written = socket.write(line) == line.size() && socket.flush()
@@ -120,10 +137,30 @@ bool SingleInstance::forward(const QString &path, const QString &message)
         socket.disconnectFromServer();
         if (written) {
             qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
-            return true;
+            return HandOver::Delivered;
         }
     }
-    return false;
+    qCWarning(vpCore).noquote() << "Already running · the running instance does not answer · command not delivered:"
+                                << message;
+    return HandOver::NoAnswer;
+}
+
+bool SingleInstance::forward(const QString &message)
+{
+    const QString path = socketPath();
+    if (path.isEmpty() || m_lockFd >= 0)
+        return false;
+    switch (handOver(path, message)) {
+    case HandOver::Delivered:
+        return true;
+    case HandOver::LockTaken:
+        // No instance runs. This guard never listens: let the lock go at once.
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool SingleInstance::tryAcquire(const QString &message)
@@ -136,24 +173,17 @@ bool SingleInstance::tryAcquire(const QString &message)
         return true;
     }
     if (m_lockFd < 0) {
-        QString why;
-        switch (lockFile(path + QStringLiteral(".lock"), &m_lockFd, &why)) {
-        case Lock::Busy:
-            if (!isForwardable(message)) {
-                qCWarning(vpCore).noquote()
-                    << "Already running · the command cannot be handed over: it holds a line break or another control character";
-                return false;
-            }
-            m_delivered = forward(path, message);
-            if (!m_delivered)
-                qCWarning(vpCore).noquote() << "Already running · the running instance does not answer · command not delivered:"
-                                            << message;
+        switch (handOver(path, message)) {
+        case HandOver::Delivered:
+            m_delivered = true;
             return false;
-        case Lock::Failed:
-            qCWarning(vpCore).noquote() << "Single instance · cannot lock" << path + QStringLiteral(".lock") << "·" << why
-                                        << "· running unguarded";
+        case HandOver::NoAnswer:
+        case HandOver::NotForwardable:
+            return false;
+        case HandOver::LockFailed:
+            qCWarning(vpCore).noquote() << "Single instance · running unguarded";
             return true;
-        case Lock::Taken:
+        case HandOver::LockTaken:
             break;
         }
     }

@@ -32,6 +32,10 @@ public:
     // Waits until no instance holds the lock any more, and then holds it itself; false
     // when one still does after `timeoutMs`.
     bool waitForPreviousExit(int timeoutMs);
+    // Only hands `message` to the running instance, never taking its place (the
+    // starts that cannot be the instance); false when no instance took it (none runs,
+    // it does not answer, or the message is not isForwardable()).
+    bool forward(const QString &message);
 
     // The socket's name: "Vorpix.SingleInstance.v1" plus the world and portable suffix.
     static QString kName();
@@ -53,8 +57,9 @@ private Q_SLOTS:
     void onNewConnection();
 
 private:
-    bool forward(const QString &path, const QString &message);
-    bool takeLock(const QString &path);
+    enum class HandOver { Delivered, LockTaken, NoAnswer, NotForwardable, LockFailed };
+    // Takes the lock when it is free (LockTaken), else hands `message` to its holder.
+    HandOver handOver(const QString &path, const QString &message);
     void readFrom(QLocalSocket *socket, bool atEnd);
 
     QLocalServer *m_server = nullptr;
