@@ -79,7 +79,7 @@ private slots:
         QTemporaryDir dir;
         test::SmallTmpfs disk(dir.filePath(QStringLiteral("small")));
         if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
         const QString path = disk.path() + QStringLiteral("/out.bin");
         const QByteArray old(100 * 1024, 'o');
         QVERIFY(checkedfile::write(path, old));

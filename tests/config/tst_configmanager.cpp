@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         test::SmallTmpfs disk(m_dir.filePath(QStringLiteral("small")), 64);
         if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
         const QString file = disk.path() + QStringLiteral("/config.ini");
         ConfigManager cm;
         cm.loadFile(file);

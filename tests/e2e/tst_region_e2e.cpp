@@ -76,7 +76,7 @@ private Q_SLOTS:
         Program vorpix;
         test::SmallTmpfs shots(vorpix.screenshots(), 64);
         if (!shots.isMounted())
-            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
         test::SmallTmpfs thumbs(vorpix.dataDir() + QStringLiteral("/thumbnails"), 64);
         QVERIFY(thumbs.isMounted() && shots.fill() && thumbs.fill());
         QVERIFY2(vorpix.start(), vorpix.out.constData());

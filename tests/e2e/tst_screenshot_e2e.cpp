@@ -99,7 +99,7 @@ private Q_SLOTS:
         QTemporaryDir home;
         test::SmallTmpfs disk(home.filePath(QStringLiteral("small")));
         if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
         const QString out = disk.path() + QStringLiteral("/out.png");
         QVERIFY(test::writeFile(out, "the previous picture"));
         QVERIFY(disk.fill());

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(store.ok());
         SmallTmpfs disk(store.thumbDir(), 64);
         if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
         QVERIFY(disk.fill());
         const PreparedShot shot = store->prepareShotBlob(solidImage(300, 200, QColor(10, 20, 30)), 1.0, QString(),
                                                          QString(), QString());

@@ -58,7 +58,7 @@ private Q_SLOTS:
         test::ScopedDataHome home;
         test::SmallTmpfs disk(home.dataDir(), 64);
         if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
         QVERIFY(test::writeFile(home.dataDir() + "/config.ini", "[ui]\ntheme=light\n"));
         QByteArray big = "[ui]\n";
         for (int i = 0; big.size() < 200 * 1024; ++i)
