@@ -3,7 +3,6 @@
 #include "app/appcallbacks.h"
 #include "app/logger.h"
 #include "app/singleinstance.h"
-#include "capture/capturenaming.h"
 #include "capture/postcapture.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
@@ -11,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -80,14 +78,13 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
     if (!output.isEmpty()) {
         saved = postcapture::writeImageFile(image, output, "png", -1, &error);
     } else {
-        // Another run in the same second chooses the same name: the name is claimed
-        // exclusively, and a taken one gives way to "_2", "_3", …
-        const QFileInfo first(defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
-                                                    QDateTime::currentDateTime()));
-        output = naming::firstFreePath(first.path(), first.completeBaseName(), first.suffix(), [&](const QString &path) {
-            saved = postcapture::writeImageFile(image, path, "png", -1, &error, checkedfile::Existing::Refuse);
-            return !saved && QFileInfo::exists(path);
-        });
+        // Another run in the same second chooses the same name: a taken one gives way.
+        output = defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
+                                       QDateTime::currentDateTime());
+        const QString written = postcapture::writeImageFileUnderNewName(image, output, "png", -1, &error);
+        saved = !written.isEmpty();
+        if (saved)
+            output = written;
     }
     writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
     if (!saved)

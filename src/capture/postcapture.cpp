@@ -1,13 +1,14 @@
 #include "capture/postcapture.h"
 
 #include "app/checkedfile.h"
+#include "capture/capturenaming.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
-#include <QBuffer>
 
 namespace vorpix::postcapture {
 
@@ -107,6 +108,19 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
     if (!checkedfile::write(path, encoded, &why, existing))
         return fail(why);
     return true;
+}
+
+QString writeImageFileUnderNewName(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                                   QString *error)
+{
+    bool written = false;
+    const QFileInfo first(path);
+    const QString chosen =
+        naming::firstFreePath(first.path(), first.completeBaseName(), first.suffix(), [&](const QString &candidate) {
+            written = writeImageFile(image, candidate, format, quality, error, checkedfile::Existing::Refuse);
+            return !written && QFileInfo::exists(candidate);
+        });
+    return written ? chosen : QString();
 }
 
 } // namespace vorpix::postcapture

@@ -92,4 +92,12 @@ QStringList externalArguments(const QString &argumentText, const QString &filePa
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
                     QString *error, checkedfile::Existing existing = checkedfile::Existing::Replace);
 
+// Writes the image under a name nobody has taken: `path`, or when a file of that name
+// exists (another save or process in the same second), the first free of
+// "<base>_2.<ext>", "<base>_3.<ext>", … Each name is claimed exclusively, so two
+// writers never share one. Returns the path written; empty on failure (`error` says
+// why).
+QString writeImageFileUnderNewName(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                                   QString *error);
+
 } // namespace vorpix::postcapture
