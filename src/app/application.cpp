@@ -27,8 +27,8 @@ constexpr auto kDomain = "vorpix.app";
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    if (qEnvironmentVariableIsEmpty("VORPIX_DEV") && looksLikeDevBuildPath(QCoreApplication::applicationFilePath()))
-        qputenv("VORPIX_DEV", "1");
+    if (looksLikeDevBuildPath(QCoreApplication::applicationFilePath()))
+        datapaths::markDevWorld();
     const bool dev = isDevInstance();
     setApplicationName(dev ? QStringLiteral("Vorpix-Dev") : QStringLiteral("Vorpix"));
     setApplicationDisplayName(dev ? QStringLiteral("Vorpix (Dev)") : QStringLiteral("Vorpix"));

@@ -132,6 +132,9 @@ QString forwardMessage(const StartOptions &o)
         return QStringLiteral("run-workflow:") + o.workflowToRun;
     if (!o.imageToEdit.isEmpty())
         return QStringLiteral("edit:") + o.imageToEdit;
+    // Autostart and restarts start minimised: they ask for nothing, so nothing happens.
+    if (o.minimized)
+        return QStringLiteral("noop");
     return QStringLiteral("capture-region");
 }
 

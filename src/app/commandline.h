@@ -52,7 +52,8 @@ struct RenderDump {
 };
 RenderDump chosenRenderDump(const StartOptions &options);
 
-// The message an interactive start hands to a running instance.
+// The message an interactive start hands to a running instance. A plain start asks
+// for a region capture; a minimised one (autostart, restarts) for nothing ("noop").
 QString forwardMessage(const StartOptions &options);
 
 // Minimised: no welcome balloon and no plain-start hub.

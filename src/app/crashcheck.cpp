@@ -1,5 +1,6 @@
 #include "app/crashcheck.h"
 
+#include "app/datapaths.h"
 #include "app/logger.h"
 #include "platform/crashhandler.h"
 
@@ -8,7 +9,14 @@
 
 namespace vorpix {
 
-bool checkCrashesAndInstallHandler(const QString &dataDir)
+bool installCrashHandlerEarly(const QString &dataDir)
+{
+    // The folder is owner-only before anything is written into it.
+    datapaths::ensureAppDataDir();
+    return platform::installCrashHandler(dataDir + QStringLiteral("/crashes"), 5, QStringLiteral("gui"));
+}
+
+void announceCrashes(const QString &dataDir, bool installed)
 {
     const QString folder = dataDir + QStringLiteral("/crashes");
     const QString stamp = folder + QStringLiteral("/.last-start");
@@ -28,13 +36,11 @@ bool checkCrashesAndInstallHandler(const QString &dataDir)
         }
     }
 
-    const bool installed = platform::installCrashHandler(folder, 5, QStringLiteral("gui"));
     QFile marker(stamp);
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         marker.close();
     qCInfo(vpCore).noquote() << QStringLiteral("Crash handler %1 → %2")
                                     .arg(installed ? QStringLiteral("installed") : QStringLiteral("unavailable"), folder);
-    return installed;
 }
 
 } // namespace vorpix

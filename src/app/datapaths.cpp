@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <mutex>
 
 namespace vorpix::datapaths {
@@ -21,9 +22,18 @@ bool isPortable()
     return portable;
 }
 
+namespace {
+std::atomic<bool> g_markedDev {false};
+} // namespace
+
 bool isDevWorld()
 {
-    return !qEnvironmentVariableIsEmpty("VORPIX_DEV");
+    return g_markedDev.load() || !qEnvironmentVariableIsEmpty("VORPIX_DEV");
+}
+
+void markDevWorld()
+{
+    g_markedDev.store(true);
 }
 
 QString appDataDirFor(const QString &exeDir, bool portable, bool devWorld)

@@ -7,8 +7,12 @@ namespace vorpix::datapaths {
 // True when a "portable.ini" sits beside the executable. Decided once per process.
 bool isPortable();
 
-// True when the environment variable VORPIX_DEV is non-empty (the development world).
+// True in the development world: the environment variable VORPIX_DEV is non-empty, or
+// this process was marked by markDevWorld().
 bool isDevWorld();
+// Puts this process in the development world (an executable in a development build
+// folder) without setting VORPIX_DEV, so programs it starts do not inherit the world.
+void markDevWorld();
 
 // The data directory: beside the executable in portable mode ("data" or "data-dev"),
 // otherwise the per-user application-data location. Follows VORPIX_DEV on every call.

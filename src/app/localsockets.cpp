@@ -1,13 +1,16 @@
 #include "app/localsockets.h"
 
 #include "app/datapaths.h"
+#include "app/logger.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMutex>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -49,35 +52,120 @@ void fail(QString *error, const QString &text)
 
 } // namespace
 
+namespace {
+
+// Creates `path` 0700 when missing, then accepts it only when it is private.
+bool makePrivateDir(const QByteArray &path, QString *why)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QStringLiteral("cannot create it: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return isPrivateDir(path, why);
+}
+
+QByteArray homeFallback()
+{
+    QByteArray home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? size : 16384, Qt::Uninitialized);
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found
+        && found->pw_dir && found->pw_dir[0] == '/')
+        home = found->pw_dir;
+    if (home.isEmpty())
+        return {};
+    char host[256] = {};
+    if (::gethostname(host, sizeof(host) - 1) != 0 || !host[0])
+        std::strcpy(host, "localhost");
+    QByteArray name(host);
+    name.replace('/', '_');
+    return home + "/.cache/vorpix-" + name;
+}
+
+QMutex g_noticeMutex;
+QString g_notice;
+bool g_noticeLogged = false;
+
+} // namespace
+
+QString chooseSocketDir(const SocketDirCandidates &c, QString *error, QString *notice)
+{
+    QString why;
+    if (!c.runtime.isEmpty() && isPrivateDir(c.runtime, &why))
+        return QString::fromLocal8Bit(c.runtime);
+
+    // Refuse, never repair: a folder someone else made or opened up may already hold
+    // a socket of theirs waiting for our commands.
+    if (makePrivateDir(c.shared, &why))
+        return QString::fromLocal8Bit(c.shared);
+    const QString refused = QStringLiteral("socket folder %1 refused: %2").arg(QString::fromLocal8Bit(c.shared), why);
+
+    // Folders nobody else can create: the session's runtime folder, else one in the home.
+    QString tried;
+    if (c.xdgRuntime.startsWith('/')) {
+        if (isPrivateDir(c.xdgRuntime, &why)) {
+            fail(notice, refused + QStringLiteral("; using %1").arg(QString::fromLocal8Bit(c.xdgRuntime)));
+            return QString::fromLocal8Bit(c.xdgRuntime);
+        }
+        tried += QStringLiteral("; %1: %2").arg(QString::fromLocal8Bit(c.xdgRuntime), why);
+    }
+    if (!c.home.isEmpty()) {
+        const qsizetype slash = c.home.lastIndexOf('/');
+        if (slash > 0)
+            ::mkdir(c.home.left(slash).constData(), 0700);
+        if (makePrivateDir(c.home, &why)) {
+            fail(notice, refused + QStringLiteral("; using %1").arg(QString::fromLocal8Bit(c.home)));
+            return QString::fromLocal8Bit(c.home);
+        }
+        tried += QStringLiteral("; %1: %2").arg(QString::fromLocal8Bit(c.home), why);
+    }
+    fail(error, refused + tried);
+    return {};
+}
+
 QString socketDir(QString *error)
 {
     QString why;
     const QByteArray override = qgetenv("VORPIX_SOCKET_DIR");
     if (!override.isEmpty()) {
+        if (!override.startsWith('/')) {
+            fail(error, QStringLiteral("socket folder %1 refused: not an absolute path").arg(QString::fromLocal8Bit(override)));
+            return {};
+        }
         if (isPrivateDir(override, &why))
             return QString::fromLocal8Bit(override);
         fail(error, QStringLiteral("socket folder %1 refused: %2").arg(QString::fromLocal8Bit(override), why));
         return {};
     }
 
-    const uid_t uid = ::geteuid();
-    const QByteArray runtime = "/run/user/" + QByteArray::number(uint(uid));
-    if (isPrivateDir(runtime, &why))
-        return QString::fromLatin1(runtime);
+    const QByteArray uid = QByteArray::number(uint(::geteuid()));
+    SocketDirCandidates candidates;
+    candidates.runtime = "/run/user/" + uid;
+    candidates.shared = "/tmp/vorpix-" + uid;
+    QString notice;
+    QString dir = chooseSocketDir(candidates, error, &notice);
+    if (dir.isEmpty()) {
+        // Only now look further: the usual case reads no environment and no password database.
+        candidates.xdgRuntime = qgetenv("XDG_RUNTIME_DIR");
+        candidates.home = homeFallback();
+        dir = chooseSocketDir(candidates, error, &notice);
+    }
+    QMutexLocker lock(&g_noticeMutex);
+    g_notice = notice;
+    if (!notice.isEmpty() && !g_noticeLogged) {
+        g_noticeLogged = true;
+        qCWarning(vpCore).noquote() << "Local sockets ·" << notice;
+    }
+    return dir;
+}
 
-    const QByteArray fallback = "/tmp/vorpix-" + QByteArray::number(uint(uid));
-    if (::mkdir(fallback.constData(), 0700) != 0 && errno != EEXIST) {
-        fail(error, QStringLiteral("cannot create %1: %2")
-                        .arg(QString::fromLatin1(fallback), QString::fromLocal8Bit(std::strerror(errno))));
-        return {};
-    }
-    // Refuse, never repair: a folder someone else made or opened up may already hold
-    // a socket of theirs waiting for our commands.
-    if (!isPrivateDir(fallback, &why)) {
-        fail(error, QStringLiteral("socket folder %1 refused: %2").arg(QString::fromLatin1(fallback), why));
-        return {};
-    }
-    return QString::fromLatin1(fallback);
+QString socketDirNotice()
+{
+    socketDir();
+    QMutexLocker lock(&g_noticeMutex);
+    return g_notice;
 }
 
 QString nameSuffix()
@@ -106,27 +194,11 @@ QString socketPath(const QString &name, QString *error)
     return path;
 }
 
-bool removeStaleSocket(const QString &path)
+bool removeSocketFile(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    if (native.size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
-        return false;
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
-    const int rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
-    const int err = errno;
-    ::close(fd);
-    // Only a refused connection proves nobody listens; a full backlog (EAGAIN) or any
-    // other error leaves the socket alone.
-    if (rc == 0 || err != ECONNREFUSED)
         return false;
     return ::unlink(native.constData()) == 0;
 }

@@ -6,12 +6,14 @@
 #include "app/crashcheck.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
+#include "app/localsockets.h"
 #include "app/logger.h"
 #include "app/savedir.h"
 #include "app/networkproxy.h"
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
+#include "app/usernotice.h"
 #include "capture/capturemanager.h"
 #include "capture/gesturemanager.h"
 #include "capture/hotkeyservice.h"
@@ -34,13 +36,15 @@
 
 #include <QSystemTrayIcon>
 
+#include <cstdio>
+
 using namespace vorpix;
 
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
     const startup::StartClock clock;
-    startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
+    const bool scaleSet = startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
     // Without a reachable X display the application object is built on the offscreen
     // platform: the runs that need no screen work, the others say what is missing.
@@ -53,9 +57,10 @@ int qMain(int argc, char **argv)
     clock.mark("QApplication ctor");
 
     // Phase B: services every run mode needs.
+    const bool crashHandler = installCrashHandlerEarly(Application::dataPath());
     app.initialize();
     clock.mark("app.initialize");
-    checkCrashesAndInstallHandler(Application::dataPath());
+    announceCrashes(Application::dataPath(), crashHandler);
     NetworkProxy::applyFromConfig();
     QObject::connect(&ConfigManager::instance(), &ConfigManager::networkProxyChanged, &app,
                      &NetworkProxy::applyFromConfig);
@@ -69,6 +74,9 @@ int qMain(int argc, char **argv)
         qCInfo(vpCore).noquote() << "Process DPI awareness · " + dpi;
         ScreenCaptureService::instance().appendDiagLog(dpi);
     }
+    // Read by the application object: programs the instance starts get their own scale.
+    if (scaleSet)
+        qunsetenv("QT_SCALE_FACTOR");
 
     // Phase C: the command line and its one-shot, dump and headless branches.
     QStringList argumentWarnings;
@@ -108,13 +116,23 @@ int qMain(int argc, char **argv)
         guard.waitForPreviousExit(3000);
     if (options.relaunch)
         guard.waitForPreviousExit(5000);
-    if (!guard.tryAcquire(message))
-        return 0;
+    if (!guard.tryAcquire(message)) {
+        if (guard.messageDelivered())
+            return 0;
+        std::fputs("vorpix: another instance is running but did not take the command (see the log)\n", stderr);
+        return 1;
+    }
     if (options.ensureRunning && !guard.isOwner()) {
         qCWarning(vpCore).noquote() << "--ensure-running: 未能干净获得单实例锁(降级态),放弃后台拉起,直接退出";
         return 0;
     }
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::AllKeys);
+    if (const QString notice = localsockets::socketDirNotice(); !notice.isEmpty()) {
+        usernotice::post(QStringLiteral("socket-folder"),
+                         QCoreApplication::translate("vorpix::startup", "Vorpix · 已改用私有的通信目录"),
+                         QCoreApplication::translate("vorpix::startup", "共用的通信目录不安全，可能被其他用户抢先创建：%1")
+                             .arg(notice));
+    }
     // From here on the run ends through the event loop: logout (SIGTERM), Ctrl+C and a
     // closed terminal quit it like the tray does, so the exit-time saves happen.
     platform::installQuitSignalHandlers([](int signal) {
@@ -129,6 +147,7 @@ int qMain(int argc, char **argv)
 
     TrayService &tray = TrayService::instance();
     tray.initialize();
+    usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
     clock.mark("Tray initialized");
 
     // Pins: every pin window belongs to the pin manager (no saved sessions restored yet).

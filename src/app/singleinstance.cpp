@@ -4,10 +4,15 @@
 #include "app/logger.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace vorpix {
@@ -17,12 +22,44 @@ namespace {
 constexpr int kConnectWaitMs = 250;
 constexpr int kProbeAttempts = 4;
 constexpr int kRetryPauseMs = 120;
-constexpr qsizetype kMaxPending = 64 * 1024;
+constexpr int kLockPollMs = 80;
 const char *const kBufferProperty = "vxPending";
+const char *const kDroppedProperty = "vxDropped";
 
-QString trimmedMessage(const QByteArray &bytes)
+enum class Lock { Taken, Busy, Failed };
+
+// Takes the exclusive lock on `path` without waiting. The descriptor is not inherited by
+// programs the instance starts, so only this process ever holds the lock.
+Lock lockFile(const QString &path, int *fd, QString *why)
 {
-    return QString::fromUtf8(bytes.trimmed());
+    const int f = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (f < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return Lock::Failed;
+    }
+    int rc;
+    do {
+        rc = ::flock(f, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        *fd = f;
+        return Lock::Taken;
+    }
+    const int err = errno;
+    ::close(f);
+    if (err == EWOULDBLOCK)
+        return Lock::Busy;
+    *why = QString::fromLocal8Bit(std::strerror(err));
+    return Lock::Failed;
+}
+
+bool hasControlCharacters(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -32,7 +69,14 @@ SingleInstance::SingleInstance(QObject *parent)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The socket goes first, while the lock still says it is ours to remove.
+    delete m_server;
+    m_server = nullptr;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
 
 QString SingleInstance::kName()
 {
@@ -44,77 +88,119 @@ QString SingleInstance::socketPath(QString *error)
     return localsockets::socketPath(kName(), error);
 }
 
+bool SingleInstance::isForwardable(const QString &message)
+{
+    return message.toUtf8().size() <= kMaxMessageBytes && !hasControlCharacters(message);
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QString &message)
+{
+    // While the lock is held an instance runs; a refused or missing socket means it is
+    // still starting (it listens right after taking the lock) or does not answer. The
+    // lock is asked again before every try: an instance that ended meanwhile leaves
+    // it to this process.
+    for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(kRetryPauseMs);
+        QString why;
+        switch (lockFile(path + QStringLiteral(".lock"), &m_lockFd, &why)) {
+        case Lock::Taken:
+            return HandOver::LockTaken;
+        case Lock::Failed:
+            qCWarning(vpCore).noquote() << "Single instance · cannot lock" << path + QStringLiteral(".lock") << "·" << why;
+            return HandOver::LockFailed;
+        case Lock::Busy:
+            break;
+        }
+        if (!isForwardable(message)) {
+            qCWarning(vpCore).noquote()
+                << "Already running · the command cannot be handed over: it holds a line break or another control character";
+            return HandOver::NotForwardable;
+        }
+        QLocalSocket socket;
+        socket.connectToServer(path, QIODevice::ReadWrite);
+        if (!socket.waitForConnected(kConnectWaitMs)) {
+            qCInfo(vpCore).noquote() << QStringLiteral("SingleInstance probe attempt %1 failed (%2) · retrying")
+                                            .arg(attempt)
+                                            .arg(int(socket.error()));
+            continue;
+        }
+        // The folder is private, but check who answers before handing it a command.
+        if (!localsockets::isPeerSameUser(socket.socketDescriptor())) {
+            qCWarning(vpCore).noquote() << "SingleInstance · the socket's owner is another user · not forwarding";
+            socket.abort();
+            return HandOver::NoAnswer;
+        }
+        const QByteArray line = message.toUtf8() + '\n';
+        const bool written = socket.write(line) == line.size() && socket.flush()
+                             && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kConnectWaitMs));
+        socket.disconnectFromServer();
+        if (written) {
+            qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
+            return HandOver::Delivered;
+        }
+    }
+    qCWarning(vpCore).noquote() << "Already running · the running instance does not answer · command not delivered:"
+                                << message;
+    return HandOver::NoAnswer;
+}
+
 bool SingleInstance::forward(const QString &message)
 {
     const QString path = socketPath();
-    if (path.isEmpty())
+    if (path.isEmpty() || m_lockFd >= 0)
         return false;
-    for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(path, QIODevice::ReadWrite);
-        if (socket.waitForConnected(kConnectWaitMs)) {
-            // The folder is private, but check who answers before handing it a command.
-            if (!localsockets::isPeerSameUser(socket.socketDescriptor())) {
-                qCWarning(vpCore).noquote() << "SingleInstance · the socket's owner is another user · not forwarding";
-                socket.abort();
-                return false;
-            }
-            socket.write(message.toUtf8() + '\n');
-            socket.flush();
-            socket.waitForBytesWritten(kConnectWaitMs);
-            socket.disconnectFromServer();
-            qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
-            return true;
-        }
-        const QLocalSocket::LocalSocketError error = socket.error();
-        if (error == QLocalSocket::ServerNotFoundError)
-            return false;
-        // Refused means nobody listens: the owner died and left its socket behind.
-        // Clear it now rather than spending the retries on it.
-        if (error == QLocalSocket::ConnectionRefusedError && localsockets::removeStaleSocket(path)) {
-            qCInfo(vpCore).noquote() << "SingleInstance · removed a stale socket ·" << path;
-            return false;
-        }
-        qCInfo(vpCore).noquote() << QStringLiteral("SingleInstance probe attempt %1 failed (%2) · retrying")
-                                        .arg(attempt)
-                                        .arg(int(error));
-        QThread::msleep(kRetryPauseMs);
+    switch (handOver(path, message)) {
+    case HandOver::Delivered:
+        return true;
+    case HandOver::LockTaken:
+        // No instance runs. This guard never listens: let the lock go at once.
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return false;
+    default:
+        return false;
     }
-    return false;
-}
-
-bool SingleInstance::listen(const QString &path)
-{
-    return !path.isEmpty() && m_server->listen(path);
 }
 
 bool SingleInstance::tryAcquire(const QString &message)
 {
-    if (forward(message))
-        return false;
-
+    m_delivered = false;
     QString error;
     const QString path = socketPath(&error);
+    if (path.isEmpty()) {
+        qCWarning(vpCore).noquote() << "Single instance · no safe socket folder · running unguarded ·" << error;
+        return true;
+    }
+    if (m_lockFd < 0) {
+        switch (handOver(path, message)) {
+        case HandOver::Delivered:
+            m_delivered = true;
+            return false;
+        case HandOver::NoAnswer:
+        case HandOver::NotForwardable:
+            return false;
+        case HandOver::LockFailed:
+            qCWarning(vpCore).noquote() << "Single instance · running unguarded";
+            return true;
+        case HandOver::LockTaken:
+            break;
+        }
+    }
+
+    // The lock is ours: a socket at the path was left by an owner that crashed.
+    if (localsockets::removeSocketFile(path))
+        qCInfo(vpCore).noquote() << "SingleInstance · removed a stale socket ·" << path;
     if (!m_server) {
         m_server = new QLocalServer(this);
         // Owner only: the socket folder is private as well, and every connection's
         // user id is checked before a byte is read.
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
     }
-    if (!listen(path)) {
-        if (forward(message))
-            return false;
-        // Only a socket nobody listens on is removed; a live one belongs to an
-        // instance that was merely slow to answer.
-        if (!path.isEmpty())
-            localsockets::removeStaleSocket(path);
-        if (!listen(path)) {
-            if (forward(message))
-                return false;
-            qCWarning(vpCore).noquote() << "QLocalServer listen failed (after stale cleanup):"
-                                        << (path.isEmpty() ? error : m_server->errorString());
-            return true;
-        }
+    if (!m_server->listen(path)) {
+        // Still the only instance (the lock stays), but later starts cannot reach it.
+        qCWarning(vpCore).noquote() << "QLocalServer listen failed:" << m_server->errorString();
+        return true;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     m_owner = true;
@@ -125,24 +211,22 @@ bool SingleInstance::tryAcquire(const QString &message)
 bool SingleInstance::waitForPreviousExit(int timeoutMs)
 {
     const QString path = socketPath();
+    if (path.isEmpty() || m_lockFd >= 0)
+        return true;
     QElapsedTimer timer;
     timer.start();
     for (;;) {
+        QString why;
+        const Lock lock = lockFile(path + QStringLiteral(".lock"), &m_lockFd, &why);
+        if (lock != Lock::Busy) {
+            qCInfo(vpCore) << "waitForPreviousExit · previous instance gone after" << timer.elapsed() << "ms";
+            return true;
+        }
         if (timer.elapsed() >= timeoutMs) {
             qCWarning(vpCore) << "waitForPreviousExit · timed out, previous instance still alive";
             return false;
         }
-        QLocalSocket socket;
-        if (!path.isEmpty())
-            socket.connectToServer(path, QIODevice::ReadWrite);
-        if (path.isEmpty() || !socket.waitForConnected(100)) {
-            if (!path.isEmpty() && socket.error() == QLocalSocket::ConnectionRefusedError)
-                localsockets::removeStaleSocket(path);
-            qCInfo(vpCore) << "waitForPreviousExit · previous instance gone after" << timer.elapsed() << "ms";
-            return true;
-        }
-        socket.disconnectFromServer();
-        QThread::msleep(80);
+        QThread::msleep(kLockPollMs);
     }
 }
 
@@ -168,23 +252,45 @@ void SingleInstance::onNewConnection()
     }
 }
 
-// Each line is one message; bytes left without a line end when the sender hangs up
-// are a message too.
-void SingleInstance::readFrom(QLocalSocket *socket, bool flushRest)
+// Each line is one message, exactly as sent: only its line end ("\n", or "\r\n") goes.
+// Bytes left without a line end when the sender hangs up are a message too. A line
+// with control characters is dropped; a line longer than kMaxMessageBytes ends the
+// connection, so neither its head nor its tail nor anything after it is read as a
+// command.
+void SingleInstance::readFrom(QLocalSocket *socket, bool atEnd)
 {
+    if (socket->property(kDroppedProperty).toBool())
+        return;
     QByteArray pending = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    auto deliver = [this](QByteArray line) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString message = QString::fromUtf8(line);
+        if (message.isEmpty())
+            return;
+        if (hasControlCharacters(message)) {
+            qCWarning(vpCore).noquote() << "SingleInstance · dropped a message with control characters";
+            return;
+        }
+        Q_EMIT messageReceived(message);
+    };
     qsizetype newline;
-    while ((newline = pending.indexOf('\n')) >= 0) {
-        const QString message = trimmedMessage(pending.left(newline));
+    while ((newline = pending.indexOf('\n')) >= 0 && newline <= kMaxMessageBytes) {
+        const QByteArray line = pending.left(newline);
         pending.remove(0, newline + 1);
-        if (!message.isEmpty())
-            Q_EMIT messageReceived(message);
+        deliver(line);
     }
-    if (flushRest || pending.size() > kMaxPending) {
-        const QString message = trimmedMessage(pending);
+    if (pending.size() > kMaxMessageBytes) {
+        qCWarning(vpCore).noquote() << "SingleInstance · a line longer than" << kMaxMessageBytes
+                                    << "bytes · connection closed";
+        socket->setProperty(kDroppedProperty, true);
+        socket->setProperty(kBufferProperty, QByteArray());
+        socket->abort();
+        return;
+    }
+    if (atEnd) {
+        deliver(pending);
         pending.clear();
-        if (!message.isEmpty() && flushRest)
-            Q_EMIT messageReceived(message);
     }
     socket->setProperty(kBufferProperty, pending);
 }

@@ -8,10 +8,13 @@ class QLocalSocket;
 
 namespace vorpix {
 
-// Only one main program runs per user, world and (portable) data directory. The first
-// process listens on a local socket in the user's private socket folder; a later one
-// hands its command (one short line) to it and exits. Connections from other user
-// ids are refused before anything is read.
+// Only one main program runs per user, world and (portable) data directory. Which
+// process that is decides an exclusive lock (flock) on a lock file in the user's
+// private socket folder, held for the life of the instance: the kernel gives it to
+// exactly one process and takes it back when that process ends, however it ends. The
+// holder listens on a local socket beside it; a later start hands its command (one
+// line) to it and exits. Only the holder ever removes the socket file. Connections
+// from other user ids are refused before anything is read.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -19,21 +22,32 @@ public:
     ~SingleInstance() override;
 
     // True: this process is the instance (or runs unguarded, see isOwner()).
-    // False: a running instance took `message`; this process should exit.
+    // False: another instance holds the lock; this process should exit.
+    // messageDelivered() then says whether it took `message`.
     bool tryAcquire(const QString &message);
-    // Waits until no instance answers any more; false when one still does after
-    // `timeoutMs`.
+    // After tryAcquire() returned false: true when the running instance took the
+    // message; false when it did not answer in time (stalled, or still starting) or the
+    // message cannot travel as one line (isForwardable()).
+    bool messageDelivered() const { return m_delivered; }
+    // Waits until no instance holds the lock any more, and then holds it itself; false
+    // when one still does after `timeoutMs`.
     bool waitForPreviousExit(int timeoutMs);
     // Only hands `message` to the running instance, never taking its place (the
-    // starts that cannot be the instance); false when no instance took it.
+    // starts that cannot be the instance); false when no instance took it (none runs,
+    // it does not answer, or the message is not isForwardable()).
     bool forward(const QString &message);
 
     // The socket's name: "Vorpix.SingleInstance.v1" plus the world and portable suffix.
     static QString kName();
-    // Where the socket lives (empty when the socket folder is unsafe).
+    // Where the socket lives (empty when the socket folder is unsafe). The lock file
+    // is this path plus ".lock".
     static QString socketPath(QString *error = nullptr);
+    // A message travels as one line of at most kMaxMessageBytes UTF-8 bytes: no line
+    // feed nor any other control character may be part of it.
+    static bool isForwardable(const QString &message);
+    static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
 
-    // True only while this guard listens.
+    // True only while this guard holds the lock and listens.
     bool isOwner() const { return m_owner; }
 
 Q_SIGNALS:
@@ -43,11 +57,15 @@ private Q_SLOTS:
     void onNewConnection();
 
 private:
-    bool listen(const QString &path);
-    void readFrom(QLocalSocket *socket, bool flushRest);
+    enum class HandOver { Delivered, LockTaken, NoAnswer, NotForwardable, LockFailed };
+    // Takes the lock when it is free (LockTaken), else hands `message` to its holder.
+    HandOver handOver(const QString &path, const QString &message);
+    void readFrom(QLocalSocket *socket, bool atEnd);
 
     QLocalServer *m_server = nullptr;
+    int m_lockFd = -1;
     bool m_owner = false;
+    bool m_delivered = false;
 };
 
 } // namespace vorpix

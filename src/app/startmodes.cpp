@@ -72,12 +72,20 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
         writeLine(stderr, why.isEmpty() ? QStringLiteral("Capture failed") : QStringLiteral("Capture failed: ") + why);
         return 1;
     }
-    const QString output = !options.screenshotOutput.isEmpty()
-                               ? options.screenshotOutput
-                               : defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
-                                                       QDateTime::currentDateTime());
+    QString output = options.screenshotOutput;
     QString error;
-    const bool saved = postcapture::writeImageFile(image, output, "png", -1, &error);
+    bool saved = false;
+    if (!output.isEmpty()) {
+        saved = postcapture::writeImageFile(image, output, "png", -1, &error);
+    } else {
+        // Another run in the same second chooses the same name: a taken one gives way.
+        output = defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
+                                       QDateTime::currentDateTime());
+        const QString written = postcapture::writeImageFileUnderNewName(image, output, "png", -1, &error);
+        saved = !written.isEmpty();
+        if (saved)
+            output = written;
+    }
     writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
     if (!saved)
         qCWarning(vpCore).noquote() << "Screenshot · not saved ·" << output << "·" << error;

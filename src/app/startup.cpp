@@ -29,13 +29,13 @@ QString executablePath(const char *argv0)
     return QFileInfo(QString::fromLocal8Bit(argv0 ? argv0 : "")).absoluteFilePath();
 }
 
-void applyUiScaleFromSettings(const char *argv0)
+bool applyUiScaleFromSettings(const char *argv0)
 {
     if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
-        return;
+        return false;
     const QString exe = executablePath(argv0);
-    if (qEnvironmentVariableIsEmpty("VORPIX_DEV") && Application::looksLikeDevBuildPath(exe))
-        qputenv("VORPIX_DEV", "1");
+    if (Application::looksLikeDevBuildPath(exe))
+        datapaths::markDevWorld();
     const bool dev = datapaths::isDevWorld();
     QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
     QCoreApplication::setApplicationName(dev ? QStringLiteral("Vorpix-Dev") : QStringLiteral("Vorpix"));
@@ -45,8 +45,10 @@ void applyUiScaleFromSettings(const char *argv0)
     const QString dataDir = datapaths::appDataDirFor(exeDir, portable, dev);
     const QSettings settings(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
     const QString factor = scaleFactorForSetting(settings.value(QStringLiteral("ui/scale"), QStringLiteral("auto")).toString());
-    if (!factor.isEmpty())
-        qputenv("QT_SCALE_FACTOR", factor.toLatin1());
+    if (factor.isEmpty())
+        return false;
+    qputenv("QT_SCALE_FACTOR", factor.toLatin1());
+    return true;
 }
 
 PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv)

@@ -16,8 +16,10 @@ QString executablePath(const char *argv0);
 
 // Before the application object exists: when QT_SCALE_FACTOR is not set, decides the
 // world and the names exactly as the application object will, reads "ui/scale" from
-// the settings file of that data directory and sets QT_SCALE_FACTOR from it.
-void applyUiScaleFromSettings(const char *argv0);
+// the settings file of that data directory and sets QT_SCALE_FACTOR from it. True
+// when it set the variable: the start function removes it again once the application
+// object has read it, so programs the instance starts do not inherit the scale.
+bool applyUiScaleFromSettings(const char *argv0);
 
 // Before the application object exists: when Qt would run on X11 (QT_QPA_PLATFORM
 // unset or naming xcb, no "-platform" argument) but no X server answers at the

@@ -254,13 +254,20 @@ QString CaptureManager::savePixmap(const QPixmap &shot, bool saveAs, const QStri
             return {};
     }
     QString error;
-    if (postcapture::writeImageFile(shot.toImage(), path, QByteArray(), qualityForPath(path), &error)) {
-        qCInfo(vpCapture).noquote() << "Saved to" << path;
+    // A path the user picked is replaced, as the dialog asked; a name of our own gives
+    // way when another save in the same second holds it.
+    const QImage image = shot.toImage();
+    const int quality = qualityForPath(path);
+    const QString written =
+        saveAs ? (postcapture::writeImageFile(image, path, QByteArray(), quality, &error) ? path : QString())
+               : postcapture::writeImageFileUnderNewName(image, path, QByteArray(), quality, &error);
+    if (!written.isEmpty()) {
+        qCInfo(vpCapture).noquote() << "Saved to" << written;
         if (announce) {
-            ToastNotification::notify(tr("Vorpix · 已保存"), tr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
-                                      [path] { revealFileInManager(path); });
+            ToastNotification::notify(tr("Vorpix · 已保存"), tr("%1 · 点击打开位置").arg(QFileInfo(written).fileName()),
+                                      5000, [written] { revealFileInManager(written); });
         }
-        return path;
+        return written;
     }
     qCWarning(vpCapture).noquote() << "Save FAILED to" << path << "·" << error;
     ToastNotification::notify(tr("Vorpix · 保存失败"), path, 3500);

@@ -1,13 +1,14 @@
 #include "capture/postcapture.h"
 
 #include "app/checkedfile.h"
+#include "capture/capturenaming.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
-#include <QBuffer>
 
 namespace vorpix::postcapture {
 
@@ -83,7 +84,7 @@ QStringList externalArguments(const QString &argumentText, const QString &filePa
 }
 
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                    QString *error)
+                    QString *error, checkedfile::Existing existing)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -104,9 +105,22 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
     if (!writer.write(image))
         return fail(writer.errorString());
     QString why;
-    if (!checkedfile::write(path, encoded, &why))
+    if (!checkedfile::write(path, encoded, &why, existing))
         return fail(why);
     return true;
+}
+
+QString writeImageFileUnderNewName(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                                   QString *error)
+{
+    bool written = false;
+    const QFileInfo first(path);
+    const QString chosen =
+        naming::firstFreePath(first.path(), first.completeBaseName(), first.suffix(), [&](const QString &candidate) {
+            written = writeImageFile(image, candidate, format, quality, error, checkedfile::Existing::Refuse);
+            return !written && QFileInfo::exists(candidate);
+        });
+    return written ? chosen : QString();
 }
 
 } // namespace vorpix::postcapture

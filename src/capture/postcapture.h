@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/checkedfile.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -82,11 +84,20 @@ PostActions decideActions(const QString &label, const Switches &switches);
 // argument names it, the path comes last.
 QStringList externalArguments(const QString &argumentText, const QString &filePath);
 
-// Writes the image to a temporary file beside `path` and renames it into place, so a
-// failed write never leaves a partial file. The format is the given one, else the
-// file's suffix; quality −1 is the encoder's default. On failure fills `error` with a
-// reason the user can read.
+// Writes the image through the checked writer (checkedfile::write), so a failed write
+// (a full disk) never leaves a partial file nor harms the one it would replace. The
+// format is the given one, else the file's suffix; quality −1 is the encoder's default.
+// With Existing::Refuse the name is claimed exclusively and a file of that name is left
+// alone (the write fails). On failure fills `error` with a reason the user can read.
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                    QString *error);
+                    QString *error, checkedfile::Existing existing = checkedfile::Existing::Replace);
+
+// Writes the image under a name nobody has taken: `path`, or when a file of that name
+// exists (another save or process in the same second), the first free of
+// "<base>_2.<ext>", "<base>_3.<ext>", … Each name is claimed exclusively, so two
+// writers never share one. Returns the path written; empty on failure (`error` says
+// why).
+QString writeImageFileUnderNewName(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                                   QString *error);
 
 } // namespace vorpix::postcapture

@@ -72,7 +72,9 @@ PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &
 {
     PostProcessResult r;
     if (!savePath.isEmpty())
-        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error);
+        // The name was chosen free; another process may have taken it since.
+        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error,
+                                              checkedfile::Existing::Refuse);
     if (history)
         r.shot = history->prepareCapture(image, dpr, QString(), category);
     return r;

@@ -61,7 +61,7 @@ void ConfigManager::saveAiProfiles()
     s.setValue(QStringLiteral("schema"), 2);
     s.endGroup();
     s.setValue(kActiveIdKey, m_activeAiProfileId);
-    s.sync();
+    syncSettingsFile(s);
 }
 
 void ConfigManager::loadAiProfiles()
@@ -127,7 +127,7 @@ void ConfigManager::loadAiProfiles()
             setAiProfileKey(p.id, key);
             secrets.remove(QStringLiteral("ai/apiKeyEnc"));
             secrets.remove(QStringLiteral("ai/apiKey"));
-            secrets.sync();
+            syncSettingsFile(secrets);
         }
         saveAiProfiles();
         qCInfo(vpConfig) << "AI: 老单档配置已迁移为默认 profile ·" << p.id;
@@ -207,7 +207,7 @@ void ConfigManager::setAiProfiles(const QList<AiProfile> &profiles)
             secrets.remove(QStringLiteral("keysPlain/") + p.id);
         }
     }
-    secrets.sync();
+    syncSettingsFile(secrets);
 
     m_aiProfiles = profiles;
     if (m_aiProfiles.isEmpty())

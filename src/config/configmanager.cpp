@@ -2,7 +2,9 @@
 
 #include "app/datapaths.h"
 #include "app/logger.h"
+#include "app/usernotice.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -71,6 +73,21 @@ void ConfigManager::load()
     loadFile(datapaths::appDataDir() + QStringLiteral("/config.ini"));
 }
 
+bool syncSettingsFile(QSettings &file)
+{
+    file.sync();
+    // The status stays at the first error for the object's life: one notice is all it
+    // can give, and all the user needs.
+    if (file.status() != QSettings::AccessError)
+        return true;
+    usernotice::post(QStringLiteral("settings-write"),
+                     QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · 设置没能保存"),
+                     QCoreApplication::translate("vorpix::ConfigManager",
+                                                 "写入 %1 失败（磁盘已满或没有写权限）。文件保持原样，本次的更改退出后会丢失。")
+                         .arg(QDir::toNativeSeparators(file.fileName())));
+    return false;
+}
+
 QString ConfigManager::configFilePath() const
 {
     return m_settings ? m_settings->fileName() : QString();
@@ -83,7 +100,7 @@ void ConfigManager::loadFile(const QString &path)
     applyPendingImport(path);
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     readAll();
-    m_settings->sync();
+    syncSettingsFile(*m_settings);
 
     const KeyValues values = fixedValues();
     m_written.clear();
@@ -499,7 +516,7 @@ void ConfigManager::save()
     writeValues(values.mid(0, split));
     saveAiProfiles();
     writeValues(values.mid(split));
-    m_settings->sync();
+    syncSettingsFile(*m_settings);
 }
 
 void ConfigManager::applyPendingImport(const QString &configPath)

@@ -26,6 +26,11 @@ bool isValidBarCaptureMode(const QString &mode);
 
 inline constexpr const char *kDefaultRecordingAudio = "both";
 
+// QSettings::sync() and its check. A settings file that cannot be written (a full disk,
+// no write access) stays as it was and the values stay in memory; the first failure of
+// a run is told to the user. False when the file has failed to write.
+bool syncSettingsFile(QSettings &file);
+
 // The program's settings store over "config.ini" in the data directory. Every getter
 // answers from memory; every setter writes the whole file at once (see save()).
 class ConfigManager : public QObject, public Singleton<ConfigManager> {

@@ -2,10 +2,14 @@
 
 #include "config/configmanager.h"
 
+#include "app/checkedfile.h"
 #include "app/datapaths.h"
 #include "app/logger.h"
+#include "app/usernotice.h"
 #include "config/secretstore.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -37,7 +41,11 @@ SecretSlot proxySlot()
 
 void syncPrivate(QSettings &file)
 {
-    file.sync();
+    // A new side file is made private before anything is written into it; the writes
+    // that follow keep its mode.
+    if (!QFileInfo::exists(file.fileName()))
+        checkedfile::write(file.fileName(), QByteArray(), nullptr, checkedfile::Existing::Refuse, 0600);
+    syncSettingsFile(file);
     QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -73,6 +81,11 @@ void writeSecret(const QString &path, const SecretSlot &slot, const QString &val
         }
     }
     qCWarning(vpCore).noquote() << fallbackWarning;
+    usernotice::post(QStringLiteral("secrets-plain"),
+                     QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · 密钥以明文保存"),
+                     QCoreApplication::translate("vorpix::ConfigManager",
+                                                 "加密用的密钥无法读取或创建（%1），密钥和密码改以明文存放在 %2。请检查该密钥文件后重新填写。")
+                         .arg(QDir::toNativeSeparators(SecretStore::keyFilePath()), QDir::toNativeSeparators(path)));
     // An older protected entry would still decrypt and win over the new plain value,
     // silently bringing back the old key or password: the newest value must win.
     file.remove(slot.protectedKey);

@@ -1,6 +1,7 @@
 #include "history/storageservice.h"
 
 #include "app/application.h"
+#include "app/checkedfile.h"
 #include "app/logger.h"
 #include "history/searchtext.h"
 #include "history/storagesql_p.h"
@@ -286,7 +287,9 @@ QString StorageService::writeThumbnailImage(const QImage &image, const QString &
 {
     QDir().mkpath(thumbDir());
     const QString path = thumbDir() + u'/' + fileName;
-    image.save(path, "PNG");
+    QString error;
+    if (!checkedfile::write(path, encodePng(image), &error))
+        qCWarning(vpService).noquote() << "Thumbnail not written ·" << error;
     return path;
 }
 

@@ -3,6 +3,7 @@
 
 #include "history/storageservice.h"
 
+#include "app/checkedfile.h"
 #include "app/logger.h"
 #include "config/configmanager.h"
 #include "history/searchtext.h"
@@ -42,28 +43,31 @@ QString fileNameSafeTag(const QString &tag)
 
 // Writes the PNG under `baseName` (".png" appended) in the thumbnails folder, or,
 // when that name is taken (two shots in the same millisecond), under "<base>_2.png",
-// "<base>_3.png", ... The name is claimed atomically, so concurrent preparations
-// never share a file. Returns the chosen file name; a failed write leaves no file.
+// "<base>_3.png", ... The name is claimed with an exclusive create, so concurrent
+// preparations never share a file. Returns the chosen file name; empty when the copy
+// could not be written whole (a full disk, an unwritable folder), which leaves no file.
 QString writeUniqueInternalCopy(const QImage &image, const QString &baseName)
 {
     const QString folder = thumbDir();
     QDir().mkpath(folder);
+    const QByteArray png = StorageService::encodePng(image);
+    if (png.isEmpty()) {
+        qCWarning(vpService).noquote() << "History copy not written · the image cannot be encoded ·" << baseName;
+        return {};
+    }
     for (int n = 1; n < 10000; ++n) {
         const QString name = n == 1 ? baseName + QStringLiteral(".png")
                                     : QStringLiteral("%1_%2.png").arg(baseName).arg(n);
-        QFile file(folder + u'/' + name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.exists())
-                continue;
-            return name;  // the folder is not writable: the row keeps size 0
+        const QString path = folder + u'/' + name;
+        QString error;
+        if (checkedfile::write(path, png, &error, checkedfile::Existing::Refuse))
+            return name;
+        if (!QFileInfo::exists(path)) {
+            qCWarning(vpService).noquote() << "History copy not written ·" << error;
+            return {};
         }
-        const bool written = image.save(&file, "PNG");
-        file.close();
-        if (!written)
-            file.remove();
-        return name;
     }
-    return baseName + QStringLiteral(".png");
+    return {};
 }
 
 QString pixelHash(const QImage &image)
@@ -114,6 +118,8 @@ PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, co
     const QString baseName = safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp)
                                                : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
     shot.filename = writeUniqueInternalCopy(image, baseName);
+    if (shot.filename.isEmpty())
+        return shot; // no copy, no row
     shot.internalPath = internalCopyPath(shot.filename);
     shot.path = path.isEmpty() ? shot.internalPath : path;
 

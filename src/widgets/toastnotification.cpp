@@ -1,6 +1,7 @@
 #include "widgets/toastnotification.h"
 
 #include "app/application.h"
+#include "app/logger.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 
@@ -158,6 +159,7 @@ void ToastNotification::notify(const QString &title, const QString &body, int du
                                std::function<void()> onClick)
 {
     closeCurrent();
+    qCInfo(vpUi).noquote() << "Toast ·" << title;
     auto *toast = new ToastNotification(title, body, durationMs);
     if (onClick) {
         toast->m_onLeftClick = std::move(onClick);

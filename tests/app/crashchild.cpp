@@ -1,15 +1,18 @@
 // A program that installs the crash handler and then dies the way its second
 // argument says; the crash-report tests start it.
-//   vorpix_crashchild <folder> null-write|abort|throw|qfatal|deep|thread
+//   vorpix_crashchild <folder> null-write|abort|throw|qfatal|deep|thread|wait
+// ("wait" says "ready" on standard output and waits for a signal from outside).
 
 #include "platform/crashhandler.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -51,7 +54,12 @@ int main(int argc, char **argv)
         qFatal("%s", QByteArray(300, 'x').prepend("boom ").constData());
     else if (!std::strcmp(mode, "deep"))
         return recurseThenCrash(100);
-    else if (!std::strcmp(mode, "thread")) {
+    else if (!std::strcmp(mode, "wait")) {
+        std::puts("ready");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    } else if (!std::strcmp(mode, "thread")) {
         QThread *t = QThread::create([] { crashNullWrite(); });
         t->start();
         t->wait();

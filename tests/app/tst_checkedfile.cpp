@@ -1,9 +1,10 @@
 // The checked writer: whole files or nothing, also on a full disk.
 #include "app/checkedfile.h"
+#include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,24 +76,25 @@ private slots:
     // A small tmpfs filled up: the write fails and the old file stays whole.
     void fullDiskKeepsTheOldFile()
     {
-        if (::geteuid() != 0)
-            QSKIP("mounting a small tmpfs needs root (CI runs as root)");
         QTemporaryDir dir;
-        const QString mnt = dir.filePath(QStringLiteral("small"));
-        QVERIFY(QDir().mkpath(mnt));
-        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                    QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mnt}),
-                 0);
-        auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mnt}); });
-        const QString path = mnt + QStringLiteral("/out.bin");
+        test::SmallTmpfs disk(dir.filePath(QStringLiteral("small")));
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        const QString path = disk.path() + QStringLiteral("/out.bin");
         const QByteArray old(100 * 1024, 'o');
         QVERIFY(checkedfile::write(path, old));
         QString error;
         QVERIFY(!checkedfile::write(path, QByteArray(300 * 1024, 'n'), &error));
         QVERIFY2(error.contains(QStringLiteral("space")), qPrintable(error));
         QCOMPARE(contents(path), old);
-        QVERIFY(leftovers(mnt).isEmpty());
+        QVERIFY(leftovers(disk.path()).isEmpty());
+
+        // Full to the last byte: not even a small file is created.
+        QVERIFY(disk.fill());
+        QVERIFY(!checkedfile::write(disk.path() + QStringLiteral("/new.txt"), "tiny", &error, checkedfile::Existing::Refuse));
+        QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/new.txt")));
+        QCOMPARE(contents(path), old);
+        QVERIFY(leftovers(disk.path()).isEmpty());
     }
 };
 

@@ -41,7 +41,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("plain start") << QStringList {} << QStringLiteral("capture-region");
-        QTest::newRow("flags are not forwarded") << QStringList {"--minimized", "--annotate"} << QStringLiteral("capture-region");
+        QTest::newRow("flags are not forwarded") << QStringList {"--annotate"} << QStringLiteral("capture-region");
+        QTest::newRow("minimised asks for nothing") << QStringList {"--minimized", "--annotate"} << QStringLiteral("noop");
+        QTest::newRow("relaunch asks for nothing") << QStringList {"--relaunch"} << QStringLiteral("noop");
         QTest::newRow("ensure running wins") << QStringList {"--settings", "3", "--ensure-running"} << QStringLiteral("noop");
         QTest::newRow("settings tab") << QStringList {"--settings", "3"} << QStringLiteral("settings:3");
         QTest::newRow("settings without tab") << QStringList {"--settings"} << QStringLiteral("settings:-1");

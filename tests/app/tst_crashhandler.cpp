@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace vorpix;
@@ -117,6 +119,27 @@ private Q_SLOTS:
         QVERIFY(sections.contains(platform::crashdump::Stack));
         QCOMPARE(sections.contains(platform::crashdump::Registers), !signalLine.isEmpty());
         QCOMPARE(sections.contains(platform::crashdump::Reason), !reason.isEmpty());
+    }
+
+    // A fault signal sent by another process names its sender, not a made-up access.
+    void sentSignalNamesItsSender()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(childProgram(), {dir.path(), QStringLiteral("wait")});
+        QVERIFY(child.waitForReadyRead(20000));
+        QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("ready"));
+        QCOMPARE(::kill(pid_t(child.processId()), SIGSEGV), 0);
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QStringList dumps = platform::recentCrashDumps(dir.path(), 0);
+        QCOMPARE(dumps.size(), 1);
+        const QStringList lines = QStringList_of(QString::fromUtf8(
+            test::readFile(dir.filePath(QFileInfo(dumps.first()).completeBaseName() + ".txt"))));
+        QVERIFY(!lines.filter(QRegularExpression(QStringLiteral("^signal=11 \\(SIGSEGV\\) code=0 "))).isEmpty());
+        QVERIFY2(lines.contains(QStringLiteral("sent_by_pid=%1 uid=%2").arg(::getpid()).arg(::getuid())),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.filter(QStringLiteral("access=")).isEmpty());
     }
 
     // The faulting frame's module offset leads a symbolizer to the right function.

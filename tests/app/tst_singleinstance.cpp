@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -240,6 +241,167 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
         QCOMPARE(st.st_uid, ::geteuid());
         QCOMPARE(st.st_mode & 077, 0u);
+    }
+
+    // What arrives of the bytes a sender writes: each line as sent, only its line end
+    // removed; lines that cannot be commands are dropped, an over-long one ends the
+    // connection so nothing of it or after it runs.
+    void framing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("trailing spaces kept") << QByteArray("edit:/tmp/a.png  \n") << QStringList {"edit:/tmp/a.png  "} << "";
+        QTest::newRow("leading space kept") << QByteArray(" capture-region\n") << QStringList {" capture-region"} << "";
+        QTest::newRow("crlf") << QByteArray("capture-region\r\n") << QStringList {"capture-region"} << "";
+        QTest::newRow("two lines") << QByteArray("noop\nquit\n") << QStringList {"noop", "quit"} << "";
+        QTest::newRow("no line end at hang-up") << QByteArray("settings:2") << QStringList {"settings:2"} << "";
+        QTest::newRow("70000-byte line, then commands")
+            << QByteArray(70000, 'a') + "quit\ncapture-region\n" << QStringList {} << "connection closed";
+        QTest::newRow("long line split by a line end after the limit")
+            << QByteArray("noop\n") + QByteArray(70000, 'b') + "\nquit\n" << QStringList {"noop"} << "connection closed";
+        QTest::newRow("control character dropped, next line runs")
+            << QByteArray("edit:/tmp/a\x01" "b.png\nnoop\n") << QStringList {"noop"} << "control characters";
+    }
+    void framing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, logged);
+        SingleInstance owner;
+        QVERIFY(owner.tryAcquire(QStringLiteral("x")));
+        QSignalSpy spy(&owner, &SingleInstance::messageReceived);
+
+        QLocalSocket sender;
+        sender.connectToServer(SingleInstance::socketPath());
+        QVERIFY(sender.waitForConnected(2000));
+        QCOMPARE(sender.write(bytes), bytes.size());
+        while (sender.bytesToWrite() > 0)
+            QVERIFY(sender.waitForBytesWritten(2000));
+        sender.disconnectFromServer();
+
+        QTRY_VERIFY(spy.count() >= messages.size() && (logged.isEmpty() || m_log->contains(logged)));
+        QStringList received;
+        for (const QList<QVariant> &args : std::as_const(spy))
+            received << args.at(0).toString();
+        QCOMPARE(received, messages);
+    }
+
+    // A message that cannot travel as one line is not forwarded at all.
+    void unforwardableMessageIsRefused()
+    {
+        QVERIFY(SingleInstance::isForwardable(QStringLiteral("edit:/tmp/a b.png ")));
+        QVERIFY(!SingleInstance::isForwardable(QStringLiteral("edit:/tmp/a\nb.png")));
+        QVERIFY(!SingleInstance::isForwardable(QStringLiteral("edit:/tmp/a\tb.png")));
+        QVERIFY(!SingleInstance::isForwardable(QStringLiteral("edit:/") + QString(SingleInstance::kMaxMessageBytes, u'x')));
+
+        SingleInstance owner;
+        QVERIFY(owner.tryAcquire(QStringLiteral("x")));
+        QSignalSpy spy(&owner, &SingleInstance::messageReceived);
+        SingleInstance second;
+        QVERIFY(!second.tryAcquire(QStringLiteral("edit:/tmp/a\nb.png")));
+        QVERIFY(!second.messageDelivered());
+        QVERIFY(!second.isOwner());
+        QVERIFY(m_log->contains(QStringLiteral("cannot be handed over")));
+        QVERIFY(m_log->matching(QStringLiteral("probe attempt")).isEmpty()); // no connection was made
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+    }
+
+    // An owner that does not answer (its event loop stalls, its connection queue is
+    // full) keeps the instance: a later start neither takes over nor removes its socket,
+    // and says that its command was not delivered. Once the owner is gone, the next
+    // start owns at once.
+    void stalledOwnerKeepsTheInstance()
+    {
+        auto owner = std::make_unique<SingleInstance>();
+        QVERIFY(owner->tryAcquire(QStringLiteral("x")));
+        const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+        struct stat before {};
+        QCOMPARE(::stat(path.constData(), &before), 0);
+
+        // This thread runs no event loop meanwhile: nothing is accepted; fill the queue.
+        test::FullConnectionQueue queue(QString::fromLocal8Bit(path));
+        QVERIFY(queue.isFull());
+
+        SingleInstance second;
+        QVERIFY(!second.tryAcquire(QStringLiteral("noop")));
+        QVERIFY(!second.isOwner());
+        QVERIFY(!second.messageDelivered());
+        QVERIFY(m_log->contains(QStringLiteral("does not answer")));
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(owner->isOwner());
+
+        queue.release();
+        owner.reset();
+        SingleInstance next;
+        QVERIFY(next.tryAcquire(QStringLiteral("x")));
+        QVERIFY(next.isOwner());
+    }
+
+    // The usual folders first; one someone else made is refused and a folder nobody
+    // else can create takes its place, with a notice.
+    void socketFolderFallback()
+    {
+        QTemporaryDir root(QStringLiteral("/tmp/vxsd-XXXXXX"));
+        auto dir = [&](const char *name, QFileDevice::Permissions mode) {
+            const QString path = root.filePath(QString::fromLatin1(name));
+            QDir().mkpath(path);
+            QFile::setPermissions(path, mode);
+            return QFile::encodeName(path);
+        };
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto open = owner | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::WriteOther;
+
+        localsockets::SocketDirCandidates c;
+        c.runtime = dir("runtime", owner);
+        c.shared = QFile::encodeName(root.filePath(QStringLiteral("shared")));
+        QString error, notice;
+        QCOMPARE(localsockets::chooseSocketDir(c, &error, &notice), QString::fromLocal8Bit(c.runtime));
+        QVERIFY(notice.isEmpty());
+
+        // No runtime folder: the shared one is made, private.
+        c.runtime = QFile::encodeName(root.filePath(QStringLiteral("none")));
+        QCOMPARE(localsockets::chooseSocketDir(c, &error, &notice), QString::fromLocal8Bit(c.shared));
+        QVERIFY(notice.isEmpty());
+        struct stat st {};
+        QCOMPARE(::stat(c.shared.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+
+        // Someone else's (here: open to others) is refused, never repaired.
+        c.shared = dir("taken", open);
+        c.xdgRuntime = dir("xdg", owner);
+        c.home = dir("home", owner) + "/.cache/vorpix-host";
+        QCOMPARE(localsockets::chooseSocketDir(c, &error, &notice), QString::fromLocal8Bit(c.xdgRuntime));
+        QVERIFY2(notice.contains(QStringLiteral("taken refused")) && notice.contains(QStringLiteral("open to others")),
+                 qPrintable(notice));
+        QCOMPARE(::stat(c.shared.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0707u); // as it was
+
+        // Without a usable runtime folder of the session: the one under the home.
+        for (const QByteArray &xdg : {QByteArray(), QByteArray("relative/run"), dir("xdg-open", open)}) {
+            c.xdgRuntime = xdg;
+            notice.clear();
+            QCOMPARE(localsockets::chooseSocketDir(c, &error, &notice), QString::fromLocal8Bit(c.home));
+            QVERIFY(notice.contains(QString::fromLocal8Bit(c.home)));
+        }
+        QCOMPARE(::stat(c.home.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+
+        // Nothing usable: no folder, and why.
+        c.xdgRuntime.clear();
+        QVERIFY(test::writeFile(root.filePath(QStringLiteral("file")), "x"));
+        c.home = QFile::encodeName(root.filePath(QStringLiteral("file/vorpix")));
+        error.clear();
+        QVERIFY(localsockets::chooseSocketDir(c, &error, &notice).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("taken refused")), qPrintable(error));
+
+        // A relative folder named in the environment is refused.
+        test::ScopedEnv env("VORPIX_SOCKET_DIR", "relative/sockets");
+        QVERIFY(localsockets::socketDir(&error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("not an absolute path")), qPrintable(error));
     }
 
     // "quit" while a window refuses to close: forced after 2 s, naming the window.

@@ -3,6 +3,7 @@
 // gesture's drag start, hidden pins, and saving from the overlay through a dialog.
 #include "capture/capturemanager.h"
 #include "capture/captureoverlay.h"
+#include "capture/postcapture.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
@@ -327,6 +328,13 @@ private Q_SLOTS:
         QVERIFY(path.endsWith(QStringLiteral(".png")));
         QCOMPARE(QImage(path).size(), QSize(30, 20));
         QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 已保存"));
+        // The same name again (the same second): the first file stays, the second gets its own.
+        const QByteArray first = test::readFile(path);
+        const QString second = postcapture::writeImageFileUnderNewName(test::solidImage({8, 8}, Qt::blue), path,
+                                                                       QByteArray(), -1, nullptr);
+        QCOMPARE(second, path.chopped(4) + QStringLiteral("_2.png"));
+        QCOMPARE(test::readFile(path), first);
+        QCOMPARE(QImage(second).size(), QSize(8, 8));
 
         // A label is made safe for a file name: it never reaches another folder.
         const QString odd = m_capture->savePixmap(shot, false, QStringLiteral("../../evil/x"), false);

@@ -7,6 +7,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QProcess>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace vorpix::test {
 
@@ -111,6 +119,78 @@ OffscreenScreens::OffscreenScreens(const QByteArray &screensJson)
     const QString config = m_dir.filePath(QStringLiteral("screens.json"));
     writeFile(config, "{\"screens\": " + screensJson + "}");
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}
+
+SmallTmpfs::SmallTmpfs(const QString &mountPoint, int kilobytes)
+    : m_path(mountPoint)
+{
+    if (::geteuid() != 0 || !QDir().mkpath(mountPoint))
+        return;
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=%1k,mode=0755").arg(kilobytes), QStringLiteral("vorpix-test"),
+                                          mountPoint});
+    m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+}
+
+SmallTmpfs::~SmallTmpfs()
+{
+    if (!m_mounted)
+        return;
+    QProcess umount;
+    umount.start(QStringLiteral("umount"), {QStringLiteral("-l"), m_path});
+    umount.waitForFinished(10000);
+}
+
+bool SmallTmpfs::fill()
+{
+    const QByteArray filler = QFile::encodeName(m_path + QStringLiteral("/.filler"));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'f');
+    int err = 0;
+    for (;;) {
+        if (::write(fd, block.constData(), size_t(block.size())) < 0) {
+            err = errno;
+            if (err == EINTR)
+                continue;
+            break;
+        }
+    }
+    // The last bytes of a page.
+    while (::write(fd, "f", 1) == 1) {
+    }
+    ::close(fd);
+    return err == ENOSPC;
+}
+
+FullConnectionQueue::FullConnectionQueue(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un addr {};
+    if (native.size() >= qsizetype(sizeof(addr.sun_path)))
+        return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+    for (int i = 0; i < 4096; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0) {
+            m_full = errno == EAGAIN;
+            ::close(fd);
+            return;
+        }
+        m_fds << fd;
+    }
+}
+
+void FullConnectionQueue::release()
+{
+    for (int fd : std::as_const(m_fds))
+        ::close(fd);
+    m_fds.clear();
 }
 
 bool writeFile(const QString &path, const QByteArray &content)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,39 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A small tmpfs mounted at `mountPoint` (created when missing) for the object's
+// lifetime, to show what a full disk does. Mounting needs root (CI runs as root):
+// without it isMounted() is false and the test skips with QSKIP, visibly.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const QString &mountPoint, int kilobytes = 256);
+    ~SmallTmpfs();
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+    // Writes a filler file until no byte is left; true when the disk is then full.
+    bool fill();
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// Connections to the Unix socket at `path`, made until its queue of connections not
+// yet accepted is full (an owner that stalls takes no more), held until release() or
+// the object's end.
+class FullConnectionQueue {
+public:
+    explicit FullConnectionQueue(const QString &path);
+    ~FullConnectionQueue() { release(); }
+    // True when the queue filled up (a further connect was refused with EAGAIN).
+    bool isFull() const { return m_full; }
+    void release();
+
+private:
+    QList<int> m_fds;
+    bool m_full = false;
 };
 
 bool writeFile(const QString &path, const QByteArray &content);

@@ -38,6 +38,28 @@ private Q_SLOTS:
         QDir().mkpath(m_dir.path());
     }
 
+    // On a full disk a save leaves the file as it was, and the user hears of it once.
+    void fullDiskKeepsTheFileAndTellsOnce()
+    {
+        test::SmallTmpfs disk(m_dir.filePath(QStringLiteral("small")), 64);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        const QString file = disk.path() + QStringLiteral("/config.ini");
+        ConfigManager cm;
+        cm.loadFile(file);
+        cm.setTheme(QStringLiteral("dark"));
+        const QByteArray before = readFile(file);
+        QVERIFY(before.contains("theme=dark"));
+
+        test::MessageCapture log;
+        QVERIFY(disk.fill());
+        cm.setTheme(QStringLiteral("light"));
+        cm.setLanguage(QStringLiteral("en_US"));
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(cm.theme(), QStringLiteral("light")); // kept in memory
+        QCOMPARE(log.matching(QStringLiteral("Vorpix · 设置没能保存")).size(), 1);
+    }
+
     void emptyFileGivesDefaultsAndOnlyMarkers()
     {
         ConfigManager cm;

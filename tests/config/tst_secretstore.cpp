@@ -165,6 +165,8 @@ private Q_SLOTS:
             QVERIFY(m_log->messages().contains(QStringLiteral("ai-secrets: DPAPI 不可用,profile \"p1\" 退回明文存储 — 切勿同步整个目录到云盘")));
             QVERIFY(m_log->messages().contains(QStringLiteral("network-secrets: 系统密钥库不可用，代理密码将以明文存储")));
             QVERIFY(m_log->messages().contains(QStringLiteral("upload-secrets: 系统密钥库不可用,S3 密钥将以明文存储")));
+            // The user is told, once for the three.
+            QCOMPARE(m_log->matching(QStringLiteral("Vorpix · 密钥以明文保存")).size(), 1);
         }
         QCOMPARE(cm.aiProfileKey(QStringLiteral("p1")), QStringLiteral("new-key"));
         QCOMPARE(cm.networkProxyPassword(), QStringLiteral("new-pass"));

@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace vorpix;
 
@@ -75,7 +77,9 @@ private:
     }
     static bool finishedCleanly(QProcess *p, int timeoutMs)
     {
-        return p->waitForFinished(timeoutMs) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        // waitForFinished() is false for a process whose end was already seen.
+        return (p->state() == QProcess::NotRunning || p->waitForFinished(timeoutMs))
+               && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     }
 
 private Q_SLOTS:
@@ -127,6 +131,100 @@ private Q_SLOTS:
         ::kill(pid_t(next->property("pid").toLongLong()), SIGTERM);
         QVERIFY(finishedCleanly(next, 5000));
         QVERIFY(!linesOf(next).filter(QStringLiteral("Signal 15 · quitting")).isEmpty());
+    }
+
+    // The socket the owner listens on, as it logged it.
+    QString listeningPath(const QProcess *owner) const
+    {
+        const QString line = linesOf(owner).filter(QStringLiteral("Single instance owner · listening")).value(0);
+        return line.mid(line.indexOf(QStringLiteral("listening ")) + 10).trimmed();
+    }
+    QList<QProcess *> owners(const QList<QProcess *> &among) const
+    {
+        QList<QProcess *> found;
+        for (QProcess *p : among) {
+            if (!linesOf(p).filter(QStringLiteral("Single instance owner · listening")).isEmpty())
+                found << p;
+        }
+        return found;
+    }
+
+    // A stalled owner (stopped, its connection queue full) stays the one instance:
+    // later starts neither take over nor remove its socket, and exit 1 saying so.
+    // Once it is killed, of several starts at once exactly one becomes the owner.
+    void stalledOwnerKeepsTheInstance()
+    {
+        QProcess *owner = start({QStringLiteral("--minimized")});
+        QVERIFY(waitForLine(owner, QStringLiteral("Single instance owner · listening")));
+        const QByteArray path = QFile::encodeName(listeningPath(owner));
+        struct stat before {};
+        QCOMPARE(::stat(path.constData(), &before), 0);
+        const pid_t ownerPid = pid_t(owner->property("pid").toLongLong());
+        QCOMPARE(::kill(ownerPid, SIGSTOP), 0);
+
+        test::FullConnectionQueue queue(QString::fromLocal8Bit(path));
+        QVERIFY(queue.isFull());
+
+        const QList<QProcess *> later = {start({QStringLiteral("--minimized")}), start({QStringLiteral("--minimized")})};
+        for (QProcess *p : later) {
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(15000));
+            QCOMPARE(p->exitCode(), 1);
+            QVERIFY(!linesOf(p).filter(QStringLiteral("does not answer")).isEmpty());
+        }
+        QVERIFY(owners(later).isEmpty());
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+
+        ::kill(ownerPid, SIGKILL);
+        QVERIFY(owner->waitForFinished(5000));
+        const QList<QProcess *> next = {start({QStringLiteral("--minimized")}), start({QStringLiteral("--minimized")}),
+                                        start({QStringLiteral("--minimized")})};
+        QTRY_COMPARE_WITH_TIMEOUT(owners(next).size(), 1, 20000);
+        QProcess *winner = owners(next).first();
+        for (QProcess *p : next) {
+            if (p != winner)
+                QVERIFY(finishedCleanly(p, 15000)); // handed "noop" to the winner
+        }
+        QCOMPARE(owners(next).size(), 1);
+        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
+        QVERIFY(finishedCleanly(winner, 5000));
+    }
+
+    // What travels to the running instance is framed: a 70,000-byte line followed by a
+    // command runs nothing; a path with a line feed is refused; a path's trailing
+    // spaces arrive intact.
+    void forwardedCommandsAreFramed()
+    {
+        QProcess *owner = start({QStringLiteral("--minimized")});
+        QVERIFY(waitForLine(owner, QStringLiteral("Single instance owner · listening")));
+
+        QLocalSocket sender;
+        sender.connectToServer(listeningPath(owner));
+        QVERIFY(sender.waitForConnected(5000));
+        sender.write(QByteArray(70000, 'a') + "quit\ncapture-region\n");
+        while (sender.bytesToWrite() > 0)
+            QVERIFY(sender.waitForBytesWritten(5000));
+        sender.disconnectFromServer();
+        QVERIFY(waitForLine(owner, QStringLiteral("connection closed")));
+
+        QTemporaryDir files;
+        const QString withLineFeed = files.filePath(QStringLiteral("a\nb.png"));
+        QVERIFY(test::writeFile(withLineFeed, "x"));
+        QProcess *refused = start({QStringLiteral("--edit"), withLineFeed});
+        QVERIFY(refused->waitForFinished(15000));
+        QCOMPARE(refused->exitCode(), 1);
+        QVERIFY(!linesOf(refused).filter(QStringLiteral("cannot be handed over")).isEmpty());
+
+        const QString withSpaces = files.filePath(QStringLiteral("c.png  "));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--edit"), withSpaces}), 15000));
+        QVERIFY(waitForLine(owner, QStringLiteral("command received · edit:")));
+        const QStringList received = linesOf(owner).filter(QStringLiteral("command received"));
+        QCOMPARE(received.size(), 1); // nothing of the long line, nothing of the refused path
+        QVERIFY2(received.first().endsWith(QStringLiteral("edit:") + withSpaces), qPrintable(received.first()));
+
+        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
+        QVERIFY(finishedCleanly(owner, 5000));
     }
 
     // The starts that only hand a command over need no display: from a terminal

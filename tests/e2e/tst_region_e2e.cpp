@@ -8,6 +8,7 @@
 #include "e2eprogram.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -66,6 +67,34 @@ private Q_SLOTS:
         // One history record, and the thumbnail toast was shown.
         QVERIFY(QTest::qWaitFor([&] { return historyRows(history) == 1; }, 10000));
         QVERIFY(vorpix.out.contains("thumbnail toast"));
+    }
+
+    // On a full disk the capture's file and history copy fail: the failure toast shows,
+    // no empty file is left and no history row points at a missing copy.
+    void fullDiskShowsTheFailure()
+    {
+        Program vorpix;
+        test::SmallTmpfs shots(vorpix.screenshots(), 64);
+        if (!shots.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        test::SmallTmpfs thumbs(vorpix.dataDir() + QStringLiteral("/thumbnails"), 64);
+        QVERIFY(thumbs.isMounted() && shots.fill() && thumbs.fill());
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+
+        QCOMPARE(vorpix.run({}), 0);
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", 10000), vorpix.out.constData());
+        QTest::qWait(700); // the window manager maps and activates the overlays
+        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+        QTest::qWait(200);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+
+        QVERIFY2(vorpix.waitFor("Auto-save FAILED", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 保存失败", 5000), vorpix.out.constData());
+        QVERIFY(vorpix.out.contains("History copy not written"));
+        const auto files = QDir::Files | QDir::Hidden;
+        QCOMPARE(QDir(shots.path()).entryList(files), QStringList {QStringLiteral(".filler")});
+        QCOMPARE(QDir(thumbs.path()).entryList(files), QStringList {QStringLiteral(".filler")});
+        QCOMPARE(historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
     }
 
     void altMiddleDragSelectsInOneStroke()

@@ -2,6 +2,7 @@
 // desktop ends up in the file, with the result line and exit code of each outcome.
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -60,6 +61,53 @@ private Q_SLOTS:
         QVERIFY2(m.hasMatch(), qPrintable(run.out));
         QVERIFY(m.captured(1).startsWith(home.path()));
         QCOMPARE(QImage(m.captured(1)).size(), QSize(3840, 1080));
+    }
+
+    // Two runs at once without an output name, in the same second: two files.
+    void parallelRunsKeepBothFiles()
+    {
+        QTemporaryDir home;
+        QList<QProcess *> runs;
+        for (int i = 0; i < 2; ++i) {
+            auto *p = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+            p->setProcessEnvironment(env);
+            runs << p;
+        }
+        for (QProcess *p : std::as_const(runs))
+            p->start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--screenshot"), QStringLiteral("full")});
+        QStringList written;
+        for (QProcess *p : std::as_const(runs)) {
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(30000));
+            QCOMPARE(p->exitCode(), 0);
+            written << QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed().mid(4);
+        }
+        QVERIFY2(written.at(0) != written.at(1), qPrintable(written.join(u' ')));
+        const QDir folder(home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots")));
+        QCOMPARE(folder.entryList({QStringLiteral("Vorpix_*.png")}, QDir::Files).size(), 2);
+        for (const QString &path : std::as_const(written))
+            QCOMPARE(QImage(path).size(), QSize(3840, 1080));
+        qDeleteAll(runs);
+    }
+
+    // On a full disk the run fails, says so, and the file it would replace stays whole.
+    void fullDiskKeepsTheExistingFile()
+    {
+        QTemporaryDir home;
+        test::SmallTmpfs disk(home.filePath(QStringLiteral("small")));
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        const QString out = disk.path() + QStringLiteral("/out.png");
+        QVERIFY(test::writeFile(out, "the previous picture"));
+        QVERIFY(disk.fill());
+        const Run run = runScreenshot(home, {QStringLiteral("full"), out});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QStringLiteral("FAIL: ") + out);
+        QCOMPARE(test::readFile(out), QByteArray("the previous picture"));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // out.png and the filler
     }
 
     void failures_data()

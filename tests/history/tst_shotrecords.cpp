@@ -51,6 +51,23 @@ private Q_SLOTS:
     }
 
     // The digest is of the pixels as B, G, R, A bytes, whatever the format or ratio.
+    // The internal copy does not fit: no file is left and no row is stored.
+    void fullDiskStoresNoRow()
+    {
+        FreshStore store;
+        QVERIFY(store.ok());
+        SmallTmpfs disk(store.thumbDir(), 64);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        QVERIFY(disk.fill());
+        const PreparedShot shot = store->prepareShotBlob(solidImage(300, 200, QColor(10, 20, 30)), 1.0, QString(),
+                                                         QString(), QString());
+        QVERIFY(!shot.ok);
+        QCOMPARE(store->commitPreparedShot(shot), qint64(-1));
+        QCOMPARE(store->totalCount(), 0);
+        QCOMPARE(QDir(store.thumbDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral(".filler")});
+    }
+
     void hashIsOfThePixels()
     {
         FreshStore store;

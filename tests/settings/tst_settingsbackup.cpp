@@ -52,6 +52,24 @@ private Q_SLOTS:
         QCOMPARE(test::readFile(data + u'/' + backups.first()), QByteArray("[ui]\ntheme=light\n"));
     }
 
+    // An import that does not fit is not staged at all, so no cut file is ever applied.
+    void importCutShortIsNeverStaged()
+    {
+        test::ScopedDataHome home;
+        test::SmallTmpfs disk(home.dataDir(), 64);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        QVERIFY(test::writeFile(home.dataDir() + "/config.ini", "[ui]\ntheme=light\n"));
+        QByteArray big = "[ui]\n";
+        for (int i = 0; big.size() < 200 * 1024; ++i)
+            big += "key" + QByteArray::number(i) + "=" + QByteArray(60, 'v') + "\n";
+        QString error;
+        QVERIFY(!settingsbackup::stageConfig(big + "theme=dark\n", &error));
+        QVERIFY2(error.contains(QStringLiteral("space")), qPrintable(error));
+        QVERIFY(!settingsbackup::hasPendingImport());
+        QCOMPARE(QDir(home.dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("config.ini")});
+    }
+
     void unwritableDataFolderStagesNothing()
     {
         test::ScopedDataHome home;

@@ -367,6 +367,11 @@ struct FaultInfo {
     uintptr_t target = 0;  // the inaccessible address (SIGSEGV, SIGBUS)
     int access = -1;       // 0 read, 1 write, 8 execute, -1 unknown
     const ucontext_t *context = nullptr;
+    // Sent by a process (kill, raise), not raised by the processor: there is no
+    // faulting access to report, but a sender.
+    bool sent = false;
+    uint64_t senderPid = 0;
+    uint64_t senderUid = 0;
 };
 
 uintptr_t stackPointerOf(const ucontext_t *uc)
@@ -531,7 +536,13 @@ void writeReport(const char *path, const FaultInfo &fault, const char *reason)
         w.hex(mod.base ? fault.address - mod.base : fault.address);
         w.str(")");
         w.endLine();
-        if (fault.signal == SIGSEGV && fault.access >= 0) {
+        if (fault.sent) {
+            w.str("sent_by_pid=");
+            w.dec(fault.senderPid);
+            w.str(" uid=");
+            w.dec(fault.senderUid);
+            w.endLine();
+        } else if (fault.signal == SIGSEGV && fault.access >= 0) {
             w.str("access=");
             w.str(fault.access == 0 ? "read" : fault.access == 1 ? "write" : fault.access == 8 ? "execute" : "other");
             w.str(" target=0x");
@@ -608,10 +619,16 @@ void signalHandler(int sig, siginfo_t *info, void *ucontext)
         fault.signal = sig;
         fault.code = info ? info->si_code : 0;
         fault.context = static_cast<const ucontext_t *>(ucontext);
+        // SI_USER, SI_QUEUE, SI_TKILL…: the fields of a fault are not filled in then.
+        fault.sent = info && info->si_code <= 0;
+        if (fault.sent) {
+            fault.senderPid = uint64_t(info->si_pid);
+            fault.senderUid = uint64_t(info->si_uid);
+        }
 #if defined(__x86_64__)
         if (fault.context) {
             fault.address = uintptr_t(fault.context->uc_mcontext.gregs[REG_RIP]);
-            if (sig == SIGSEGV) {
+            if (sig == SIGSEGV && !fault.sent) {
                 const auto err = fault.context->uc_mcontext.gregs[REG_ERR];
                 fault.access = (err & 0x10) ? 8 : (err & 0x2) ? 1 : 0;
             }
@@ -620,7 +637,7 @@ void signalHandler(int sig, siginfo_t *info, void *ucontext)
         if (fault.context)
             fault.address = uintptr_t(fault.context->uc_mcontext.pc);
 #endif
-        if (sig == SIGSEGV || sig == SIGBUS)
+        if ((sig == SIGSEGV || sig == SIGBUS) && !fault.sent)
             fault.target = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
         writeAll(fault, sig == SIGABRT ? "abort()" : nullptr);
         g_done.store(1);
