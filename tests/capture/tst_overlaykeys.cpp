@@ -19,19 +19,6 @@ using Access = CaptureOverlayTestAccess;
 
 const QRect kSelection(100, 100, 400, 300);
 
-// A white screen under an overlay that is shown, holds the keyboard and has the
-// selection kSelection. It deletes itself when it closes.
-QPointer<CaptureOverlay> shownOverlay()
-{
-    QPointer<CaptureOverlay> o = new CaptureOverlay({solidSnapshot(QRect(0, 0, 800, 600), Qt::white)});
-    Access{*o}.selection() = kSelection;
-    o->show();
-    if (!QTest::qWaitForWindowExposed(o))
-        return nullptr;
-    o->activateForInput();
-    return o;
-}
-
 // A point of the selection in window coordinates.
 QPoint at(int x, int y)
 {
@@ -71,6 +58,19 @@ class TestOverlayKeys : public QObject {
 private:
     QPointer<CaptureOverlay> m_overlay;
 
+    // A white screen under an overlay that is shown, holds the keyboard and has the
+    // selection kSelection. It deletes itself when it closes.
+    CaptureOverlay *openOverlay()
+    {
+        m_overlay = new CaptureOverlay({solidSnapshot(QRect(0, 0, 800, 600), Qt::white)});
+        Access{*m_overlay}.selection() = kSelection;
+        m_overlay->show();
+        if (!QTest::qWaitForWindowExposed(m_overlay))
+            return nullptr;
+        m_overlay->activateForInput();
+        return m_overlay;
+    }
+
 private Q_SLOTS:
     void init() { platform::fake::windows().clear(); }
     void cleanup() { delete m_overlay; }
@@ -91,8 +91,7 @@ private Q_SLOTS:
         QFETCH(Qt::Key, toolKey);
         QFETCH(QString, tool);
         QFETCH(QPoint, click);
-        QPointer<CaptureOverlay> o = shownOverlay();
-        m_overlay = o;
+        CaptureOverlay *o = openOverlay();
         QVERIFY(o);
         Access a{*o};
         QWindow *window = o->windowHandle();
@@ -155,8 +154,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(Qt::Key, endKey);
         QFETCH(Qt::KeyboardModifiers, endMods);
-        QPointer<CaptureOverlay> o = shownOverlay();
-        m_overlay = o;
+        CaptureOverlay *o = openOverlay();
         QVERIFY(o);
         Access a{*o};
         QWindow *window = o->windowHandle();
