@@ -151,22 +151,20 @@ void CaptureManager::onOverlayConfirmed(const QPixmap &pixmap)
 
     switch (mode) {
     case IntentOcr:
-        handleProducedPixmap(pixmap, "tray-ocr", false);
-        emit ocrRequested(pixmap);
+        handOn(&CaptureManager::ocrRequested, pixmap, "tray-ocr", true, tr("文字识别"));
         break;
     case IntentAi:
-        handleProducedPixmap(pixmap, "tray-ai", false);
-        emit aiRequested(pixmap);
+        handOn(&CaptureManager::aiRequested, pixmap, "tray-ai", true, tr("问 AI"));
         break;
     case IntentAiAttach:
-        emit aiAttachRequested(pixmap);
+        handOn(&CaptureManager::aiAttachRequested, pixmap, "region", false, tr("AI 对话"));
         break;
     case IntentPin:
         recordForPin(pixmap);
         pinPixmap(pixmap);
         break;
     case IntentAnnotate:
-        emit annotateRequested(pixmap);
+        handOn(&CaptureManager::annotateRequested, pixmap, "region", false, tr("AI 智能标注"));
         break;
     default:
         handleProducedPixmap(pixmap, "region", true);
@@ -240,46 +238,85 @@ void CaptureManager::pinPixmap(const QPixmap &pixmap)
     pinManager->createPin(pixmap, tr("截图"), QString());
 }
 
+// ---- handing the capture on
+
+void CaptureManager::handOn(void (CaptureManager::*signal)(const QPixmap &), const QPixmap &pixmap,
+                            const char *label, bool keep, const QString &action)
+{
+    if (!hasFlow(signal)) {
+        handleProducedPixmap(pixmap, label, false, action);
+        return;
+    }
+    if (keep)
+        handleProducedPixmap(pixmap, label, false);
+    emit (this->*signal)(pixmap);
+}
+
+void CaptureManager::keepPickWithoutFlow(QObject *sender, const QString &action)
+{
+    // The overlay that picked is still open while its signal is delivered.
+    auto *overlay = qobject_cast<CaptureOverlay *>(sender);
+    const QPixmap pixmap = overlay ? overlay->composeSelection() : QPixmap();
+    dismissAllOverlays();
+    restorePins();
+    intent = IntentCapture;
+    if (!pixmap.isNull()) {
+        handleProducedPixmap(pixmap, "region", false, action);
+        return;
+    }
+    qCInfo(vpCapture).noquote() << "Region pick · no flow for" << action << "yet";
+    ToastNotification::notify(tr("Vorpix · 暂不可用"), tr("%1还不可用").arg(action), 3500);
+}
+
 // The overlay's AI, OCR, translate and upload buttons: the capture is kept (copied,
 // saved, recorded) before it is handed on; pins hidden for the capture come back.
-void CaptureManager::closeAndProcess(const QPixmap &pixmap, const char *label)
+void CaptureManager::closeForHandOff()
 {
     dismissAllOverlays();
     restorePins();
-    handleProducedPixmap(pixmap, label, false);
 }
 
 void CaptureManager::onOverlayAiRequested(const QPixmap &pixmap)
 {
-    closeAndProcess(pixmap, "ai");
-    emit aiRequested(pixmap);
+    closeForHandOff();
+    handOn(&CaptureManager::aiRequested, pixmap, "ai", true, tr("问 AI"));
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayOcrRequested(const QPixmap &pixmap)
 {
-    closeAndProcess(pixmap, "ocr");
-    emit ocrRequested(pixmap);
+    closeForHandOff();
+    handOn(&CaptureManager::ocrRequested, pixmap, "ocr", true, tr("文字识别"));
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayTranslateRequested(const QPixmap &pixmap)
 {
-    closeAndProcess(pixmap, "translate");
-    emit translateRequested(pixmap);
+    closeForHandOff();
+    handOn(&CaptureManager::translateRequested, pixmap, "translate", true, tr("翻译"));
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayUploadRequested(const QPixmap &pixmap)
 {
-    closeAndProcess(pixmap, "upload");
-    emit uploadRequested(lastPixmap.isNull() ? pixmap : lastPixmap);
+    closeForHandOff();
+    if (hasFlow(&CaptureManager::uploadRequested)) {
+        handleProducedPixmap(pixmap, "upload", false);
+        // The upload takes the watermarked image the pipeline just kept.
+        emit uploadRequested(lastPixmap.isNull() ? pixmap : lastPixmap);
+    } else {
+        handleProducedPixmap(pixmap, "upload", false, tr("上传"));
+    }
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayRegionPickedForRecording(const QRect &rect, const QString &format)
 {
     const int mode = intent;
+    if (mode != IntentScrollCapture && !hasFlow(&CaptureManager::regionPickedForGifRecording)) {
+        keepPickWithoutFlow(sender(), tr("录屏"));
+        return;
+    }
     dismissAllOverlays();
     restorePins();
     intent = IntentCapture;
@@ -291,6 +328,10 @@ void CaptureManager::onOverlayRegionPickedForRecording(const QRect &rect, const 
 
 void CaptureManager::onOverlayRecordRequested(const QRect &rect, const QString &format)
 {
+    if (!hasFlow(&CaptureManager::regionPickedForGifRecording)) {
+        keepPickWithoutFlow(sender(), tr("录屏"));
+        return;
+    }
     dismissAllOverlays();
     restorePins();
     intent = IntentCapture;

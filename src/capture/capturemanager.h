@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMetaMethod>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -152,14 +153,30 @@ public Q_SLOTS:
     void onOverlayScrollCaptureRequested(const QRect &rect);
 
 private:
-    void handleProducedPixmap(const QPixmap &pixmap, const char *source, bool thumbnailToast);
+    // The pipeline. With an unavailable action named, its toast says that the action
+    // is not available yet and the capture was kept, in place of the usual one.
+    void handleProducedPixmap(const QPixmap &pixmap, const char *source, bool thumbnailToast,
+                              const QString &unavailableAction = QString());
+    // An outcome hands the capture on through its signal to the flow connected there.
+    // Until that flow exists the capture is kept as a plain one and the user is told;
+    // the flow takes over simply by connecting.
+    template <typename Signal>
+    bool hasFlow(Signal signal) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    }
+    // Hands the image on, after the pipeline when `keep` is set.
+    void handOn(void (CaptureManager::*signal)(const QPixmap &), const QPixmap &pixmap, const char *label, bool keep,
+                const QString &action);
+    // A region pick no recording flow takes: the sending overlay's selection is kept.
+    void keepPickWithoutFlow(QObject *sender, const QString &action);
     void recordLastRegionFrom_(QObject *sender);
     bool rememberLastCapture(const QPixmap &pixmap, const QPoint &point);
     void restorePins();
     void recordForPin(const QPixmap &pixmap);
     void grabLastRegion(const QRect &region, const QPoint &centre);
     QPixmap grabScreenUnderCursor();
-    void closeAndProcess(const QPixmap &pixmap, const char *label);
+    void closeForHandOff();
 
     int intent = IntentCapture;
     std::optional<QPoint> pendingPinOrigin;

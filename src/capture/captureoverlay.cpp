@@ -272,28 +272,54 @@ void CaptureOverlay::activateForInput()
 
 // A screenshot tool owns the keyboard while it is open: the overlay asks for the
 // focus and grabs the keyboard, retrying until the window manager has mapped it.
+// While a line editor is open the grab is the editor's, so what the user types is
+// text and Esc or Return end only the edit.
 void CaptureOverlay::takeKeyboard()
 {
-    if (QWidget::keyboardGrabber() == this && m_keyboardGrabbed)
+    QWidget *owner = m_textEditor ? static_cast<QWidget *>(m_textEditor) : this;
+    if (QWidget::keyboardGrabber() == owner && m_keyboardGrabbed)
         return;
     activateWindow();
-    setFocus(Qt::OtherFocusReason);
-    grabKeyboard();
+    owner->setFocus(Qt::OtherFocusReason);
+    owner->grabKeyboard();
     QWindow *window = windowHandle();
+    const bool wasGrabbed = m_keyboardGrabbed;
     m_keyboardGrabbed = window && window->setKeyboardGrabEnabled(true);
+    if (m_keyboardGrabbed && !wasGrabbed)
+        qCInfo(vpCapture).noquote() << "Overlay holds the keyboard · for =" << (m_textEditor ? "editor" : "overlay");
     if (!m_keyboardGrabbed && m_grabRetries < kGrabRetries) {
         ++m_grabRetries;
         QTimer::singleShot(kGrabRetryMs, this, [this] {
-            if (isVisible() && QWidget::keyboardGrabber() == this)
+            if (isVisible() && holdsKeyboard())
                 takeKeyboard();
         });
     }
 }
 
+bool CaptureOverlay::holdsKeyboard() const
+{
+    QWidget *grabber = QWidget::keyboardGrabber();
+    return grabber && (grabber == this || isAncestorOf(grabber));
+}
+
+// The keys go to the editor that just opened, or back to the overlay when it closed;
+// an overlay that does not hold the keyboard only moves the focus.
+void CaptureOverlay::handOverKeyboard()
+{
+    if (holdsKeyboard()) {
+        m_grabRetries = 0;
+        takeKeyboard();
+    } else if (m_textEditor) {
+        m_textEditor->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void CaptureOverlay::pauseKeyboardGrab()
 {
-    if (QWidget::keyboardGrabber() == this)
-        releaseKeyboard();
+    if (holdsKeyboard())
+        QWidget::keyboardGrabber()->releaseKeyboard();
     m_keyboardGrabbed = false;
 }
 
@@ -307,8 +333,8 @@ void CaptureOverlay::resumeKeyboardGrab()
 
 void CaptureOverlay::hideEvent(QHideEvent *event)
 {
-    if (QWidget::keyboardGrabber() == this)
-        releaseKeyboard();
+    if (holdsKeyboard())
+        QWidget::keyboardGrabber()->releaseKeyboard();
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
     m_keyboardGrabbed = false;

@@ -179,6 +179,9 @@ private:
     QRect snapshotRectAt(const QPoint &p) const;
     double dprAt(const QPoint &p) const;
     void takeKeyboard();
+    // The overlay or its open editor has the keyboard grab.
+    bool holdsKeyboard() const;
+    void handOverKeyboard();
     // Modal dialogs of the overlay need the keyboard while they run.
     void pauseKeyboardGrab();
     void resumeKeyboardGrab();

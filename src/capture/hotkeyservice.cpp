@@ -111,7 +111,16 @@ bool HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message
     if (id >= 0 && m_table.contains(id)) {
         if (vpService().isDebugEnabled())
             qCDebug(vpService) << "Hotkey pressed · id =" << id;
-        Q_EMIT hotkeyPressed(id);
+        // Reported after the input that came before it: pointer and key events read in
+        // the same batch are still waiting for delivery to the program's windows, and a
+        // drag that ended just before the pin key must have ended when the key acts.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (m_table.contains(id))
+                    Q_EMIT hotkeyPressed(id);
+            },
+            Qt::QueuedConnection);
     }
     return true;
 }

@@ -10,8 +10,9 @@
 namespace vorpix {
 
 // The program's global hotkeys: each registered with the window system under an id,
-// reported through hotkeyPressed(id) whichever application is in front. Only the
-// first key combination of a sequence counts. GUI thread only.
+// reported through hotkeyPressed(id) whichever application is in front, from the
+// event loop and after the input that came before the key. Only the first key
+// combination of a sequence counts. GUI thread only.
 class HotkeyService : public QObject, public QAbstractNativeEventFilter, public Singleton<HotkeyService> {
     Q_OBJECT
 public:

@@ -80,11 +80,11 @@ void CaptureOverlay::spawnInlineTextEditor(const QPoint &local, int index)
     m_textEditor->adjustSize();
     m_textEditor->show();
     m_textEditor->raise();
-    m_textEditor->setFocus(Qt::OtherFocusReason);
     if (existing)
         m_textEditor->selectAll();
-    connect(m_textEditor, &QLineEdit::returnPressed, this, &CaptureOverlay::commitInlineText);
+    // Return commits through the event filter, which also keeps the key from the overlay.
     m_textEditor->installEventFilter(this);
+    handOverKeyboard();
     update();
 }
 
@@ -112,8 +112,6 @@ void CaptureOverlay::spawnCalloutTextEditor(int index)
     m_textEditor->adjustSize();
     m_textEditor->show();
     m_textEditor->raise();
-    m_textEditor->setFocus(Qt::OtherFocusReason);
-    connect(m_textEditor, &QLineEdit::returnPressed, this, &CaptureOverlay::commitInlineText);
     connect(m_textEditor, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_calloutEditorOpen && m_editingCallout >= 0 && m_editingCallout < m_callouts.size()) {
             m_callouts[m_editingCallout].text = text;
@@ -121,6 +119,7 @@ void CaptureOverlay::spawnCalloutTextEditor(int index)
         }
     });
     m_textEditor->installEventFilter(this);
+    handOverKeyboard();
     update();
 }
 
@@ -212,19 +211,23 @@ void CaptureOverlay::discardInlineText()
 
 void CaptureOverlay::closeEditor()
 {
-    if (m_textEditor) {
-        m_textEditor->removeEventFilter(this);
-        // Its textChanged must not write into a callout once it is closed.
-        m_textEditor->disconnect(this);
-        m_textEditor->hide();
-        m_textEditor->deleteLater();
-    }
+    QLineEdit *editor = m_textEditor;
     m_textEditor = nullptr;
     m_editingText = -1;
     m_calloutEditorOpen = false;
     m_editingCallout = -1;
+    if (editor) {
+        editor->removeEventFilter(this);
+        // Its textChanged must not write into a callout once it is closed.
+        editor->disconnect(this);
+    }
+    // The keys come back to the overlay while the editor still holds them.
+    handOverKeyboard();
+    if (editor) {
+        editor->hide();
+        editor->deleteLater();
+    }
     update();
-    setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace vorpix

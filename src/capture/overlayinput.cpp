@@ -294,6 +294,12 @@ bool CaptureOverlay::eventFilter(QObject *watched, QEvent *event)
             cancelActiveEdit();
             return true;
         }
+        // The line editor would pass Return on to the overlay, which confirms the
+        // capture; Return commits the text and ends there.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            commitInlineText();
+            return true;
+        }
         if (key->key() == Qt::Key_Z && key->modifiers().testFlag(Qt::ControlModifier) && m_textEditor->text().isEmpty()) {
             cancelActiveEdit();
             return true;
@@ -304,12 +310,17 @@ bool CaptureOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void CaptureOverlay::keyPressEvent(QKeyEvent *event)
 {
+    // While a line editor is open the keys are its own; those it leaves unused come up
+    // to the overlay and end here, so no letter picks a tool and no key ends the capture.
+    if (m_textEditor) {
+        event->accept();
+        return;
+    }
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods.testFlag(Qt::ControlModifier);
     const bool shift = mods.testFlag(Qt::ShiftModifier);
     const bool hasSel = !m_selection.isNull();
-    const bool editorOpen = m_textEditor != nullptr;
 
     auto done = [this] {
         syncToolbarToSelection();
@@ -321,12 +332,12 @@ void CaptureOverlay::keyPressEvent(QKeyEvent *event)
     };
     auto closed = [this] { syncToolbarToSelection(); };
 
-    if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && !editorOpen && deleteSelectedObject()) {
+    if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && deleteSelectedObject()) {
         done();
         return;
     }
     if (key == Qt::Key_Escape) {
-        if (!editorOpen && deselectOneObject()) {
+        if (deselectOneObject()) {
             done();
         } else if (m_textSelectionRect.isValid()) {
             m_textSelectionRect = QRect();

@@ -101,7 +101,8 @@ void showSaveFailure(const QString &path, const QString &reason)
 
 } // namespace
 
-void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *source, bool thumbnailToast)
+void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *source, bool thumbnailToast,
+                                          const QString &unavailableAction)
 {
     const ConfigManager &cfg = ConfigManager::instance();
     const QString label = QString::fromLatin1(source);
@@ -152,7 +153,13 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     // The message toast claims "saved" only once the file is there, so with saving on it
     // waits for the worker.
     QString message;
-    if (thumbnailToast) {
+    if (!unavailableAction.isEmpty()) {
+        qCInfo(vpCapture).noquote() << "Post-capture · no flow for" << unavailableAction << "yet · capture kept";
+        ToastNotification::notify(CaptureManager::tr("Vorpix · 暂不可用"),
+                                  CaptureManager::tr("%1还不可用，这张截图已按普通截图保留（剪贴板、文件、历史）")
+                                      .arg(unavailableAction),
+                                  3500);
+    } else if (thumbnailToast) {
         const QString revealPath = savePath;
         const QPixmap edited = pixmap;
         QPointer<CaptureManager> self(this);

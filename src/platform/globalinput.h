@@ -7,7 +7,8 @@
 
 namespace vorpix::platform {
 
-// System-wide key combinations that reach the program from any application.
+// System-wide key combinations that reach the program from any application, its own
+// windows included, also while one of them holds the keyboard.
 class HotkeyBackend {
 public:
     // Modifier bits of a hotkey (the values of the Windows API the program follows).

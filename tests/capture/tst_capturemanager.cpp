@@ -352,6 +352,7 @@ private Q_SLOTS:
         cfg().setSaveAfterCapture(false);
         cfg().setClipboardAfterCapture(QStringLiteral("none"));
         spy.clear();
+        QSignalSpy translate(m_capture, &CaptureManager::translateRequested);
         m_capture->onOverlayTranslateRequested(shot);
         QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪"));
         const QList<Processed> unsaved = waitProcessed(spy);
@@ -742,6 +743,72 @@ private Q_SLOTS:
         QCOMPARE(gif.size(), 1);
         QCOMPARE(gif.first().at(1).toString(), QStringLiteral("gif"));
         QCOMPARE(m_capture->currentIntent(), 0);
+    }
+
+    // An outcome whose flow is not there yet keeps the capture as a plain one and says
+    // so; once a flow is connected to its signal, the flow gets the capture instead.
+    void outcomesWithoutAFlowKeepTheCapture_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("AI annotation intent") << "annotate" << QByteArray(SIGNAL(annotateRequested(QPixmap))) << "AI 智能标注";
+        QTest::newRow("record button") << "record" << QByteArray(SIGNAL(regionPickedForGifRecording(QRect,QString)))
+                                       << "录屏";
+        QTest::newRow("recording pick") << "pick" << QByteArray(SIGNAL(regionPickedForGifRecording(QRect,QString)))
+                                        << "录屏";
+        QTest::newRow("OCR button") << "ocr" << QByteArray(SIGNAL(ocrRequested(QPixmap))) << "文字识别";
+        QTest::newRow("upload button") << "upload" << QByteArray(SIGNAL(uploadRequested(QPixmap))) << "上传";
+    }
+    void outcomesWithoutAFlowKeepTheCapture()
+    {
+        QFETCH(QString, way);
+        QFETCH(QByteArray, signal);
+        QFETCH(QString, action);
+        const QRect selection(10, 20, 60, 40);
+        auto runOutcome = [&] {
+            QPointer<CaptureOverlay> overlay = regionOverlay(selection);
+            m_capture->adoptOverlay(overlay);
+            if (way == QLatin1String("annotate")) {
+                m_capture->setIntent(CaptureManager::IntentAnnotate);
+                emit overlay->confirmed(overlay->composeSelection());
+            } else if (way == QLatin1String("record")) {
+                emit overlay->recordRequested(selection, QStringLiteral("gif"));
+            } else if (way == QLatin1String("pick")) {
+                m_capture->setIntent(CaptureManager::IntentRecording);
+                emit overlay->regionPickedForRecording(selection, QStringLiteral("mp4"));
+            } else if (way == QLatin1String("ocr")) {
+                emit overlay->ocrRequested(overlay->composeSelection());
+            } else {
+                emit overlay->uploadRequested(overlay->composeSelection());
+            }
+            QTRY_VERIFY(overlay.isNull());
+            QCOMPARE(m_capture->currentIntent(), 0);
+        };
+
+        const int rowsBefore = StorageService::instance().totalCount();
+        QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
+        runOutcome();
+        QCOMPARE(waitProcessed(processed).size(), 1);
+        // The selection's pixels are on the clipboard, in a file and in the history.
+        const QImage kept = QGuiApplication::clipboard()->image();
+        QCOMPARE(kept.size(), selection.size());
+        QCOMPARE(kept.pixelColor(5, 5), QColor(Qt::cyan));
+        QVERIFY(processed.first().at(1).toBool());
+        QCOMPARE(QImage(processed.first().at(0).toString()).size(), selection.size());
+        QCOMPARE(StorageService::instance().totalCount(), rowsBefore + 1);
+        // The notice is still there once the file is written.
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 暂不可用"));
+        QCOMPARE(toastBody(), action + QStringLiteral("还不可用，这张截图已按普通截图保留（剪贴板、文件、历史）"));
+        ToastNotification::current()->close();
+        QTRY_VERIFY(!ToastNotification::current());
+
+        // With a flow connected the outcome is the flow's.
+        QSignalSpy flow(m_capture, signal.constData());
+        runOutcome();
+        QCOMPARE(flow.size(), 1);
+        QTRY_COMPARE(m_capture->pendingSaves(), 0);
+        QVERIFY(toastTitle() != QStringLiteral("Vorpix · 暂不可用"));
     }
 
     void pinShortcutChain()

@@ -83,15 +83,21 @@ private Q_SLOTS:
         QVERIFY(s.registerHotkey(3, QKeySequence(Qt::Key_F6)));
         QVERIFY(press(s, 3));
         QVERIFY(press(s, 3)); // held: every repeat is reported
-        QCOMPARE(pressed.size(), 2);
+        // Reported from the event loop, after the input that came before the key.
+        QCOMPARE(pressed.size(), 0);
+        QTRY_COMPARE(pressed.size(), 2);
         QCOMPARE(pressed.at(0).at(0).toInt(), 3);
         QVERIFY(press(s, 99)); // consumed, but no signal
+        QCoreApplication::processEvents();
         QCOMPARE(pressed.size(), 2);
         QVERIFY(!s.nativeEventFilter("xcb_generic_event_t", nullptr, nullptr));
+        // A press whose registration goes before it is reported is dropped.
+        QVERIFY(press(s, 3));
         s.unregisterHotkey(3);
         s.unregisterHotkey(42); // never registered: nothing
         QVERIFY(backend().grabs.isEmpty());
         QVERIFY(press(s, 3));
+        QCoreApplication::processEvents();
         QCOMPARE(pressed.size(), 2);
     }
 

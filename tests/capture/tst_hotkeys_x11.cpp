@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +18,20 @@
 #include <xcb/xtest.h>
 
 using namespace vorpix;
+
+namespace {
+
+// A window of the test's own that notes the keys it receives.
+class KeyLog : public QWidget {
+public:
+    KeyLog() : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint) {}
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { keys.append(e->key()); }
+};
+
+} // namespace
 
 class TestHotkeysX11 : public QObject {
     Q_OBJECT
@@ -65,6 +80,37 @@ private Q_SLOTS:
         QVERIFY(automation::pressKey(QStringLiteral("f9"), {}, 1));
         QVERIFY(probe.waitForLine(QStringLiteral("key F9")));
         QCOMPARE(pressed.size(), 4);
+        s.unregisterAll();
+    }
+
+    // A window of the program that holds the keyboard (as the region overlay does)
+    // gets every key, and no passive grab fires meanwhile; a registered combination
+    // is still the hotkey and never reaches the window.
+    void pressedWhileAWindowOfOursHoldsTheKeyboard()
+    {
+        KeyLog window;
+        window.setGeometry(100, 100, 200, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitFor([&] { return window.windowHandle()->setKeyboardGrabEnabled(true); }, 5000));
+        HotkeyService &s = HotkeyService::instance();
+        QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
+        QVERIFY(s.registerHotkey(11, QKeySequence(Qt::Key_F7)));
+        QVERIFY(s.registerHotkey(12, QKeySequence(QStringLiteral("Ctrl+F7"))));
+
+        QVERIFY(automation::pressKey(QStringLiteral("f7"), {}, 1));
+        QTRY_COMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.at(0).at(0).toInt(), 11);
+        QVERIFY(automation::pressKey(QStringLiteral("f7"), {QStringLiteral("ctrl")}, 1));
+        QTRY_COMPARE(pressed.size(), 2);
+        QCOMPARE(pressed.at(1).at(0).toInt(), 12);
+        // Other keys are the window's, and it saw neither hotkey.
+        QVERIFY(automation::pressKey(QStringLiteral("x"), {}, 1));
+        QTRY_VERIFY(window.keys.contains(Qt::Key_X));
+        QVERIFY(!window.keys.contains(Qt::Key_F7));
+        QCOMPARE(pressed.size(), 2);
+
+        window.windowHandle()->setKeyboardGrabEnabled(false);
         s.unregisterAll();
     }
 

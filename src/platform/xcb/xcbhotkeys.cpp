@@ -1,6 +1,7 @@
 // Global hotkeys: passive key grabs on the root window of Qt's own connection, once
 // for every combination of Caps Lock and Num Lock; the grabbed presses reach the
-// program through Qt's native event filter.
+// program through Qt's native event filter, as do the same combinations pressed
+// while one of the program's windows holds the keyboard.
 #include "platform/globalinput.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbkeys.h"
@@ -100,21 +101,33 @@ public:
             return false;
         const auto *k = static_cast<const xcb_key_press_event_t *>(message);
         // Only our grabs report key events on the root window.
-        if (k->event != qtRootWindow())
-            return false;
-        *id = -1;
-        if (type == XCB_KEY_PRESS) {
-            for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
-                if (it->code == k->detail && (k->state & kRelevantMods) == it->mods) {
-                    *id = it.key();
-                    break;
-                }
-            }
+        if (k->event == qtRootWindow()) {
+            *id = type == XCB_KEY_PRESS ? grabbedId(k) : -1;
+            return true;
         }
+        // While a window of the program holds the keyboard (the region overlay does),
+        // the server sends every key to that window and no passive grab fires. A
+        // registered combination is still the hotkey there, as it is in front of any
+        // other window; the window never sees it.
+        if (type != XCB_KEY_PRESS)
+            return false;
+        const int held = grabbedId(k);
+        if (held < 0)
+            return false;
+        *id = held;
         return true;
     }
 
 private:
+    int grabbedId(const xcb_key_press_event_t *k) const
+    {
+        for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
+            if (it->code == k->detail && (k->state & kRelevantMods) == it->mods)
+                return it.key();
+        }
+        return -1;
+    }
+
     struct Grab {
         xcb_keycode_t code = 0;
         uint16_t mods = 0;

@@ -3,8 +3,10 @@
 //   inputprobe [--caption T] [--rect x,y,w,h] [--colour #rrggbb] [--solid]
 // Lines read from standard input: "freeze <ms>" blocks the event loop that long,
 // "colour #rrggbb" repaints, "clipboard" reports the clipboard's formats, text and
-// image size, "quit" ends the program.
+// image size ("clipboard png" also the image itself, as base64 PNG), "quit" ends the
+// program.
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QMimeData>
 #include <QKeyEvent>
@@ -140,6 +142,13 @@ int main(int argc, char **argv)
                 emitLine(QStringLiteral("clipboard formats %1").arg(d ? d->formats().join(u' ') : QString()));
                 emitLine(QStringLiteral("clipboard text %1").arg(QString::fromLatin1(QGuiApplication::clipboard()->text().toUtf8().toHex())));
                 emitLine(QStringLiteral("clipboard image %1x%2").arg(img.width()).arg(img.height()));
+                if (cmd.value(1) == QLatin1String("png")) {
+                    QByteArray png;
+                    QBuffer buffer(&png);
+                    buffer.open(QIODevice::WriteOnly);
+                    img.save(&buffer, "PNG");
+                    emitLine(QStringLiteral("clipboard png %1").arg(QString::fromLatin1(png.toBase64())));
+                }
             } else if (cmd.value(0) == QLatin1String("quit"))
                 app.quit();
         }
