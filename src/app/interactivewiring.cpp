@@ -169,7 +169,7 @@ void InteractiveWiring::dispatchHotkey(int id)
             app::g_toggleHistoryPage();
         break;
     case app::HkRecording:
-        callOrLog(later.startRecording, "Recording", QString());
+        startRecording(QString());
         break;
     case app::HkPasteAsPin:
         pinFromClipboard();
@@ -251,6 +251,16 @@ void InteractiveWiring::toggleScreenAnnotation()
     }
     m_annotation = new AnnotateOverlay(nullptr);
     m_annotation->startOnScreen(nullptr);
+}
+
+void InteractiveWiring::startRecording(const QString &scope)
+{
+    callOrLog(later.startRecording, "Recording", scope);
+}
+
+void InteractiveWiring::pickAndCaptureWindow(QWidget *anchor)
+{
+    callOrLog(later.pickAndCaptureWindow, "Window picker", anchor);
 }
 
 void InteractiveWiring::startScrollCapture()

@@ -34,6 +34,7 @@ public:
         std::function<void()> checkForUpdates;
         std::function<void()> showUpdateDialog;
         std::function<void()> stopBackgroundMode;
+        std::function<void(QWidget *anchor)> pickAndCaptureWindow; // the window picker
     };
 
     InteractiveWiring(CaptureManager *capture, PinManager *pins, TrayService &tray, HotkeyService &hotkeys,
@@ -62,6 +63,10 @@ public:
     AnnotateOverlay *screenAnnotation() const { return m_annotation; }
     // The region pick of a scrolling capture, unless one runs already.
     void startScrollCapture();
+    // A recording in the scope ("region", "screen", "window"; empty: the configured one).
+    void startRecording(const QString &scope);
+    // The window picker beside `anchor`, capturing the window chosen.
+    void pickAndCaptureWindow(QWidget *anchor);
     // Registers the table again and shows one toast for the rows that failed.
     void reregisterAndReport();
 
