@@ -537,6 +537,7 @@ void ControlCenter::updateHead(Page page)
                 w->hide();
                 w->setParent(m_headWidgetParents[owner]);
             } else {
+                w->hide();
                 w->deleteLater();
             }
         }

@@ -190,7 +190,10 @@ PinsPanel::PinsPanel(QWidget *parent)
     m_restoreSwitch = new ui::Switch;
     m_restoreSwitch->setCheckable(true);
     m_restoreSwitch->setAccessibleName(tr("启动时自动恢复上次会话"));
-    connect(m_restoreSwitch, &QPushButton::toggled, this, &PinsPanel::autoRestoreToggled);
+    connect(m_restoreSwitch, &QPushButton::toggled, this, [this](bool on) {
+        if (!m_syncingSwitch)
+            Q_EMIT autoRestoreToggled(on);
+    });
     restoreRow->addControl(m_restoreSwitch);
     body->addWidget(restoreRow);
     auto *buttons = new QVBoxLayout;
@@ -251,11 +254,10 @@ void PinsPanel::setSessionInfo(const SessionInfo &info)
     }
     m_tableValue->setText(info.dbPath.isEmpty() ? tr("（数据库尚未就绪）")
                                                 : tr("%1 → pinned_sessions").arg(pathdisplay::forDisplay(info.dbPath)));
-    {
-        const QSignalBlocker block(m_restoreSwitch);
-        m_restoreSwitch->setChecked(info.restoreOnStart);
-    }
-    m_restoreSwitch->update();
+    // Only the user's flip is reported; the switch still animates to the new state.
+    m_syncingSwitch = true;
+    m_restoreSwitch->setChecked(info.restoreOnStart);
+    m_syncingSwitch = false;
     m_restore->setEnabled(has);
     m_restore->setText(has ? tr("恢复上次会话（%1 张）").arg(info.count) : tr("恢复上次会话"));
     m_clearSessions->setEnabled(has);

@@ -94,6 +94,7 @@ private:
     ui::Button *m_clearSessions = nullptr;
     QList<PinInfo> m_pins;
     SessionInfo m_session;
+    bool m_syncingSwitch = false;
 };
 
 } // namespace vorpix
