@@ -1,5 +1,6 @@
 #include "hub/controlcenter.h"
 
+#include "app/logger.h"
 #include "widgets/button.h"
 #include "widgets/theme.h"
 #include "widgets/titlebar.h"
@@ -506,6 +507,7 @@ void ControlCenter::showPage(Page page)
     if (i < 0)
         return;
     m_current = page;
+    qCInfo(vpUi).noquote() << "Control center · page" << navSpecs()[i].key;
     if (!m_pageWidgets[i])
         Q_EMIT pageAttachRequested(page);
     m_panelLabel->clear();
