@@ -119,6 +119,11 @@ void installHubCallbacks(const HubDeps &deps)
         if (ControlCenter *hub = hubGuard)
             hub->showPage(ControlCenter::pageFromKey(key));
     };
+    // The workflow page selects the workflow once it is installed.
+    g_revealWorkflow = [](qint64) {
+        if (g_openHubAtPage)
+            g_openHubAtPage(QStringLiteral("workflow"));
+    };
     g_toggleHistoryPage = [deps] {
         ControlCenter *hub = hubGuard;
         if (hub && hub->isVisible() && !hub->isMinimized() && hub->currentPage() == ControlCenter::Page::History) {
