@@ -70,6 +70,18 @@ QLabel *makeTile(IconFactory::Kind kind, int tone, int size)
     return tile;
 }
 
+// Takes every item out; their widgets vanish now and are deleted later.
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
 ui::Button *makeLinkButton(const QString &text)
 {
     auto *link = new ui::Button(text, ui::Button::Variant::Ghost);
@@ -575,13 +587,7 @@ void ControlCenter::setRecentItems(const QList<RecentItem> &items)
     auto *grid = m_recentGrid ? qobject_cast<QGridLayout *>(m_recentGrid->layout()) : nullptr;
     if (!grid)
         return;
-    while (QLayoutItem *item = grid->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(grid);
     for (int r = 0; r < 2; ++r)
         grid->setRowStretch(r, 0);
     for (int c = 0; c < 3; ++c)
@@ -645,13 +651,7 @@ void ControlCenter::rebuildStatusRows()
     auto *rows = m_statusRows ? qobject_cast<QVBoxLayout *>(m_statusRows->layout()) : nullptr;
     if (!rows)
         return;
-    while (QLayoutItem *item = rows->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows);
     rows->addWidget(makeStatusCard(IconFactory::Plug, m_mcpConnected ? tr("MCP 已接入") : tr("MCP 未接入"), m_mcpDetail,
                                    m_mcpConnected, true));
     rows->addWidget(makeStatusCard(IconFactory::Monitor, m_sandboxRunning ? tr("隔离桌面运行中") : tr("隔离桌面"),

@@ -21,19 +21,6 @@ using Page = ControlCenter::Page;
 
 namespace {
 
-// Answers the next modal message box: accepted (primary button) or closed.
-void answerNextBox(bool primary)
-{
-    QTimer::singleShot(0, [primary] {
-        QTRY_VERIFY(qobject_cast<VorpixMessageBox *>(QApplication::activeModalWidget()));
-        auto *box = qobject_cast<VorpixMessageBox *>(QApplication::activeModalWidget());
-        if (primary)
-            box->accept();
-        else
-            box->reject();
-    });
-}
-
 QList<ControlCenter::RecentItem> items(int n)
 {
     QList<ControlCenter::RecentItem> out;
@@ -177,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(hub->isVisible());
         QSignalSpy quit(hub.data(), &ControlCenter::quitRequested);
         if (answer >= 0)
-            answerNextBox(answer == 0);
+            test::answerNextMessageBox(answer == 0);
         QVERIFY(!hub->close());
         QCoreApplication::processEvents();
         QVERIFY(hub);

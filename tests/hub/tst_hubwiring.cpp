@@ -24,19 +24,6 @@ using Page = ControlCenter::Page;
 
 namespace {
 
-void answerNextBox(bool primary, bool *asked)
-{
-    QTimer::singleShot(0, [primary, asked] {
-        QTRY_VERIFY(qobject_cast<VorpixMessageBox *>(QApplication::activeModalWidget()));
-        *asked = true;
-        auto *box = qobject_cast<VorpixMessageBox *>(QApplication::activeModalWidget());
-        if (primary)
-            box->accept();
-        else
-            box->reject();
-    });
-}
-
 QPixmap solid(int w, int h, const QColor &colour)
 {
     QPixmap p(w, h);
@@ -250,14 +237,14 @@ private Q_SLOTS:
 
         // Declined: nothing changes.
         bool asked = false;
-        answerNextBox(false, &asked);
+        test::answerNextMessageBox(false, &asked);
         Q_EMIT page->closeAllRequested();
         QVERIFY(asked);
         QCOMPARE(m_pins->livePins().size(), 2);
 
         // Accepted: every pin closes and the stored sessions are gone.
         asked = false;
-        answerNextBox(true, &asked);
+        test::answerNextMessageBox(true, &asked);
         Q_EMIT page->closeAllRequested();
         QVERIFY(asked);
         QTRY_VERIFY(m_pins->livePins().isEmpty());
