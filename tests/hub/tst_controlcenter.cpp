@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -328,6 +330,52 @@ private Q_SLOTS:
         QCOMPARE(texts, (QStringList{QStringLiteral("3 秒后"), QStringLiteral("5 秒后"), QStringLiteral("10 秒后")}));
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), 5);
+    }
+
+    // A theme switch repaints the rail, tiles and dots in place: same page widgets, the
+    // new theme's colours, and no complaint about tiles left out.
+    void themeSwitchRepaintsInPlace()
+    {
+        test::useTheme(false);
+        ControlCenter hub;
+        hub.setWorkflowSummary(2, QStringLiteral("two"));
+        hub.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget *start = hub.placeholder(Page::Start);
+        auto dotColour = [&hub] {
+            const QImage dot = hub.findChild<QLabel *>(QStringLiteral("HubDotSuccess"))->pixmap().toImage();
+            return dot.pixelColor(dot.width() / 2, dot.height() / 2);
+        };
+        auto homeIconColour = [&hub] {
+            return test::iconColour(hub.findChildren<QPushButton *>(QStringLiteral("HubNavItem")).at(0)->icon());
+        };
+        QCOMPARE(dotColour(), ui::Light::Success);
+        QCOMPARE(homeIconColour(), ui::Light::BrandText);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("重染了")));
+        test::useTheme(true);
+        QCOMPARE(hub.placeholder(Page::Start), start);
+        QCOMPARE(dotColour(), ui::Color::SuccessV2);
+        QCOMPARE(homeIconColour(), ui::Color::BrandText);
+        QVERIFY(hub.styleSheet().contains(ui::Color::WindowTint.name()));
+        test::useTheme(false);
+    }
+
+    // The first opening centres the window on the primary screen; so does an opening
+    // after it drifted off every screen.
+    void placement()
+    {
+        ControlCenter hub;
+        hub.bringToFront();
+        const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint centred(std::max(a.left(), (a.left() + a.right()) / 2 - (hub.width() - 1) / 2),
+                             std::max(a.top(), (a.top() + a.bottom()) / 2 - (hub.height() - 1) / 2));
+        QCOMPARE(hub.pos(), centred);
+        hub.move(a.left() + 10, a.top() + 10);
+        hub.bringToFront();
+        QCOMPARE(hub.pos(), QPoint(a.left() + 10, a.top() + 10));
+        hub.move(a.right() + 5000, a.bottom() + 5000);
+        hub.bringToFront();
+        QCOMPARE(hub.pos(), centred);
     }
 
     void navBadge()
