@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
@@ -376,6 +377,28 @@ private Q_SLOTS:
         hub.move(a.right() + 5000, a.bottom() + 5000);
         hub.bringToFront();
         QCOMPARE(hub.pos(), centred);
+    }
+
+    // A page wider than the window grows it, unless the user made it smaller.
+    void growsForPagesButNotAfterUserShrink()
+    {
+        ControlCenter hub;
+        hub.bringToFront();
+        auto *wide = new QWidget;
+        wide->setMinimumWidth(hub.width() + 200);
+        QScrollArea *page = ControlCenter::makePageScroll(wide);
+        hub.setPageWidget(Page::History, page);
+        const int before = hub.width();
+        hub.showPage(Page::History);
+        QTRY_VERIFY(hub.width() > before);
+
+        hub.showPage(Page::Start);
+        hub.resize(hub.width() - 300, hub.height());
+        const QSize shrunk = hub.size();
+        hub.showPage(Page::History);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(hub.size(), shrunk);
     }
 
     void navBadge()
