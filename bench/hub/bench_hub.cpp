@@ -92,6 +92,18 @@ void BM_HubReShow(benchmark::State &state)
 }
 BENCHMARK(BM_HubReShow)->Unit(benchmark::kMillisecond);
 
+// One summary refresh alone (history counts, six thumbnails, status rows, badges), as
+// every history, pin or workflow change runs it.
+void BM_RefreshSummaries(benchmark::State &state)
+{
+    openHub();
+    for (auto _ : state) {
+        app::refreshHubSummaries(g_pins);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshSummaries)->Unit(benchmark::kMillisecond);
+
 void BM_ThemeSwitchHubOpen(benchmark::State &state)
 {
     openHub();
