@@ -326,7 +326,7 @@ bool PinManager::applyPinAction(quint64 id, PinAction action)
     if (!pin)
         return false;
     switch (action) {
-    case Locate: {
+    case PinAction::Locate: {
         if (!pin->isVisible())
             pin->show();
         hiddenPins.removeAll(QPointer<PinWindow>(pin));
@@ -342,19 +342,19 @@ bool PinManager::applyPinAction(quint64 id, PinAction action)
         pin->activateWindow();
         break;
     }
-    case Show:
+    case PinAction::Show:
         if (!pin->isVisible())
             pin->show();
         hiddenPins.removeAll(QPointer<PinWindow>(pin));
         pin->raise();
         break;
-    case Copy:
+    case PinAction::Copy:
         pin->copyToClipboard();
         break;
-    case Edit:
+    case PinAction::Edit:
         Q_EMIT editPinRequested(pin);
         break;
-    case Close:
+    case PinAction::Close:
         pin->close();
         break;
     }

@@ -31,7 +31,7 @@ struct PinInfo {
 };
 
 // Commands on one pin, addressed by its id.
-enum PinAction : int { Locate = 0, Show = 1, Copy = 2, Edit = 3, Close = 4 };
+enum class PinAction : int { Locate = 0, Show = 1, Copy = 2, Edit = 3, Close = 4 };
 
 // Owns every pin window: turns images into shown pins with the user's creation
 // defaults (zoom, opacity, position with a cascade), hides and shows them around a
