@@ -11,5 +11,6 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$exe" "$@"
 fi
 echo "run: no X display found: starting vorpix on a private Xvfb desktop (openbox and a tray host)."
-echo "run: the program runs headless there; stop it with Ctrl+C or '$exe --quit'."
+echo "run: the program runs headless there; stop it with Ctrl+C, or with '$exe --quit'"
+echo "run: from any terminal of yours (that needs no display)."
 exec "$root/scripts/x11-session.sh" -- "$exe" "$@"

@@ -18,6 +18,7 @@ Q_LOGGING_CATEGORY(vpConfig, "vorpix.config", QtInfoMsg)
 Q_LOGGING_CATEGORY(vpService, "vorpix.service", QtInfoMsg)
 Q_LOGGING_CATEGORY(vpCapture, "vorpix.capture", QtInfoMsg)
 Q_LOGGING_CATEGORY(vpUi, "vorpix.ui", QtInfoMsg)
+Q_LOGGING_CATEGORY(vpWinpos, "vorpix.winpos", QtInfoMsg)
 
 namespace {
 

@@ -7,12 +7,14 @@
 
 namespace vorpix {
 
-// The five categories of the program; each is enabled from the info level up.
+// The categories of the program; each is enabled from the info level up.
 const QLoggingCategory &vpCore();
 const QLoggingCategory &vpConfig();
 const QLoggingCategory &vpService();
 const QLoggingCategory &vpCapture();
 const QLoggingCategory &vpUi();
+// Window placement across screen layouts.
+const QLoggingCategory &vpWinpos();
 
 // Opens today's file in <data>/logs, prunes old files and installs the handler
 // that writes every message to that file and to standard error.

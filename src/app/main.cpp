@@ -9,6 +9,7 @@
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
 #include "app/logger.h"
+#include "app/savedir.h"
 #include "app/networkproxy.h"
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
@@ -19,6 +20,7 @@
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
+#include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "mcp/mcptooldispatcher.h"
@@ -26,6 +28,7 @@
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
+#include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/iconfactory.h"
@@ -41,10 +44,14 @@ int qMain(int argc, char **argv)
     const startup::StartClock clock;
     startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
+    // Without a reachable X display the application object is built on the offscreen
+    // platform: the runs that need no screen work, the others say what is missing.
+    const startup::PlatformChoice platformChoice = startup::chooseOffscreenWithoutDesktop(argc, argv);
 
     Application app(argc, argv);
     if (platformOptionSet)
         qunsetenv("QT_QPA_PLATFORM");
+    platformChoice.restoreEnvironment();
     clock.mark("QApplication ctor");
 
     // Phase B: services every run mode needs.
@@ -59,7 +66,7 @@ int qMain(int argc, char **argv)
     // After a wake or unlock the next capture finds duplication freshly set up.
     platform::installSessionWakeWatcher(
         [](const QString &event) { ScreenCaptureService::instance().prewarmCapture(event, 1500); });
-    // Folder sweep: scheduled here by the save-folder unit.
+    savedir::scheduleScreenshotDirSweep(30000);
     if (const QString dpi = platform::dpiAwarenessDescription(); !dpi.isEmpty()) {
         qCInfo(vpCore).noquote() << "Process DPI awareness · " + dpi;
         ScreenCaptureService::instance().appendDiagLog(dpi);
@@ -93,6 +100,10 @@ int qMain(int argc, char **argv)
     // the settings it loaded: until this run owns the instance it writes only its own
     // changes, like the one-shot runs above.
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+    // Without a desktop this process cannot be the instance (no tray, no hotkeys, no
+    // overlay): it only hands its command to one that runs on a display.
+    if (!platform::runsOnDesktop())
+        return startmodes::runForwardOnly(forwardMessage(options));
     SingleInstance guard;
     const QString message = forwardMessage(options);
     if (options.elevatedRestart)
@@ -139,6 +150,9 @@ int qMain(int argc, char **argv)
     auto *historyManager = new HistoryManager(&app);
     historyManager->initialize();
     clock.mark("History initialized");
+    // Deleting history entries frees their files for the next folder sweep.
+    QObject::connect(&StorageService::instance(), &StorageService::historyChanged, &app,
+                     [] { savedir::scheduleScreenshotDirSweep(3000); });
 
     // Capture requests and the post-capture pipeline.
     auto *captureManager = new CaptureManager(&app);
@@ -184,6 +198,10 @@ int qMain(int argc, char **argv)
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
+
+    // The session's autostart entry follows the setting.
+    if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())
+        AutoStart::setEnabled(ConfigManager::instance().autoStart());
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
     wiring->showStartNotice(failedHotkeys, startsMinimized(options));

@@ -24,6 +24,9 @@ public:
     // Waits until no instance answers any more; false when one still does after
     // `timeoutMs`.
     bool waitForPreviousExit(int timeoutMs);
+    // Only hands `message` to the running instance, never taking its place (the
+    // starts that cannot be the instance); false when no instance took it.
+    bool forward(const QString &message);
 
     // The socket's name: "Vorpix.SingleInstance.v1" plus the world and portable suffix.
     static QString kName();
@@ -40,7 +43,6 @@ private Q_SLOTS:
     void onNewConnection();
 
 private:
-    bool forward(const QString &message);
     bool listen(const QString &path);
     void readFrom(QLocalSocket *socket, bool flushRest);
 

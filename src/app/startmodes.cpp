@@ -6,6 +6,7 @@
 #include "capture/postcapture.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
+#include "platform/windowfunctions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,13 +25,34 @@ void writeLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Why a run that needs the screen cannot do its work here.
+QString noDesktopReason()
+{
+    return QStringLiteral("no X display: set DISPLAY");
+}
+
+// Hands `message` to the running instance; otherwise writes `failure` and returns 1.
+int forwardOrSay(const QString &message, const QString &failure)
+{
+    SingleInstance guard;
+    if (guard.forward(message))
+        return 0;
+    writeLine(stderr, QStringLiteral("vorpix: ") + failure);
+    return 1;
+}
+
 } // namespace
 
 int runQuit()
 {
-    SingleInstance guard;
-    guard.tryAcquire(QStringLiteral("quit"));
-    return 0;
+    return forwardOrSay(QStringLiteral("quit"), QStringLiteral("no running instance to quit"));
+}
+
+int runForwardOnly(const QString &message)
+{
+    return forwardOrSay(message, noDesktopReason()
+                                     + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
+                                           .arg(message));
 }
 
 QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now)
@@ -38,15 +60,16 @@ QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now
     return QStringLiteral("%1/Vorpix_%2.png").arg(screenshotDir, now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
 }
 
-int runScreenshot(const StartOptions &options, const std::function<QImage()> &grab)
+int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
 {
     if (options.screenshotMode != QLatin1String("full")) {
         writeLine(stderr, QStringLiteral("Usage: vorpix --screenshot full <output.png>"));
         return 2;
     }
-    const QImage image = grab ? grab() : QImage();
+    QString why;
+    const QImage image = grab ? grab(&why) : QImage();
     if (image.isNull()) {
-        writeLine(stderr, QStringLiteral("Capture failed"));
+        writeLine(stderr, why.isEmpty() ? QStringLiteral("Capture failed") : QStringLiteral("Capture failed: ") + why);
         return 1;
     }
     const QString output = !options.screenshotOutput.isEmpty()
@@ -115,7 +138,9 @@ int runRenderDump(const RenderDump &dump)
 
 // Seam: the headless MCP server (history database, workflow store, stdio server and
 // the event loop) arrives with the MCP server core; before its event loop it calls
-// platform::installQuitSignalHandlers() so SIGTERM and Ctrl+C end it cleanly.
+// platform::installQuitSignalHandlers() so SIGTERM and Ctrl+C end it cleanly. AI
+// clients may start it without a display: it then runs on the offscreen platform
+// (platform::runsOnDesktop() is false) and must serve what needs no screen.
 int runHeadlessMcp()
 {
     qCWarning(vpCore) << "Headless MCP server not available in this build";
@@ -123,8 +148,13 @@ int runHeadlessMcp()
     return 1;
 }
 
-QImage grabVirtualScreen()
+QImage grabVirtualScreen(QString *why)
 {
+    if (!platform::runsOnDesktop()) {
+        if (why)
+            *why = noDesktopReason();
+        return {};
+    }
     return screencapture::composeVirtualDesktop(ScreenCaptureService::instance().grabAllScreens(false));
 }
 

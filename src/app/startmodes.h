@@ -12,12 +12,20 @@ namespace vorpix::startmodes {
 // The one-shot and headless runs of the command line. Each returns the process's
 // exit code.
 
-// "--quit": hands "quit" to a running instance; 0 whether one ran or not.
+// "--quit": hands "quit" to the running instance. 0 when one took it; 1, with a line
+// on standard error, when none did.
 int runQuit();
 
+// An interactive start on a process without a desktop: it cannot become the
+// instance, so it only hands `message` to a running one. 0 when one took it; 1, with
+// a line on standard error saying that the display is missing, when none did.
+int runForwardOnly(const QString &message);
+
 // "--screenshot full [output]": 2 for another mode, 1 when the grab is empty or the
-// file cannot be written, 0 when saved. `grab` takes the whole virtual screen.
-int runScreenshot(const StartOptions &options, const std::function<QImage()> &grab);
+// file cannot be written, 0 when saved. `grab` takes the whole virtual screen; when
+// it cannot, it may say why in `why`, which the failure line then names.
+using ScreenGrab = std::function<QImage(QString *why)>;
+int runScreenshot(const StartOptions &options, const ScreenGrab &grab);
 
 // The default output of "--screenshot full" without a path.
 QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now);
@@ -35,6 +43,7 @@ void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStar
 int runRenderDump(const RenderDump &dump);
 int runHeadlessMcp();
 // The "--screenshot" grab: every screen, laid out as the monitors are, in one image.
-QImage grabVirtualScreen();
+// Null without a desktop ("no X display: set DISPLAY").
+QImage grabVirtualScreen(QString *why);
 
 } // namespace vorpix::startmodes

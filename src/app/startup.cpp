@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/datapaths.h"
 #include "app/logger.h"
+#include "platform/windowfunctions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,6 +47,39 @@ void applyUiScaleFromSettings(const char *argv0)
     const QString factor = scaleFactorForSetting(settings.value(QStringLiteral("ui/scale"), QStringLiteral("auto")).toString());
     if (!factor.isEmpty())
         qputenv("QT_SCALE_FACTOR", factor.toLatin1());
+}
+
+PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return {};
+    // Qt takes "-platform" and "-display" (also written with two dashes) from the
+    // command line before the program sees it.
+    QByteArray display;
+    for (int i = 1; i + 1 < argc; ++i) {
+        QByteArray arg(argv[i]);
+        if (arg.startsWith("--"))
+            arg.remove(0, 1);
+        if (arg == "-platform")
+            return {};
+        if (arg == "-display")
+            display = argv[i + 1];
+    }
+    if (platform::desktopReachable(display))
+        return {};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return {true, platform};
+}
+
+void PlatformChoice::restoreEnvironment() const
+{
+    if (!offscreen)
+        return;
+    if (previous.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", previous);
 }
 
 QString noSystemTrayText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -17,6 +18,20 @@ QString executablePath(const char *argv0);
 // world and the names exactly as the application object will, reads "ui/scale" from
 // the settings file of that data directory and sets QT_SCALE_FACTOR from it.
 void applyUiScaleFromSettings(const char *argv0);
+
+// Before the application object exists: when Qt would run on X11 (QT_QPA_PLATFORM
+// unset or naming xcb, no "-platform" argument) but no X server answers at the
+// display it would open, selects Qt's "offscreen" platform instead. Qt would abort
+// there; this way the runs that need no screen (--quit, a command for the running
+// instance, --mcp) still work and the others can say what is missing.
+struct PlatformChoice {
+    bool offscreen = false; // QT_QPA_PLATFORM was set to "offscreen"
+    QByteArray previous;    // its value before (empty when it was unset)
+    // Once the application object exists: puts the variable back as it was, so that
+    // child processes do not inherit the choice.
+    void restoreEnvironment() const;
+};
+PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv);
 
 // The message shown when the desktop has no notification area to live in.
 QString noSystemTrayText();

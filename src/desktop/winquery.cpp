@@ -68,7 +68,45 @@ WindowInfo fromProps(const platform::WindowProps &w)
     return info;
 }
 
+// The windows of the listing, in the window system's order (topmost first).
+QList<WindowInfo> listWindows(bool includeMinimized)
+{
+    platform::WindowBackend &windows = platform::windows();
+    const quint64 active = windows.activeWindow();
+    QList<WindowInfo> out;
+    const QList<quint64> ids = windows.topLevelWindows();
+    for (const quint64 id : ids) {
+        const std::optional<platform::WindowProps> props = windows.properties(id);
+        if (!props || !(props->mapped || props->minimized))
+            continue;
+        if (props->minimized && !includeMinimized)
+            continue;
+        if (props->toolWindow || props->windowTypes.contains(QStringLiteral("DESKTOP"))
+            || props->windowTypes.contains(QStringLiteral("DOCK")))
+            continue;
+        if (props->title.isEmpty())
+            continue;
+        WindowInfo info = fromProps(*props);
+        if (!(props->minimized && includeMinimized) && (info.rect.width() <= 0 || info.rect.height() <= 0))
+            continue;
+        info.visible = true;
+        info.foreground = id == active;
+        out.append(info);
+    }
+    return out;
+}
+
 } // namespace
+
+QList<WindowInfo> listVisibleWindows()
+{
+    return listWindows(false);
+}
+
+QList<WindowInfo> listWindowsIncludingMinimized()
+{
+    return listWindows(true);
+}
 
 WindowInfo windowInfo(quint64 hwnd)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -19,6 +20,11 @@ struct WindowInfo {
     bool visible = true;
 };
 
+// The application windows of the desktop, topmost first: shown, titled, not tool
+// windows, docks or the desktop itself, and with a size (minimised ones are left out).
+QList<WindowInfo> listVisibleWindows();
+// The same with minimised windows, whatever bounds they report.
+QList<WindowInfo> listWindowsIncludingMinimized();
 // A full record of one window; a default record for 0 or a window that is gone.
 WindowInfo windowInfo(quint64 hwnd);
 // The active window; a default record when there is none.

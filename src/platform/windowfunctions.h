@@ -17,6 +17,14 @@ void applyRoundedCorners(QWidget *window);
 // X11 platform has no such option: nothing to set, returns false.
 bool preferGrayscaleTextRendering();
 
+// Whether the desktop's window system answers at `displayName` (empty: the display
+// the environment names). Asked before any Qt GUI object exists, over a connection
+// of its own that is closed again at once.
+bool desktopReachable(const QByteArray &displayName = {});
+// Whether this process runs on the desktop (Qt on X11), rather than on the
+// "offscreen" platform the start function chooses when no desktop answers.
+bool runsOnDesktop();
+
 // Keeps a window out of what the program captures (recording indicators, the
 // scrolling capture's heads-up display). X11 has no such window attribute: the
 // program's own capture paths take excluded windows off the screen's picture for the
@@ -32,6 +40,10 @@ QList<ExcludedWindow> visibleExcludedWindows();
 // Lets mouse input pass through the window to what lies below it. Nothing for a null
 // window or one without a native window.
 void setMousePassthrough(QWidget *window, bool on);
+
+// True while a mouse button is held anywhere on the desktop, as when the user drags a
+// window by its frame (the window manager moves it). False when that cannot be read.
+bool isPointerButtonDown();
 
 // The mouse cursor as an image with its hotspot and true alpha.
 struct CursorImage {

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "widgets/theme.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -51,6 +52,48 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, factor);
         QCOMPARE(startup::scaleFactorForSetting(text), factor);
+    }
+
+    // Where no X server answers, the application object is built on "offscreen",
+    // unless the platform was chosen by the caller; the variable is put back after.
+    void platformWithoutDesktop_data()
+    {
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("offscreen");
+        const QByteArray stale = ":4711"; // no X server serves it (checked below)
+        QTest::newRow("nothing set") << QByteArray() << QByteArray() << QStringList() << true;
+        QTest::newRow("stale DISPLAY") << QByteArray() << stale << QStringList() << true;
+        QTest::newRow("xcb asked, no display") << QByteArray("xcb") << QByteArray() << QStringList() << true;
+        QTest::newRow("-display stale") << QByteArray() << QByteArray() << QStringList{"-display", stale} << true;
+        QTest::newRow("offscreen asked") << QByteArray("offscreen") << QByteArray() << QStringList() << false;
+        QTest::newRow("minimal asked") << QByteArray("minimal") << stale << QStringList() << false;
+        QTest::newRow("-platform given") << QByteArray() << QByteArray() << QStringList{"-platform", "minimal"} << false;
+        QTest::newRow("--platform given") << QByteArray() << QByteArray() << QStringList{"--platform", "minimal"} << false;
+    }
+    void platformWithoutDesktop()
+    {
+        QFETCH(QByteArray, platform);
+        QFETCH(QByteArray, display);
+        QFETCH(QStringList, args);
+        QFETCH(bool, offscreen);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X4711")));
+        test::ScopedEnv platformVar("QT_QPA_PLATFORM", platform);
+        test::ScopedEnv displayVar("DISPLAY", display);
+        QList<QByteArray> bytes{"vorpix"};
+        for (const QString &a : std::as_const(args))
+            bytes << a.toLocal8Bit();
+        QList<char *> argv;
+        for (QByteArray &b : bytes)
+            argv << b.data();
+
+        const startup::PlatformChoice choice = startup::chooseOffscreenWithoutDesktop(int(argv.size()), argv.data());
+        QCOMPARE(choice.offscreen, offscreen);
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), offscreen ? QByteArray("offscreen") : platform);
+        choice.restoreEnvironment();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), platform);
+        QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !platform.isEmpty());
     }
 
     void dataDirectoryRule()

@@ -197,10 +197,11 @@ private Q_SLOTS:
         QVERIFY(!crash(crashes, QStringLiteral("abort")).isEmpty());
         const QString dumpName = platform::recentCrashDumps(crashes, 0).first();
 
+        // A short run of the program: "--quit" with no instance to quit exits 1.
         auto runQuit = [] {
             QProcess p;
             p.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--quit")});
-            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 1;
         };
         auto logText = [&data] {
             const QStringList logs = QDir(data + QStringLiteral("/logs")).entryList({QStringLiteral("app-*.log")});

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,7 +25,9 @@ private:
 
     QString dataDir() const { return m_home.filePath(QStringLiteral("share/VorpixQt/Vorpix")); }
 
-    QProcess *start(const QStringList &args)
+    // Starts the program on the private X display, or, with `display` other than
+    // "keep", on that display ("" = DISPLAY unset) with its output kept for reading.
+    QProcess *start(const QStringList &args, const QByteArray &display = "keep")
     {
         auto *p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -31,8 +35,12 @@ private:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("VORPIX_SOCKET_DIR"), m_sockets.path());
+        if (display.isEmpty())
+            env.remove(QStringLiteral("DISPLAY"));
+        else if (display != "keep")
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setProcessChannelMode(display == "keep" ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
         p->start(test::builtProgram(QStringLiteral("src/vorpix")), args);
         p->waitForStarted(5000);
         p->setProperty("pid", p->processId()); // processId() is 0 once it has ended
@@ -119,6 +127,86 @@ private Q_SLOTS:
         ::kill(pid_t(next->property("pid").toLongLong()), SIGTERM);
         QVERIFY(finishedCleanly(next, 5000));
         QVERIFY(!linesOf(next).filter(QStringLiteral("Signal 15 · quitting")).isEmpty());
+    }
+
+    // The starts that only hand a command over need no display: from a terminal
+    // without one they reach the instance running on the X display.
+    void commandsWithoutDisplayReachTheInstance()
+    {
+        QProcess *first = start({QStringLiteral("--minimized")});
+        QVERIFY(waitForLine(first, QStringLiteral("Single instance owner · listening")));
+        const QString image = m_home.filePath(QStringLiteral("shot one.png"));
+        QImage pixels(4, 4, QImage::Format_RGB32);
+        pixels.fill(Qt::red);
+        QVERIFY(pixels.save(image));
+
+        const QList<QPair<QStringList, QString>> commands = {
+            {{QStringLiteral("--hub"), QStringLiteral("history")}, QStringLiteral("hub:history")},
+            {{QStringLiteral("--edit"), image}, QStringLiteral("edit:") + image},
+            {{QStringLiteral("--ensure-running")}, QStringLiteral("noop")},
+        };
+        for (const auto &[args, message] : commands) {
+            QProcess *p = start(args, QByteArray());
+            QVERIFY2(finishedCleanly(p, 15000), p->readAllStandardError().constData());
+            QVERIFY(!linesOf(p).filter(QStringLiteral("Already running · forwarded command: ") + message).isEmpty());
+        }
+        QVERIFY(waitForLine(first, QStringLiteral("command received · edit:") + image));
+        QVERIFY(!linesOf(first).filter(QStringLiteral("command received · hub:history")).isEmpty());
+
+        QProcess *quitter = start({QStringLiteral("--quit")}, QByteArray());
+        QVERIFY(finishedCleanly(quitter, 15000));
+        QVERIFY(finishedCleanly(first, 5000));
+        QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
+    }
+
+    // With no instance to take the command, and no display to become one on, each
+    // start says what is missing and fails; none aborts, none takes the instance's place.
+    void withoutDisplayOrInstance_data()
+    {
+        // A display number nobody serves.
+        int n = 700;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+               || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            ++n;
+        const QByteArray stale = ':' + QByteArray::number(n);
+
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode"); // -1: any, as long as the process ends normally
+        QTest::addColumn<QString>("err");
+        const QString noDisplay = QStringLiteral("vorpix: no X display: set DISPLAY to start Vorpix");
+        const QString noCapture = QStringLiteral("Capture failed: no X display: set DISPLAY\n");
+        const QStringList shot = {QStringLiteral("--screenshot"), QStringLiteral("full"), QStringLiteral("HOME/out.png")};
+        QTest::newRow("plain start") << QByteArray() << QStringList() << 1 << noDisplay;
+        QTest::newRow("plain start, stale DISPLAY") << stale << QStringList() << 1 << noDisplay;
+        QTest::newRow("hub") << QByteArray() << QStringList{QStringLiteral("--hub")} << 1 << noDisplay;
+        QTest::newRow("ensure running") << QByteArray() << QStringList{QStringLiteral("--ensure-running")} << 1
+                                        << noDisplay;
+        QTest::newRow("screenshot") << QByteArray() << shot << 1 << noCapture;
+        QTest::newRow("screenshot, stale DISPLAY") << stale << shot << 1 << noCapture;
+        QTest::newRow("quit") << QByteArray() << QStringList{QStringLiteral("--quit")} << 1
+                              << QStringLiteral("vorpix: no running instance to quit\n");
+        QTest::newRow("mcp") << QByteArray() << QStringList{QStringLiteral("--mcp")} << -1 << QString();
+    }
+    void withoutDisplayOrInstance()
+    {
+        QFETCH(QByteArray, display);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        args.replaceInStrings(QStringLiteral("HOME"), m_home.path());
+        QProcess *p = start(args, display);
+        p->closeWriteChannel(); // the MCP run reads requests until its input ends
+        QVERIFY(p->waitForFinished(15000));
+        const QString stderrText = QString::fromLocal8Bit(p->readAllStandardError());
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        if (exitCode >= 0)
+            QCOMPARE(p->exitCode(), exitCode);
+        QVERIFY2(stderrText.contains(err), qPrintable(stderrText));
+        QVERIFY2(!stderrText.contains(QStringLiteral("platform plugin")), qPrintable(stderrText));
+        QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("out.png"))));
+        QVERIFY(linesOf(p).filter(QStringLiteral("Single instance owner")).isEmpty());
+        QVERIFY(!linesOf(p).isEmpty()); // it did start: its own lines are in the log
     }
 
     void screenshotModeUsage()

@@ -1,6 +1,7 @@
 #include "platform/windowfunctions.h"
 
 #include "platform/xcb/xcbcursor.h"
+#include "platform/xcb/xcbsupport.h"
 
 #include <QGuiApplication>
 #include <QMutex>
@@ -48,6 +49,22 @@ bool preferGrayscaleTextRendering()
     return false;
 }
 
+bool desktopReachable(const QByteArray &displayName)
+{
+    int screen = 0;
+    // xcb_connect() always returns a connection object, an errored one when nothing answers.
+    xcb_connection_t *c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screen);
+    const bool reachable = !xcb_connection_has_error(c) && screen >= 0
+                           && screen < xcb_setup_roots_length(xcb_get_setup(c));
+    xcb_disconnect(c);
+    return reachable;
+}
+
+bool runsOnDesktop()
+{
+    return xcb::qtConnection() != nullptr;
+}
+
 void setExcludedFromCapture(QWidget *window, bool exclude)
 {
     if (!window)
@@ -73,6 +90,19 @@ void setMousePassthrough(QWidget *window, bool on)
     if (!window || !window->windowHandle())
         return;
     window->windowHandle()->setFlag(Qt::WindowTransparentForInput, on);
+}
+
+bool isPointerButtonDown()
+{
+    xcb_connection_t *c = xcb::qtConnection();
+    if (!c)
+        return false;
+    xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, xcb::qtRootWindow()), nullptr);
+    if (!r)
+        return false;
+    const bool down = (r->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
+    free(r);
+    return down;
 }
 
 QImage cursorFromBlackAndWhite(const QImage &onBlack, const QImage &onWhite)

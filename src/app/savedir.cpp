@@ -1,0 +1,183 @@
+#include "app/savedir.h"
+
+#include "app/logger.h"
+#include "config/configmanager.h"
+#include "history/bytesize.h"
+#include "history/storageservice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+
+namespace vorpix::savedir {
+
+namespace {
+
+std::atomic_bool s_running{false};
+
+QTimer *sweepTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [] { runSweepNow(); });
+    }
+    return timer;
+}
+
+// One folder to sweep: the canonical path it is listed under, and the path the
+// settings give, under which history may have recorded its files.
+struct SweepFolder {
+    QString canonical;
+    QString configured;
+};
+
+QList<SweepFolder> sweepFolders()
+{
+    QList<SweepFolder> folders;
+    const ConfigManager &config = ConfigManager::instance();
+    for (const auto category : {ConfigManager::Screenshot, ConfigManager::Annotated}) {
+        const QString configured = QDir::cleanPath(config.saveDirFor(category));
+        const QString canonical = QFileInfo(configured).canonicalFilePath();
+        if (canonical.isEmpty())
+            continue;
+        const bool seen = std::any_of(folders.cbegin(), folders.cend(),
+                                      [&](const SweepFolder &f) { return f.canonical == canonical; });
+        if (!seen)
+            folders.append({canonical, configured});
+    }
+    return folders;
+}
+
+void moveToTrash(const QStringList &paths, int keptReferenced, const QHash<QString, qint64> &sizes,
+                 const QString &folders, qint64 capBytes, qint64 totalBytes)
+{
+    int trashed = 0;
+    int failed = 0;
+    qint64 freed = 0;
+    for (const QString &path : paths) {
+        if (QFile::moveToTrash(path)) {
+            ++trashed;
+            freed += sizes.value(path);
+        } else {
+            ++failed;
+        }
+    }
+    const QString failures = failed > 0 ? QStringLiteral(" · 失败 %1 个").arg(failed) : QString();
+    const QString kept = keptReferenced > 0 ? QStringLiteral(" · %1 个仍被历史引用故保留").arg(keptReferenced) : QString();
+    qCInfo(vpService).noquote() << QStringLiteral("截图目录清理 · 移到回收站 %1 个(腾出 %2)· 清理前 %3 / 上限 %4%5%6 · %7")
+                                       .arg(trashed)
+                                       .arg(bytesize::forDisplay(freed), bytesize::forDisplay(totalBytes),
+                                            bytesize::forDisplay(capBytes), failures, kept, folders);
+}
+
+} // namespace
+
+const QStringList &ownImageFilters()
+{
+    static const QStringList filters = {QStringLiteral("Vorpix_*.png"), QStringLiteral("Vorpix_*.jpg"),
+                                        QStringLiteral("Vorpix_*.jpeg"), QStringLiteral("Vorpix_*.webp"),
+                                        QStringLiteral("Vorpix_*.bmp")};
+    return filters;
+}
+
+SweepPlan planSweep(const QList<SweepCandidate> &candidates, qint64 totalBytes, qint64 capBytes,
+                    const std::function<bool(const QString &)> &isReferenced)
+{
+    SweepPlan plan;
+    if (capBytes <= 0 || totalBytes <= capBytes)
+        return plan;
+    const qint64 target = capBytes / 10 * 9;
+    const qint64 need = totalBytes - target;
+    for (const SweepCandidate &candidate : candidates) {
+        if (plan.bytes >= need)
+            break;
+        if (isReferenced && isReferenced(candidate.path)) {
+            ++plan.keptReferenced;
+            continue;
+        }
+        plan.paths.append(candidate.path);
+        plan.bytes += candidate.size;
+    }
+    return plan;
+}
+
+void scheduleScreenshotDirSweep(int delayMs)
+{
+    sweepTimer()->start(delayMs);
+}
+
+bool isSweepRunning()
+{
+    return s_running.load();
+}
+
+void runSweepNow()
+{
+    if (s_running.load())
+        return;
+    const qint64 capBytes = qint64(ConfigManager::instance().screenshotDirCapGb()) << 30;
+    if (capBytes <= 0)
+        return;
+
+    const QList<SweepFolder> folders = sweepFolders();
+    QFileInfoList files;
+    QHash<QString, QString> configuredPathOf; // canonical file path -> path under the configured folder
+    for (const SweepFolder &folder : folders) {
+        // Links are never candidates: what they point at may lie outside the folder.
+        const QFileInfoList entries = QDir(folder.canonical)
+                                          .entryInfoList(ownImageFilters(), QDir::Files | QDir::NoSymLinks |
+                                                                                QDir::Hidden | QDir::System,
+                                                         QDir::Unsorted);
+        for (const QFileInfo &entry : entries) {
+            files.append(entry);
+            configuredPathOf.insert(entry.absoluteFilePath(), folder.configured + u'/' + entry.fileName());
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified() < b.lastModified();
+    });
+
+    QList<SweepCandidate> candidates;
+    candidates.reserve(files.size());
+    qint64 total = 0;
+    for (const QFileInfo &file : std::as_const(files)) {
+        candidates.append({file.absoluteFilePath(), file.size()});
+        total += file.size();
+    }
+
+    const StorageService &store = StorageService::instance();
+    // A file counts as referenced when history names it under either spelling of its
+    // folder, and also whenever history cannot answer.
+    const auto isReferenced = [&](const QString &path) {
+        if (!store.isReady())
+            return true;
+        return store.isPathReferenced(path) || store.isPathReferenced(configuredPathOf.value(path));
+    };
+    const SweepPlan plan = planSweep(candidates, total, capBytes, isReferenced);
+    if (plan.paths.isEmpty())
+        return;
+
+    QHash<QString, qint64> sizes;
+    for (const SweepCandidate &candidate : std::as_const(candidates))
+        sizes.insert(candidate.path, candidate.size);
+    QStringList folderNames;
+    for (const SweepFolder &folder : folders)
+        folderNames.append(folder.canonical);
+    s_running.store(true);
+    QObject *context = QCoreApplication::instance();
+    QThreadPool::globalInstance()->start([plan, sizes, joined = folderNames.join(QStringLiteral(" , ")), capBytes,
+                                          total, context] {
+        moveToTrash(plan.paths, plan.keptReferenced, sizes, joined, capBytes, total);
+        QMetaObject::invokeMethod(context, [] { s_running.store(false); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace vorpix::savedir

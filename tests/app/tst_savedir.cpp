@@ -1,0 +1,138 @@
+// The screenshot folder sweep: planning, and a real sweep over sparse files.
+#include "app/savedir.h"
+#include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTest>
+
+
+using namespace vorpix;
+using namespace vorpix::test;
+
+namespace {
+
+constexpr qint64 kMiB = qint64(1) << 20;
+constexpr qint64 kGiB = qint64(1) << 30;
+
+bool makeSparseFile(const QString &path, qint64 size, int ageSeconds)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(size)
+           && f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+class TestSaveDir : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void planSweep_data()
+    {
+        QTest::addColumn<QList<qint64>>("sizes");      // oldest first
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QList<int>>("referenced");    // indexes history keeps
+        QTest::addColumn<QList<int>>("planned");       // indexes moved away
+        QTest::addColumn<int>("kept");
+
+        // 2.5 GiB in ten 256 MiB files over a 2 GiB cap: 0.7 GiB must go (down to 1.8 GiB).
+        const QList<qint64> tenFiles(10, 256 * kMiB);
+        QTest::newRow("over the cap") << tenFiles << 2 * kGiB << QList<int>{} << QList<int>{0, 1, 2} << 0;
+        QTest::newRow("referenced oldest kept") << tenFiles << 2 * kGiB << QList<int>{0, 2}
+                                                << QList<int>{1, 3, 4} << 2;
+        QTest::newRow("exactly the cap") << QList<qint64>(8, 256 * kMiB) << 2 * kGiB << QList<int>{}
+                                         << QList<int>{} << 0;
+        QTest::newRow("no cap") << tenFiles << qint64(0) << QList<int>{} << QList<int>{} << 0;
+        QTest::newRow("everything referenced") << QList<qint64>(3, kGiB) << 2 * kGiB << QList<int>{0, 1, 2}
+                                               << QList<int>{} << 3;
+    }
+
+    void planSweep()
+    {
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(qint64, cap);
+        QFETCH(QList<int>, referenced);
+        QFETCH(QList<int>, planned);
+        QFETCH(int, kept);
+
+        QList<savedir::SweepCandidate> candidates;
+        qint64 total = 0;
+        for (int i = 0; i < sizes.size(); ++i) {
+            candidates.append({QStringLiteral("/s/Vorpix_%1.png").arg(i), sizes[i]});
+            total += sizes[i];
+        }
+        QSet<QString> refs;
+        for (int i : referenced)
+            refs.insert(candidates[i].path);
+        const savedir::SweepPlan plan =
+            savedir::planSweep(candidates, total, cap, [&](const QString &p) { return refs.contains(p); });
+        QStringList expected;
+        qint64 bytes = 0;
+        for (int i : planned) {
+            expected.append(candidates[i].path);
+            bytes += sizes[i];
+        }
+        QCOMPARE(plan.paths, expected);
+        QCOMPARE(plan.bytes, bytes);
+        QCOMPARE(plan.keptReferenced, kept);
+    }
+
+    // Four 300 MiB screenshots (1200 MiB) over a 1 GiB cap: the oldest one history does
+    // not reference goes to the trash; the user's own older image, a link to a file
+    // outside, and the referenced file stay; one line reports it.
+    void sweepTrashesTheOldestUnreferencedFile()
+    {
+        ScopedDataHome home;
+        QVERIFY(StorageService::instance().initialize());
+        ConfigManager &config = ConfigManager::instance();
+        const QString root = home.root() + QStringLiteral("/shots");
+        config.setDefaultDir(root);
+        config.setScreenshotDirCapGb(1);
+        const QString dir = config.saveDirFor(ConfigManager::Screenshot);
+        QVERIFY(QDir(dir).exists());
+
+        const QString outside = home.root() + QStringLiteral("/outside.png");
+        QVERIFY(makeSparseFile(outside, 500 * kMiB, 9000));
+        QVERIFY(QFile::link(outside, dir + QStringLiteral("/Vorpix_link.png")));
+        QVERIFY(makeSparseFile(dir + QStringLiteral("/holiday.png"), 900 * kMiB, 8000));
+        QStringList shots;
+        for (int i = 0; i < 4; ++i) {
+            shots.append(dir + QStringLiteral("/Vorpix_%1.png").arg(i));
+            QVERIFY(makeSparseFile(shots.last(), 300 * kMiB, 5000 - i * 1000)); // 0 is the oldest
+        }
+        QVERIFY(StorageService::instance().insertShot(QPixmap(4, 4), shots[0], {}, QStringLiteral("screenshot")) > 0);
+
+        MessageCapture log;
+        savedir::runSweepNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
+
+        QVERIFY(QFile::exists(shots[0]));  // referenced
+        QVERIFY(!QFile::exists(shots[1])); // oldest unreferenced
+        QVERIFY(QFile::exists(shots[2]));
+        QVERIFY(QFile::exists(shots[3]));
+        QVERIFY(QFile::exists(dir + QStringLiteral("/holiday.png")));
+        QVERIFY(QFileInfo(dir + QStringLiteral("/Vorpix_link.png")).isSymLink());
+        QVERIFY(QFile::exists(outside));
+        const QStringList lines = log.matching(QStringLiteral("截图目录清理"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("移到回收站 1 个(腾出 300.0 MB)")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral("· 1 个仍被历史引用故保留")), qPrintable(lines[0]));
+        QVERIFY2(!lines[0].contains(QStringLiteral("失败")), qPrintable(lines[0]));
+
+        // Within the cap now: a second sweep finds nothing and says nothing.
+        log.clear();
+        savedir::runSweepNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
+        QVERIFY(QFile::exists(shots[2]));
+        QVERIFY(log.matching(QStringLiteral("截图目录清理")).isEmpty());
+        config.setDefaultDir(QString());
+    }
+};
+
+QTEST_MAIN(TestSaveDir)
+#include "tst_savedir.moc"
