@@ -5,6 +5,7 @@
 #include "app/appcallbacks.h"
 #include "app/filereveal.h"
 #include "app/logger.h"
+#include "app/windowpicker.h"
 #include "capture/automationarmer.h"
 #include "capture/capturemanager.h"
 #include "capture/hotkeyservice.h"
@@ -260,7 +261,7 @@ void InteractiveWiring::startRecording(const QString &scope)
 
 void InteractiveWiring::pickAndCaptureWindow(QWidget *anchor)
 {
-    callOrLog(later.pickAndCaptureWindow, "Window picker", anchor);
+    vorpix::pickAndCaptureWindow(m_capture, anchor);
 }
 
 void InteractiveWiring::startScrollCapture()

@@ -34,7 +34,6 @@ public:
         std::function<void()> checkForUpdates;
         std::function<void()> showUpdateDialog;
         std::function<void()> stopBackgroundMode;
-        std::function<void(QWidget *anchor)> pickAndCaptureWindow; // the window picker
     };
 
     InteractiveWiring(CaptureManager *capture, PinManager *pins, TrayService &tray, HotkeyService &hotkeys,

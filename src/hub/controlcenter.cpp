@@ -1,6 +1,8 @@
 #include "hub/controlcenter.h"
 
+#include "app/application.h"
 #include "app/logger.h"
+#include "app/windowmemory.h"
 #include "widgets/button.h"
 #include "widgets/theme.h"
 #include "widgets/titlebar.h"
@@ -199,8 +201,7 @@ ControlCenter::ControlCenter(QWidget *parent)
 
     applyTheme();
     ui::subscribeTheme(this, [this] { applyTheme(); });
-    // Window memory per screen layout arrives with the window-memory service; until
-    // then the window is centred the first time and whenever it left every screen.
+    m_memory = new platform::WindowMemory(this, Application::dataPath() + QStringLiteral("/window-memory.json"), this);
     showPage(Page::Start);
 }
 
@@ -716,6 +717,9 @@ bool ControlCenter::needsPlacement() const
 
 void ControlCenter::bringToFront()
 {
+    m_memory->correct();
+    if (m_memory->hasRecord())
+        m_placed = true;
     if (needsPlacement()) {
         if (QScreen *primary = QGuiApplication::primaryScreen()) {
             const QRect a = primary->availableGeometry();

@@ -17,6 +17,10 @@ class QStackedWidget;
 
 namespace vorpix {
 
+namespace platform {
+class WindowMemory;
+} // namespace platform
+
 namespace ui {
 class Banner;
 class Button;
@@ -247,6 +251,7 @@ private:
 
     Page m_current = Page::Start;
     bool m_placed = false;
+    platform::WindowMemory *m_memory = nullptr;
     QSize m_lastAutoSize;
 };
 

@@ -361,8 +361,8 @@ private Q_SLOTS:
         test::useTheme(false);
     }
 
-    // The first opening centres the window on the primary screen; so does an opening
-    // after it drifted off every screen.
+    // The first opening centres the window on the primary screen; a window that
+    // drifted off every screen comes back onto one.
     void placement()
     {
         ControlCenter hub;
@@ -371,12 +371,11 @@ private Q_SLOTS:
         const QPoint centred(std::max(a.left(), (a.left() + a.right()) / 2 - (hub.width() - 1) / 2),
                              std::max(a.top(), (a.top() + a.bottom()) / 2 - (hub.height() - 1) / 2));
         QCOMPARE(hub.pos(), centred);
-        hub.move(a.left() + 10, a.top() + 10);
-        hub.bringToFront();
-        QCOMPARE(hub.pos(), QPoint(a.left() + 10, a.top() + 10));
         hub.move(a.right() + 5000, a.bottom() + 5000);
+        QCoreApplication::processEvents();
         hub.bringToFront();
-        QCOMPARE(hub.pos(), centred);
+        const QRect shown = hub.frameGeometry().intersected(a);
+        QVERIFY2(shown.width() >= 80 && shown.height() >= 40, qPrintable(QStringLiteral("%1,%2").arg(hub.x()).arg(hub.y())));
     }
 
     // A page wider than the window grows it, unless the user made it smaller.
