@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 #include <functional>
 
@@ -19,5 +22,18 @@ extern std::function<void(const QString &pageKey)> g_openHubAtPage;
 extern std::function<void()> g_toggleHistoryPage;
 // Opens the AI chat without an image.
 extern std::function<void()> g_openEmptyAiChat;
+// Opens the video player on a file at a frame rate.
+extern std::function<void(const QString &path, int fps)> g_openVideoPlayer;
+// Docks the AI chat into the hub's AI page / undocks it again.
+extern std::function<void()> g_attachAiToHub;
+extern std::function<void()> g_detachAiFromHub;
+// Opens the hub's workflow page on one workflow.
+extern std::function<void(qint64 id)> g_revealWorkflow;
+// Opens the image viewer on a list of files at an index.
+extern std::function<void(const QStringList &paths, int index)> sOpenPlaylistInViewer;
+// Asks for an image file ("打开图片") and opens it in the viewer.
+extern std::function<void(QWidget *parent)> sPickAndOpenImage;
+// Reloads the hub's recording page from the settings; filled by the hub itself.
+extern std::function<void()> g_syncRecordPanelFromConfig;
 
 } // namespace vorpix::app

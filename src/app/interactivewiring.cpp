@@ -5,6 +5,7 @@
 #include "app/appcallbacks.h"
 #include "app/filereveal.h"
 #include "app/logger.h"
+#include "app/windowpicker.h"
 #include "capture/automationarmer.h"
 #include "capture/capturemanager.h"
 #include "capture/hotkeyservice.h"
@@ -169,7 +170,7 @@ void InteractiveWiring::dispatchHotkey(int id)
             app::g_toggleHistoryPage();
         break;
     case app::HkRecording:
-        callOrLog(later.startRecording, "Recording", QString());
+        startRecording(QString());
         break;
     case app::HkPasteAsPin:
         pinFromClipboard();
@@ -251,6 +252,16 @@ void InteractiveWiring::toggleScreenAnnotation()
     }
     m_annotation = new AnnotateOverlay(nullptr);
     m_annotation->startOnScreen(nullptr);
+}
+
+void InteractiveWiring::startRecording(const QString &scope)
+{
+    callOrLog(later.startRecording, "Recording", scope);
+}
+
+void InteractiveWiring::pickAndCaptureWindow(QWidget *anchor)
+{
+    vorpix::pickAndCaptureWindow(m_capture, anchor);
 }
 
 void InteractiveWiring::startScrollCapture()

@@ -62,6 +62,10 @@ public:
     AnnotateOverlay *screenAnnotation() const { return m_annotation; }
     // The region pick of a scrolling capture, unless one runs already.
     void startScrollCapture();
+    // A recording in the scope ("region", "screen", "window"; empty: the configured one).
+    void startRecording(const QString &scope);
+    // The window picker beside `anchor`, capturing the window chosen.
+    void pickAndCaptureWindow(QWidget *anchor);
     // Registers the table again and shows one toast for the rows that failed.
     void reregisterAndReport();
 

@@ -1,9 +1,11 @@
 // The start function of vorpix: the composition root. Every service and manager is
 // created and connected here, in a fixed order; each flow lives in its own unit.
 
+#include "app/appcallbacks.h"
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/crashcheck.h"
+#include "app/hubcallbacks.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
 #include "app/localsockets.h"
@@ -186,6 +188,24 @@ int qMain(int argc, char **argv)
                                          ConfigManager::instance(), &app);
     wiring->connectTray();
     const QStringList failedHotkeys = wiring->registerHotkeys();
+
+    // The hub: built on the first request, its pages reaching the flows through these.
+    app::HubDeps hubDeps;
+    hubDeps.captureManager = captureManager;
+    hubDeps.pinManager = pinManager;
+    hubDeps.openSettingsTab = [](int tab) {
+        if (app::g_openSettingsPage)
+            app::g_openSettingsPage(tab);
+    };
+    hubDeps.startRecording = [wiring] { wiring->startRecording(QString()); };
+    hubDeps.startRecordingIn = [wiring](const QString &scope) { wiring->startRecording(scope); };
+    hubDeps.startScrollCapture = [wiring] { wiring->startScrollCapture(); };
+    hubDeps.startScreenAnnotation = [wiring] { wiring->toggleScreenAnnotation(); };
+    hubDeps.pickAndCaptureWindow = [wiring](QWidget *anchor) { wiring->pickAndCaptureWindow(anchor); };
+    hubDeps.refreshSummaries = [pinManager] { app::refreshHubSummaries(pinManager); };
+    hubDeps.applyCloseAction = &app::applyHubCloseAction;
+    hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
+    app::installHubCallbacks(hubDeps);
 
     // Commands of later starts. openFile (opening images and videos) is filled when
     // that flow arrives; until then the command is received and logged only. A

@@ -23,6 +23,8 @@ public:
     void unregisterHotkey(int id);
     void unregisterAll();
     bool isRegistered(int id) const { return m_table.contains(id); }
+    // How many hotkeys are registered now.
+    int registeredCount() const { return int(m_table.size()); }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

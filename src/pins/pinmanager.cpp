@@ -188,6 +188,8 @@ void PinManager::restoreAll()
 
 void PinManager::closeAll(bool clearSessions)
 {
+    if (clearSessions)
+        StorageService::instance().clearPinSessions();
     const QList<PinWindow *> all = livePins();
     hiddenPins.clear();
     for (PinWindow *pin : all)
@@ -265,6 +267,139 @@ int PinManager::visibleCount() const
 int PinManager::hiddenCount() const
 {
     return int(livePins().size()) - visibleCount();
+}
+
+int PinManager::clickThroughCount() const
+{
+    return 0; // no pin lets the mouse through yet
+}
+
+PinWindow *PinManager::findPin(quint64 id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (PinWindow *pin : livePins()) {
+        if (pin->id() == id)
+            return pin;
+    }
+    return nullptr;
+}
+
+QList<PinInfo> PinManager::listPins(const QSize &thumbBox) const
+{
+    QList<PinInfo> out;
+    for (PinWindow *pin : livePins()) {
+        PinInfo info;
+        info.id = pin->id();
+        info.size = pin->logicalImageSize();
+        info.title = !pin->detailText().isEmpty()
+                         ? pin->detailText()
+                         : tr("未命名钉图 %1 × %2").arg(info.size.width()).arg(info.size.height());
+        info.source = pin->source();
+        info.zoom = pin->zoom();
+        info.hidden = !pin->isVisible();
+        info.onTop = pin->isAlwaysOnTop();
+        QScreen *screen = QGuiApplication::screenAt(pin->frameGeometry().center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen) {
+            info.screen = tr("未知屏幕");
+        } else {
+            const int index = int(QGuiApplication::screens().indexOf(screen)) + 1;
+            info.screen = tr("屏幕 %1(%2 × %3)")
+                              .arg(std::max(index, 1))
+                              .arg(screen->geometry().width())
+                              .arg(screen->geometry().height());
+            if (screen->devicePixelRatio() > 1.01)
+                info.screen += QStringLiteral(" @%1%").arg(std::lround(screen->devicePixelRatio() * 100));
+        }
+        if (thumbBox.width() > 0 && thumbBox.height() > 0)
+            info.thumbnail = pin->pixmap().scaled(thumbBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        out.append(info);
+    }
+    return out;
+}
+
+bool PinManager::applyPinAction(quint64 id, PinAction action)
+{
+    PinWindow *pin = findPin(id);
+    if (!pin)
+        return false;
+    switch (action) {
+    case PinAction::Locate: {
+        if (!pin->isVisible())
+            pin->show();
+        hiddenPins.removeAll(QPointer<PinWindow>(pin));
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect a = screen->availableGeometry();
+            const QRect frame = pin->frameGeometry();
+            pin->move((a.left() + a.right()) / 2 - frame.width() / 2, (a.top() + a.bottom()) / 2 - frame.height() / 2);
+        }
+        pin->raise();
+        pin->activateWindow();
+        break;
+    }
+    case PinAction::Show:
+        if (!pin->isVisible())
+            pin->show();
+        hiddenPins.removeAll(QPointer<PinWindow>(pin));
+        pin->raise();
+        break;
+    case PinAction::Copy:
+        pin->copyToClipboard();
+        break;
+    case PinAction::Edit:
+        Q_EMIT editPinRequested(pin);
+        break;
+    case PinAction::Close:
+        pin->close();
+        break;
+    }
+    notifyPinsChanged();
+    return true;
+}
+
+// Until pins are stored as they change, the session is what the last explicit save
+// wrote: one row per open pin.
+int PinManager::saveLayoutNow()
+{
+    const QList<PinWindow *> all = livePins();
+    if (all.isEmpty())
+        return 0;
+    StorageService &store = StorageService::instance();
+    store.clearPinSessions();
+    int stored = 0;
+    for (PinWindow *pin : all) {
+        StorageService::PinSession session;
+        session.pixmap = pin->pixmap();
+        session.geometry = pin->geometry();
+        session.zoom = pin->zoom();
+        session.opacity = pin->opacityLevel();
+        session.onTop = pin->isAlwaysOnTop();
+        session.border = pin->isBorderVisible();
+        stored += store.insertPinSession(session) > 0 ? 1 : 0;
+    }
+    notifyPinsChanged();
+    return stored;
+}
+
+int PinManager::restoreSessions()
+{
+    const QList<StorageService::PinSession> sessions = StorageService::instance().listPinSessions();
+    int restored = 0;
+    for (const StorageService::PinSession &session : sessions) {
+        PinWindow *pin = createPin(session.pixmap, QString(), QString());
+        if (!pin)
+            continue;
+        pin->setZoom(session.zoom);
+        pin->setOpacityLevel(session.opacity);
+        pin->move(session.geometry.topLeft());
+        ++restored;
+    }
+    return restored;
 }
 
 } // namespace vorpix

@@ -68,9 +68,11 @@ public:
     QString dataDir() const { return home.filePath(QStringLiteral("share/VorpixQt/Vorpix")); }
     QString screenshots() const { return home.filePath(QStringLiteral("Pictures/Vorpix/Screenshots")); }
 
-    bool start()
+    // Starts the program as the autostart does (minimised: no hub in front) unless
+    // other arguments are given.
+    bool start(const QStringList &args = {QStringLiteral("--minimized")})
     {
-        process.start(builtProgram(QStringLiteral("src/vorpix")), {});
+        process.start(builtProgram(QStringLiteral("src/vorpix")), args);
         return process.waitForStarted() && waitFor("Vorpix ready", 20000);
     }
     // Reads the program's output until `marker` shows up.

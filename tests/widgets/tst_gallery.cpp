@@ -2,6 +2,8 @@
 // in the light and the dark theme into PNG files under <build>/gallery, for a person
 // to look at. It fails only when a picture cannot be made or written.
 
+#include "hub/controlcenter.h"
+#include "pins/pinspanel.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
@@ -335,6 +337,79 @@ private Q_SLOTS:
         overlay.showAction(QRect(120, 120, 160, 40), QStringLiteral("点击"), QStringLiteral("「保存」按钮"));
         overlay.markResult(true, QStringLiteral("已完成"));
         QVERIFY(savePicture(overlay.grab(), QStringLiteral("action-overlay"), dark));
+    }
+
+    // The hub at its first size on a 1920 × 1040 desktop: the start page with
+    // captures, and the pins page with three pins and a saved session.
+    void hub_data() { icons_data(); }
+    void hub()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        ControlCenter hub;
+        hub.resize(ControlCenter::initialSizeFor(QSize(1920, 1040)));
+        QList<ControlCenter::RecentItem> recent;
+        const QColor tints[] = {QColor(0x35, 0x61, 0x8E), QColor(0xC7, 0x75, 0x2C), QColor(0x16, 0x7C, 0x3C),
+                                QColor(0x7A, 0x4C, 0xA8), QColor(0x9B, 0x91, 0x84)};
+        const ControlCenter::TagKind tags[] = {ControlCenter::TagKind::None, ControlCenter::TagKind::Ai,
+                                               ControlCenter::TagKind::Recording, ControlCenter::TagKind::Favorite,
+                                               ControlCenter::TagKind::None};
+        const char *tagTexts[] = {"", "AI", "MP4", "已收藏", ""};
+        for (int i = 0; i < 5; ++i) {
+            QPixmap thumb(592, 444);
+            thumb.fill(tints[i]);
+            QPainter p(&thumb);
+            p.setPen(QPen(Qt::white, 6));
+            p.drawRect(60, 60, 300, 180);
+            p.drawLine(60, 320, 520, 320);
+            p.end();
+            recent.append({QStringLiteral("/tmp/Vorpix_Region_%1.png").arg(i),
+                           QStringLiteral("Vorpix_Region_20261213_19%1512.png").arg(i), QStringLiteral("%1 分钟前").arg(i * 7 + 1),
+                           QString::fromUtf8(tagTexts[i]), tags[i], thumb});
+        }
+        hub.setRecentItems(recent);
+        hub.setLibrarySummary(QStringLiteral("42 张 · 18.3 MB"));
+        hub.setNavBadge(ControlCenter::Page::History, QStringLiteral("42"));
+        hub.setNavBadge(ControlCenter::Page::Pins, QStringLiteral("3"));
+        hub.setAutomationState(true, 305);
+        hub.setMcpSummary(false, QStringLiteral("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
+        hub.setSandboxState(false, QStringLiteral("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
+        hub.setWorkflowSummary(2, QStringLiteral("录一遍，以后一键重放"));
+        hub.setRecordingHotkey(QStringLiteral("Ctrl+Alt+R"));
+        hub.setHotkeySummary(QStringLiteral("14 个全局热键已注册"));
+        hub.setPinSummary(QStringLiteral("3 个钉图在桌面上"));
+        QVERIFY(shoot(&hub, QStringLiteral("hub-start"), dark));
+
+        auto *pins = new PinsPanel;
+        QList<PinInfo> list;
+        for (int i = 0; i < 3; ++i) {
+            PinInfo info;
+            info.id = quint64(i + 1);
+            info.title = QStringLiteral("Vorpix_Region_%1.png").arg(i);
+            info.source = QStringLiteral("区域截图");
+            info.size = QSize(800, 450);
+            info.zoom = 1.0 + i * 0.5;
+            info.screen = QStringLiteral("屏幕 1(1920 × 1080)");
+            info.hidden = i == 1;
+            info.clickThrough = i == 2;
+            info.onTop = i != 1;
+            info.hasQr = i == 2;
+            QPixmap thumb(246, 138);
+            thumb.fill(tints[i]);
+            info.thumbnail = thumb;
+            list.append(info);
+        }
+        pins->setPins(list);
+        PinsPanel::SessionInfo session;
+        session.count = 3;
+        session.bytes = 1234567;
+        session.lastSave = QDateTime(QDate(2026, 12, 13), QTime(19, 30, 5));
+        session.dbPath = QStringLiteral("/home/user/.local/share/VorpixQt/Vorpix/history.db");
+        pins->setSessionInfo(session);
+        hub.setPageWidget(ControlCenter::Page::Pins, pins);
+        hub.showPage(ControlCenter::Page::Pins);
+        hub.setPanelSummary(PinsPanel::summaryFor(list));
+        QVERIFY(shoot(&hub, QStringLiteral("hub-pins"), dark));
     }
 
     void logo()

@@ -8,7 +8,10 @@
 #include "testsupport.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QIcon>
+#include <QTimer>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -52,6 +55,23 @@ inline QColor mostOpaque(const QImage &source)
 inline QColor iconColour(const QIcon &icon)
 {
     return mostOpaque(icon.pixmap(QSize(48, 48)).toImage());
+}
+
+// Answers the next modal message box once it is up: accepted (its primary button) or
+// closed; `asked` (when given) turns true when a box was there to answer.
+inline void answerNextMessageBox(bool primary, bool *asked = nullptr)
+{
+    QTimer::singleShot(0, [primary, asked] {
+        QDialog *box = nullptr;
+        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, 5000))
+            return;
+        if (asked)
+            *asked = true;
+        if (primary)
+            box->accept();
+        else
+            box->reject();
+    });
 }
 
 // Sets "ui/theme" to light or dark; the application applies and announces it.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "hub/controlcenter.h"
+#include "hub/hubwiring.h"
+
+#include <QDateTime>
+
+namespace vorpix {
+
+struct ShotRecord;
+
+namespace app {
+
+// A capture's age on the start page: "刚刚" up to 59 s (and for times in the future),
+// then whole minutes, hours, and days however old.
+QString recentAgeText(qint64 seconds);
+
+// One recent capture as the start page shows it: name, age at `now`, tag (AI,
+// recording suffix, favourite) and a thumbnail read at cover size 296 × 222 from the
+// file, or from the history's internal copy for videos and missing files.
+ControlCenter::RecentItem recentItemFor(const ShotRecord &shot, const QDateTime &now);
+
+// Pushes every summary of the start page, the navigation badges and the pin summary
+// into the hub; nothing while the hub does not exist.
+void refreshHubSummaries(PinManager *pins);
+
+// "quit" → Quit, "ask" → Ask, anything else → hide to the tray; nothing without a hub.
+void applyHubCloseAction();
+
+// Fills the process-wide hub callbacks (settings at a tab, hub at a page key, the
+// history toggle) with the hub built from `deps`.
+void installHubCallbacks(const HubDeps &deps);
+
+} // namespace app
+} // namespace vorpix

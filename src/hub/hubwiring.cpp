@@ -1,0 +1,234 @@
+#include "hub/hubwiring.h"
+
+#include "app/appcallbacks.h"
+#include "capture/automationarmer.h"
+#include "capture/capturemanager.h"
+#include "capture/hotkeyservice.h"
+#include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "hub/controlcenter.h"
+#include "hub/hotkeytable.h"
+#include "hub/trayservice.h"
+#include "pins/pinmanager.h"
+#include "pins/pinspanel.h"
+#include "widgets/toastnotification.h"
+#include "widgets/vorpixmessagebox.h"
+#include "workflow/workflowstore.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+
+namespace vorpix::app {
+
+QPointer<ControlCenter> hubGuard;
+QPointer<QWidget> hubHistoryPanel;
+QPointer<QWidget> hubWorkflowPanel;
+QPointer<QWidget> hubMcpPanel;
+QPointer<QWidget> hubSandboxPanel;
+QPointer<PinsPanel> hubPinsPanel;
+QPointer<QWidget> hubRecordPanel;
+QPointer<QWidget> hubSettingsPanel;
+
+namespace {
+
+void toast(const QString &title, const QString &text)
+{
+    ToastNotification::notify(title, text, 3500);
+}
+
+void connectHubRequests(ControlCenter *hub, const HubDeps &deps)
+{
+    TrayService *tray = &TrayService::instance();
+    QObject::connect(hub, &ControlCenter::quitRequested, tray, &TrayService::quitRequested);
+    QObject::connect(hub, &ControlCenter::openSaveDirRequested, tray, &TrayService::openSaveDirRequested);
+    if (CaptureManager *capture = deps.captureManager) {
+        QObject::connect(hub, &ControlCenter::captureRegionRequested, capture, &CaptureManager::requestRegion);
+        QObject::connect(hub, &ControlCenter::captureFullScreenRequested, capture, &CaptureManager::requestFullScreen);
+        QObject::connect(hub, &ControlCenter::captureDelayedRequested, capture, &CaptureManager::requestDelayed);
+    }
+    QObject::connect(hub, &ControlCenter::captureWindowRequested, hub,
+                     [hub, pick = deps.pickAndCaptureWindow] { pick(hub); });
+    QObject::connect(hub, &ControlCenter::scrollCaptureRequested, hub, deps.startScrollCapture);
+    QObject::connect(hub, &ControlCenter::screenAnnotateRequested, hub, deps.startScreenAnnotation);
+    QObject::connect(hub, &ControlCenter::recordingRequested, hub, deps.startRecording);
+    QObject::connect(hub, &ControlCenter::settingsRequested, hub, deps.openSettingsTab);
+    QObject::connect(hub, &ControlCenter::extendArmRequested, hub, [] {
+        AutomationArmer::instance().arm(ConfigManager::instance().mcpAutomationArmDefaultSecs());
+    });
+    QObject::connect(hub, &ControlCenter::disarmRequested, hub, [] { AutomationArmer::instance().disarm(); });
+    QObject::connect(hub, &ControlCenter::openItemRequested, hub, [](const QString &path) {
+        if (sOpenPlaylistInViewer)
+            sOpenPlaylistInViewer({path}, 0);
+    });
+    QObject::connect(hub, &ControlCenter::openImageRequested, hub, [hub] {
+        if (sPickAndOpenImage)
+            sPickAndOpenImage(hub);
+    });
+    QObject::connect(hub, &ControlCenter::pageForwardRequested, hub,
+                     [start = deps.startRecording, pins = QPointer<PinManager>(deps.pinManager)](ControlCenter::Page page) {
+                         if (page == ControlCenter::Page::Record)
+                             start();
+                         else if (page == ControlCenter::Page::Pins && pins)
+                             pins->restoreAll();
+                     });
+    QObject::connect(hub, &ControlCenter::pageAttachRequested, hub, [](ControlCenter::Page page) {
+        if (page == ControlCenter::Page::Ai && g_attachAiToHub)
+            g_attachAiToHub();
+    });
+    // The MCP page runs its own self-test once it is installed.
+    QObject::connect(hub, &ControlCenter::mcpHelpRequested, hub, [hub] {
+        VorpixMessageBox::info(
+            hub, QCoreApplication::translate("vorpix::HubWiring", "MCP 是什么"),
+            QCoreApplication::translate("vorpix::HubWiring", "MCP（Model Context Protocol）是 AI 客户端调用外部工具的一套约定。\n\nVorpix 在这里是**被调用的那一方**："
+                    "它把截屏、找界面元素、点按键盘鼠标、翻历史、隔离桌面这些能力打包成工具，交给你自己的 AI 客户端（Claude Code / "
+                    "Cursor / Codex 等）。\n\n接上之后，你可以直接对 AI 说「看一下我屏幕」「帮我点那个按钮」，它就会通过这条通道调用 "
+                    "Vorpix 来做。\n\n这条通道上的每一次调用都会写进本机审计（不上传），并且受本页的门控开关约束 —— "
+                    "关掉的能力，AI 调到就直接被拒。"),
+            VorpixMessageBox::PlainText);
+    });
+}
+
+void closeEveryPin(PinManager *pins)
+{
+    if (!pins || pins->livePins().isEmpty())
+        return;
+    const int n = int(pins->livePins().size());
+    const auto answer = VorpixMessageBox::confirm(
+        hubGuard, QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 清空所有钉图"),
+        QCoreApplication::translate("vorpix::HubWiring", "将关闭桌面上全部 %1 张钉图，并清空已保存的会话记录。\n钉图本体不会另存到磁盘，关掉就没有了。是否继续？").arg(n),
+        QCoreApplication::translate("vorpix::HubWiring", "全部关闭"), QCoreApplication::translate("vorpix::HubWiring", "取消"), VorpixMessageBox::PlainText);
+    if (answer != VorpixMessageBox::Yes)
+        return;
+    pins->closeAll(true);
+    syncPinsPage(pins);
+}
+
+void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
+{
+    auto *page = new PinsPanel;
+    hubPinsPanel = page;
+    QPointer<PinManager> pins = deps.pinManager;
+    if (pins) {
+        QObject::connect(pins, &PinManager::pinsChanged, page, [pins, refresh = deps.refreshSummaries] {
+            syncPinsPage(pins);
+            refresh();
+        });
+    }
+    QObject::connect(page, &PinsPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
+    QObject::connect(page, &PinsPanel::showAllRequested, page, [pins] {
+        if (pins)
+            pins->restoreAll();
+    });
+    QObject::connect(page, &PinsPanel::hideAllRequested, page, [pins] {
+        if (pins)
+            pins->hideAll();
+    });
+    QObject::connect(page, &PinsPanel::closeAllRequested, page, [pins] { closeEveryPin(pins); });
+    QObject::connect(page, &PinsPanel::pasteFromClipboardRequested, page, deps.pinFromClipboard);
+    QObject::connect(page, &PinsPanel::pinActionRequested, page, [pins](quint64 id, PinAction action) {
+        if (pins && !pins->applyPinAction(id, action))
+            syncPinsPage(pins);
+    });
+    QObject::connect(page, &PinsPanel::restoreSessionRequested, page, [pins] {
+        if (!pins)
+            return;
+        const int n = pins->restoreSessions();
+        toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"),
+              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "上次会话里没有钉图") : QCoreApplication::translate("vorpix::HubWiring", "正在还原 %1 张钉图").arg(n));
+        syncPinsPage(pins);
+    });
+    QObject::connect(page, &PinsPanel::saveLayoutRequested, page, [pins] {
+        if (!pins)
+            return;
+        const int n = pins->saveLayoutNow();
+        toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"),
+              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "桌面上没有钉图可保存") : QCoreApplication::translate("vorpix::HubWiring", "已保存当前布局（%1 张）").arg(n));
+        syncPinsPage(pins);
+    });
+    QObject::connect(page, &PinsPanel::clearSessionsRequested, page, [pins] {
+        const auto answer = VorpixMessageBox::confirm(
+            hubGuard, QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 清空会话记录"),
+            QCoreApplication::translate("vorpix::HubWiring", "将删除磁盘库里保存的钉图会话。\n桌面上现在开着的钉图不受影响，但下次启动就不会自动回来了。是否继续？"),
+            QCoreApplication::translate("vorpix::HubWiring", "清空记录"), QCoreApplication::translate("vorpix::HubWiring", "取消"), VorpixMessageBox::PlainText);
+        if (answer != VorpixMessageBox::Yes)
+            return;
+        StorageService::instance().clearPinSessions();
+        syncPinsPage(pins);
+    });
+    QObject::connect(page, &PinsPanel::autoRestoreToggled, page,
+                     [](bool on) { ConfigManager::instance().setPinRestoreOnStart(on); });
+    QObject::connect(page, &PinsPanel::openHistoryRequested, hub, [hub] { hub->showPage(ControlCenter::Page::History); });
+    QObject::connect(page, &PinsPanel::pinSettingsRequested, page, [open = deps.openSettingsTab] { open(3); });
+    hub->setPageWidget(ControlCenter::Page::Pins, page);
+    syncPinsPage(pins);
+}
+
+void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
+{
+    AutomationArmer &armer = AutomationArmer::instance();
+    QObject::connect(&armer, &AutomationArmer::armedChanged, hub, deps.refreshSummaries);
+    QObject::connect(&armer, &AutomationArmer::remainingChanged, hub, [hub](int seconds) {
+        hub->setAutomationState(AutomationArmer::instance().isArmed(), seconds);
+    });
+    QObject::connect(&StorageService::instance(), &StorageService::historyChanged, hub, deps.refreshSummaries);
+    QObject::connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, hub, deps.refreshSummaries);
+    // The hidden desktop's running state joins these once the hidden desktop exists.
+}
+
+} // namespace
+
+QString hotkeySummaryText(int registered, int total)
+{
+    if (registered == total)
+        return QCoreApplication::translate("vorpix::HubWiring", "%1 个全局热键已注册").arg(registered);
+    return QCoreApplication::translate("vorpix::HubWiring", "%1/%2 个全局热键已注册（其余被别的程序占用）").arg(registered).arg(total);
+}
+
+void syncPinsPage(PinManager *pins)
+{
+    PinsPanel *page = hubPinsPanel;
+    if (!page || !pins)
+        return;
+    page->setPins(pins->listPins(page->thumbBoxDevicePx()));
+    const StorageService &store = StorageService::instance();
+    const StorageService::PinSessionStats stats = store.pinSessionStats();
+    PinsPanel::SessionInfo info;
+    info.count = stats.count;
+    info.bytes = stats.imageBytes;
+    info.lastSave = stats.lastUpdated;
+    info.dbPath = store.isReady() ? store.dbPath() : QString();
+    info.restoreOnStart = ConfigManager::instance().pinRestoreOnStart();
+    page->setSessionInfo(info);
+}
+
+void ensureControlCenter(const HubDeps &deps)
+{
+    TrayService::instance();
+    HotkeyService &hotkeys = HotkeyService::instance();
+    ConfigManager &config = ConfigManager::instance();
+
+    if (!hubGuard) {
+        auto *hub = new ControlCenter;
+        hubGuard = hub;
+        // The update badge joins the title bar with the update service.
+        connectHubRequests(hub, deps);
+        // The history, workflow, MCP, sandbox, recording and settings pages are
+        // installed here as their subsystems arrive; until then each shows its
+        // placeholder.
+        wirePinsPage(hub, deps);
+        connectServiceSignals(hub, deps);
+    }
+
+    deps.refreshSummaries();
+    deps.applyCloseAction();
+    ControlCenter *hub = hubGuard;
+    if (!hub)
+        return;
+    hub->setRecordingDetail(config.recordingFormatIsMp4() ? QCoreApplication::translate("vorpix::HubWiring", "MP4 · 录制系统声音 · 录完可剪")
+                                                          : QCoreApplication::translate("vorpix::HubWiring", "GIF · 无声 · 录完可剪"));
+    hub->setRecordingHotkey(config.recordingHotkey().toString(QKeySequence::NativeText));
+    hub->setHotkeySummary(hotkeySummaryText(hotkeys.registeredCount(), int(allHotkeySpecs(config).size())));
+    hub->bringToFront();
+}
+
+} // namespace vorpix::app

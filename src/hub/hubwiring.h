@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vorpix {
+
+class CaptureManager;
+class ControlCenter;
+class PinManager;
+class PinsPanel;
+
+namespace app {
+
+// What the hub needs of the start function: its two managers and the flows it
+// reaches only through callbacks. Every callback must be set.
+struct HubDeps {
+    CaptureManager *captureManager = nullptr;
+    PinManager *pinManager = nullptr;
+    std::function<void(int tab)> openSettingsTab;
+    std::function<void()> startRecording;
+    std::function<void(const QString &scope)> startRecordingIn;
+    std::function<void()> startScrollCapture;
+    std::function<void()> startScreenAnnotation;
+    std::function<void(QWidget *anchor)> pickAndCaptureWindow;
+    std::function<void()> refreshSummaries;
+    std::function<void()> applyCloseAction;
+    std::function<void()> pinFromClipboard;
+};
+
+// The hub window and its pages while they live; empty otherwise. GUI thread.
+extern QPointer<ControlCenter> hubGuard;
+extern QPointer<QWidget> hubHistoryPanel;
+extern QPointer<QWidget> hubWorkflowPanel;
+extern QPointer<QWidget> hubMcpPanel;
+extern QPointer<QWidget> hubSandboxPanel;
+extern QPointer<PinsPanel> hubPinsPanel;
+extern QPointer<QWidget> hubRecordPanel;
+extern QPointer<QWidget> hubSettingsPanel;
+
+// Creates the hub with its pages and wiring on first use, then (every call) refreshes
+// the start page's summaries and brings the window to the front. Pages whose
+// subsystem is not in this build stay placeholders.
+void ensureControlCenter(const HubDeps &deps);
+
+// Refills the pins page from the pin manager and the stored pin sessions; nothing
+// while the page or the manager is gone.
+void syncPinsPage(PinManager *pins);
+
+// The hotkey summary of the status bar: "%1 个全局热键已注册" or
+// "%1/%2 个全局热键已注册（其余被别的程序占用）".
+QString hotkeySummaryText(int registered, int total);
+
+} // namespace app
+} // namespace vorpix

@@ -1,0 +1,140 @@
+// The control center driven from outside: the tray's control-center row opens it, a
+// later start with "--settings 3" brings the same window forward on the settings
+// page, and its start page shows the capture just made with F6.
+#include "e2eprogram.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorpix;
+
+namespace {
+
+// The visible top-level windows titled "控制中心".
+QStringList hubWindows()
+{
+    QByteArray out;
+    test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QStringLiteral("^控制中心$")},
+                  &out);
+    return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QRect windowGeometry(const QString &id)
+{
+    QByteArray out;
+    if (!test::xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &out))
+        return {};
+    QHash<QString, int> v;
+    for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts))
+        v.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
+                 v.value(QStringLiteral("HEIGHT")));
+}
+
+bool openTrayMenu()
+{
+    QPoint icon;
+    if (!QTest::qWaitFor([&] { return !(icon = test::trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, 10000))
+        return false;
+    return test::xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
+        && test::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+}
+
+} // namespace
+
+class TestHubE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void trayRowAndLaterStartShowOneHub()
+    {
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(hubWindows().isEmpty());
+
+        // The first row the keyboard reaches is the control center.
+        QVERIFY(openTrayMenu());
+        QTest::qWait(400);
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 10000), vorpix.out.constData());
+        QVERIFY(vorpix.waitFor("Control center · page start", 5000));
+        const QString hub = hubWindows().first();
+
+        // Hidden again (its close button hides it), then a later start asks for the
+        // settings at the pins tab: the same window comes forward on the settings page.
+        const QRect frame = windowGeometry(hub);
+        QVERIFY(test::xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 22),
+                               QString::number(frame.top() + 28)}));
+        QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY(QTest::qWaitFor([] { return hubWindows().isEmpty(); }, 5000));
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("3")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page settings", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 5000));
+        QCOMPARE(hubWindows().first(), hub);
+        QByteArray active;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::xdotool({QStringLiteral("getactivewindow")}, &active) && active.trimmed() == hub.toLatin1(); },
+            5000));
+
+        // Quitting from outside ends the program although the hub is open.
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        QCOMPARE(vorpix.process.exitCode(), 0);
+        QVERIFY2(!vorpix.out.contains("改为强制退出"), vorpix.out.constData());
+    }
+
+    void startPageListsTheLastCapture()
+    {
+        const QColor colour(0x30, 0xa0, 0x50);
+        auto probe = std::make_unique<test::ProbeProcess>(
+            QStringList{QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                        QStringLiteral("--colour"), colour.name()});
+        const quint64 probeWindow = probe->waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+
+        QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
+        QTest::qWait(700); // the window manager maps and activates the overlay
+        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+        QTest::qWait(200);
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+        // The probe goes: the only green on screen afterwards is the hub's thumbnail.
+        probe.reset();
+
+        QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 5000));
+        const QRect hub = windowGeometry(hubWindows().first());
+        QVERIFY(hub.width() > 600);
+
+        const QString shot = vorpix.home.filePath(QStringLiteral("screen.png"));
+        int green = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (vorpix.run({QStringLiteral("--screenshot"), QStringLiteral("full"), shot}) != 0)
+                    return false;
+                const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+                green = 0;
+                for (int y = hub.top(); y <= hub.bottom() && y < screen.height(); ++y)
+                    for (int x = hub.left(); x <= hub.right() && x < screen.width(); ++x)
+                        green += screen.pixelColor(x, y) == colour ? 1 : 0;
+                // A recent card is some 230 × 160 px.
+                return green > 20000;
+            },
+            10000));
+        // The card sits in the hub's lower left half, where the recent pane is.
+        const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        const QPoint cardProbe(hub.left() + hub.width() / 6, hub.top() + hub.height() * 6 / 10);
+        QCOMPARE(screen.pixelColor(cardProbe), colour);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHubE2E)
+#include "tst_hub_e2e.moc"

@@ -1,0 +1,291 @@
+// The hub as the start function builds it: one window however often it is asked for,
+// the start page's summaries from the history and the pins, the pins page acting on
+// the pin manager and the stored sessions, and the process-wide callbacks.
+#include "app/appcallbacks.h"
+#include "app/hubcallbacks.h"
+#include "history/storageservice.h"
+#include "hub/controlcenter.h"
+#include "hub/hubwiring.h"
+#include "pins/pinmanager.h"
+#include "pins/pinspanel.h"
+#include "pins/pinwindow.h"
+#include "widgets/vorpixmessagebox.h"
+#include "widgettest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace vorpix;
+using Page = ControlCenter::Page;
+
+namespace {
+
+QPixmap solid(int w, int h, const QColor &colour)
+{
+    QPixmap p(w, h);
+    p.fill(colour);
+    return p;
+}
+
+} // namespace
+
+class TestHubWiring : public QObject {
+    Q_OBJECT
+private:
+    PinManager *m_pins = nullptr;
+    app::HubDeps m_deps;
+    int m_refreshes = 0;
+    QList<int> m_settingsTabs;
+
+    QString writeShot(const QString &name, const QColor &colour)
+    {
+        const QString path = QDir(Application::dataPath()).filePath(name);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(path, "PNG");
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StorageService::instance().initialize());
+        m_pins = new PinManager(qApp);
+        m_deps.pinManager = m_pins;
+        m_deps.openSettingsTab = [this](int tab) { m_settingsTabs << tab; };
+        m_deps.startRecording = [] {};
+        m_deps.startRecordingIn = [](const QString &) {};
+        m_deps.startScrollCapture = [] {};
+        m_deps.startScreenAnnotation = [] {};
+        m_deps.pickAndCaptureWindow = [](QWidget *) {};
+        m_deps.refreshSummaries = [this] {
+            ++m_refreshes;
+            app::refreshHubSummaries(m_pins);
+        };
+        m_deps.applyCloseAction = &app::applyHubCloseAction;
+        m_deps.pinFromClipboard = [] {};
+        app::installHubCallbacks(m_deps);
+    }
+
+    void cleanupTestCase()
+    {
+        delete app::hubGuard.data();
+        m_pins->closeAll(true);
+    }
+
+    void oneHubForEveryCall()
+    {
+        QVERIFY(!app::hubGuard);
+        ConfigManager::instance().setRecordingFormat(QStringLiteral("mp4"));
+        app::ensureControlCenter(m_deps);
+        QPointer<ControlCenter> first = app::hubGuard;
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QVERIFY(first->hasPageWidget(Page::Pins));
+        QCOMPARE(app::hubPinsPanel.data(), first->pageWidget(Page::Pins));
+        auto *detail = first->findChild<QFrame *>(QStringLiteral("HubStrip"))->findChild<QLabel *>(QStringLiteral("HubActionHint"));
+        QVERIFY(detail);
+        QCOMPARE(detail->text(), QStringLiteral("MP4 · 录制系统声音 · 录完可剪"));
+
+        const int before = m_refreshes;
+        ConfigManager::instance().setRecordingFormat(QStringLiteral("gif"));
+        first->hide();
+        app::ensureControlCenter(m_deps);
+        QCOMPARE(app::hubGuard.data(), first.data());
+        QVERIFY(first->isVisible());
+        QVERIFY(m_refreshes > before);
+        QCOMPARE(detail->text(), QStringLiteral("GIF · 无声 · 录完可剪"));
+        int hubs = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            hubs += qobject_cast<ControlCenter *>(w) ? 1 : 0;
+        QCOMPARE(hubs, 1);
+    }
+
+    void callbacksOpenPages()
+    {
+        app::g_openSettingsPage(3);
+        QCOMPARE(app::hubGuard->currentPage(), Page::Settings);
+        app::g_openHubAtPage(QStringLiteral("pins"));
+        QCOMPARE(app::hubGuard->currentPage(), Page::Pins);
+        app::g_toggleHistoryPage();
+        QCOMPARE(app::hubGuard->currentPage(), Page::History);
+        QVERIFY(app::hubGuard->isVisible());
+        app::g_toggleHistoryPage();
+        QVERIFY(!app::hubGuard->isVisible());
+        app::g_openHubAtPage(QString());
+        QCOMPARE(app::hubGuard->currentPage(), Page::Start);
+        QVERIFY(app::hubGuard->isVisible());
+    }
+
+    void closeActionFromSettings_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<ControlCenter::CloseAction>("action");
+        QTest::newRow("quit") << QStringLiteral("quit") << ControlCenter::CloseAction::Quit;
+        QTest::newRow("ask") << QStringLiteral("ask") << ControlCenter::CloseAction::Ask;
+        QTest::newRow("tray") << QStringLiteral("tray") << ControlCenter::CloseAction::MinimizeToTray;
+        QTest::newRow("unknown") << QStringLiteral("explode") << ControlCenter::CloseAction::MinimizeToTray;
+    }
+    void closeActionFromSettings()
+    {
+        QFETCH(QString, setting);
+        QFETCH(ControlCenter::CloseAction, action);
+        ConfigManager::instance().setCloseAction(setting);
+        app::ensureControlCenter(m_deps);
+        QCOMPARE(app::hubGuard->closeAction, action);
+    }
+
+    void hotkeySummary()
+    {
+        QCOMPARE(app::hotkeySummaryText(14, 14), QStringLiteral("14 个全局热键已注册"));
+        QCOMPARE(app::hotkeySummaryText(12, 14), QStringLiteral("12/14 个全局热键已注册（其余被别的程序占用）"));
+    }
+
+    void ageTexts_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("future") << qint64(-30) << QStringLiteral("刚刚");
+        QTest::newRow("59 s") << qint64(59) << QStringLiteral("刚刚");
+        QTest::newRow("60 s") << qint64(60) << QStringLiteral("1 分钟前");
+        QTest::newRow("3599 s") << qint64(3599) << QStringLiteral("59 分钟前");
+        QTest::newRow("3600 s") << qint64(3600) << QStringLiteral("1 小时前");
+        QTest::newRow("86400 s") << qint64(86400) << QStringLiteral("1 天前");
+        QTest::newRow("90 days") << qint64(90) * 86400 << QStringLiteral("90 天前");
+    }
+    void ageTexts()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(app::recentAgeText(seconds), text);
+    }
+
+    void recentItemTags()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        ShotRecord rec;
+        rec.filename = QStringLiteral("clip.mp4");
+        rec.path = QStringLiteral("/nowhere/clip.mp4");
+        rec.category = QStringLiteral("recording");
+        rec.pinned = true;
+        rec.createdAt = now.addSecs(-120);
+        ControlCenter::RecentItem item = app::recentItemFor(rec, now);
+        QCOMPARE(item.tagText, QStringLiteral("MP4"));
+        QCOMPARE(item.tag, ControlCenter::TagKind::Recording);
+        QCOMPARE(item.timeText, QStringLiteral("2 分钟前"));
+        QVERIFY(item.thumbnail.isNull());
+
+        rec.filename = QStringLiteral("clip");
+        rec.path = QStringLiteral("/nowhere/clip");
+        QCOMPARE(app::recentItemFor(rec, now).tagText, QStringLiteral("录屏"));
+
+        rec.category = QStringLiteral("screenshot");
+        rec.filename = QStringLiteral("Vorpix_AI_1.png");
+        QCOMPARE(app::recentItemFor(rec, now).tag, ControlCenter::TagKind::Ai);
+
+        rec.filename = QStringLiteral("plain.png");
+        QCOMPARE(app::recentItemFor(rec, now).tagText, QStringLiteral("已收藏"));
+        rec.pinned = false;
+        QVERIFY(app::recentItemFor(rec, now).tagText.isEmpty());
+    }
+
+    // The summaries follow the history: badge, library size, at most six recent items
+    // with their thumbnails; a deleted file shows its internal copy.
+    void summariesFollowHistory()
+    {
+        StorageService &store = StorageService::instance();
+        ControlCenter *hub = app::hubGuard;
+        QVERIFY(hub);
+        auto *badge = hub->findChildren<QLabel *>(QStringLiteral("HubNavBadge")).at(1);
+        QVERIFY(!badge->isVisible() || badge->text().isEmpty());
+        for (int i = 0; i < 7; ++i) {
+            const QString path = writeShot(QStringLiteral("shot%1.png").arg(i), QColor(30 * i, 90, 150));
+            QVERIFY(store.insertShot(QPixmap(path), path, QString(), QStringLiteral("screenshot")) > 0);
+        }
+        QTRY_COMPARE(badge->text(), QStringLiteral("7"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(hub->findChildren<QFrame *>(QStringLiteral("HubThumb")).size(), 6);
+        QVERIFY(hub->findChild<QLabel *>(QStringLiteral("HubCountBadge"))->text().startsWith(QStringLiteral("7 张 · ")));
+
+        const ShotRecord newest = store.latestShot();
+        QVERIFY(QFile::remove(newest.path));
+        ControlCenter::RecentItem item = app::recentItemFor(newest, QDateTime::currentDateTime());
+        QVERIFY(!item.thumbnail.isNull());
+        QVERIFY(item.thumbnail.width() >= 296 && item.thumbnail.height() >= 222);
+    }
+
+    void pinsPageAndSummary()
+    {
+        ControlCenter *hub = app::hubGuard;
+        PinsPanel *page = app::hubPinsPanel;
+        QVERIFY(page);
+        m_pins->createPin(solid(200, 100, Qt::red), QStringLiteral("t"), QStringLiteral("one"));
+        m_pins->createPin(solid(120, 90, Qt::blue), QStringLiteral("t"), QStringLiteral("two"));
+        QTRY_COMPARE(page->findChildren<QFrame *>(QStringLiteral("PinCard")).size(), 2);
+        QCOMPARE(hub->findChildren<QLabel *>(QStringLiteral("HubStatusText")).at(2)->text(),
+                 QStringLiteral("2 个钉图在桌面上"));
+
+        // Saving stores one session per pin; the page shows them.
+        Q_EMIT page->saveLayoutRequested();
+        QCOMPARE(StorageService::instance().pinSessionStats().count, 2);
+        auto *path = page->findChild<QLabel *>(QStringLiteral("PinSessionPath"));
+        QVERIFY(path->text().endsWith(QStringLiteral("→ pinned_sessions")));
+
+        // Declined: nothing changes.
+        bool asked = false;
+        test::answerNextMessageBox(false, &asked);
+        Q_EMIT page->closeAllRequested();
+        QVERIFY(asked);
+        QCOMPARE(m_pins->livePins().size(), 2);
+
+        // Accepted: every pin closes and the stored sessions are gone.
+        asked = false;
+        test::answerNextMessageBox(true, &asked);
+        Q_EMIT page->closeAllRequested();
+        QVERIFY(asked);
+        QTRY_VERIFY(m_pins->livePins().isEmpty());
+        QCOMPARE(StorageService::instance().pinSessionStats().count, 0);
+        QTRY_COMPARE(page->findChildren<QFrame *>(QStringLiteral("PinCard")).size(), 0);
+        QTRY_COMPARE(hub->findChildren<QLabel *>(QStringLiteral("HubStatusText")).at(2)->text(),
+                     QStringLiteral("桌面上没有钉图"));
+
+        // With no pin open, close-all asks nothing.
+        asked = false;
+        Q_EMIT page->closeAllRequested();
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+
+        Q_EMIT page->pinSettingsRequested();
+        QCOMPARE(m_settingsTabs.last(), 3);
+    }
+
+    void pinActionOnGonePinRefreshes()
+    {
+        PinWindow *pin = m_pins->createPin(solid(50, 50, Qt::green), QString(), QString());
+        QVERIFY(pin);
+        const quint64 id = pin->id();
+        QVERIFY(m_pins->applyPinAction(id, PinAction::Close));
+        QTRY_VERIFY(!m_pins->findPin(id));
+        QVERIFY(!m_pins->applyPinAction(id, PinAction::Show));
+        QVERIFY(!m_pins->applyPinAction(0, PinAction::Show));
+    }
+
+    void destroyedHubIsBuiltAgain()
+    {
+        delete app::hubGuard.data();
+        QVERIFY(!app::hubGuard);
+        QVERIFY(!app::hubPinsPanel);
+        app::refreshHubSummaries(m_pins); // no hub: nothing, and no hub is made
+        QVERIFY(!app::hubGuard);
+        app::ensureControlCenter(m_deps);
+        QVERIFY(app::hubGuard);
+        QVERIFY(app::hubGuard->hasPageWidget(Page::Pins));
+    }
+};
+
+VORPIX_WIDGET_TEST_MAIN(TestHubWiring)
+#include "tst_hubwiring.moc"
