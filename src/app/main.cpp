@@ -120,7 +120,8 @@ int qMain(int argc, char **argv)
     tray.initialize();
     clock.mark("Tray initialized");
 
-    // Pins: every pin window belongs to the pin manager (no saved sessions restored yet).
+    // Pins: every pin window belongs to the pin manager. Saved pin sessions come back
+    // once the history store is open (below).
     auto *pinManager = new PinManager(&app);
     pinManager->initialize();
 
@@ -137,6 +138,8 @@ int qMain(int argc, char **argv)
     auto *historyManager = new HistoryManager(&app);
     historyManager->initialize();
     clock.mark("History initialized");
+    // The saved pins live in the history store, so they can only come back now.
+    const int restoredPins = ConfigManager::instance().pinRestoreOnStart() ? pinManager->restoreSessions() : 0;
 
     // Capture requests and the post-capture pipeline.
     auto *captureManager = new CaptureManager(&app);
@@ -166,7 +169,7 @@ int qMain(int argc, char **argv)
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
-    wiring->showStartNotice(failedHotkeys, startsMinimized(options));
+    wiring->showStartNotice(failedHotkeys, startsMinimized(options), restoredPins);
     clock.mark("Hotkeys registered");
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="
                              << clock.elapsedMs() << "ms";

@@ -2,10 +2,13 @@
 
 #include "app/manager.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
+#include <QSize>
 
 class QTimer;
 
@@ -13,44 +16,94 @@ namespace vorpix {
 
 class PinWindow;
 
+// Where a restored pin's frame goes: unchanged when some available area shows at
+// least 40 × 40 px of it (all of a smaller frame), else clamped into the area nearest
+// to its centre (the first one wins a tie). With no areas it stays.
+QPoint placeRestoredFrame(const QRect &frame, const QList<QRect> &areas);
+
 // Owns every pin window: turns images into shown pins with the user's creation
-// defaults (zoom, opacity, position with a cascade), hides and shows them around a
-// capture, and pins the clipboard or the newest history image. GUI thread only.
+// defaults (zoom, opacity, position with a cascade, click-through), keeps the
+// registry of open pins, hides and shows them around a capture, moves the keyboard
+// focus from pin to pin, acts on one pin by its id and describes the pins for the
+// pins page. While "pin/saveSessionOnExit" is on, every open pin keeps one row of the
+// history's pin-session table, and restoreSessions() reopens them after a restart.
+// One instance, made by the start function; GUI thread only.
 class PinManager : public Manager {
     Q_OBJECT
 public:
+    // One open pin as the pins page sees it.
+    struct PinInfo {
+        quint64 id = 0;
+        QString title;
+        QString source;
+        QSize size{-1, -1};
+        double zoom = 1.0;
+        QString screen;
+        bool hidden = false;
+        bool clickThrough = false;
+        bool onTop = true;
+        bool hasQr = false;
+        QPixmap thumbnail;
+    };
+
+    enum PinAction { Locate = 0, Show = 1, Copy = 2, Edit = 3, Close = 4 };
+    Q_ENUM(PinAction)
+
     using Manager::Manager;
     ~PinManager() override;
 
     void initialize() override {}
     QString name() const override;
 
-    // A new pin at the default place; null (with a warning) for a null pixmap. An
-    // empty source reads "截图".
+    // A new pin with the creation defaults; null (with a warning) for a null pixmap.
+    // An empty source reads "截图".
     PinWindow *createPin(const QPixmap &pixmap, const QString &source, const QString &detail);
-    // A new pin whose top-left is the logical desktop point (a capture pinned where it
-    // was taken); an empty source reads "区域截图".
+    // A new pin whose top-left is the screen point (a capture pinned where it was
+    // taken); an empty source reads "区域截图".
     PinWindow *createPinAt(const QPixmap &pixmap, const QPoint &topLeft, const QString &source,
                            const QString &detail);
     // Pins the clipboard's image; false when it holds none.
     bool pasteFromClipboard();
     // Pins the newest still image of the history; false when none loads.
     bool pinLatestFromHistory();
-    // Hides every visible pin and remembers them; restoreAll shows those again.
-    void hideAll();
-    void restoreAll();
-    // Closes every pin, hidden ones included. Pins are not kept across runs yet, so
-    // clearing the stored sessions has nothing to remove.
-    void closeAll(bool clearSessions);
 
-    // The live pins, in creation order.
+    // Hides every visible pin and remembers it; a second call adds to the pins
+    // remembered by the first, so none is forgotten.
+    void hideAll();
+    // The user's "show all pins" (F9): shows the remembered pins and turns
+    // click-through off on every pin, the only way out of click-through.
+    void restoreAll();
+    // After a capture: shows the remembered pins again, each with its own
+    // click-through state.
+    void restoreAfterCapture();
+    // Closes every pin; with true, first deletes every stored pin session.
+    void closeAll(bool clearSessions);
+    void focusNext(PinWindow *current);
+    void focusPrev(PinWindow *current);
+    // False when no live pin has the id.
+    bool applyPinAction(quint64 id, PinAction action);
+
+    QList<PinInfo> listPins(const QSize &thumbBox) const;
+    PinWindow *findPin(quint64 id) const;
+    // The live pins, in registry order.
     QList<PinWindow *> livePins() const;
     int visibleCount() const;
     int hiddenCount() const;
+    int clickThroughCount() const;
+
+    // Writes every open pin now; the number of open pins.
+    int saveLayoutNow();
+    // Reopens the newest stored pins (at most "pin/restoreLimit"); rows already open
+    // in a pin are skipped. Returns how many rows it is restoring; the pins appear
+    // when their images have been decoded.
+    int restoreSessions();
 
 Q_SIGNALS:
-    // The set of pins or a pin's state changed; coalesced to one signal per 180 ms.
+    // The set of pins or a pin's state changed; at most once per 180 ms.
     void pinsChanged();
+    void editPinRequested(PinWindow *pin);
+    // Every pin of the last restoreSessions() is open (for whoever waits on it).
+    void sessionsRestored(int count);
 
 private:
     PinWindow *createPin_(const QPixmap &pixmap, const QPoint *origin, const QString &source,
@@ -58,10 +111,23 @@ private:
     void applyCreationDefaults(PinWindow *pin, const QPoint *origin);
     void wirePin(PinWindow *pin);
     void notifyPinsChanged();
+    void showRemembered();
+
+    void persistPin(PinWindow *pin);
+    void schedulePersist(PinWindow *pin);
+    void flushDirtyPins();
+    void onPinUserClosed(PinWindow *pin);
+    void rewriteImage(PinWindow *pin);
 
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;
     QList<QPointer<PinWindow>> hiddenPins;
+    QSet<PinWindow *> dirtyPins;
+    QTimer *persistTimer = nullptr;
+    // The image (by its cache key) each stored pin's row holds; a changed image is
+    // written again.
+    QHash<PinWindow *, qint64> storedImageKeys;
+    QSet<PinWindow *> imageWritesPending;
 };
 
 } // namespace vorpix
