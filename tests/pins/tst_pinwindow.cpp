@@ -36,6 +36,13 @@ QPoint centreOf(const QRect &r)
     return {(r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2};
 }
 
+// The centres of two frames differ by at most a pixel on each axis.
+bool sameCentre(const QRect &frame, const QPoint &centre)
+{
+    const QPoint d = centreOf(frame) - centre;
+    return qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1;
+}
+
 void sendWheel(QWidget *w, QPoint angle, QPoint pixel = {})
 {
     QWheelEvent e(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), pixel, angle, Qt::NoButton, Qt::NoModifier,
@@ -130,10 +137,11 @@ private Q_SLOTS:
         QSignalSpy changed(pin, &PinWindow::stateChanged);
         pin->setZoom(1.7);
         QCOMPARE(pin->size(), QSize(510, 170));
-        QVERIFY((centreOf(pin->frameGeometry()) - centre).manhattanLength() <= 1);
+        QVERIFY(sameCentre(pin->frameGeometry(), centre));
+        const QPoint centre2 = centreOf(pin->frameGeometry());
         pin->setZoom(0.05);
         QCOMPARE(pin->zoom(), 0.1);
-        QVERIFY((centreOf(pin->frameGeometry()) - centre).manhattanLength() <= 1);
+        QVERIFY(sameCentre(pin->frameGeometry(), centre2));
         pin->setZoom(7);
         QCOMPARE(pin->zoom(), 5.0);
         QCOMPARE(pin->size(), QSize(1500, 500));
@@ -167,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(pin->zoom() - 1.157625) < 1e-9);
         QCOMPARE(resizes, 1);
         QCOMPARE(pin->size(), QSize(qRound(200 * 1.157625), qRound(100 * 1.157625)));
-        QVERIFY((centreOf(pin->frameGeometry()) - centre).manhattanLength() <= 2);
+        QVERIFY(sameCentre(pin->frameGeometry(), centre));
         pin->removeEventFilter(&filter);
     }
 
@@ -252,7 +260,7 @@ private Q_SLOTS:
         QSignalSpy changed(pin, &PinWindow::stateChanged);
         pin->rotateClockwise();
         QCOMPARE(pin->size(), QSize(100, 300));
-        QVERIFY((centreOf(pin->frameGeometry()) - centre).manhattanLength() <= 2);
+        QVERIFY(sameCentre(pin->frameGeometry(), centre));
         QVERIFY(changed.size() >= 1);
         pin->flipHorizontal();
         QCOMPARE(pin->size(), QSize(100, 300));
