@@ -279,29 +279,6 @@ private Q_SLOTS:
         QTRY_VERIFY(pin.isNull());
     }
 
-    void escClosesAndQuitClosesQuietly()
-    {
-        QPointer<PinWindow> pin = showPin(image({20, 20}));
-        QSignalSpy closed(pin.data(), &PinWindow::userClosed);
-        QTest::keyClick(pin.data(), Qt::Key_Escape);
-        QCOMPARE(closed.size(), 1);
-        QTRY_VERIFY(pin.isNull());
-
-        // The quit closes every window: a pin closed so keeps its saved session.
-        QPointer<PinWindow> other = showPin(image({20, 20}));
-        QSignalSpy quietly(other.data(), &PinWindow::userClosed);
-        QEvent quit(QEvent::Quit);
-        QCoreApplication::sendEvent(qApp, &quit);
-        QVERIFY(other.isNull() || !other->isVisible());
-        QCOMPARE(quietly.size(), 0);
-        // Once the quit is over (cancelled here: no event loop ends), closing speaks again.
-        QTest::qWait(0);
-        QPointer<PinWindow> third = showPin(image({20, 20}));
-        QSignalSpy speaks(third.data(), &PinWindow::userClosed);
-        third->close();
-        QCOMPARE(speaks.size(), 1);
-    }
-
     void toolbarSitsAboveOrBelowInsideTheScreen_data()
     {
         QTest::addColumn<QRect>("frame");
@@ -517,6 +494,30 @@ private Q_SLOTS:
         ImagePrinter::printDialog = [](QPrinter *, QWidget *) { return false; };
         pin->printImage();
         QCOMPARE(toastText(), QStringLiteral("before|"));
+    }
+
+    // Last: the quit event leaves the test without nested event loops.
+    void escClosesAndQuitClosesQuietly()
+    {
+        QPointer<PinWindow> pin = showPin(image({20, 20}));
+        QSignalSpy closed(pin.data(), &PinWindow::userClosed);
+        QTest::keyClick(pin.data(), Qt::Key_Escape);
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(pin.isNull());
+
+        // The quit closes every window: a pin closed so keeps its saved session.
+        QPointer<PinWindow> other = showPin(image({20, 20}));
+        QSignalSpy quietly(other.data(), &PinWindow::userClosed);
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QVERIFY(other.isNull() || !other->isVisible());
+        QCOMPARE(quietly.size(), 0);
+        // Once the quit is over (cancelled here: no event loop ends), closing speaks again.
+        QTest::qWait(0);
+        QPointer<PinWindow> third = showPin(image({20, 20}));
+        QSignalSpy speaks(third.data(), &PinWindow::userClosed);
+        third->close();
+        QCOMPARE(speaks.size(), 1);
     }
 };
 
