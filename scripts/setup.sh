@@ -26,6 +26,8 @@ packages=(
   libgtest-dev libbenchmark-dev sqlite3 hyperfine maim poppler-utils
   # barcodes in pinned images
   libzxing-dev
+  # the barcode reader the QR benchmark compares with
+  zbar-tools
   # local proxies for the network-proxy tests (HTTP with Basic auth, SOCKS5 with a password)
   tinyproxy microsocks
 )
