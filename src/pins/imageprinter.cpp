@@ -21,12 +21,6 @@ namespace vorpix {
 
 namespace {
 
-const char *const kContext = "vorpix::ImagePrinter";
-QString trPrint(const char *text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
 const QString kWindowsPdfPrinter = QStringLiteral("Microsoft Print to PDF");
 
 bool paintJob(QPaintDevice *device, const QPageLayout &layout, int dpi, const QPixmap &pixmap)
@@ -101,8 +95,8 @@ void ImagePrinter::print(QWidget *parent, const Job &job)
         if (isPdfPrinterName(name, info.makeAndModel())) {
             pdf = true;
             const QString suggested = QDir(job.directory).filePath(job.documentName + QStringLiteral(".pdf"));
-            const QString path = saveDialog ? saveDialog(parent, trPrint("打印为 PDF"), suggested,
-                                                          trPrint("PDF 文件 (*.pdf)"))
+            const QString path = saveDialog ? saveDialog(parent, tr("打印为 PDF"), suggested,
+                                                          tr("PDF 文件 (*.pdf)"))
                                             : QString();
             if (path.isEmpty())
                 return;
@@ -112,7 +106,7 @@ void ImagePrinter::print(QWidget *parent, const Job &job)
     const QString printerLabel = pdf && name.isEmpty() ? QStringLiteral("PDF") : name;
     auto failed = [&printerLabel](const QString &why) {
         qCWarning(vpUi).noquote() << "Print failed ·" << printerLabel << why;
-        ToastNotification::notify(trPrint("Vorpix · 未能打印"), trPrint("「%1」没有开始打印").arg(printerLabel), 3500);
+        ToastNotification::notify(tr("Vorpix · 未能打印"), tr("「%1」没有开始打印").arg(printerLabel), 3500);
     };
 
     if (pdf) {
@@ -136,14 +130,14 @@ void ImagePrinter::print(QWidget *parent, const Job &job)
             failed(error);
             return;
         }
-        ToastNotification::notify(trPrint("Vorpix · 已存为 PDF"), QFileInfo(path).fileName(), 3500);
+        ToastNotification::notify(tr("Vorpix · 已存为 PDF"), QFileInfo(path).fileName(), 3500);
         return;
     }
     if (!paintJob(&printer, printer.pageLayout(), printer.resolution(), job.pixmap)) {
         failed(QStringLiteral("painter"));
         return;
     }
-    ToastNotification::notify(trPrint("Vorpix · 已发送打印"), name, 3500);
+    ToastNotification::notify(tr("Vorpix · 已发送打印"), name, 3500);
 }
 
 } // namespace vorpix

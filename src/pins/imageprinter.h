@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -17,6 +18,7 @@ namespace vorpix {
 // printer (or Qt's own print-to-file) writes a PDF file instead. The outcome is told
 // in a toast.
 class ImagePrinter {
+    Q_DECLARE_TR_FUNCTIONS(vorpix::ImagePrinter)
 public:
     struct Job {
         QPixmap pixmap;       // its device pixel ratio is honoured
