@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QSize>
 
+#include <functional>
+
 class QTimer;
 
 namespace vorpix {
@@ -118,6 +120,9 @@ private:
     void flushDirtyPins();
     void onPinUserClosed(PinWindow *pin);
     void rewriteImage(PinWindow *pin);
+    // Encodes the pin's image as PNG on the thread pool; `done` runs on the GUI thread
+    // with the bytes and the image's cache key, unless the pin has gone.
+    void encodeImage(PinWindow *pin, std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done);
 
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;

@@ -86,23 +86,32 @@ void PinManager::persistPin(PinWindow *pin)
     if (session == -2)
         return;
     pin->setSessionId(-2);
+    encodeImage(pin, [this](PinWindow *done, const QByteArray &bytes, qint64 key) {
+        if (done->sessionId() != -2)
+            return;
+        const qint64 id = StorageService::instance().insertPinSessionEncoded(bytes, recordOf(done));
+        done->setSessionId(id < 1 ? -1 : id);
+        if (id >= 1) {
+            storedImageKeys.insert(done, key);
+            // The image may have changed while it was being encoded.
+            if (done->pixmap().cacheKey() != key)
+                rewriteImage(done);
+        }
+    });
+}
+
+void PinManager::encodeImage(PinWindow *pin,
+                             std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done)
+{
     const QImage image = pin->pixmap().toImage();
     const qint64 key = pin->pixmap().cacheKey();
     QPointer<PinWindow> guarded(pin);
     auto *watcher = new QFutureWatcher<QByteArray>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, guarded, key] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, guarded, key, done = std::move(done)] {
         const QByteArray bytes = watcher->result();
         watcher->deleteLater();
-        if (!guarded || guarded->sessionId() != -2)
-            return;
-        const qint64 id = StorageService::instance().insertPinSessionEncoded(bytes, recordOf(guarded));
-        guarded->setSessionId(id < 1 ? -1 : id);
-        if (id >= 1) {
-            storedImageKeys.insert(guarded, key);
-            // The image may have changed while it was being encoded.
-            if (guarded->pixmap().cacheKey() != key)
-                rewriteImage(guarded);
-        }
+        if (guarded)
+            done(guarded, bytes, key);
     });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
                                          [image] { return StorageService::encodePng(image); }));
@@ -113,23 +122,13 @@ void PinManager::rewriteImage(PinWindow *pin)
     if (imageWritesPending.contains(pin))
         return;
     imageWritesPending.insert(pin);
-    const QImage image = pin->pixmap().toImage();
-    const qint64 key = pin->pixmap().cacheKey();
-    QPointer<PinWindow> guarded(pin);
-    auto *watcher = new QFutureWatcher<QByteArray>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, guarded, key] {
-        const QByteArray bytes = watcher->result();
-        watcher->deleteLater();
-        if (!guarded)
-            return;
-        imageWritesPending.remove(guarded);
-        if (guarded->sessionId() > 0 && StorageService::instance().updatePinSessionImage(guarded->sessionId(), bytes))
-            storedImageKeys.insert(guarded, key);
-        if (guarded->sessionId() > 0 && guarded->pixmap().cacheKey() != storedImageKeys.value(guarded, 0))
-            schedulePersist(guarded);
+    encodeImage(pin, [this](PinWindow *done, const QByteArray &bytes, qint64 key) {
+        imageWritesPending.remove(done);
+        if (done->sessionId() > 0 && StorageService::instance().updatePinSessionImage(done->sessionId(), bytes))
+            storedImageKeys.insert(done, key);
+        if (done->sessionId() > 0 && done->pixmap().cacheKey() != storedImageKeys.value(done, 0))
+            schedulePersist(done);
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [image] { return StorageService::encodePng(image); }));
 }
 
 void PinManager::schedulePersist(PinWindow *pin)

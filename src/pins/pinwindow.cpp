@@ -292,40 +292,33 @@ void PinWindow::setPixmap(const QPixmap &pixmap)
     scanQrCodesAsync();
 }
 
-void PinWindow::rotateClockwise()
+void PinWindow::transformImage(const QTransform &transform)
 {
     if (m_pixmap.isNull())
         return;
-    const QPixmap turned = m_pixmap.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
-    if (!turned.isNull())
-        setPixmap(turned);
+    const QPixmap changed = m_pixmap.transformed(transform, Qt::SmoothTransformation);
+    if (!changed.isNull())
+        setPixmap(changed);
+}
+
+void PinWindow::rotateClockwise()
+{
+    transformImage(QTransform().rotate(90));
 }
 
 void PinWindow::rotateCounterClockwise()
 {
-    if (m_pixmap.isNull())
-        return;
-    const QPixmap turned = m_pixmap.transformed(QTransform().rotate(-90), Qt::SmoothTransformation);
-    if (!turned.isNull())
-        setPixmap(turned);
+    transformImage(QTransform().rotate(-90));
 }
 
 void PinWindow::flipHorizontal()
 {
-    if (m_pixmap.isNull())
-        return;
-    const QPixmap flipped = m_pixmap.transformed(QTransform().scale(-1, 1), Qt::SmoothTransformation);
-    if (!flipped.isNull())
-        setPixmap(flipped);
+    transformImage(QTransform().scale(-1, 1));
 }
 
 void PinWindow::flipVertical()
 {
-    if (m_pixmap.isNull())
-        return;
-    const QPixmap flipped = m_pixmap.transformed(QTransform().scale(1, -1), Qt::SmoothTransformation);
-    if (!flipped.isNull())
-        setPixmap(flipped);
+    transformImage(QTransform().scale(1, -1));
 }
 
 QPixmap PinWindow::thumbnail(const QSize &box) const

@@ -169,6 +169,7 @@ protected:
 
 private:
     void applyWheelSteps();
+    void transformImage(const QTransform &transform);
     void toolbarHideCheck();
     void resizeFromHandle(const QPoint &globalPos);
     void moveTo(const QPoint &target);

@@ -10,8 +10,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace vorpix;
@@ -78,19 +76,7 @@ QColor screenPixel(QPoint p)
 
 int pinRows(const QString &db)
 {
-    int rows = -1;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-pins"));
-        c.setDatabaseName(db);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM pinned_sessions"), c);
-            if (q.next())
-                rows = q.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("e2e-pins"));
-    return rows;
+    return test::historyRows(db, QStringLiteral("pinned_sessions"));
 }
 
 bool key(const QString &keys)
