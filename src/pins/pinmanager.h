@@ -23,6 +23,24 @@ class PinWindow;
 // to its centre (the first one wins a tie). With no areas it stays.
 QPoint placeRestoredFrame(const QRect &frame, const QList<QRect> &areas);
 
+// One open pin as the pins page sees it.
+struct PinInfo {
+    quint64 id = 0;
+    QString title;
+    QString source;
+    QSize size{-1, -1};
+    double zoom = 1.0;
+    QString screen;
+    bool hidden = false;
+    bool clickThrough = false;
+    bool onTop = true;
+    bool hasQr = false;
+    QPixmap thumbnail;
+};
+
+// What PinManager::applyPinAction does to one pin.
+enum class PinAction : int { Locate = 0, Show = 1, Copy = 2, Edit = 3, Close = 4 };
+
 // Owns every pin window: turns images into shown pins with the user's creation
 // defaults (zoom, opacity, position with a cascade, click-through), keeps the
 // registry of open pins, hides and shows them around a capture, moves the keyboard
@@ -33,23 +51,10 @@ QPoint placeRestoredFrame(const QRect &frame, const QList<QRect> &areas);
 class PinManager : public Manager {
     Q_OBJECT
 public:
-    // One open pin as the pins page sees it.
-    struct PinInfo {
-        quint64 id = 0;
-        QString title;
-        QString source;
-        QSize size{-1, -1};
-        double zoom = 1.0;
-        QString screen;
-        bool hidden = false;
-        bool clickThrough = false;
-        bool onTop = true;
-        bool hasQr = false;
-        QPixmap thumbnail;
-    };
-
-    enum PinAction { Locate = 0, Show = 1, Copy = 2, Edit = 3, Close = 4 };
-    Q_ENUM(PinAction)
+    // Both are also reachable as vorpix::PinInfo and vorpix::PinAction.
+    using PinInfo = vorpix::PinInfo;
+    using PinAction = vorpix::PinAction;
+    using enum vorpix::PinAction;
 
     using Manager::Manager;
     ~PinManager() override;
