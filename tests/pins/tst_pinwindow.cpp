@@ -332,6 +332,28 @@ private Q_SLOTS:
         QTRY_VERIFY(guarded.isNull());
     }
 
+    void toolbarStaysWhileThePointerIsOnIt()
+    {
+        PinWindow *pin = showPin(image({200, 100}), {300, 300});
+        PinToolbar *bar = pin->toolbar();
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), pin->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(pin, &enter);
+        QVERIFY(bar->isVisible());
+        // The pointer moves from the pin onto its bar: the bar stays.
+        QCursor::setPos(bar->frameGeometry().center());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(pin, &leave);
+        QTest::qWait(150); // longer than the 80 ms hide delay
+        QVERIFY(bar->isVisible());
+        QVERIFY(pin->isHovered());
+        // Onto the empty desktop: the bar goes and so do the hover decorations.
+        QCursor::setPos(QPoint(5, 5));
+        QApplication::sendEvent(pin, &enter);
+        QApplication::sendEvent(pin, &leave);
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!pin->isHovered());
+    }
+
     void menuRowsSetAbsoluteValues()
     {
         PinWindow *pin = showPin(image({100, 100}));
