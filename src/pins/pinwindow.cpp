@@ -724,10 +724,8 @@ void PinWindow::contextMenuEvent(QContextMenuEvent *event)
 
 // ---- drag out
 
-void PinWindow::startDragOut()
+QString writeDragOutImage(const QPixmap &pixmap)
 {
-    if (m_pixmap.isNull())
-        return;
     // An exclusive create in the user's private folder: nobody else can plant or read
     // the file. It stays for the drop target to read and goes with the next drag.
     const QString folder = dragFolder();
@@ -742,28 +740,38 @@ void PinWindow::startDragOut()
                   .arg(attempt ? QStringLiteral("_%1").arg(attempt) : QString());
         fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     }
-    if (fd >= 0) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        m_pixmap.toImage().save(&buffer, "PNG");
-        qint64 written = 0;
-        while (written < png.size()) {
-            const ssize_t n = ::write(fd, png.constData() + written, size_t(png.size() - written));
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        ::close(fd);
-        if (written != png.size())
-            qCWarning(vpCapture).noquote() << "Pin drag-out · temporary PNG incomplete:" << path;
-    } else {
+    if (fd < 0) {
         qCWarning(vpCapture).noquote() << "Pin drag-out · no temporary PNG in" << folder;
+        return {};
     }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.toImage().save(&buffer, "PNG");
+    qint64 written = 0;
+    while (written < png.size()) {
+        const ssize_t n = ::write(fd, png.constData() + written, size_t(png.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    ::close(fd);
+    if (written != png.size()) {
+        qCWarning(vpCapture).noquote() << "Pin drag-out · temporary PNG incomplete:" << path;
+        QFile::remove(path);
+        return {};
+    }
+    return path;
+}
 
+void PinWindow::startDragOut()
+{
+    if (m_pixmap.isNull())
+        return;
+    const QString path = writeDragOutImage(m_pixmap);
     auto *mime = new QMimeData;
     mime->setImageData(m_pixmap.toImage());
-    if (fd >= 0)
+    if (!path.isEmpty())
         mime->setUrls({QUrl::fromLocalFile(path)});
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);

@@ -27,6 +27,11 @@ QPoint askAiBubblePlacement(const QRect &frame, const QRect &avail);
 // checked writer; false with the reason when the format is unknown or the write fails.
 bool writeImageFile(const QImage &image, const QString &path, QString *error);
 
+// Writes the image dragged out of a pin as "Vorpix_drag_<ms>.png" into the user's
+// private folder (0700), created exclusively with mode 0600; the drags before are
+// removed. The path, or empty when it could not be written whole.
+QString writeDragOutImage(const QPixmap &pixmap);
+
 // The pins' accent colour: hover borders, handles, badges and the text selection.
 inline constexpr QColor kAccent{255, 159, 69};
 

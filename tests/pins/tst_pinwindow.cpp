@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPrinter>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -277,6 +278,22 @@ private Q_SLOTS:
         ConfigManager::instance().setPinDoubleClickAction(QStringLiteral("Copy"));
         QTest::mouseDClick(pin.data(), Qt::LeftButton, {}, QPoint(15, 10));
         QTRY_VERIFY(pin.isNull());
+    }
+
+    void dragOutFileIsPrivate()
+    {
+        const QString first = writeDragOutImage(image({40, 20}, 1.0, Qt::green));
+        QVERIFY(QFileInfo(first).fileName().startsWith(QStringLiteral("Vorpix_drag_")));
+        QCOMPARE(QImage(first).size(), QSize(40, 20));
+        QCOMPARE(QFileInfo(first).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        const QFileInfo folder(QFileInfo(first).absolutePath());
+        QCOMPARE(folder.permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
+                 QFile::Permissions());
+        QVERIFY(!first.startsWith(QStringLiteral("/tmp/")));
+        const QString second = writeDragOutImage(image({10, 10}));
+        QVERIFY(QFile::exists(second));
+        QVERIFY(!QFile::exists(first)); // the earlier drag's file is gone
     }
 
     void toolbarSitsAboveOrBelowInsideTheScreen_data()
