@@ -23,7 +23,11 @@ packages=(
   # a desktop to run on when none is present, and tools the tests drive it with
   xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev sqlite3 hyperfine maim
+  libgtest-dev libbenchmark-dev sqlite3 hyperfine maim poppler-utils
+  # barcodes in pinned images
+  libzxing-dev
+  # the barcode reader the QR benchmark compares with
+  zbar-tools
   # local proxies for the network-proxy tests (HTTP with Basic auth, SOCKS5 with a password)
   tinyproxy microsocks
 )

@@ -13,6 +13,7 @@
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
 #include "widgets/toastnotification.h"
 #include "workflow/workflowstore.h"
 
@@ -50,6 +51,8 @@ InteractiveWiring::InteractiveWiring(CaptureManager *capture, PinManager *pins, 
                 [this](const QRect &rect) { callOrLog(later.runScrollCapture, "Scrolling capture", rect); });
         connect(m_capture, &CaptureManager::editRequested, this, &InteractiveWiring::openEditorWith);
     }
+    if (m_pins)
+        connect(m_pins, &PinManager::editPinRequested, this, &InteractiveWiring::editPin);
 }
 
 void InteractiveWiring::connectTray()
@@ -130,7 +133,7 @@ void InteractiveWiring::reregisterAndReport()
     ToastNotification::notify(QStringLiteral("这些快捷键没能注册"), text, 5000);
 }
 
-void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool minimized)
+void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins)
 {
     if (!failedHotkeys.isEmpty()) {
         const QString text = tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
@@ -140,9 +143,9 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
     }
     if (minimized)
         return;
-    m_tray.showMessage(tr("Vorpix · 已启动"),
-                       tr("按 %1 截图，或右键托盘图标。")
-                           .arg(m_config.captureRegionHotkey().toString(QKeySequence::NativeText)));
+    const QString key = m_config.captureRegionHotkey().toString(QKeySequence::NativeText);
+    m_tray.showMessage(tr("Vorpix · 已启动"), restoredPins > 0 ? tr("按 %1 截图 · 已还原 %2 个钉图").arg(key).arg(restoredPins)
+                                                             : tr("按 %1 截图，或右键托盘图标。").arg(key));
 }
 
 void InteractiveWiring::dispatchHotkey(int id)
@@ -238,6 +241,32 @@ void InteractiveWiring::openEditorWith(const QPixmap &image)
         connect(editor, &EditorWindow::pinRequested, m_pins,
                 [pins = m_pins](const QPixmap &pixmap) { pins->createPin(pixmap, tr("编辑器"), QString()); });
     }
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+void InteractiveWiring::editPin(PinWindow *pin)
+{
+    if (!pin)
+        return;
+    QPointer<PinWindow> guarded(pin);
+    pin->hide();
+    auto *editor = new EditorWindow(pin->pixmap(), QString(), nullptr);
+    editor->move(pin->frameGeometry().topLeft());
+    if (m_pins) {
+        connect(editor, &EditorWindow::pinRequested, m_pins,
+                [pins = m_pins](const QPixmap &pixmap) { pins->createPin(pixmap, tr("编辑器"), QString()); });
+    }
+    // The edited image goes back to the pin, which comes back in front.
+    connect(editor, &EditorWindow::editingFinished, this, [guarded](const QPixmap &image) {
+        if (!guarded)
+            return;
+        guarded->setPixmap(image);
+        guarded->show();
+        guarded->raise();
+        guarded->activateWindow();
+    });
     editor->show();
     editor->raise();
     editor->activateWindow();

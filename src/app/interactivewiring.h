@@ -16,6 +16,7 @@ class CaptureManager;
 class ConfigManager;
 class HotkeyService;
 class PinManager;
+class PinWindow;
 class TrayService;
 
 // Where the tray's commands and the global hotkeys of the interactive instance meet
@@ -47,8 +48,8 @@ public:
     // hotkey setting or workflow list registers the table again.
     QStringList registerHotkeys();
     // The notice after start: the failed hotkeys, else (unless started minimised) how
-    // to capture.
-    void showStartNotice(const QStringList &failedHotkeys, bool minimized);
+    // to capture and how many saved pins came back.
+    void showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins = 0);
 
     // What a pressed hotkey does.
     void dispatchHotkey(int id);
@@ -57,6 +58,9 @@ public:
     void pinFromClipboard();
     // A new editor window on the image; its pin requests become pins.
     void openEditorWith(const QPixmap &image);
+    // The pin's image in the editor, the pin hidden meanwhile; the edited image goes
+    // back to the pin.
+    void editPin(PinWindow *pin);
     // Live annotation on, or off again.
     void toggleScreenAnnotation();
     AnnotateOverlay *screenAnnotation() const { return m_annotation; }

@@ -152,7 +152,8 @@ int qMain(int argc, char **argv)
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
     clock.mark("Tray initialized");
 
-    // Pins: every pin window belongs to the pin manager (no saved sessions restored yet).
+    // Pins: every pin window belongs to the pin manager. Saved pin sessions come back
+    // once the history store is open (below).
     auto *pinManager = new PinManager(&app);
     pinManager->initialize();
 
@@ -172,6 +173,8 @@ int qMain(int argc, char **argv)
     // Deleting history entries frees their files for the next folder sweep.
     QObject::connect(&StorageService::instance(), &StorageService::historyChanged, &app,
                      [] { savedir::scheduleScreenshotDirSweep(3000); });
+    // The saved pins live in the history store, so they can only come back now.
+    const int restoredPins = ConfigManager::instance().pinRestoreOnStart() ? pinManager->restoreSessions() : 0;
 
     // Capture requests and the post-capture pipeline.
     auto *captureManager = new CaptureManager(&app);
@@ -223,7 +226,7 @@ int qMain(int argc, char **argv)
         AutoStart::setEnabled(ConfigManager::instance().autoStart());
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
-    wiring->showStartNotice(failedHotkeys, startsMinimized(options));
+    wiring->showStartNotice(failedHotkeys, startsMinimized(options), restoredPins);
     clock.mark("Hotkeys registered");
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="
                              << clock.elapsedMs() << "ms";

@@ -126,7 +126,7 @@ bool CaptureManager::hasActiveOverlay() const
 void CaptureManager::restorePins()
 {
     if (pinManager)
-        pinManager->restoreAll();
+        pinManager->restoreAfterCapture();
 }
 
 // ---- overlay outcomes

@@ -209,6 +209,8 @@ public:
     qint64 insertPinSession(const PinSession &session);
     qint64 insertPinSessionEncoded(const QByteArray &pngBytes, const PinSession &session);
     bool updatePinSession(qint64 id, const PinSession &session);
+    // Replaces a row's image (a pin rotated or edited since its row was written).
+    bool updatePinSessionImage(qint64 id, const QByteArray &pngBytes);
     bool deletePinSession(qint64 id);
     void clearPinSessions();
     QList<PinSessionRaw> listPinSessionsRaw() const;

@@ -34,7 +34,7 @@ QVariantList sessionLooks(const StorageService::PinSession &s)
 }
 
 const char *const kSessionColumns = "SELECT id,image_bytes,x,y,w,h,zoom,opacity,on_top,border FROM pinned_sessions "
-                                    "ORDER BY created_at ASC";
+                                    "ORDER BY created_at ASC, id ASC";
 
 template <class Session>
 void readSessionLooks(const QSqlQuery &q, Session &s)
@@ -198,6 +198,15 @@ bool StorageService::updatePinSession(qint64 id, const PinSession &session)
                QStringLiteral("UPDATE pinned_sessions SET x=?,y=?,w=?,h=?,zoom=?,opacity=?,on_top=?,border=?,"
                               "updated_at=? WHERE id=?"),
                sessionLooks(session) + QVariantList{nowIsoSeconds(), id});
+}
+
+bool StorageService::updatePinSessionImage(qint64 id, const QByteArray &pngBytes)
+{
+    if (!m_ready || id < 1 || pngBytes.isEmpty())
+        return false;
+    QSqlQuery q(db());
+    return run(q, QStringLiteral("UPDATE pinned_sessions SET image_bytes=?,updated_at=? WHERE id=?"),
+               {pngBytes, nowIsoSeconds(), id});
 }
 
 bool StorageService::deletePinSession(qint64 id)

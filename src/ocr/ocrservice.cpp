@@ -33,4 +33,36 @@ void OcrService::recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes,
     local.backend()(picture, std::move(onBoxes), std::move(onError));
 }
 
+void OcrService::recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine)
+{
+    recognizeWithBoxes(
+        image,
+        [onText](const QList<TextBox> &boxes) {
+            QStringList lines;
+            for (const TextBox &box : boxes)
+                lines << box.text;
+            if (onText)
+                onText(lines.join(u'\n'));
+        },
+        std::move(onError), engine);
+}
+
+bool OcrService::isConfigured() const
+{
+    return LocalOcrEngine::instance().isAvailable();
+}
+
+void TranslateService::translate(const QString &text, const QString &targetLanguage, DoneCallback onDone,
+                                 ErrorCallback onError)
+{
+    if (!m_backend) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [onError] {
+            if (onError)
+                onError(tr("翻译需要 AI API Key，请在设置中填入"));
+        });
+        return;
+    }
+    m_backend(text, targetLanguage, std::move(onDone), std::move(onError));
+}
+
 } // namespace vorpix

@@ -28,7 +28,14 @@ public:
     };
 
     using BoxesCallback = std::function<void(const QList<TextBox> &)>;
+    using TextCallback = std::function<void(const QString &)>;
     using ErrorCallback = std::function<void(const QString &)>;
+
+    // Recognises all text of the image; exactly one callback runs, later, on the GUI
+    // thread: onText with the text (possibly empty) or onError with a message.
+    void recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine = Configured);
+    // True when some engine can answer: the local engine is installed.
+    bool isConfigured() const;
 
     // Recognises the image asynchronously; exactly one of the callbacks runs, later,
     // on the GUI thread.
@@ -49,6 +56,25 @@ public:
     bool isAvailable() const { return bool(m_backend); }
     void setBackend(Backend backend) { m_backend = std::move(backend); }
     const Backend &backend() const { return m_backend; }
+
+private:
+    Backend m_backend;
+};
+
+// Translation of texts by the AI service. The AI service fills the back-end; until then
+// translation is not configured and requests are refused with an error.
+class TranslateService : public QObject, public Singleton<TranslateService> {
+    Q_OBJECT
+public:
+    using DoneCallback = std::function<void(const QString &)>;
+    using ErrorCallback = std::function<void(const QString &)>;
+    using Backend = std::function<void(const QString &text, const QString &targetLanguage, DoneCallback onDone,
+                                       ErrorCallback onError)>;
+
+    bool isConfigured() const { return bool(m_backend); }
+    void setBackend(Backend backend) { m_backend = std::move(backend); }
+    // Translates into the named language; exactly one callback runs, on the GUI thread.
+    void translate(const QString &text, const QString &targetLanguage, DoneCallback onDone, ErrorCallback onError);
 
 private:
     Backend m_backend;

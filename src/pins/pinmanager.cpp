@@ -70,6 +70,7 @@ PinWindow *PinManager::createPin_(const QPixmap &pixmap, const QPoint *origin, c
     pin->show();
     pins.append(pin);
     wirePin(pin);
+    persistPin(pin);
     notifyPinsChanged();
     if (origin) {
         qCInfo(vpCapture).noquote() << QStringLiteral("Pin created at (%1,%2) · total=%3 · size=%4x%5")
@@ -139,11 +140,23 @@ void PinManager::applyCreationDefaults(PinWindow *pin, const QPoint *origin)
         const int y = maxY <= avail.top() ? avail.top() : std::min(std::max(avail.top(), frame.top()), maxY);
         pin->move(x, y);
     }
+    if (cfg.pinDefaultClickThrough())
+        pin->setClickThrough(true);
 }
 
 void PinManager::wirePin(PinWindow *pin)
 {
+    connect(pin, &PinWindow::stateChanged, this, [this, pin] {
+        schedulePersist(pin);
+        notifyPinsChanged();
+    });
+    connect(pin, &PinWindow::userClosed, this, [this, pin] { onPinUserClosed(pin); });
+    connect(pin, &PinWindow::editRequested, this, &PinManager::editPinRequested);
     connect(pin, &QObject::destroyed, this, [this](QObject *gone) {
+        auto *raw = static_cast<PinWindow *>(gone);
+        dirtyPins.remove(raw);
+        storedImageKeys.remove(raw);
+        imageWritesPending.remove(raw);
         pins.removeIf([gone](const QPointer<PinWindow> &p) { return p.isNull() || p.data() == gone; });
         notifyPinsChanged();
     });
@@ -163,20 +176,25 @@ void PinManager::notifyPinsChanged()
 
 void PinManager::hideAll()
 {
-    hiddenPins.clear();
+    // Pins hidden by an earlier call stay remembered: a capture that hides the pins
+    // after the hide hotkey must not lose the hotkey's pins.
+    hiddenPins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
+    int hidden = 0;
     for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
         if (pin && pin->isVisible()) {
-            hiddenPins.append(pin);
+            if (!hiddenPins.contains(pin))
+                hiddenPins.append(pin);
             pin->hide();
+            ++hidden;
         }
     }
-    if (hiddenPins.isEmpty())
+    if (hidden == 0)
         return;
-    qCDebug(vpCapture) << "Pins hidden temporarily ·" << hiddenPins.size();
+    qCDebug(vpCapture) << "Pins hidden temporarily ·" << hidden;
     notifyPinsChanged();
 }
 
-void PinManager::restoreAll()
+void PinManager::showRemembered()
 {
     for (const QPointer<PinWindow> &pin : std::as_const(hiddenPins)) {
         if (pin)
@@ -186,16 +204,154 @@ void PinManager::restoreAll()
     notifyPinsChanged();
 }
 
+void PinManager::restoreAll()
+{
+    showRemembered();
+    for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
+        if (pin && pin->isClickThrough())
+            pin->setClickThrough(false);
+    }
+}
+
+void PinManager::restoreAfterCapture()
+{
+    showRemembered();
+}
+
 void PinManager::closeAll(bool clearSessions)
 {
-    if (clearSessions)
-        StorageService::instance().clearPinSessions();
     const QList<PinWindow *> all = livePins();
-    hiddenPins.clear();
+    if (clearSessions) {
+        StorageService::instance().clearPinSessions();
+        for (PinWindow *pin : all)
+            pin->setSessionId(-1);
+    }
     for (PinWindow *pin : all)
         pin->close();
+    pins.clear();
     qCInfo(vpCapture).noquote() << "Pins closed ·" << all.size() << (clearSessions ? "· sessions cleared" : "");
     notifyPinsChanged();
+}
+
+void PinManager::focusNext(PinWindow *current)
+{
+    pins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
+    if (pins.isEmpty())
+        return;
+    const int n = int(pins.size());
+    const int i = int(pins.indexOf(current));
+    PinWindow *chosen = pins[i < 0 ? 0 : (i + 1) % n];
+    chosen->raise();
+    chosen->activateWindow();
+    chosen->setFocus(Qt::OtherFocusReason);
+}
+
+void PinManager::focusPrev(PinWindow *current)
+{
+    pins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
+    if (pins.isEmpty())
+        return;
+    const int n = int(pins.size());
+    const int i = int(pins.indexOf(current));
+    PinWindow *chosen = pins[i <= 0 ? n - 1 : i - 1];
+    chosen->raise();
+    chosen->activateWindow();
+    chosen->setFocus(Qt::OtherFocusReason);
+}
+
+PinWindow *PinManager::findPin(quint64 id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (const QPointer<PinWindow> &pin : pins) {
+        if (pin && pin->id() == id)
+            return pin.data();
+    }
+    return nullptr;
+}
+
+bool PinManager::applyPinAction(quint64 id, PinAction action)
+{
+    PinWindow *pin = findPin(id);
+    if (!pin)
+        return false;
+    auto unhide = [this, pin] {
+        if (!pin->isVisible())
+            pin->show();
+        hiddenPins.removeIf([pin](const QPointer<PinWindow> &p) { return p.data() == pin; });
+    };
+    switch (action) {
+    case Locate: {
+        unhide();
+        pin->setClickThrough(false);
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect a = screen->availableGeometry();
+            const QRect f = pin->frameGeometry();
+            pin->move((a.left() + a.right()) / 2 - f.width() / 2, (a.top() + a.bottom()) / 2 - f.height() / 2);
+        }
+        pin->raise();
+        pin->activateWindow();
+        break;
+    }
+    case Show:
+        unhide();
+        pin->raise();
+        break;
+    case Copy:
+        pin->copyToClipboard();
+        break;
+    case Edit:
+        emit editPinRequested(pin);
+        break;
+    case Close:
+        pin->close();
+        break;
+    }
+    notifyPinsChanged();
+    return true;
+}
+
+QList<PinManager::PinInfo> PinManager::listPins(const QSize &thumbBox) const
+{
+    QList<PinInfo> out;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (PinWindow *pin : livePins()) {
+        PinInfo info;
+        info.id = pin->id();
+        const QPixmap pixmap = pin->pixmap();
+        const qreal r = pixmap.devicePixelRatio() > 0 ? pixmap.devicePixelRatio() : 1.0;
+        info.size = QSize(int(std::lround(pixmap.width() / r)), int(std::lround(pixmap.height() / r)));
+        info.title = pin->detailText().isEmpty() ? tr("未命名钉图 %1 × %2").arg(info.size.width()).arg(info.size.height())
+                                                  : pin->detailText();
+        info.source = pin->source();
+        info.zoom = pin->zoom();
+        const QRect f = pin->frameGeometry();
+        QScreen *screen = QGuiApplication::screenAt(QPoint((f.left() + f.right()) / 2, (f.top() + f.bottom()) / 2));
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen) {
+            info.screen = tr("未知屏幕");
+        } else {
+            const int index = int(screens.indexOf(screen));
+            info.screen = tr("屏幕 %1(%2 × %3)")
+                              .arg(index < 0 ? 1 : index + 1)
+                              .arg(screen->geometry().width())
+                              .arg(screen->geometry().height());
+            if (screen->devicePixelRatio() > 1.01)
+                info.screen += QStringLiteral(" @%1%").arg(std::lround(screen->devicePixelRatio() * 100));
+        }
+        info.hidden = !pin->isVisible();
+        info.clickThrough = pin->isClickThrough();
+        info.onTop = pin->isAlwaysOnTop();
+        info.hasQr = !pin->qrCodes().isEmpty();
+        if (thumbBox.width() > 0 && thumbBox.height() > 0)
+            info.thumbnail = pin->thumbnail(thumbBox);
+        out.append(info);
+    }
+    return out;
 }
 
 bool PinManager::pasteFromClipboard()
@@ -271,135 +427,10 @@ int PinManager::hiddenCount() const
 
 int PinManager::clickThroughCount() const
 {
-    return 0; // no pin lets the mouse through yet
-}
-
-PinWindow *PinManager::findPin(quint64 id) const
-{
-    if (id == 0)
-        return nullptr;
-    for (PinWindow *pin : livePins()) {
-        if (pin->id() == id)
-            return pin;
-    }
-    return nullptr;
-}
-
-QList<PinInfo> PinManager::listPins(const QSize &thumbBox) const
-{
-    QList<PinInfo> out;
-    for (PinWindow *pin : livePins()) {
-        PinInfo info;
-        info.id = pin->id();
-        info.size = pin->logicalImageSize();
-        info.title = !pin->detailText().isEmpty()
-                         ? pin->detailText()
-                         : tr("未命名钉图 %1 × %2").arg(info.size.width()).arg(info.size.height());
-        info.source = pin->source();
-        info.zoom = pin->zoom();
-        info.hidden = !pin->isVisible();
-        info.onTop = pin->isAlwaysOnTop();
-        QScreen *screen = QGuiApplication::screenAt(pin->frameGeometry().center());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (!screen) {
-            info.screen = tr("未知屏幕");
-        } else {
-            const int index = int(QGuiApplication::screens().indexOf(screen)) + 1;
-            info.screen = tr("屏幕 %1(%2 × %3)")
-                              .arg(std::max(index, 1))
-                              .arg(screen->geometry().width())
-                              .arg(screen->geometry().height());
-            if (screen->devicePixelRatio() > 1.01)
-                info.screen += QStringLiteral(" @%1%").arg(std::lround(screen->devicePixelRatio() * 100));
-        }
-        if (thumbBox.width() > 0 && thumbBox.height() > 0)
-            info.thumbnail = pin->pixmap().scaled(thumbBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        out.append(info);
-    }
-    return out;
-}
-
-bool PinManager::applyPinAction(quint64 id, PinAction action)
-{
-    PinWindow *pin = findPin(id);
-    if (!pin)
-        return false;
-    switch (action) {
-    case PinAction::Locate: {
-        if (!pin->isVisible())
-            pin->show();
-        hiddenPins.removeAll(QPointer<PinWindow>(pin));
-        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect a = screen->availableGeometry();
-            const QRect frame = pin->frameGeometry();
-            pin->move((a.left() + a.right()) / 2 - frame.width() / 2, (a.top() + a.bottom()) / 2 - frame.height() / 2);
-        }
-        pin->raise();
-        pin->activateWindow();
-        break;
-    }
-    case PinAction::Show:
-        if (!pin->isVisible())
-            pin->show();
-        hiddenPins.removeAll(QPointer<PinWindow>(pin));
-        pin->raise();
-        break;
-    case PinAction::Copy:
-        pin->copyToClipboard();
-        break;
-    case PinAction::Edit:
-        Q_EMIT editPinRequested(pin);
-        break;
-    case PinAction::Close:
-        pin->close();
-        break;
-    }
-    notifyPinsChanged();
-    return true;
-}
-
-// Until pins are stored as they change, the session is what the last explicit save
-// wrote: one row per open pin.
-int PinManager::saveLayoutNow()
-{
-    const QList<PinWindow *> all = livePins();
-    if (all.isEmpty())
-        return 0;
-    StorageService &store = StorageService::instance();
-    store.clearPinSessions();
-    int stored = 0;
-    for (PinWindow *pin : all) {
-        StorageService::PinSession session;
-        session.pixmap = pin->pixmap();
-        session.geometry = pin->geometry();
-        session.zoom = pin->zoom();
-        session.opacity = pin->opacityLevel();
-        session.onTop = pin->isAlwaysOnTop();
-        session.border = pin->isBorderVisible();
-        stored += store.insertPinSession(session) > 0 ? 1 : 0;
-    }
-    notifyPinsChanged();
-    return stored;
-}
-
-int PinManager::restoreSessions()
-{
-    const QList<StorageService::PinSession> sessions = StorageService::instance().listPinSessions();
-    int restored = 0;
-    for (const StorageService::PinSession &session : sessions) {
-        PinWindow *pin = createPin(session.pixmap, QString(), QString());
-        if (!pin)
-            continue;
-        pin->setZoom(session.zoom);
-        pin->setOpacityLevel(session.opacity);
-        pin->move(session.geometry.topLeft());
-        ++restored;
-    }
-    return restored;
+    int n = 0;
+    for (PinWindow *pin : livePins())
+        n += pin->isClickThrough() ? 1 : 0;
+    return n;
 }
 
 } // namespace vorpix

@@ -2,12 +2,15 @@
 
 #include "app/manager.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
-#include <QString>
+
+#include <functional>
 
 class QTimer;
 
@@ -15,12 +18,17 @@ namespace vorpix {
 
 class PinWindow;
 
+// Where a restored pin's frame goes: unchanged when some available area shows at
+// least 40 × 40 px of it (all of a smaller frame), else clamped into the area nearest
+// to its centre (the first one wins a tie). With no areas it stays.
+QPoint placeRestoredFrame(const QRect &frame, const QList<QRect> &areas);
+
 // One open pin as the pins page sees it.
 struct PinInfo {
     quint64 id = 0;
     QString title;
     QString source;
-    QSize size{-1, -1}; // logical pixels
+    QSize size{-1, -1};
     double zoom = 1.0;
     QString screen;
     bool hidden = false;
@@ -30,62 +38,79 @@ struct PinInfo {
     QPixmap thumbnail;
 };
 
-// Commands on one pin, addressed by its id.
+// What PinManager::applyPinAction does to one pin.
 enum class PinAction : int { Locate = 0, Show = 1, Copy = 2, Edit = 3, Close = 4 };
 
 // Owns every pin window: turns images into shown pins with the user's creation
-// defaults (zoom, opacity, position with a cascade), hides and shows them around a
-// capture, and pins the clipboard or the newest history image. GUI thread only.
+// defaults (zoom, opacity, position with a cascade, click-through), keeps the
+// registry of open pins, hides and shows them around a capture, moves the keyboard
+// focus from pin to pin, acts on one pin by its id and describes the pins for the
+// pins page. While "pin/saveSessionOnExit" is on, every open pin keeps one row of the
+// history's pin-session table, and restoreSessions() reopens them after a restart.
+// One instance, made by the start function; GUI thread only.
 class PinManager : public Manager {
     Q_OBJECT
 public:
+    // Both are also reachable as vorpix::PinInfo and vorpix::PinAction.
+    using PinInfo = vorpix::PinInfo;
+    using PinAction = vorpix::PinAction;
+    using enum vorpix::PinAction;
+
     using Manager::Manager;
     ~PinManager() override;
 
     void initialize() override {}
     QString name() const override;
 
-    // A new pin at the default place; null (with a warning) for a null pixmap. An
-    // empty source reads "截图".
+    // A new pin with the creation defaults; null (with a warning) for a null pixmap.
+    // An empty source reads "截图".
     PinWindow *createPin(const QPixmap &pixmap, const QString &source, const QString &detail);
-    // A new pin whose top-left is the logical desktop point (a capture pinned where it
-    // was taken); an empty source reads "区域截图".
+    // A new pin whose top-left is the screen point (a capture pinned where it was
+    // taken); an empty source reads "区域截图".
     PinWindow *createPinAt(const QPixmap &pixmap, const QPoint &topLeft, const QString &source,
                            const QString &detail);
     // Pins the clipboard's image; false when it holds none.
     bool pasteFromClipboard();
     // Pins the newest still image of the history; false when none loads.
     bool pinLatestFromHistory();
-    // Hides every visible pin and remembers them; restoreAll shows those again.
-    void hideAll();
-    void restoreAll();
-    // Closes every pin, hidden ones included; with true, first deletes every stored
-    // pin session.
-    void closeAll(bool clearSessions);
 
-    // The live pins, in creation order.
+    // Hides every visible pin and remembers it; a second call adds to the pins
+    // remembered by the first, so none is forgotten.
+    void hideAll();
+    // The user's "show all pins" (F9): shows the remembered pins and turns
+    // click-through off on every pin, the only way out of click-through.
+    void restoreAll();
+    // After a capture: shows the remembered pins again, each with its own
+    // click-through state.
+    void restoreAfterCapture();
+    // Closes every pin; with true, first deletes every stored pin session.
+    void closeAll(bool clearSessions);
+    void focusNext(PinWindow *current);
+    void focusPrev(PinWindow *current);
+    // False when no live pin has the id.
+    bool applyPinAction(quint64 id, PinAction action);
+
+    QList<PinInfo> listPins(const QSize &thumbBox) const;
+    PinWindow *findPin(quint64 id) const;
+    // The live pins, in registry order.
     QList<PinWindow *> livePins() const;
     int visibleCount() const;
     int hiddenCount() const;
     int clickThroughCount() const;
 
-    // The live pin with that id, or null (id 0 names no pin).
-    PinWindow *findPin(quint64 id) const;
-    // One entry per live pin in creation order; thumbnails fitted into `thumbBox`
-    // (device pixels), null when the box is empty.
-    QList<PinInfo> listPins(const QSize &thumbBox) const;
-    // Performs the action on the pin; false when no live pin has the id.
-    bool applyPinAction(quint64 id, PinAction action);
-    // Stores the open pins as the saved session now; how many were stored.
+    // Writes every open pin now; the number of open pins.
     int saveLayoutNow();
-    // Reopens the stored session's pins; how many are being restored.
+    // Reopens the newest stored pins (at most "pin/restoreLimit"); rows already open
+    // in a pin are skipped. Returns how many rows it is restoring; the pins appear
+    // when their images have been decoded.
     int restoreSessions();
 
 Q_SIGNALS:
-    // The set of pins or a pin's state changed; coalesced to one signal per 180 ms.
+    // The set of pins or a pin's state changed; at most once per 180 ms.
     void pinsChanged();
-    // A pin asked to be edited (its Edit action).
-    void editPinRequested(vorpix::PinWindow *pin);
+    void editPinRequested(PinWindow *pin);
+    // Every pin of the last restoreSessions() is open (for whoever waits on it).
+    void sessionsRestored(int count);
 
 private:
     PinWindow *createPin_(const QPixmap &pixmap, const QPoint *origin, const QString &source,
@@ -93,10 +118,26 @@ private:
     void applyCreationDefaults(PinWindow *pin, const QPoint *origin);
     void wirePin(PinWindow *pin);
     void notifyPinsChanged();
+    void showRemembered();
+
+    void persistPin(PinWindow *pin);
+    void schedulePersist(PinWindow *pin);
+    void flushDirtyPins();
+    void onPinUserClosed(PinWindow *pin);
+    void rewriteImage(PinWindow *pin);
+    // Encodes the pin's image as PNG on the thread pool; `done` runs on the GUI thread
+    // with the bytes and the image's cache key, unless the pin has gone.
+    void encodeImage(PinWindow *pin, std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done);
 
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;
     QList<QPointer<PinWindow>> hiddenPins;
+    QSet<PinWindow *> dirtyPins;
+    QTimer *persistTimer = nullptr;
+    // The image (by its cache key) each stored pin's row holds; a changed image is
+    // written again.
+    QHash<PinWindow *, qint64> storedImageKeys;
+    QSet<PinWindow *> imageWritesPending;
 };
 
 } // namespace vorpix

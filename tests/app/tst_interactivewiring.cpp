@@ -380,6 +380,9 @@ private Q_SLOTS:
         QVERIFY(shownToast().isEmpty());
         m_wiring->showStartNotice({}, false);
         QCOMPARE(shownToast(), QStringLiteral("Vorpix · 已启动|按 F6 截图，或右键托盘图标。"));
+        closeToast();
+        m_wiring->showStartNotice({}, false, 3);
+        QCOMPARE(shownToast(), QStringLiteral("Vorpix · 已启动|按 F6 截图 · 已还原 3 个钉图"));
     }
 };
 

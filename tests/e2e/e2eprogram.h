@@ -131,8 +131,9 @@ inline QString probeClipboardImage(ProbeProcess &probe, const QString &expected)
     return seen;
 }
 
-// The rows of the history table, read as another program would; -1 when unreadable.
-inline int historyRows(const QString &db)
+// The rows of a table of the history database ("shots" unless named), read as another
+// program would; -1 when unreadable.
+inline int historyRows(const QString &db, const QString &table = QStringLiteral("shots"))
 {
     int rows = -1;
     {
@@ -140,7 +141,7 @@ inline int historyRows(const QString &db)
         c.setDatabaseName(db);
         c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM shots"), c);
+            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM ") + table, c);
             if (q.next())
                 rows = q.value(0).toInt();
         }

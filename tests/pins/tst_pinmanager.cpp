@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -131,6 +132,140 @@ private Q_SLOTS:
         QSignalSpy changed(m_manager, &PinManager::pinsChanged);
         QVERIFY(changed.wait(1000));
         QCOMPARE(changed.size(), 1);
+    }
+
+    void fitZoomShrinksLargeImages()
+    {
+        ConfigManager::instance().setPinDefaultZoom(QStringLiteral("fit"));
+        const QRect a = avail();
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({4000, 3000}, Qt::red)), {}, {});
+        QCOMPARE(pin->zoom(), std::min(0.8 * a.width() / 4000, 0.8 * a.height() / 3000));
+    }
+
+    void cornerPositionsCascadeInward_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QPoint>("step");
+        QTest::newRow("topRight") << QStringLiteral("topRight") << QPoint(-24, 24);
+        QTest::newRow("bottomRight") << QStringLiteral("bottomRight") << QPoint(-24, -24);
+    }
+
+    void cornerPositionsCascadeInward()
+    {
+        QFETCH(QString, position);
+        QFETCH(QPoint, step);
+        ConfigManager::instance().setPinDefaultPosition(position);
+        const QPixmap image = QPixmap::fromImage(test::solidImage({50, 40}, Qt::red));
+        const QRect a = avail();
+        PinWindow *first = m_manager->createPin(image, {}, {});
+        PinWindow *second = m_manager->createPin(image, {}, {});
+        QCOMPARE(first->pos().x(), a.right() - 50 - 24);
+        QCOMPARE(second->pos() - first->pos(), step);
+    }
+
+    void changesCoalesceIntoOneSignal()
+    {
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({20, 20}, Qt::red)), {}, {});
+        QSignalSpy changed(m_manager, &PinManager::pinsChanged);
+        QVERIFY(changed.wait(1000)); // the creation's own signal
+        changed.clear();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 50; ++i)
+            pin->move(pin->pos() + QPoint(1, 0));
+        QVERIFY(changed.wait(1000));
+        QVERIFY(clock.elapsed() >= 170);
+        QVERIFY(!changed.wait(400));
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void secondHideKeepsTheFirstSet()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
+        PinWindow *a = m_manager->createPin(image, {}, {});
+        PinWindow *b = m_manager->createPin(image, {}, {});
+        m_manager->hideAll(); // the hide hotkey
+        m_manager->hideAll(); // a capture that hides pins first
+        m_manager->restoreAfterCapture();
+        QVERIFY(a->isVisible());
+        QVERIFY(b->isVisible());
+    }
+
+    void captureKeepsClickThroughButShowAllEndsIt()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
+        PinWindow *through = m_manager->createPin(image, {}, {});
+        PinWindow *plain = m_manager->createPin(image, {}, {});
+        through->setClickThrough(true);
+        m_manager->hideAll();
+        m_manager->restoreAfterCapture();
+        QVERIFY(through->isVisible());
+        QVERIFY(through->isClickThrough());
+        QVERIFY(!plain->isClickThrough());
+        QCOMPARE(m_manager->clickThroughCount(), 1);
+        m_manager->restoreAll(); // F9: the way out
+        QVERIFY(!through->isClickThrough());
+        QCOMPARE(through->opacityLevel(), 1.0);
+    }
+
+    void actionsById()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({40, 30}, Qt::red));
+        PinWindow *pin = m_manager->createPinAt(image, QPoint(5, 5), {}, {});
+        QVERIFY(!m_manager->applyPinAction(0, PinManager::Show));
+        QVERIFY(!m_manager->applyPinAction(pin->id() + 1000, PinManager::Show));
+        QCOMPARE(m_manager->findPin(pin->id()), pin);
+        m_manager->hideAll();
+        pin->setClickThrough(true);
+        QVERIFY(m_manager->applyPinAction(pin->id(), PinManager::Locate));
+        QVERIFY(pin->isVisible());
+        QVERIFY(!pin->isClickThrough());
+        const QRect a = avail();
+        QCOMPARE(pin->pos(), QPoint((a.left() + a.right()) / 2 - 20, (a.top() + a.bottom()) / 2 - 15));
+        m_manager->restoreAfterCapture(); // Locate took it out of the hidden set already
+        QVERIFY(m_manager->applyPinAction(pin->id(), PinManager::PinAction(7)));
+        QSignalSpy edit(m_manager, &PinManager::editPinRequested);
+        QVERIFY(m_manager->applyPinAction(pin->id(), PinManager::Edit));
+        QCOMPARE(edit.size(), 1);
+        QPointer<PinWindow> guarded(pin);
+        QVERIFY(m_manager->applyPinAction(pin->id(), PinManager::Close));
+        QTRY_VERIFY(guarded.isNull());
+    }
+
+    void focusCyclesThroughThePins()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
+        PinWindow *a = m_manager->createPin(image, {}, {});
+        PinWindow *b = m_manager->createPin(image, {}, {});
+        QApplication::setActiveWindow(b);
+        m_manager->focusNext(b);
+        QTRY_COMPARE(QApplication::focusWidget(), a);
+        m_manager->focusPrev(a);
+        QTRY_COMPARE(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), a);
+    }
+
+    void listingDescribesEachPin()
+    {
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({200, 100}, Qt::red)), {}, {});
+        m_manager->createPin(QPixmap::fromImage(test::solidImage({10, 10}, Qt::red)), QStringLiteral("src"),
+                             QStringLiteral("named"))
+            ->hide();
+        const QList<PinManager::PinInfo> list = m_manager->listPins(QSize(50, 50));
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].id, pin->id());
+        QCOMPARE(list[0].title, QStringLiteral("未命名钉图 200 × 100"));
+        QCOMPARE(list[0].size, QSize(200, 100));
+        QCOMPARE(list[0].thumbnail.size(), QSize(50, 25));
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QCOMPARE(list[0].screen, QStringLiteral("屏幕 1(%1 × %2)").arg(screen.width()).arg(screen.height()));
+        QVERIFY(!list[0].hidden);
+        QCOMPARE(list[1].title, QStringLiteral("named"));
+        QCOMPARE(list[1].source, QStringLiteral("src"));
+        QVERIFY(list[1].hidden);
+        QVERIFY(m_manager->listPins(QSize()).first().thumbnail.isNull());
+        QCOMPARE(m_manager->hiddenCount(), 1);
     }
 
     void escClosesThePin()

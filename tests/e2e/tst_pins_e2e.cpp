@@ -1,0 +1,174 @@
+// A pin's round trip through a restart, on the real program driven only from
+// outside: a captured region is pinned with F7 where it was taken, it shows above
+// another program, the wheel zooms it and its menu rotates it; after "--quit" and a
+// new start it is back at the same place with the same (rotated) image, and closing
+// it with Esc removes its stored row.
+#include "desktopsupport.h"
+#include "e2eprogram.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace vorpix;
+
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+// The visible windows of the program with their root geometry.
+QList<QRect> visibleProgramWindows()
+{
+    QByteArray ids;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                  QStringLiteral("vorpix")},
+                 &ids))
+        return {};
+    QList<QRect> out;
+    for (const QByteArray &id : ids.split('\n')) {
+        if (id.trimmed().isEmpty())
+            continue;
+        QByteArray geometry;
+        if (!xdotool({QStringLiteral("getwindowgeometry"), QString::fromLatin1(id.trimmed())}, &geometry))
+            continue;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(QString::fromUtf8(geometry));
+        if (m.hasMatch())
+            out.append(QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                             m.captured(4).toInt()));
+    }
+    return out;
+}
+
+// The one visible window of the program with this size; null until it shows.
+QRect waitForWindowOfSize(QSize size, int ms = 10000)
+{
+    QRect found;
+    QTest::qWaitFor(
+        [&] {
+            for (const QRect &r : visibleProgramWindows()) {
+                if (r.size() == size) {
+                    found = r;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+// A pixel of the screen as another program reads it.
+QColor screenPixel(QPoint p)
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                         QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), QStringLiteral("png:-")});
+    if (!grab.waitForFinished(10000))
+        return {};
+    return QImage::fromData(grab.readAllStandardOutput()).pixelColor(0, 0);
+}
+
+int pinRows(const QString &db)
+{
+    return test::historyRows(db, QStringLiteral("pinned_sessions"));
+}
+
+bool key(const QString &keys)
+{
+    return xdotool(QStringList{QStringLiteral("key")} + keys.split(u' '));
+}
+
+bool pointAt(QPoint p)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+}
+
+} // namespace
+
+class TestPinsE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pinComesBackAfterARestart()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#2060c0")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+
+        // A region of the probe, captured and confirmed with Return.
+        QCOMPARE(vorpix.run({}), 0);
+        QVERIFY2(vorpix.waitFor("Region capture · spawning", 10000), vorpix.out.constData());
+        QTest::qWait(700); // the window manager maps and activates the overlay
+        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+        QTest::qWait(200);
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+
+        // F7 pins the clipboard's capture where it was taken, above the probe.
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+        QVERIFY(key(QStringLiteral("F7")));
+        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", 10000), vorpix.out.constData());
+        QRect pin = waitForWindowOfSize(QSize(201, 101));
+        QCOMPARE(pin.topLeft(), QPoint(350, 250));
+        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, 10000));
+        // Its idle border is drawn over the probe: the pin is in front.
+        QCOMPARE(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45));
+        xdotool({QStringLiteral("windowraise"), QString::number(probeWindow)});
+        QTest::qWait(200);
+        QCOMPARE(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45));
+
+        // One wheel notch up zooms by 5 % around the centre.
+        QVERIFY(pointAt(pin.center()));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("4")}));
+        pin = waitForWindowOfSize(QSize(211, 106));
+        QVERIFY2(!pin.isNull(), qPrintable(QStringLiteral("%1").arg(visibleProgramWindows().size())));
+
+        // The menu's transform row turns it clockwise around the same centre.
+        QVERIFY(pointAt(pin.center()));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QTest::qWait(400);
+        QVERIFY(key(QStringLiteral("Down Down Down Down Down Right")));
+        QTest::qWait(300);
+        QVERIFY(key(QStringLiteral("Return")));
+        const QRect turned = waitForWindowOfSize(QSize(106, 211));
+        QVERIFY(!turned.isNull());
+        QVERIFY(qAbs(turned.center().x() - pin.center().x()) <= 1);
+        QVERIFY(qAbs(turned.center().y() - pin.center().y()) <= 1);
+
+        // The stored row follows within its debounce; then the program quits.
+        QTest::qWait(800);
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        QCOMPARE(pinRows(db), 1);
+
+        // A new start brings it back at the same place, turned.
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Restored 1 pin sessions", 10000), vorpix.out.constData());
+        const QRect back = waitForWindowOfSize(QSize(106, 211));
+        QCOMPARE(back, turned);
+        QVERIFY(pointAt(back.center()));
+        // The probe's colour, turned with the image: the pin shows the capture.
+        QCOMPARE(screenPixel(back.center()), QColor(0x20, 0x60, 0xc0));
+
+        // Closing it by the user forgets it.
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qWait(300);
+        QVERIFY(key(QStringLiteral("Escape")));
+        QVERIFY(QTest::qWaitFor([&] { return visibleProgramWindows().isEmpty() || pinRows(db) == 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 0; }, 10000));
+    }
+};
+
+QTEST_MAIN(TestPinsE2E)
+#include "tst_pins_e2e.moc"
