@@ -11,6 +11,7 @@
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
+#include "app/uploadflow.h"
 #include "capture/capturemanager.h"
 #include "capture/gesturemanager.h"
 #include "capture/hotkeyservice.h"
@@ -143,6 +144,8 @@ int qMain(int argc, char **argv)
     captureManager->setPinManager(pinManager);
     captureManager->setHistoryManager(historyManager);
     captureManager->initialize();
+    // Uploads of a capture: the overlay's upload action and the upload after a capture.
+    uploadflow::connectCaptureManager(captureManager, &app);
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
