@@ -57,7 +57,11 @@ S3Config configFromSettings(const ConfigManager &config)
     S3Config s3;
     s3.endpoint = config.s3Endpoint();
     s3.bucket = config.s3Bucket();
-    s3.region = config.s3Region();
+    // The region may be left blank in the settings; signing with an empty region
+    // would make every upload fail as "wrong credentials", so the record's own
+    // default stands then.
+    if (const QString region = config.s3Region().trimmed(); !region.isEmpty())
+        s3.region = region;
     s3.prefix = config.s3Prefix();
     s3.publicBaseUrl = config.s3PublicBaseUrl();
     s3.pathStyle = config.s3PathStyle();

@@ -169,11 +169,13 @@ private Q_SLOTS:
                      .hasMatch(),
                  qPrintable(toastBody()));
 
+        // The link arrives once s3rver has stored the object.
+        QTRY_VERIFY_WITH_TIMEOUT(ClipboardService::instance().text().startsWith(QStringLiteral("http://")), 10000);
         const QString key = waitForNewKey(before);
         QVERIFY2(key.startsWith(QStringLiteral("Vorpix_Upload_")) && key.endsWith(QStringLiteral(".png")), qPrintable(key));
-        QCOMPARE(QImage::fromData(m_s3.object(kBucket, key), "PNG"), capture().toImage());
         const QString link = QStringLiteral("http://%1/%2/%3").arg(m_s3.endpoint(), kBucket, key);
-        QTRY_COMPARE_WITH_TIMEOUT(ClipboardService::instance().text(), link, 10000);
+        QCOMPARE(ClipboardService::instance().text(), link);
+        QCOMPARE(QImage::fromData(m_s3.object(kBucket, key), "PNG"), capture().toImage());
         QCOMPARE(toastTitle(), QStringLiteral("已上传 · 链接已复制"));
         QCOMPARE(toastBody(), link);
     }
@@ -194,10 +196,10 @@ private Q_SLOTS:
         const QStringList before = m_s3.keys(kBucket);
         uploadflow::uploadCapture(capture(), false, copyLink);
         QVERIFY(!shownToast()); // no "uploading" toast after a capture
+        QTRY_VERIFY_WITH_TIMEOUT(shownToast(), 10000);
         const QString key = waitForNewKey(before);
         QVERIFY(!key.isEmpty());
         const QString link = QStringLiteral("http://%1/%2/%3").arg(m_s3.endpoint(), kBucket, key);
-        QTRY_VERIFY_WITH_TIMEOUT(shownToast(), 10000);
         QCOMPARE(toastBody(), link);
         if (copyLink) {
             QCOMPARE(toastTitle(), QStringLiteral("已上传 · 链接已复制（替换了剪贴板里的图片）"));
@@ -232,6 +234,8 @@ private Q_SLOTS:
         cfg().setNameTemplate(QStringLiteral("shot_%source%"));
         const QStringList before = m_s3.keys(kBucket);
         uploadflow::uploadCapture(capture(), false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(shownToast(), 10000);
+        QCOMPARE(toastTitle(), QStringLiteral("已上传 · 链接已复制（替换了剪贴板里的图片）"));
         const QString key = waitForNewKey(before);
         const QString extension = format.toLower();
         QCOMPARE(key, QStringLiteral("shot_Upload.") + extension);
@@ -256,6 +260,21 @@ private Q_SLOTS:
         QCOMPARE(toastBody(), QStringLiteral("图片编码失败"));
         QTest::qWait(300);
         QCOMPARE(m_s3.keys(kBucket), before);
+    }
+
+    // A blank region (the set-up check allows it) signs for us-east-1, which s3rver
+    // takes, instead of an empty region that every server refuses.
+    void blankRegionSignsForTheDefault()
+    {
+        cfg().setS3Region(QStringLiteral("  "));
+        QCOMPARE(uploadflow::configFromSettings(cfg()).region, QStringLiteral("us-east-1"));
+        cfg().setS3Region(QStringLiteral("auto"));
+        QCOMPARE(uploadflow::configFromSettings(cfg()).region, QStringLiteral("auto"));
+        cfg().setS3Region(QString());
+        cfg().setNameTemplate(QStringLiteral("blank_region"));
+        uploadflow::uploadCapture(capture(), true, true);
+        QTRY_COMPARE_WITH_TIMEOUT(toastTitle(), QStringLiteral("已上传 · 链接已复制"), 10000);
+        QVERIFY(!m_s3.object(kBucket, QStringLiteral("blank_region.png")).isEmpty());
     }
 
     // The uploader's reason in the toast; the clipboard keeps what it had.
