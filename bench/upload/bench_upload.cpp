@@ -8,6 +8,7 @@
 //    process per upload, against the same s3rver.
 // s3rver comes from scripts/setup.d/s3rver.sh; without it only Sign runs.
 
+#include "../common/capture4k.h"
 #include "../common/ratioreporter.h"
 #include "app/uploadflow.h"
 #include "capture/clipboardservice.h"
@@ -19,8 +20,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -35,46 +34,16 @@ const QString kBucket = QStringLiteral("bench");
 test::S3rverPeer *g_s3 = nullptr;
 QTemporaryDir *g_files = nullptr;
 
-QPixmap capture4k()
-{
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient bg(0, 0, 3840, 2160);
-    bg.setColorAt(0, QColor(30, 60, 110));
-    bg.setColorAt(1, QColor(180, 90, 140));
-    p.fillRect(image.rect(), bg);
-    for (int i = 0; i < 12; ++i)
-        p.fillRect(QRect(200 + i * 280, 150 + i * 140, 900, 600), QColor(240 - i * 8, 240, 245));
-    p.setPen(Qt::black);
-    p.setFont(QFont(QStringLiteral("Sans"), 14));
-    for (int y = 40; y < 2160; y += 36)
-        p.drawText(40, y, QStringLiteral("Vorpix upload benchmark · line %1 · 截图上传").arg(y));
-    p.end();
-    return QPixmap::fromImage(image);
-}
-
 QByteArray png4k()
 {
     static const QByteArray bytes = [] {
         QByteArray out;
         QBuffer buffer(&out);
         buffer.open(QIODevice::WriteOnly);
-        capture4k().save(&buffer, "PNG");
+        bench::capture4k(true).save(&buffer, "PNG");
         return out;
     }();
     return bytes;
-}
-
-S3Config config()
-{
-    S3Config c;
-    c.endpoint = g_s3->endpoint();
-    c.bucket = kBucket;
-    c.accessKeyId = QString::fromLatin1(test::S3rverPeer::kAccessKeyId);
-    c.secretAccessKey = QString::fromLatin1(test::S3rverPeer::kSecret);
-    c.pathStyle = true;
-    c.useHttps = false;
-    return c;
 }
 
 void waitUntil(const std::function<bool()> &done)
@@ -102,7 +71,7 @@ static void BM_Sign(benchmark::State &state)
 
 static void BM_UploadFlow(benchmark::State &state)
 {
-    const QPixmap shot = capture4k();
+    const QPixmap shot = bench::capture4k(true);
     ClipboardService &clipboard = ClipboardService::instance();
     for (auto _ : state) {
         state.PauseTiming();
@@ -126,7 +95,7 @@ static void BM_Uploader(benchmark::State &state)
             state.SkipWithError(m.toStdString().c_str());
             done = true;
         });
-        uploader.upload(config(), QStringLiteral("uploader-%1.png").arg(++n), bytes, QStringLiteral("image/png"));
+        uploader.upload(g_s3->config(kBucket), QStringLiteral("uploader-%1.png").arg(++n), bytes, QStringLiteral("image/png"));
         waitUntil([&] { return done; });
     }
 }

@@ -52,38 +52,13 @@ void announceSuccess(const QString &url, bool interactive, bool copyLink)
 
 } // namespace
 
-S3Config configFromSettings(const ConfigManager &config)
-{
-    S3Config s3;
-    s3.endpoint = config.s3Endpoint();
-    s3.bucket = config.s3Bucket();
-    // The region may be left blank in the settings; signing with an empty region
-    // would make every upload fail as "wrong credentials", so the record's own
-    // default stands then.
-    if (const QString region = config.s3Region().trimmed(); !region.isEmpty())
-        s3.region = region;
-    s3.prefix = config.s3Prefix();
-    s3.publicBaseUrl = config.s3PublicBaseUrl();
-    s3.pathStyle = config.s3PathStyle();
-    s3.useHttps = config.s3UseHttps();
-    s3.accessKeyId = config.s3AccessKeyId();
-    s3.secretAccessKey = config.s3SecretKey();
-    return s3;
-}
-
-bool isSetUp(const ConfigManager &config, const S3Config &s3)
-{
-    return config.s3Enabled() && !s3.endpoint.isEmpty() && !s3.bucket.isEmpty() && !s3.accessKeyId.isEmpty()
-           && !s3.secretAccessKey.isEmpty();
-}
-
 void uploadCapture(const QPixmap &image, bool interactive, bool copyLink)
 {
     if (image.isNull())
         return;
     const ConfigManager &cfg = ConfigManager::instance();
-    const S3Config s3 = configFromSettings(cfg);
-    if (!isSetUp(cfg, s3)) {
+    const S3Config s3 = s3ConfigFromSettings(cfg);
+    if (!isUploadSetUp(cfg, s3)) {
         if (interactive) {
             ToastNotification::notify(
                 text("先配一下上传去哪"),

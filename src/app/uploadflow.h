@@ -7,18 +7,12 @@
 namespace vorpix {
 
 class CaptureManager;
-class ConfigManager;
 
 // Uploading a capture to the user's bucket: the overlay's upload action and the
 // upload after a capture end here. Checks that uploading is set up, names and encodes
 // the image, starts one uploader per upload and puts the link on the clipboard or
 // offers it in a toast. GUI thread only.
 namespace uploadflow {
-
-// The upload settings as they stand now, the secret from the secret store.
-S3Config configFromSettings(const ConfigManager &config);
-// The upload switch is on and endpoint, bucket and both keys are filled in.
-bool isSetUp(const ConfigManager &config, const S3Config &s3);
 
 // One upload. `interactive`: the user asked for it (the overlay's action), so a
 // missing set-up opens the settings and the start is announced. `copyLink`: the link

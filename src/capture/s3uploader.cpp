@@ -2,6 +2,7 @@
 
 #include "app/logger.h"
 #include "capture/s3signer.h"
+#include "config/configmanager.h"
 #include "history/bytesize.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,28 @@ QString errorCodeIn(const QByteArray &body)
 }
 
 } // namespace
+
+S3Config s3ConfigFromSettings(const ConfigManager &config)
+{
+    S3Config s3;
+    s3.endpoint = config.s3Endpoint();
+    s3.bucket = config.s3Bucket();
+    if (const QString region = config.s3Region().trimmed(); !region.isEmpty())
+        s3.region = region;
+    s3.prefix = config.s3Prefix();
+    s3.publicBaseUrl = config.s3PublicBaseUrl();
+    s3.pathStyle = config.s3PathStyle();
+    s3.useHttps = config.s3UseHttps();
+    s3.accessKeyId = config.s3AccessKeyId();
+    s3.secretAccessKey = config.s3SecretKey();
+    return s3;
+}
+
+bool isUploadSetUp(const ConfigManager &config, const S3Config &s3)
+{
+    return config.s3Enabled() && !s3.endpoint.isEmpty() && !s3.bucket.isEmpty() && !s3.accessKeyId.isEmpty()
+           && !s3.secretAccessKey.isEmpty();
+}
 
 S3Uploader::S3Uploader(QObject *parent)
     : QObject(parent)

@@ -9,6 +9,8 @@ class QNetworkAccessManager;
 
 namespace vorpix {
 
+class ConfigManager;
+
 // Where uploads go: an S3-compatible bucket and the keys to write to it.
 struct S3Config {
     QString endpoint;       // host name, optionally ":port", without scheme
@@ -21,6 +23,13 @@ struct S3Config {
     bool pathStyle = false; // endpoint/bucket/key, else bucket.endpoint/key
     bool useHttps = true;
 };
+
+// The upload settings as they stand now, the secret from the secret store. A blank
+// region keeps the default: signing for an empty region makes every upload fail as
+// "wrong credentials".
+S3Config s3ConfigFromSettings(const ConfigManager &config);
+// The upload switch is on and endpoint, bucket and both keys are filled in.
+bool isUploadSetUp(const ConfigManager &config, const S3Config &s3);
 
 // Puts one object into a bucket with a signed HTTP PUT and ends with its public link
 // or a failure message written for the user. Make one uploader per upload: the

@@ -267,9 +267,9 @@ private Q_SLOTS:
     void blankRegionSignsForTheDefault()
     {
         cfg().setS3Region(QStringLiteral("  "));
-        QCOMPARE(uploadflow::configFromSettings(cfg()).region, QStringLiteral("us-east-1"));
+        QCOMPARE(s3ConfigFromSettings(cfg()).region, QStringLiteral("us-east-1"));
         cfg().setS3Region(QStringLiteral("auto"));
-        QCOMPARE(uploadflow::configFromSettings(cfg()).region, QStringLiteral("auto"));
+        QCOMPARE(s3ConfigFromSettings(cfg()).region, QStringLiteral("auto"));
         cfg().setS3Region(QString());
         cfg().setNameTemplate(QStringLiteral("blank_region"));
         uploadflow::uploadCapture(capture(), true, true);

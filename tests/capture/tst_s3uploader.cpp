@@ -75,14 +75,7 @@ private:
 
 S3Config configFor(const QString &endpoint)
 {
-    S3Config c;
-    c.endpoint = endpoint;
-    c.bucket = kBucket;
-    c.accessKeyId = QString::fromLatin1(test::S3rverPeer::kAccessKeyId);
-    c.secretAccessKey = QString::fromLatin1(test::S3rverPeer::kSecret);
-    c.pathStyle = true;
-    c.useHttps = false;
-    return c;
+    return test::S3rverPeer::configFor(endpoint, kBucket);
 }
 
 struct Outcome {

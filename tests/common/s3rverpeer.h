@@ -2,8 +2,10 @@
 
 // s3rver, the S3-compatible server of the upload tests, started on 127.0.0.1 with a
 // folder and a free port of its own (see s3rver-launch.js for how it checks
-// signatures). Installed by scripts/setup.d/s3rver.sh. Header-only, Qt Core and
-// Network only, so the benchmarks can use it too.
+// signatures). Installed by scripts/setup.d/s3rver.sh. Header-only, so the
+// benchmarks can use it too.
+
+#include "capture/s3uploader.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -77,6 +79,21 @@ public:
             m_process.waitForFinished(2000);
         }
     }
+
+    // Path-style, plain-HTTP settings for a bucket at an endpoint, with this
+    // server's keys.
+    static S3Config configFor(const QString &endpoint, const QString &bucket)
+    {
+        S3Config c;
+        c.endpoint = endpoint;
+        c.bucket = bucket;
+        c.accessKeyId = QString::fromLatin1(kAccessKeyId);
+        c.secretAccessKey = QString::fromLatin1(kSecret);
+        c.pathStyle = true;
+        c.useHttps = false;
+        return c;
+    }
+    S3Config config(const QString &bucket) const { return configFor(endpoint(), bucket); }
 
     quint16 port() const { return m_port; }
     QString endpoint() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
