@@ -10,8 +10,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vorpix {
 
