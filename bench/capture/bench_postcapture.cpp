@@ -7,6 +7,7 @@
 //  - the phases one by one: the clipboard copy, the conversion to QImage, the save
 //    path (foreground window, template, free name) and the thumbnail toast.
 
+#include "../common/capture4k.h"
 #include "capture/capturemanager.h"
 #include "capture/capturenaming.h"
 #include "capture/clipboardservice.h"
@@ -26,19 +27,7 @@ using namespace vorpix;
 
 namespace {
 
-QPixmap capture4k()
-{
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient bg(0, 0, 3840, 2160);
-    bg.setColorAt(0, QColor(30, 60, 110));
-    bg.setColorAt(1, QColor(180, 90, 140));
-    p.fillRect(image.rect(), bg);
-    for (int i = 0; i < 12; ++i)
-        p.fillRect(QRect(200 + i * 280, 150 + i * 140, 900, 600), QColor(240 - i * 8, 240, 245));
-    p.end();
-    return QPixmap::fromImage(image);
-}
+using bench::capture4k;
 
 HistoryManager *g_history = nullptr;
 

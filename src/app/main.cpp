@@ -16,6 +16,7 @@
 #include "app/startmodes.h"
 #include "app/startup.h"
 #include "app/usernotice.h"
+#include "app/uploadflow.h"
 #include "capture/capturemanager.h"
 #include "capture/gesturemanager.h"
 #include "capture/hotkeyservice.h"
@@ -181,6 +182,8 @@ int qMain(int argc, char **argv)
     captureManager->setPinManager(pinManager);
     captureManager->setHistoryManager(historyManager);
     captureManager->initialize();
+    // Uploads of a capture: the overlay's upload action and the upload after a capture.
+    uploadflow::connectCaptureManager(captureManager, &app);
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;

@@ -8,6 +8,7 @@
 #include "capture/capturenaming.h"
 #include "capture/clipboardservice.h"
 #include "capture/postcapture.h"
+#include "capture/s3uploader.h"
 #include "capture/watermark.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
@@ -51,8 +52,7 @@ postcapture::Switches switchesFor(const QString &label)
     s.openFolder = cfg.openFolderAfterCapture();
     s.external = cfg.externalAfterCapture();
     s.programSet = !cfg.externalProgram().isEmpty();
-    s.uploadReady = cfg.s3Enabled() && !cfg.s3Endpoint().isEmpty() && !cfg.s3Bucket().isEmpty()
-                    && !cfg.s3AccessKeyId().isEmpty() && !cfg.s3SecretKey().isEmpty();
+    s.uploadReady = isUploadSetUp(cfg, s3ConfigFromSettings(cfg));
     if (const int slot = cfg.capturePresetFor(label); slot > 0) {
         const postcapture::Preset p = cfg.capturePreset(slot);
         s.clipboard = p.clipboard;

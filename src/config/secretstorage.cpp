@@ -93,6 +93,23 @@ void writeSecret(const QString &path, const SecretSlot &slot, const QString &val
     syncPrivate(file);
 }
 
+// A plain value is where the key went while protection was unavailable (or where an
+// older version kept it); once protection works it moves into the protected entry.
+void moveLeftoverPlainValue(const QString &path, const SecretSlot &slot)
+{
+    QSettings file(path, QSettings::IniFormat);
+    const QString plain = file.value(slot.plainKey).toString();
+    if (plain.isEmpty() || file.contains(slot.protectedKey) || !SecretStore::isSupported())
+        return;
+    const QString stored = SecretStore::protect(plain);
+    if (stored.isEmpty())
+        return;
+    file.setValue(slot.protectedKey, stored);
+    file.remove(slot.plainKey);
+    syncPrivate(file);
+    qCInfo(vpCore).noquote() << "upload-secrets: plain S3 key moved into the protected entry";
+}
+
 } // namespace
 
 QString ConfigManager::sideFilePath(const QString &fileName) const
@@ -103,8 +120,9 @@ QString ConfigManager::sideFilePath(const QString &fileName) const
 
 QString ConfigManager::s3SecretKey() const
 {
-    return readSecret(sideFilePath(s3Slot().file), s3Slot(),
-                      QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填"));
+    const QString path = sideFilePath(s3Slot().file);
+    moveLeftoverPlainValue(path, s3Slot());
+    return readSecret(path, s3Slot(), QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填"));
 }
 
 void ConfigManager::setS3SecretKey(const QString &key)

@@ -173,6 +173,31 @@ private Q_SLOTS:
         QCOMPARE(cm.s3SecretKey(), QStringLiteral("new-s3"));
         QCOMPARE(keysOf("network-secrets.ini"), QStringList {QStringLiteral("proxy/passwordPlain")});
     }
+
+    // An upload secret left in plain text (stored while protection was unavailable)
+    // moves into the protected entry once protection works; the value stays the same.
+    void plainUploadSecretMovesIntoTheStore()
+    {
+        ConfigManager cm;
+        cm.loadFile(configPath());
+        QSettings(side("upload-secrets.ini"), QSettings::IniFormat).setValue(QStringLiteral("s3/secretKeyPlain"), kSecret);
+
+        QCOMPARE(cm.s3SecretKey(), kSecret);
+        QCOMPARE(keysOf("upload-secrets.ini"), QStringList {QStringLiteral("s3/secretKey")});
+        QVERIFY(!test::readFile(side("upload-secrets.ini")).contains(kSecret.toUtf8()));
+        QCOMPARE(QFile::permissions(side("upload-secrets.ini")) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+        QCOMPARE(cm.s3SecretKey(), kSecret);
+
+        // Without a working store the plain value stays where it is, and still reads.
+        QFile::remove(side("upload-secrets.ini"));
+        QSettings(side("upload-secrets.ini"), QSettings::IniFormat).setValue(QStringLiteral("s3/secretKeyPlain"), kSecret);
+        QTemporaryDir broken;
+        QVERIFY(test::writeFile(broken.filePath("file"), "x"));
+        test::ScopedEnv noKey("XDG_CONFIG_HOME", broken.filePath("file").toLocal8Bit());
+        QCOMPARE(cm.s3SecretKey(), kSecret);
+        QCOMPARE(keysOf("upload-secrets.ini"), QStringList {QStringLiteral("s3/secretKeyPlain")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSecretStore)

@@ -1,0 +1,122 @@
+#include "app/uploadflow.h"
+
+#include "app/appcallbacks.h"
+#include "app/logger.h"
+#include "capture/capturemanager.h"
+#include "capture/capturenaming.h"
+#include "capture/clipboardservice.h"
+#include "config/configmanager.h"
+#include "history/bytesize.h"
+#include "widgets/toastnotification.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace vorpix::uploadflow {
+
+namespace {
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("vorpix::uploadflow", source);
+}
+
+bool isJpeg(const QString &extension)
+{
+    return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg");
+}
+
+QString contentTypeFor(const QString &extension)
+{
+    if (isJpeg(extension))
+        return QStringLiteral("image/jpeg");
+    // A BMP declared as PNG would be stored and served under the wrong type.
+    if (extension == QLatin1String("bmp"))
+        return QStringLiteral("image/bmp");
+    return QStringLiteral("image/png");
+}
+
+void announceSuccess(const QString &url, bool interactive, bool copyLink)
+{
+    if (copyLink) {
+        ClipboardService::instance().setText(url);
+        ToastNotification::notify(interactive ? text("已上传 · 链接已复制")
+                                              : text("已上传 · 链接已复制（替换了剪贴板里的图片）"),
+                                  url, 5000);
+        return;
+    }
+    ToastNotification::notify(text("已上传 · 点这里复制链接"), url, 6000,
+                              [url] { ClipboardService::instance().setText(url); });
+}
+
+} // namespace
+
+void uploadCapture(const QPixmap &image, bool interactive, bool copyLink)
+{
+    if (image.isNull())
+        return;
+    const ConfigManager &cfg = ConfigManager::instance();
+    const S3Config s3 = s3ConfigFromSettings(cfg);
+    if (!isUploadSetUp(cfg, s3)) {
+        if (interactive) {
+            ToastNotification::notify(
+                text("先配一下上传去哪"),
+                text("支持 S3 / R2 / 阿里云 OSS / MinIO —— 填好 endpoint、bucket 和密钥就能一键上传并复制链接"), 3500);
+            if (app::g_openSettingsPage)
+                app::g_openSettingsPage(2);
+        } else {
+            ToastNotification::notify(text("截图后自动上传已跳过"), text("上传还没配好（设置 · 截图 · 分享上传）"), 3500);
+        }
+        return;
+    }
+
+    NameContext name;
+    name.time = QDateTime::currentDateTime();
+    name.source = QStringLiteral("Upload");
+    name.seq = nextNameSequence();
+    QString templ = cfg.nameTemplate().trimmed();
+    if (templ.isEmpty())
+        templ = QString::fromLatin1(kDefaultNameTemplate);
+    const QString extension = cfg.defaultFormat().toLower();
+    const QString fileName = expandNameTemplate(templ, name) + u'.' + extension;
+
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const int quality = isJpeg(extension) ? cfg.jpgQuality() : -1;
+        if (!image.save(&buffer, extension.toUpper().toLatin1().constData(), quality))
+            bytes.clear();
+    }
+    if (bytes.isEmpty()) {
+        qCWarning(vpCore).noquote() << "Upload · encoding failed · format =" << extension;
+        ToastNotification::notify(text("上传失败"), text("图片编码失败"), 3500);
+        return;
+    }
+    if (interactive)
+        ToastNotification::notify(text("正在上传…"), QStringLiteral("%1 · %2").arg(fileName, bytesize::forDisplay(bytes.size())),
+                                  2000);
+
+    QObject *app = QCoreApplication::instance();
+    auto *uploader = new S3Uploader(app);
+    QObject::connect(uploader, &S3Uploader::succeeded, app, [uploader, interactive, copyLink](const QString &url) {
+        announceSuccess(url, interactive, copyLink);
+        uploader->deleteLater();
+    });
+    QObject::connect(uploader, &S3Uploader::failed, app, [uploader](const QString &message) {
+        ToastNotification::notify(text("上传失败"), message, 6000);
+        uploader->deleteLater();
+    });
+    uploader->upload(s3, fileName, bytes, contentTypeFor(extension));
+}
+
+void connectCaptureManager(CaptureManager *capture, QObject *context)
+{
+    QObject::connect(capture, &CaptureManager::uploadRequested, context,
+                     [](const QPixmap &image) { uploadCapture(image, true, true); });
+    QObject::connect(capture, &CaptureManager::autoUploadRequested, context,
+                     [](const QPixmap &image, bool copyLink) { uploadCapture(image, false, copyLink); });
+}
+
+} // namespace vorpix::uploadflow
