@@ -21,6 +21,7 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
 #include "pins/pinmanager.h"
 #include "platform/processfunctions.h"
@@ -151,6 +152,12 @@ int qMain(int argc, char **argv)
     // Deleting history entries frees their files for the next folder sweep.
     QObject::connect(&StorageService::instance(), &StorageService::historyChanged, &app,
                      [] { savedir::scheduleScreenshotDirSweep(3000); });
+
+    // The MCP tools and the bridge outside clients reach them through; it listens
+    // once the history (which keeps the audit) is open.
+    McpToolDispatcher::instance().registerBuiltinTools();
+    McpBridge::instance().start();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
 
     // Capture requests and the post-capture pipeline.
     auto *captureManager = new CaptureManager(&app);

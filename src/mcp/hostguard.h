@@ -22,4 +22,13 @@ QList<HostProc> chainFromJson(const QJsonArray &array);
 // "name(pid) ← parent(pid) ← …" for logs and messages.
 QString describeChain(const QList<HostProc> &chain);
 
+// The chain of a running process from the system's process table: the process, its
+// parent and so on, ending before the session's manager, a login program or init, at
+// a parent that started after its child (a reused id), or at `depth` elements.
+// Folders under /usr (the system's own) are left empty. Empty for an unknown process.
+QList<HostProc> buildHostChainFromProc(quint64 startPid, int depth = 32);
+// The chain we found ourselves, followed by the processes a client claims that are
+// not in it: what a client says can only add to the guard, never remove from it.
+QList<HostProc> mergeChains(QList<HostProc> trusted, const QList<HostProc> &claimed);
+
 } // namespace vorpix::hostguard
