@@ -20,6 +20,8 @@
 #include <QRandomGenerator64>
 #include <QTimer>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace vorpix {
@@ -30,12 +32,28 @@ const char kOriginProperty[] = "vorpix_callerOrigin";
 const char kConnectionProperty[] = "vorpix_connectionId";
 const char kChainProperty[] = "vorpix_peerChain";
 quint64 g_nextConnectionId = 0;
+std::optional<uint> g_expectedUidOverride;
 
 } // namespace
 
 McpBridge::~McpBridge()
 {
     stop();
+}
+
+uint McpBridge::expectedPeerUid()
+{
+    return g_expectedUidOverride.value_or(uint(::geteuid()));
+}
+
+void McpBridge::setExpectedPeerUidForTesting(uint uid)
+{
+    g_expectedUidOverride = uid;
+}
+
+void McpBridge::clearExpectedPeerUidForTesting()
+{
+    g_expectedUidOverride.reset();
 }
 
 QString McpBridge::socketName()
@@ -133,7 +151,7 @@ void McpBridge::onNewConnection()
         localsockets::PeerCredentials peer;
         const bool known = localsockets::peerCredentials(socket->socketDescriptor(), &peer);
         // The folder is private already; the credential check also holds when it is not.
-        if (!known || peer.uid != ::geteuid()) {
+        if (!known || uint(peer.uid) != expectedPeerUid()) {
             qCWarning(vpService).noquote() << "McpBridge · connection of another user refused · uid"
                                            << (known ? QString::number(peer.uid) : QStringLiteral("?"));
             socket->abort();

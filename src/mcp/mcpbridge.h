@@ -34,6 +34,11 @@ public:
     static QString socketName();
     // Full path of the socket; empty when the folder is unsafe.
     static QString socketPath(QString *error = nullptr);
+    // The user whose processes may talk to the bridge, on both ends: this process's
+    // effective user. Tests name another one to see a stranger refused.
+    static uint expectedPeerUid();
+    static void setExpectedPeerUidForTesting(uint uid);
+    static void clearExpectedPeerUidForTesting();
 
 Q_SIGNALS:
     void requestHandled(const QString &tool, bool isError);

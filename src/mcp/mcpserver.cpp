@@ -36,7 +36,7 @@ bool connectToBridge(QLocalSocket &socket, int waitMs)
     if (!socket.waitForConnected(waitMs))
         return false;
     localsockets::PeerCredentials peer;
-    if (!localsockets::peerCredentials(socket.socketDescriptor(), &peer) || peer.uid != ::geteuid()) {
+    if (!localsockets::peerCredentials(socket.socketDescriptor(), &peer) || uint(peer.uid) != McpBridge::expectedPeerUid()) {
         qCWarning(vpService).noquote() << "MCP · the bridge socket belongs to another user; not used";
         socket.abort();
         return false;
