@@ -260,6 +260,11 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         }
         if (!socket)
             return;
+        // Pictures for a person watching go out as they are; the others as the
+        // client asked for them. (Saving new images of a call to the history, with a
+        // note of their id, comes with the capture tools.)
+        if (!dispatcher.isHumanPreview(name))
+            result = McpToolDispatcher::applyImageOutputOptions(result, arguments);
         reply(socket, result);
         Q_EMIT requestHandled(name, result.value(QStringLiteral("isError")).toBool());
     }

@@ -74,6 +74,10 @@ public:
     QJsonArray toolsListForOpenAiChat() const;
     QJsonArray toolsListForOpenAi() const;
 
+    // Shrinks (max_edge) or re-encodes (image_format) the images of a result, with a
+    // note per shrunk image; other content and members stay.
+    static QJsonObject applyImageOutputOptions(const QJsonObject &result, const QJsonObject &args);
+
     // Never throws; refusals and failures are results with "isError".
     QJsonObject dispatch(const QString &caller, const QString &tool, const QJsonObject &args);
 

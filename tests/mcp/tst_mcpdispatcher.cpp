@@ -421,6 +421,60 @@ private Q_SLOTS:
         QCOMPARE(r.value(QStringLiteral("session_locked")).toBool(), true);
     }
 
+    void imageOutputOptions_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("args");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<QString>("note");
+        const QString half = QStringLiteral(
+            "Image resized from 2560x1440 to 1280x720 (scale 0.5000). Coordinates you read off this image are NOT "
+            "screen coordinates: divide them by 0.5000 before passing them to click / mouse_move / screenshot_region.");
+        QTest::newRow("halved") << QSize(2560, 1440) << QByteArray(R"({"max_edge":1280})") << QSize(1280, 720)
+                                << "image/png" << half;
+        QTest::newRow("fits") << QSize(1000, 600) << QByteArray(R"({"max_edge":1280})") << QSize(1000, 600)
+                              << "image/png" << QString();
+        QTest::newRow("100 acts as 256") << QSize(1024, 512) << QByteArray(R"({"max_edge":100})") << QSize(256, 128)
+                                         << "image/png" << "Image resized from 1024x512 to 256x128 (scale 0.2500).";
+        QTest::newRow("string ignored") << QSize(1024, 512) << QByteArray(R"({"max_edge":"300"})") << QSize(1024, 512)
+                                        << "" << QString();
+        QTest::newRow("jpeg") << QSize(300, 200) << QByteArray(R"({"image_format":"jpeg"})") << QSize(300, 200)
+                              << "image/jpeg" << QString();
+        QTest::newRow("JPEG keeps png") << QSize(300, 200) << QByteArray(R"({"image_format":"JPEG"})")
+                                        << QSize(300, 200) << "" << QString();
+    }
+    void imageOutputOptions()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, args);
+        QFETCH(QSize, expected);
+        QFETCH(QString, mime);
+        QFETCH(QString, note);
+        QImage transparent(size, QImage::Format_ARGB32);
+        transparent.fill(Qt::transparent);
+        QJsonObject result = mcpOkImage(QPixmap::fromImage(transparent));
+        result.insert(QStringLiteral("isError"), true);
+        const QJsonObject out =
+            McpToolDispatcher::applyImageOutputOptions(result, QJsonDocument::fromJson(args).object());
+        if (mime.isEmpty()) {
+            QCOMPARE(out, result); // nothing asked for: unchanged
+            return;
+        }
+        QVERIFY(out.value(QStringLiteral("isError")).toBool());
+        const QJsonArray content = out.value(QStringLiteral("content")).toArray();
+        const QJsonObject image = content.first().toObject();
+        QCOMPARE(image.value(QStringLiteral("mimeType")).toString(), mime);
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(QByteArray::fromBase64(image.value(QStringLiteral("data")).toString().toLatin1())));
+        QCOMPARE(decoded.size(), expected);
+        if (mime == QLatin1String("image/jpeg"))
+            QCOMPARE(QColor(decoded.pixel(10, 10)).lightness(), 255); // transparency became white
+        QCOMPARE(content.size(), note.isEmpty() ? 1 : 2);
+        if (!note.isEmpty())
+            QVERIFY(content.last().toObject().value(QStringLiteral("text")).toString().startsWith(note));
+    }
+
     void resourcesFollowTheScreenshotSwitch()
     {
         QCOMPARE(d().resourceRead(QStringLiteral("VORPIX://shot/1")).value(QStringLiteral("__error__")).toString(),
