@@ -14,4 +14,8 @@ namespace vorpix::platform {
 bool startUserInputWatch(std::function<void(bool focusInput, quint64 rootWindow)> onInput);
 void stopUserInputWatch();
 
+// The input injector calls this before each press or release it sends, so the watch
+// can tell our own input from the user's.
+void noteOwnInjectedInput();
+
 } // namespace vorpix::platform
