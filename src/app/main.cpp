@@ -21,12 +21,14 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/lockedactivitynotifier.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
 #include "pins/pinmanager.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
+#include "widgets/toastnotification.h"
 #include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
@@ -158,6 +160,18 @@ int qMain(int argc, char **argv)
     McpToolDispatcher::instance().registerBuiltinTools();
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
+    // After an unlock, what remote callers did while the screen was locked. (Opening
+    // the call audit from the notice comes with the MCP page.)
+    LockedActivityNotifier::instance().start();
+    platform::setSessionLockListener([](bool locked) {
+        if (!locked)
+            LockedActivityNotifier::instance().onSessionUnlocked();
+    });
+    QObject::connect(&LockedActivityNotifier::instance(), &LockedActivityNotifier::lockedRemoteActivity, &app,
+                     [](const StorageService::LockedRemoteSummary &summary) {
+                         ToastNotification::notify(LockedActivityNotifier::titleFor(summary),
+                                                   LockedActivityNotifier::bodyFor(summary), 12000);
+                     });
 
     // Capture requests and the post-capture pipeline.
     auto *captureManager = new CaptureManager(&app);
