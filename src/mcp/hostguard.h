@@ -27,6 +27,13 @@ QString describeChain(const QList<HostProc> &chain);
 // a parent that started after its child (a reused id), or at `depth` elements.
 // Folders under /usr (the system's own) are left empty. Empty for an unknown process.
 QList<HostProc> buildHostChainFromProc(quint64 startPid, int depth = 32);
+// One running process as a chain element would describe it (its folder kept even
+// under /usr, as `path` is needed to match by folder); pid 0 when it is gone.
+HostProc processEntry(quint64 pid, QString *path = nullptr);
+// Whether a process (of a window a tool is about to act on) belongs to the chain:
+// 0 no, 1 the same process, 3 a program in the folder of a chain member.
+int matchHost(const QList<HostProc> &chain, const HostProc &target, const QString &targetPath);
+
 // The chain we found ourselves, followed by the processes a client claims that are
 // not in it: what a client says can only add to the guard, never remove from it.
 QList<HostProc> mergeChains(QList<HostProc> trusted, const QList<HostProc> &claimed);

@@ -91,6 +91,31 @@ QList<HostProc> buildHostChainFromProc(quint64 startPid, int depth)
     return chain;
 }
 
+HostProc processEntry(quint64 pid, QString *path)
+{
+    const ProcInfo info = readProc(pid);
+    if (pid == 0 || !info.ok)
+        return {};
+    if (path)
+        *path = info.path;
+    return {pid, info.startTicks, info.exe, dirOf(info.path)};
+}
+
+int matchHost(const QList<HostProc> &chain, const HostProc &target, const QString &targetPath)
+{
+    if (chain.isEmpty() || target.pid == 0)
+        return 0;
+    for (const HostProc &p : chain)
+        if (p.pid == target.pid && (p.created == target.created || p.created < 1 || target.created < 1))
+            return 1;
+    const QString dir = dirOf(targetPath.trimmed());
+    if (!dir.isEmpty())
+        for (const HostProc &p : chain)
+            if (!p.dir.isEmpty() && p.dir == dir)
+                return 3;
+    return 0;
+}
+
 QList<HostProc> mergeChains(QList<HostProc> trusted, const QList<HostProc> &claimed)
 {
     for (const HostProc &p : claimed) {
