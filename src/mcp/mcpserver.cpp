@@ -235,25 +235,29 @@ void McpServer::handleToolsCall(const QJsonObject &request)
     sendResponse(request.value(QStringLiteral("id")), result);
 }
 
-void McpServer::sendResponse(const QJsonValue &id, const QJsonObject &result)
+namespace {
+
+// One compact JSON-RPC message, its line end, and a flush: lines never interleave.
+void writeMessage(const QJsonObject &message)
 {
-    const QJsonObject message{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                              {QStringLiteral("id"), id},
-                              {QStringLiteral("result"), result}};
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }
 
+} // namespace
+
+void McpServer::sendResponse(const QJsonValue &id, const QJsonObject &result)
+{
+    writeMessage({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id},
+                  {QStringLiteral("result"), result}});
+}
+
 void McpServer::sendError(const QJsonValue &id, int code, const QString &message)
 {
-    const QJsonObject error{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}};
-    const QJsonObject object{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                             {QStringLiteral("id"), id},
-                             {QStringLiteral("error"), error}};
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    writeMessage({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                  {QStringLiteral("id"), id},
+                  {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}});
 }
 
 } // namespace vorpix
