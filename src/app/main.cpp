@@ -6,6 +6,7 @@
 #include "app/crashcheck.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
+#include "app/mcpenginehooks.h"
 #include "app/logger.h"
 #include "app/savedir.h"
 #include "app/networkproxy.h"
@@ -141,7 +142,7 @@ int qMain(int argc, char **argv)
     // The on-screen marker of AI desktop actions, driven through the dispatcher's hooks.
     auto *actionOverlay = new AiActionOverlay(nullptr);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, actionOverlay, &QObject::deleteLater);
-    McpToolDispatcher::setActionOverlayHooks(actionOverlay->dispatcherHooks());
+    mcphooks::install(actionOverlay->dispatcherHooks());
 
     // Managers (pins, history, capture, gestures, guidance), MCP hooks and bridge,
     // hotkeys, recording, hub wiring and the start actions are created here by

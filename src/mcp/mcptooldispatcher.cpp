@@ -205,6 +205,17 @@ void McpToolDispatcher::setActionOverlayHooks(ActionOverlayHooks hooks)
     actionOverlayHooks() = std::move(hooks);
 }
 
+McpToolDispatcher::OcrHook &McpToolDispatcher::ocrHook()
+{
+    static OcrHook h;
+    return h;
+}
+
+void McpToolDispatcher::setOcrHook(OcrHook hook)
+{
+    ocrHook() = std::move(hook);
+}
+
 bool McpToolDispatcher::readConfigBool(const char *key, bool def)
 {
     const QVariant v = configValue(key);

@@ -60,6 +60,16 @@ public:
     static void setActionOverlayHooks(ActionOverlayHooks hooks);
     static ActionOverlayHooks &actionOverlayHooks();
 
+    // Text recognition lent by the main program: the lines of an image, waited for
+    // at most `timeoutMs`. True when the engine answered (the list may be empty).
+    struct OcrTextBox {
+        QString text;
+        QRect rect; // pixels of the given image
+    };
+    using OcrHook = std::function<bool(const QPixmap &image, QList<OcrTextBox> *boxes, QString *error, int timeoutMs)>;
+    static void setOcrHook(OcrHook hook);
+    static OcrHook &ocrHook();
+
     void registerTool(ToolSpec spec);
     bool hasTool(const QString &name) const;
     bool isHumanPreview(const QString &name) const;
