@@ -2,6 +2,7 @@
 
 #include "desktop/userpresenceservice.h"
 #include "ocr/ocrservice.h"
+#include "widgets/toastnotification.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -58,16 +59,31 @@ bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTe
     return state->ok;
 }
 
+QString yieldSecondsText(int windowMs)
+{
+    return windowMs % 1000 == 0 ? QString::number(windowMs / 1000) : QString::number(windowMs / 1000.0, 'f', 1);
+}
+
 void install(McpToolDispatcher::ActionOverlayHooks overlay)
 {
     McpToolDispatcher::setOcrHook(&recognizeBoxesBlocking);
     const auto yielding = overlay.yielding;
     McpToolDispatcher::setActionOverlayHooks(std::move(overlay));
-    if (yielding) {
-        UserPresenceService &presence = UserPresenceService::instance();
-        QObject::connect(&presence, &UserPresenceService::yieldingStarted, &presence, [yielding] { yielding(true); });
-        QObject::connect(&presence, &UserPresenceService::yieldingEnded, &presence, [yielding] { yielding(false); });
-    }
+    // While automation steps back for the user, the marker and a notice say so.
+    UserPresenceService &presence = UserPresenceService::instance();
+    QObject::connect(&presence, &UserPresenceService::yieldingStarted, &presence, [yielding] {
+        if (yielding)
+            yielding(true);
+        const int window = UserPresenceService::instance().yieldWindowMs();
+        ToastNotification::notify(QStringLiteral("已暂停 AI 操作"),
+                                  QStringLiteral("检测到你在操作 · 停手约 %1 秒后自动继续").arg(yieldSecondsText(window)),
+                                  window + 100);
+    });
+    QObject::connect(&presence, &UserPresenceService::yieldingEnded, &presence, [yielding] {
+        if (yielding)
+            yielding(false);
+        ToastNotification::notify(QStringLiteral("已恢复"), QStringLiteral("AI 可以继续操作了"), 1800);
+    });
 }
 
 } // namespace vorpix::mcphooks

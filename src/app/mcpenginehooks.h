@@ -10,8 +10,12 @@ namespace vorpix::mcphooks {
 bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTextBox> *boxes, QString *error,
                             int timeoutMs);
 
-// Lends the tools the OCR engine, the action marker and the presence state of the
-// marker. Called once by the start function of the interactive program.
+// The yield window in seconds as the pause notice says it: "2" for 2000, "2.5" for 2500.
+QString yieldSecondsText(int windowMs);
+
+// Lends the tools the OCR engine and the action marker, and shows the marker's and a
+// notice's paused state while automation steps back for the user. Called once by
+// the start function of the interactive program.
 void install(McpToolDispatcher::ActionOverlayHooks overlay);
 
 } // namespace vorpix::mcphooks

@@ -17,6 +17,13 @@ class TestMcpEngineHooks : public QObject {
     QPixmap m_image{QPixmap(64, 32)};
 
 private Q_SLOTS:
+    void pauseNoticeSeconds()
+    {
+        QCOMPARE(mcphooks::yieldSecondsText(2000), QStringLiteral("2"));
+        QCOMPARE(mcphooks::yieldSecondsText(2500), QStringLiteral("2.5"));
+        QCOMPARE(mcphooks::yieldSecondsText(300), QStringLiteral("0.3"));
+    }
+
     void answersErrorsAndTimeOuts()
     {
         QList<McpToolDispatcher::OcrTextBox> boxes;
