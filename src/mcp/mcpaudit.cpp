@@ -5,6 +5,7 @@
 #include "history/storageservice.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"
+#include "mcp/screenpreview.h"
 #include "platform/session.h"
 
 #include <QBuffer>
@@ -27,21 +28,7 @@ bool carriesPrivateText(const QString &tool)
     return tools.contains(tool);
 }
 
-// Screen previews of one caller within this gap share one audit row.
-constexpr qint64 kPreviewMergeMs = 59999;
-
-struct PreviewSession {
-    QString callerKey;
-    QString origin;
-    bool locked = false;
-    QString verdict;
-    qint64 auditId = 0;
-    int frames = 0;
-    QDateTime lastAt;
-};
-PreviewSession g_preview;
-
-// Who is calling: the client's launching chain and the caller string, so that the
+// Who is calling: the caller string and the client's launching chain, so that the
 // separate connections of one client's previews land in one row.
 QString previewCallerKey(const QString &caller)
 {
@@ -121,20 +108,19 @@ void McpToolDispatcher::audit(const QString &caller, const QString &tool, const 
         store.insertMcpAudit(caller, tool, params, detail, verdict, auditThumbFrom(result), meta);
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString key = previewCallerKey(caller);
-    const bool continues = g_preview.auditId > 0 && g_preview.callerKey == key && g_preview.origin == meta.origin
-                           && g_preview.locked == meta.locked && g_preview.verdict == verdict
-                           && g_preview.lastAt.msecsTo(now) >= 0 && g_preview.lastAt.msecsTo(now) <= kPreviewMergeMs;
-    if (continues) {
-        ++g_preview.frames;
-        g_preview.lastAt = now;
-        store.updateMcpAuditMerged(g_preview.auditId, detail, now, g_preview.frames);
-        return;
-    }
-    g_preview = {key, meta.origin, meta.locked, verdict, 0, 1, now};
-    meta.frames = 1;
-    g_preview.auditId = store.insertMcpAudit(caller, tool, params, detail, verdict, auditThumbFrom(result), meta);
+    const screenpreview::Frame frame{previewCallerKey(caller), meta.origin, meta.locked, verdict,
+                                     QDateTime::currentDateTime()};
+    const QByteArray thumb = auditThumbFrom(result);
+    screenpreview::merger().record(
+        frame, detail,
+        [&](const screenpreview::Session &session, const QString &text) {
+            McpAuditMeta rowMeta = meta;
+            rowMeta.frames = session.frames;
+            return store.insertMcpAudit(caller, tool, params, text, verdict, thumb, rowMeta);
+        },
+        [&](const screenpreview::Session &session, const QString &text) {
+            store.updateMcpAuditMerged(session.auditId, text, session.lastAt, session.frames);
+        });
 }
 
 } // namespace vorpix
