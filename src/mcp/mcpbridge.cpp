@@ -173,6 +173,13 @@ void McpBridge::onNewConnection()
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
+            // Complete lines wait while a call runs; they may not pile up without bound.
+            if (buffer->size() > 4 * kMaxLineBytes) {
+                qCWarning(vpService).noquote() << "McpBridge · too much unread input, connection closed";
+                buffer->clear();
+                socket->abort();
+                return;
+            }
             drain(socket, buffer);
         });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
