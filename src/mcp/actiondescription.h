@@ -7,17 +7,25 @@
 
 namespace vorpix {
 
-// What the on-screen marker shows for one desktop-automation call.
+// What the on-screen marker shows for one desktop-automation call: a short Chinese
+// verb and what it acts on, at an element's rectangle or at a point. Never the text
+// that is typed or pasted, only its length.
 struct ActionDescription {
-    QRect rect;
-    QPoint point;
+    QRect rect;        // logical; null when there is none
+    QPoint point;      // logical; (0, 0) when there is none
     QString verb;
-    QString detail;
+    QString detail;    // at most 24 UTF-16 units
     bool show = false;
 };
 
-// The tool's name as the verb, the point of "x"/"y" arguments when given, and a typed
-// text only as its length. The tool families add their own verbs and places.
+namespace mcptools {
+
+// The description of a call before the tool runs; `show` false for tools that are
+// not marked (read-only tools, the hidden desktop's background_* tools).
 ActionDescription describeAction(const QString &tool, const QJsonObject &args);
+
+} // namespace mcptools
+
+using mcptools::describeAction;
 
 } // namespace vorpix

@@ -1,5 +1,6 @@
 // Which window and point a tool acts on, and the guard against the caller's own window.
 
+#include "mcp/actiondescription.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
@@ -110,6 +111,53 @@ private Q_SLOTS:
         QCOMPARE(p, QPoint(5, 6));
         QVERIFY(resolveLogicalPoint(parse(R"({"x":5,"y":6,"hwnd":200})"), &p, nullptr, QString()));
         QCOMPARE(p, winquery::windowInfo(200).rect.topLeft() + QPoint(5, 6));
+    }
+
+    void actionDescriptions_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QByteArray>("args");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("background") << "background_click" << QByteArray("{}") << false << "" << "";
+        QTest::newRow("read-only") << "list_ui_elements" << QByteArray("{}") << false << "" << "";
+        QTest::newRow("double wins") << "click" << QByteArray(R"({"button":"right","double":true})") << true << "双击" << "";
+        QTest::newRow("Right is not right") << "click" << QByteArray(R"({"button":"Right"})") << true << "点击" << "";
+        QTest::newRow("right") << "click" << QByteArray(R"({"button":"right"})") << true << "右键点击" << "";
+        QTest::newRow("typed text hidden") << "type_text" << QByteArray(R"({"text":"pw1"})") << true << "输入" << "3 字";
+        QTest::newRow("key combination") << "press_key" << QByteArray(R"({"key":"s","modifiers":["ctrl","shift"]})")
+                                         << true << "按键" << "ctrl+shift+s";
+        QTest::newRow("key alone") << "press_key" << QByteArray(R"({"key":"enter"})") << true << "按键" << "enter";
+        QTest::newRow("mark without index") << "click_mark" << QByteArray("{}") << true << "点击" << "el_-1";
+        QTest::newRow("title cut to 24") << "activate_window" << QByteArray(R"({"title_contains":"abcdefghijklmnopqrstuvwxyz1234"})")
+                                         << true << "激活窗口" << "abcdefghijklmnopqrstuvwx";
+        QTest::newRow("scroll into view without id") << "scroll_element_into_view" << QByteArray("{}") << true
+                                                     << "滚动到可见" << "";
+        QTest::newRow("clipboard hidden") << "clipboard_set" << QByteArray(R"({"text":"secret!"})") << true << "写剪贴板"
+                                          << "7 字";
+    }
+    void actionDescriptions()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, args);
+        QFETCH(bool, show);
+        QFETCH(QString, verb);
+        QFETCH(QString, detail);
+        const ActionDescription d = describeAction(tool, parse(args.constData()));
+        QCOMPARE(d.show, show);
+        QCOMPARE(d.verb, verb);
+        QCOMPARE(d.detail, detail);
+        QVERIFY(!d.rect.isValid());
+    }
+
+    void actionPointsFollowTheOrigin()
+    {
+        QCOMPARE(describeAction(QStringLiteral("click"), {}).point, QPoint(0, 0));
+        const QPoint fg = winquery::foregroundWindow().rect.topLeft();
+        QCOMPARE(describeAction(QStringLiteral("click"), parse(R"({"x":5,"y":6,"origin":"active_window"})")).point,
+                 fg + QPoint(5, 6));
+        QCOMPARE(describeAction(QStringLiteral("drag"), parse(R"({"x":5,"y":6})")).point, QPoint(5, 6));
     }
 
     void theCallersOwnWindowIsRefused()
