@@ -2,7 +2,7 @@
 // request line, nothing for notifications, blank or broken lines, and an exit when
 // the client closes stdin.
 
-#include "testsupport.h"
+#include "e2eprogram.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,18 +19,15 @@ class TestMcpStdio : public QObject {
 private Q_SLOTS:
     void answersLineByLineAndEndsWithStdin()
     {
-        QTemporaryDir home;
-        const QString data = home.filePath(QStringLiteral("share/VorpixQt/Vorpix"));
-        QVERIFY(QDir().mkpath(data));
-        QVERIFY(test::writeFile(data + QStringLiteral("/config.ini"), "[ai]\nmcpAutoLaunchGui=false\n"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        test::Program program;
+        QVERIFY(QDir().mkpath(program.dataDir()));
+        QVERIFY(test::writeFile(program.dataDir() + QStringLiteral("/config.ini"), "[ai]\nmcpAutoLaunchGui=false\n"));
+        QProcessEnvironment env = program.env;
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess &p = program.process;
         p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::SeparateChannels); // stdout carries protocol lines only
         p.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--mcp")});
         QVERIFY(p.waitForStarted());
         p.write("\n"
