@@ -9,6 +9,7 @@
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
 #include "app/localsockets.h"
+#include "app/mcpenginehooks.h"
 #include "app/logger.h"
 #include "app/savedir.h"
 #include "app/networkproxy.h"
@@ -26,11 +27,14 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/lockedactivitynotifier.h"
+#include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
 #include "pins/pinmanager.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
+#include "widgets/toastnotification.h"
 #include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
@@ -161,7 +165,7 @@ int qMain(int argc, char **argv)
     // The on-screen marker of AI desktop actions, driven through the dispatcher's hooks.
     auto *actionOverlay = new AiActionOverlay(nullptr);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, actionOverlay, &QObject::deleteLater);
-    McpToolDispatcher::setActionOverlayHooks(actionOverlay->dispatcherHooks());
+    mcphooks::install(actionOverlay->dispatcherHooks());
 
     // Managers (pins, history, capture, gestures, guidance), MCP hooks and bridge,
     // hotkeys, recording, hub wiring and the start actions are created here by
@@ -176,6 +180,24 @@ int qMain(int argc, char **argv)
                      [] { savedir::scheduleScreenshotDirSweep(3000); });
     // The saved pins live in the history store, so they can only come back now.
     const int restoredPins = ConfigManager::instance().pinRestoreOnStart() ? pinManager->restoreSessions() : 0;
+
+    // The MCP tools and the bridge outside clients reach them through; it listens
+    // once the history (which keeps the audit) is open.
+    McpToolDispatcher::instance().registerBuiltinTools();
+    McpBridge::instance().start();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
+    // After an unlock, what remote callers did while the screen was locked. (Opening
+    // the call audit from the notice comes with the MCP page.)
+    LockedActivityNotifier::instance().start();
+    platform::setSessionLockListener([](bool locked) {
+        if (!locked)
+            LockedActivityNotifier::instance().onSessionUnlocked();
+    });
+    QObject::connect(&LockedActivityNotifier::instance(), &LockedActivityNotifier::lockedRemoteActivity, &app,
+                     [](const StorageService::LockedRemoteSummary &summary) {
+                         ToastNotification::notify(LockedActivityNotifier::titleFor(summary),
+                                                   LockedActivityNotifier::bodyFor(summary), 12000);
+                     });
 
     // Capture requests and the post-capture pipeline.
     auto *captureManager = new CaptureManager(&app);

@@ -6,6 +6,9 @@
 #include "capture/postcapture.h"
 #include "capture/screencaptureservice.h"
 #include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "mcp/mcpserver.h"
+#include "platform/quitsignals.h"
 #include "platform/windowfunctions.h"
 
 #include <QCoreApplication>
@@ -144,16 +147,19 @@ int runRenderDump(const RenderDump &dump)
     return 1;
 }
 
-// Seam: the headless MCP server (history database, workflow store, stdio server and
-// the event loop) arrives with the MCP server core; before its event loop it calls
-// platform::installQuitSignalHandlers() so SIGTERM and Ctrl+C end it cleanly. AI
-// clients may start it without a display: it then runs on the offscreen platform
-// (platform::runsOnDesktop() is false) and must serve what needs no screen.
+// The headless MCP server on stdin and stdout. AI clients may start it without a
+// display: it then runs on the offscreen platform and serves what needs no screen;
+// tool calls go to the running program over the bridge.
 int runHeadlessMcp()
 {
-    qCWarning(vpCore) << "Headless MCP server not available in this build";
-    writeLine(stderr, QStringLiteral("vorpix: --mcp is not available in this build"));
-    return 1;
+    // stdout carries protocol lines only; the log goes to stderr and the log file.
+    if (!StorageService::instance().initialize())
+        qCWarning(vpCore) << "Headless MCP · history database not available; resources stay empty";
+    McpServer::instance().start();
+    platform::installQuitSignalHandlers([](int) { QCoreApplication::quit(); });
+    const int code = QCoreApplication::exec();
+    McpServer::instance().stop();
+    return code;
 }
 
 QImage grabVirtualScreen(QString *why)

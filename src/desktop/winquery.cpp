@@ -153,6 +153,56 @@ bool activateWindow(quint64 hwnd)
     return ok;
 }
 
+namespace {
+
+bool requestState(quint64 hwnd, platform::WindowBackend::StateRequest request, const char *what)
+{
+    platform::WindowBackend &windows = platform::windows();
+    if (!hwnd || !windows.isWindow(hwnd)) {
+        qCWarning(vpService) << what << ": invalid hwnd" << hwnd;
+        return false;
+    }
+    return windows.requestState(hwnd, request);
+}
+
+} // namespace
+
+bool maximizeWindow(quint64 hwnd)
+{
+    return requestState(hwnd, platform::WindowBackend::StateRequest::Maximize, "maximizeWindow");
+}
+
+bool minimizeWindow(quint64 hwnd)
+{
+    return requestState(hwnd, platform::WindowBackend::StateRequest::Minimize, "minimizeWindow");
+}
+
+bool restoreWindow(quint64 hwnd)
+{
+    return requestState(hwnd, platform::WindowBackend::StateRequest::Restore, "restoreWindow");
+}
+
+bool closeWindow(quint64 hwnd)
+{
+    return requestState(hwnd, platform::WindowBackend::StateRequest::Close, "closeWindow");
+}
+
+bool setWindowTopmost(quint64 hwnd, bool on)
+{
+    return requestState(hwnd, on ? platform::WindowBackend::StateRequest::TopmostOn
+                                 : platform::WindowBackend::StateRequest::TopmostOff,
+                        "setWindowTopmost");
+}
+
+bool moveResizeWindow(quint64 hwnd, const QRect &logical)
+{
+    if (logical.isEmpty() || !restoreWindow(hwnd))
+        return false;
+    const QPoint topLeft = logicalToPhysical(logical.topLeft());
+    const QPoint bottomRight = logicalToPhysical(logical.bottomRight() + QPoint(1, 1));
+    return platform::windows().requestMoveResize(hwnd, QRect(topLeft, bottomRight - QPoint(1, 1)));
+}
+
 QPoint logicalToPhysical(const QPoint &p)
 {
     QScreen *screen = QGuiApplication::screenAt(p);

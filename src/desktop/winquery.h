@@ -34,6 +34,19 @@ WindowInfo foregroundWindow();
 // this waits briefly for its answer.
 bool activateWindow(quint64 hwnd);
 
+// Ask the window manager to maximise, minimise, restore (from either) or close the
+// window, or to keep it above others (topmost) or not. False for a stale handle or
+// when the request could not be sent; the change follows asynchronously, and a
+// window may decline to close.
+bool maximizeWindow(quint64 hwnd);
+bool minimizeWindow(quint64 hwnd);
+bool restoreWindow(quint64 hwnd);
+bool closeWindow(quint64 hwnd);
+bool setWindowTopmost(quint64 hwnd, bool on);
+// Moves and sizes the window to a logical rectangle (restoring it first when it is
+// maximised or minimised). False for an empty rectangle or a stale handle.
+bool moveResizeWindow(quint64 hwnd, const QRect &logical);
+
 // A logical point of the virtual desktop in native (physical) pixels.
 QPoint logicalToPhysical(const QPoint &logical);
 // A native rectangle of a window in logical pixels.

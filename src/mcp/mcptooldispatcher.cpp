@@ -1,6 +1,198 @@
 #include "mcp/mcptooldispatcher.h"
 
+#include "app/application.h"
+#include "app/logger.h"
+#include "capture/automation.h"
+#include "desktop/userpresenceservice.h"
+#include "mcp/actiondescription.h"
+#include "mcp/mcplock.h"
+#include "mcp/mcptools.h"
+#include "platform/session.h"
+
+#include <QDateTime>
+#include <QMetaMethod>
+#include <QMutex>
+#include <QSettings>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <chrono>
+#include <exception>
+#include <thread>
+
 namespace vorpix {
+
+using namespace mcptools;
+
+namespace {
+
+// The settings file, re-read when more than 200 ms passed since the last sync.
+QSettings &configSettings()
+{
+    static QSettings settings(Application::dataPath() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    return settings;
+}
+std::atomic<qint64> g_lastConfigSyncMs{0};
+
+QVariant configValue(const char *key)
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    QSettings &s = configSettings();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - g_lastConfigSyncMs.load() > 200) {
+        s.sync();
+        g_lastConfigSyncMs = now;
+    }
+    return s.value(QLatin1String(key));
+}
+
+// One record of the call running on the GUI thread, watched from a thread of its own
+// so that a tool stuck in a synchronous call to another program shows in the log.
+struct DispatchWatchdog {
+    QMutex mutex;
+    QString tool;
+    std::chrono::steady_clock::time_point startedAt;
+    bool active = false;
+    bool warned = false;
+    bool threadStarted = false;
+};
+DispatchWatchdog &watchdog()
+{
+    static auto *w = new DispatchWatchdog; // never freed: the detached thread reads it until exit
+    return *w;
+}
+std::atomic<int> g_watchdogBeatMs{2000};
+std::atomic<int> g_watchdogWarnMs{15000};
+
+void watchdogLoop()
+{
+    DispatchWatchdog &w = watchdog();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_watchdogBeatMs.load()));
+        QMutexLocker lock(&w.mutex);
+        if (!w.active || w.warned)
+            continue;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - w.startedAt)
+                                 .count();
+        if (elapsed >= g_watchdogWarnMs.load()) {
+            w.warned = true;
+            qCWarning(vpService).noquote()
+                << QStringLiteral("MCP · 工具 %1 已在主线程上跑了 %2 ms 仍未返回 —— 多半卡在对目标程序的同步调用上"
+                                  "(UIA / 截图),这段时间主程序不响应别的 MCP 调用")
+                       .arg(w.tool)
+                       .arg(elapsed);
+        }
+    }
+}
+
+void enterWatchdog(const QString &tool)
+{
+    DispatchWatchdog &w = watchdog();
+    QMutexLocker lock(&w.mutex);
+    w.tool = tool;
+    w.startedAt = std::chrono::steady_clock::now();
+    w.active = true;
+    w.warned = false;
+    if (!w.threadStarted) {
+        w.threadStarted = true;
+        std::thread(watchdogLoop).detach();
+    }
+}
+
+void leaveWatchdog()
+{
+    DispatchWatchdog &w = watchdog();
+    QMutexLocker lock(&w.mutex);
+    if (w.active && w.warned)
+        qCWarning(vpService).noquote()
+            << QStringLiteral("MCP · 工具 %1 终于返回,共 %2 ms")
+                   .arg(w.tool)
+                   .arg(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                             - w.startedAt)
+                            .count());
+    w.active = false;
+}
+
+QJsonObject mcpAnnotations(const ToolSpec &t)
+{
+    switch (t.kind) {
+    case 0:
+        return {{QStringLiteral("readOnlyHint"), true}, {QStringLiteral("openWorldHint"), false}};
+    case 1:
+        return {{QStringLiteral("readOnlyHint"), false},
+                {QStringLiteral("destructiveHint"), t.destructive},
+                {QStringLiteral("openWorldHint"), false}};
+    case 2:
+        return {{QStringLiteral("readOnlyHint"), false}, {QStringLiteral("destructiveHint"), true}};
+    default:
+        return {};
+    }
+}
+
+QJsonObject strictParameters(const ToolSpec &t)
+{
+    QJsonObject p = t.inputSchema;
+    if (t.imageOutput) {
+        QJsonObject props = p.value(QStringLiteral("properties")).toObject();
+        props.remove(QStringLiteral("max_edge"));
+        props.remove(QStringLiteral("image_format"));
+        p.insert(QStringLiteral("properties"), props);
+    }
+    if (p.value(QStringLiteral("type")).toString() == QLatin1String("object")) {
+        p.insert(QStringLiteral("additionalProperties"), false);
+        // QJsonObject lists its keys sorted, which is the order the strict form wants.
+        p.insert(QStringLiteral("required"),
+                 QJsonArray::fromStringList(p.value(QStringLiteral("properties")).toObject().keys()));
+    }
+    return p;
+}
+
+} // namespace
+
+void setDispatchWatchdogTimingForTesting(int beatMs, int warnMs)
+{
+    g_watchdogBeatMs = beatMs;
+    g_watchdogWarnMs = warnMs;
+}
+
+ToolSpec destructive(ToolSpec spec)
+{
+    spec.destructive = true;
+    return spec;
+}
+
+ToolSpec humanPreview(ToolSpec spec)
+{
+    spec.humanPreview = true;
+    return spec;
+}
+
+ToolSpec withImageOutput(ToolSpec spec)
+{
+    spec.imageOutput = true;
+    QJsonObject props = spec.inputSchema.value(QStringLiteral("properties")).toObject();
+    props.insert(QStringLiteral("max_edge"),
+                 QJsonObject{{QStringLiteral("type"), QStringLiteral("integer")},
+                             {QStringLiteral("minimum"), 256},
+                             {QStringLiteral("maximum"), 8192},
+                             {QStringLiteral("description"),
+                              QStringLiteral("Optional. Downscale the returned image so its longer edge is at most "
+                                             "this many pixels (e.g. 1568). Saves tokens on large/4K screens. If the "
+                                             "image is downscaled, the result says by how much — divide coordinates "
+                                             "you read off the image by that factor before clicking. The copy saved "
+                                             "to history is always full size.")}});
+    props.insert(QStringLiteral("image_format"),
+                 QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                             {QStringLiteral("enum"), QJsonArray{QStringLiteral("png"), QStringLiteral("jpeg")}},
+                             {QStringLiteral("description"),
+                              QStringLiteral("Optional. 'png' (default, lossless) or 'jpeg' (much smaller for "
+                                             "photos/video frames; slightly blurs small text).")}});
+    spec.inputSchema.insert(QStringLiteral("properties"), props);
+    return spec;
+}
 
 McpToolDispatcher::ActionOverlayHooks &McpToolDispatcher::actionOverlayHooks()
 {
@@ -11,6 +203,374 @@ McpToolDispatcher::ActionOverlayHooks &McpToolDispatcher::actionOverlayHooks()
 void McpToolDispatcher::setActionOverlayHooks(ActionOverlayHooks hooks)
 {
     actionOverlayHooks() = std::move(hooks);
+}
+
+McpToolDispatcher::OcrHook &McpToolDispatcher::ocrHook()
+{
+    static OcrHook h;
+    return h;
+}
+
+void McpToolDispatcher::setOcrHook(OcrHook hook)
+{
+    ocrHook() = std::move(hook);
+}
+
+bool McpToolDispatcher::readConfigBool(const char *key, bool def)
+{
+    const QVariant v = configValue(key);
+    return v.isValid() ? v.toBool() : def;
+}
+
+int McpToolDispatcher::readConfigInt(const char *key, int def)
+{
+    bool ok = false;
+    const int n = configValue(key).toInt(&ok);
+    return ok ? n : def;
+}
+
+qint64 McpToolDispatcher::readConfigLongLong(const char *key, qint64 def)
+{
+    bool ok = false;
+    const qint64 n = configValue(key).toLongLong(&ok);
+    return ok ? n : def;
+}
+
+void McpToolDispatcher::resyncConfigForTesting()
+{
+    g_lastConfigSyncMs = 0;
+}
+
+const ToolSpec *McpToolDispatcher::find(const QString &name) const
+{
+    for (const ToolSpec &t : m_tools)
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+void McpToolDispatcher::registerTool(ToolSpec spec)
+{
+    for (ToolSpec &t : m_tools) {
+        if (t.name == spec.name) {
+            t = std::move(spec);
+            return;
+        }
+    }
+    m_tools.push_back(std::move(spec));
+}
+
+bool McpToolDispatcher::hasTool(const QString &name) const
+{
+    return find(name) != nullptr;
+}
+
+bool McpToolDispatcher::isHumanPreview(const QString &name) const
+{
+    const ToolSpec *t = find(name);
+    return t && t->humanPreview;
+}
+
+bool McpToolDispatcher::pinShotConnected() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&McpToolDispatcher::pinShotRequested));
+}
+
+void McpToolDispatcher::registerBuiltinTools()
+{
+    if (m_builtinsRegistered)
+        return;
+    m_builtinsRegistered = true;
+    // The tool families (history, background, capture, windows, misc, elements,
+    // workflows, recording) register here, in that order, as they are built.
+    ToolSpec presence;
+    presence.name = QStringLiteral("get_presence_state");
+    presence.kind = 0;
+    presence.description = QStringLiteral(
+        "Check whether automation can run RIGHT NOW — or WAIT until it can. Read-only, no armed needed. Covers both "
+        "reasons it gets paused: (1) the USER is using the mouse/keyboard, (2) a sensitive/system window has focus "
+        "(Start menu, Search, Notification Centre, UAC, lock screen). Returns {yielding, ms_since_user_input, "
+        "retry_after_ms, secure_focus, blocker, waited_ms, session_locked, locked_mode_allowed, caller_origin}. After a "
+        "'Yielded' rejection, call it with wait_until_idle_ms (e.g. 20000): it blocks until the user has stopped "
+        "(returns early, as soon as they do) so one call replaces blind retries; then re-send your action. Read "
+        "'blocker': if it names a window, waiting will not help until that window is dismissed, so tell the user which "
+        "one to close. Note it only counts REAL user input — your own clicks and keystrokes are excluded, so this never "
+        "reports you as the user.");
+    presence.inputSchema = QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("object")},
+        {QStringLiteral("properties"),
+         QJsonObject{{QStringLiteral("wait_until_idle_ms"),
+                      objType({{"type", QStringLiteral("integer")},
+                               {"description",
+                                QStringLiteral("Optional, 0-30000. If the user is active, block up to this long until "
+                                               "they have been idle for the yield window, returning as soon as they "
+                                               "stop. 0 (default) = just report the current state.")}})}}}};
+    presence.handler = [this](const QJsonObject &args) { return presenceState(args); };
+    registerTool(std::move(presence));
+}
+
+QJsonObject McpToolDispatcher::errorResult(const QString &text) const
+{
+    return mcpError(text);
+}
+
+QJsonArray McpToolDispatcher::toolsList() const
+{
+    QJsonArray out;
+    for (const ToolSpec &t : m_tools)
+        out.append(QJsonObject{{QStringLiteral("name"), t.name},
+                               {QStringLiteral("description"), t.description},
+                               {QStringLiteral("inputSchema"), t.inputSchema},
+                               {QStringLiteral("annotations"), mcpAnnotations(t)}});
+    return out;
+}
+
+QJsonArray McpToolDispatcher::toolsListForClaude() const
+{
+    QJsonArray out;
+    for (const ToolSpec &t : m_tools)
+        if (!t.humanPreview)
+            out.append(QJsonObject{{QStringLiteral("name"), t.name},
+                                   {QStringLiteral("description"), t.description},
+                                   {QStringLiteral("input_schema"), t.inputSchema}});
+    return out;
+}
+
+QJsonArray McpToolDispatcher::toolsListForOpenAiChat() const
+{
+    QJsonArray out;
+    for (const ToolSpec &t : m_tools)
+        if (!t.humanPreview)
+            out.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function")},
+                                   {QStringLiteral("function"),
+                                    QJsonObject{{QStringLiteral("name"), t.name},
+                                                {QStringLiteral("description"), t.description},
+                                                {QStringLiteral("parameters"), t.inputSchema}}}});
+    return out;
+}
+
+QJsonArray McpToolDispatcher::toolsListForOpenAi() const
+{
+    QJsonArray out;
+    for (const ToolSpec &t : m_tools)
+        if (!t.humanPreview)
+            out.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function")},
+                                   {QStringLiteral("name"), t.name},
+                                   {QStringLiteral("description"), t.description},
+                                   {QStringLiteral("parameters"), strictParameters(t)},
+                                   {QStringLiteral("strict"), true}});
+    return out;
+}
+
+QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &args)
+{
+    // Element ids in arguments are normalised here once the element tools exist.
+    if (responsiveWaitActive()) {
+        audit(caller, tool, args, QStringLiteral("busy: another tool call is waiting"), QStringLiteral("denied"), {});
+        return mcpError(QStringLiteral("Busy: another Vorpix tool call is still running (it is waiting for the UI). "
+                                       "Retry this call in a moment."));
+    }
+    const bool outermost = ++m_depth == 1;
+    if (outermost)
+        enterWatchdog(tool);
+    struct Exit {
+        McpToolDispatcher *d;
+        bool outermost;
+        ~Exit()
+        {
+            if (outermost)
+                leaveWatchdog();
+            --d->m_depth;
+        }
+    } exit{this, outermost};
+    return runGatesAndTool(caller, tool, args);
+}
+
+QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &args)
+{
+    const ToolSpec *spec = find(tool);
+    if (!spec) {
+        const QJsonObject result = mcpError(QStringLiteral("Unknown tool: ") + tool);
+        audit(caller, tool, args, QStringLiteral("unknown tool"), QStringLiteral("error"), {});
+        return result;
+    }
+    auto refuse = [&](const QString &detail, const QString &text) {
+        audit(caller, tool, args, detail, QStringLiteral("denied"), {});
+        return mcpError(text);
+    };
+    if (spec->screen && !readConfigBool("ai/mcpAllowScreenshot", true))
+        return refuse(QStringLiteral("screenshot disabled by user"),
+                      QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 on "
+                                     "Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that."));
+    if (spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
+        return refuse(QStringLiteral("recording disabled by user"),
+                      QStringLiteral("Screen RECORDING via AI is disabled (this one is OFF out of the box — recording "
+                                     "continuously captures the screen, which is a different privacy weight than a "
+                                     "single screenshot). Ask the user to turn on 「允许 AI 录屏」 on Vorpix's 「MCP 接入」 "
+                                     "page (「安全门控」 section). Stopping a running recording (recording_stop) still "
+                                     "works either way."));
+    if (tool == QLatin1String("delete_shot") && !readConfigBool("ai/mcpAllowDelete", true))
+        return refuse(QStringLiteral("delete disabled by user"),
+                      QStringLiteral("Delete via AI is disabled by the user. Ask them to turn on 「允许 AI 删除历史记录」 "
+                                     "on Vorpix's 「MCP 接入」 page if they want you to delete shots."));
+
+    bool lockedMode = false;
+    if (spec->kind == 2) {
+        if (!readConfigBool("ai/mcpAllowAutomation", true))
+            return refuse(QStringLiteral("automation disabled by user"),
+                          QStringLiteral("Mouse/keyboard automation via AI is disabled by the user. Ask them to turn on "
+                                         "「允许 AI 控制鼠标键盘」 on Vorpix's 「MCP 接入」 page (「鼠键自动化」 section). "
+                                         "Read-only tools (screenshots, list_ui_elements) still work."));
+        if (!readConfigBool("ai/mcpAutomationAlwaysAllow", true)
+            && readConfigLongLong("ai/mcpAutomationArmedUntil", 0) <= QDateTime::currentSecsSinceEpoch())
+            return refuse(QStringLiteral("not armed"),
+                          QStringLiteral("Automation is not armed. Ask the user to open Vorpix's 「MCP 接入」 page, "
+                                         "「鼠键自动化」 section, and click 「立即授权」 (a time-limited grant) or turn on "
+                                         "「始终允许（不限时）」 — then retry; retrying before that is refused the same "
+                                         "way. The user can press Ctrl+Alt+Esc anytime to abort."));
+        UserPresenceService &presence = UserPresenceService::instance();
+        presence.ensureTracking();
+        if (readConfigBool("ai/mcpYieldToUser", true)) {
+            const int window = std::clamp(readConfigInt("ai/mcpYieldWindowMs", 2500), 300, 600000);
+            presence.setYieldWindowMs(window);
+            if (presence.shouldYield(window)) {
+                presence.noteYielded();
+                const qint64 since = presence.msSinceLastUserInput();
+                const qint64 streak = presence.yieldStreakMs();
+                const qint64 giveUp = std::clamp(readConfigInt("ai/mcpYieldGiveUpMs", 120000), 10000, 3600000);
+                audit(caller, tool, args, QStringLiteral("yielded to user"), QStringLiteral("denied"), {});
+                QJsonObject result;
+                if (streak >= giveUp) {
+                    result = mcpError(
+                        QStringLiteral("Yielded: the user has been actively using the mouse/keyboard for %1 s in a "
+                                       "row (last input %2 ms ago) — they are probably doing something themselves. "
+                                       "Pause the task: tell the user in one short sentence that you are waiting for "
+                                       "them to finish, and continue when they reply. Do not keep polling.")
+                            .arg(streak / 1000)
+                            .arg(since));
+                } else {
+                    result = mcpError(
+                        QStringLiteral("Yielded: the user is using the mouse/keyboard right now (last input %1 ms "
+                                       "ago), so automation is paused. This is a TEMPORARY pause, not a failure — do "
+                                       "not end your turn or ask the user about it. Call get_presence_state with "
+                                       "{\"wait_until_idle_ms\":20000}: it returns as soon as the user stops. Then "
+                                       "re-send this same call. Read-only tools (screenshot / list_ui_elements) keep "
+                                       "working meanwhile.")
+                            .arg(since));
+                    result.insert(QStringLiteral("retry_after_ms"), qint64(window) - since);
+                }
+                result.insert(QStringLiteral("yield_streak_ms"), double(streak));
+                return result;
+            }
+        }
+        presence.clearYieldStreak();
+        presence.noteAutomationActivity();
+        const bool secure = automation::isSecureContext();
+        mcplock::Input input;
+        input.locked = platform::isSessionLocked();
+        if (input.locked) {
+            input.allowWhileLocked = readConfigBool(mcplock::kConfigKey, false);
+            input.tool = tool;
+            input.args = args;
+            input.secureKind = secure ? automation::lastSecureKind() : 0;
+            input.origin = mcplock::currentOrigin();
+        }
+        const mcplock::Decision decision = mcplock::decide(input);
+        switch (decision) {
+        case mcplock::Decision::AllowedWhileLocked:
+            lockedMode = true;
+            break;
+        case mcplock::Decision::SwitchOff:
+        case mcplock::Decision::CallerNotRemote:
+        case mcplock::Decision::ToolNotAllowed: {
+            QString reason;
+            mcplock::usableWhileLocked(tool, args, &reason);
+            const QString part = decision == mcplock::Decision::SwitchOff ? QStringLiteral("locked-mode switch is off")
+                                 : decision == mcplock::Decision::CallerNotRemote
+                                     ? QStringLiteral("caller is not remote (%1)")
+                                           .arg(mcplock::originKey(input.origin))
+                                     : reason;
+            return refuse(QStringLiteral("screen locked: %1").arg(part),
+                          mcplock::rejectionText(decision, tool, reason));
+        }
+        default:
+            break;
+        }
+        if (!lockedMode && secure) {
+            const QString why = automation::lastSecureReason();
+            return refuse(
+                QStringLiteral("secure focus: ") + why,
+                QStringLiteral(
+                    "Automation rejected: a sensitive/system window currently has focus — %1. Retrying alone will NOT "
+                    "clear this; the window has to go away first. If it is the Start menu, Search or Notification "
+                    "Centre, press Esc or ask the user to click on the desktop; if it is a UAC prompt or the lock "
+                    "screen, only the user can dismiss it. Poll get_presence_state to see when input is free again "
+                    "instead of blind-retrying. NOTE: background mode (background_*) does NOT help here — it can only "
+                    "drive apps that IT launched via background_launch, not whatever is on the user's desktop. "
+                    "Read-only tools (screenshot_window / list_ui_elements) still work meanwhile.")
+                    .arg(why));
+        }
+    }
+
+    const ActionOverlayHooks &marker = actionOverlayHooks();
+    if (spec->screen && marker.hide)
+        marker.hide();
+    bool markerShown = false;
+    if (spec->kind == 2 && marker.show && readConfigBool("ai/mcpShowActionOverlay", true)) {
+        const ActionDescription desc = describeAction(tool, args);
+        if (desc.show) {
+            marker.show(desc.rect, desc.point, desc.verb, desc.detail);
+            markerShown = true;
+        }
+    }
+
+    const qint64 startMs = UserPresenceService::nowMs();
+    const auto handler = spec->handler; // a handler may re-register its own tool
+    QJsonObject result;
+    QString exceptionText;
+    try {
+        if (!handler)
+            throw std::runtime_error("the tool has no handler");
+        result = handler(args);
+    } catch (const std::exception &e) {
+        exceptionText = QStringLiteral("Internal exception: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        exceptionText = QStringLiteral("Internal exception (unknown)");
+    }
+    if (!exceptionText.isEmpty()) {
+        result = mcpError(exceptionText);
+        if (markerShown && marker.result)
+            marker.result(false, QStringLiteral("异常"));
+        audit(caller, tool, args, summarizeForAudit(result), QStringLiteral("error"), result);
+        return result;
+    }
+
+    // Re-read: the handler may have registered tools and moved the registry.
+    spec = find(tool);
+    const int kind = spec ? spec->kind : 0;
+    const bool locked = platform::isSessionLocked();
+    const QString note = mcplock::readOnlyNoteWhileLocked(tool);
+    if (!note.isEmpty() && !result.value(QStringLiteral("isError")).toBool() && locked) {
+        QJsonArray content = result.value(QStringLiteral("content")).toArray();
+        content.append(textContent(note));
+        result.insert(QStringLiteral("content"), content);
+    }
+    const bool isError = result.value(QStringLiteral("isError")).toBool();
+    const bool denied = result.value(QStringLiteral("_denied")).toBool();
+    result.remove(QStringLiteral("_denied"));
+    const bool refused = denied || (isError && looksLikeRefusal(result));
+    if (markerShown && marker.result)
+        marker.result(!isError, isError ? QStringLiteral("失败") : QString());
+    if (kind == 2 && !isError && !denied)
+        UserPresenceService::instance().noteFocusAnchor(startMs);
+    const QString verdict = refused ? QStringLiteral("denied") : isError ? QStringLiteral("error") : QStringLiteral("auto");
+    QString detail = summarizeForAudit(result);
+    if (lockedMode)
+        detail.prepend(QStringLiteral("[screen locked] "));
+    audit(caller, tool, args, detail, verdict, result);
+    // The acted element's name goes to the workflow recorder once it exists.
+    result.remove(QLatin1String(kActedElementKey));
+    return result;
 }
 
 } // namespace vorpix

@@ -1,18 +1,50 @@
 #pragma once
 
+#include "app/singleton.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace vorpix {
 
-// The tool dispatcher of the MCP server. So far only its hook record for the on-screen
-// marker of desktop actions, which the start function fills with the operations of
-// the action overlay; the dispatcher itself, its tools and its gates come with the
-// MCP server core.
-class McpToolDispatcher {
+// One MCP tool: what clients see of it and the handler that runs it.
+struct ToolSpec {
+    QString name;
+    QString description;
+    QJsonObject inputSchema;
+    int kind = 0; // 0 reads, 1 changes state without driving the desktop, 2 drives the desktop
+    std::function<QJsonObject(const QJsonObject &args)> handler;
+    bool screen = false;      // captures the screen: screenshot switch, marker hidden first
+    bool recording = false;   // starts a screen recording: recording switch
+    bool destructive = false; // "destructiveHint" of kind 1
+    bool imageOutput = false; // accepts "max_edge" and "image_format"
+    bool humanPreview = false; // images for a person watching; left out of the chat catalogues
+};
+
+// Tests: how often the watchdog of a running call looks, and after how long it warns.
+void setDispatchWatchdogTimingForTesting(int beatMs, int warnMs);
+
+ToolSpec destructive(ToolSpec spec);
+ToolSpec humanPreview(ToolSpec spec);
+ToolSpec withImageOutput(ToolSpec spec);
+
+// The registry of every MCP tool of the main program and the only road by which one
+// runs. Tool families register their specifications at start (registerBuiltinTools);
+// the bridge, the AI chat and the workflow player call dispatch(), which applies the
+// user's permission gates in a fixed order, runs the handler on the GUI thread,
+// strips the private result keys and writes one audit row per call.
+class McpToolDispatcher : public QObject, public Singleton<McpToolDispatcher> {
+    Q_OBJECT
+    friend class Singleton<McpToolDispatcher>;
+
 public:
     // The marker of desktop actions; an empty callback is not called.
     struct ActionOverlayHooks {
@@ -27,6 +59,72 @@ public:
     // Replaces all four marker callbacks; members left empty become empty.
     static void setActionOverlayHooks(ActionOverlayHooks hooks);
     static ActionOverlayHooks &actionOverlayHooks();
+
+    // Text recognition lent by the main program: the lines of an image, waited for
+    // at most `timeoutMs`. True when the engine answered (the list may be empty).
+    struct OcrTextBox {
+        QString text;
+        QRect rect; // pixels of the given image
+    };
+    using OcrHook = std::function<bool(const QPixmap &image, QList<OcrTextBox> *boxes, QString *error, int timeoutMs)>;
+    static void setOcrHook(OcrHook hook);
+    static OcrHook &ocrHook();
+
+    void registerTool(ToolSpec spec);
+    bool hasTool(const QString &name) const;
+    bool isHumanPreview(const QString &name) const;
+    bool pinShotConnected() const;
+    void registerBuiltinTools();
+    QJsonObject errorResult(const QString &text) const;
+    int depth() const { return m_depth; }
+
+    // Catalogues, in registration order.
+    QJsonArray toolsList() const;
+    QJsonArray toolsListForClaude() const;
+    QJsonArray toolsListForOpenAiChat() const;
+    QJsonArray toolsListForOpenAi() const;
+
+    // Shrinks (max_edge) or re-encodes (image_format) the images of a result, with a
+    // note per shrunk image; other content and members stay.
+    static QJsonObject applyImageOutputOptions(const QJsonObject &result, const QJsonObject &args);
+
+    // Never throws; refusals and failures are results with "isError".
+    QJsonObject dispatch(const QString &caller, const QString &tool, const QJsonObject &args);
+
+    // The screenshot history as MCP resources. Both are audited; a read needs the
+    // screenshot switch, and without it the list leaves out recognised text.
+    QJsonArray resourcesList(int limit, const QString &caller = QStringLiteral("external_mcp"));
+    QJsonObject resourceRead(const QString &uri, const QString &caller = QStringLiteral("external_mcp"));
+
+    // One audit row (screen previews of one caller share one).
+    void audit(const QString &caller, const QString &tool, const QJsonObject &args, const QString &detail,
+               const QString &verdict, const QJsonObject &result);
+    QString summarizeForAudit(const QJsonObject &result) const;
+    static QByteArray auditThumbFrom(const QJsonObject &result);
+    // The arguments as the audit stores them: typed and clipboard texts as their
+    // length only, the whole cut to 300 characters plus "…".
+    static QString auditParams(const QString &tool, const QJsonObject &args);
+
+    // The dispatcher's own reader of "config.ini", re-read at most every 200 ms.
+    static bool readConfigBool(const char *key, bool def);
+    static int readConfigInt(const char *key, int def);
+    static qint64 readConfigLongLong(const char *key, qint64 def);
+    // Tests: forget the settings read so far (the file is read again at once).
+    static void resyncConfigForTesting();
+
+Q_SIGNALS:
+    void pinShotRequested(qint64 id, QPixmap pixmap);
+
+private:
+    McpToolDispatcher() = default;
+    ~McpToolDispatcher() override = default;
+    const ToolSpec *find(const QString &name) const;
+    QJsonObject runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &args);
+    QJsonObject presenceState(const QJsonObject &args);
+
+    int m_depth = 0;
+    std::vector<ToolSpec> m_tools;
+    bool m_builtinsRegistered = false;
 };
 
 } // namespace vorpix

@@ -40,6 +40,13 @@ public:
     // Asks the window manager to raise and activate the window (restoring it when
     // minimised). The change happens asynchronously.
     virtual void requestActivate(quint64 id) = 0;
+    // Asks the window manager to change the window's state; false when the request
+    // could not be sent (the change itself happens asynchronously). Close asks the
+    // window's program, which may decline.
+    enum class StateRequest { Maximize, Minimize, Restore, Close, TopmostOn, TopmostOff };
+    virtual bool requestState(quint64 id, StateRequest request) = 0;
+    // Asks the window manager to move and size the window's frame (native pixels).
+    virtual bool requestMoveResize(quint64 id, const QRect &frame) = 0;
     // The top-level window under a native point: 0 for the bare desktop.
     virtual quint64 windowAt(const QPoint &nativePoint) = 0;
     // True when the window's program does not answer the window manager's ping

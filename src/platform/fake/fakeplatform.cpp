@@ -162,6 +162,35 @@ quint64 FakeWindows::focusWindow()
     return focus ? focus() : active;
 }
 
+bool FakeWindows::requestState(quint64 id, StateRequest request)
+{
+    QMutexLocker lock(&mutex);
+    stateRequests.append({id, request});
+    for (WindowProps &w : windowList) {
+        if (w.id != id)
+            continue;
+        if (request == StateRequest::Minimize)
+            w.minimized = true;
+        else if (request == StateRequest::Restore || request == StateRequest::Maximize)
+            w.minimized = false;
+        return true;
+    }
+    return false;
+}
+
+bool FakeWindows::requestMoveResize(quint64 id, const QRect &frame)
+{
+    QMutexLocker lock(&mutex);
+    moves.append({id, frame});
+    for (WindowProps &w : windowList) {
+        if (w.id == id) {
+            w.frameRect = frame;
+            return true;
+        }
+    }
+    return false;
+}
+
 void FakeWindows::requestActivate(quint64 id)
 {
     QMutexLocker lock(&mutex);

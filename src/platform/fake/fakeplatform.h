@@ -89,6 +89,8 @@ public:
     quint64 activeWindow() override { return active; }
     quint64 focusWindow() override;
     void requestActivate(quint64 id) override;
+    bool requestState(quint64 id, StateRequest request) override;
+    bool requestMoveResize(quint64 id, const QRect &frame) override;
     quint64 windowAt(const QPoint &nativePoint) override;
     bool isHung(quint64 id, int) override { return hung.contains(id); }
     QImage paintWindow(quint64 id) override;
@@ -108,6 +110,8 @@ public:
     std::function<QImage(quint64)> painter;
     bool activationWorks = true;
     QList<quint64> activations;
+    QList<QPair<quint64, StateRequest>> stateRequests; // every requestState, in order
+    QList<QPair<quint64, QRect>> moves;                // every requestMoveResize, in order
     mutable QMutex mutex;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/inputinjector.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbkeys.h"
+#include "platform/userinputwatch.h"
 #include "platform/xcb/xcbsupport.h"
 
 #include <xcb/xtest.h>
@@ -81,6 +82,8 @@ private:
     {
         xcb_connection_t *c = m_conn->get();
         const xcb_window_t root = type == XCB_MOTION_NOTIFY ? m_conn->root() : XCB_NONE;
+        if (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE)
+            noteOwnInjectedInput();
         xcb_generic_error_t *err =
             xcb_request_check(c, xcb_test_fake_input_checked(c, type, detail, XCB_CURRENT_TIME, root, x, y, 0));
         if (err) {

@@ -173,6 +173,22 @@ public:
         return focus <= XCB_INPUT_FOCUS_POINTER_ROOT ? 0 : focus;
     }
 
+    // An EWMH request to the window manager about window `w`.
+    void sendToRoot(xcb_window_t w, xcb_atom_t type, std::initializer_list<uint32_t> data)
+    {
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = type;
+        int i = 0;
+        for (uint32_t v : data)
+            ev.data.data32[i++] = v;
+        xcb_send_event(m_conn->get(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&ev));
+    }
+
     void requestActivate(quint64 id) override
     {
         if (!ok() || !id)
@@ -193,6 +209,52 @@ public:
         xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&ev));
         m_conn->sync();
+    }
+
+    bool requestState(quint64 id, StateRequest request) override
+    {
+        if (!ok() || !id)
+            return false;
+        xcb_connection_t *c = m_conn->get();
+        const xcb_window_t w = xcb_window_t(id);
+        switch (request) {
+        case StateRequest::Minimize:
+            sendToRoot(w, atom(c, "WM_CHANGE_STATE"), {kWmStateIconic});
+            break;
+        case StateRequest::Maximize:
+            if (property32(c, w, atom(c, "WM_STATE"), atom(c, "WM_STATE")).value(0) == kWmStateIconic)
+                xcb_map_window(c, w);
+            sendToRoot(w, atom(c, "_NET_WM_STATE"),
+                       {1, atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+            break;
+        case StateRequest::Restore:
+            if (property32(c, w, atom(c, "WM_STATE"), atom(c, "WM_STATE")).value(0) == kWmStateIconic)
+                xcb_map_window(c, w);
+            sendToRoot(w, atom(c, "_NET_WM_STATE"),
+                       {0, atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+            break;
+        case StateRequest::Close:
+            sendToRoot(w, atom(c, "_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2});
+            break;
+        case StateRequest::TopmostOn:
+        case StateRequest::TopmostOff:
+            sendToRoot(w, atom(c, "_NET_WM_STATE"),
+                       {request == StateRequest::TopmostOn ? 1u : 0u, atom(c, "_NET_WM_STATE_ABOVE"), 0, 2});
+            break;
+        }
+        return m_conn->sync();
+    }
+
+    bool requestMoveResize(quint64 id, const QRect &frame) override
+    {
+        if (!ok() || !id || frame.isEmpty())
+            return false;
+        xcb_connection_t *c = m_conn->get();
+        // Gravity "static" off, x/y/width/height given, from a pager-like tool.
+        const uint32_t flags = (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
+        sendToRoot(xcb_window_t(id), atom(c, "_NET_MOVERESIZE_WINDOW"),
+                   {flags, uint32_t(frame.x()), uint32_t(frame.y()), uint32_t(frame.width()), uint32_t(frame.height())});
+        return m_conn->sync();
     }
 
     quint64 windowAt(const QPoint &p) override

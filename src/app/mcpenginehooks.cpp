@@ -1,0 +1,89 @@
+#include "app/mcpenginehooks.h"
+
+#include "desktop/userpresenceservice.h"
+#include "ocr/ocrservice.h"
+#include "widgets/toastnotification.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace vorpix::mcphooks {
+
+namespace {
+
+// Shared by the waiting call and both callbacks, so a late callback writes into
+// live memory.
+struct OcrCompletion {
+    QList<McpToolDispatcher::OcrTextBox> boxes;
+    QString error;
+    bool ok = false;
+    bool done = false;
+};
+
+} // namespace
+
+bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTextBox> *boxes, QString *error,
+                            int timeoutMs)
+{
+    auto state = std::make_shared<OcrCompletion>();
+    QEventLoop loop;
+    QPointer<QEventLoop> weakLoop(&loop);
+    OcrService::instance().recognizeWithBoxes(
+        image,
+        [state, weakLoop](const QList<OcrService::TextBox> &found) {
+            for (const OcrService::TextBox &b : found)
+                state->boxes.append({b.text, b.rect});
+            state->ok = true;
+            state->done = true;
+            if (weakLoop)
+                weakLoop->quit();
+        },
+        [state, weakLoop](const QString &text) {
+            state->error = text;
+            state->done = true;
+            if (weakLoop)
+                weakLoop->quit();
+        });
+    if (!state->done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // The service offers no cancellation yet; a late answer lands in `state` only.
+    if (boxes)
+        *boxes = state->boxes;
+    if (error)
+        *error = state->done ? state->error : QStringLiteral("OCR timeout");
+    return state->ok;
+}
+
+QString yieldSecondsText(int windowMs)
+{
+    return windowMs % 1000 == 0 ? QString::number(windowMs / 1000) : QString::number(windowMs / 1000.0, 'f', 1);
+}
+
+void install(McpToolDispatcher::ActionOverlayHooks overlay)
+{
+    McpToolDispatcher::setOcrHook(&recognizeBoxesBlocking);
+    const auto yielding = overlay.yielding;
+    McpToolDispatcher::setActionOverlayHooks(std::move(overlay));
+    // While automation steps back for the user, the marker and a notice say so.
+    UserPresenceService &presence = UserPresenceService::instance();
+    QObject::connect(&presence, &UserPresenceService::yieldingStarted, &presence, [yielding] {
+        if (yielding)
+            yielding(true);
+        const int window = UserPresenceService::instance().yieldWindowMs();
+        ToastNotification::notify(QStringLiteral("已暂停 AI 操作"),
+                                  QStringLiteral("检测到你在操作 · 停手约 %1 秒后自动继续").arg(yieldSecondsText(window)),
+                                  window + 100);
+    });
+    QObject::connect(&presence, &UserPresenceService::yieldingEnded, &presence, [yielding] {
+        if (yielding)
+            yielding(false);
+        ToastNotification::notify(QStringLiteral("已恢复"), QStringLiteral("AI 可以继续操作了"), 1800);
+    });
+}
+
+} // namespace vorpix::mcphooks

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "mcp/mcptooldispatcher.h"
+
+namespace vorpix::mcphooks {
+
+// Recognises the text lines of an image through the OCR service and waits for them
+// in a nested event loop, at most `timeoutMs`; a late answer of the engine after the
+// wait is dropped safely. The error is "OCR timeout" when the engine did not answer.
+bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTextBox> *boxes, QString *error,
+                            int timeoutMs);
+
+// The yield window in seconds as the pause notice says it: "2" for 2000, "2.5" for 2500.
+QString yieldSecondsText(int windowMs);
+
+// Lends the tools the OCR engine and the action marker, and shows the marker's and a
+// notice's paused state while automation steps back for the user. Called once by
+// the start function of the interactive program.
+void install(McpToolDispatcher::ActionOverlayHooks overlay);
+
+} // namespace vorpix::mcphooks

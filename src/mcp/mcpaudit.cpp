@@ -1,0 +1,126 @@
+// The audit of MCP calls: one row per call in the history's "mcp_audit" table.
+
+#include "mcp/mcptooldispatcher.h"
+
+#include "history/storageservice.h"
+#include "mcp/mcplock.h"
+#include "mcp/mcptools.h"
+#include "mcp/screenpreview.h"
+#include "platform/session.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonDocument>
+#include <QStringList>
+
+namespace vorpix {
+
+namespace {
+
+// Tools whose arguments carry text the user may not want kept: typed passwords,
+// clipboard contents. The audit keeps only their length.
+bool carriesPrivateText(const QString &tool)
+{
+    static const QStringList tools{QStringLiteral("type_text"), QStringLiteral("type_into_element"),
+                                   QStringLiteral("background_type"), QStringLiteral("clipboard_set"),
+                                   QStringLiteral("set_element_value")};
+    return tools.contains(tool);
+}
+
+// Who is calling: the caller string and the client's launching chain, so that the
+// separate connections of one client's previews land in one row.
+QString previewCallerKey(const QString &caller)
+{
+    return caller + QLatin1Char('|') + hostguard::describeChain(mcptools::callerHostChain());
+}
+
+} // namespace
+
+QString McpToolDispatcher::auditParams(const QString &tool, const QJsonObject &args)
+{
+    QJsonObject shown = args;
+    if (carriesPrivateText(tool)) {
+        for (const char *key : {"text", "value"}) {
+            const QJsonValue v = shown.value(QLatin1String(key));
+            if (v.isString())
+                shown.insert(QLatin1String(key), mcptools::redactedTyping(v.toString()));
+        }
+    }
+    QString params = QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+    if (params.size() > 300)
+        params = params.left(300) + QStringLiteral("…");
+    return params;
+}
+
+QString McpToolDispatcher::summarizeForAudit(const QJsonObject &result) const
+{
+    QStringList parts;
+    const QJsonArray content = result.value(QStringLiteral("content")).toArray();
+    for (const QJsonValue &v : content) {
+        const QJsonObject item = v.toObject();
+        const QString type = item.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("image"))
+            parts << item.value(QStringLiteral("mimeType")).toString();
+        else if (type == QLatin1String("text"))
+            parts << item.value(QStringLiteral("text")).toString().left(120).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    QString summary = parts.join(QStringLiteral(" · "));
+    if (summary.size() > 200)
+        summary = summary.left(200) + QStringLiteral("…");
+    return summary.isEmpty() ? QStringLiteral("ok") : summary;
+}
+
+QByteArray McpToolDispatcher::auditThumbFrom(const QJsonObject &result)
+{
+    if (!readConfigBool("ai/mcpAuditKeepImages", false))
+        return {};
+    const QJsonArray content = result.value(QStringLiteral("content")).toArray();
+    for (const QJsonValue &v : content) {
+        const QJsonObject item = v.toObject();
+        if (item.value(QStringLiteral("type")).toString() != QLatin1String("image"))
+            continue;
+        const QByteArray bytes = QByteArray::fromBase64(item.value(QStringLiteral("data")).toString().toLatin1());
+        QImage image;
+        if (bytes.isEmpty() || !image.loadFromData(bytes))
+            continue;
+        if (image.width() > 240 || image.height() > 240)
+            image = image.scaled(240, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+    return {};
+}
+
+void McpToolDispatcher::audit(const QString &caller, const QString &tool, const QJsonObject &args,
+                              const QString &detail, const QString &verdict, const QJsonObject &result)
+{
+    StorageService &store = StorageService::instance();
+    const QString params = auditParams(tool, args);
+    McpAuditMeta meta;
+    meta.origin = mcplock::originKey(mcplock::currentOrigin());
+    meta.locked = platform::isSessionLocked();
+    meta.frames = 0;
+    if (tool != QLatin1String("screen_preview")) {
+        store.insertMcpAudit(caller, tool, params, detail, verdict, auditThumbFrom(result), meta);
+        return;
+    }
+    const screenpreview::Frame frame{previewCallerKey(caller), meta.origin, meta.locked, verdict,
+                                     QDateTime::currentDateTime()};
+    const QByteArray thumb = auditThumbFrom(result);
+    screenpreview::merger().record(
+        frame, detail,
+        [&](const screenpreview::Session &session, const QString &text) {
+            McpAuditMeta rowMeta = meta;
+            rowMeta.frames = session.frames;
+            return store.insertMcpAudit(caller, tool, params, text, verdict, thumb, rowMeta);
+        },
+        [&](const screenpreview::Session &session, const QString &text) {
+            store.updateMcpAuditMerged(session.auditId, text, session.lastAt, session.frames);
+        });
+}
+
+} // namespace vorpix

@@ -1,0 +1,280 @@
+#include "mcp/mcpbridge.h"
+
+#include "app/application.h"
+#include "app/checkedfile.h"
+#include "app/localsockets.h"
+#include "app/logger.h"
+#include "mcp/hostguard.h"
+#include "mcp/mcplock.h"
+#include "mcp/mcpproto.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "platform/session.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRandomGenerator64>
+#include <QTimer>
+
+#include <optional>
+
+#include <unistd.h>
+
+namespace vorpix {
+
+namespace {
+
+const char kOriginProperty[] = "vorpix_callerOrigin";
+const char kConnectionProperty[] = "vorpix_connectionId";
+const char kChainProperty[] = "vorpix_peerChain";
+quint64 g_nextConnectionId = 0;
+std::optional<uint> g_expectedUidOverride;
+
+} // namespace
+
+McpBridge::~McpBridge()
+{
+    stop();
+}
+
+uint McpBridge::expectedPeerUid()
+{
+    return g_expectedUidOverride.value_or(uint(::geteuid()));
+}
+
+void McpBridge::setExpectedPeerUidForTesting(uint uid)
+{
+    g_expectedUidOverride = uid;
+}
+
+void McpBridge::clearExpectedPeerUidForTesting()
+{
+    g_expectedUidOverride.reset();
+}
+
+QString McpBridge::socketName()
+{
+    return mcpproto::socketName();
+}
+
+QString McpBridge::socketPath(QString *error)
+{
+    return localsockets::socketPath(socketName(), error);
+}
+
+bool McpBridge::writeToken()
+{
+    QByteArray raw(32, Qt::Uninitialized);
+    QRandomGenerator64::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
+    m_token = raw.toHex();
+    QString error;
+    // Owner-only from the first byte: the token is what lets a client drive the desktop.
+    const bool ok = checkedfile::write(Application::dataPath() + QLatin1Char('/') + mcpproto::bridgeTokenFileName(),
+                                       m_token, &error, checkedfile::Existing::Replace, 0600);
+    if (!ok)
+        qCWarning(vpService).noquote() << "McpBridge · token not written ·" << error;
+    return ok;
+}
+
+void McpBridge::start()
+{
+    if (m_server)
+        return;
+    QString error;
+    const QString path = socketPath(&error);
+    if (path.isEmpty()) {
+        qCCritical(vpService).noquote() << "McpBridge listen FAILED · no safe socket folder ·" << error;
+        return;
+    }
+    auto *server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        QLocalSocket probe;
+        probe.connectToServer(path, QIODevice::ReadWrite);
+        if (probe.waitForConnected(150)) {
+            probe.disconnectFromServer();
+            qCWarning(vpService).noquote() << QStringLiteral("McpBridge: 已有活 bridge 占用 %1 — 跳过重复监听").arg(path);
+            delete server;
+            return;
+        }
+        localsockets::removeStaleSocket(path);
+        if (!server->listen(path)) {
+            qCCritical(vpService).noquote()
+                << QStringLiteral("McpBridge listen FAILED(清陈旧套接字后仍失败)· %1 · %2").arg(path, server->errorString());
+            delete server;
+            return;
+        }
+    }
+    // The token is written only once this instance owns the socket: a duplicate
+    // start must not replace the token of the bridge that is really listening.
+    if (!writeToken()) {
+        qCCritical(vpService).noquote() << "McpBridge: 写鉴权令牌失败,不启动 bridge";
+        server->close();
+        delete server;
+        return;
+    }
+    m_server = server;
+    connect(m_server, &QLocalServer::newConnection, this, &McpBridge::onNewConnection);
+    qCInfo(vpService).noquote() << "McpBridge listening ·" << path;
+    writeToolCatalog();
+}
+
+void McpBridge::stop()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    m_server->deleteLater();
+    m_server = nullptr;
+}
+
+void McpBridge::writeToolCatalog()
+{
+    const QString path = Application::dataPath() + QStringLiteral("/mcp-tools.json");
+    const QByteArray json =
+        QJsonDocument(QJsonObject{{QStringLiteral("tools"), McpToolDispatcher::instance().toolsList()}})
+            .toJson(QJsonDocument::Compact);
+    QString error;
+    if (checkedfile::write(path, json, &error))
+        qCInfo(vpService).noquote() << QStringLiteral("McpBridge · 工具目录快照已写 · %1").arg(path);
+    else
+        qCWarning(vpService).noquote() << QStringLiteral("McpBridge · 写工具目录快照失败 · %1").arg(path) << error;
+}
+
+void McpBridge::onNewConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        localsockets::PeerCredentials peer;
+        const bool known = localsockets::peerCredentials(socket->socketDescriptor(), &peer);
+        // The folder is private already; the credential check also holds when it is not.
+        if (!known || uint(peer.uid) != expectedPeerUid()) {
+            qCWarning(vpService).noquote() << "McpBridge · connection of another user refused · uid"
+                                           << (known ? QString::number(peer.uid) : QStringLiteral("?"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const platform::LocalSocketPeer session = platform::localSocketPeer(socket->socketDescriptor());
+        const quint32 own = platform::currentSessionId();
+        const mcplock::CallerOrigin origin = mcplock::classifyOrigin(session.ok, session.sessionId, own);
+        socket->setProperty(kOriginProperty, int(origin));
+        socket->setProperty(kConnectionProperty, ++g_nextConnectionId);
+        // The caller's chain as this side sees it, from the peer's process id.
+        socket->setProperty(kChainProperty, hostguard::chainToJson(hostguard::buildHostChainFromProc(quint64(peer.pid))));
+        qCInfo(vpService).noquote() << QStringLiteral("McpBridge · 新连接 · 对端 pid=%1 会话=%2 · 本进程会话=%3 · 来源=%4")
+                                           .arg(peer.pid)
+                                           .arg(session.ok ? QString::number(session.sessionId) : QStringLiteral("?"))
+                                           .arg(own)
+                                           .arg(mcplock::originKey(origin));
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            // Complete lines wait while a call runs; they may not pile up without bound.
+            if (buffer->size() > 4 * kMaxLineBytes) {
+                qCWarning(vpService).noquote() << "McpBridge · too much unread input, connection closed";
+                buffer->clear();
+                socket->abort();
+                return;
+            }
+            drain(socket, buffer);
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void McpBridge::reply(QLocalSocket *socket, const QJsonObject &object)
+{
+    socket->write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    socket->flush();
+}
+
+void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray> &buffer)
+{
+    const QPointer<QLocalSocket> socket(socketPtr);
+    for (;;) {
+        if (!socket)
+            return;
+        const qsizetype lf = buffer->indexOf('\n');
+        if (lf < 0) {
+            // A line without its end may not grow without bound.
+            if (buffer->size() > kMaxLineBytes) {
+                qCWarning(vpService).noquote() << "McpBridge · request line too long, connection closed";
+                buffer->clear();
+                reply(socket, mcpproto::makeError(QStringLiteral("Refused: the request line is longer than %1 bytes.")
+                                                      .arg(kMaxLineBytes)));
+                socket->disconnectFromServer();
+            }
+            return;
+        }
+        if (McpToolDispatcher::instance().depth() > 0) {
+            QTimer::singleShot(25, socket, [this, socket, buffer] { drain(socket, buffer); });
+            return;
+        }
+        const QByteArray line = buffer->left(lf).trimmed();
+        buffer->remove(0, lf + 1);
+        if (line.isEmpty())
+            continue;
+        const QJsonObject request = QJsonDocument::fromJson(line).object();
+        const QString name = request.value(QStringLiteral("name")).toString();
+        const QJsonObject arguments = request.value(QStringLiteral("arguments")).toObject();
+        const QByteArray token = request.value(QStringLiteral("token")).toString().toLatin1();
+        if (!mcpproto::bridgeTokenMatches(m_token, token)) {
+            qCWarning(vpService).noquote() << QStringLiteral("McpBridge · 鉴权失败,已拒绝 · tool=%1").arg(name);
+            reply(socket, mcpproto::makeError(QStringLiteral(
+                              "Refused: bridge authentication failed — the MCP sidecar and the running Vorpix are from "
+                              "different installs/users, or Vorpix restarted mid-call. Restart the MCP client (it "
+                              "respawns vorpix-mcp) and retry.")));
+            Q_EMIT requestHandled(name, true);
+            continue;
+        }
+        McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+        const QString kind = request.value(QStringLiteral("kind")).toString();
+        const QVariant originProperty = socket->property(kOriginProperty);
+        const auto origin = originProperty.isValid() ? mcplock::CallerOrigin(originProperty.toInt())
+                                                     : mcplock::CallerOrigin::Unknown;
+        if (!kind.isEmpty()) {
+            QJsonObject result;
+            {
+                mcplock::CallerOriginScope originScope(origin);
+                if (kind == QLatin1String("resources/list")) {
+                    const QJsonValue limit = arguments.value(QStringLiteral("limit"));
+                    result = {{QStringLiteral("resources"),
+                               dispatcher.resourcesList(limit.isDouble() ? limit.toInt(50) : 50)}};
+                } else if (kind == QLatin1String("resources/read")) {
+                    result = dispatcher.resourceRead(arguments.value(QStringLiteral("uri")).toString());
+                } else {
+                    result = {{QStringLiteral("__error__"), QStringLiteral("Unsupported bridge kind: %1").arg(kind)}};
+                }
+            }
+            if (!socket)
+                return;
+            reply(socket, result);
+            Q_EMIT requestHandled(kind, result.contains(QStringLiteral("__error__")));
+            continue;
+        }
+        QJsonObject result;
+        {
+            const QList<hostguard::HostProc> chain = hostguard::mergeChains(
+                hostguard::chainFromJson(socket->property(kChainProperty).toJsonArray()),
+                hostguard::chainFromJson(request.value(QStringLiteral("host_chain")).toArray()));
+            mcptools::CallerHostScope hostScope(chain);
+            mcplock::CallerOriginScope originScope(origin);
+            result = dispatcher.dispatch(QStringLiteral("external_mcp"), name, arguments);
+        }
+        if (!socket)
+            return;
+        // Pictures for a person watching go out as they are; the others as the
+        // client asked for them. (Saving new images of a call to the history, with a
+        // note of their id, comes with the capture tools.)
+        if (!dispatcher.isHumanPreview(name))
+            result = McpToolDispatcher::applyImageOutputOptions(result, arguments);
+        reply(socket, result);
+        Q_EMIT requestHandled(name, result.value(QStringLiteral("isError")).toBool());
+    }
+}
+
+} // namespace vorpix

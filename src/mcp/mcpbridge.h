@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/singleton.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace vorpix {
+
+// The local socket through which outside MCP clients (the sidecar, the headless
+// stdio server) reach the running program's tools. It lives in the user's private
+// socket folder and accepts only peers of the same user; each request line carries
+// the token of "mcp-bridge.token". Requests are served one at a time on the GUI
+// thread, in arrival order, each through McpToolDispatcher::dispatch.
+class McpBridge : public QObject, public Singleton<McpBridge> {
+    Q_OBJECT
+    friend class Singleton<McpBridge>;
+
+public:
+    // Longest request line accepted; a longer one ends the connection.
+    static constexpr qsizetype kMaxLineBytes = 4 * 1024 * 1024;
+
+    // Listens, then writes the token and the tool catalogue. Nothing when listening.
+    void start();
+    void stop();
+    bool isListening() const { return m_server != nullptr; }
+    void writeToolCatalog();
+    static QString socketName();
+    // Full path of the socket; empty when the folder is unsafe.
+    static QString socketPath(QString *error = nullptr);
+    // The user whose processes may talk to the bridge, on both ends: this process's
+    // effective user. Tests name another one to see a stranger refused.
+    static uint expectedPeerUid();
+    static void setExpectedPeerUidForTesting(uint uid);
+    static void clearExpectedPeerUidForTesting();
+
+Q_SIGNALS:
+    void requestHandled(const QString &tool, bool isError);
+
+private Q_SLOTS:
+    void onNewConnection();
+
+private:
+    McpBridge() = default;
+    ~McpBridge() override;
+    bool writeToken();
+    void drain(QLocalSocket *socket, const std::shared_ptr<QByteArray> &buffer);
+    void reply(QLocalSocket *socket, const QJsonObject &object);
+
+    QLocalServer *m_server = nullptr;
+    QByteArray m_token;
+};
+
+} // namespace vorpix

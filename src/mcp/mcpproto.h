@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// What both MCP servers of the system (the sidecar vorpix-mcp and the main program's
+// headless stdio server) answer alike: protocol versions, the initialize result, the
+// usage rules, the prompts, error results, and the rules of the bridge between a
+// client and the running main program (socket name, token, time-outs).
+namespace vorpix::mcpproto {
+
+// Newest first.
+QStringList supportedProtocolVersions();
+QString protocolVersion();
+// A supported version asked for exactly is answered with itself; anything else with
+// the newest.
+QString negotiateProtocolVersion(const QString &requested);
+QJsonObject initializeResult(const QString &requested);
+QString instructionsText(bool devWorld);
+QJsonArray promptsList();
+// Empty object with *found false for an unknown name (names are case-sensitive).
+QJsonObject promptGet(const QString &name, const QJsonObject &arguments, bool *found = nullptr);
+// {"content": [{"type": "text", "text": text}], "isError": true}
+QJsonObject makeError(const QString &text);
+
+// "vorpix" or, in the development world, "vorpix-dev".
+QString serverEntryName();
+
+// The bridge's socket name (a file name inside localsockets::socketDir()).
+QString socketName();
+QString bridgeTokenFileName();
+// The token file's content, trimmed; empty when it cannot be read.
+QByteArray readBridgeToken(const QString &dataDir);
+// Constant time over equal lengths; an empty expected token never matches.
+bool bridgeTokenMatches(const QByteArray &expected, const QByteArray &presented);
+// How long a client waits for the reply line of one tool call, 30000..660000 ms.
+int bridgeReadTimeoutMs(const QString &tool, const QJsonObject &args);
+QString bridgeTimeoutText(const QString &tool, int elapsedMs, bool readOnly);
+// The first catalogue entry of that name decides; unknown names are not read-only.
+bool catalogSaysReadOnly(const QJsonArray &catalog, const QString &tool);
+
+} // namespace vorpix::mcpproto

@@ -1,0 +1,263 @@
+#include "mcp/mcpserver.h"
+
+#include "app/application.h"
+#include "app/localsockets.h"
+#include "app/logger.h"
+#include "mcp/mcpbridge.h"
+#include "mcp/mcpproto.h"
+#include "mcp/mcptooldispatcher.h"
+#include "platform/processfunctions.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+namespace vorpix {
+
+namespace {
+
+// Connects to the bridge and checks that the listener runs under our own user: a
+// socket of somebody else must never receive our token or our calls.
+bool connectToBridge(QLocalSocket &socket, int waitMs)
+{
+    const QString path = McpBridge::socketPath();
+    if (path.isEmpty())
+        return false;
+    socket.connectToServer(path, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(waitMs))
+        return false;
+    localsockets::PeerCredentials peer;
+    if (!localsockets::peerCredentials(socket.socketDescriptor(), &peer) || uint(peer.uid) != McpBridge::expectedPeerUid()) {
+        qCWarning(vpService).noquote() << "MCP · the bridge socket belongs to another user; not used";
+        socket.abort();
+        return false;
+    }
+    return true;
+}
+
+bool autoLaunchAllowed()
+{
+    QSettings settings(Application::dataPath() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    return settings.value(QStringLiteral("ai/mcpAutoLaunchGui"), true).toBool();
+}
+
+} // namespace
+
+QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments, bool autoLaunch)
+{
+    QLocalSocket socket;
+    bool connected = connectToBridge(socket, 300);
+    if (!connected && autoLaunch) {
+        qCInfo(vpService).noquote() << "MCP · bridge 未连上,mcpAutoLaunchGui=on → 静默拉起 GUI 主实例…";
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--ensure-running")});
+        QElapsedTimer wait;
+        wait.start();
+        while (!connected && wait.elapsed() < 12000) {
+            QThread::msleep(300);
+            socket.abort();
+            connected = connectToBridge(socket, 300);
+        }
+    }
+    if (!connected)
+        return mcpproto::makeError(QStringLiteral(
+            "[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。(如需 AI 调用时自动拉起,可在 "
+            "控制中心 · MCP 接入 勾选\"GUI 未运行时自动拉起\")"));
+    const QJsonObject request{
+        {QStringLiteral("name"), name},
+        {QStringLiteral("arguments"), arguments},
+        {QStringLiteral("token"), QString::fromLatin1(mcpproto::readBridgeToken(Application::dataPath()))}};
+    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    socket.flush();
+    socket.waitForBytesWritten(2000);
+    const int timeout = mcpproto::bridgeReadTimeoutMs(name, arguments);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray received;
+    while (!received.contains('\n') && clock.elapsed() < timeout) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(50, timeout - clock.elapsed()))))
+            break;
+        received.append(socket.readAll());
+    }
+    socket.disconnectFromServer();
+    const qsizetype lf = received.indexOf('\n');
+    if (lf < 0) {
+        const bool readOnly = mcpproto::catalogSaysReadOnly(McpToolDispatcher::instance().toolsList(), name);
+        return mcpproto::makeError(mcpproto::bridgeTimeoutText(name, int(clock.elapsed()), readOnly));
+    }
+    return QJsonDocument::fromJson(received.left(lf)).object();
+}
+
+McpServer::~McpServer()
+{
+    stop();
+}
+
+void McpServer::start()
+{
+    if (m_running.exchange(true))
+        return;
+    McpToolDispatcher::instance().registerBuiltinTools();
+    platform::setStdioBinaryMode();
+    connect(this, &McpServer::requestReceived, this, &McpServer::handleRequest, Qt::QueuedConnection);
+    m_readerThread = std::thread([this] { readerLoop(); });
+}
+
+void McpServer::stop()
+{
+    m_running = false;
+    if (!m_readerThread.joinable())
+        return;
+    // A reader blocked on stdin must not hold up the exit.
+    if (m_readerFinished)
+        m_readerThread.join();
+    else
+        m_readerThread.detach();
+}
+
+void McpServer::readerLoop()
+{
+    std::string line;
+    char chunk[65536];
+    while (m_running) {
+        line.clear();
+        bool gotAny = false;
+        bool ended = false;
+        // One line up to LF; a last line without LF still counts.
+        for (;;) {
+            if (!std::fgets(chunk, sizeof chunk, stdin)) {
+                ended = true;
+                break;
+            }
+            gotAny = true;
+            line.append(chunk);
+            if (!line.empty() && line.back() == '\n')
+                break;
+        }
+        if (ended && !gotAny)
+            break;
+        const QByteArray bytes = QByteArray::fromStdString(line).trimmed();
+        if (!bytes.isEmpty()) {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+            if (error.error != QJsonParseError::NoError)
+                qCWarning(vpService).noquote() << "MCP · invalid JSON line:" << error.errorString();
+            else
+                Q_EMIT requestReceived(doc);
+        }
+        if (ended)
+            break;
+    }
+    m_running = false;
+    m_readerFinished = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void McpServer::handleRequest(const QJsonDocument &doc)
+{
+    if (!doc.isObject())
+        return;
+    const QJsonObject request = doc.object();
+    const QString method = request.value(QStringLiteral("method")).toString();
+    const QJsonValue id = request.value(QStringLiteral("id"));
+    const QJsonObject params = request.value(QStringLiteral("params")).toObject();
+    qCDebug(vpService).noquote() << "MCP · request method =" << method;
+    McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+    if (method == QLatin1String("initialize")) {
+        handleInitialize(request);
+    } else if (method == QLatin1String("tools/list")) {
+        sendResponse(id, {{QStringLiteral("tools"), dispatcher.toolsList()}});
+    } else if (method == QLatin1String("tools/call")) {
+        handleToolsCall(request);
+    } else if (method == QLatin1String("resources/list")) {
+        const QJsonValue limit = params.value(QStringLiteral("limit"));
+        sendResponse(id, {{QStringLiteral("resources"), dispatcher.resourcesList(limit.isDouble() ? limit.toInt(50) : 50)}});
+    } else if (method == QLatin1String("resources/read")) {
+        const QJsonObject r = dispatcher.resourceRead(params.value(QStringLiteral("uri")).toString());
+        if (r.contains(QStringLiteral("__error__")))
+            sendError(id, -32002, r.value(QStringLiteral("__error__")).toString());
+        else
+            sendResponse(id, r);
+    } else if (method == QLatin1String("prompts/list")) {
+        sendResponse(id, {{QStringLiteral("prompts"), mcpproto::promptsList()}});
+    } else if (method == QLatin1String("prompts/get")) {
+        handlePromptsGet(request);
+    } else if (method == QLatin1String("notifications/initialized")) {
+    } else if (method == QLatin1String("ping")) {
+        sendResponse(id, {});
+    } else if (!id.isNull() && !id.isUndefined()) {
+        sendError(id, -32601, QStringLiteral("Method not found: ") + method);
+    }
+}
+
+void McpServer::handleInitialize(const QJsonObject &request)
+{
+    const QJsonObject params = request.value(QStringLiteral("params")).toObject();
+    const QString version = params.value(QStringLiteral("protocolVersion")).toString();
+    m_clientCapabilities = params.value(QStringLiteral("capabilities")).toObject();
+    m_clientInfo = params.value(QStringLiteral("clientInfo")).toObject();
+    qCInfo(vpService).noquote() << QStringLiteral("MCP · client=%1 v%2 · protocol=%3 · capabilities=[%4]")
+                                       .arg(m_clientInfo.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)")),
+                                            m_clientInfo.value(QStringLiteral("version")).toString(QStringLiteral("?")),
+                                            version.isEmpty() ? QStringLiteral("(none)") : version,
+                                            m_clientCapabilities.keys().join(QStringLiteral(", ")));
+    sendResponse(request.value(QStringLiteral("id")), mcpproto::initializeResult(version));
+}
+
+void McpServer::handlePromptsGet(const QJsonObject &request)
+{
+    const QJsonObject params = request.value(QStringLiteral("params")).toObject();
+    const QString name = params.value(QStringLiteral("name")).toString();
+    qCInfo(vpService).noquote() << "MCP · prompts/get ·" << name;
+    bool found = false;
+    const QJsonObject prompt = mcpproto::promptGet(name, params.value(QStringLiteral("arguments")).toObject(), &found);
+    if (found)
+        sendResponse(request.value(QStringLiteral("id")), prompt);
+    else
+        sendError(request.value(QStringLiteral("id")), -32602, QStringLiteral("Unknown prompt: ") + name);
+}
+
+void McpServer::handleToolsCall(const QJsonObject &request)
+{
+    const QJsonObject params = request.value(QStringLiteral("params")).toObject();
+    const QString name = params.value(QStringLiteral("name")).toString();
+    qCInfo(vpService).noquote() << "MCP · tools/call (forward → GUI bridge) ·" << name;
+    const QJsonObject result =
+        callThroughBridge(name, params.value(QStringLiteral("arguments")).toObject(), autoLaunchAllowed());
+    sendResponse(request.value(QStringLiteral("id")), result);
+}
+
+namespace {
+
+// One compact JSON-RPC message, its line end, and a flush: lines never interleave.
+void writeMessage(const QJsonObject &message)
+{
+    const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void McpServer::sendResponse(const QJsonValue &id, const QJsonObject &result)
+{
+    writeMessage({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id},
+                  {QStringLiteral("result"), result}});
+}
+
+void McpServer::sendError(const QJsonValue &id, int code, const QString &message)
+{
+    writeMessage({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                  {QStringLiteral("id"), id},
+                  {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}});
+}
+
+} // namespace vorpix

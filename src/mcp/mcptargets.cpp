@@ -1,0 +1,185 @@
+#include "mcp/mcptargets.h"
+
+#include "app/logger.h"
+#include "mcp/hostguard.h"
+#include "mcp/mcptools.h"
+
+#include <QHash>
+#include <QVariant>
+
+namespace vorpix::mcptools {
+
+namespace {
+
+const QHash<QString, QString> &defaultOriginTable()
+{
+    static const QHash<QString, QString> kTable{
+        {QStringLiteral("click"), QLatin1String(kOriginDesktop)},
+        {QStringLiteral("mouse_move"), QLatin1String(kOriginDesktop)},
+        {QStringLiteral("scroll"), QLatin1String(kOriginDesktop)},
+        {QStringLiteral("drag"), QLatin1String(kOriginDesktop)},
+        {QStringLiteral("element_from_point"), QLatin1String(kOriginActiveWindow)},
+        {QStringLiteral("type_text"), QLatin1String(kOriginDesktop)},
+    };
+    return kTable;
+}
+
+QString originOf(const QJsonObject &args, const QString &defaultOrigin)
+{
+    const QJsonValue v = args.value(QStringLiteral("origin"));
+    return (v.isString() ? v.toString() : defaultOrigin).toLower();
+}
+
+bool rectUsable(const QRect &r)
+{
+    return r.right() >= r.left() && r.bottom() >= r.top() && !r.isNull();
+}
+
+} // namespace
+
+QString defaultOriginFor(const QString &tool)
+{
+    return defaultOriginTable().value(tool);
+}
+
+bool resolveOrigin(const QJsonObject &args, int &x, int &y, QString *err, const QString &defaultOrigin)
+{
+    const QString origin = originOf(args, defaultOrigin);
+    if (origin != QLatin1String(kOriginActiveWindow) && origin != QLatin1String("window"))
+        return true;
+    const winquery::WindowInfo fg = winquery::foregroundWindow();
+    if (fg.hwnd == 0 || !rectUsable(fg.rect)) {
+        if (err)
+            *err = QStringLiteral("origin=active_window but no foreground window available");
+        return false;
+    }
+    x += fg.rect.left();
+    y += fg.rect.top();
+    return true;
+}
+
+bool resolveLogicalPoint(const QJsonObject &args, QPoint *out, QString *err, const QString &defaultOrigin)
+{
+    const int x = argInt(args, "x", 0);
+    const int y = argInt(args, "y", 0);
+    if (originOf(args, defaultOrigin) == QLatin1String(kOriginDesktop)) {
+        *out = QPoint(x, y);
+        return true;
+    }
+    winquery::WindowInfo window;
+    if (args.contains(QStringLiteral("hwnd")) || args.contains(QStringLiteral("title_contains"))) {
+        if (!resolveTargetWindow(args, &window, err, nullptr))
+            return false;
+    } else {
+        window = winquery::foregroundWindow();
+        if (window.hwnd == 0) {
+            if (err)
+                *err = QStringLiteral("origin=active_window but no foreground window");
+            return false;
+        }
+    }
+    if (!rectUsable(window.rect)) {
+        if (err)
+            *err = QStringLiteral("target window has empty rect");
+        return false;
+    }
+    *out = QPoint(x + window.rect.left(), y + window.rect.top());
+    return true;
+}
+
+bool resolveTargetWindow(const QJsonObject &args, winquery::WindowInfo *out, QString *err, QString *note)
+{
+    const QString title = args.value(QStringLiteral("title_contains")).toString().trimmed();
+    quint64 handle = 0;
+    if (args.contains(QStringLiteral("hwnd"))) {
+        const QJsonValue v = args.value(QStringLiteral("hwnd"));
+        if (v.isDouble() || v.isBool() || v.isString())
+            handle = v.toVariant().toULongLong();
+    }
+    quint64 stale = 0;
+    if (handle != 0) {
+        const winquery::WindowInfo info = winquery::windowInfo(handle);
+        if (info.hwnd != 0) {
+            *out = info;
+            return true;
+        }
+        if (title.isEmpty()) {
+            if (err)
+                *err = QStringLiteral(
+                           "hwnd %1 is not a valid window (closed, or recreated by a hot-reload). Call "
+                           "list_visible_windows to get a current hwnd. TIP: pass 'title_contains' alongside 'hwnd' and "
+                           "this tool will re-resolve by title automatically when the handle goes stale — worth doing "
+                           "whenever the app restarts often (dev servers, hot reload).")
+                           .arg(handle);
+            return false;
+        }
+        stale = handle;
+    } else if (title.isEmpty()) {
+        if (err)
+            *err = QStringLiteral("Provide either 'hwnd' (from list_visible_windows) or 'title_contains' (a substring "
+                                  "of the window title).");
+        return false;
+    }
+    const QList<winquery::WindowInfo> windows = winquery::listWindowsIncludingMinimized();
+    for (const winquery::WindowInfo &w : windows) {
+        if (!w.title.contains(title, Qt::CaseInsensitive))
+            continue;
+        *out = w;
+        if (stale != 0 && note)
+            *note = QStringLiteral("\n\nNOTE — stale handle recovered: hwnd %1 no longer exists (the window was closed "
+                                   "or recreated, e.g. by a hot reload), so the target was re-resolved by title to hwnd "
+                                   "%2. USE %2 FROM NOW ON; the old handle will keep failing.")
+                        .arg(stale)
+                        .arg(w.hwnd);
+        return true;
+    }
+    if (err) {
+        if (stale != 0)
+            *err = QStringLiteral("hwnd %1 is stale AND no current window's title contains \"%2\". The app may have "
+                                  "exited. Call list_visible_windows to see what is actually open.")
+                       .arg(stale)
+                       .arg(title);
+        else
+            *err = QStringLiteral("No window whose title contains \"%1\". Call list_visible_windows to see available "
+                                  "titles.")
+                       .arg(title);
+    }
+    return false;
+}
+
+bool isCallerHostWindow(const winquery::WindowInfo &info)
+{
+    const QList<hostguard::HostProc> &chain = callerHostChain();
+    if (chain.isEmpty() || info.hwnd == 0 || info.pid == 0)
+        return false;
+    QString path;
+    hostguard::HostProc target = hostguard::processEntry(info.pid, &path);
+    if (target.pid == 0)
+        target.pid = info.pid;
+    if (!info.exeName.isEmpty())
+        target.exe = info.exeName;
+    return hostguard::matchHost(chain, target, path) != 0;
+}
+
+QJsonObject hostWindowRefusal(const winquery::WindowInfo &info, const QString &tool, bool explicitTarget)
+{
+    const QString desc =
+        QStringLiteral("\"%1\" (%2, pid %3, hwnd %4)").arg(info.title, info.exeName).arg(info.pid).arg(info.hwnd);
+    qCWarning(vpService).noquote() << QStringLiteral("MCP 宿主护栏 · 拒绝 %1 · 目标%2是调用方自己的宿主 · %3 · 宿主链 %4")
+                                          .arg(tool,
+                                               explicitTarget ? QStringLiteral("(显式指定)") : QStringLiteral("(前台)"),
+                                               desc, hostguard::describeChain(callerHostChain()));
+    if (explicitTarget)
+        return mcpRefused(QStringLiteral("Refused: the target window %1 is the terminal/host app that YOU (the AI) are "
+                                         "running in — %2 would type into your own input box (e.g. '/exit' + Enter ends "
+                                         "your own session). Pick the window you actually mean from list_visible_windows.")
+                              .arg(desc, tool));
+    return mcpRefused(QStringLiteral("Refused: the foreground window %1 is the terminal/host app that YOU (the AI) are "
+                                     "running in — %2 sends keys to the foreground, so they would land in your own input "
+                                     "box (e.g. '/exit' + Enter ends your own session). First switch to the target with "
+                                     "activate_window{hwnd|title_contains}, or pass hwnd / title_contains to %2 so it "
+                                     "activates the target before typing.")
+                          .arg(desc, tool));
+}
+
+} // namespace vorpix::mcptools

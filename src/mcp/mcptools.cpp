@@ -1,0 +1,192 @@
+#include "mcp/mcptools.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace vorpix::mcptools {
+
+namespace {
+
+QList<hostguard::HostProc> g_callerHostChain;
+int g_responsiveWaitDepth = 0;
+
+// A JSON number that is a whole int, or nothing.
+bool wholeInt(double d, int *out)
+{
+    if (!std::isfinite(d) || d != std::floor(d) || d < double(std::numeric_limits<int>::min())
+        || d > double(std::numeric_limits<int>::max()))
+        return false;
+    *out = int(d);
+    return true;
+}
+
+} // namespace
+
+QJsonObject textContent(const QString &text)
+{
+    return {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}};
+}
+
+QJsonObject pixmapToImageContent(const QPixmap &pixmap)
+{
+    QPixmap copy = pixmap;
+    const qreal r = copy.devicePixelRatio();
+    if (!copy.isNull() && r > 1.0)
+        copy = copy.scaled(qRound(copy.width() / r), qRound(copy.height() / r), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    copy.setDevicePixelRatio(1.0);
+    QByteArray bytes;
+    if (!copy.isNull()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        copy.save(&buffer, "PNG");
+    }
+    return {{QStringLiteral("type"), QStringLiteral("image")},
+            {QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())},
+            {QStringLiteral("mimeType"), QStringLiteral("image/png")}};
+}
+
+QJsonObject mcpOkText(const QString &text)
+{
+    return {{QStringLiteral("content"), QJsonArray{textContent(text)}}};
+}
+
+QJsonObject mcpOkImage(const QPixmap &pixmap)
+{
+    return {{QStringLiteral("content"), QJsonArray{pixmapToImageContent(pixmap)}}};
+}
+
+QJsonObject mcpError(const QString &text)
+{
+    return {{QStringLiteral("isError"), true}, {QStringLiteral("content"), QJsonArray{textContent(text)}}};
+}
+
+QJsonObject mcpRefused(const QString &text)
+{
+    QJsonObject r = mcpError(text);
+    r.insert(QStringLiteral("_denied"), true);
+    return r;
+}
+
+QJsonObject withActedElement(QJsonObject result, const QString &name)
+{
+    if (!name.isEmpty())
+        result.insert(QLatin1String(kActedElementKey), name);
+    return result;
+}
+
+QJsonObject schemaNoProps()
+{
+    return {{QStringLiteral("type"), QStringLiteral("object")}, {QStringLiteral("properties"), QJsonObject()}};
+}
+
+QJsonObject objType(std::initializer_list<std::pair<const char *, QJsonValue>> members)
+{
+    QJsonObject o;
+    for (const auto &[key, value] : members)
+        o.insert(QLatin1String(key), value);
+    return o;
+}
+
+int argInt(const QJsonObject &args, const char *key, int def)
+{
+    const QJsonValue v = args.value(QLatin1String(key));
+    int n = 0;
+    if (v.isDouble())
+        return wholeInt(v.toDouble(), &n) ? n : def;
+    if (v.isString()) {
+        bool ok = false;
+        const int parsed = v.toString().trimmed().toInt(&ok, 10);
+        return ok ? parsed : def;
+    }
+    return def;
+}
+
+bool argBool(const QJsonObject &args, const char *key, bool def)
+{
+    const QJsonValue v = args.value(QLatin1String(key));
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble()) {
+        int n = 0;
+        return wholeInt(v.toDouble(), &n) && n != 0;
+    }
+    if (v.isString()) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("yes"))
+            return true;
+        if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no"))
+            return false;
+    }
+    return def;
+}
+
+bool looksLikeRefusal(const QJsonObject &result)
+{
+    const QJsonArray content = result.value(QStringLiteral("content")).toArray();
+    for (const QJsonValue &item : content) {
+        const QString text = item.toObject().value(QStringLiteral("text")).toString();
+        if (text.startsWith(QLatin1String("Refused:")) || text.startsWith(QLatin1String("Yielded:")))
+            return true;
+    }
+    return false;
+}
+
+QString redactedTyping(const QString &text)
+{
+    return QStringLiteral("%1 字").arg(text.size());
+}
+
+void sleepResponsive(int ms)
+{
+    if (ms <= 0)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        QThread::msleep(ulong(ms));
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ++g_responsiveWaitDepth;
+    struct DepthGuard {
+        ~DepthGuard() { --g_responsiveWaitDepth; }
+    } guard;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const qint64 left = ms - clock.elapsed();
+    if (left > 5)
+        QThread::msleep(ulong(left));
+}
+
+bool responsiveWaitActive()
+{
+    return g_responsiveWaitDepth > 0;
+}
+
+const QList<hostguard::HostProc> &callerHostChain()
+{
+    return g_callerHostChain;
+}
+
+CallerHostScope::CallerHostScope(QList<hostguard::HostProc> chain)
+    : m_saved(std::move(g_callerHostChain))
+{
+    g_callerHostChain = std::move(chain);
+}
+
+CallerHostScope::~CallerHostScope()
+{
+    g_callerHostChain = std::move(m_saved);
+}
+
+} // namespace vorpix::mcptools

@@ -1,0 +1,61 @@
+// Window control through the window manager (openbox under Xvfb), checked on a real
+// window of this test as the window manager leaves it.
+
+#include "desktop/winquery.h"
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+using namespace vorpix;
+
+class TestWindowControlX11 : public QObject {
+    Q_OBJECT
+
+    static QString wmState(quint64 hwnd)
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(hwnd), QStringLiteral("_NET_WM_STATE")});
+        xprop.waitForFinished(5000);
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    }
+
+private Q_SLOTS:
+    void stateMoveTopmostAndClose()
+    {
+        QWidget w;
+        w.setWindowTitle(QStringLiteral("Control me"));
+        w.resize(300, 200);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const quint64 hwnd = w.winId();
+        QTRY_VERIFY(winquery::windowInfo(hwnd).hwnd != 0);
+
+        QVERIFY(winquery::maximizeWindow(hwnd));
+        QTRY_VERIFY_WITH_TIMEOUT(wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")), 5000);
+        QVERIFY(winquery::restoreWindow(hwnd));
+        QTRY_VERIFY_WITH_TIMEOUT(!wmState(hwnd).contains(QStringLiteral("MAXIMIZED")), 5000);
+
+        QVERIFY(winquery::moveResizeWindow(hwnd, QRect(120, 140, 400, 300)));
+        QTRY_COMPARE_WITH_TIMEOUT(w.size(), QSize(400, 300), 5000);
+        QVERIFY(!winquery::moveResizeWindow(hwnd, QRect()));
+
+        QVERIFY(winquery::setWindowTopmost(hwnd, true));
+        QTRY_VERIFY_WITH_TIMEOUT(wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
+        QVERIFY(winquery::setWindowTopmost(hwnd, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
+
+        QVERIFY(winquery::minimizeWindow(hwnd));
+        QTRY_VERIFY_WITH_TIMEOUT(winquery::windowInfo(hwnd).minimized, 5000);
+        QVERIFY(winquery::restoreWindow(hwnd));
+        QTRY_VERIFY_WITH_TIMEOUT(!winquery::windowInfo(hwnd).minimized, 5000);
+
+        QVERIFY(winquery::closeWindow(hwnd));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 5000);
+        QVERIFY(!winquery::closeWindow(0));
+    }
+};
+
+QTEST_MAIN(TestWindowControlX11)
+#include "tst_windowcontrol_x11.moc"

@@ -1,0 +1,198 @@
+// The bridge the running program serves outside MCP clients on: its token and
+// catalogue files, authentication, line handling, and the user check on both ends.
+
+#include "app/localsockets.h"
+#include "history/storageservice.h"
+#include "mcp/mcpbridge.h"
+#include "mcp/mcpserver.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QtConcurrent>
+
+#include <unistd.h>
+
+using namespace vorpix;
+
+class TestMcpBridge : public QObject {
+    Q_OBJECT
+
+    test::ScopedDataHome m_home;
+
+    QByteArray token() const { return test::readFile(m_home.dataDir() + QStringLiteral("/mcp-bridge.token")); }
+
+    std::unique_ptr<QLocalSocket> connectClient()
+    {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(McpBridge::socketPath());
+        if (!socket->waitForConnected(2000))
+            return nullptr;
+        return socket;
+    }
+
+    QByteArray request(const QString &name, const QByteArray &tokenValue, const QJsonObject &args = {})
+    {
+        return QJsonDocument(QJsonObject{{QStringLiteral("name"), name},
+                                         {QStringLiteral("arguments"), args},
+                                         {QStringLiteral("token"), QString::fromLatin1(tokenValue)}})
+                   .toJson(QJsonDocument::Compact)
+               + '\n';
+    }
+
+    // Reads `count` reply lines, keeping the event loop (and so the bridge) running.
+    QList<QJsonObject> replies(QLocalSocket &socket, int count)
+    {
+        QByteArray received;
+        QList<QJsonObject> out;
+        QElapsedTimer clock;
+        clock.start();
+        while (out.size() < count && clock.elapsed() < 5000) {
+            QTest::qWait(5);
+            received.append(socket.readAll());
+            qsizetype lf;
+            while ((lf = received.indexOf('\n')) >= 0) {
+                out.append(QJsonDocument::fromJson(received.left(lf)).object());
+                received.remove(0, lf + 1);
+            }
+        }
+        return out;
+    }
+
+    static QString text(const QJsonObject &r)
+    {
+        return r.value(QStringLiteral("content")).toArray().first().toObject().value(QStringLiteral("text")).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StorageService::instance().initialize());
+        McpToolDispatcher &d = McpToolDispatcher::instance();
+        d.registerBuiltinTools();
+        ToolSpec echo;
+        echo.name = QStringLiteral("echo");
+        echo.inputSchema = mcptools::schemaNoProps();
+        echo.handler = [](const QJsonObject &args) {
+            return mcptools::mcpOkText(args.value(QStringLiteral("say")).toString());
+        };
+        d.registerTool(echo);
+        McpBridge::instance().start();
+        QVERIFY(McpBridge::instance().isListening());
+    }
+
+    void tokenAndCatalogueAreWritten()
+    {
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(QString::fromLatin1(token())).hasMatch());
+        QCOMPARE(QFileInfo(m_home.dataDir() + QStringLiteral("/mcp-bridge.token")).permissions()
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        const QJsonArray tools = QJsonDocument::fromJson(test::readFile(m_home.dataDir() + QStringLiteral("/mcp-tools.json")))
+                                     .object()
+                                     .value(QStringLiteral("tools"))
+                                     .toArray();
+        QCOMPARE(tools, McpToolDispatcher::instance().toolsList());
+        // The socket sits in the user's private folder.
+        QCOMPARE(QFileInfo(McpBridge::socketPath()).absolutePath(), localsockets::socketDir());
+    }
+
+    void linesAreAuthenticatedAndAnsweredInOrder()
+    {
+        auto socket = connectClient();
+        QVERIFY(socket);
+        socket->write(request(QStringLiteral("echo"), "0123") + "   \n"
+                      + request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("first")}})
+                      + request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("second")}}));
+        const QList<QJsonObject> got = replies(*socket, 3);
+        QCOMPARE(got.size(), 3);
+        QVERIFY(got[0].value(QStringLiteral("isError")).toBool());
+        QVERIFY(text(got[0]).startsWith(QStringLiteral("Refused: bridge authentication failed")));
+        QCOMPARE(text(got[1]), QStringLiteral("first"));
+        QCOMPARE(text(got[2]), QStringLiteral("second"));
+        // A request split over two writes is answered once its line ends.
+        const QByteArray split = request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("late")}});
+        socket->write(split.left(10));
+        QCOMPARE(replies(*socket, 1).size(), 0);
+        socket->write(split.mid(10));
+        QCOMPARE(text(replies(*socket, 1).value(0)), QStringLiteral("late"));
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM mcp_audit WHERE tool = 'echo' AND source = 'external_mcp'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+    }
+
+    void resourceRequestsAndUnknownKinds()
+    {
+        auto socket = connectClient();
+        QVERIFY(socket);
+        auto kindRequest = [this](const QString &kind, const QJsonObject &args) -> QByteArray {
+            return QJsonDocument(QJsonObject{{QStringLiteral("kind"), kind},
+                                             {QStringLiteral("arguments"), args},
+                                             {QStringLiteral("token"), QString::fromLatin1(token())}})
+                       .toJson(QJsonDocument::Compact)
+                   + '\n';
+        };
+        QByteArray lines = kindRequest(QStringLiteral("resources/list"), {{QStringLiteral("limit"), QStringLiteral("5")}});
+        lines += kindRequest(QStringLiteral("resources/read"), {{QStringLiteral("uri"), QStringLiteral("vorpix://shot/9")}});
+        lines += kindRequest(QStringLiteral("tools/rename"), {});
+        socket->write(lines);
+        const QList<QJsonObject> got = replies(*socket, 3);
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got[0].value(QStringLiteral("resources")).toArray(), QJsonArray());
+        QCOMPARE(got[1].value(QStringLiteral("__error__")).toString(), QStringLiteral("No such shot: 9"));
+        QCOMPARE(got[2].value(QStringLiteral("__error__")).toString(), QStringLiteral("Unsupported bridge kind: tools/rename"));
+    }
+
+    void overlongLineEndsTheConnection()
+    {
+        test::MessageCapture log;
+        auto socket = connectClient();
+        QVERIFY(socket);
+        const QByteArray chunk(1024 * 1024, 'x');
+        for (int i = 0; i < 5; ++i)
+            socket->write(chunk);
+        // The bridge stops buffering past its limit and hangs up (the client, still
+        // writing, may lose the refusal line with the connection).
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 10000);
+        QVERIFY(log.contains(QStringLiteral("McpBridge · request line too long, connection closed")));
+        auto next = connectClient();
+        QVERIFY(next);
+        next->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("still here")}}));
+        QCOMPARE(text(replies(*next, 1).value(0)), QStringLiteral("still here"));
+    }
+
+    void strangersAreRefusedOnBothEnds()
+    {
+        McpBridge::setExpectedPeerUidForTesting(uint(::geteuid()) + 1);
+        // The bridge drops a client of another user without a word.
+        auto socket = connectClient();
+        QVERIFY(socket);
+        socket->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("hi")}}));
+        QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
+        QVERIFY(socket->readAll().isEmpty());
+        // A client does not hand its token to a listener of another user.
+        QFuture<QJsonObject> call = QtConcurrent::run([] {
+            return callThroughBridge(QStringLiteral("echo"), {{QStringLiteral("say"), QStringLiteral("hi")}}, false);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), 5000);
+        QVERIFY(text(call.result()).startsWith(QStringLiteral("[need_gui]")));
+        McpBridge::clearExpectedPeerUidForTesting();
+        QFuture<QJsonObject> ok = QtConcurrent::run([] {
+            return callThroughBridge(QStringLiteral("echo"), {{QStringLiteral("say"), QStringLiteral("hi")}}, false);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ok.isFinished(), 5000);
+        QCOMPARE(text(ok.result()), QStringLiteral("hi"));
+    }
+};
+
+QTEST_MAIN(TestMcpBridge)
+#include "tst_mcpbridge.moc"

@@ -1,0 +1,501 @@
+// The tool registry, its catalogues, the dispatcher's permission gates in their order,
+// and the audit row every call leaves.
+
+#include "desktop/userpresenceservice.h"
+#include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/session.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace vorpix;
+using namespace vorpix::mcptools;
+
+namespace {
+
+struct AuditRow {
+    QString source, tool, params, result, verdict, origin;
+    int frames = 0;
+    bool locked = false;
+};
+
+QList<AuditRow> auditRows()
+{
+    QList<AuditRow> rows;
+    QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+    q.exec(QStringLiteral("SELECT source, tool, params, result, verdict, origin, frames, locked FROM mcp_audit ORDER BY id"));
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toBool()});
+    return rows;
+}
+
+QString firstText(const QJsonObject &result)
+{
+    return result.value(QStringLiteral("content")).toArray().first().toObject().value(QStringLiteral("text")).toString();
+}
+
+ToolSpec tool(const QString &name, int kind, std::function<QJsonObject(const QJsonObject &)> handler = {})
+{
+    ToolSpec t;
+    t.name = name;
+    t.description = name + QStringLiteral(" does a thing");
+    t.inputSchema = schemaNoProps();
+    t.kind = kind;
+    t.handler = handler ? std::move(handler) : [](const QJsonObject &) { return mcpOkText(QStringLiteral("done")); };
+    return t;
+}
+
+} // namespace
+
+class TestMcpDispatcher : public QObject {
+    Q_OBJECT
+
+    test::ScopedDataHome m_home;
+    qint64 m_now = 1'000'000;
+
+    McpToolDispatcher &d() { return McpToolDispatcher::instance(); }
+
+    void setConfig(const QVariantMap &values)
+    {
+        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        s.clear();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            s.setValue(it.key(), it.value());
+        s.sync();
+        McpToolDispatcher::resyncConfigForTesting();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StorageService::instance().initialize());
+        // The watchdog looks every 20 ms from the first call on, so a test can make it warn.
+        setDispatchWatchdogTimingForTesting(20, 15000);
+        UserPresenceService::setClockForTesting([this] { return m_now; });
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
+        platform::WindowProps editor;
+        editor.id = 100;
+        editor.title = QStringLiteral("notes.txt - Editor");
+        editor.className = QStringLiteral("gedit");
+        editor.pid = 4321;
+        editor.mapped = true;
+        editor.frameRect = QRect(0, 0, 800, 600);
+        editor.windowTypes = {QStringLiteral("NORMAL")};
+        platform::fake::windows().addWindow(editor);
+        platform::fake::windows().active = 100;
+        d().registerBuiltinTools();
+        d().registerTool(tool(QStringLiteral("read_thing"), 0));
+        ToolSpec shot = tool(QStringLiteral("screenshot_fullscreen"), 0);
+        shot.screen = true;
+        d().registerTool(withImageOutput(shot));
+        ToolSpec rec = tool(QStringLiteral("recording_start"), 1);
+        rec.recording = true;
+        d().registerTool(rec);
+        d().registerTool(tool(QStringLiteral("recording_stop"), 1));
+        d().registerTool(destructive(tool(QStringLiteral("delete_shot"), 1)));
+        d().registerTool(tool(QStringLiteral("click"), 2));
+        d().registerTool(tool(QStringLiteral("type_text"), 2));
+    }
+
+    void init()
+    {
+        setConfig({});
+        UserPresenceService::instance().resetForTesting();
+        UserPresenceService::instance().setTrackingForTesting(true);
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
+        QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName())).exec(QStringLiteral("DELETE FROM mcp_audit"));
+    }
+
+    void gatesRefuseInOrder_data()
+    {
+        QTest::addColumn<QString>("toolName");
+        QTest::addColumn<QVariantMap>("config");
+        QTest::addColumn<bool>("userActive");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("textStart");
+        QTest::addColumn<QString>("detail");
+        const qint64 past = QDateTime::currentSecsSinceEpoch();
+        QTest::newRow("screenshot") << "screenshot_fullscreen" << QVariantMap{{"ai/mcpAllowScreenshot", false}} << false
+                                    << false << "Screenshot via AI is disabled by the user."
+                                    << "screenshot disabled by user";
+        QTest::newRow("recording off by default") << "recording_start" << QVariantMap{} << false << false
+                                                  << "Screen RECORDING via AI is disabled"
+                                                  << "recording disabled by user";
+        QTest::newRow("delete by name") << "delete_shot" << QVariantMap{{"ai/mcpAllowDelete", false}} << false << false
+                                        << "Delete via AI is disabled by the user." << "delete disabled by user";
+        QTest::newRow("automation") << "click"
+                                    << QVariantMap{{"ai/mcpAllowAutomation", false}, {"ai/mcpAllowScreenshot", false}}
+                                    << true << false << "Mouse/keyboard automation via AI is disabled"
+                                    << "automation disabled by user";
+        QTest::newRow("armed until now") << "click"
+                                         << QVariantMap{{"ai/mcpAutomationAlwaysAllow", false},
+                                                        {"ai/mcpAutomationArmedUntil", past}}
+                                         << true << false << "Automation is not armed." << "not armed";
+        QTest::newRow("yield before lock") << "click" << QVariantMap{} << true << true
+                                           << "Yielded: the user is using the mouse/keyboard right now (last input 100 ms ago)"
+                                           << "yielded to user";
+        QTest::newRow("locked switch off") << "click" << QVariantMap{} << false << true
+                                           << "Automation rejected: the screen is locked (Windows lock screen is up)."
+                                           << "screen locked: locked-mode switch is off";
+        QTest::newRow("locked local caller") << "click" << QVariantMap{{"ai/mcpAllowWhileLocked", true}} << false
+                                             << true << "Automation rejected: the screen is locked, and operating"
+                                             << "screen locked: caller is not remote (local)";
+    }
+    void gatesRefuseInOrder()
+    {
+        QFETCH(QString, toolName);
+        QFETCH(QVariantMap, config);
+        QFETCH(bool, userActive);
+        QFETCH(bool, locked);
+        QFETCH(QString, textStart);
+        QFETCH(QString, detail);
+        setConfig(config);
+        if (userActive) {
+            UserPresenceService::markUserInput();
+            m_now += 100;
+        }
+        platform::setSessionLockOverrideForTesting(locked ? platform::SessionLockState::Locked
+                                                          : platform::SessionLockState::Unlocked);
+        const QJsonObject result = d().dispatch(QStringLiteral("external_mcp"), toolName, {});
+        QVERIFY(result.value(QStringLiteral("isError")).toBool());
+        QVERIFY2(firstText(result).startsWith(textStart), qPrintable(firstText(result)));
+        QVERIFY(!result.contains(QStringLiteral("_denied")));
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+        QCOMPARE(rows[0].result, detail);
+        QCOMPARE(rows[0].source, QStringLiteral("external_mcp"));
+        QCOMPARE(rows[0].locked, locked);
+        QCOMPARE(d().depth(), 0);
+    }
+
+    void yieldStreakDecidesTheText_data()
+    {
+        QTest::addColumn<qint64>("streak");
+        QTest::addColumn<bool>("longText");
+        QTest::newRow("at give-up") << qint64(10000) << true;
+        QTest::newRow("1 ms short") << qint64(9999) << false;
+    }
+    void yieldStreakDecidesTheText()
+    {
+        QFETCH(qint64, streak);
+        QFETCH(bool, longText);
+        // 5000 acts as the lowest give-up time, 10000 ms.
+        setConfig({{"ai/mcpYieldGiveUpMs", 5000}});
+        UserPresenceService &p = UserPresenceService::instance();
+        UserPresenceService::markUserInput();
+        p.noteYielded(); // the streak starts now
+        m_now += streak - 10;
+        UserPresenceService::markUserInput();
+        m_now += 10;
+        const QJsonObject r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {});
+        QCOMPARE(firstText(r).contains(QStringLiteral("in a row")), longText);
+        QCOMPARE(r.contains(QStringLiteral("retry_after_ms")), !longText);
+        QCOMPARE(r.value(QStringLiteral("yield_streak_ms")).toDouble(), double(streak));
+        if (!longText)
+            QCOMPARE(r.value(QStringLiteral("retry_after_ms")).toInteger(), 2500 - 10);
+    }
+
+    void unknownToolAndExceptions()
+    {
+        QJsonObject r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("no_such_tool"), {});
+        QCOMPARE(firstText(r), QStringLiteral("Unknown tool: no_such_tool"));
+        d().registerTool(tool(QStringLiteral("throws"), 0, [](const QJsonObject &) -> QJsonObject {
+            throw std::runtime_error("disk on fire");
+        }));
+        d().registerTool(tool(QStringLiteral("throws_other"), 0, [](const QJsonObject &) -> QJsonObject { throw 42; }));
+        r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("throws"), {});
+        QCOMPARE(firstText(r), QStringLiteral("Internal exception: disk on fire"));
+        r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("throws_other"), {});
+        QCOMPARE(firstText(r), QStringLiteral("Internal exception (unknown)"));
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].verdict, QStringLiteral("error"));
+        QCOMPARE(rows[0].result, QStringLiteral("unknown tool"));
+        QCOMPARE(rows[1].verdict, QStringLiteral("error"));
+        QCOMPARE(rows[1].result, QStringLiteral("Internal exception: disk on fire"));
+        QCOMPARE(d().depth(), 0);
+    }
+
+    void privateKeysAreStrippedAndClassified()
+    {
+        d().registerTool(tool(QStringLiteral("guarded"), 2, [](const QJsonObject &) {
+            return withActedElement(mcpRefused(QStringLiteral("Not allowed here")), QStringLiteral("OK button"));
+        }));
+        d().registerTool(tool(QStringLiteral("acted"), 2, [](const QJsonObject &) {
+            return withActedElement(mcpOkText(QStringLiteral("clicked")), QStringLiteral("OK button"));
+        }));
+        d().registerTool(tool(QStringLiteral("says_refused"), 0, [](const QJsonObject &) {
+            return mcpError(QStringLiteral("Refused: the point is on the desktop"));
+        }));
+        const QJsonObject a = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("guarded"), {});
+        const QJsonObject b = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("acted"), {});
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("says_refused"), {});
+        for (const QJsonObject &r : {a, b})
+            for (const QString &key : r.keys())
+                QVERIFY2(!key.startsWith(QLatin1Char('_')), qPrintable(key));
+        QCOMPARE(b, mcpOkText(QStringLiteral("clicked")));
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+        QCOMPARE(rows[1].verdict, QStringLiteral("auto"));
+        QCOMPARE(rows[1].result, QStringLiteral("clicked"));
+        QCOMPARE(rows[2].verdict, QStringLiteral("denied"));
+    }
+
+    void busyWhileAToolWaits()
+    {
+        QJsonObject inner;
+        d().registerTool(tool(QStringLiteral("slow_read"), 0, [&](const QJsonObject &) {
+            QTimer::singleShot(10, this, [&] { inner = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("read_thing"), {}); });
+            sleepResponsive(80);
+            return mcpOkText(QStringLiteral("slow done"));
+        }));
+        const QJsonObject outer = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("slow_read"), {});
+        QCOMPARE(firstText(outer), QStringLiteral("slow done"));
+        QVERIFY(firstText(inner).startsWith(QStringLiteral("Busy: another Vorpix tool call is still running")));
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].result, QStringLiteral("busy: another tool call is waiting"));
+        QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+    }
+
+    void auditKeepsArgumentsShortAndTypedTextPrivate()
+    {
+        const QString longText(400, QLatin1Char('x'));
+        d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("read_thing"), {{QStringLiteral("q"), longText}});
+        d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("type_text"),
+                     {{QStringLiteral("text"), QStringLiteral("hunter2")}});
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].params.size(), 301);
+        QVERIFY(rows[0].params.endsWith(QStringLiteral("…")));
+        QCOMPARE(rows[0].params.left(300), QString(QStringLiteral("{\"q\":\"") + longText).left(300));
+        QVERIFY(!rows[1].params.contains(QStringLiteral("hunter2")));
+        QCOMPARE(rows[1].params, QStringLiteral(R"({"text":"7 字"})"));
+    }
+
+    void previewFramesOfOneCallerShareARow()
+    {
+        d().registerTool(humanPreview(tool(QStringLiteral("screen_preview"), 0)));
+        for (int i = 0; i < 5; ++i)
+            d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("screen_preview"), {});
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("read_thing"), {});
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].tool, QStringLiteral("screen_preview"));
+        QCOMPARE(rows[0].frames, 5);
+    }
+
+    void summaryOfResults()
+    {
+        QJsonObject r = mcpOkImage(QPixmap(10, 10));
+        QJsonArray content = r.value(QStringLiteral("content")).toArray();
+        content.append(textContent(QString(500, QLatin1Char('a'))));
+        r.insert(QStringLiteral("content"), content);
+        QCOMPARE(d().summarizeForAudit(r), QStringLiteral("image/png · ") + QString(120, QLatin1Char('a')));
+        QCOMPARE(d().summarizeForAudit({}), QStringLiteral("ok"));
+        QVERIFY(McpToolDispatcher::auditThumbFrom(r).isEmpty());
+        setConfig({{"ai/mcpAuditKeepImages", true}});
+        QPixmap big(1920, 1080);
+        big.fill(Qt::blue);
+        QImage thumb;
+        QVERIFY(thumb.loadFromData(McpToolDispatcher::auditThumbFrom(mcpOkImage(big))));
+        QCOMPARE(thumb.size(), QSize(240, 135));
+    }
+
+    void slowToolWarnsOnce()
+    {
+        setDispatchWatchdogTimingForTesting(20, 150);
+        d().registerTool(tool(QStringLiteral("stuck"), 0, [](const QJsonObject &) {
+            QThread::msleep(400); // blocks the GUI thread, as a hung synchronous call does
+            return mcpOkText(QStringLiteral("late"));
+        }));
+        d().registerTool(tool(QStringLiteral("quick"), 0));
+        test::MessageCapture log;
+        d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("quick"), {});
+        QTest::qWait(200);
+        QVERIFY(!log.contains(QStringLiteral("仍未返回")));
+        d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("stuck"), {});
+        QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 已在主线程上跑了")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 终于返回")).size(), 1);
+        setDispatchWatchdogTimingForTesting(20, 15000);
+    }
+
+    void registrationKeepsPlaceAndCataloguesHaveTheirShapes()
+    {
+        const QJsonArray before = d().toolsList();
+        d().registerBuiltinTools();
+        QCOMPARE(d().toolsList(), before);
+        ToolSpec replaced = tool(QStringLiteral("read_thing"), 1);
+        replaced.description = QStringLiteral("changed");
+        d().registerTool(replaced);
+        const QJsonArray after = d().toolsList();
+        QCOMPARE(after.size(), before.size());
+        int index = -1;
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i].toObject().value(QStringLiteral("name")).toString() == QLatin1String("read_thing"))
+                index = i;
+        QCOMPARE(before[index].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("read_thing"));
+        QCOMPARE(after[index].toObject().value(QStringLiteral("description")).toString(), QStringLiteral("changed"));
+        QCOMPARE(after[index].toObject().value(QStringLiteral("annotations")).toObject(),
+                 (QJsonObject{{"readOnlyHint", false}, {"destructiveHint", false}, {"openWorldHint", false}}));
+        d().registerTool(tool(QStringLiteral("read_thing"), 0));
+
+        auto entry = [](const QJsonArray &list, const QString &name, const char *nameKey = "name") {
+            for (const QJsonValue &v : list) {
+                const QJsonObject o = v.toObject();
+                const QJsonObject fn = o.value(QStringLiteral("function")).toObject();
+                if (o.value(QLatin1String(nameKey)).toString() == name || fn.value(QStringLiteral("name")).toString() == name)
+                    return o;
+            }
+            return QJsonObject();
+        };
+        QCOMPARE(entry(d().toolsList(), QStringLiteral("click")).value(QStringLiteral("annotations")).toObject(),
+                 (QJsonObject{{"readOnlyHint", false}, {"destructiveHint", true}}));
+        d().registerTool(humanPreview(tool(QStringLiteral("screen_preview"), 0)));
+        QVERIFY(!entry(d().toolsList(), QStringLiteral("screen_preview")).isEmpty());
+        QVERIFY(entry(d().toolsListForClaude(), QStringLiteral("screen_preview")).isEmpty());
+        QVERIFY(entry(d().toolsListForOpenAiChat(), QStringLiteral("screen_preview")).isEmpty());
+        QVERIFY(entry(d().toolsListForOpenAi(), QStringLiteral("screen_preview")).isEmpty());
+        QVERIFY(entry(d().toolsListForClaude(), QStringLiteral("click")).contains(QStringLiteral("input_schema")));
+
+        // Strict entries: image options left out, every property required in key order.
+        ToolSpec ba = tool(QStringLiteral("shoot_ba"), 0);
+        ba.inputSchema = QJsonObject{{"type", "object"},
+                                     {"properties", QJsonObject{{"b", QJsonObject{{"type", "string"}}},
+                                                                {"a", QJsonObject{{"type", "integer"}}}}}};
+        d().registerTool(withImageOutput(ba));
+        ToolSpec bare = tool(QStringLiteral("bare"), 0);
+        bare.inputSchema = QJsonObject{{"type", "object"}, {"title", "kept"}};
+        d().registerTool(withImageOutput(bare));
+        const QJsonObject strict = entry(d().toolsListForOpenAi(), QStringLiteral("shoot_ba"));
+        QCOMPARE(strict.value(QStringLiteral("strict")).toBool(), true);
+        const QJsonObject p = strict.value(QStringLiteral("parameters")).toObject();
+        QCOMPARE(p.value(QStringLiteral("required")).toArray(), (QJsonArray{"a", "b"}));
+        QCOMPARE(p.value(QStringLiteral("additionalProperties")).toBool(true), false);
+        QVERIFY(!p.value(QStringLiteral("properties")).toObject().contains(QStringLiteral("max_edge")));
+        const QJsonObject mcpBare = entry(d().toolsList(), QStringLiteral("bare")).value(QStringLiteral("inputSchema")).toObject();
+        QCOMPARE(mcpBare.value(QStringLiteral("title")).toString(), QStringLiteral("kept"));
+        QCOMPARE(mcpBare.value(QStringLiteral("properties")).toObject().keys(),
+                 (QStringList{QStringLiteral("image_format"), QStringLiteral("max_edge")}));
+        const QJsonObject strictBare =
+            entry(d().toolsListForOpenAi(), QStringLiteral("bare")).value(QStringLiteral("parameters")).toObject();
+        QCOMPARE(strictBare.value(QStringLiteral("required")).toArray(), QJsonArray());
+    }
+
+    void presenceToolReportsAndWaits()
+    {
+        QJsonObject r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("get_presence_state"), {});
+        QVERIFY2(firstText(r).startsWith(QStringLiteral("CLEAR")), qPrintable(firstText(r)));
+        QCOMPARE(r.value(QStringLiteral("ms_since_user_input")).toInt(), -1);
+        QCOMPARE(r.value(QStringLiteral("caller_origin")).toString(), QStringLiteral("local"));
+        UserPresenceService::markUserInput();
+        m_now += 400;
+        r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("get_presence_state"), {});
+        QVERIFY(firstText(r).startsWith(QStringLiteral("YIELDING — the user is still active (last input 400 ms ago).")));
+        QCOMPARE(r.value(QStringLiteral("retry_after_ms")).toInt(), 2100);
+        // The clock moves on while the tool waits: it returns once the user is idle.
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [this] { m_now += 500; });
+        ticker.start(20);
+        r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("get_presence_state"),
+                         {{QStringLiteral("wait_until_idle_ms"), 90000}});
+        ticker.stop();
+        QVERIFY2(firstText(r).startsWith(QStringLiteral("CLEAR")), qPrintable(firstText(r)));
+        QVERIFY(r.value(QStringLiteral("waited_ms")).toInt() > 0);
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
+        r = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("get_presence_state"), {});
+        QVERIFY(firstText(r).startsWith(QStringLiteral("LOCKED — the screen is locked; waiting will not unlock it, and")));
+        QCOMPARE(r.value(QStringLiteral("session_locked")).toBool(), true);
+    }
+
+    void imageOutputOptions_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("args");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<QString>("note");
+        const QString half = QStringLiteral(
+            "Image resized from 2560x1440 to 1280x720 (scale 0.5000). Coordinates you read off this image are NOT "
+            "screen coordinates: divide them by 0.5000 before passing them to click / mouse_move / screenshot_region.");
+        QTest::newRow("halved") << QSize(2560, 1440) << QByteArray(R"({"max_edge":1280})") << QSize(1280, 720)
+                                << "image/png" << half;
+        QTest::newRow("fits") << QSize(1000, 600) << QByteArray(R"({"max_edge":1280})") << QSize(1000, 600)
+                              << "image/png" << QString();
+        QTest::newRow("100 acts as 256") << QSize(1024, 512) << QByteArray(R"({"max_edge":100})") << QSize(256, 128)
+                                         << "image/png" << "Image resized from 1024x512 to 256x128 (scale 0.2500).";
+        QTest::newRow("string ignored") << QSize(1024, 512) << QByteArray(R"({"max_edge":"300"})") << QSize(1024, 512)
+                                        << "" << QString();
+        QTest::newRow("jpeg") << QSize(300, 200) << QByteArray(R"({"image_format":"jpeg"})") << QSize(300, 200)
+                              << "image/jpeg" << QString();
+        QTest::newRow("JPEG keeps png") << QSize(300, 200) << QByteArray(R"({"image_format":"JPEG"})")
+                                        << QSize(300, 200) << "" << QString();
+    }
+    void imageOutputOptions()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, args);
+        QFETCH(QSize, expected);
+        QFETCH(QString, mime);
+        QFETCH(QString, note);
+        QImage transparent(size, QImage::Format_ARGB32);
+        transparent.fill(Qt::transparent);
+        QJsonObject result = mcpOkImage(QPixmap::fromImage(transparent));
+        result.insert(QStringLiteral("isError"), true);
+        const QJsonObject out =
+            McpToolDispatcher::applyImageOutputOptions(result, QJsonDocument::fromJson(args).object());
+        if (mime.isEmpty()) {
+            QCOMPARE(out, result); // nothing asked for: unchanged
+            return;
+        }
+        QVERIFY(out.value(QStringLiteral("isError")).toBool());
+        const QJsonArray content = out.value(QStringLiteral("content")).toArray();
+        const QJsonObject image = content.first().toObject();
+        QCOMPARE(image.value(QStringLiteral("mimeType")).toString(), mime);
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(QByteArray::fromBase64(image.value(QStringLiteral("data")).toString().toLatin1())));
+        QCOMPARE(decoded.size(), expected);
+        if (mime == QLatin1String("image/jpeg"))
+            QCOMPARE(QColor(decoded.pixel(10, 10)).lightness(), 255); // transparency became white
+        QCOMPARE(content.size(), note.isEmpty() ? 1 : 2);
+        if (!note.isEmpty())
+            QVERIFY(content.last().toObject().value(QStringLiteral("text")).toString().startsWith(note));
+    }
+
+    void resourcesFollowTheScreenshotSwitch()
+    {
+        QCOMPARE(d().resourceRead(QStringLiteral("VORPIX://shot/1")).value(QStringLiteral("__error__")).toString(),
+                 QStringLiteral("Unsupported resource URI: VORPIX://shot/1 (expected vorpix://shot/<id>)"));
+        QCOMPARE(d().resourceRead(QStringLiteral("vorpix://shot/-3")).value(QStringLiteral("__error__")).toString(),
+                 QStringLiteral("Bad shot id in resource URI: vorpix://shot/-3"));
+        QCOMPARE(d().resourceRead(QStringLiteral("vorpix://shot/77")).value(QStringLiteral("__error__")).toString(),
+                 QStringLiteral("No such shot: 77"));
+        QCOMPARE(d().resourcesList(0).size(), 0);
+        setConfig({{"ai/mcpAllowScreenshot", false}});
+        QVERIFY(d().resourceRead(QStringLiteral("vorpix://shot/1"))
+                    .value(QStringLiteral("__error__"))
+                    .toString()
+                    .startsWith(QStringLiteral("Screenshot access via AI is disabled by the user.")));
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[3].tool, QStringLiteral("resources/list"));
+        QCOMPARE(rows[4].tool, QStringLiteral("resources/read"));
+        QCOMPARE(rows[4].verdict, QStringLiteral("denied"));
+    }
+};
+
+QTEST_MAIN(TestMcpDispatcher)
+#include "tst_mcpdispatcher.moc"
