@@ -101,7 +101,7 @@ void McpBridge::start()
             delete server;
             return;
         }
-        localsockets::removeStaleSocket(path);
+        localsockets::removeSocketFile(path); // only the instance (the lock holder) runs the bridge
         if (!server->listen(path)) {
             qCCritical(vpService).noquote()
                 << QStringLiteral("McpBridge listen FAILED(清陈旧套接字后仍失败)· %1 · %2").arg(path, server->errorString());
