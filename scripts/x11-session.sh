@@ -31,7 +31,8 @@ xdpyinfo >/dev/null 2>&1 || { echo "x11-session: Xvfb did not start on $DISPLAY"
 if [ "$monitors" -gt 1 ]; then
   w=${screen%x*}; h=${screen#*x}; part=$(( w / monitors ))
   for i in $(seq 0 $((monitors - 1))); do
-    xrandr --setmonitor "VX-$i" "${part}/${part}x${h}/${h}+$((i * part))+0" "$([ "$i" -eq 0 ] && echo screen || echo none)" >/dev/null 2>&1 || true
+    xrandr --setmonitor "VX-$i" "${part}/${part}x${h}/${h}+$((i * part))+0" "$([ "$i" -eq 0 ] && echo screen || echo none)" >/dev/null 2>&1 \
+      || { echo "x11-session: xrandr (installed by scripts/setup.sh) could not split $DISPLAY into $monitors monitors" >&2; exit 1; }
   done
 fi
 

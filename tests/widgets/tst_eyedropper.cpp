@@ -40,8 +40,7 @@ private Q_SLOTS:
         for (QScreen *screen : QGuiApplication::screens())
             if (screen != primary)
                 other = screen;
-        if (!other)
-            QSKIP("needs two monitors");
+        QVERIFY2(other, "xrandr (installed by scripts/setup.sh) did not split the screen into two monitors");
         QCOMPARE(other->geometry().topLeft(), QPoint(0, 0));
         QVERIFY(primary->geometry().x() > 0);
 
