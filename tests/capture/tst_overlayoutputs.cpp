@@ -7,11 +7,13 @@
 #include "platform/fake/fakeplatform.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 
 using namespace vorpix;
@@ -397,9 +399,17 @@ private Q_SLOTS:
         auto o = plainOverlay(QSize(1000, 600));
         o->setRegionPicker({QStringLiteral("录 GIF"), 22, QString(), 21, QStringLiteral("gif"), QString()});
         Access a{*o};
-        const int W = std::max(120, std::max(pickerContentWidth(o->font(), QStringLiteral("录 GIF"), QStringLiteral("Enter")),
-                                             pickerContentWidth(o->font(), QStringLiteral("取消"), QStringLiteral("Esc")))
-                                        + 32);
+        // A button holds its title at 14 px and its key hint at 11 px, both of weight 400,
+        // with 22 px around the title and 18 px before the hint; 32 px more, 120 at least.
+        const auto advance = [&o](const QString &text, int px) {
+            QFont f = o->font();
+            f.setPixelSize(px);
+            f.setWeight(QFont::Normal);
+            return QFontMetrics(f).horizontalAdvance(text);
+        };
+        const int gif = advance(QStringLiteral("录 GIF"), 14) + 22 + advance(QStringLiteral("Enter"), 11) + 18;
+        const int cancelContent = advance(QStringLiteral("取消"), 14) + 22 + advance(QStringLiteral("Esc"), 11) + 18;
+        const int W = std::max(120, std::max(gif, cancelContent) + 32);
         QCOMPARE(a.recordingActionWidth(), W);
 
         // Room below: 12 px under the selection, centred.
@@ -441,12 +451,17 @@ private Q_SLOTS:
         Access a{*o};
         a.showHudToast(QStringLiteral("one"));
         a.showHudToast(QStringLiteral("two"));
-        QTest::qWait(500);
+        auto *shown = o->findChild<QTimer *>(QStringLiteral("hudToastTimer"));
+        QVERIFY(shown);
+        QVERIFY(shown->isActive());
+        QCOMPARE(shown->interval(), 800);
+        shown->start(5000); // stands for "some time left"
         a.showHudToast(QStringLiteral("three"));
         QCOMPARE(a.hudText(), QStringLiteral("three"));
-        QTest::qWait(500); // 1000 ms after the first, 500 after the last
-        QCOMPARE(a.hudText(), QStringLiteral("three"));
-        QTRY_VERIFY_WITH_TIMEOUT(a.hudText().isEmpty(), 1000);
+        QCOMPARE(shown->interval(), 800); // the 800 ms count again from the last text
+        QVERIFY(shown->isActive());
+        shown->start(0); // they are up
+        QTRY_VERIFY(a.hudText().isEmpty());
     }
 
     void stallProbe()
