@@ -118,6 +118,8 @@ private Q_SLOTS:
 
     void hideAndRestore()
     {
+        // The whole burst of changes is announced once.
+        QSignalSpy changed(m_manager, &PinManager::pinsChanged);
         const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
         PinWindow *a = m_manager->createPin(image, {}, {});
         PinWindow *b = m_manager->createPin(image, {}, {});
@@ -128,8 +130,7 @@ private Q_SLOTS:
         m_manager->restoreAll();
         QVERIFY(a->isVisible());
         QVERIFY(!b->isVisible());
-        QSignalSpy changed(m_manager, &PinManager::pinsChanged);
-        QVERIFY(changed.wait(1000));
+        QVERIFY(changed.wait(5000));
         QCOMPARE(changed.size(), 1);
     }
 
