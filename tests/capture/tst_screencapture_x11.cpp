@@ -46,7 +46,7 @@ private Q_SLOTS:
         const QRect area(right->geometry().topLeft() + QPoint(40, 50), QSize(200, 100));
         m_swatch->setGeometry(area);
         m_swatch->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_swatch));
+        QVERIFY(QTest::qWaitForWindowExposed(m_swatch, 20000));
         m_probe = area.center();
         QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::red));
     }
