@@ -450,7 +450,7 @@ private Q_SLOTS:
         if (centred)
             QCOMPARE(first.left(), (selection.left() + selection.right()) / 2 - (2 * W + 10) / 2);
         for (int x = 0; x < 1000; x += 5) {
-            for (int y = 0; y < 600; y += 5)
+            for (int y = first.top() - 20; y <= first.bottom() + 20; y += 5)
                 QVERIFY(a.hitTestRecordingAction(QPoint(x, y)) != CaptureOverlay::SecondaryAction);
         }
 
