@@ -4,13 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPainter>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <QPainter>
-#include <QThreadPool>
 
 namespace vorpix::test {
 
