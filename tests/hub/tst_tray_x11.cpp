@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -49,6 +50,15 @@ QPoint iconCentre()
     return {};
 }
 
+bool iconExposed()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0)
+            return w->windowHandle() && w->windowHandle()->isExposed();
+    }
+    return false;
+}
+
 } // namespace
 
 class TestTrayX11 : public QObject {
@@ -67,8 +77,11 @@ private Q_SLOTS:
         QCOMPARE(tray.toolTip(), QStringLiteral("Vorpix · F6 截图"));
         QCOMPARE(tray.trayIcon()->contextMenu(), tray.menu());
 
+        // Ready for the pointer once the icon sits in the tray host's strip (top right,
+        // 200 x 24) and is on the screen.
         QPoint centre;
-        QTRY_VERIFY_WITH_TIMEOUT(!(centre = iconCentre()).isNull(), 5000);
+        const QRect strip(1920 - 200, 0, 200, 24);
+        QTRY_VERIFY_WITH_TIMEOUT(strip.contains(centre = iconCentre()) && iconExposed(), 20000);
         QSignalSpy region(&tray, &TrayService::captureRegionRequested);
         // The single click and the double click land 8 pixels apart, too far to make
         // one double click of the three presses, however slowly they come.
