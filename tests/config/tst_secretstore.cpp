@@ -18,8 +18,8 @@ namespace {
 const QString kSecret = QStringLiteral("sk-ключ-密钥-🔑-Ünïcødé");
 
 // The three secrets the configuration keeps beside config.ini, each in a file of its
-// own: how it is set and read, where its plain-text entry goes, and what is logged
-// when it cannot be read.
+// own: how it is set and read, what is logged when it cannot be read, and (for the AI
+// keys) the plain-text entry that stays readable beside an unreadable one.
 struct SecretKind {
     std::function<void(ConfigManager &, const QString &)> set;
     std::function<QString(ConfigManager &)> get;
@@ -37,11 +37,10 @@ SecretKind secretKind(const QString &name)
                 QStringLiteral("ai-secrets: profile \"p1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key")};
     if (name == QLatin1String("proxy password"))
         return {[](ConfigManager &cm, const QString &v) { cm.setNetworkProxyPassword(v); },
-                [](ConfigManager &cm) { return cm.networkProxyPassword(); }, "network-secrets.ini",
-                QStringLiteral("proxy/passwordPlain"),
+                [](ConfigManager &cm) { return cm.networkProxyPassword(); }, "network-secrets.ini", QString(),
                 QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填")};
     return {[](ConfigManager &cm, const QString &v) { cm.setS3SecretKey(v); }, [](ConfigManager &cm) { return cm.s3SecretKey(); },
-            "upload-secrets.ini", QStringLiteral("s3/secretKeyPlain"),
+            "upload-secrets.ini", QString(),
             QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填")};
 }
 
@@ -173,8 +172,10 @@ private Q_SLOTS:
         QCOMPARE(m_log->matching(QStringLiteral("Secret unprotect failed")).size(), 1);
 
         // A plain entry beside it is what remains readable.
-        QSettings(side(kind.sideFile), QSettings::IniFormat).setValue(kind.plainKey, QStringLiteral("plain"));
-        QCOMPARE(kind.get(cm), QStringLiteral("plain"));
+        if (!kind.plainKey.isEmpty()) {
+            QSettings(side(kind.sideFile), QSettings::IniFormat).setValue(kind.plainKey, QStringLiteral("plain"));
+            QCOMPARE(kind.get(cm), QStringLiteral("plain"));
+        }
         // Reading never creates a key there.
         QVERIFY(!QFileInfo::exists(SecretStore::keyFilePath()));
     }

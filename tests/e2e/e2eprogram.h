@@ -174,38 +174,6 @@ inline QString probeClipboardImage(ProbeProcess &probe, const QString &expected)
 }
 
 // The rows of the history table, read as another program would; -1 when unreadable.
-inline int historyRows(const QString &db);
-
-// With the program's overlay up: drags from (350, 250) to (550, 350) over the probe's
-// window, gives the focus to the probe and confirms with Return, which the overlay
-// still receives. Then checks the file (201 x 101 of the probe's colour), the
-// clipboard as the probe reads it, the history row and the thumbnail toast.
-inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 probeWindow, QColor colour)
-{
-    QVERIFY(dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-    probe.clearLines();
-    // xdotool waits until the server has moved the focus; the overlay's grab still
-    // holds the keyboard.
-    QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-    QVERIFY(keyboardHeldElsewhere());
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
-    QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
-
-    // The file in the screenshot folder: the dragged region of the probe.
-    const QImage saved = vorpix.waitForScreenshot();
-    QCOMPARE(saved.size(), QSize(201, 101));
-    QCOMPARE(saved.pixelColor(100, 50), colour);
-
-    // Another program finds it on the clipboard.
-    QCOMPARE(probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
-             QStringLiteral("clipboard image 201x101"));
-
-    // One history record, and the thumbnail toast was shown.
-    QVERIFY(QTest::qWaitFor([&] { return historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
-    QVERIFY(vorpix.out.contains("thumbnail toast"));
-}
-
 inline int historyRows(const QString &db)
 {
     int rows = -1;
@@ -243,6 +211,36 @@ inline QPoint trayIconCentre(const QString &windowClass)
             return QPoint(m.captured(3).toInt() + w / 2, m.captured(4).toInt() + h / 2);
     }
     return {};
+}
+
+// With the program's overlay up: drags from (350, 250) to (550, 350) over the probe's
+// window, gives the focus to the probe and confirms with Return, which the overlay
+// still receives. Then checks the file (201 x 101 of the probe's colour), the
+// clipboard as the probe reads it, the history row and the thumbnail toast.
+inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 probeWindow, QColor colour)
+{
+    QVERIFY(dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+    probe.clearLines();
+    // xdotool waits until the server has moved the focus; the overlay's grab still
+    // holds the keyboard.
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+    QVERIFY(keyboardHeldElsewhere());
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+    QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
+
+    // The file in the screenshot folder: the dragged region of the probe.
+    const QImage saved = vorpix.waitForScreenshot();
+    QCOMPARE(saved.size(), QSize(201, 101));
+    QCOMPARE(saved.pixelColor(100, 50), colour);
+
+    // Another program finds it on the clipboard.
+    QCOMPARE(probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
+             QStringLiteral("clipboard image 201x101"));
+
+    // One history record, and the thumbnail toast was shown.
+    QVERIFY(QTest::qWaitFor([&] { return historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    QVERIFY(vorpix.out.contains("thumbnail toast"));
 }
 
 } // namespace vorpix::test
