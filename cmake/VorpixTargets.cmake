@@ -60,9 +60,13 @@ function(vorpix_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # A binary in which some function skipped and none failed shows as "Skipped", not
+  # "Passed"; scripts/test.sh lists the skipped functions at the end of the run. Only
+  # Qt Test's closing totals count (with no failure), so a skip never hides a failure.
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "${env}"
     LABELS "${labels}"
+    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     TIMEOUT ${T_TIMEOUT})
   file(MAKE_DIRECTORY "${home}/runtime")
   file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

@@ -14,24 +14,39 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-# Find a free display number (lock file and socket both absent).
-n=$(( 90 + RANDOM % 400 ))
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp +extension RANDR +extension Composite +extension DAMAGE +extension XTEST -noreset >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || { echo "x11-session: Xvfb did not start on $DISPLAY" >&2; exit 1; }
+# A free display number, tried at random: a session started at the same moment may
+# take the same one, so the server counts as ours only once the display's lock file
+# names its process and it answers; otherwise the next number is tried.
+started=0
+for _ in $(seq 1 20); do
+  n=$(( 90 + RANDOM % 400 ))
+  if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp +extension RANDR +extension Composite +extension DAMAGE +extension XTEST -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 200); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    if [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$n-lock")" = "$xvfb" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      started=1
+      break
+    fi
+    sleep 0.05
+  done
+  if [ "$started" -eq 1 ]; then pids+=("$xvfb"); break; fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+done
+[ "$started" -eq 1 ] || { echo "x11-session: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$n"
 
 if [ "$monitors" -gt 1 ]; then
   w=${screen%x*}; h=${screen#*x}; part=$(( w / monitors ))
   for i in $(seq 0 $((monitors - 1))); do
-    xrandr --setmonitor "VX-$i" "${part}/${part}x${h}/${h}+$((i * part))+0" "$([ "$i" -eq 0 ] && echo screen || echo none)" >/dev/null 2>&1 || true
+    xrandr --setmonitor "VX-$i" "${part}/${part}x${h}/${h}+$((i * part))+0" "$([ "$i" -eq 0 ] && echo screen || echo none)" >/dev/null 2>&1 \
+      || { echo "x11-session: xrandr (installed by scripts/setup.sh) could not split $DISPLAY into $monitors monitors" >&2; exit 1; }
   done
 fi
 
@@ -41,14 +56,16 @@ if [ "$tray" -eq 1 ]; then
   trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel --height 24 >/dev/null 2>&1 &
   pids+=($!)
 fi
-# Give the window manager and the tray host a moment to take their selections.
-for _ in $(seq 1 60); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05
-done
+# Wait (10 s at most each, for a busy machine) until the window manager and the tray
+# host have taken their selections.
+# ("window id #" only: without the property xprop says "no such atom on any window".)
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id #' >/dev/null; }
+tray_ready() { xdotool search --classname trayer >/dev/null 2>&1; }
+for _ in $(seq 1 200); do wm_ready && break; sleep 0.05; done
+wm_ready || { echo "x11-session: openbox (installed by scripts/setup.sh) did not start on $DISPLAY" >&2; exit 1; }
 if [ "$tray" -eq 1 ]; then
-  for _ in $(seq 1 60); do
-    xprop -root 2>/dev/null | grep -q . && xdotool search --classname trayer >/dev/null 2>&1 && break; sleep 0.05
-  done
+  for _ in $(seq 1 200); do tray_ready && break; sleep 0.05; done
+  tray_ready || { echo "x11-session: trayer (installed by scripts/setup.sh) did not start on $DISPLAY" >&2; exit 1; }
 fi
 
 set +e

@@ -7,8 +7,30 @@
 
 namespace vorpix {
 
+namespace {
+
+std::function<qint64()> &clock()
+{
+    static std::function<qint64()> now;
+    return now;
+}
+
+qint64 nowSecs()
+{
+    return clock() ? clock()() : QDateTime::currentSecsSinceEpoch();
+}
+
+} // namespace
+
+void AutomationArmer::setClock(std::function<qint64()> nowSecs)
+{
+    clock() = std::move(nowSecs);
+}
+
 AutomationArmer::AutomationArmer()
 {
+    m_timer.setParent(this);
+    m_timer.setObjectName(QStringLiteral("countdown"));
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &AutomationArmer::tick);
     // A grant from before a restart that still has time left.
@@ -23,7 +45,7 @@ AutomationArmer::AutomationArmer()
 int AutomationArmer::remainingNow()
 {
     const qint64 until = ConfigManager::instance().mcpAutomationArmedUntil();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = nowSecs();
     if (until <= now)
         return 0;
     return qint32(until - now);
@@ -42,7 +64,7 @@ int AutomationArmer::remainingSecs() const
 void AutomationArmer::arm(int secs)
 {
     const int s = std::clamp(secs, kMinSecs, kMaxSecs);
-    const qint64 until = QDateTime::currentSecsSinceEpoch() + s;
+    const qint64 until = nowSecs() + s;
     ConfigManager::instance().setMcpAutomationArmedUntil(until);
     qCInfo(vpService) << "automation armed for" << s << "secs (until ts" << until << ")";
     if (!m_armed) {

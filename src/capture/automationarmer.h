@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace vorpix {
 
 // The time-limited grant of desktop automation: the end of the grant lives in the
@@ -22,6 +24,11 @@ public:
     // The stored end lies in the future (read from the settings on every call).
     bool isArmed() const;
     int remainingSecs() const;
+
+    // The clock, in seconds since the epoch: the wall clock unless a test sets its own
+    // (an empty function brings the wall clock back). The countdown is the child
+    // timer "countdown", a tick each second.
+    static void setClock(std::function<qint64()> nowSecs);
 
 public Q_SLOTS:
     // Grants automation for secs seconds, clamped to 10..7200; replaces any running grant.

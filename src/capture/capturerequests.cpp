@@ -143,7 +143,15 @@ void CaptureManager::requestDelayed(int seconds)
         return;
     }
     TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %1 秒后开始截图").arg(seconds));
-    QTimer::singleShot(seconds * 1000, this, &CaptureManager::requestRegion);
+    // A timer of its own, by name, so a test can see the countdown and end it.
+    auto *countdown = new QTimer(this);
+    countdown->setObjectName(QStringLiteral("delayedCaptureCountdown"));
+    countdown->setSingleShot(true);
+    connect(countdown, &QTimer::timeout, this, [this, countdown] {
+        countdown->deleteLater();
+        requestRegion();
+    });
+    countdown->start(seconds * 1000);
 }
 
 void CaptureManager::requestRegionForOcr()

@@ -159,6 +159,7 @@ void CaptureOverlay::showHudToast(const QString &text)
     m_hudText = text;
     if (!m_hudTimer) {
         m_hudTimer = new QTimer(this);
+        m_hudTimer->setObjectName(QStringLiteral("hudToastTimer"));
         m_hudTimer->setSingleShot(true);
         connect(m_hudTimer, &QTimer::timeout, this, [this] {
             if (!m_hudText.isEmpty())

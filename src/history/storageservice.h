@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vorpix {
 
 // A shot prepared off the GUI thread (internal copy written, pixels hashed) and
@@ -175,6 +177,9 @@ public:
     // ---- shots
     PreparedShot prepareShotBlob(const QImage &image, double dpr, const QString &path, const QString &tag,
                                  const QString &category) const;
+    // The clock new shots, conversations and messages are stamped by: the wall clock
+    // unless a test sets its own; set it while no preparation runs.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     qint64 commitPreparedShot(const PreparedShot &shot);
     qint64 insertShot(const QPixmap &pixmap, const QString &path, const QString &tag, const QString &category);
     void enforceCapacityLimit();
@@ -234,6 +239,7 @@ Q_SIGNALS:
 
 private:
     bool m_ready = false;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };
 
 } // namespace vorpix

@@ -55,7 +55,7 @@ qint64 StorageService::createConversation(const QString &title)
 {
     if (!m_ready)
         return -1;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_now();
     QSqlQuery q(db());
     if (!run(q, QStringLiteral("INSERT INTO conversations(title, created_at, updated_at) VALUES(?,?,?)"),
              {title.isEmpty() ? QStringLiteral("(新对话)") : title, now, now})) {
@@ -71,7 +71,7 @@ bool StorageService::renameConversation(qint64 id, const QString &title)
         return false;
     QSqlQuery q(db());
     return run(q, QStringLiteral("UPDATE conversations SET title = ?, updated_at = ? WHERE id = ?"),
-               {textOrEmpty(title), QDateTime::currentDateTime(), id});
+               {textOrEmpty(title), m_now(), id});
 }
 
 bool StorageService::deleteConversation(qint64 id)
@@ -109,7 +109,7 @@ qint64 StorageService::appendMessage(qint64 conversationId, const QString &role,
 {
     if (!m_ready)
         return -1;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_now();
     QSqlQuery q(db());
     if (!run(q,
              QStringLiteral("INSERT INTO messages(conversation_id, role, text, image_bytes, created_at) "

@@ -112,7 +112,7 @@ PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, co
     if (image.isNull())
         return shot;
 
-    shot.createdAt = QDateTime::currentDateTime();
+    shot.createdAt = m_now();
     const QString stamp = shot.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
     const QString safeTag = fileNameSafeTag(tag);
     const QString baseName = safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp)

@@ -22,6 +22,7 @@ AiActionOverlay::AiActionOverlay(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     m_hideTimer = new QTimer(this);
+    m_hideTimer->setObjectName(QStringLiteral("hideTimer"));
     m_hideTimer->setSingleShot(true);
     connect(m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
     hide();

@@ -35,12 +35,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("padY");
         QTest::addColumn<int>("calloutWidth");
         QTest::addColumn<int>("calloutGap");
-        QTest::newRow("640x480") << QSize(640, 480) << 2.5 << 6.0 << 2.0 << 13 << 7 << 4 << 3 << 14;
-        QTest::newRow("1280x720") << QSize(1280, 720) << 2.5 << 6.0 << 2.0 << 13 << 7 << 4 << 3 << 14;
-        QTest::newRow("1600x900") << QSize(1600, 900) << 3.125 << 7.5 << 2.5 << 16 << 9 << 5 << 3 << 18;
-        QTest::newRow("1920x1080") << QSize(1920, 1080) << 3.75 << 9.0 << 3.0 << 20 << 11 << 6 << 4 << 21;
-        QTest::newRow("3840x2160") << QSize(3840, 2160) << 7.5 << 18.0 << 6.0 << 39 << 21 << 12 << 8 << 42;
-        QTest::newRow("portrait 1080x1920") << QSize(1080, 1920) << 3.75 << 9.0 << 3.0 << 20 << 11 << 6 << 4 << 21;
+        QTest::addColumn<double>("scale");
+        QTest::newRow("640x480") << QSize(640, 480) << 2.5 << 6.0 << 2.0 << 13 << 7 << 4 << 3 << 14 << 1.0;
+        QTest::newRow("1280x720") << QSize(1280, 720) << 2.5 << 6.0 << 2.0 << 13 << 7 << 4 << 3 << 14 << 1.0;
+        QTest::newRow("1600x900") << QSize(1600, 900) << 3.125 << 7.5 << 2.5 << 16 << 9 << 5 << 3 << 18 << 1.25;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 3.75 << 9.0 << 3.0 << 20 << 11 << 6 << 4 << 21 << 1.5;
+        QTest::newRow("3840x2160") << QSize(3840, 2160) << 7.5 << 18.0 << 6.0 << 39 << 21 << 12 << 8 << 42 << 3.0;
+        QTest::newRow("portrait 1080x1920") << QSize(1080, 1920) << 3.75 << 9.0 << 3.0 << 20 << 11 << 6 << 4 << 21 << 1.5;
     }
     void metrics()
     {
@@ -53,6 +54,7 @@ private Q_SLOTS:
         QFETCH(int, padY);
         QFETCH(int, calloutWidth);
         QFETCH(int, calloutGap);
+        QFETCH(double, scale);
         const aimark::Metrics m = aimark::metricsFor(image);
         QCOMPARE(m.stroke, stroke);
         QCOMPARE(m.radius, radius);
@@ -62,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(m.padY, padY);
         QCOMPARE(m.calloutWidth, calloutWidth);
         QCOMPARE(m.calloutGap, calloutGap);
-        QCOMPARE(m.scale, std::max(1.0, std::min(image.width(), image.height()) / 720.0));
+        QCOMPARE(m.scale, scale);
     }
 
     void labelPlacement()
@@ -92,8 +94,17 @@ private Q_SLOTS:
     void calloutPlacement()
     {
         const QSize image(640, 480);
-        const QSize card =
-            CalloutTool::calloutBox(QPoint(), QStringLiteral("Next"), false, 13, 3).size();
+        // The card of a 13 px callout of weight 700: the text's advance + 20 across,
+        // its line height + 12 down, at least 40 x 28.
+        QFont font;
+        font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei UI")});
+        font.setPixelSize(13);
+        font.setWeight(QFont::Bold);
+        const QFontMetrics fm(font);
+        const auto cardFor = [&fm](const QString &text) {
+            return QSize(std::max(40, fm.horizontalAdvance(text) + 20), std::max(28, fm.height() + 12));
+        };
+        const QSize card = cardFor(QStringLiteral("Next"));
         QCOMPARE(aimark::calloutBoxFor(QRect(100, 200, 50, 40), QStringLiteral("Next"), image),
                  QRect(QPoint(100, 200 - card.height() - 14), card));
         // Near the top: below the area.
@@ -105,8 +116,7 @@ private Q_SLOTS:
         QCOMPARE(aimark::calloutBoxFor(QRect(0, 200, 10, 10), QStringLiteral("Next"), QSize(30, 480)).left(),
                  0);
         // An empty label measures "标注".
-        QCOMPARE(aimark::calloutBoxFor(QRect(100, 200, 50, 40), QString(), image).size(),
-                 CalloutTool::calloutBox(QPoint(), QStringLiteral("标注"), false, 13, 3).size());
+        QCOMPARE(aimark::calloutBoxFor(QRect(100, 200, 50, 40), QString(), image).size(), cardFor(QStringLiteral("标注")));
     }
 
     void colours_data()

@@ -4,6 +4,7 @@
 #include "annotate/tools/stamptool.h"
 #include "annotate/tools/texttool.h"
 #include "annotatetesting.h"
+#include "testsupport.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -89,8 +90,15 @@ private Q_SLOTS:
         const QRect one = CalloutTool::calloutBox(QPoint(), QStringLiteral("i"), false, 8, 1);
         QCOMPARE(one.size(), QSize(40, 28));
 
+        // The text's room: its advance and line height in the callout font (16 px, the
+        // families "Segoe UI" then "Microsoft YaHei UI", weight 400 for level 2), plus
+        // 20 px across and 12 px down; a numbered box adds a line-height square and 8 px.
         const QString text = QStringLiteral("Click here to continue");
-        const QFontMetrics fm(TextTool::buildFont(16, 2));
+        QFont font;
+        font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei UI")});
+        font.setPixelSize(16);
+        font.setWeight(QFont::Normal);
+        const QFontMetrics fm(font);
         const QRect plain = CalloutTool::calloutBox(QPoint(), text, false, 16, 2);
         QCOMPARE(plain.width(), fm.horizontalAdvance(text) + 20);
         QCOMPARE(plain.height(), std::max(28, fm.height() + 12));
@@ -224,11 +232,11 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             shots << runGesture(tool, {{40, 40}}, QSize(80, 80));
         QCOMPARE(tool.next, 4);
+        // Size level 3: a 46 px disc, a 3 px ring, a 26 px number.
         for (int n = 1; n <= 3; ++n) {
             QImage expected = test::transparentCanvas(QSize(80, 80));
             QPainter p(&expected);
-            p.setRenderHint(QPainter::Antialiasing);
-            CounterTool::renderCounter(p, {40, 40}, n, 3, tool.color);
+            test::drawReferenceCounter(p, {40, 40}, n, 46, 3, 26, tool.color);
             p.end();
             QCOMPARE(shots[n - 1], expected);
         }

@@ -176,10 +176,12 @@ private Q_SLOTS:
     void failedRestartKeepsRunningAndWritable()
     {
         ConfigManager &config = ConfigManager::instance();
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        test::MessageCapture log;
         QVERIFY(!Application::restartWith(QStringLiteral("/nonexistent/vorpix")));
         QVERIFY(!config.isFrozen());
-        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-        QTest::qWait(50);
+        QVERIFY(log.contains(QStringLiteral("Restart failed · the new process did not start · staying")));
+        QVERIFY(test::settleBackgroundWork()); // whatever the attempt queued has run
         QCOMPARE(quitting.count(), 0);
     }
 };

@@ -87,8 +87,9 @@ private Q_SLOTS:
         QVERIFY(xdotoolKey(QStringLiteral("ctrl+alt+j")));
         QTRY_COMPARE(recordings, QStringList{QString()});
         QVERIFY(xdotoolKey(QStringLiteral("ctrl+alt+r"))); // the old keys are free again
-        QTest::qWait(300);
-        QCOMPARE(recordings.size(), 1);
+        QVERIFY(xdotoolKey(QStringLiteral("ctrl+alt+j"))); // and this one, pressed later, arrives next
+        QTRY_COMPARE(recordings.size(), 2);
+        QCOMPARE(recordings, (QStringList{QString(), QString()}));
 
         // Once the other program lets go, the next registration takes every key.
         other.reset();

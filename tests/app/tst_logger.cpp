@@ -85,51 +85,43 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("app-b.log"))));
     }
 
+    void handlerWritesFileAndStopsAtCap_data()
+    {
+        QTest::addColumn<qint64>("startSize");
+        QTest::addColumn<bool>("startLineWritten");
+        QTest::newRow("one byte below the cap") << qint64(logger::kFileCapBytes - 1) << true;
+        QTest::newRow("at the cap") << qint64(logger::kFileCapBytes) << false;
+    }
     void handlerWritesFileAndStopsAtCap()
     {
+        QFETCH(qint64, startSize);
+        QFETCH(bool, startLineWritten);
         test::ScopedDataHome home;
         const QString logs = datapaths::appDataDir() + QStringLiteral("/logs");
         QDir().mkpath(logs);
         const QString file = logs + u'/' + todayName();
-
-        // One byte below the cap: the line is still written.
-        makeLog(logs, todayName(), logger::kFileCapBytes - 1, 0);
+        makeLog(logs, todayName(), startSize, 0);
         initLogger();
-        QCOMPARE(logger::currentLogFilePath(), file);
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        f.seek(logger::kFileCapBytes - 1);
-        const QByteArray first = f.readAll();
-        f.close();
-        const QRegularExpression line(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d\d\d \d+\] I \[vorpix\.core\] Logger initialized → .*app-\d{8}\.log\n$)"));
-        QVERIFY2(line.match(QString::fromUtf8(first)).hasMatch(), first.constData());
-
-        // Now above the cap: the next message becomes the notice and the file closes.
+        if (startLineWritten)
+            QCOMPARE(logger::currentLogFilePath(), file);
         qCInfo(vpCore) << "second";
         qCInfo(vpCore) << "third";
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        f.seek(logger::kFileCapBytes - 1 + first.size());
-        const QString rest = QString::fromUtf8(f.readAll());
-        QVERIFY2(rest.contains(QStringLiteral("W [vorpix.core] 日志文件已达 50.0 MB 上限")), qPrintable(rest));
-        QVERIFY(!rest.contains(QStringLiteral("second")));
-        QVERIFY(!rest.contains(QStringLiteral("third")));
-        QCOMPARE(rest.count(u'\n'), 1);
-        QVERIFY(logger::currentLogFilePath().isEmpty());
-    }
 
-    void handlerAtExactCapWritesOnlyTheNotice()
-    {
-        test::ScopedDataHome home;
-        const QString logs = datapaths::appDataDir() + QStringLiteral("/logs");
-        QDir().mkpath(logs);
-        makeLog(logs, todayName(), logger::kFileCapBytes, 0);
-        initLogger();
-        QFile f(logs + u'/' + todayName());
+        // Below the cap the start line still goes in; the first message past the cap
+        // becomes the notice, and the file closes.
+        QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        f.seek(logger::kFileCapBytes);
-        const QString rest = QString::fromUtf8(f.readAll());
-        QVERIFY(rest.contains(QStringLiteral("日志文件已达")));
-        QVERIFY(!rest.contains(QStringLiteral("Logger initialized")));
+        f.seek(startSize);
+        const QByteArray added = f.readAll();
+        const QStringList lines = QString::fromUtf8(added).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == (startLineWritten ? 2 : 1), added.constData());
+        if (startLineWritten) {
+            const QRegularExpression line(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d\d\d \d+\] I \[vorpix\.core\] Logger initialized → .*app-\d{8}\.log$)"));
+            QVERIFY2(line.match(lines.first()).hasMatch(), added.constData());
+        }
+        QVERIFY2(lines.last().contains(QStringLiteral("W [vorpix.core] 日志文件已达 50.0 MB 上限")), added.constData());
+        QVERIFY(added.endsWith('\n'));
+        QVERIFY(logger::currentLogFilePath().isEmpty());
     }
 
     void debugIsOffByDefault()

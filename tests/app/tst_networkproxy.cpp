@@ -1,7 +1,6 @@
 #include "app/networkproxy.h"
 #include "testsupport.h"
 
-#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -48,16 +47,11 @@ bool waitForPort(quint16 port)
     return false;
 }
 
-// Qt never proxies "localhost" or a loopback address, so the target is reached by
-// this machine's own name, and only when that name resolves to a loopback address.
-QHostAddress loopbackOfHostName()
-{
-    for (const QHostAddress &a : QHostInfo::fromName(QHostInfo::localHostName()).addresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && a.isLoopback())
-            return a;
-    }
-    return {};
-}
+// Qt never proxies "localhost" or a loopback address, so requests name the target by
+// the unspecified address 0.0.0.0: Qt does not take it for a local one, while Linux
+// delivers a connection to it on this host, where the target listens on 127.0.0.1.
+// Nothing depends on what this machine's name resolves to.
+const QString kTargetHost = QStringLiteral("0.0.0.0");
 
 // A tiny HTTP server that answers "ok" and keeps the request heads it saw.
 class Target : public QTcpServer {
@@ -65,9 +59,7 @@ public:
     QList<QByteArray> requests;
     Target()
     {
-        const QHostAddress address = loopbackOfHostName();
-        if (!address.isNull())
-            listen(address, 0);
+        listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, s, [this, s] {
@@ -84,7 +76,7 @@ public:
             }
         });
     }
-    QString url() const { return QStringLiteral("http://%1:%2/x").arg(QHostInfo::localHostName()).arg(serverPort()); }
+    QString url() const { return QStringLiteral("http://%1:%2/x").arg(kTargetHost).arg(serverPort()); }
 };
 
 } // namespace
@@ -125,6 +117,37 @@ private:
         return false;
     }
 
+    // Starts tinyproxy (HTTP, Basic auth) and microsocks (SOCKS5, password) on 127.0.0.1
+    // unless they already run, so every test function works on its own.
+    void startProxies()
+    {
+        if (m_tinyproxy.state() == QProcess::Running && m_microsocks.state() == QProcess::Running)
+            return;
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty()
+                     && !QStandardPaths::findExecutable(QStringLiteral("microsocks")).isEmpty(),
+                 "tinyproxy and microsocks are installed by scripts/setup.sh");
+        QVERIFY(m_target.isListening());
+        m_httpPort = freePort();
+        const QString conf = m_dir.filePath(QStringLiteral("tinyproxy.conf"));
+        QVERIFY(test::writeFile(conf, QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
+                                                     "BasicAuth vxuser vx-pass\nLogLevel Info\nLogFile \"%2\"\n")
+                                          .arg(m_httpPort)
+                                          .arg(m_dir.filePath(QStringLiteral("tinyproxy.log")))
+                                          .toUtf8()));
+        m_tinyproxy.kill();
+        m_tinyproxy.waitForFinished(1000);
+        m_tinyproxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
+        m_socksPort = freePort();
+        m_microsocks.kill();
+        m_microsocks.waitForFinished(1000);
+        m_microsocks.start(QStringLiteral("microsocks"), {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                                          QString::number(m_socksPort), QStringLiteral("-u"), QStringLiteral("vxuser"),
+                                                          QStringLiteral("-P"), QStringLiteral("vx-pass")});
+        QVERIFY(waitForPort(m_httpPort));
+        QVERIFY(waitForPort(m_socksPort));
+    }
+
+
 private Q_SLOTS:
     void describeAndManualProxy_data()
     {
@@ -158,33 +181,11 @@ private Q_SLOTS:
         }
     }
 
-    void startProxies()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("microsocks")).isEmpty())
-            QSKIP("tinyproxy and microsocks are installed by scripts/setup.sh");
-        if (!m_target.isListening())
-            QSKIP("this machine's name does not resolve to a loopback address");
-        m_httpPort = freePort();
-        const QString conf = m_dir.filePath(QStringLiteral("tinyproxy.conf"));
-        QVERIFY(test::writeFile(conf, QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
-                                                     "BasicAuth vxuser vx-pass\nLogLevel Info\nLogFile \"%2\"\n")
-                                          .arg(m_httpPort)
-                                          .arg(m_dir.filePath(QStringLiteral("tinyproxy.log")))
-                                          .toUtf8()));
-        m_tinyproxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
-        m_socksPort = freePort();
-        m_microsocks.start(QStringLiteral("microsocks"), {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                                          QString::number(m_socksPort), QStringLiteral("-u"), QStringLiteral("vxuser"),
-                                                          QStringLiteral("-P"), QStringLiteral("vx-pass")});
-        QVERIFY(waitForPort(m_httpPort));
-        QVERIFY(waitForPort(m_socksPort));
-    }
-
     void httpProxyWithBasicAuth()
     {
-        if (!m_httpPort)
-            QSKIP("no proxies");
+        startProxies();
+        if (QTest::currentTestFailed())
+            return;
         NetworkProxy::apply(settings("manual", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("vx-pass"));
         QCOMPARE(fetch(), QString());
         QVERIFY(lastRequestVia("tinyproxy"));
@@ -194,8 +195,9 @@ private Q_SLOTS:
 
     void socks5ProxyWithPassword()
     {
-        if (!m_socksPort)
-            QSKIP("no proxies");
+        startProxies();
+        if (QTest::currentTestFailed())
+            return;
         const qsizetype before = m_target.requests.size();
         NetworkProxy::apply(settings("manual", "socks5", "127.0.0.1", m_socksPort, "vxuser"), QStringLiteral("vx-pass"));
         QCOMPARE(fetch(), QString());
@@ -209,8 +211,9 @@ private Q_SLOTS:
     // Switching to "none" takes effect for the next request, without a restart.
     void noneConnectsDirectly()
     {
-        if (!m_httpPort)
-            QSKIP("no proxies");
+        startProxies();
+        if (QTest::currentTestFailed())
+            return;
         NetworkProxy::apply(settings("manual", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("wrong"));
         QVERIFY(!fetch().isEmpty());
         NetworkProxy::apply(settings("none", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("wrong"));
@@ -221,8 +224,9 @@ private Q_SLOTS:
     // "system" follows the environment, as Qt reads it on Linux.
     void systemFollowsTheEnvironment()
     {
-        if (!m_httpPort)
-            QSKIP("no proxies");
+        startProxies();
+        if (QTest::currentTestFailed())
+            return;
         test::ScopedEnv env("http_proxy", QStringLiteral("http://vxuser:vx-pass@127.0.0.1:%1").arg(m_httpPort).toLatin1());
         test::ScopedEnv noProxy("no_proxy", "none.invalid");
         NetworkProxy::apply(settings("system", "http", "", 0), QString());

@@ -137,8 +137,11 @@ private Q_SLOTS:
         // A bare probe (connect, hang up) carries no message.
         SingleInstance waiter;
         QVERIFY(!waiter.waitForPreviousExit(300));
-        QTest::qWait(100);
-        QCOMPARE(spy.count(), 1);
+        // A message sent after it is the next one to arrive.
+        SingleInstance third;
+        QVERIFY(!third.tryAcquire(QStringLiteral("after the probe")));
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("after the probe"));
 
         // The socket is the owner's alone.
         struct stat st {};
@@ -209,9 +212,8 @@ private Q_SLOTS:
         ::chmod(QFile::encodeName(m_sockets.path()).constData(), 0700);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0); // it did connect and write
-        QTest::qWait(100);
+        QTRY_VERIFY(!m_log->matching(QStringLiteral("refused a connection · peer uid = 65534")).isEmpty());
         QCOMPARE(spy.count(), 0);
-        QVERIFY(!m_log->matching(QStringLiteral("refused a connection · peer uid = 65534")).isEmpty());
     }
 
     void unsafeSocketFolderIsRefused()

@@ -39,7 +39,7 @@ private:
     void focusProbe()
     {
         QVERIFY(winquery::activateWindow(m_id));
-        QTest::qWait(100);
+        QTRY_COMPARE(platform::windows().activeWindow(), m_id);
         m_probe->clearLines();
     }
 
@@ -51,8 +51,6 @@ private Q_SLOTS:
         m_id = m_probe->waitReady();
         QVERIFY(m_id);
         QTRY_COMPARE(platform::windows().activeWindow(), m_id);
-        // Let the window manager finish placing and focusing the new window.
-        QTest::qWait(600);
         const auto props = platform::windows().properties(m_id);
         QVERIFY(props);
         m_client = QRect(300, 200, 500, 400);
@@ -70,7 +68,6 @@ private Q_SLOTS:
         QVERIFY(automation::clickAtCursor(QStringLiteral("right"), true));
         QVERIFY2(m_probe->waitForLine(QStringLiteral("double right")), qPrintable(m_probe->lines().join(u'\n')));
         m_probe->clearLines();
-        QTest::qWait(500); // let the double-click interval pass
     }
 
     void dragFromPointToPoint()
@@ -106,9 +103,10 @@ private Q_SLOTS:
             keys.removeIf([](const QString &l) { return l.startsWith(QLatin1String("key Control ")); });
             return keys;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(keyLines().size() >= 4, 3000);
-        QTest::qWait(100);
-        QVERIFY2(keyLines().size() == 4, qPrintable(keyLines().join(u'\n')));
+        // One more key marks the end: nothing else may come before it.
+        QVERIFY(automation::pressKey(QStringLiteral("z"), {}, 1));
+        QVERIFY(m_probe->waitForLine(QStringLiteral("key Z")));
+        QVERIFY2(keyLines().size() == 5, qPrintable(keyLines().join(u'\n')));
         const QStringList keys = keyLines();
         QVERIFY2(keys.at(0).startsWith(QStringLiteral("key A ctrl")), qPrintable(keys.join(u'\n')));
         QVERIFY(keys.at(1).startsWith(QStringLiteral("key F5 ")));
@@ -130,9 +128,10 @@ private Q_SLOTS:
         for (int i = 0; i < 1500; ++i)
             text += QChar(u'a' + i % 26);
         QVERIFY(automation::typeText(text));
-        QTRY_VERIFY_WITH_TIMEOUT(typedText(m_probe->lines()).size() >= 1000, 20000);
-        QTest::qWait(300);
-        QCOMPARE(typedText(m_probe->lines()), text.left(1000));
+        // A marker typed next arrives right after the first 1000.
+        QVERIFY(automation::typeText(QStringLiteral("#")));
+        QTRY_VERIFY_WITH_TIMEOUT(typedText(m_probe->lines()).endsWith(u'#'), 20000);
+        QCOMPARE(typedText(m_probe->lines()), text.left(1000) + u'#');
     }
 
     void lockedSessionSendsNothing()
@@ -144,8 +143,11 @@ private Q_SLOTS:
         QVERIFY(!automation::pressKey(QStringLiteral("enter"), {}, 1));
         QVERIFY(!automation::typeTextGuarded(QStringLiteral("secret"), {}).ok);
         platform::clearSessionLockOverrideForTesting();
-        QTest::qWait(300);
-        QCOMPARE(m_probe->lines(), QStringList());
+        // Unlocked, a marker goes through; nothing came before it.
+        QVERIFY(automation::typeText(QStringLiteral("ok")));
+        QTRY_COMPARE(typedText(m_probe->lines()), QStringLiteral("ok"));
+        QCOMPARE(m_probe->linesStartingWith(QStringLiteral("press")), QStringList());
+        QCOMPARE(m_probe->linesStartingWith(QStringLiteral("key Return")), QStringList());
     }
 
     void focusChangeStopsGuardedTyping()
@@ -170,8 +172,10 @@ private Q_SLOTS:
         QCOMPARE(r.startForeground, m_id);
         QCOMPARE(r.endForeground, otherId);
         QTRY_COMPARE(typedText(m_probe->lines()), QStringLiteral("abcdefgh"));
-        QTest::qWait(200);
-        QCOMPARE(typedText(other.lines()), QString());
+        // The other window, now in front, gets a marker and nothing before it.
+        QTRY_COMPARE(platform::windows().activeWindow(), otherId);
+        QVERIFY(automation::typeText(QStringLiteral("#")));
+        QTRY_COMPARE(typedText(other.lines()), QStringLiteral("#"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorpix;
 
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void initTestCase() { config().loadFile(m_dir.filePath(QStringLiteral("config.ini"))); }
     void init()
     {
+        AutomationArmer::setClock({});
         config().setMcpAutomationArmedUntil(0);
         config().setMcpAutomationAlwaysAllow(false);
     }
@@ -78,17 +80,28 @@ private Q_SLOTS:
 
     void countdownAndExpiry()
     {
-        config().setMcpAutomationArmedUntil(now() + 2);
+        qint64 clock = now();
+        AutomationArmer::setClock([&clock] { return clock; });
+        config().setMcpAutomationArmedUntil(clock + 2);
         AutomationArmer armer; // picks up the stored grant silently
         QVERIFY(armer.isArmed());
         Recorder rec(armer);
-        QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains(QStringLiteral("armed 0")), 5000);
-        QCOMPARE(rec.events.last(), QStringLiteral("armed 0"));
-        QCOMPARE(rec.events.at(rec.events.size() - 2), QStringLiteral("remaining 0"));
+        QTimer *countdown = armer.findChild<QTimer *>(QStringLiteral("countdown"));
+        QVERIFY(countdown);
+        QVERIFY(countdown->isActive());
+        QCOMPARE(countdown->interval(), 1000);
+        // Second by second.
+        clock += 1;
+        QMetaObject::invokeMethod(countdown, "timeout");
+        QCOMPARE(rec.events, QStringList{QStringLiteral("remaining 1")});
+        clock += 1;
+        QMetaObject::invokeMethod(countdown, "timeout");
+        QCOMPARE(rec.events, (QStringList{QStringLiteral("remaining 1"), QStringLiteral("remaining 0"), QStringLiteral("armed 0")}));
+        QVERIFY(!countdown->isActive());
         QVERIFY(!armer.isArmed());
         QCOMPARE(armer.remainingSecs(), 0);
-        QVERIFY(config().mcpAutomationArmedUntil() > 0); // the past end stays stored
-        QVERIFY(config().mcpAutomationArmedUntil() <= now());
+        QCOMPARE(config().mcpAutomationArmedUntil(), clock); // the past end stays stored
+        AutomationArmer::setClock({});
     }
 
     void disarm_data()
@@ -131,7 +144,10 @@ private Q_SLOTS:
         armer.arm(20);
         config().setMcpAutomationArmedUntil(now() + 3000000000LL);
         Recorder rec(armer);
-        QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains(QStringLiteral("armed 0")), 3000);
+        QTimer *countdown = armer.findChild<QTimer *>(QStringLiteral("countdown"));
+        QVERIFY(countdown);
+        QMetaObject::invokeMethod(countdown, "timeout"); // the next tick ends it
+        QCOMPARE(rec.events, (QStringList{QStringLiteral("remaining 0"), QStringLiteral("armed 0")}));
     }
 };
 

@@ -602,7 +602,7 @@ private Q_SLOTS:
         m_capture->requestFullScreenForAiAttach();
         QCOMPARE(attach.size(), 1);
         QVERIFY(!attach.first().first().value<QPixmap>().isNull());
-        QTest::qWait(50);
+        QVERIFY(test::settleBackgroundWork());
         QVERIFY(processed.isEmpty());
     }
 
@@ -642,7 +642,7 @@ private Q_SLOTS:
         QCOMPARE(m_pins->livePins().size(), pins);
         if (pipeline)
             QCOMPARE(waitProcessed(processed).size(), 1);
-        QTest::qWait(20);
+        QVERIFY(test::settleBackgroundWork());
         QCOMPARE(processed.size(), pipeline ? 1 : 0);
         QCOMPARE(StorageService::instance().totalCount(), rowsBefore + (pipeline || pins ? 1 : 0));
     }

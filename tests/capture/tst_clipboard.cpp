@@ -77,13 +77,11 @@ private Q_SLOTS:
         // A null pixmap leaves the picture in place.
         service().setImage(QPixmap());
         QVERIFY(log.contains(QStringLiteral("Refuse to copy null pixmap to clipboard")));
-        QTest::qWait(100);
         QVERIFY(clipboardSeenElsewhere(probe, {}).contains(QStringLiteral("clipboard image 64x48")));
 
         // So does a file that is not there.
         service().setImageFile(path(QStringLiteral("missing.png")));
         QVERIFY(log.contains(QStringLiteral("Refuse to copy missing image file to clipboard:")));
-        QTest::qWait(100);
         QVERIFY(clipboardSeenElsewhere(probe, {}).contains(QStringLiteral("clipboard image 64x48")));
 
         // An image file goes as a reference, as its bytes and as a picture.

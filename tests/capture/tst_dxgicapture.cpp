@@ -99,10 +99,11 @@ private Q_SLOTS:
         DxgiCapture cap;
         QVERIFY(cap.initialize());
         QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
-        QTest::qWait(100);
-        // A normal capture served from the cache keeps the cache alive a while longer.
+        // A normal capture served from the cache keeps the cache alive a while longer:
+        // it arms a new expiry, which makes the earlier one void.
+        const quint64 first = cap.generation();
         QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
-        QTest::qWait(100);
+        QCOMPARE(cap.generation(), first + 1);
         QVERIFY(!cap.outputs().front().lastFrame.isNull());
         // Recording frames neither arm nor postpone the expiry.
         const quint64 gen = cap.generation();

@@ -1,4 +1,4 @@
-// The global mouse watch on a real X server: Alt+click is withheld from the program
+// The global mouse watch on a real X server: modifier+click is withheld from the program
 // under the cursor and reported; wheel turns are reported and still reach it.
 #include "capture/automation.h"
 #include "capture/globalmouseservice.h"
@@ -37,20 +37,23 @@ private Q_SLOTS:
         m_id = m_probe->waitReady();
         QVERIFY(m_id);
         QTRY_COMPARE(platform::windows().activeWindow(), m_id);
-        QTest::qWait(500);
         automation::moveCursorTo(300, 300);
     }
     void cleanupTestCase() { m_probe.reset(); }
 
+    // openbox keeps Alt+click on windows for itself, so the program would never see
+    // it whatever the watch does: the hold-back is shown with Ctrl, which openbox
+    // passes on.
     void altClickIsWithheldWheelPasses()
     {
         GlobalMouseService &s = GlobalMouseService::instance();
+        s.setModifier(GlobalMouseService::Ctrl);
         QVERIFY(s.acquire(GlobalMouseService::Client::Gesture));
         QSignalSpy started(&s, &GlobalMouseService::gestureTriggered);
         QSignalSpy ended(&s, &GlobalMouseService::gestureReleased);
         QSignalSpy wheels(&s, &GlobalMouseService::globalWheel);
         m_probe->clearLines();
-        modifiedClick(1);
+        modifiedClick(1, automation::vk::Control);
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(started.size(), 1);
         QCOMPARE(started.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
@@ -67,6 +70,7 @@ private Q_SLOTS:
         QVERIFY(m_probe->waitForLine(QStringLiteral("release left")));
         QCOMPARE(started.size(), 1);
         s.release(GlobalMouseService::Client::Gesture);
+        s.setModifier(GlobalMouseService::Alt);
     }
 
     // openbox keeps Alt+click on windows for itself (moving them), so this case uses
@@ -78,13 +82,13 @@ private Q_SLOTS:
         QVERIFY(s.acquire(GlobalMouseService::Client::Gesture));
         m_probe->clearLines();
         modifiedClick(1, automation::vk::Control);
-        QTest::qWait(300);
+        QVERIFY(automation::scrollWheel(-120)); // comes after the click, and passes
+        QVERIFY(m_probe->waitForLine(QStringLiteral("wheel -120")));
         QVERIFY(m_probe->linesStartingWith(QStringLiteral("press")).isEmpty());
         s.release(GlobalMouseService::Client::Gesture);
         QVERIFY(s.acquire(GlobalMouseService::Client::ScrollCapture));
         QSignalSpy started(&s, &GlobalMouseService::gestureTriggered);
         QSignalSpy wheels(&s, &GlobalMouseService::globalWheel);
-        QTest::qWait(500); // past the double-click time of the earlier click
         m_probe->clearLines();
         modifiedClick(1, automation::vk::Control);
         QVERIFY(m_probe->waitForLine(QStringLiteral("release left")));

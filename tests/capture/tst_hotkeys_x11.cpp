@@ -66,8 +66,10 @@ private Q_SLOTS:
         QVERIFY(automation::pressKey(QStringLiteral("f9"), {}, 2));
         QTRY_COMPARE(pressed.size(), 3);
         QCOMPARE(pressed.at(2).at(0).toInt(), 8);
-        // The program in front saw the modifiers at most, never the keys themselves.
-        QTest::qWait(200);
+        // The program in front saw the modifiers at most, never the keys themselves: a
+        // plain key typed after them reaches it, and nothing of theirs came first.
+        QVERIFY(automation::pressKey(QStringLiteral("x"), {}, 1));
+        QVERIFY(probe.waitForLine(QStringLiteral("key X")));
         for (const QString &l : probe.linesStartingWith(QStringLiteral("key")))
             QVERIFY2(!l.startsWith(QLatin1String("key H")) && !l.startsWith(QLatin1String("key F9")), qPrintable(l));
         // With Caps Lock on it is still the hotkey.
@@ -136,9 +138,8 @@ private Q_SLOTS:
         QVERIFY2(log.contains(QStringLiteral("RegisterHotKey FAILED · seq = Ctrl+F7 · id = 9 · error = 10")),
                  qPrintable(log.messages().join(u'\n')));
         // Once the other client lets go, the combination is free.
-        other.reset();
-        QTest::qWait(100);
-        QVERIFY(s.registerHotkey(9, QKeySequence(QStringLiteral("Ctrl+F7"))));
+        other.reset(); // the server lets the grab go when it sees the connection close
+        QTRY_VERIFY(s.registerHotkey(9, QKeySequence(QStringLiteral("Ctrl+F7"))));
         s.unregisterAll();
     }
 };

@@ -172,14 +172,16 @@ private Q_SLOTS:
         QCOMPARE(a.commands().size(), 4);
 
         // The image shows the two that are left as 1 and 2.
+        // At size level 3: 46 px discs with a 3 px ring and 26 px numbers.
         const QImage shot = o->composeSelection().toImage();
+        QCOMPARE(a.counters().at(0).size, 3);
+        QCOMPARE(a.counters().at(1).size, 3);
         QPixmap layer(QSize(400, 300));
         layer.fill(Qt::transparent);
         {
             QPainter p(&layer);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            CounterTool::renderCounter(p, QPoint(90, 30), 1, a.counters().at(0).size, a.counters().at(0).color);
-            CounterTool::renderCounter(p, QPoint(150, 30), 2, a.counters().at(1).size, a.counters().at(1).color);
+            test::drawReferenceCounter(p, QPoint(90, 30), 1, 46, 3, 26, a.counters().at(0).color);
+            test::drawReferenceCounter(p, QPoint(150, 30), 2, 46, 3, 26, a.counters().at(1).color);
         }
         QPixmap expected = QPixmap::fromImage(solidImage(QSize(400, 300), Qt::white));
         {

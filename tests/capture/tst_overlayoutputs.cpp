@@ -7,11 +7,13 @@
 #include "platform/fake/fakeplatform.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 
 using namespace vorpix;
@@ -452,45 +454,68 @@ private Q_SLOTS:
         QCOMPARE(o->cursor().shape(), Qt::SizeAllCursor);
     }
 
+    // Where the row of picker buttons goes: one edge of one button per placement.
+    void pickerButtons_data()
+    {
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("centred");
+        const int primary = CaptureOverlay::PrimaryAction;
+        const int cancel = CaptureOverlay::CancelAction;
+        // Room below: 12 px under the selection, centred.
+        QTest::newRow("room below") << QRect(400, 100, 200, 100) << primary << "top" << 199 + 12 << true;
+        // Near the bottom: above the selection.
+        QTest::newRow("near the bottom") << QRect(400, 500, 200, 80) << primary << "top" << 500 - 80 << false;
+        // No room above either: inside, 48 px above the bottom edge, never lower than
+        // 40 px above the screen's bottom.
+        QTest::newRow("no room above") << QRect(400, 50, 200, 549) << primary << "top" << std::min(598 - 48, 599 - 40)
+                                       << false;
+        // Touching the left edge: 4 px in; the right edge: ends 4 px before it.
+        QTest::newRow("left edge") << QRect(0, 100, 50, 50) << primary << "left" << 4 << false;
+        QTest::newRow("right edge") << QRect(950, 100, 50, 50) << cancel << "right" << 999 - 4 - 1 << false;
+    }
     void pickerButtons()
     {
+        QFETCH(QRect, selection);
+        QFETCH(int, action);
+        QFETCH(QString, edge);
+        QFETCH(int, expected);
+        QFETCH(bool, centred);
         auto o = plainOverlay(QSize(1000, 600));
         o->setRegionPicker({QStringLiteral("录 GIF"), 22, QString(), 21, QStringLiteral("gif"), QString()});
         Access a{*o};
-        const int W = std::max(120, std::max(pickerContentWidth(o->font(), QStringLiteral("录 GIF"), QStringLiteral("Enter")),
-                                             pickerContentWidth(o->font(), QStringLiteral("取消"), QStringLiteral("Esc")))
-                                        + 32);
+        // A button holds its title at 14 px and its key hint at 11 px, both of weight 400,
+        // with 22 px around the title and 18 px before the hint; 32 px more, 120 at least.
+        const auto advance = [&o](const QString &text, int px) {
+            QFont f = o->font();
+            f.setPixelSize(px);
+            f.setWeight(QFont::Normal);
+            return QFontMetrics(f).horizontalAdvance(text);
+        };
+        const int gif = advance(QStringLiteral("录 GIF"), 14) + 22 + advance(QStringLiteral("Enter"), 11) + 18;
+        const int cancelContent = advance(QStringLiteral("取消"), 14) + 22 + advance(QStringLiteral("Esc"), 11) + 18;
+        const int W = std::max(120, std::max(gif, cancelContent) + 32);
         QCOMPARE(a.recordingActionWidth(), W);
 
-        // Room below: 12 px under the selection, centred.
-        a.selection() = QRect(400, 100, 200, 100);
-        QRect first = a.recordingActionRect(CaptureOverlay::PrimaryAction);
-        QRect cancel = a.recordingActionRect(CaptureOverlay::CancelAction);
-        QCOMPARE(first.top(), 199 + 12);
-        QCOMPARE(cancel.left() - first.left(), W + 10);
-        QCOMPARE(first.left(), (400 + 599) / 2 - (2 * W + 10) / 2);
+        a.selection() = selection;
+        const QRect button = a.recordingActionRect(CaptureOverlay::RecordingAction(action));
+        const int actual = edge == QLatin1String("top") ? button.top() : edge == QLatin1String("left") ? button.left() : button.right();
+        QCOMPARE(actual, expected);
+        // Two buttons W wide, 10 px apart, and no second start button.
+        const QRect first = a.recordingActionRect(CaptureOverlay::PrimaryAction);
+        QCOMPARE(a.recordingActionRect(CaptureOverlay::CancelAction).left() - first.left(), W + 10);
         QVERIFY(a.recordingActionRect(CaptureOverlay::SecondaryAction).isNull());
-
-        // Near the bottom: above the selection.
-        a.selection() = QRect(400, 500, 200, 80);
-        QCOMPARE(a.recordingActionRect(CaptureOverlay::PrimaryAction).top(), 500 - 80);
-        // No room above either: inside, 48 px above the bottom edge, never lower than
-        // 40 px above the screen's bottom.
-        a.selection() = QRect(400, 50, 200, 549);
-        QCOMPARE(a.recordingActionRect(CaptureOverlay::PrimaryAction).top(), std::min(598 - 48, 599 - 40));
-        // Touching the left edge: 4 px in; the right edge: ends 4 px before it.
-        a.selection() = QRect(0, 100, 50, 50);
-        QCOMPARE(a.recordingActionRect(CaptureOverlay::PrimaryAction).left(), 4);
-        a.selection() = QRect(950, 100, 50, 50);
-        QCOMPARE(a.recordingActionRect(CaptureOverlay::CancelAction).right(), 999 - 4 - 1);
-
+        if (centred)
+            QCOMPARE(first.left(), (selection.left() + selection.right()) / 2 - (2 * W + 10) / 2);
         for (int x = 0; x < 1000; x += 5) {
-            for (int y = 140; y < 220; y += 5)
+            for (int y = first.top() - 20; y <= first.bottom() + 20; y += 5)
                 QVERIFY(a.hitTestRecordingAction(QPoint(x, y)) != CaptureOverlay::SecondaryAction);
         }
-        const QRect b1 = a.recordingActionRect(CaptureOverlay::PrimaryAction);
+
         QSignalSpy picked(o.get(), &CaptureOverlay::regionPickedForRecording);
-        press(o.get(), b1.center());
+        press(o.get(), first.center());
         QCOMPARE(picked.size(), 1);
         QCOMPARE(picked.first().at(1).toString(), QStringLiteral("gif"));
     }
@@ -501,12 +526,17 @@ private Q_SLOTS:
         Access a{*o};
         a.showHudToast(QStringLiteral("one"));
         a.showHudToast(QStringLiteral("two"));
-        QTest::qWait(500);
+        auto *shown = o->findChild<QTimer *>(QStringLiteral("hudToastTimer"));
+        QVERIFY(shown);
+        QVERIFY(shown->isActive());
+        QCOMPARE(shown->interval(), 800);
+        shown->start(5000); // stands for "some time left"
         a.showHudToast(QStringLiteral("three"));
         QCOMPARE(a.hudText(), QStringLiteral("three"));
-        QTest::qWait(500); // 1000 ms after the first, 500 after the last
-        QCOMPARE(a.hudText(), QStringLiteral("three"));
-        QTRY_VERIFY_WITH_TIMEOUT(a.hudText().isEmpty(), 1000);
+        QCOMPARE(shown->interval(), 800); // the 800 ms count again from the last text
+        QVERIFY(shown->isActive());
+        shown->start(0); // they are up
+        QTRY_VERIFY(a.hudText().isEmpty());
     }
 
     void stallProbe()

@@ -508,10 +508,12 @@ private Q_SLOTS:
             // A new overlay asks again and is answered at once from the cache.
             auto o = makeOverlay();
             Access a{*o};
+            QSignalSpy answers(UiaRegionService::instance(), &UiaRegionService::windowElementsReady);
             move(o.get(), QPoint(200, 200), Qt::NoButton);
             QCOMPARE(a.hoverChain().size(), 2);
             QCOMPARE(a.hoverChain().first(), element);
-            QTest::qWait(50); // the worker's fresh answer changes nothing
+            QCOMPARE(answers.size(), 1);
+            QTRY_COMPARE(answers.size(), 2); // the worker's fresh answer changes nothing
             QCOMPARE(a.hoverChain().size(), 2);
         }
         UiaRegionService::instance()->setElementSource({});
@@ -519,8 +521,9 @@ private Q_SLOTS:
         {
             auto o = makeOverlay();
             Access a{*o};
+            QSignalSpy answers(UiaRegionService::instance(), &UiaRegionService::windowElementsReady);
             move(o.get(), QPoint(200, 200), Qt::NoButton);
-            QTest::qWait(50);
+            QTRY_COMPARE(answers.size(), 1); // an empty one
             QCOMPARE(a.hoverChain(), QList<QRect>{QRect(QPoint(102, 101), QPoint(499, 400))});
             render(*o); // the hint reads "点击锁定窗口" and nothing breaks without elements
         }

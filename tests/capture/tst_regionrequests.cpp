@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorpix;
 
@@ -218,9 +219,13 @@ private Q_SLOTS:
         m_capture->requestDelayed(3);
         QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 延时截图"));
         QCOMPARE(ToastNotification::current()->body(), QStringLiteral("将在 3 秒后开始截图"));
-        QTest::qWait(2800);
+        auto *countdown = m_capture->findChild<QTimer *>(QStringLiteral("delayedCaptureCountdown"));
+        QVERIFY(countdown);
+        QVERIFY(countdown->isActive());
+        QCOMPARE(countdown->interval(), 3000);
         QVERIFY(openOverlays().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(openOverlays().size(), 2, 1000);
+        countdown->start(0); // the three seconds are up
+        QTRY_COMPARE(openOverlays().size(), 2);
     }
 
     void hiddenPinsComeBackOnEveryWayOut_data()
@@ -278,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(asked.value(0), QStringLiteral("保存截图"));
         QVERIFY(asked.value(1).startsWith(m_saveRoot + QStringLiteral("/Screenshots/Vorpix_Region_")));
         QVERIFY(asked.value(1).endsWith(QStringLiteral(".png")));
-        QTest::qWait(20);
+        QVERIFY(test::settleBackgroundWork());
         QCOMPARE(openOverlays().size(), 2);
         QVERIFY(m_capture->hasActiveOverlay());
         QCOMPARE(access.counters().size(), 1); // nothing was lost

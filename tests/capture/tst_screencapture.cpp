@@ -239,8 +239,9 @@ private Q_SLOTS:
         const int before = platform::fake::duplication().restarts;
         service().prewarmCapture(QStringLiteral("session unlock"), 30);
         service().prewarmCapture(QStringLiteral("display on"), 30);
+        // The first request's timer, armed earlier with the same delay, is due first:
+        // once the second has run, the first has had its turn.
         QTRY_VERIFY(log.contains(QStringLiteral("DXGI prewarm · display on · ready = true")));
-        QTest::qWait(60);
         QCOMPARE(platform::fake::duplication().restarts, before + 1);
         QVERIFY(!log.contains(QStringLiteral("DXGI prewarm · session unlock")));
     }

@@ -46,9 +46,9 @@ private Q_SLOTS:
         const QRect area(right->geometry().topLeft() + QPoint(40, 50), QSize(200, 100));
         m_swatch->setGeometry(area);
         m_swatch->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_swatch));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(m_swatch, 20000));
         m_probe = area.center();
+        QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::red));
     }
     void cleanupTestCase() { delete m_swatch; }
 
@@ -88,14 +88,13 @@ private Q_SLOTS:
     {
         service().grabAllScreens();
         m_swatch->setColour(Qt::green);
-        QTest::qWait(50);
-        QCOMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::green));
+        QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::green));
         const ScreenGrab grab = service().grabScreenContaining(m_probe);
         QCOMPARE(grab.geometry, QGuiApplication::screens().at(1)->geometry());
         QCOMPARE(grab.dpr, qreal(VORPIX_TEST_SCALE));
         QCOMPARE(grab.image.pixelColor((m_probe - grab.geometry.topLeft()) * grab.dpr), QColor(Qt::green));
         m_swatch->setColour(Qt::red);
-        QTest::qWait(50);
+        QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::red));
     }
 
     void switchedOffTakesTheDirectRead()

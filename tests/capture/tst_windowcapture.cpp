@@ -128,7 +128,8 @@ private Q_SLOTS:
     {
         const QImage a = striped({400, 300});
         QCOMPARE(framestats::aHashOfImage(QImage()), quint64(0));
-        QCOMPARE(framestats::aHashOfImage(a), framestats::aHashOfImage(a.copy()));
+        // The same picture in another pixel format has the same hash.
+        QCOMPARE(framestats::aHashOfImage(a.convertToFormat(QImage::Format_ARGB32)), framestats::aHashOfImage(a));
         const QImage shifted = striped({400, 300}, QColor(0x20, 0x60, 0xc0), 20);
         QVERIFY(!framestats::framesAgree(a, framestats::aHashOfImage(a), shifted, framestats::aHashOfImage(shifted)));
         const QImage bigger = striped({401, 300});

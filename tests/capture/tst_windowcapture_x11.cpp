@@ -46,20 +46,19 @@ private Q_SLOTS:
                                   QStringLiteral("200,200,400,300"), QStringLiteral("--colour"), base.name()});
         const quint64 belowId = below.waitReady();
         QVERIFY(belowId);
-        QTest::qWait(300);
         test::ProbeProcess above({QStringLiteral("--caption"), QStringLiteral("above"), QStringLiteral("--rect"),
                                   QStringLiteral("150,150,600,500"), QStringLiteral("--colour"), QStringLiteral("#ff00ff"),
                                   QStringLiteral("--solid")});
         const quint64 aboveId = above.waitReady();
         QVERIFY(aboveId);
         QTRY_COMPARE(platform::windows().activeWindow(), aboveId);
-        QTest::qWait(300);
 
         // The screen shows the cover where the window is.
         const std::optional<platform::WindowProps> props = platform::windows().properties(belowId);
         QVERIFY(props);
-        const QImage screen = service().grabScreenContaining(props->frameRect.center()).image.copy(props->frameRect);
-        QVERIFY(share(screen, QColor(0xff, 0x00, 0xff)) > 0.9);
+        QTRY_VERIFY(share(service().grabScreenContaining(props->frameRect.center()).image.copy(props->frameRect),
+                          QColor(0xff, 0x00, 0xff))
+                    > 0.9);
 
         FrameConfidence conf = FrameConfidence::Blank;
         const QPixmap pm = service().captureWindow(belowId, &conf);
@@ -93,10 +92,9 @@ private Q_SLOTS:
         test::ProbeProcess probe({QStringLiteral("--caption"), QStringLiteral("frozen")});
         const quint64 id = probe.waitReady();
         QVERIFY(id);
-        QTest::qWait(300);
         QVERIFY(!service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull());
         probe.send("freeze 3000");
-        QTest::qWait(200);
+        QVERIFY(probe.waitForLine(QStringLiteral("freezing")));
         test::MessageCapture log;
         QElapsedTimer t;
         t.start();

@@ -3,6 +3,7 @@
 // Helpers of the tests that run on a real X desktop: the "other program" they drive,
 // and a plain coloured window of their own.
 
+#include "platform/xcb/xcbsupport.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace vorpix::test {
 
@@ -90,6 +93,14 @@ private:
     QProcess m_process;
     QString m_buffer;
 };
+
+// Waits until the X server has carried out every request Qt sent so far (a window's
+// new flags, shape or position), so that input from another connection meets them.
+inline void syncWithX()
+{
+    if (xcb_connection_t *c = platform::xcb::qtConnection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
 
 // A window of one colour, placed where it is asked without the window manager's help.
 class Swatch : public QWidget {

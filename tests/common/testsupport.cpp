@@ -2,6 +2,10 @@
 
 #include "app/datapaths.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPainter>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,6 +217,41 @@ QByteArray readFile(const QString &path)
 QString builtProgram(const QString &relativePath)
 {
     return QStringLiteral(VORPIX_BINARY_DIR) + u'/' + relativePath;
+}
+
+void drawReferenceCounter(QPainter &painter, QPoint centre, int number, int diameter, int ring, int numberPx,
+                          const QColor &colour)
+{
+    const QRect disc(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QBrush(Qt::white), ring, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(colour);
+    painter.drawEllipse(disc);
+    QFont font;
+    font.setFamily(QStringLiteral("Segoe UI"));
+    font.setPixelSize(numberPx);
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(disc, Qt::AlignCenter, QString::number(number));
+    painter.restore();
+}
+
+bool settleBackgroundWork(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // A delivered result may start further work; go round until the pool stays idle.
+    do {
+        if (!QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime())))
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    } while (QThreadPool::globalInstance()->activeThreadCount() > 0 && !deadline.hasExpired());
+    return QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
 } // namespace vorpix::test

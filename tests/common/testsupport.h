@@ -1,15 +1,22 @@
 #pragma once
 
+#include <QAnimationDriver>
 #include <QByteArray>
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 
+#include <limits>
 #include <memory>
+
+class QPainter;
 
 namespace vorpix::test {
 
@@ -109,5 +116,51 @@ QByteArray readFile(const QString &path);
 
 // Path of a program built in this tree (for end-to-end tests).
 QString builtProgram(const QString &relativePath);
+
+// A numbered counter disc drawn from the design's own figures (the diameter, ring
+// width and number size of the counters' size table), apart from the annotation
+// code: the reference the tools' and owners' counters are compared with.
+void drawReferenceCounter(QPainter &painter, QPoint centre, int number, int diameter, int ring, int numberPx,
+                          const QColor &colour);
+
+// Lets the work already handed to the global thread pool finish and delivers the
+// events it posted back, so a check that something did NOT happen runs after the
+// work that could have made it happen, not after a guessed pause.
+bool settleBackgroundWork(int timeoutMs = 10000);
+
+// A clock for Qt's animations that moves only when the test says: while one lives,
+// every animation of the process advances by exactly the milliseconds given. An
+// endless animation of its own keeps the clock running from the start, so that the
+// animations of the test join a running clock and no real time slips in.
+class ManualAnimationClock : public QAnimationDriver {
+public:
+    ManualAnimationClock()
+    {
+        install();
+        m_keepRunning.setDuration(std::numeric_limits<int>::max());
+        m_keepRunning.setStartValue(0);
+        m_keepRunning.setEndValue(1);
+        m_keepRunning.start();
+        QCoreApplication::processEvents();
+        advance();
+    }
+    ~ManualAnimationClock() override
+    {
+        m_keepRunning.stop();
+        uninstall();
+    }
+    void advanceBy(qint64 ms)
+    {
+        // Animations started since the last step join the clock through a queued call.
+        QCoreApplication::processEvents();
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    QVariantAnimation m_keepRunning;
+    qint64 m_elapsed = 0;
+};
 
 } // namespace vorpix::test

@@ -9,11 +9,47 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace vorpix;
 
 namespace {
 
 const QString kSecret = QStringLiteral("sk-ключ-密钥-🔑-Ünïcødé");
+
+// The three secrets the configuration keeps beside config.ini, each in a file of its
+// own: how it is set and read, what is logged when it cannot be read, and (for the AI
+// keys) the plain-text entry that stays readable beside an unreadable one.
+struct SecretKind {
+    std::function<void(ConfigManager &, const QString &)> set;
+    std::function<QString(ConfigManager &)> get;
+    const char *sideFile;
+    QString plainKey;
+    QString unreadableLog;
+};
+
+SecretKind secretKind(const QString &name)
+{
+    if (name == QLatin1String("ai profile key"))
+        return {[](ConfigManager &cm, const QString &v) { cm.setAiProfileKey(QStringLiteral("p1"), v); },
+                [](ConfigManager &cm) { return cm.aiProfileKey(QStringLiteral("p1")); }, "ai-secrets.ini",
+                QStringLiteral("keysPlain/p1"),
+                QStringLiteral("ai-secrets: profile \"p1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key")};
+    if (name == QLatin1String("proxy password"))
+        return {[](ConfigManager &cm, const QString &v) { cm.setNetworkProxyPassword(v); },
+                [](ConfigManager &cm) { return cm.networkProxyPassword(); }, "network-secrets.ini", QString(),
+                QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填")};
+    return {[](ConfigManager &cm, const QString &v) { cm.setS3SecretKey(v); }, [](ConfigManager &cm) { return cm.s3SecretKey(); },
+            "upload-secrets.ini", QString(),
+            QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填")};
+}
+
+void secretRows()
+{
+    QTest::addColumn<QString>("secret");
+    for (const char *name : {"ai profile key", "proxy password", "s3 secret key"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
 
 } // namespace
 
@@ -119,28 +155,27 @@ private Q_SLOTS:
     }
 
     // A data folder read under another key (another account, another machine).
+    void anotherUsersValuesReadEmpty_data() { secretRows(); }
     void anotherUsersValuesReadEmpty()
     {
+        QFETCH(QString, secret);
+        const SecretKind kind = secretKind(secret);
         ConfigManager cm;
         cm.loadFile(configPath());
-        cm.setAiProfileKey(QStringLiteral("p1"), kSecret);
-        cm.setNetworkProxyPassword(kSecret);
-        cm.setS3SecretKey(kSecret);
+        kind.set(cm, kSecret);
 
         QTemporaryDir elsewhere;
         test::ScopedEnv other("XDG_CONFIG_HOME", elsewhere.path().toLocal8Bit());
         m_log->clear();
-        QCOMPARE(cm.aiProfileKey(QStringLiteral("p1")), QString());
-        QCOMPARE(cm.networkProxyPassword(), QString());
-        QCOMPARE(cm.s3SecretKey(), QString());
-        QVERIFY(m_log->messages().contains(QStringLiteral("ai-secrets: profile \"p1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key")));
-        QVERIFY(m_log->messages().contains(QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填")));
-        QVERIFY(m_log->messages().contains(QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填")));
-        QCOMPARE(m_log->matching(QStringLiteral("Secret unprotect failed")).size(), 3);
+        QCOMPARE(kind.get(cm), QString());
+        QVERIFY2(m_log->messages().contains(kind.unreadableLog), qPrintable(m_log->messages().join(u'\n')));
+        QCOMPARE(m_log->matching(QStringLiteral("Secret unprotect failed")).size(), 1);
 
         // A plain entry beside it is what remains readable.
-        QSettings(side("ai-secrets.ini"), QSettings::IniFormat).setValue(QStringLiteral("keysPlain/p1"), QStringLiteral("plain"));
-        QCOMPARE(cm.aiProfileKey(QStringLiteral("p1")), QStringLiteral("plain"));
+        if (!kind.plainKey.isEmpty()) {
+            QSettings(side(kind.sideFile), QSettings::IniFormat).setValue(kind.plainKey, QStringLiteral("plain"));
+            QCOMPARE(kind.get(cm), QStringLiteral("plain"));
+        }
         // Reading never creates a key there.
         QVERIFY(!QFileInfo::exists(SecretStore::keyFilePath()));
     }

@@ -45,8 +45,12 @@ private Q_SLOTS:
         service().requestWindow(0);
         QCOMPARE(ready.size(), 0); // never inside the call without a cache entry
         QTRY_COMPARE(ready.size(), 1);
-        QTest::qWait(30);
-        QCOMPARE(ready.size(), 1);
+        // The worker answers in order: once a later window is answered, a second answer
+        // for the first would have come.
+        addWindow(2, QRect(600, 0, 100, 100));
+        service().requestWindow(2);
+        QTRY_COMPARE(ready.size(), 2);
+        QCOMPARE(ready.at(1).at(0).toULongLong(), quint64(2));
         QCOMPARE(ready.first().at(0).toULongLong(), quint64(1));
         QCOMPARE(ready.first().at(1).value<QList<QRect>>(), QList<QRect>{QRect(10, 10, 200, 200)});
 
@@ -54,9 +58,9 @@ private Q_SLOTS:
         service().resetSession();
         test::MessageCapture log;
         service().requestWindow(1);
-        QCOMPARE(ready.size(), 2);
+        QCOMPARE(ready.size(), 3);
         QVERIFY(log.contains(QStringLiteral("uia-region: window 1 → served 1 cached rects")));
-        QTRY_COMPARE(ready.size(), 3);
+        QTRY_COMPARE(ready.size(), 4);
     }
 
     void movedWindowsAndEmptyAnswersAreNotServed()

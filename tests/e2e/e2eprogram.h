@@ -5,6 +5,7 @@
 // tray host shows it.
 
 #include "desktopsupport.h"
+#include "platform/xcb/xcbsupport.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -39,6 +40,25 @@ inline bool dragWithXdotool(QPoint from, QPoint to)
         && xdotool({QStringLiteral("mousemove"), QString::number(mid.x()), QString::number(mid.y())})
         && xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())})
         && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// True while another client holds the keyboard (an overlay or a menu that grabbed
+// it): a grab of our own is refused. A grab that succeeds is let go at once.
+inline bool keyboardHeldElsewhere()
+{
+    const std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    xcb_grab_keyboard_reply_t *r = xcb_grab_keyboard_reply(
+        c->get(), xcb_grab_keyboard(c->get(), 0, c->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool held = r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (r && r->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(c->get(), XCB_CURRENT_TIME);
+        c->sync();
+    }
+    std::free(r);
+    return held;
 }
 
 // The real program, in a home of its own.
@@ -94,6 +114,30 @@ public:
         other.setProcessEnvironment(env);
         other.start(builtProgram(QStringLiteral("src/vorpix")), args);
         return other.waitForFinished(20000) ? other.exitCode() : -1;
+    }
+    // The program's state for input once a capture was asked for: `count` overlays of
+    // `size` are on the screen, and one of them holds the keyboard.
+    bool waitForOverlays(int count, QSize size, int ms = 10000)
+    {
+        const auto shown = [&] {
+            QByteArray ids;
+            if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(process.processId())},
+                         &ids))
+                return 0;
+            int n = 0;
+            for (const QByteArray &id : ids.split('\n')) {
+                QByteArray shell;
+                if (!id.trimmed().isEmpty()
+                    && xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id.trimmed())},
+                               &shell)
+                    && shell.contains(QByteArray("WIDTH=" + QByteArray::number(size.width()) + '\n'))
+                    && shell.contains(QByteArray("HEIGHT=" + QByteArray::number(size.height()) + '\n')))
+                    ++n;
+            }
+            return n;
+        };
+        return QTest::qWaitFor([&] { return shown() >= count && keyboardHeldElsewhere(); }, ms);
     }
     // The one capture file of the screenshot folder, once it is written.
     QImage waitForScreenshot()
@@ -170,6 +214,36 @@ inline QPoint trayIconCentre(const QString &windowClass)
             return QPoint(m.captured(3).toInt() + w / 2, m.captured(4).toInt() + h / 2);
     }
     return {};
+}
+
+// With the program's overlay up: drags from (350, 250) to (550, 350) over the probe's
+// window, gives the focus to the probe and confirms with Return, which the overlay
+// still receives. Then checks the file (201 x 101 of the probe's colour), the
+// clipboard as the probe reads it, the history row and the thumbnail toast.
+inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 probeWindow, QColor colour)
+{
+    QVERIFY(dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+    probe.clearLines();
+    // xdotool waits until the server has moved the focus; the overlay's grab still
+    // holds the keyboard.
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+    QVERIFY(keyboardHeldElsewhere());
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+    QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
+
+    // The file in the screenshot folder: the dragged region of the probe.
+    const QImage saved = vorpix.waitForScreenshot();
+    QCOMPARE(saved.size(), QSize(201, 101));
+    QCOMPARE(saved.pixelColor(100, 50), colour);
+
+    // Another program finds it on the clipboard.
+    QCOMPARE(probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
+             QStringLiteral("clipboard image 201x101"));
+
+    // One history record, and the thumbnail toast was shown.
+    QVERIFY(QTest::qWaitFor([&] { return historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    QVERIFY(vorpix.out.contains("thumbnail toast"));
 }
 
 } // namespace vorpix::test

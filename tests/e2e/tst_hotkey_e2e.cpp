@@ -50,30 +50,6 @@ private:
     bool m_ok = true;
 };
 
-// Drags over the probe's window and confirms with Return while the probe has the
-// focus; then checks the file, the clipboard, the history row and the toast.
-void captureTheProbeRegion(test::Program &vorpix, test::ProbeProcess &probe, quint64 probeWindow, QColor colour)
-{
-    QTest::qWait(700); // the window manager maps and activates the overlay
-    QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-    QTest::qWait(200);
-    probe.clearLines();
-    QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-    QTest::qWait(200);
-    QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
-
-    const QImage saved = vorpix.waitForScreenshot();
-    QCOMPARE(saved.size(), QSize(201, 101));
-    QCOMPARE(saved.pixelColor(100, 50), colour);
-
-    QCOMPARE(test::probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
-             QStringLiteral("clipboard image 201x101"));
-    QVERIFY(QTest::qWaitFor([&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; },
-                            10000));
-    QVERIFY(vorpix.out.contains("thumbnail toast"));
-}
-
 // Opens the tray menu with the right button on the program's icon.
 bool openTrayMenu(test::Program &vorpix)
 {
@@ -83,8 +59,10 @@ bool openTrayMenu(test::Program &vorpix)
         return false;
     }
     Q_UNUSED(vorpix);
+    // The menu is up for the keyboard once it holds it.
     return test::xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
-        && test::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        && test::xdotool({QStringLiteral("click"), QStringLiteral("3")})
+        && QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 10000);
 }
 
 } // namespace
@@ -108,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
         QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
         QVERIFY(probe.linesStartingWith(QStringLiteral("key F6")).isEmpty());
-        captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x30, 0xa0, 0x50));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        test::captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x30, 0xa0, 0x50));
     }
 
     void trayCaptureRowCapturesARegion()
@@ -120,13 +99,13 @@ private Q_SLOTS:
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(openTrayMenu(vorpix));
-        QTest::qWait(400);
         // The first row the keyboard reaches is the control center, the next the
         // region capture.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                                QStringLiteral("Return")}));
         QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
-        captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x20, 0x50, 0xc0));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        test::captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x20, 0x50, 0xc0));
     }
 
     void keysHeldElsewhereAreNamedInOneNotice()
@@ -148,7 +127,6 @@ private Q_SLOTS:
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(openTrayMenu(vorpix));
-        QTest::qWait(400);
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}));
         QVERIFY(vorpix.process.waitForFinished(10000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);

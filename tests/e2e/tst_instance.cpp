@@ -103,15 +103,17 @@ private Q_SLOTS:
         QVERIFY(finishedCleanly(third, 15000));
 
         QVERIFY(waitForLine(first, QStringLiteral("command received · settings:3")));
-        QTest::qWait(200);
-        QCOMPARE(linesOf(first).filter(QStringLiteral("command received")).size(), 2);
-        QCOMPARE(linesOf(first).filter(QStringLiteral("command received · capture-region")).size(), 1);
 
         // "--quit" ends the instance gracefully.
         QProcess *quitter = start({QStringLiteral("--quit")});
         QVERIFY(finishedCleanly(quitter, 15000));
         QVERIFY(finishedCleanly(first, 5000));
         QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
+        // Its log is complete now: each of the two earlier commands came once.
+        QStringList received = linesOf(first).filter(QStringLiteral("command received"));
+        received.removeIf([](const QString &l) { return l.contains(QLatin1String("quit")); });
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.filter(QStringLiteral("command received · capture-region")).size(), 1);
     }
 
     // After the owner is killed outright, the next start takes over without retrying.

@@ -37,36 +37,11 @@ private Q_SLOTS:
         // A second start hands its command to the running instance: a region capture.
         QCOMPARE(vorpix.run({}), 0);
         QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", 10000), vorpix.out.constData());
-        QTest::qWait(700); // the window manager maps and activates the overlays
+        QVERIFY(vorpix.waitForOverlays(2, QSize(1920, 1080)));
 
         // Drag over the probe's window, then give the focus back to the probe: the
         // overlay holds the keyboard, so Return still reaches it.
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("350"), QStringLiteral("250")}));
-        QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("450"), QStringLiteral("300")}));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("550"), QStringLiteral("350")}));
-        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-        QTest::qWait(200);
-        probe.clearLines();
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-        QTest::qWait(200);
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
-        QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
-
-        // The file in the screenshot folder: the dragged 201 x 101 region of the probe.
-        const QImage saved = vorpix.waitForScreenshot();
-        QCOMPARE(saved.size(), QSize(201, 101));
-        QCOMPARE(saved.pixelColor(100, 50), QColor(0xc0, 0x40, 0x20));
-
-        // Another program finds it on the clipboard.
-        QCOMPARE(test::probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
-                 QStringLiteral("clipboard image 201x101"));
-
-        // One history record, and the thumbnail toast was shown.
-        QVERIFY(QTest::qWaitFor([&] { return historyRows(history) == 1; }, 10000));
-        QVERIFY(vorpix.out.contains("thumbnail toast"));
+        test::captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0xc0, 0x40, 0x20));
     }
 
     // On a full disk the capture's file and history copy fail: the failure toast shows,
@@ -113,13 +88,11 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2")}));
         QVERIFY2(vorpix.waitFor("beginDragFromExternalPress", 10000), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2450"), QStringLiteral("400")}));
-        QTest::qWait(100);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2549"), QStringLiteral("429")}));
-        QTest::qWait(100);
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("2")}));
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
         QVERIFY2(vorpix.waitFor("synthesized release sent to grabber", 10000), vorpix.out.constData());
-        QTest::qWait(200);
+        QTRY_VERIFY(test::keyboardHeldElsewhere()); // the overlay is ready for the keyboard
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
 

@@ -13,6 +13,8 @@
 
 using namespace vorpix;
 
+const QColor kRootColour(0x3a, 0x6e, 0xa5);
+
 class TestScreenshotE2e : public QObject {
     Q_OBJECT
 private:
@@ -38,6 +40,15 @@ private:
     }
 
 private Q_SLOTS:
+    // The whole desktop shows one known colour.
+    void initTestCase()
+    {
+        QProcess xsetroot;
+        xsetroot.start(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), kRootColour.name()});
+        QVERIFY(xsetroot.waitForFinished(10000));
+        QCOMPARE(xsetroot.exitCode(), 0);
+    }
+
     void wholeDesktopToAFile()
     {
         QTemporaryDir home;
@@ -48,6 +59,9 @@ private Q_SLOTS:
         QCOMPARE(QImageReader(out).format(), QByteArray("png"));
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(3840, 1080)); // both monitors side by side
+        // The desktop's own colour, read on both monitors (away from the tray host).
+        for (const QPoint p : {QPoint(100, 900), QPoint(1919, 540), QPoint(1920, 540), QPoint(3800, 1000)})
+            QCOMPARE(shot.pixelColor(p), kRootColour);
     }
 
     void defaultFileInTheScreenshotFolder()

@@ -75,7 +75,7 @@ private Q_SLOTS:
                  "no tray icon window");
         run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
                                         QStringLiteral("click"), QStringLiteral("3")});
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(vorpix::test::keyboardHeldElsewhere(), 10000); // the menu is up
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
         QVERIFY(vorpix.waitForFinished(10000));
         QCOMPARE(vorpix.exitStatus(), QProcess::NormalExit);

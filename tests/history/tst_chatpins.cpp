@@ -33,17 +33,15 @@ private Q_SLOTS:
 
     void messagesRoundTripAndMoveTheirConversation()
     {
+        // Every stamp a second after the one before.
+        store().setClock([t = QDateTime(QDate(2026, 5, 1), QTime(9, 0))]() mutable { return t = t.addSecs(1); });
         const qint64 older = store().createConversation(QStringLiteral("older"));
-        QThread::msleep(3);
         const qint64 newer = store().createConversation(QStringLiteral("newer"));
         QCOMPARE(store().listConversations().first().id, newer);
 
-        QThread::msleep(3);
         const QByteArray png = StorageService::encodePng(solidImage(4, 4, Qt::red));
         const qint64 asked = store().appendMessage(older, QStringLiteral("user"), QStringLiteral("这是什么?"), png);
-        QThread::msleep(3);
         const qint64 plain = store().appendAssistantTurn(older, QStringLiteral("一张红色的图"), QString());
-        QThread::msleep(3);
         const qint64 withTurn = store().appendAssistantTurn(older, QString(), QStringLiteral("{\"rounds\":1}"));
         QVERIFY(asked > 0 && plain > asked && withTurn > plain);
 

@@ -84,18 +84,26 @@ private Q_SLOTS:
         QCOMPARE(ocrTextsOf(store().listShots(f)), QSet<QString>(found.begin(), found.end()));
     }
 
+    void fileNamesAreSearchable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("found");
+        QTest::newRow("program name") << QStringLiteral("vorpix") << 1;
+        QTest::newRow("year of the stamp") << QStringLiteral("2025") << 1;
+        QTest::newRow("suffix") << QStringLiteral("png") << 1;
+        QTest::newRow("another year") << QStringLiteral("2024") << 0;
+    }
     void fileNamesAreSearchable()
     {
+        QFETCH(QString, text);
+        QFETCH(int, found);
         StorageService &store = this->store();
+        store.setClock([] { return QDateTime(QDate(2025, 7, 8), QTime(9, 10, 11, 12)); });
         const qint64 id = addShot(store);
-        const QString stamp = store.findShot(id).filename.mid(7, 8);  // yyyyMMdd
+        QVERIFY(store.findShot(id).filename.startsWith(QStringLiteral("Vorpix_20250708_091011_012")));
         HistoryFilter f;
-        f.text = QStringLiteral("vorpix");
-        QCOMPARE(store.listShots(f).size(), 1);
-        f.text = stamp.left(4);
-        QCOMPARE(store.listShots(f).size(), 1);
-        f.text = QStringLiteral("png");
-        QCOMPARE(store.listShots(f).size(), 1);
+        f.text = text;
+        QCOMPARE(store.listShots(f).size(), found);
     }
 
     void timeScopes()

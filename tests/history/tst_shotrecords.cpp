@@ -87,16 +87,12 @@ private Q_SLOTS:
     void sameMillisecondShotsKeepTheirCopies()
     {
         FreshStore store;
-        const auto stampOf = [](const PreparedShot &s) { return s.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")); };
-        PreparedShot first, second;
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            first = store->prepareShotBlob(solidImage(2, 2, Qt::red), 1, {}, QStringLiteral("AI"), {});
-            second = store->prepareShotBlob(solidImage(2, 2, Qt::blue), 1, {}, QStringLiteral("AI"), {});
-            if (stampOf(first) == stampOf(second))
-                break;
-        }
-        if (stampOf(first) != stampOf(second))
-            QSKIP("no two preparations fell into the same millisecond");
+        const QDateTime instant(QDate(2026, 3, 4), QTime(5, 6, 7, 890));
+        store->setClock([instant] { return instant; });
+        const PreparedShot first = store->prepareShotBlob(solidImage(2, 2, Qt::red), 1, {}, QStringLiteral("AI"), {});
+        const PreparedShot second = store->prepareShotBlob(solidImage(2, 2, Qt::blue), 1, {}, QStringLiteral("AI"), {});
+        QCOMPARE(first.createdAt, instant);
+        QCOMPARE(second.createdAt, instant);
         QVERIFY(first.filename != second.filename);
         QCOMPARE(QImage(first.internalPath).pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(QImage(second.internalPath).pixelColor(0, 0), QColor(Qt::blue));

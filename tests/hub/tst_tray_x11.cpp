@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -49,6 +50,15 @@ QPoint iconCentre()
     return {};
 }
 
+bool iconExposed()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0)
+            return w->windowHandle() && w->windowHandle()->isExposed();
+    }
+    return false;
+}
+
 } // namespace
 
 class TestTrayX11 : public QObject {
@@ -67,34 +77,40 @@ private Q_SLOTS:
         QCOMPARE(tray.toolTip(), QStringLiteral("Vorpix · F6 截图"));
         QCOMPARE(tray.trayIcon()->contextMenu(), tray.menu());
 
+        // Ready for the pointer once the icon sits in the tray host's strip (top right,
+        // 200 x 24) and is on the screen.
         QPoint centre;
-        QTRY_VERIFY_WITH_TIMEOUT(!(centre = iconCentre()).isNull(), 5000);
+        const QRect strip(1920 - 200, 0, 200, 24);
+        QTRY_VERIFY_WITH_TIMEOUT(strip.contains(centre = iconCentre()) && iconExposed(), 20000);
         QSignalSpy region(&tray, &TrayService::captureRegionRequested);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())}));
+        // The single click and the double click land 8 pixels apart, too far to make
+        // one double click of the three presses, however slowly they come.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x() - 4), QString::number(centre.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QTRY_COMPARE(region.size(), 1);
-        QTest::qWait(600); // past the double-click interval
 
-        // A double click: only the single-click reasons among its activations capture.
+        // A double click asks once: its first press is a click, the second a double click,
+        // which asks for nothing.
         QSignalSpy activated(tray.trayIcon(), &QSystemTrayIcon::activated);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x() + 4), QString::number(centre.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                          QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
         QTRY_VERIFY(std::any_of(activated.cbegin(), activated.cend(), [](const QList<QVariant> &a) {
             return a.at(0).value<QSystemTrayIcon::ActivationReason>() == QSystemTrayIcon::DoubleClick;
         }));
-        QTest::qWait(300);
+
+        // The right button opens the menu with its hints; its activation comes after
+        // every one of the double click's.
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QTRY_VERIFY(tray.menu()->isVisible());
         const auto triggers = std::count_if(activated.cbegin(), activated.cend(), [](const QList<QVariant> &a) {
             return a.at(0).value<QSystemTrayIcon::ActivationReason>() == QSystemTrayIcon::Trigger;
         });
-        QCOMPARE(region.size(), 1 + int(triggers));
-        const int afterClicks = int(region.size());
-
-        // The right button opens the menu with its hints.
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QTRY_VERIFY(tray.menu()->isVisible());
+        QCOMPARE(int(triggers), 1);
+        QCOMPARE(region.size(), 2);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_VERIFY(!tray.menu()->isVisible());
-        QCOMPARE(region.size(), afterClicks);
+        QCOMPARE(region.size(), 2);
     }
 };
 

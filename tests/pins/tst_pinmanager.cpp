@@ -119,6 +119,8 @@ private Q_SLOTS:
 
     void hideAndRestore()
     {
+        // The whole burst of changes is announced once.
+        QSignalSpy changed(m_manager, &PinManager::pinsChanged);
         const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
         PinWindow *a = m_manager->createPin(image, {}, {});
         PinWindow *b = m_manager->createPin(image, {}, {});
@@ -129,8 +131,7 @@ private Q_SLOTS:
         m_manager->restoreAll();
         QVERIFY(a->isVisible());
         QVERIFY(!b->isVisible());
-        QSignalSpy changed(m_manager, &PinManager::pinsChanged);
-        QVERIFY(changed.wait(1000));
+        QVERIFY(changed.wait(5000));
         QCOMPARE(changed.size(), 1);
     }
 
@@ -313,13 +314,18 @@ private Q_SLOTS:
         QVERIFY(hiDpi.save(still));
         QPixmap logical = QPixmap::fromImage(hiDpi);
         logical.setDevicePixelRatio(2.0); // recorded as 100 × 50 logical pixels
+        // The recording is a second newer than the still.
+        const QDateTime stillAt = QDateTime::currentDateTime();
+        store.setClock([stillAt] { return stillAt; });
         const qint64 stillId = store.insertShot(logical, still, QString(), QStringLiteral("screenshot"));
         QVERIFY(stillId > 0);
-        QTest::qWait(20); // the recording is strictly newer
+        store.setClock([stillAt] { return stillAt.addSecs(1); });
         const QString video = folder + QStringLiteral("/clip.MP4");
         QVERIFY(test::writeFile(video, "not an image"));
-        QVERIFY(store.insertShot(QPixmap::fromImage(test::solidImage({10, 10}, Qt::black)), video, QString(),
-                                 QStringLiteral("recording")) > 0);
+        const qint64 videoId = store.insertShot(QPixmap::fromImage(test::solidImage({10, 10}, Qt::black)), video, QString(),
+                                                QStringLiteral("recording"));
+        store.setClock([] { return QDateTime::currentDateTime(); });
+        QVERIFY(videoId > 0);
 
         QVERIFY(m_manager->pinLatestFromHistory());
         PinWindow *pin = m_manager->livePins().constLast();

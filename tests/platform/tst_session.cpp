@@ -157,12 +157,11 @@ private Q_SLOTS:
         // The locker then sets the hint: the same transition, reported once.
         m_session->locked = true;
         propertiesChanged({{QStringLiteral("LockedHint"), true}});
-        QTest::qWait(100);
-        QCOMPARE(m_events.size(), 1);
-        // Unlocking: the lock listener first, then the wake callback.
+        // Unlocking: the lock listener first, then the wake callback. The bus delivers
+        // in order, so a second "lock 1" from the hint would show up before these.
         sessionSignal("Unlock");
         QTRY_COMPARE(m_events.size(), 3);
-        QCOMPARE(m_events.mid(1), (QStringList{QStringLiteral("lock 0"), QStringLiteral("wake session unlock")}));
+        QCOMPARE(m_events, (QStringList{QStringLiteral("lock 1"), QStringLiteral("lock 0"), QStringLiteral("wake session unlock")}));
 
         m_events.clear();
         prepareForSleep(true);

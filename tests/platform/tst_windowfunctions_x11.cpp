@@ -27,6 +27,17 @@ QColor screenPixel(const QPoint &p)
     return {};
 }
 
+// Counts the presses a window of ours receives.
+class PressCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestWindowFunctionsX11 : public QObject {
@@ -37,21 +48,19 @@ private Q_SLOTS:
         test::Swatch below(Qt::green);
         below.setGeometry(100, 100, 300, 200);
         below.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        QVERIFY(QTest::qWaitForWindowExposed(&below, 20000));
         test::Swatch hud(Qt::magenta);
         hud.setGeometry(150, 150, 100, 50);
         hud.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hud));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(&hud, 20000));
         const QPoint probe(200, 175);
-        QCOMPARE(screenPixel(probe), QColor(Qt::magenta));
+        QTRY_COMPARE(screenPixel(probe), QColor(Qt::magenta));
         platform::setExcludedFromCapture(&hud, true);
         QCOMPARE(screenPixel(probe), QColor(Qt::green));
         QCOMPARE(ScreenCaptureService::instance().grabScreenContaining(probe).image.pixelColor(probe), QColor(Qt::green));
         // Once the grab is done, the window shows again.
-        QTest::qWait(100);
         platform::setExcludedFromCapture(&hud, false);
-        QCOMPARE(screenPixel(probe), QColor(Qt::magenta));
+        QTRY_COMPARE(screenPixel(probe), QColor(Qt::magenta));
     }
 
     void anotherProgramBelowIsShown()
@@ -60,12 +69,12 @@ private Q_SLOTS:
                                   QStringLiteral("900,100,300,200"), QStringLiteral("--solid"), QStringLiteral("--colour"),
                                   QStringLiteral("#00ffff")});
         QVERIFY(below.waitReady());
-        QTest::qWait(400);
+        QTRY_COMPARE(screenPixel(QPoint(1000, 190)), QColor(Qt::cyan));
         test::Swatch hud(Qt::magenta);
         hud.setGeometry(950, 150, 100, 80);
         hud.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hud));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(&hud, 20000));
+        QTRY_COMPARE(screenPixel(QPoint(1000, 190)), QColor(Qt::magenta));
         platform::setExcludedFromCapture(&hud, true);
         QCOMPARE(screenPixel(QPoint(1000, 190)), QColor(Qt::cyan));
     }
@@ -75,20 +84,22 @@ private Q_SLOTS:
         test::ProbeProcess probe({QStringLiteral("--caption"), QStringLiteral("below"), QStringLiteral("--rect"),
                                   QStringLiteral("500,300,400,300")});
         QVERIFY(probe.waitReady());
-        QTest::qWait(400);
         test::Swatch overlay(QColor(0, 0, 255));
         overlay.setGeometry(550, 350, 200, 100);
+        PressCounter presses;
+        overlay.installEventFilter(&presses);
         overlay.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 20000));
+        QTRY_COMPARE(screenPixel(QPoint(600, 400)), QColor(0, 0, 255));
         automation::moveCursorTo(600, 400);
         QVERIFY(automation::clickAtCursor(QStringLiteral("left"), false));
-        QTest::qWait(300);
-        QVERIFY(probe.linesStartingWith(QStringLiteral("press")).isEmpty()); // the overlay took it
+        QTRY_COMPARE(presses.count, 1); // the overlay took it, so the program below did not
+        QVERIFY(probe.linesStartingWith(QStringLiteral("press")).isEmpty());
         platform::setMousePassthrough(&overlay, true);
-        QTest::qWait(100);
+        test::syncWithX();
         QVERIFY(automation::clickAtCursor(QStringLiteral("left"), false));
         QVERIFY(probe.waitForLine(QStringLiteral("press left 100 100")));
+        QCOMPARE(presses.count, 1);
     }
 
     void cursorImage()

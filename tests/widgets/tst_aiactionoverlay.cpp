@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 using namespace vorpix;
 
@@ -95,13 +96,19 @@ private Q_SLOTS:
         QCOMPARE(overlay.state(), AiActionOverlay::State::Ok);
         QCOMPARE(overlay.accentColor(), QColor(0x37, 0xB3, 0x4A));
         QVERIFY(overlay.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay.isVisible(), 2000);
+        auto *hide = overlay.findChild<QTimer *>(QStringLiteral("hideTimer"));
+        QVERIFY(hide);
+        QVERIFY(hide->isActive());
+        QCOMPARE(hide->interval(), 700);
+        hide->start(0); // the delay is up
+        QTRY_VERIFY(!overlay.isVisible());
 
         // A new action stops a pending hide.
         overlay.showAction(QRect(50, 100, 10, 10), QStringLiteral("点击"), QString());
         overlay.markResult(true, QString());
+        QVERIFY(hide->isActive());
         overlay.showAction(QRect(400, 300, 20, 20), QStringLiteral("滚动"), QString());
-        QTest::qWait(AiActionOverlay::kHideDelayMs + 200);
+        QVERIFY(!hide->isActive());
         QVERIFY(overlay.isVisible());
         QCOMPARE(overlay.target(), QRect(400, 300, 20, 20)); // only the second target is marked
         QCOMPARE(overlay.resultText(), QString());

@@ -334,6 +334,7 @@ private Q_SLOTS:
     // ---- switch
     void switchSlides()
     {
+        test::ManualAnimationClock clock;
         Switch sw;
         QCOMPARE(sw.size(), QSize(36, 20));
         QCOMPARE(sw.knobPosition(), 0.0);
@@ -341,13 +342,15 @@ private Q_SLOTS:
         sw.setChecked(true);
         QCOMPARE(toggled.count(), 1);
         QVERIFY(sw.isChecked()); // the state changes at once, the knob follows
-        QTRY_COMPARE(sw.knobPosition(), 1.0);
+        QCOMPARE(sw.knobPosition(), 0.0);
+        clock.advanceBy(180);
+        QCOMPARE(sw.knobPosition(), 1.0);
         QCOMPARE(sw.trackColor(), c(Role::BrandFillDeep));
         QCOMPARE(sw.knobColor(), c(Role::SurfaceBase));
 
         // A quick second toggle reverses from where the knob is.
         sw.setChecked(false);
-        QTest::qWait(60);
+        clock.advanceBy(60);
         const double mid = sw.knobPosition();
         QVERIFY(mid > 0.0 && mid < 1.0);
         sw.setChecked(true);
@@ -355,7 +358,8 @@ private Q_SLOTS:
         QCOMPARE(animation->duration(), 180);
         QCOMPARE(animation->startValue().toDouble(), mid);
         QCOMPARE(animation->endValue().toDouble(), 1.0);
-        QTRY_COMPARE(sw.knobPosition(), 1.0);
+        clock.advanceBy(180);
+        QCOMPARE(sw.knobPosition(), 1.0);
     }
 
     void switchPainting()

@@ -53,6 +53,7 @@ private Q_SLOTS:
 
     void progressJumpsThenAnimates()
     {
+        test::ManualAnimationClock clock;
         TitlebarPill pill;
         pill.resize(120, 24);
         QCOMPARE(pill.height(), 24);
@@ -70,11 +71,13 @@ private Q_SLOTS:
                 fill = animation;
         QVERIFY(fill);
         QCOMPARE(fill->easingCurve().type(), QEasingCurve::OutCubic);
-        QTest::qWait(100);
-        const int elapsed = fill->currentTime();
+        clock.advanceBy(100);
+        QCOMPARE(fill->currentTime(), 100);
         pill.setProgressFill(TitlebarPill::Fill::Active, 0.5); // the same target: not restarted
-        QVERIFY(fill->currentTime() >= elapsed);
-        QTRY_COMPARE(pill.shownFraction(), 0.5);
+        QCOMPARE(fill->currentTime(), 100);
+        QVERIFY(pill.shownFraction() > 0.3 && pill.shownFraction() < 0.5);
+        clock.advanceBy(500);
+        QCOMPARE(pill.shownFraction(), 0.5);
 
         pill.setProgressFill(TitlebarPill::Fill::None, 0.9);
         QCOMPARE(pill.shownFraction(), 0.0);

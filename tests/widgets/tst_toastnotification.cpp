@@ -97,8 +97,14 @@ private Q_SLOTS:
     void shortToastClosesByItself()
     {
         ToastNotification::notify(QStringLiteral("t"), QStringLiteral("b"), 60);
-        QVERIFY(ToastNotification::current());
-        QTRY_VERIFY_WITH_TIMEOUT(!ToastNotification::current(), 2000);
+        ToastNotification *toast = ToastNotification::current();
+        QVERIFY(toast);
+        QTimer *dismiss = dismissTimer(toast);
+        QVERIFY(dismiss);
+        QVERIFY(dismiss->isActive());
+        QCOMPARE(dismiss->interval(), 60);
+        dismiss->start(0); // its time is up
+        QTRY_VERIFY(!ToastNotification::current());
     }
 
     void persistentToast()

@@ -1,7 +1,8 @@
 // The "other program" of the capture and input tests: one window with a striped
 // picture that logs, one line each on standard output, the input it receives.
 //   inputprobe [--caption T] [--rect x,y,w,h] [--colour #rrggbb] [--solid]
-// Lines read from standard input: "freeze <ms>" blocks the event loop that long,
+// It says "ready <window id>" once its window is on the screen. Lines read from
+// standard input: "freeze <ms>" says "freezing" and blocks the event loop that long,
 // "colour #rrggbb" repaints, "clipboard" reports the clipboard's formats, text and
 // image size ("clipboard png" also the image itself, as base64 PNG), "quit" ends the
 // program.
@@ -14,6 +15,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -45,6 +47,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override
+    {
+        paintPicture();
+        // "ready" once the window is mapped and its first picture is out, so a test
+        // never acts on a window that is not on the screen yet.
+        if (!m_announced) {
+            m_announced = true;
+            QTimer::singleShot(0, this, [this] { emitLine(QStringLiteral("ready %1").arg(winId())); });
+        }
+    }
+    void paintPicture()
     {
         QPainter p(this);
         p.fillRect(rect(), colour);
@@ -82,6 +94,7 @@ protected:
     void focusOutEvent(QFocusEvent *) override { emitLine(QStringLiteral("focus out")); }
 
 private:
+    bool m_announced = false;
     void log(const QString &what, QMouseEvent *e)
     {
         emitLine(QStringLiteral("%1 %2 %3 %4")
@@ -132,8 +145,10 @@ int main(int argc, char **argv)
         buf[n] = 0;
         for (const QString &line : QString::fromUtf8(buf).split(u'\n', Qt::SkipEmptyParts)) {
             const QStringList cmd = line.trimmed().split(u' ');
-            if (cmd.value(0) == QLatin1String("freeze"))
+            if (cmd.value(0) == QLatin1String("freeze")) {
+                emitLine(QStringLiteral("freezing"));
                 QThread::msleep(cmd.value(1).toULong());
+            }
             else if (cmd.value(0) == QLatin1String("colour"))
                 probe.colour = QColor(cmd.value(1)), probe.update();
             else if (cmd.value(0) == QLatin1String("clipboard")) {
@@ -153,6 +168,5 @@ int main(int argc, char **argv)
                 app.quit();
         }
     });
-    emitLine(QStringLiteral("ready %1").arg(probe.winId()));
     return app.exec();
 }
