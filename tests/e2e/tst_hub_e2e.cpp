@@ -99,9 +99,8 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
         QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
-        QTest::qWait(700); // the window manager maps and activates the overlay
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-        QTest::qWait(200);
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));

@@ -108,9 +108,8 @@ private Q_SLOTS:
         // A region of the probe, captured and confirmed with Return.
         QCOMPARE(vorpix.run({}), 0);
         QVERIFY2(vorpix.waitFor("Region capture · spawning", 10000), vorpix.out.constData());
-        QTest::qWait(700); // the window manager maps and activates the overlay
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-        QTest::qWait(200);
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
 

@@ -58,9 +58,8 @@ private Q_SLOTS:
 
         QCOMPARE(vorpix.run({}), 0);
         QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", 10000), vorpix.out.constData());
-        QTest::qWait(700); // the window manager maps and activates the overlays
+        QVERIFY(vorpix.waitForOverlays(2, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-        QTest::qWait(200);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         QVERIFY2(vorpix.waitFor("Auto-save FAILED", 10000), vorpix.out.constData());
