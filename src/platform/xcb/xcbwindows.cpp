@@ -228,8 +228,10 @@ public:
                        {1, atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
             break;
         case StateRequest::Restore:
-            if (property32(c, w, atom(c, "WM_STATE"), atom(c, "WM_STATE")).value(0) == kWmStateIconic)
-                xcb_map_window(c, w);
+            // A map request brings back a minimised window (the window manager may not
+            // have written WM_STATE yet when it already shows it hidden) and does nothing
+            // to a window that is shown.
+            xcb_map_window(c, w);
             sendToRoot(w, atom(c, "_NET_WM_STATE"),
                        {0, atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
             break;
