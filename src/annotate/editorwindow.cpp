@@ -4,6 +4,9 @@
 #include "annotate/shaperender.h"
 #include "annotate/thumbnailstrip.h"
 #include "annotate/tools/brushtool.h"
+#include "annotate/tools/callouttool.h"
+#include "annotate/tools/countertool.h"
+#include "annotate/tools/texttool.h"
 #include "annotate/tools/blurtool.h"
 #include "annotate/tools/highlightertool.h"
 #include "annotate/tools/mosaictool.h"
@@ -31,11 +34,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMovie>
 #include <QPainter>
@@ -44,6 +49,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -122,28 +128,13 @@ EditorWindow::EditorWindow(const QPixmap &image, const QString &filePath, QWidge
     connect(m_toolbar, &FloatingToolbar::toolSelected, this, &EditorWindow::onToolSelected);
     connect(m_toolbar, &FloatingToolbar::undoRequested, this, &EditorWindow::undo);
     connect(m_toolbar, &FloatingToolbar::redoRequested, this, &EditorWindow::redo);
-    connect(m_toolbar, &FloatingToolbar::colorChanged, this, [this](const QColor &c) {
-        for (Tool *tool : std::as_const(m_tools))
-            tool->color = c;
-        if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size() && m_doc.shapes[m_selectedShape].color != c) {
-            m_doc.shapes[m_selectedShape].color = c;
-            rebuildCommittedLayer();
-            pushSnapshot();
-        }
+    connect(m_toolbar, &FloatingToolbar::colorChanged, this, &EditorWindow::applyColor);
+    connect(m_toolbar, &FloatingToolbar::thicknessChanged, this, &EditorWindow::applyThickness);
+    connect(m_toolbar, &FloatingToolbar::fontSizeChanged, this, &EditorWindow::applyFontSize);
+    connect(m_toolbar, &FloatingToolbar::stampGlyphChanged, this, [this](const QString &glyph) {
+        if (Tool *tool = toolById(QStringLiteral("stamp")))
+            tool->setProperty("stampGlyph", glyph);
     });
-    connect(m_toolbar, &FloatingToolbar::thicknessChanged, this, [this](int px) {
-        if (Tool *tool = activeToolPtr())
-            tool->width = px;
-        if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size() && m_doc.shapes[m_selectedShape].width != px) {
-            m_doc.shapes[m_selectedShape].width = px;
-            rebuildCommittedLayer();
-            pushSnapshot();
-        }
-    });
-    connect(m_toolbar, &FloatingToolbar::fontSizeChanged, this,
-            [this](int px) { if (Tool *tool = activeToolPtr()) tool->setProperty("fontPx", px); });
-    connect(m_toolbar, &FloatingToolbar::stampGlyphChanged, this,
-            [this](const QString &glyph) { if (Tool *tool = activeToolPtr()) tool->setProperty("stampGlyph", glyph); });
     connect(m_toolbar, &FloatingToolbar::saveRequested, this, &EditorWindow::doSaveAs);
     connect(m_toolbar, &FloatingToolbar::pinRequested, this, &EditorWindow::doPin);
     connect(m_toolbar, &FloatingToolbar::confirmRequested, this, &EditorWindow::doCopyToClipboard);
@@ -482,6 +473,7 @@ void EditorWindow::setViewMode(ViewMode mode)
     } else {
         m_viewMode = View;
         m_spacePan = false;
+        commitTextEditor();
         clearSelection();
         if (m_movie && m_movie->state() == QMovie::Paused)
             m_movie->setPaused(false);
@@ -591,6 +583,8 @@ void EditorWindow::resetEditing()
     m_doc = m_baseDoc;
     m_selectedShape = -1;
     m_shapeDragging = m_shapeDragMoved = false;
+    clearObjectSelection();
+    m_lastEditKey.clear();
     m_drawing = false;
     m_handedOnIndex = 0;
     m_effectCache = ShapeEffectCache();
@@ -605,6 +599,7 @@ void EditorWindow::loadImage(const QPixmap &pixmap, const QString &path)
     m_filePath = path;
     m_committedLayer = transparentLayer();
     m_previewLayer = transparentLayer();
+    closeTextEditor();
     resetEditing();
     for (Tool *tool : std::as_const(m_tools))
         tool->source = m_image;
@@ -619,6 +614,7 @@ void EditorWindow::loadImage(const QPixmap &pixmap, const QString &path)
 
 void EditorWindow::setZoom(double z, const QPoint &anchor)
 {
+    commitTextEditor();
     const double target = z > kMaxZoom ? kMaxZoom : std::max(z, kMinZoom);
     const QRect a = canvasRect();
     if (a.isEmpty())
@@ -636,6 +632,7 @@ void EditorWindow::setZoom(double z, const QPoint &anchor)
 
 void EditorWindow::fitToWindow()
 {
+    commitTextEditor();
     const QRect a = canvasRect();
     if (m_image.isNull() || a.isEmpty())
         return;
@@ -671,6 +668,7 @@ void EditorWindow::updateZoomLabel()
 
 void EditorWindow::beginPan(const QPoint &pos)
 {
+    commitTextEditor();
     m_panning = true;
     m_panStartPos = pos;
     m_panStartOffset = QPointF(m_panX, m_panY);
@@ -866,16 +864,35 @@ void EditorWindow::rebuildCommittedLayer()
     QPainter p(&m_committedLayer);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (int i = 0; i < m_doc.shapes.size(); ++i) {
-        p.save();
-        renderShape(p, m_doc.shapes.at(i), m_image, m_effectCache);
-        p.restore();
+        if (m_shapeDragging && i == m_selectedShape)
+            continue;
+        // Each shape on a layer of its own first, so a highlighter blends with the
+        // image only, not with the shapes under it.
+        QPixmap single = transparentLayer();
+        {
+            QPainter sp(&single);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            renderShape(sp, m_doc.shapes.at(i), m_image, m_effectCache);
+        }
+        p.drawPixmap(0, 0, single);
     }
     update();
+}
+
+void EditorWindow::renderShapeDragPreview()
+{
+    m_previewLayer = transparentLayer();
+    if (m_selectedShape < 0 || m_selectedShape >= m_doc.shapes.size())
+        return;
+    QPainter p(&m_previewLayer);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    renderShape(p, m_doc.shapes.at(m_selectedShape), m_image, m_effectCache);
 }
 
 void EditorWindow::pushSnapshot()
 {
     m_commands.push(std::make_shared<AnnotationSnapshotCommand>(m_doc));
+    m_lastEditKey.clear();
 }
 
 void EditorWindow::restoreFromStack()
@@ -884,17 +901,22 @@ void EditorWindow::restoreFromStack()
     m_doc = doc ? *doc : m_baseDoc;
     m_selectedShape = -1;
     m_shapeDragging = m_shapeDragMoved = false;
+    clearObjectSelection();
+    m_lastEditKey.clear();
     rebuildCommittedLayer();
+    syncToolbarToSelection();
 }
 
 void EditorWindow::undo()
 {
+    commitTextEditor();
     if (m_commands.undo())
         restoreFromStack();
 }
 
 void EditorWindow::redo()
 {
+    commitTextEditor();
     if (m_commands.redo())
         restoreFromStack();
 }
@@ -948,31 +970,60 @@ void EditorWindow::commitShapeFromTool(Tool *tool, const QPoint &end)
 
 int EditorWindow::hitTestShape(const QPoint &imagePoint)
 {
-    const double t = 6.0 / std::max(m_zoom, 0.01);
+    const double t = handleTolerance();
     for (int i = int(m_doc.shapes.size()) - 1; i >= 0; --i)
         if (shapeHitArea(m_doc.shapes.at(i), m_image, m_effectCache, t).contains(imagePoint))
             return i;
     return -1;
 }
 
+double EditorWindow::handleTolerance() const
+{
+    return m_zoom < 0.01 ? 600.0 : 6.0 / m_zoom;
+}
+
+double EditorWindow::dragThreshold() const
+{
+    return QApplication::startDragDistance() / std::max(m_zoom, 0.01);
+}
+
 bool EditorWindow::clearSelection()
 {
-    const bool had = m_selectedShape >= 0;
+    const bool had = m_selectedShape >= 0 || m_selectedObject.kind != 0;
     m_selectedShape = -1;
     m_shapeDragging = m_shapeDragMoved = false;
-    if (had)
-        update();
+    clearObjectSelection();
+    if (had) {
+        rebuildCommittedLayer();
+        syncToolbarToSelection();
+    }
     return had;
 }
 
 void EditorWindow::deleteSelected()
 {
-    if (m_selectedShape < 0 || m_selectedShape >= m_doc.shapes.size())
+    const ObjHit o = m_selectedObject;
+    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size()) {
+        m_doc.texts.removeAt(o.index);
+    } else if (o.kind == 2 && o.index >= 0 && o.index < m_doc.counters.size()) {
+        m_doc.counters.removeAt(o.index);
+    } else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size()) {
+        m_doc.callouts.removeAt(o.index);
+    } else if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
+        m_doc.shapes.removeAt(m_selectedShape);
+        m_selectedShape = -1;
+        m_shapeDragging = m_shapeDragMoved = false;
+        rebuildCommittedLayer();
+        pushSnapshot();
+        syncToolbarToSelection();
         return;
-    m_doc.shapes.removeAt(m_selectedShape);
-    m_selectedShape = -1;
-    rebuildCommittedLayer();
+    } else {
+        return;
+    }
+    clearObjectSelection();
     pushSnapshot();
+    syncToolbarToSelection();
+    update();
 }
 
 void EditorWindow::cancelEditing()
@@ -990,6 +1041,8 @@ QPixmap EditorWindow::composeResult() const
     result.setDevicePixelRatio(1);
     QPainter p(&result);
     p.drawPixmap(0, 0, m_committedLayer);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintObjects(p, false);
     return result;
 }
 
@@ -1018,6 +1071,7 @@ bool EditorWindow::saveTo(const QString &path, QString *error)
 
 void EditorWindow::doSaveAs()
 {
+    commitTextEditor();
     const QString suggested = suggestedSavePath();
     qCInfo(vpCore).noquote() << "Editor · save dialog ·" << suggested;
     const QString path = QFileDialog::getSaveFileName(this, tr("另存为"), suggested, imageSaveFilter());
@@ -1035,6 +1089,8 @@ void EditorWindow::doSaveAs()
 
 void EditorWindow::doCopyToClipboard()
 {
+    // What is being typed belongs to the copy.
+    commitTextEditor();
     ClipboardService::instance().setImage(composeResult());
     m_handedOnIndex = m_commands.index();
     ToastNotification::notify(tr("Vorpix · 已复制"), tr("带标注图已复制到剪贴板"), 3500);
@@ -1042,6 +1098,7 @@ void EditorWindow::doCopyToClipboard()
 
 void EditorWindow::doPin()
 {
+    commitTextEditor();
     Q_EMIT pinRequested(composeResult());
     m_handedOnIndex = m_commands.index();
     ToastNotification::notify(tr("Vorpix · 已钉到桌面"), tr("已生成桌面贴图，查看器保持打开"), 3500);
@@ -1051,6 +1108,7 @@ void EditorWindow::rotateBy(int degrees)
 {
     if (m_image.isNull() || (degrees != 90 && degrees != -90))
         return;
+    commitTextEditor();
     const int w = m_image.width(), h = m_image.height();
     QTransform t;
     t.rotate(degrees);
@@ -1092,6 +1150,8 @@ void EditorWindow::rotateBy(int degrees)
     m_baseDoc = turned;
     m_doc = turned;
     m_selectedShape = -1;
+    clearObjectSelection();
+    m_lastEditKey.clear();
     m_effectCache = ShapeEffectCache();
     for (Tool *tool : std::as_const(m_tools))
         tool->source = m_image;
@@ -1108,51 +1168,126 @@ void EditorWindow::mousePressEvent(QMouseEvent *event)
 {
     setFocus();
     const QPoint pos = event->position().toPoint();
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
     if (!m_immersive && pos.y() < kTitleBand) {
-        m_windowDragPending = true;
-        m_windowDragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        if (event->button() == Qt::LeftButton) {
+            if (pos.x() >= width() - 39) {
+                close();
+                return;
+            }
+            if (isMaximized())
+                toggleMaximize();
+            m_windowDragPending = true;
+            m_windowDragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        }
         return;
     }
-    if (m_viewMode == View || m_spacePan) {
+    if ((event->button() == Qt::MiddleButton && isOnCanvas(pos))
+        || (m_spacePan && event->button() == Qt::LeftButton && isOnCanvas(pos))) {
+        beginPan(pos);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || m_spacePan)
+        return;
+    if (m_viewMode == View) {
         beginPan(pos);
         return;
     }
     if (!isOnCanvas(pos))
         return;
     const QPoint ip = toImagePoint(pos);
-    const int hit = hitTestShape(ip);
+    commitTextEditor();
+
+    const ObjHit obj = objectAt(ip);
+    if (obj.kind != 0) {
+        m_selectedObject = obj;
+        m_selectedShape = -1;
+        m_shapeDragging = m_shapeDragMoved = false;
+        m_objectDragging = true;
+        m_objectDragMoved = false;
+        m_objectDragStart = ip;
+        m_objectDragDoc = m_doc;
+        setCursor(obj.kind == 4 ? Qt::CrossCursor : Qt::SizeAllCursor);
+        rebuildCommittedLayer();
+        syncToolbarToSelection();
+        return;
+    }
+    if (m_selectedObject.kind != 0) {
+        clearObjectSelection();
+        update();
+    }
+    int hit = -1;
+    int handle = 0;
+    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
+        const double tol = handleTolerance();
+        for (const auto &[h, point] : shapeHandles(m_doc.shapes.at(m_selectedShape))) {
+            if (std::abs(point.x() - ip.x()) <= tol && std::abs(point.y() - ip.y()) <= tol) {
+                hit = m_selectedShape;
+                handle = int(h);
+                break;
+            }
+        }
+    }
+    if (hit < 0)
+        hit = hitTestShape(ip);
     if (hit >= 0) {
         m_selectedShape = hit;
         m_shapeDragging = true;
         m_shapeDragMoved = false;
+        m_dragHandle = handle;
         m_shapeDragStart = ip;
         m_shapeDragOrigin = m_doc.shapes.at(hit);
-        setCursor(Qt::SizeAllCursor);
+        rebuildCommittedLayer();
+        renderShapeDragPreview();
+        setCursor(handle != 0 ? Qt::CrossCursor : Qt::SizeAllCursor);
+        syncToolbarToSelection();
+        return;
+    }
+    if (m_selectedShape >= 0) {
+        m_selectedShape = -1;
         update();
-        return;
     }
-    clearSelection();
+
     Tool *tool = activeToolPtr();
-    if (!tool)
+    if (!tool) {
+        syncToolbarToSelection();
         return;
-    tool->source = m_image;
-    m_drawing = true;
-    m_drawStart = ip;
-    m_previewLayer = transparentLayer();
-    {
-        QPainter p(&m_previewLayer);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        tool->drawStart(ip, p);
     }
-    if (tool->isOneShot()) {
-        commitShapeFromTool(tool, ip);
-        m_previewLayer = transparentLayer();
-        m_drawing = false;
+    const QString id = tool->id();
+    if (id == QLatin1String("counter")) {
+        m_doc.counters.append(CounterItem{ip, tool->width, tool->color});
+        m_selectedObject = {2, int(m_doc.counters.size()) - 1};
+        pushSnapshot();
+    } else if (id == QLatin1String("text")) {
+        spawnTextEditor(ip, -1);
+    } else if (id == QLatin1String("callout")) {
+        CalloutItem item;
+        item.boxPos = ip;
+        item.anchor = QPoint(std::max(ip.x() - 36, 4), std::min(ip.y() + 92, m_image.height() - 4));
+        item.numbered = true;
+        const QVariant px = tool->property("fontPx");
+        item.fontPx = px.isValid() && px.toInt() > 0 ? px.toInt() : 16;
+        item.width = tool->width;
+        item.color = tool->color;
+        m_doc.callouts.append(item);
+        m_selectedObject = {3, int(m_doc.callouts.size()) - 1};
+        spawnCalloutEditor(m_selectedObject.index);
+    } else {
+        tool->source = m_image;
+        m_drawing = true;
+        m_drawStart = ip;
+        m_previewLayer.fill(Qt::transparent);
+        {
+            QPainter p(&m_previewLayer);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            tool->drawStart(ip, p);
+        }
+        if (tool->isOneShot()) {
+            m_previewLayer.fill(Qt::transparent);
+            m_drawing = false;
+            commitShapeFromTool(tool, ip);
+        }
     }
+    syncToolbarToSelection();
     update();
 }
 
@@ -1160,82 +1295,142 @@ void EditorWindow::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (m_windowDragPending && (event->buttons() & Qt::LeftButton)) {
-        if (!isMaximized() && !m_immersive)
-            move(event->globalPosition().toPoint() - m_windowDragOffset);
+        const QPoint target = event->globalPosition().toPoint() - m_windowDragOffset;
+        if (target == frameGeometry().topLeft())
+            return;
+        if (windowHandle() && windowHandle()->startSystemMove())
+            m_windowDragPending = false;
+        else
+            move(target);
         return;
     }
-    if (m_panning) {
+    if (m_panning && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) {
         m_panX = m_panStartOffset.x() + (pos.x() - m_panStartPos.x());
         m_panY = m_panStartOffset.y() + (pos.y() - m_panStartPos.y());
         clampPan();
         update();
         return;
     }
-    if (m_shapeDragging && m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
-        const QPoint d = toImagePoint(pos) - m_shapeDragStart;
-        ShapeItem s = m_shapeDragOrigin;
-        s.p1 += d;
-        s.p2 += d;
-        for (QPoint &pt : s.points)
-            pt += d;
-        m_doc.shapes[m_selectedShape] = s;
-        m_shapeDragMoved = true;
-        rebuildCommittedLayer();
+    const QPoint q = toImagePoint(pos);
+    if (m_objectDragging && (event->buttons() & Qt::LeftButton)) {
+        const QPoint d = q - m_objectDragStart;
+        if (!m_objectDragMoved && std::abs(d.x()) + std::abs(d.y()) < dragThreshold())
+            return;
+        m_objectDragMoved = true;
+        m_doc = m_objectDragDoc;
+        const ObjHit o = m_selectedObject;
+        if (o.kind == 1 && o.index < m_doc.texts.size())
+            m_doc.texts[o.index].pos += d;
+        else if (o.kind == 2 && o.index < m_doc.counters.size())
+            m_doc.counters[o.index].pos += d;
+        else if ((o.kind == 3 || o.kind == 4) && o.index < m_doc.callouts.size()) {
+            if (o.kind == 3)
+                m_doc.callouts[o.index].boxPos += d;
+            m_doc.callouts[o.index].anchor += d;
+        }
+        update();
         return;
     }
-    if (m_drawing) {
+    if (m_shapeDragging && (event->buttons() & Qt::LeftButton) && m_selectedShape >= 0
+        && m_selectedShape < m_doc.shapes.size()) {
+        const QPoint d = q - m_shapeDragStart;
+        if (!m_shapeDragMoved && std::abs(d.x()) + std::abs(d.y()) < dragThreshold())
+            return;
+        m_shapeDragMoved = true;
+        m_doc.shapes[m_selectedShape] = draggedShape(m_shapeDragOrigin, m_dragHandle, m_shapeDragStart, q);
+        renderShapeDragPreview();
+        update();
+        return;
+    }
+    if (m_drawing && (event->buttons() & Qt::LeftButton)) {
         if (Tool *tool = activeToolPtr()) {
             m_previewLayer.fill(Qt::transparent);
             QPainter p(&m_previewLayer);
             p.setRenderHint(QPainter::Antialiasing, true);
-            tool->drawMove(toImagePoint(pos), p);
+            tool->drawMove(q, p);
         }
         update();
+        return;
     }
+    if (!m_immersive && pos.y() < kTitleBand)
+        setCursor(pos.x() >= width() - 39 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    else if (m_viewMode == View)
+        setCursor(Qt::OpenHandCursor);
+    else
+        setCursor(m_spacePan && isOnCanvas(pos) ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
 void EditorWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_windowDragPending = false;
-    if (m_panning) {
+    if (m_windowDragPending) {
+        m_windowDragPending = false;
+    } else if (m_panning) {
         m_panning = false;
-        setCursor(m_viewMode == View || m_spacePan ? Qt::OpenHandCursor : Qt::CrossCursor);
-        return;
-    }
-    if (m_shapeDragging) {
-        m_shapeDragging = false;
-        if (m_shapeDragMoved && m_selectedShape >= 0 && m_doc.shapes.at(m_selectedShape) != m_shapeDragOrigin)
+        setCursor(m_viewMode == View || m_spacePan ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    } else if (m_objectDragging) {
+        m_objectDragging = false;
+        if (m_objectDragMoved && m_doc != m_objectDragDoc)
             pushSnapshot();
+        m_objectDragMoved = false;
+        setCursor(Qt::ArrowCursor);
+        update();
+    } else if (m_shapeDragging) {
+        m_shapeDragging = false;
+        const bool changed = m_shapeDragMoved && m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()
+                             && m_doc.shapes.at(m_selectedShape) != m_shapeDragOrigin;
         m_shapeDragMoved = false;
-        setCursor(Qt::CrossCursor);
-        return;
-    }
-    if (m_drawing) {
+        m_previewLayer.fill(Qt::transparent);
+        rebuildCommittedLayer();
+        if (changed)
+            pushSnapshot();
+        setCursor(Qt::ArrowCursor);
+        update();
+    } else if (m_drawing) {
         m_drawing = false;
         if (Tool *tool = activeToolPtr()) {
-            const QPoint ip = toImagePoint(pos);
+            const QPoint q = toImagePoint(pos);
             m_previewLayer.fill(Qt::transparent);
             {
                 QPainter p(&m_previewLayer);
                 p.setRenderHint(QPainter::Antialiasing, true);
-                tool->drawEnd(ip, p);
+                tool->drawEnd(q, p);
             }
-            commitShapeFromTool(tool, ip);
+            m_previewLayer.fill(Qt::transparent);
+            commitShapeFromTool(tool, q);
         }
-        m_previewLayer = transparentLayer();
         update();
     }
+    syncToolbarToSelection();
 }
 
 void EditorWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (!m_immersive && event->position().y() < kTitleBand)
+    const QPoint pos = event->position().toPoint();
+    if (!m_immersive && pos.y() < kTitleBand) {
         toggleMaximize();
-    else
-        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (m_viewMode == Edit && isOnCanvas(pos)) {
+        const ObjHit obj = objectAt(toImagePoint(pos));
+        if (obj.kind == 1 || obj.kind == 3) {
+            m_objectDragging = false;
+            setCursor(Qt::ArrowCursor);
+            if (obj.kind == 1)
+                spawnTextEditor(QPoint(), obj.index);
+            else
+                spawnCalloutEditor(obj.index);
+            syncToolbarToSelection();
+            return;
+        }
+    }
+    if (m_fitMode) {
+        setZoom(1.0, pos);
+    } else {
+        fitToWindow();
+        update();
+    }
+    syncToolbarToSelection();
 }
 
 void EditorWindow::wheelEvent(QWheelEvent *event)
@@ -1297,7 +1492,7 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
             }
             return;
         }
-        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && m_selectedShape >= 0) {
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && (m_selectedShape >= 0 || m_selectedObject.kind != 0)) {
             deleteSelected();
             return;
         }
@@ -1382,14 +1577,25 @@ void EditorWindow::paintEvent(QPaintEvent *)
     p.setTransform(imageToWidget());
     p.drawPixmap(0, 0, m_image);
     p.drawPixmap(0, 0, m_committedLayer);
-    if (m_drawing)
+    if (m_drawing || m_shapeDragging)
         p.drawPixmap(0, 0, m_previewLayer);
-    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
-        const ShapeItem &s = m_doc.shapes.at(m_selectedShape);
-        const QRectF box = shapeHitArea(s, m_image, m_effectCache, 0).boundingRect();
-        p.setPen(QPen(ui::Color::BrandBright, 1.0 / std::max(m_zoom, 0.01), Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(box);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintObjects(p, true);
+    p.resetTransform();
+    if (m_viewMode == Edit) {
+        if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
+            const ShapeItem &s = m_doc.shapes.at(m_selectedShape);
+            const QRectF box = shapeHitArea(s, m_image, m_effectCache, 0).boundingRect();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(ui::Color::BrandBright, 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(imageToWidget().mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2));
+            p.setPen(QPen(ui::Color::BrandBright, 1));
+            p.setBrush(Qt::white);
+            for (const auto &handle : shapeHandles(s))
+                p.drawRect(QRectF(imageToWidget().map(QPointF(handle.second)) - QPointF(4, 4), QSizeF(8, 8)));
+        }
+        paintObjectSelection(p);
     }
     p.restore();
     if (!m_overlayHint.isEmpty()) {
@@ -1433,6 +1639,8 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
         return;
     }
+    if (!m_cancelled)
+        commitTextEditor();
     // Annotations nobody has received yet (not saved, copied or pinned, and no
     // listener takes the result) are lost by closing: ask first.
     const bool resultTaken = isSignalConnected(QMetaMethod::fromSignal(&EditorWindow::editingFinished));
@@ -1446,6 +1654,388 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     m_finished = true;
     Q_EMIT editingFinished(m_cancelled ? m_originalImage : composeResult());
     QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Objects: texts, counters, callouts
+
+Tool *EditorWindow::toolById(const QString &id) const
+{
+    return findTool(m_tools, id);
+}
+
+EditorWindow::ObjHit EditorWindow::objectAt(const QPoint &p) const
+{
+    for (int i = int(m_doc.callouts.size()) - 1; i >= 0; --i)
+        if (objectRect({4, i}).contains(p))
+            return {4, i};
+    for (int i = int(m_doc.callouts.size()) - 1; i >= 0; --i)
+        if (objectRect({3, i}).contains(p))
+            return {3, i};
+    for (int i = int(m_doc.counters.size()) - 1; i >= 0; --i)
+        if (objectRect({2, i}).contains(p))
+            return {2, i};
+    for (int i = int(m_doc.texts.size()) - 1; i >= 0; --i)
+        if (objectRect({1, i}).contains(p))
+            return {1, i};
+    return {};
+}
+
+QRect EditorWindow::objectRect(const ObjHit &hit) const
+{
+    const int i = hit.index;
+    switch (hit.kind) {
+    case 1:
+        return i >= 0 && i < m_doc.texts.size() ? TextTool::itemRect(m_doc.texts.at(i)) : QRect();
+    case 2:
+        if (i < 0 || i >= m_doc.counters.size())
+            return {};
+        return CounterTool::discRect(m_doc.counters.at(i).pos, m_doc.counters.at(i).size);
+    case 3:
+        if (i < 0 || i >= m_doc.callouts.size())
+            return {};
+        {
+            const CalloutItem &c = m_doc.callouts.at(i);
+            return CalloutTool::calloutBox(c.boxPos, c.text, c.numbered, c.fontPx, c.width);
+        }
+    case 4:
+        if (i < 0 || i >= m_doc.callouts.size())
+            return {};
+        return QRect(m_doc.callouts.at(i).anchor - QPoint(7, 7), QSize(14, 14));
+    default:
+        return {};
+    }
+}
+
+void EditorWindow::clearObjectSelection()
+{
+    m_selectedObject = {};
+    m_objectDragging = m_objectDragMoved = false;
+}
+
+void EditorWindow::paintObjects(QPainter &painter, bool hideEdited) const
+{
+    const bool editorOpen = hideEdited && m_textEditor;
+    for (int i = 0; i < m_doc.texts.size(); ++i) {
+        const TextItem &t = m_doc.texts.at(i);
+        if (t.text.isEmpty() || (editorOpen && m_editingCallout < 0 && i == m_editingText))
+            continue;
+        TextTool::renderText(painter, t.pos, t.text, t.fontPx, t.weight, t.color);
+    }
+    for (int i = 0; i < m_doc.counters.size(); ++i) {
+        const CounterItem &c = m_doc.counters.at(i);
+        CounterTool::renderCounter(painter, c.pos, i + 1, c.size, c.color);
+    }
+    for (int i = 0; i < m_doc.callouts.size(); ++i) {
+        const CalloutItem &c = m_doc.callouts.at(i);
+        const bool edited = editorOpen && i == m_editingCallout;
+        CalloutTool::renderCallout(painter, c.boxPos, c.anchor, edited ? QString() : c.text, c.numbered, i + 1, c.fontPx,
+                                   c.width, c.color, edited ? c.text : QString());
+    }
+}
+
+void EditorWindow::paintObjectSelection(QPainter &painter) const
+{
+    const QRect r = objectRect(m_selectedObject);
+    if (!r.isValid())
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ui::Color::BrandBright, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(imageToWidget().mapRect(QRectF(r)).toAlignedRect().adjusted(-2, -2, 2, 2));
+    if (m_selectedObject.kind == 3 || m_selectedObject.kind == 4) {
+        const QPointF a = imageToWidget().map(QPointF(m_doc.callouts.at(m_selectedObject.index).anchor));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(ui::Color::BrandBright);
+        painter.drawEllipse(a, 4, 4);
+    }
+    painter.restore();
+}
+
+void EditorWindow::syncToolbarToSelection()
+{
+    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
+        const ShapeItem &s = m_doc.shapes.at(m_selectedShape);
+        const bool noColour = s.kind == shapekind::Blur || s.kind == shapekind::Mosaic || s.kind == shapekind::MagicMosaic
+                              || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
+        const bool noWidth = s.kind == shapekind::MagicMosaic || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
+        m_toolbar->showObjectProperties(noColour ? QColor() : s.color, noWidth ? 0 : s.width);
+        return;
+    }
+    const ObjHit o = m_selectedObject;
+    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size())
+        m_toolbar->showObjectProperties(m_doc.texts.at(o.index).color, m_doc.texts.at(o.index).weight);
+    else if (o.kind == 2 && o.index >= 0 && o.index < m_doc.counters.size())
+        m_toolbar->showObjectProperties(m_doc.counters.at(o.index).color, m_doc.counters.at(o.index).size);
+    else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size())
+        m_toolbar->showObjectProperties(m_doc.callouts.at(o.index).color, m_doc.callouts.at(o.index).width);
+    else
+        m_toolbar->clearObjectProperties();
+}
+
+void EditorWindow::commitPropertyEdit(const QString &key)
+{
+    // A run of edits of one property of one object (the key names both) is one undo
+    // step.
+    if (!m_lastEditKey.isEmpty() && m_lastEditKey == key && m_commands.index() > 0)
+        m_commands.undo();
+    pushSnapshot();
+    m_lastEditKey = key;
+}
+
+void EditorWindow::applyColor(const QColor &c)
+{
+    for (Tool *tool : std::as_const(m_tools))
+        tool->color = c;
+    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
+        ShapeItem &s = m_doc.shapes[m_selectedShape];
+        const bool fixed = s.kind == shapekind::Blur || s.kind == shapekind::Mosaic || s.kind == shapekind::MagicMosaic
+                           || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
+        if (!fixed && s.color != c) {
+            s.color = c;
+            rebuildCommittedLayer();
+            commitPropertyEdit(QStringLiteral("shape:%1:colour").arg(m_selectedShape));
+        }
+        return;
+    }
+    const AnnotationDoc before = m_doc;
+    const ObjHit o = m_selectedObject;
+    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size())
+        m_doc.texts[o.index].color = c;
+    else if (o.kind == 2 && o.index >= 0 && o.index < m_doc.counters.size())
+        m_doc.counters[o.index].color = c;
+    else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size())
+        m_doc.callouts[o.index].color = c;
+    if (m_doc != before) {
+        commitPropertyEdit(QStringLiteral("obj:%1:%2:colour").arg(o.kind).arg(o.index));
+        update();
+    }
+}
+
+void EditorWindow::applyThickness(int w)
+{
+    for (Tool *tool : std::as_const(m_tools))
+        tool->width = w;
+    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
+        ShapeItem &s = m_doc.shapes[m_selectedShape];
+        const bool fixed = s.kind == shapekind::MagicMosaic || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
+        if (!fixed && s.width != w) {
+            s.width = w;
+            rebuildCommittedLayer();
+            commitPropertyEdit(QStringLiteral("shape:%1:width").arg(m_selectedShape));
+        }
+        return;
+    }
+    const AnnotationDoc before = m_doc;
+    const ObjHit o = m_selectedObject;
+    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size())
+        m_doc.texts[o.index].weight = w;
+    else if (o.kind == 2 && o.index >= 0 && o.index < m_doc.counters.size())
+        m_doc.counters[o.index].size = w;
+    else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size())
+        m_doc.callouts[o.index].width = w;
+    if (m_doc != before) {
+        commitPropertyEdit(QStringLiteral("obj:%1:%2:width").arg(o.kind).arg(o.index));
+        update();
+    }
+}
+
+void EditorWindow::applyFontSize(int px)
+{
+    for (Tool *tool : std::as_const(m_tools))
+        if (tool->id() == QLatin1String("text") || tool->id() == QLatin1String("callout"))
+            tool->setProperty("fontPx", px);
+    const AnnotationDoc before = m_doc;
+    const ObjHit o = m_selectedObject;
+    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size())
+        m_doc.texts[o.index].fontPx = px;
+    else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size())
+        m_doc.callouts[o.index].fontPx = px;
+    if (m_doc != before) {
+        commitPropertyEdit(QStringLiteral("obj:%1:%2:font").arg(o.kind).arg(o.index));
+        update();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Line editors of texts and callouts
+
+namespace {
+
+QString editorStyle(const QColor &colour)
+{
+    return QStringLiteral("QLineEdit{background-color:rgba(255,255,255,40);border:1px dashed #FF9F45;color:%1;padding:0px;}")
+        .arg(colour.name());
+}
+
+} // namespace
+
+void EditorWindow::spawnTextEditor(const QPoint &imagePoint, int index)
+{
+    commitTextEditor();
+    const bool existing = index >= 0 && index < m_doc.texts.size();
+    m_editingText = existing ? index : -1;
+    m_textEditorPos = imagePoint;
+    int fontPx = 18, weight = 3;
+    QColor colour(0xFF, 0x3B, 0x30);
+    if (existing) {
+        const TextItem &t = m_doc.texts.at(index);
+        fontPx = t.fontPx;
+        weight = t.weight;
+        colour = t.color;
+        m_textEditorPos = t.pos;
+    } else if (Tool *tool = toolById(QStringLiteral("text"))) {
+        const QVariant px = tool->property("fontPx");
+        fontPx = px.isValid() && px.toInt() > 0 ? px.toInt() : 18;
+        weight = tool->width;
+        colour = tool->color;
+    }
+    const QPoint at = imageToWidget().map(QPointF(m_textEditorPos)).toPoint();
+    m_textEditor = new QLineEdit(this);
+    m_textEditor->setFont(TextTool::buildFont(std::max(1, int(std::lround(fontPx * m_zoom))), weight));
+    m_textEditor->setStyleSheet(editorStyle(colour));
+    m_textEditor->setPlaceholderText(tr("输入文字"));
+    m_textEditor->setMinimumWidth(120);
+    m_textEditor->setMaximumWidth(std::max(120, width() - at.x() - 4));
+    if (existing) {
+        m_textEditor->setText(m_doc.texts.at(index).text);
+        m_textEditor->selectAll();
+    }
+    m_textEditor->move(at);
+    m_textEditor->adjustSize();
+    m_textEditor->show();
+    m_textEditor->raise();
+    m_textEditor->setFocus();
+    connect(m_textEditor, &QLineEdit::returnPressed, this, &EditorWindow::commitTextEditor);
+    m_textEditor->installEventFilter(this);
+    update();
+}
+
+void EditorWindow::spawnCalloutEditor(int index)
+{
+    commitTextEditor();
+    if (index < 0 || index >= m_doc.callouts.size())
+        return;
+    m_editingCallout = index;
+    const CalloutItem &c = m_doc.callouts.at(index);
+    m_calloutTextBefore = c.text;
+    const QRect box = CalloutTool::calloutBox(c.boxPos, c.text, c.numbered, c.fontPx, c.width);
+    const int h = QFontMetrics(TextTool::buildFont(c.fontPx, c.width)).height();
+    const QPoint imagePos(box.left() + (c.numbered ? h + 18 : 10), (box.top() + box.bottom()) / 2 - h / 2);
+    const QPoint at = imageToWidget().map(QPointF(imagePos)).toPoint();
+    m_textEditor = new QLineEdit(this);
+    m_textEditor->setFont(TextTool::buildFont(std::max(1, int(std::lround(c.fontPx * m_zoom))), c.width));
+    m_textEditor->setStyleSheet(editorStyle(c.color));
+    m_textEditor->setPlaceholderText(tr("输入标注文字"));
+    m_textEditor->setMinimumWidth(80);
+    m_textEditor->setMaximumWidth(std::max(80, width() - at.x() - 4));
+    if (!c.text.isEmpty()) {
+        m_textEditor->setText(c.text);
+        m_textEditor->selectAll();
+    }
+    m_textEditor->move(at);
+    m_textEditor->adjustSize();
+    m_textEditor->show();
+    m_textEditor->raise();
+    m_textEditor->setFocus();
+    connect(m_textEditor, &QLineEdit::returnPressed, this, &EditorWindow::commitTextEditor);
+    connect(m_textEditor, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_editingCallout >= 0 && m_editingCallout < m_doc.callouts.size()) {
+            m_doc.callouts[m_editingCallout].text = text;
+            update();
+        }
+    });
+    m_textEditor->installEventFilter(this);
+    update();
+}
+
+void EditorWindow::commitTextEditor()
+{
+    if (!m_textEditor)
+        return;
+    const QString t = m_textEditor->text().trimmed();
+    if (m_editingCallout < 0) {
+        const bool existing = m_editingText >= 0 && m_editingText < m_doc.texts.size();
+        if (!t.isEmpty() && !existing) {
+            TextItem item;
+            item.pos = m_textEditorPos;
+            item.text = t;
+            Tool *tool = toolById(QStringLiteral("text"));
+            const QVariant px = tool ? tool->property("fontPx") : QVariant();
+            item.fontPx = px.isValid() && px.toInt() > 0 ? px.toInt() : 18;
+            item.weight = tool ? tool->width : 3;
+            item.color = tool ? tool->color : QColor(0xFF, 0x3B, 0x30);
+            m_doc.texts.append(item);
+            m_selectedObject = {1, int(m_doc.texts.size()) - 1};
+            pushSnapshot();
+        } else if (!t.isEmpty()) {
+            if (m_doc.texts.at(m_editingText).text != t) {
+                m_doc.texts[m_editingText].text = t;
+                pushSnapshot();
+            }
+            m_selectedObject = {1, m_editingText};
+        } else if (existing) {
+            m_doc.texts.removeAt(m_editingText);
+            clearObjectSelection();
+            pushSnapshot();
+        }
+    } else if (m_editingCallout < m_doc.callouts.size()) {
+        if (!t.isEmpty()) {
+            m_doc.callouts[m_editingCallout].text = t;
+            m_selectedObject = {3, m_editingCallout};
+        } else {
+            m_doc.callouts.removeAt(m_editingCallout);
+            clearObjectSelection();
+        }
+        const AnnotationDoc *applied = appliedSnapshot(m_commands);
+        if (m_doc != (applied ? *applied : m_baseDoc))
+            pushSnapshot();
+    }
+    closeTextEditor();
+}
+
+void EditorWindow::cancelTextEditor()
+{
+    if (!m_textEditor)
+        return;
+    if (m_editingCallout >= 0 && m_editingCallout < m_doc.callouts.size()) {
+        if (!m_calloutTextBefore.isEmpty()) {
+            m_doc.callouts[m_editingCallout].text = m_calloutTextBefore;
+        } else {
+            m_doc.callouts.removeAt(m_editingCallout);
+            clearObjectSelection();
+        }
+    }
+    closeTextEditor();
+}
+
+void EditorWindow::closeTextEditor()
+{
+    if (m_textEditor) {
+        m_textEditor->removeEventFilter(this);
+        m_textEditor->disconnect(this);
+        m_textEditor->hide();
+        m_textEditor->deleteLater();
+    }
+    m_textEditor = nullptr;
+    m_editingText = -1;
+    m_editingCallout = -1;
+    m_calloutTextBefore.clear();
+    setFocus();
+    update();
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textEditor && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        cancelTextEditor();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vorpix

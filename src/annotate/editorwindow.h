@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QMovie;
 class QPushButton;
 class QTimer;
@@ -37,6 +38,13 @@ public:
     enum ViewMode { View = 0, Edit = 1 };
     Q_ENUM(ViewMode)
 
+    // A text (1), counter (2), callout by its box (3) or by its anchor (4); 0 is none.
+    struct ObjHit {
+        int kind = 0;
+        int index = -1;
+        bool operator==(const ObjHit &other) const = default;
+    };
+
     static constexpr int kTitleBand = 36;
     static constexpr double kMinZoom = 0.05;
     static constexpr double kMaxZoom = 8.0;
@@ -54,6 +62,8 @@ public:
     const AnnotationDoc &document() const { return m_doc; }
     const CommandStack &commands() const { return m_commands; }
     int selectedShape() const { return m_selectedShape; }
+    ObjHit selectedObject() const { return m_selectedObject; }
+    QLineEdit *textEditor() const { return m_textEditor; }
     QString zoomText() const;
     ThumbnailStrip *strip() const { return m_strip; }
     FloatingToolbar *toolbar() const { return m_toolbar; }
@@ -92,6 +102,12 @@ public:
 
     // Editing and outputs.
     void setActiveToolById(const QString &id);
+    ObjHit objectAt(const QPoint &imagePoint) const;
+    QRect objectRect(const ObjHit &hit) const;
+    void spawnTextEditor(const QPoint &imagePoint, int index);
+    void spawnCalloutEditor(int index);
+    void commitTextEditor();
+    void cancelTextEditor();
     QString activeToolId() const;
     void undo();
     void redo();
@@ -114,6 +130,7 @@ Q_SIGNALS:
     void editingFinished(const QPixmap &image);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -138,6 +155,19 @@ private:
     void stopAnimation();
     void resetEditing();
     void rebuildCommittedLayer();
+    void renderShapeDragPreview();
+    void closeTextEditor();
+    void clearObjectSelection();
+    void paintObjects(QPainter &painter, bool hideEdited) const;
+    void paintObjectSelection(QPainter &painter) const;
+    void syncToolbarToSelection();
+    void commitPropertyEdit(const QString &key);
+    void applyColor(const QColor &c);
+    void applyThickness(int w);
+    void applyFontSize(int px);
+    Tool *toolById(const QString &id) const;
+    double handleTolerance() const;
+    double dragThreshold() const;
     void pushSnapshot();
     void restoreFromStack();
     void commitShapeFromTool(Tool *tool, const QPoint &end);
@@ -161,10 +191,22 @@ private:
     int m_selectedShape = -1;
     bool m_shapeDragging = false;
     bool m_shapeDragMoved = false;
+    int m_dragHandle = 0;
     QPoint m_shapeDragStart;
     ShapeItem m_shapeDragOrigin;
     ShapeEffectCache m_effectCache;
     QPoint m_drawStart;
+    QString m_lastEditKey;
+    ObjHit m_selectedObject;
+    bool m_objectDragging = false;
+    bool m_objectDragMoved = false;
+    QPoint m_objectDragStart;
+    AnnotationDoc m_objectDragDoc;
+    QLineEdit *m_textEditor = nullptr;
+    int m_editingText = -1;
+    QPoint m_textEditorPos;
+    int m_editingCallout = -1;
+    QString m_calloutTextBefore;
     QList<Tool *> m_tools;
     int m_activeTool = 0;
     bool m_drawing = false;

@@ -207,38 +207,7 @@ bool CaptureOverlay::annotationMove(const QPoint &local)
                 return true;
             m_shapeDragMoved = true;
         }
-        ShapeItem s = m_shapeDragOrigin;
-        if (m_dragHandle == int(ShapeHandle::LineStart)) {
-            s.p1 = local;
-        } else if (m_dragHandle == int(ShapeHandle::LineEnd)) {
-            s.p2 = local;
-        } else if (m_dragHandle >= 1 && m_dragHandle <= 8) {
-            const QRect box = cornersRect(m_shapeDragOrigin.p1, m_shapeDragOrigin.p2);
-            int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
-            switch (m_dragHandle) {
-            case 1: l = local.x(); t = local.y(); break;
-            case 2: t = local.y(); break;
-            case 3: t = local.y(); r = local.x(); break;
-            case 4: l = local.x(); break;
-            case 5: r = local.x(); break;
-            case 6: l = local.x(); b = local.y(); break;
-            case 7: b = local.y(); break;
-            default: r = local.x(); b = local.y(); break;
-            }
-            s.p1 = QPoint(std::min(l, r), std::min(t, b));
-            s.p2 = QPoint(std::max(l, r), std::max(t, b));
-        } else {
-            const QPoint d = local - m_shapeDragStart;
-            if (s.kind == shapekind::MagicMosaic) {
-                s.dx += d.x();
-                s.dy += d.y();
-            } else {
-                s.p1 += d;
-                s.p2 += d;
-                for (QPoint &pt : s.points)
-                    pt += d;
-            }
-        }
+        const ShapeItem s = draggedShape(m_shapeDragOrigin, m_dragHandle, m_shapeDragStart, local);
         m_shapes[m_selectedShape] = s;
         renderShapeDragPreview();
         return true;
@@ -537,9 +506,7 @@ bool CaptureOverlay::deselectOneObject()
 
 QRect CaptureOverlay::textItemRect(const TextItem &item) const
 {
-    const QFontMetrics fm(TextTool::buildFont(item.fontPx, item.weight));
-    const QSize size = fm.boundingRect(item.text).size();
-    return QRect(item.pos.x() - 2, item.pos.y() - 2, size.width() + 4, size.height() + 4);
+    return TextTool::itemRect(item);
 }
 
 int CaptureOverlay::hitTestTextItem(const QPoint &local) const

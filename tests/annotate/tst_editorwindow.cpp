@@ -3,7 +3,9 @@
 #include "annotate/thumbnailstrip.h"
 #include "../widgets/widgettest.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -375,6 +377,138 @@ private Q_SLOTS:
         auto *mem = new EditorWindow(pm, QString());
         QVERIFY(QFileInfo(mem->suggestedSavePath()).fileName().startsWith(QStringLiteral("Vorpix_Editor_")));
         delete mem;
+    }
+
+    // What is typed is trimmed; a copy from the tool bar while typing includes it.
+    void textTypedAndCopiedWhileOpen()
+    {
+        QPixmap pm(300, 200);
+        pm.fill(Qt::white);
+        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_T);
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(40, 60)));
+        QVERIFY(w->textEditor());
+        QTest::keyClicks(w->textEditor(), QStringLiteral("  Hi  "));
+        Q_EMIT w->toolbar()->confirmRequested();
+        QVERIFY(!w->textEditor());
+        QCOMPARE(w->document().texts.size(), 1);
+        QCOMPARE(w->document().texts.first().text, QStringLiteral("Hi"));
+        QCOMPARE(w->document().texts.first().pos, QPoint(40, 60));
+        const QImage copied = QApplication::clipboard()->image();
+        QVERIFY(!copied.isNull());
+        bool red = false;
+        for (int y = 60; y < 90 && !red; ++y)
+            for (int x = 40; x < 70 && !red; ++x)
+                red = copied.pixelColor(x, y).red() > 200 && copied.pixelColor(x, y).green() < 120;
+        QVERIFY2(red, "the copied image lacks the typed text");
+        QCOMPARE(w->commands().index(), 1);
+
+        // Clearing it and pressing Return deletes it as one step; Esc instead keeps it.
+        QTest::mouseDClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(45, 65)));
+        QVERIFY(w->textEditor());
+        QTest::keyClick(w->textEditor(), Qt::Key_Escape);
+        QVERIFY(!w->textEditor());
+        QCOMPARE(w->document().texts.size(), 1);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(45, 65)));
+        QVERIFY(w->textEditor());
+        QTest::keyClick(w->textEditor(), Qt::Key_Backspace);
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QVERIFY(w->document().texts.isEmpty());
+        QCOMPARE(w->commands().index(), 2);
+    }
+
+    void calloutCommitAndCancel()
+    {
+        QPixmap pm(300, 200);
+        pm.fill(Qt::white);
+        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_G);
+        // Near the bottom: the anchor stays 4 px inside the image.
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(20, 150)));
+        QCOMPARE(w->document().callouts.size(), 1);
+        QCOMPARE(w->document().callouts.first().anchor, QPoint(4, 196));
+        QTest::keyClick(w->textEditor(), Qt::Key_Escape);
+        QVERIFY(w->document().callouts.isEmpty());
+        // Return with no text: no callout, no undo step.
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(100, 40)));
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QVERIFY(w->document().callouts.isEmpty());
+        QCOMPARE(w->commands().index(), 0);
+        // With text: one step; the same text again: none.
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(100, 40)));
+        QTest::keyClicks(w->textEditor(), QStringLiteral("note"));
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QCOMPARE(w->document().callouts.first().text, QStringLiteral("note"));
+        QCOMPARE(w->commands().index(), 1);
+        w->spawnCalloutEditor(0);
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QCOMPARE(w->commands().index(), 1);
+    }
+
+    void countersRenumberAndUndo()
+    {
+        QPixmap pm(300, 200);
+        pm.fill(Qt::white);
+        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_N);
+        for (const QPoint p : {QPoint(50, 50), QPoint(150, 50), QPoint(250, 50)})
+            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, p));
+        QCOMPARE(w->document().counters.size(), 3);
+        // Select the first and delete it: the others are now 1 and 2.
+        QTest::mousePress(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 50)));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 50)));
+        QCOMPARE(w->selectedObject(), (EditorWindow::ObjHit{2, 0}));
+        QTest::keyClick(w, Qt::Key_Delete);
+        QCOMPARE(w->document().counters.size(), 2);
+        QCOMPARE(w->document().counters.first().pos, QPoint(150, 50));
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->document().counters.size(), 3);
+        QCOMPARE(w->document().counters.first().pos, QPoint(50, 50));
+    }
+
+    // Five colours for one shape are one undo step; a width after them is another.
+    void propertyEditsCoalesce()
+    {
+        QPixmap pm(300, 200);
+        pm.fill(Qt::white);
+        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 120)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 80)));
+        QCOMPARE(w->selectedShape(), 0);
+        const int before = w->commands().index();
+        for (const QColor &c : {QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::black)})
+            Q_EMIT w->toolbar()->colorChanged(c);
+        QCOMPARE(w->commands().index(), before + 1);
+        QCOMPARE(w->document().shapes.first().color, QColor(Qt::black));
+        Q_EMIT w->toolbar()->thicknessChanged(8);
+        QCOMPARE(w->commands().index(), before + 2);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->document().shapes.first().width, 3);
+        QVERIFY(w->document().shapes.first().color != QColor(Qt::black));
+    }
+
+    // Dragging the top-left handle past the bottom-right corner flips the box.
+    void handleResizeFlipsBox()
+    {
+        QPixmap pm(300, 200);
+        pm.fill(Qt::white);
+        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 120)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 80)));
+        QCOMPARE(w->selectedShape(), 0);
+        drag(w, widgetPointOf(w, QPoint(52, 51)), widgetPointOf(w, QPoint(200, 180)));
+        const ShapeItem s = w->document().shapes.first();
+        QCOMPARE(s.p1, QPoint(150, 120));
+        QCOMPARE(s.p2, QPoint(200, 180));
+        QCOMPARE(w->commands().index(), 2);
     }
 
     void gifPlaysOnceAndOffersReplay()
