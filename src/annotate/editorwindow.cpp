@@ -41,6 +41,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMetaMethod>
 #include <QMovie>
 #include <QPainter>
@@ -146,6 +148,10 @@ EditorWindow::EditorWindow(const QPixmap &image, const QString &filePath, QWidge
     buildWindowControls();
     buildBrowseBar();
     buildNavButtons();
+
+    m_slideshowTimer = new QTimer(this);
+    m_slideshowTimer->setInterval(3000);
+    connect(m_slideshowTimer, &QTimer::timeout, this, [this] { slideshowStep(1); });
 
     m_hintTimer = new QTimer(this);
     m_hintTimer->setSingleShot(true);
@@ -496,9 +502,11 @@ void EditorWindow::setImmersive(bool on)
         m_wasMaximized = isMaximized();
         m_immersive = true;
         showFullScreen();
-        showOverlayHint(tr("全屏 · Esc 退出 · F5 幻灯片"), kHintBubbleMs);
+        if (!m_slideshowRunning)
+            showOverlayHint(tr("全屏 · Esc 退出 · F5 幻灯片"), kHintBubbleMs);
     } else {
         m_immersive = false;
+        stopSlideshow();
         showNormal();
         if (m_wasMaximized)
             showMaximized();
@@ -1457,9 +1465,48 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
             setImmersive(!m_immersive);
             return;
         }
+        if (key == Qt::Key_F5) {
+            if (m_slideshowRunning) {
+                stopSlideshow();
+                setImmersive(false);
+            } else {
+                startSlideshow();
+            }
+            return;
+        }
         if (key == Qt::Key_Escape && m_immersive) {
+            stopSlideshow();
             setImmersive(false);
             return;
+        }
+        if (m_slideshowRunning) {
+            int step = 0;
+            switch (key) {
+            case Qt::Key_Space:
+                m_slideshowPaused = !m_slideshowPaused;
+                if (m_slideshowPaused) {
+                    m_slideshowTimer->stop();
+                    showOverlayHint(tr("已暂停 · 空格继续"), 1500);
+                } else {
+                    m_slideshowTimer->start();
+                    showOverlayHint(tr("继续放映"), 1500);
+                }
+                return;
+            case Qt::Key_Backspace:
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+            case Qt::Key_PageUp: step = -1; break;
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+            case Qt::Key_PageDown: step = 1; break;
+            default: break;
+            }
+            if (step != 0) {
+                slideshowStep(step);
+                if (m_slideshowRunning && !m_slideshowPaused)
+                    m_slideshowTimer->start();
+                return;
+            }
         }
     }
     if (ctrl) {
@@ -2036,6 +2083,120 @@ bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Slideshow and context menu
+
+void EditorWindow::startSlideshow()
+{
+    if (m_viewMode != View)
+        return;
+    if (m_playlist.size() < 2) {
+        setImmersive(true);
+        showOverlayHint(tr("只有这一张图，没有可放映的"), 2000);
+        return;
+    }
+    m_slideshowRunning = true;
+    m_slideshowPaused = false;
+    setImmersive(true);
+    m_slideshowTimer->start();
+    showOverlayHint(tr("幻灯片放映 · 每张 %1 秒 · 空格暂停 · ←→ 翻页 · Esc 退出").arg(3), 3000);
+}
+
+void EditorWindow::stopSlideshow()
+{
+    m_slideshowTimer->stop();
+    m_slideshowRunning = m_slideshowPaused = false;
+}
+
+void EditorWindow::slideshowStep(int delta)
+{
+    const int size = int(m_playlist.size());
+    if (size < 2 || m_playlistIndex < 0) {
+        stopSlideshow();
+        return;
+    }
+    for (int i = 1; i < size; ++i) {
+        const int target = ((m_playlistIndex + i * delta) % size + size) % size;
+        navigateTo(target, true);
+        if (m_playlistIndex == target)
+            return;
+    }
+    stopSlideshow();
+    showOverlayHint(tr("其余图片都打不开（源文件可能已删除），已停止放映"), 3000);
+}
+
+QMenu *EditorWindow::buildContextMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setStyleSheet(
+        QStringLiteral("QMenu{background:%1;color:%2;border:1px solid %3;border-radius:6px;padding:4px 0;font-size:12px;icon-size:14px;}"
+                       "QMenu::item{padding:6px 24px 6px 14px;margin:0 4px;border-radius:4px;}"
+                       "QMenu::item:selected{background:%4;color:%5;}QMenu::item:disabled{color:%6;}QMenu::icon{left:8px;}"
+                       "QMenu::separator{height:1px;background:%3;margin:4px 8px;}")
+            .arg(ui::Color::SurfaceRaised.name(), ui::Color::TextPrimary.name(), ui::Color::Border.name(),
+                 ui::Color::BrandBright.name(), ui::Color::SurfaceBase.name(), ui::Color::TextDisabled.name()));
+    auto add = [this, menu](IconFactory::Kind kind, const QString &text, auto action) {
+        QAction *a = menu->addAction(
+            IconFactory::makeStateful(kind, ui::Color::TextSecondary, ui::Color::SurfaceBase, ui::Color::TextDisabled), text);
+        connect(a, &QAction::triggered, this, action);
+        return a;
+    };
+    const bool several = m_playlist.size() > 1;
+    add(IconFactory::Images, tr("打开图片…"), [this] { doOpenFile(); });
+    menu->addSeparator();
+    add(IconFactory::ChevronLeft, tr("上一张"), [this] { navigateRelative(-1); })->setEnabled(several);
+    add(IconFactory::ChevronRight, tr("下一张"), [this] { navigateRelative(1); })->setEnabled(several);
+    menu->addSeparator();
+    add(IconFactory::RotateCw, tr("顺时针旋转"), [this] { rotateBy(90); });
+    add(IconFactory::RotateCcw, tr("逆时针旋转"), [this] { rotateBy(-90); });
+    menu->addSeparator();
+    add(IconFactory::Shrink, tr("适应窗口"), [this] {
+        fitToWindow();
+        update();
+    });
+    add(IconFactory::Expand, tr("实际大小 1:1"), [this] { setZoom(1.0, QPoint(-1, -1)); });
+    add(IconFactory::Pencil, tr("编辑标注"), [this] { setViewMode(Edit); });
+    if (m_viewMode == View) {
+        add(IconFactory::Maximize, m_immersive ? tr("退出全屏 (Esc)") : tr("全屏 (F11)"), [this] {
+            if (m_immersive) {
+                stopSlideshow();
+                setImmersive(false);
+            } else {
+                setImmersive(true);
+            }
+        });
+        add(IconFactory::Play, m_slideshowRunning ? tr("停止幻灯片 (F5)") : tr("幻灯片放映 (F5)"), [this] {
+            if (m_slideshowRunning) {
+                stopSlideshow();
+                setImmersive(false);
+            } else {
+                startSlideshow();
+            }
+        })->setEnabled(several || m_slideshowRunning);
+    }
+    menu->addSeparator();
+    add(IconFactory::Copy, tr("复制到剪贴板"), [this] { doCopyToClipboard(); });
+    add(IconFactory::Save, tr("另存为…"), [this] { doSaveAs(); });
+    add(IconFactory::Pin, tr("钉到桌面"), [this] { doPin(); });
+    if (!m_filePath.isEmpty()) {
+        menu->addSeparator();
+        add(IconFactory::Folder, tr("在资源管理器中定位"), [this] { locateInExplorer(); });
+        add(IconFactory::Trash, tr("删除到回收站"), [this] { deleteCurrentToTrash(); });
+    }
+    menu->addSeparator();
+    add(IconFactory::Close, tr("关闭"), [this] { close(); });
+    return menu;
+}
+
+void EditorWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_immersive && event->pos().y() < kTitleBand)
+        return;
+    QMenu *menu = buildContextMenu();
+    menu->exec(event->globalPos());
+    menu->deleteLater();
 }
 
 } // namespace vorpix

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMovie;
 class QPushButton;
 class QTimer;
@@ -89,6 +90,15 @@ public:
     void setZoom(double zoom, const QPoint &anchor);
     void fitToWindow();
     void clampPan();
+    void startSlideshow();
+    void stopSlideshow();
+    void slideshowStep(int delta);
+    bool isSlideshowRunning() const { return m_slideshowRunning; }
+    bool isSlideshowPaused() const { return m_slideshowPaused; }
+    QString overlayHint() const { return m_overlayHint; }
+    // The context menu as it would open now (rebuilt on every opening); its actions
+    // carry what they do. The caller owns it.
+    QMenu *buildContextMenu();
     bool startAnimationIfNeeded(const QString &path);
     void replayAnimation();
     bool isAnimationRunning() const;
@@ -142,6 +152,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildWindowControls();
@@ -230,6 +241,9 @@ private:
     QToolButton *m_nextButton = nullptr;
     bool m_immersive = false;
     bool m_wasMaximized = false;
+    bool m_slideshowRunning = false;
+    bool m_slideshowPaused = false;
+    QTimer *m_slideshowTimer = nullptr;
     QString m_overlayHint;
     QTimer *m_hintTimer = nullptr;
     QPoint m_windowDragOffset;

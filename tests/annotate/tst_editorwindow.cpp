@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -509,6 +512,72 @@ private Q_SLOTS:
         QCOMPARE(s.p1, QPoint(150, 120));
         QCOMPARE(s.p2, QPoint(200, 180));
         QCOMPARE(w->commands().index(), 2);
+    }
+
+    void contextMenuFollowsState()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString only = writeImage(dir.path(), QStringLiteral("only.png"), QSize(30, 30));
+        QPointer<EditorWindow> w = openEditor(only);
+        QVERIFY(w);
+        auto entries = [&w] {
+            std::unique_ptr<QMenu> menu(w->buildContextMenu());
+            QHash<QString, bool> map;
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    map.insert(a->text(), a->isEnabled());
+            return map;
+        };
+        QHash<QString, bool> view = entries();
+        QCOMPARE(view.value(QStringLiteral("上一张"), true), false);
+        QCOMPARE(view.value(QStringLiteral("下一张"), true), false);
+        QCOMPARE(view.value(QStringLiteral("幻灯片放映 (F5)"), true), false);
+        QVERIFY(view.contains(QStringLiteral("全屏 (F11)")));
+        QVERIFY(view.contains(QStringLiteral("删除到回收站")));
+        w->setViewMode(EditorWindow::Edit);
+        const QHash<QString, bool> edit = entries();
+        QVERIFY(!edit.contains(QStringLiteral("全屏 (F11)")));
+        QVERIFY(!edit.contains(QStringLiteral("幻灯片放映 (F5)")));
+
+        QPixmap pm(10, 10);
+        QPointer<EditorWindow> mem = openEditor(QString(), QSize(800, 600), pm);
+        std::unique_ptr<QMenu> menu(mem->buildContextMenu());
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        QVERIFY(!texts.contains(QStringLiteral("在资源管理器中定位")));
+        QVERIFY(!texts.contains(QStringLiteral("删除到回收站")));
+        QCOMPARE(texts.last(), QStringLiteral("关闭"));
+    }
+
+    // The show wraps from the last image to the first and skips files it cannot read.
+    void slideshowWrapsAndSkips()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString a = writeImage(dir.path(), QStringLiteral("a.png"), QSize(30, 30), Qt::red);
+        writeJunk(dir.path(), QStringLiteral("b.png"));
+        const QString c = writeImage(dir.path(), QStringLiteral("c.png"), QSize(30, 30), Qt::blue);
+        QPointer<EditorWindow> w = openEditor(c);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_F5);
+        QVERIFY(w->isSlideshowRunning());
+        QVERIFY(w->isImmersive());
+        w->slideshowStep(1);
+        QCOMPARE(w->playlistIndex(), 0);
+        w->slideshowStep(1); // b.png cannot be read
+        QCOMPARE(w->playlistIndex(), 2);
+        QTest::keyClick(w, Qt::Key_Space);
+        QVERIFY(w->isSlideshowPaused());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isSlideshowRunning());
+        QVERIFY(!w->isImmersive());
+        QVERIFY(w->isVisible());
+        // Every other file gone: the show stops with its hint.
+        QVERIFY(QFile::remove(a));
+        QTest::keyClick(w, Qt::Key_F5);
+        w->slideshowStep(1);
+        QVERIFY(!w->isSlideshowRunning());
+        QVERIFY(w->overlayHint().startsWith(QStringLiteral("其余图片都打不开")));
     }
 
     void gifPlaysOnceAndOffersReplay()
