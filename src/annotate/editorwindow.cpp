@@ -55,6 +55,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 
@@ -931,47 +932,10 @@ void EditorWindow::redo()
 
 void EditorWindow::commitShapeFromTool(Tool *tool, const QPoint &end)
 {
-    ShapeItem s;
-    s.p1 = m_drawStart;
-    s.p2 = end;
-    s.color = tool->color;
-    s.width = tool->width;
-    const QString id = tool->id();
-    if (id == QLatin1String("rect")) {
-        s.kind = shapekind::Rect;
-    } else if (id == QLatin1String("ellipse")) {
-        s.kind = shapekind::Ellipse;
-    } else if (id == QLatin1String("line")) {
-        s.kind = shapekind::Line;
-    } else if (id == QLatin1String("arrow")) {
-        s.kind = shapekind::Arrow;
-    } else if (auto *brush = qobject_cast<BrushTool *>(tool)) {
-        s.kind = shapekind::Pen;
-        s.points = brush->points;
-    } else if (auto *marker = qobject_cast<HighlighterTool *>(tool)) {
-        s.kind = shapekind::Highlighter;
-        s.points = marker->points;
-    } else if (auto *blur = qobject_cast<BlurTool *>(tool)) {
-        s.kind = shapekind::Blur;
-        s.points = blur->points;
-    } else if (auto *mosaic = qobject_cast<MosaicTool *>(tool)) {
-        if (mosaic->dragged) {
-            s.kind = shapekind::Mosaic;
-            s.points = mosaic->points;
-        } else {
-            s.kind = shapekind::MagicMosaic;
-            s.tolerance = mosaic->tolerance();
-        }
-    } else if (qobject_cast<StampTool *>(tool)) {
-        s.kind = shapekind::Stamp;
-        const QString glyph = tool->property("stampGlyph").toString();
-        s.text = glyph.isEmpty() ? QStringLiteral("✓") : glyph;
-    } else {
+    const std::optional<ShapeItem> shape = shapeFromGesture(tool, m_drawStart, end);
+    if (!shape)
         return;
-    }
-    if (s.kind <= shapekind::Arrow && std::abs(s.p2.x() - s.p1.x()) + std::abs(s.p2.y() - s.p1.y()) <= 1)
-        return;
-    m_doc.shapes.append(s);
+    m_doc.shapes.append(*shape);
     rebuildCommittedLayer();
     pushSnapshot();
 }
@@ -1833,61 +1797,76 @@ void EditorWindow::commitPropertyEdit(const QString &key)
     m_lastEditKey = key;
 }
 
+void EditorWindow::editSelected(const QString &property, const std::function<bool(ShapeItem &)> &shapeEdit,
+                                const std::function<void(TextItem *, CounterItem *, CalloutItem *)> &objectEdit)
+{
+    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
+        if (shapeEdit && shapeEdit(m_doc.shapes[m_selectedShape])) {
+            rebuildCommittedLayer();
+            commitPropertyEdit(QStringLiteral("shape:%1:%2").arg(m_selectedShape).arg(property));
+        }
+        return;
+    }
+    const ObjHit o = m_selectedObject;
+    const int i = o.index;
+    TextItem *text = o.kind == 1 && i >= 0 && i < m_doc.texts.size() ? &m_doc.texts[i] : nullptr;
+    CounterItem *counter = o.kind == 2 && i >= 0 && i < m_doc.counters.size() ? &m_doc.counters[i] : nullptr;
+    CalloutItem *callout = (o.kind == 3 || o.kind == 4) && i >= 0 && i < m_doc.callouts.size() ? &m_doc.callouts[i] : nullptr;
+    if (!text && !counter && !callout)
+        return;
+    const AnnotationDoc before = m_doc;
+    objectEdit(text, counter, callout);
+    if (m_doc != before) {
+        commitPropertyEdit(QStringLiteral("obj:%1:%2:%3").arg(o.kind).arg(i).arg(property));
+        update();
+    }
+}
+
 void EditorWindow::applyColor(const QColor &c)
 {
     for (Tool *tool : std::as_const(m_tools))
         tool->color = c;
-    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
-        ShapeItem &s = m_doc.shapes[m_selectedShape];
-        const bool fixed = s.kind == shapekind::Blur || s.kind == shapekind::Mosaic || s.kind == shapekind::MagicMosaic
-                           || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
-        if (!fixed && s.color != c) {
+    editSelected(
+        QStringLiteral("colour"),
+        [&c](ShapeItem &s) {
+            const bool fixed = s.kind == shapekind::Blur || s.kind == shapekind::Mosaic || s.kind == shapekind::MagicMosaic
+                               || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
+            if (fixed || s.color == c)
+                return false;
             s.color = c;
-            rebuildCommittedLayer();
-            commitPropertyEdit(QStringLiteral("shape:%1:colour").arg(m_selectedShape));
-        }
-        return;
-    }
-    const AnnotationDoc before = m_doc;
-    const ObjHit o = m_selectedObject;
-    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size())
-        m_doc.texts[o.index].color = c;
-    else if (o.kind == 2 && o.index >= 0 && o.index < m_doc.counters.size())
-        m_doc.counters[o.index].color = c;
-    else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size())
-        m_doc.callouts[o.index].color = c;
-    if (m_doc != before) {
-        commitPropertyEdit(QStringLiteral("obj:%1:%2:colour").arg(o.kind).arg(o.index));
-        update();
-    }
+            return true;
+        },
+        [&c](TextItem *t, CounterItem *n, CalloutItem *k) {
+            if (t)
+                t->color = c;
+            if (n)
+                n->color = c;
+            if (k)
+                k->color = c;
+        });
 }
 
 void EditorWindow::applyThickness(int w)
 {
     for (Tool *tool : std::as_const(m_tools))
         tool->width = w;
-    if (m_selectedShape >= 0 && m_selectedShape < m_doc.shapes.size()) {
-        ShapeItem &s = m_doc.shapes[m_selectedShape];
-        const bool fixed = s.kind == shapekind::MagicMosaic || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
-        if (!fixed && s.width != w) {
+    editSelected(
+        QStringLiteral("width"),
+        [w](ShapeItem &s) {
+            const bool fixed = s.kind == shapekind::MagicMosaic || s.kind == shapekind::AiBox || s.kind == shapekind::AiCallout;
+            if (fixed || s.width == w)
+                return false;
             s.width = w;
-            rebuildCommittedLayer();
-            commitPropertyEdit(QStringLiteral("shape:%1:width").arg(m_selectedShape));
-        }
-        return;
-    }
-    const AnnotationDoc before = m_doc;
-    const ObjHit o = m_selectedObject;
-    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size())
-        m_doc.texts[o.index].weight = w;
-    else if (o.kind == 2 && o.index >= 0 && o.index < m_doc.counters.size())
-        m_doc.counters[o.index].size = w;
-    else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size())
-        m_doc.callouts[o.index].width = w;
-    if (m_doc != before) {
-        commitPropertyEdit(QStringLiteral("obj:%1:%2:width").arg(o.kind).arg(o.index));
-        update();
-    }
+            return true;
+        },
+        [w](TextItem *t, CounterItem *n, CalloutItem *k) {
+            if (t)
+                t->weight = w;
+            if (n)
+                n->size = w;
+            if (k)
+                k->width = w;
+        });
 }
 
 void EditorWindow::applyFontSize(int px)
@@ -1895,16 +1874,12 @@ void EditorWindow::applyFontSize(int px)
     for (Tool *tool : std::as_const(m_tools))
         if (tool->id() == QLatin1String("text") || tool->id() == QLatin1String("callout"))
             tool->setProperty("fontPx", px);
-    const AnnotationDoc before = m_doc;
-    const ObjHit o = m_selectedObject;
-    if (o.kind == 1 && o.index >= 0 && o.index < m_doc.texts.size())
-        m_doc.texts[o.index].fontPx = px;
-    else if ((o.kind == 3 || o.kind == 4) && o.index >= 0 && o.index < m_doc.callouts.size())
-        m_doc.callouts[o.index].fontPx = px;
-    if (m_doc != before) {
-        commitPropertyEdit(QStringLiteral("obj:%1:%2:font").arg(o.kind).arg(o.index));
-        update();
-    }
+    editSelected(QStringLiteral("font"), {}, [px](TextItem *t, CounterItem *, CalloutItem *k) {
+        if (t)
+            t->fontPx = px;
+        if (k)
+            k->fontPx = px;
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -173,6 +175,10 @@ private:
     void paintObjectSelection(QPainter &painter) const;
     void syncToolbarToSelection();
     void commitPropertyEdit(const QString &key);
+    // Changes the selected shape (when `shapeEdit` says it changed it) or the selected
+    // text, counter or callout, as one undo step per run of edits of `property`.
+    void editSelected(const QString &property, const std::function<bool(ShapeItem &)> &shapeEdit,
+                      const std::function<void(TextItem *, CounterItem *, CalloutItem *)> &objectEdit);
     void applyColor(const QColor &c);
     void applyThickness(int w);
     void applyFontSize(int px);

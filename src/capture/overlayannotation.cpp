@@ -11,6 +11,7 @@
 #include "annotate/tools/mosaictool.h"
 #include "annotate/tools/stamptool.h"
 #include "annotate/tools/texttool.h"
+#include "annotate/tools/toolset.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -305,49 +306,10 @@ void CaptureOverlay::annotationRelease(const QPoint &local)
 
 void CaptureOverlay::commitShapeFromTool(Tool *tool, const QPoint &end)
 {
-    ShapeItem s;
-    s.p1 = m_drawStart;
-    s.p2 = end;
-    s.tolerance = 40;
-    s.dx = s.dy = 0;
-    s.color = tool->color;
-    s.width = tool->width;
-    s.number = 0;
-    const QString id = tool->id();
-    if (id == QLatin1String("rect")) {
-        s.kind = shapekind::Rect;
-    } else if (id == QLatin1String("line")) {
-        s.kind = shapekind::Line;
-    } else if (id == QLatin1String("ellipse")) {
-        s.kind = shapekind::Ellipse;
-    } else if (id == QLatin1String("arrow")) {
-        s.kind = shapekind::Arrow;
-    } else if (auto *brush = qobject_cast<BrushTool *>(tool)) {
-        s.kind = shapekind::Pen;
-        s.points = brush->points;
-    } else if (auto *marker = qobject_cast<HighlighterTool *>(tool)) {
-        s.kind = shapekind::Highlighter;
-        s.points = marker->points;
-    } else if (auto *blur = qobject_cast<BlurTool *>(tool)) {
-        s.kind = shapekind::Blur;
-        s.points = blur->points;
-    } else if (auto *mosaic = qobject_cast<MosaicTool *>(tool)) {
-        if (mosaic->dragged) {
-            s.kind = shapekind::Mosaic;
-            s.points = mosaic->points;
-        } else {
-            s.kind = shapekind::MagicMosaic;
-            s.tolerance = mosaic->tolerance();
-        }
-    } else if (qobject_cast<StampTool *>(tool)) {
-        s.kind = shapekind::Stamp;
-        const QString glyph = tool->property("stampGlyph").toString();
-        s.text = glyph.isEmpty() ? QStringLiteral("✓") : glyph;
-    } else {
+    const std::optional<ShapeItem> shape = shapeFromGesture(tool, m_drawStart, end);
+    if (!shape)
         return;
-    }
-    if (s.kind <= shapekind::Arrow && manhattan(s.p2 - s.p1) <= 1)
-        return;
+    const ShapeItem &s = *shape;
     m_shapes.append(s);
     paintShapeOnCommitted(s);
     pushObjectsSnapshot();

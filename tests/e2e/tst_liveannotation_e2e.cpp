@@ -49,8 +49,14 @@ private Q_SLOTS:
         QCOMPARE(redPixels(screenArea(area)), 0);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F7")}));
         QVERIFY2(vorpix.waitFor("Live annotation started · canvases = 2", 10000), vorpix.out.constData());
-        QVERIFY(test::dragWithXdotool(QPoint(2350, 550), QPoint(2650, 550)));
-        QVERIFY(QTest::qWaitFor([&] { return redPixels(screenArea(area)) > 100; }, 10000));
+        // The log line comes before the window system has mapped the canvases: a drag
+        // made earlier lands on the desktop, so drag until the stroke shows.
+        bool drawn = false;
+        for (int attempt = 0; attempt < 10 && !drawn; ++attempt) {
+            QVERIFY(test::dragWithXdotool(QPoint(2350, 550), QPoint(2650, 550)));
+            drawn = QTest::qWaitFor([&] { return redPixels(screenArea(area)) > 100; }, 1000);
+        }
+        QVERIFY2(drawn, vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QVERIFY2(vorpix.waitFor("Live annotation ended", 10000), vorpix.out.constData());
     }
