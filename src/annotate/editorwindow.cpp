@@ -751,6 +751,14 @@ bool EditorWindow::hasUnsavedAnnotations() const
     return m_commands.index() > 0 || !m_doc.isEmpty();
 }
 
+bool EditorWindow::mayCloseDroppingEdits()
+{
+    if (!hasUnsavedAnnotations() || m_commands.index() == m_handedOnIndex)
+        return true;
+    return VorpixMessageBox::confirmCautious(this, tr("未保存的编辑"), tr("当前图片有未保存的标注，关闭后将丢失。\n是否关闭？"))
+           == VorpixMessageBox::Yes;
+}
+
 bool EditorWindow::maybeDiscardEdits()
 {
     if (!hasUnsavedAnnotations())
@@ -1547,10 +1555,14 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter: doCopyToClipboard(); return;
     case Qt::Key_F3: doPin(); return;
     case Qt::Key_Escape:
-        if (m_viewMode == View)
-            close();
-        else if (!clearSelection())
+        if (m_viewMode == View) {
+            // Esc leaves without the edits, as the tool bar's cancel does; edits nobody
+            // has received yet are not dropped without asking.
+            if (mayCloseDroppingEdits())
+                cancelEditing();
+        } else if (!clearSelection()) {
             setViewMode(View);
+        }
         return;
     default: break;
     }
@@ -1655,12 +1667,9 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     // Annotations nobody has received yet (not saved, copied or pinned, and no
     // listener takes the result) are lost by closing: ask first.
     const bool resultTaken = isSignalConnected(QMetaMethod::fromSignal(&EditorWindow::editingFinished));
-    if (!m_cancelled && !resultTaken && hasUnsavedAnnotations() && m_commands.index() != m_handedOnIndex) {
-        if (VorpixMessageBox::confirmCautious(this, tr("未保存的编辑"), tr("当前图片有未保存的标注，关闭后将丢失。\n是否关闭？"))
-            != VorpixMessageBox::Yes) {
-            event->ignore();
-            return;
-        }
+    if (!m_cancelled && !resultTaken && !mayCloseDroppingEdits()) {
+        event->ignore();
+        return;
     }
     m_finished = true;
     Q_EMIT editingFinished(m_cancelled ? m_originalImage : composeResult());

@@ -193,6 +193,9 @@ private:
     void deleteSelected();
     void beginPan(const QPoint &pos);
     void cancelEditing();
+    // True when closing may drop the annotations: none were made, they were saved,
+    // copied or pinned since, or the user agrees.
+    bool mayCloseDroppingEdits();
     Tool *activeToolPtr() const;
     QPixmap transparentLayer() const;
 

@@ -208,7 +208,7 @@ private Q_SLOTS:
         pm.fill(Qt::white);
         QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
         QVERIFY(w);
-        connect(w, &EditorWindow::editingFinished, this, [] {}); // a listener takes the result
+        QSignalSpy finished(w.data(), &EditorWindow::editingFinished);
         QTest::keyClick(w, Qt::Key_R);
         drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(200, 150)));
         QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 100)));
@@ -218,8 +218,14 @@ private Q_SLOTS:
         QCOMPARE(w->viewMode(), EditorWindow::Edit);
         QTest::keyClick(w, Qt::Key_Escape);
         QCOMPARE(w->viewMode(), EditorWindow::View);
+        // The third Esc leaves without the edits, after asking about them.
+        bool asked = false;
+        test::answerNextMessageBox(true, &asked);
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_VERIFY(!w);
+        QVERIFY(asked);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().value<QPixmap>().toImage().pixelColor(50, 100), QColor(Qt::white));
     }
 
     // Cancel hands back the image as it came; closing hands back the edits.
