@@ -91,6 +91,13 @@ QToolButton *windowButton(QWidget *parent, IconFactory::Kind kind, const QColor 
 
 } // namespace
 
+EditorWindow::TextRecognizer EditorWindow::s_textRecognizer;
+
+void EditorWindow::setTextRecognizer(TextRecognizer fn)
+{
+    s_textRecognizer = std::move(fn);
+}
+
 QStringList EditorWindow::imageNameFilters()
 {
     static const QStringList exts = [] {
@@ -2161,6 +2168,11 @@ QMenu *EditorWindow::buildContextMenu()
         })->setEnabled(several || m_slideshowRunning);
     }
     menu->addSeparator();
+    if (s_textRecognizer) {
+        add(IconFactory::ScanLine, tr("本地识别文字"), [this] { s_textRecognizer(this, composeResult(), OcrService::Local); });
+        add(IconFactory::Sparkles, tr("AI 识别文字"), [this] { s_textRecognizer(this, composeResult(), OcrService::Ai); });
+        menu->addSeparator();
+    }
     add(IconFactory::Copy, tr("复制到剪贴板"), [this] { doCopyToClipboard(); });
     add(IconFactory::Save, tr("另存为…"), [this] { doSaveAs(); });
     add(IconFactory::Pin, tr("钉到桌面"), [this] { doPin(); });

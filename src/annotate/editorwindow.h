@@ -3,6 +3,7 @@
 #include "annotate/annotationdoc.h"
 #include "annotate/commandstack.h"
 #include "annotate/shapeeffectcache.h"
+#include "ocr/ocrservice.h"
 
 #include <QPixmap>
 #include <QPointF>
@@ -131,6 +132,11 @@ public:
     void doPin();
     void rotateBy(int degrees);
 
+    // Recognises the text of an image for the window (the context menu's two entries
+    // appear once it is installed); installed once by the start function.
+    using TextRecognizer = std::function<void(QWidget *, const QPixmap &, OcrService::Engine)>;
+    static void setTextRecognizer(TextRecognizer fn);
+
     // The folder listing's name filters, one per readable image format.
     static QStringList imageNameFilters();
 
@@ -198,6 +204,8 @@ private:
     bool mayCloseDroppingEdits();
     Tool *activeToolPtr() const;
     QPixmap transparentLayer() const;
+
+    static TextRecognizer s_textRecognizer;
 
     QPixmap m_image;
     QPixmap m_originalImage;

@@ -554,6 +554,20 @@ private Q_SLOTS:
         QVERIFY(!texts.contains(QStringLiteral("在资源管理器中定位")));
         QVERIFY(!texts.contains(QStringLiteral("删除到回收站")));
         QCOMPARE(texts.last(), QStringLiteral("关闭"));
+        QVERIFY(!texts.contains(QStringLiteral("本地识别文字")));
+
+        // With a recogniser installed, its entries hand it the image and the engine.
+        QList<OcrService::Engine> asked;
+        EditorWindow::setTextRecognizer([&asked](QWidget *, const QPixmap &image, OcrService::Engine engine) {
+            if (image.size() == QSize(10, 10))
+                asked << engine;
+        });
+        std::unique_ptr<QMenu> withOcr(mem->buildContextMenu());
+        for (QAction *a : withOcr->actions())
+            if (a->text() == QStringLiteral("本地识别文字") || a->text() == QStringLiteral("AI 识别文字"))
+                a->trigger();
+        EditorWindow::setTextRecognizer({});
+        QCOMPARE(asked, (QList<OcrService::Engine>{OcrService::Local, OcrService::Ai}));
     }
 
     // The show wraps from the last image to the first and skips files it cannot read.
