@@ -1595,11 +1595,24 @@ void EditorWindow::paintEvent(QPaintEvent *)
         const QRect band(0, 0, width(), kTitleBand);
         p.fillRect(band, ui::Color::SurfaceRaised);
         p.setPen(ui::Color::Border);
-        p.drawLine(band.bottomLeft(), band.bottomRight());
-        p.setPen(ui::Color::TextPrimary);
-        const QString title = m_viewMode == Edit ? tr("编辑标注") : windowTitle();
-        p.drawText(QRect(12, 0, std::max(0, width() - 300), kTitleBand), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("Vorpix") + (title.isEmpty() ? QString() : QStringLiteral(" · ") + title));
+        p.drawLine(0, kTitleBand - 1, width(), kTitleBand - 1);
+        p.drawPixmap(QRect(12, 9, 18, 18), IconFactory::appLogoIcon().pixmap(18, 18));
+        QString title;
+        const QString name = QFileInfo(m_filePath).fileName();
+        if (m_filePath.isEmpty())
+            title = QStringLiteral("Vorpix · 编辑");
+        else if (m_playlist.size() < 2 || m_playlistIndex < 0)
+            title = QStringLiteral("Vorpix · %1").arg(name);
+        else
+            title = QStringLiteral("Vorpix · %1 / %2 · %3").arg(m_playlistIndex + 1).arg(m_playlist.size()).arg(name);
+        const int right = width() - 1 - (m_openButton ? m_openButton->width() + 158 : 150);
+        if (right >= 38) {
+            QFont f = font();
+            f.setPixelSize(13);
+            p.setFont(f);
+            p.setPen(ui::Color::TextPrimary);
+            p.drawText(QRect(QPoint(38, 0), QPoint(right, kTitleBand - 1)), Qt::AlignVCenter | Qt::AlignLeft, title);
+        }
     }
     p.save();
     p.setClipRect(canvasRect());

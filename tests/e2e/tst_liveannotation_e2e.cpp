@@ -60,6 +60,14 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QVERIFY2(vorpix.waitFor("Live annotation ended", 10000), vorpix.out.constData());
     }
+
+    // A first start with --annotate begins live annotation at once.
+    void annotateOptionAtFirstStart()
+    {
+        Program vorpix;
+        QVERIFY2(vorpix.start({QStringLiteral("--annotate")}), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Live annotation started · canvases = 2", 10000), vorpix.out.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLiveAnnotationE2E)
