@@ -68,6 +68,14 @@ EditorWindow *openEditor(const QString &path, const QSize &size = QSize(1016, 82
     return w;
 }
 
+// A window on a white image without a file.
+EditorWindow *openBlank(const QSize &imageSize)
+{
+    QPixmap pm(imageSize);
+    pm.fill(Qt::white);
+    return openEditor(QString(), QSize(1016, 820), pm);
+}
+
 // Drags with the left button from a to b in widget coordinates.
 void drag(QWidget *w, const QPoint &a, const QPoint &b)
 {
@@ -181,9 +189,7 @@ private Q_SLOTS:
 
     void drawRectangleUndoAndCompose()
     {
-        QPixmap pm(400, 300);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_R);
         QCOMPARE(w->viewMode(), EditorWindow::Edit);
@@ -204,9 +210,7 @@ private Q_SLOTS:
     // Esc first drops the selection, then leaves edit mode, then closes.
     void escapeSteps()
     {
-        QPixmap pm(400, 300);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
         QVERIFY(w);
         QSignalSpy finished(w.data(), &EditorWindow::editingFinished);
         QTest::keyClick(w, Qt::Key_R);
@@ -252,9 +256,7 @@ private Q_SLOTS:
 
     void closingWithUnsavedAnnotationsAsks()
     {
-        QPixmap pm(200, 100);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(200, 100));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_R);
         drag(w, widgetPointOf(w, QPoint(20, 20)), widgetPointOf(w, QPoint(120, 80)));
@@ -342,9 +344,7 @@ private Q_SLOTS:
 
     void clockwiseTurnMovesShapesAndEndsUndo()
     {
-        QPixmap pm(200, 100);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(200, 100));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_R);
         drag(w, widgetPointOf(w, QPoint(10, 20)), widgetPointOf(w, QPoint(50, 60)));
@@ -391,9 +391,7 @@ private Q_SLOTS:
     // What is typed is trimmed; a copy from the tool bar while typing includes it.
     void textTypedAndCopiedWhileOpen()
     {
-        QPixmap pm(300, 200);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_T);
         QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(40, 60)));
@@ -429,9 +427,7 @@ private Q_SLOTS:
 
     void calloutCommitAndCancel()
     {
-        QPixmap pm(300, 200);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_G);
         // Near the bottom: the anchor stays 4 px inside the image.
@@ -458,9 +454,7 @@ private Q_SLOTS:
 
     void countersRenumberAndUndo()
     {
-        QPixmap pm(300, 200);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_N);
         for (const QPoint p : {QPoint(50, 50), QPoint(150, 50), QPoint(250, 50)})
@@ -481,9 +475,7 @@ private Q_SLOTS:
     // Five colours for one shape are one undo step; a width after them is another.
     void propertyEditsCoalesce()
     {
-        QPixmap pm(300, 200);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_R);
         drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 120)));
@@ -505,9 +497,7 @@ private Q_SLOTS:
     // Dragging the top-left handle past the bottom-right corner flips the box.
     void handleResizeFlipsBox()
     {
-        QPixmap pm(300, 200);
-        pm.fill(Qt::white);
-        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_R);
         drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 120)));
