@@ -126,6 +126,43 @@ QList<std::pair<ShapeHandle, QPoint>> shapeHandles(const ShapeItem &item)
     }
 }
 
+ShapeItem draggedShape(const ShapeItem &origin, int handle, const QPoint &start, const QPoint &now)
+{
+    ShapeItem s = origin;
+    if (handle == int(ShapeHandle::LineStart)) {
+        s.p1 = now;
+    } else if (handle == int(ShapeHandle::LineEnd)) {
+        s.p2 = now;
+    } else if (handle >= 1 && handle <= 8) {
+        const QRect box = cornersRect(origin.p1, origin.p2);
+        int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
+        switch (handle) {
+        case 1: l = now.x(); t = now.y(); break;
+        case 2: t = now.y(); break;
+        case 3: t = now.y(); r = now.x(); break;
+        case 4: l = now.x(); break;
+        case 5: r = now.x(); break;
+        case 6: l = now.x(); b = now.y(); break;
+        case 7: b = now.y(); break;
+        default: r = now.x(); b = now.y(); break;
+        }
+        s.p1 = QPoint(std::min(l, r), std::min(t, b));
+        s.p2 = QPoint(std::max(l, r), std::max(t, b));
+    } else if (handle == 0) {
+        const QPoint d = now - start;
+        if (s.kind == shapekind::MagicMosaic) {
+            s.dx += d.x();
+            s.dy += d.y();
+        } else {
+            s.p1 += d;
+            s.p2 += d;
+            for (QPoint &pt : s.points)
+                pt += d;
+        }
+    }
+    return s;
+}
+
 QPainterPath shapeHitArea(const ShapeItem &item, const QPixmap &source, ShapeEffectCache &cache,
                           double t)
 {

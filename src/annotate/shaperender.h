@@ -37,6 +37,12 @@ void renderShape(QPainter &painter, const ShapeItem &item, const QPixmap &source
 // The shape's drag handles, in a fixed order; empty for kinds without handles.
 QList<std::pair<ShapeHandle, QPoint>> shapeHandles(const ShapeItem &item);
 
+// The shape as a drag from `start` to `now` leaves `origin`: handle 0 moves it (a
+// magic-mosaic region by its offset), LineStart / LineEnd move one end, the box handles
+// move that corner or edge of the normalised box (dragging past the opposite side flips
+// it, p1 staying top-left). Any other handle leaves the shape as it was.
+ShapeItem draggedShape(const ShapeItem &origin, int handle, const QPoint &start, const QPoint &now);
+
 // The area in which a press selects the shape, with `t` canvas px of tolerance around
 // it. Outlines are hit on a band around the line, not inside.
 QPainterPath shapeHitArea(const ShapeItem &item, const QPixmap &source, ShapeEffectCache &cache,

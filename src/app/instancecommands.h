@@ -28,6 +28,7 @@ struct InstanceCommandTargets {
     std::function<void(const QString &path)> openFile;      // open an image or video
     std::function<void(const QString &ref)> runWorkflow;    // run a stored workflow by name or id
     std::function<void()> quit;                             // empty: requestGracefulQuit()
+    std::function<void()> toggleScreenAnnotation;          // live annotation ("--annotate" at start)
 };
 
 // Logs the received command and acts on it.

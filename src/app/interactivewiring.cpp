@@ -4,12 +4,14 @@
 #include "annotate/editorwindow.h"
 #include "app/appcallbacks.h"
 #include "app/filereveal.h"
+#include "app/imagefilters.h"
 #include "app/logger.h"
 #include "app/windowpicker.h"
 #include "capture/automationarmer.h"
 #include "capture/capturemanager.h"
 #include "capture/hotkeyservice.h"
 #include "config/configmanager.h"
+#include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
@@ -18,6 +20,11 @@
 #include "workflow/workflowstore.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QUrl>
 #include <QTimer>
 
 namespace vorpix {
@@ -236,14 +243,55 @@ void InteractiveWiring::pinFromClipboard()
 
 void InteractiveWiring::openEditorWith(const QPixmap &image)
 {
-    auto *editor = new EditorWindow(image, QString(), nullptr);
+    openEditorOn(image, QString());
+}
+
+EditorWindow *InteractiveWiring::openEditorOn(const QPixmap &image, const QString &path, const QStringList &playlist,
+                                              int index)
+{
+    auto *editor = new EditorWindow(image, path, nullptr);
+    if (!playlist.isEmpty())
+        editor->setPlaylist(playlist, index);
     if (m_pins) {
+        const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
         connect(editor, &EditorWindow::pinRequested, m_pins,
-                [pins = m_pins](const QPixmap &pixmap) { pins->createPin(pixmap, tr("编辑器"), QString()); });
+                [pins = m_pins, name](const QPixmap &pixmap) { pins->createPin(pixmap, tr("编辑器"), name); });
     }
     editor->show();
     editor->raise();
     editor->activateWindow();
+    return editor;
+}
+
+void InteractiveWiring::openPath(const QString &path, const QStringList &playlist, int index)
+{
+    if (path.isEmpty())
+        return;
+    if (isVideoFile(path)) {
+        if (app::g_openVideoPlayer)
+            app::g_openVideoPlayer(path, 0);
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            ToastNotification::notify(tr("Vorpix · 无法打开"), tr("系统没有可播放 %1 的程序").arg(QFileInfo(path).suffix().toUpper()), 3500);
+        return;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        qCInfo(vpCore).noquote() << "Open · unreadable ·" << path << "·" << reader.errorString();
+        ToastNotification::notify(tr("Vorpix · 无法打开"), tr("不支持或文件损坏：%1").arg(QFileInfo(path).fileName()), 3500);
+        return;
+    }
+    openEditorOn(QPixmap::fromImage(image), QFileInfo(path).absoluteFilePath(), playlist, index);
+}
+
+void InteractiveWiring::pickAndOpenImage(QWidget *parent)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, tr("打开图片"),
+                                                      ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
+                                                      imageOpenFilter());
+    if (!path.isEmpty())
+        openPath(path);
 }
 
 void InteractiveWiring::editPin(PinWindow *pin)

@@ -12,6 +12,8 @@
 
 namespace vorpix {
 
+class EditorWindow;
+
 class CaptureManager;
 class ConfigManager;
 class HotkeyService;
@@ -61,6 +63,17 @@ public:
     // The pin's image in the editor, the pin hidden meanwhile; the edited image goes
     // back to the pin.
     void editPin(PinWindow *pin);
+    // A new editor window on an image and its file (empty: none), shown and raised;
+    // with `playlist`, that list replaces the folder's images.
+    EditorWindow *openEditorOn(const QPixmap &image, const QString &path, const QStringList &playlist = {},
+                               int index = -1);
+    // Opens a file named on the command line, by a later start or a dialog: a video in
+    // the player (until there is one, the desktop's default program), an image in a new
+    // editor window (with `playlist` in place of its folder's images when given), else
+    // a notice that the file cannot be read.
+    void openPath(const QString &path, const QStringList &playlist = {}, int index = -1);
+    // Asks for an image file and opens it.
+    void pickAndOpenImage(QWidget *parent);
     // Live annotation on, or off again.
     void toggleScreenAnnotation();
     AnnotateOverlay *screenAnnotation() const { return m_annotation; }

@@ -235,12 +235,20 @@ int qMain(int argc, char **argv)
     hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
     app::installHubCallbacks(hubDeps);
 
-    // Commands of later starts. openFile (opening images and videos) is filled when
-    // that flow arrives; until then the command is received and logged only. A
-    // workflow is started by reference; without a workflow player it reports that none
-    // was found.
+    // Images and videos opened from the hub, the history, the command line and later
+    // starts.
+    app::sPickAndOpenImage = [wiring](QWidget *parent) { wiring->pickAndOpenImage(parent); };
+    app::sOpenPlaylistInViewer = [wiring](const QStringList &paths, int index) {
+        if (index >= 0 && index < paths.size())
+            wiring->openPath(paths.at(index), paths, index);
+    };
+
+    // Commands of later starts. A workflow is started by reference; without a workflow
+    // player it reports that none was found.
     InstanceCommandTargets commandTargets;
     commandTargets.captureRegion = [captureManager] { captureManager->requestRegion(); };
+    commandTargets.openFile = [wiring](const QString &path) { wiring->openPath(path); };
+    commandTargets.toggleScreenAnnotation = [wiring] { wiring->toggleScreenAnnotation(); };
     commandTargets.runWorkflow = &app::runWorkflowByRef;
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });

@@ -110,7 +110,8 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
         const auto run = targets.runWorkflow;
         QTimer::singleShot(600, context, [run, ref] { run(ref); });
     }
-    // The live-annotation toggle of "--annotate" runs synchronously here once it exists.
+    if (o.annotate && targets.toggleScreenAnnotation)
+        targets.toggleScreenAnnotation();
     auto openHub = [context](const QString &page) {
         QTimer::singleShot(0, context, [page] {
             if (app::g_openHubAtPage)

@@ -11,6 +11,7 @@
 #include "annotate/tools/mosaictool.h"
 #include "annotate/tools/stamptool.h"
 #include "annotate/tools/texttool.h"
+#include "annotate/tools/toolset.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -207,38 +208,7 @@ bool CaptureOverlay::annotationMove(const QPoint &local)
                 return true;
             m_shapeDragMoved = true;
         }
-        ShapeItem s = m_shapeDragOrigin;
-        if (m_dragHandle == int(ShapeHandle::LineStart)) {
-            s.p1 = local;
-        } else if (m_dragHandle == int(ShapeHandle::LineEnd)) {
-            s.p2 = local;
-        } else if (m_dragHandle >= 1 && m_dragHandle <= 8) {
-            const QRect box = cornersRect(m_shapeDragOrigin.p1, m_shapeDragOrigin.p2);
-            int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
-            switch (m_dragHandle) {
-            case 1: l = local.x(); t = local.y(); break;
-            case 2: t = local.y(); break;
-            case 3: t = local.y(); r = local.x(); break;
-            case 4: l = local.x(); break;
-            case 5: r = local.x(); break;
-            case 6: l = local.x(); b = local.y(); break;
-            case 7: b = local.y(); break;
-            default: r = local.x(); b = local.y(); break;
-            }
-            s.p1 = QPoint(std::min(l, r), std::min(t, b));
-            s.p2 = QPoint(std::max(l, r), std::max(t, b));
-        } else {
-            const QPoint d = local - m_shapeDragStart;
-            if (s.kind == shapekind::MagicMosaic) {
-                s.dx += d.x();
-                s.dy += d.y();
-            } else {
-                s.p1 += d;
-                s.p2 += d;
-                for (QPoint &pt : s.points)
-                    pt += d;
-            }
-        }
+        const ShapeItem s = draggedShape(m_shapeDragOrigin, m_dragHandle, m_shapeDragStart, local);
         m_shapes[m_selectedShape] = s;
         renderShapeDragPreview();
         return true;
@@ -336,49 +306,10 @@ void CaptureOverlay::annotationRelease(const QPoint &local)
 
 void CaptureOverlay::commitShapeFromTool(Tool *tool, const QPoint &end)
 {
-    ShapeItem s;
-    s.p1 = m_drawStart;
-    s.p2 = end;
-    s.tolerance = 40;
-    s.dx = s.dy = 0;
-    s.color = tool->color;
-    s.width = tool->width;
-    s.number = 0;
-    const QString id = tool->id();
-    if (id == QLatin1String("rect")) {
-        s.kind = shapekind::Rect;
-    } else if (id == QLatin1String("line")) {
-        s.kind = shapekind::Line;
-    } else if (id == QLatin1String("ellipse")) {
-        s.kind = shapekind::Ellipse;
-    } else if (id == QLatin1String("arrow")) {
-        s.kind = shapekind::Arrow;
-    } else if (auto *brush = qobject_cast<BrushTool *>(tool)) {
-        s.kind = shapekind::Pen;
-        s.points = brush->points;
-    } else if (auto *marker = qobject_cast<HighlighterTool *>(tool)) {
-        s.kind = shapekind::Highlighter;
-        s.points = marker->points;
-    } else if (auto *blur = qobject_cast<BlurTool *>(tool)) {
-        s.kind = shapekind::Blur;
-        s.points = blur->points;
-    } else if (auto *mosaic = qobject_cast<MosaicTool *>(tool)) {
-        if (mosaic->dragged) {
-            s.kind = shapekind::Mosaic;
-            s.points = mosaic->points;
-        } else {
-            s.kind = shapekind::MagicMosaic;
-            s.tolerance = mosaic->tolerance();
-        }
-    } else if (qobject_cast<StampTool *>(tool)) {
-        s.kind = shapekind::Stamp;
-        const QString glyph = tool->property("stampGlyph").toString();
-        s.text = glyph.isEmpty() ? QStringLiteral("✓") : glyph;
-    } else {
+    const std::optional<ShapeItem> shape = shapeFromGesture(tool, m_drawStart, end);
+    if (!shape)
         return;
-    }
-    if (s.kind <= shapekind::Arrow && manhattan(s.p2 - s.p1) <= 1)
-        return;
+    const ShapeItem &s = *shape;
     m_shapes.append(s);
     paintShapeOnCommitted(s);
     pushObjectsSnapshot();
@@ -537,9 +468,7 @@ bool CaptureOverlay::deselectOneObject()
 
 QRect CaptureOverlay::textItemRect(const TextItem &item) const
 {
-    const QFontMetrics fm(TextTool::buildFont(item.fontPx, item.weight));
-    const QSize size = fm.boundingRect(item.text).size();
-    return QRect(item.pos.x() - 2, item.pos.y() - 2, size.width() + 4, size.height() + 4);
+    return TextTool::itemRect(item);
 }
 
 int CaptureOverlay::hitTestTextItem(const QPoint &local) const

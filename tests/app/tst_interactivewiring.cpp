@@ -247,21 +247,21 @@ private Q_SLOTS:
         QVERIFY(!AutomationArmer::instance().isArmed());
     }
 
-    void annotationTogglesOneCanvas()
+    void annotationTogglesACanvasOnEveryScreen()
     {
         press(1012);
-        QCOMPARE(annotationCanvases().size(), 1);
-        QPointer<AnnotateOverlay> first = annotationCanvases().first();
+        QCOMPARE(annotationCanvases().size(), QGuiApplication::screens().size());
+        QPointer<AnnotateOverlay> first = m_wiring->screenAnnotation();
         m_tray->screenAnnotateRequested(); // the tray toggles the same canvas
         QTRY_VERIFY(!first);
         QVERIFY(annotationCanvases().isEmpty());
         press(1012);
-        QCOMPARE(annotationCanvases().size(), 1);
+        QCOMPARE(annotationCanvases().size(), QGuiApplication::screens().size());
         // Closed by the user: the next toggle opens a fresh one.
-        QTest::keyClick(annotationCanvases().first(), Qt::Key_Escape);
+        QTest::keyClick(m_wiring->screenAnnotation(), Qt::Key_Escape);
         QTRY_VERIFY(!m_wiring->screenAnnotation());
         press(1012);
-        QCOMPARE(annotationCanvases().size(), 1);
+        QCOMPARE(annotationCanvases().size(), QGuiApplication::screens().size());
         press(1012);
         QTRY_VERIFY(annotationCanvases().isEmpty());
     }

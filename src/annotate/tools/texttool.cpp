@@ -59,4 +59,11 @@ void TextTool::renderText(QPainter &painter, const QPoint &pos, const QString &t
     painter.restore();
 }
 
+QRect TextTool::itemRect(const TextItem &item)
+{
+    const QFontMetrics fm(buildFont(item.fontPx, item.weight));
+    const QSize size = fm.boundingRect(item.text).size();
+    return QRect(item.pos.x() - 2, item.pos.y() - 2, size.width() + 4, size.height() + 4);
+}
+
 } // namespace vorpix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotate/annotationdoc.h"
+
 #include "annotate/tools/toolbases.h"
 
 #include <QFont>
@@ -24,6 +26,9 @@ public:
     // Paints one line of text with its top-left at `pos` (a committed text item).
     static void renderText(QPainter &painter, const QPoint &pos, const QString &text, int fontPx,
                            int weightLevel, const QColor &color);
+
+    // The rectangle of a committed text: its text's bounds, grown by 2 px on every side.
+    static QRect itemRect(const TextItem &item);
 
     int fontPx = 18;
 };

@@ -1,0 +1,613 @@
+#include "annotate/editorwindow.h"
+#include "annotate/floatingtoolbar.h"
+#include "annotate/thumbnailstrip.h"
+#include "../widgets/widgettest.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <memory>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace vorpix;
+
+namespace {
+
+// Beside the test's own home, so the trash of that home takes the files.
+QString homeTemplate()
+{
+    return QDir::homePath() + QStringLiteral("/editor-XXXXXX");
+}
+
+QString writeImage(const QString &dir, const QString &name, const QSize &size, const QColor &colour = Qt::white)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir + QLatin1Char('/') + name;
+    const QByteArray format = QFileInfo(name).suffix().toLower() == QLatin1String("jpg") ? "JPEG" : "PNG";
+    return image.save(path, format.constData()) ? path : QString();
+}
+
+QString writeJunk(const QString &dir, const QString &name)
+{
+    QFile f(dir + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("broken");
+    return f.fileName();
+}
+
+// A two-frame 1 x 1 GIF, 20 ms a frame.
+QByteArray twoFrameGif()
+{
+    return QByteArray::fromHex("474946383961" "01000100" "800000" "000000ffffff"
+                               "21ff0b4e45545343415045322e30" "0301000000"
+                               "21f9040002000000" "2c0000000001000100" "0002024401" "00"
+                               "21f9040002000000" "2c0000000001000100" "0002024c01" "00"
+                               "3b");
+}
+
+// Opens a window on a file (or on a pixmap without one), shown at the given size.
+EditorWindow *openEditor(const QString &path, const QSize &size = QSize(1016, 820), const QPixmap &pixmap = {})
+{
+    const QPixmap pm = pixmap.isNull() ? QPixmap::fromImage(QImage(path)) : pixmap;
+    auto *w = new EditorWindow(pm, path);
+    w->resize(size);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    return w;
+}
+
+// A window on a white image without a file.
+EditorWindow *openBlank(const QSize &imageSize)
+{
+    QPixmap pm(imageSize);
+    pm.fill(Qt::white);
+    return openEditor(QString(), QSize(1016, 820), pm);
+}
+
+// Drags with the left button from a to b in widget coordinates.
+void drag(QWidget *w, const QPoint &a, const QPoint &b)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, a);
+    QTest::mouseMove(w, (a + b) / 2);
+    QTest::mouseMove(w, b);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, b);
+}
+
+QPoint widgetPointOf(EditorWindow *w, const QPoint &imagePoint)
+{
+    return w->imageToWidget().map(QPointF(imagePoint)).toPoint();
+}
+
+} // namespace
+
+class TestEditorWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        QList<QPointer<EditorWindow>> open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<EditorWindow *>(w))
+                open << e;
+        for (const QPointer<EditorWindow> &e : open)
+            delete e.data();
+    }
+
+    // Case-sensitive name order; upper-case suffixes are listed too.
+    void folderListsInNameOrder()
+    {
+        QTemporaryDir dir(homeTemplate());
+        for (const QString &name : {QStringLiteral("b.png"), QStringLiteral("A.png"), QStringLiteral("a.jpg"), QStringLiteral("C.PNG")})
+            QVERIFY(!writeImage(dir.path(), name, QSize(20, 20)).isEmpty());
+        QVERIFY(!writeJunk(dir.path(), QStringLiteral("notes.txt")).isEmpty());
+        QPointer<EditorWindow> w = openEditor(dir.filePath(QStringLiteral("a.jpg")));
+        QVERIFY(w);
+        QStringList names;
+        for (const QString &p : w->playlist())
+            names << QFileInfo(p).fileName();
+        QCOMPARE(names, (QStringList{"A.png", "C.PNG", "a.jpg", "b.png"}));
+        QCOMPARE(w->playlistIndex(), 2);
+        QCOMPARE(w->strip()->count(), 4);
+        QCOMPARE(w->strip()->currentIndex(), 2);
+        QCOMPARE(w->windowTitle(), QStringLiteral("a.jpg"));
+    }
+
+    void inMemoryImageHasNoPlaylist()
+    {
+        QPixmap pm(50, 40);
+        pm.fill(Qt::blue);
+        QPointer<EditorWindow> w = openEditor(QString(), QSize(800, 600), pm);
+        QVERIFY(w);
+        QVERIFY(w->playlist().isEmpty());
+        QVERIFY(w->windowTitle().isEmpty());
+        QVERIFY(!w->strip()->isVisible());
+        QVERIFY(!w->findChild<QToolButton *>(QStringLiteral("nextBtn"))->isVisible());
+    }
+
+    void fitAndZoomLimits()
+    {
+        QPixmap big(4000, 3000);
+        big.fill(Qt::gray);
+        auto *w = new EditorWindow(big, QString());
+        const int bar = w->findChild<QWidget *>(QStringLiteral("BrowseBar"))->sizeHint().height();
+        w->resize(1016, 700 + 60 + bar);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->canvasRect().size(), QSize(1000, 700));
+        QVERIFY(w->isFitMode());
+        QCOMPARE(w->zoomText(), QStringLiteral("23%"));
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("zoomLabel"))->text(), QStringLiteral("23%"));
+
+        auto *out = w->findChild<QToolButton *>(QStringLiteral("zoomOutBtn"));
+        for (int i = 0; i < 40; ++i)
+            out->click();
+        QCOMPARE(w->zoom(), EditorWindow::kMinZoom);
+        QCOMPARE(w->zoomText(), QStringLiteral("5%"));
+        QVERIFY(!w->isFitMode());
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(w, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(w->zoom(), EditorWindow::kMaxZoom);
+        QCOMPARE(w->zoomText(), QStringLiteral("800%"));
+        QTest::keyClick(w, Qt::Key_F);
+        QVERIFY(w->isFitMode());
+
+        // A small image is not enlarged and sits in the middle.
+        QPixmap small(100, 100);
+        small.fill(Qt::red);
+        w->loadImage(small, QString());
+        QCOMPARE(w->zoomText(), QStringLiteral("100%"));
+        const QRectF r = w->imageRectOnWidget();
+        QCOMPARE(r.center(), QRectF(w->canvasRect()).center());
+    }
+
+    void wheelKeepsPointUnderCursor()
+    {
+        QPixmap big(4000, 3000);
+        big.fill(Qt::gray);
+        QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), big);
+        QVERIFY(w);
+        w->setZoom(1.0, QPoint(-1, -1));
+        const QPoint at = w->canvasRect().center() + QPoint(100, 50);
+        const QPoint before = w->toImagePoint(at);
+        QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+        QCOMPARE(w->zoom(), 1.15);
+        QVERIFY((w->toImagePoint(at) - before).manhattanLength() <= 1);
+    }
+
+    void drawRectangleUndoAndCompose()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        QCOMPARE(w->viewMode(), EditorWindow::Edit);
+        QCOMPARE(w->activeToolId(), QStringLiteral("rect"));
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(200, 150)));
+        QCOMPARE(w->document().shapes.size(), 1);
+        const QImage result = w->composeResult().toImage();
+        const QColor edge = result.pixelColor(50, 100);
+        QVERIFY2(edge.red() > 200 && edge.green() < 120, qPrintable(edge.name()));
+        QCOMPARE(result.pixelColor(120, 100), QColor(Qt::white));
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(w->document().shapes.isEmpty());
+        QCOMPARE(w->composeResult().toImage().pixelColor(50, 100), QColor(Qt::white));
+        QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w->document().shapes.size(), 1);
+    }
+
+    // Esc first drops the selection, then leaves edit mode, then closes.
+    void escapeSteps()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
+        QVERIFY(w);
+        QSignalSpy finished(w.data(), &EditorWindow::editingFinished);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(200, 150)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 100)));
+        QCOMPARE(w->selectedShape(), 0);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(w->selectedShape(), -1);
+        QCOMPARE(w->viewMode(), EditorWindow::Edit);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(w->viewMode(), EditorWindow::View);
+        // The third Esc leaves without the edits, after asking about them.
+        bool asked = false;
+        test::answerNextMessageBox(true, &asked);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        QVERIFY(asked);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().value<QPixmap>().toImage().pixelColor(50, 100), QColor(Qt::white));
+    }
+
+    // Cancel hands back the image as it came; closing hands back the edits.
+    void cancelDiscardsCloseHandsOn()
+    {
+        for (const bool cancel : {true, false}) {
+            QPixmap pm(200, 100);
+            pm.fill(Qt::white);
+            QPointer<EditorWindow> w = openEditor(QString(), QSize(1016, 820), pm);
+            QVERIFY(w);
+            QSignalSpy finished(w.data(), &EditorWindow::editingFinished);
+            QTest::keyClick(w, Qt::Key_R);
+            drag(w, widgetPointOf(w, QPoint(20, 20)), widgetPointOf(w, QPoint(120, 80)));
+            if (cancel)
+                Q_EMIT w->toolbar()->cancelRequested();
+            else
+                w->close();
+            QTRY_VERIFY(!w);
+            QCOMPARE(finished.count(), 1);
+            const QImage got = finished.first().first().value<QPixmap>().toImage();
+            QCOMPARE(got.pixelColor(20, 50) == QColor(Qt::white), cancel);
+        }
+    }
+
+    void closingWithUnsavedAnnotationsAsks()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(200, 100));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(20, 20)), widgetPointOf(w, QPoint(120, 80)));
+        bool asked = false;
+        test::answerNextMessageBox(false, &asked);
+        w->close();
+        QVERIFY(asked);
+        QVERIFY(w && w->isVisible());
+        asked = false;
+        test::answerNextMessageBox(true, &asked);
+        w->close();
+        QVERIFY(asked);
+        QTRY_VERIFY(!w);
+    }
+
+    void navigatingAwayFromAnnotationsAsks()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString a = writeImage(dir.path(), QStringLiteral("a.png"), QSize(300, 200));
+        writeImage(dir.path(), QStringLiteral("b.png"), QSize(300, 200), Qt::green);
+        QPointer<EditorWindow> w = openEditor(a);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(20, 20)), widgetPointOf(w, QPoint(120, 80)));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(w->viewMode(), EditorWindow::View);
+
+        bool asked = false;
+        test::answerNextMessageBox(false, &asked);
+        QTest::keyClick(w, Qt::Key_Right);
+        QVERIFY(asked);
+        QCOMPARE(w->playlistIndex(), 0);
+        QCOMPARE(w->document().shapes.size(), 1);
+
+        asked = false;
+        test::answerNextMessageBox(true, &asked);
+        QTest::keyClick(w, Qt::Key_Right);
+        QVERIFY(asked);
+        QCOMPARE(w->playlistIndex(), 1);
+        QVERIFY(w->document().shapes.isEmpty());
+        QCOMPARE(w->image().toImage().pixelColor(5, 5), QColor(Qt::green));
+        // Next on the last image does nothing.
+        QTest::keyClick(w, Qt::Key_Right);
+        QCOMPARE(w->playlistIndex(), 1);
+    }
+
+    void deletingTheOnlyImageClosesTheWindow()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString only = writeImage(dir.path(), QStringLiteral("only.png"), QSize(30, 30));
+        QPointer<EditorWindow> w = openEditor(only);
+        QVERIFY(w);
+        test::answerNextMessageBox(true);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTRY_VERIFY(!w);
+        QVERIFY(!QFile::exists(only));
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/only.png");
+        QVERIFY2(QFile::exists(trash), qPrintable(trash));
+    }
+
+    // The image after the deleted one cannot be read: the one after that is shown, never
+    // the deleted file.
+    void deletingSkipsAnUnreadableNextImage()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString a = writeImage(dir.path(), QStringLiteral("a.png"), QSize(30, 30), Qt::red);
+        writeJunk(dir.path(), QStringLiteral("b.png"));
+        const QString c = writeImage(dir.path(), QStringLiteral("c.png"), QSize(30, 30), Qt::blue);
+        QPointer<EditorWindow> w = openEditor(a);
+        QVERIFY(w);
+        bool asked = false;
+        test::answerNextMessageBox(false, &asked);
+        w->deleteCurrentToTrash();
+        QVERIFY(asked);
+        QVERIFY(QFile::exists(a));
+
+        test::answerNextMessageBox(true);
+        w->deleteCurrentToTrash();
+        QVERIFY(!QFile::exists(a));
+        QCOMPARE(w->filePath(), QFileInfo(c).absoluteFilePath());
+        QCOMPARE(w->image().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(w->playlist().size(), 2);
+        QCOMPARE(w->playlistIndex(), 1);
+    }
+
+    void clockwiseTurnMovesShapesAndEndsUndo()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(200, 100));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(10, 20)), widgetPointOf(w, QPoint(50, 60)));
+        QTest::keyClick(w, Qt::Key_L); // line tool
+        drag(w, widgetPointOf(w, QPoint(100, 10)), widgetPointOf(w, QPoint(150, 40)));
+        QCOMPARE(w->document().shapes.size(), 2);
+        QVERIFY(w->commands().canUndo());
+        QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(w->image().size(), QSize(100, 200));
+        // (x, y) -> (H - 1 - y, x); the box is normalised, the line keeps its direction.
+        const ShapeItem rect = w->document().shapes.at(0);
+        QCOMPARE(rect.p1, QPoint(39, 10));
+        QCOMPARE(rect.p2, QPoint(79, 50));
+        const ShapeItem line = w->document().shapes.at(1);
+        QCOMPARE(line.p1, QPoint(89, 100));
+        QCOMPARE(line.p2, QPoint(59, 150));
+        QVERIFY(!w->commands().canUndo());
+    }
+
+    void saveSuggestsEditedNameAndWritesPixels()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString shot = writeImage(dir.path(), QStringLiteral("shot.png"), QSize(200, 100));
+        QPointer<EditorWindow> w = openEditor(shot);
+        QVERIFY(w);
+        QCOMPARE(w->suggestedSavePath(), QFileInfo(shot).absolutePath() + QStringLiteral("/shot_edited.png"));
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(20, 20)), widgetPointOf(w, QPoint(120, 80)));
+        QString error;
+        QVERIFY2(w->saveTo(w->suggestedSavePath(), &error), qPrintable(error));
+        const QImage saved(w->suggestedSavePath());
+        QCOMPARE(saved.size(), QSize(200, 100));
+        QVERIFY(saved.pixelColor(20, 50).red() > 200 && saved.pixelColor(20, 50).green() < 120);
+        // Saved: closing asks nothing.
+        w->close();
+        QTRY_VERIFY(!w);
+        // No file: the annotated folder and a time stamp.
+        QPixmap pm(10, 10);
+        auto *mem = new EditorWindow(pm, QString());
+        QVERIFY(QFileInfo(mem->suggestedSavePath()).fileName().startsWith(QStringLiteral("Vorpix_Editor_")));
+        delete mem;
+    }
+
+    // What is typed is trimmed; a copy from the tool bar while typing includes it.
+    void textTypedAndCopiedWhileOpen()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_T);
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(40, 60)));
+        QVERIFY(w->textEditor());
+        QTest::keyClicks(w->textEditor(), QStringLiteral("  Hi  "));
+        Q_EMIT w->toolbar()->confirmRequested();
+        QVERIFY(!w->textEditor());
+        QCOMPARE(w->document().texts.size(), 1);
+        QCOMPARE(w->document().texts.first().text, QStringLiteral("Hi"));
+        QCOMPARE(w->document().texts.first().pos, QPoint(40, 60));
+        const QImage copied = QApplication::clipboard()->image();
+        QVERIFY(!copied.isNull());
+        bool red = false;
+        for (int y = 60; y < 90 && !red; ++y)
+            for (int x = 40; x < 70 && !red; ++x)
+                red = copied.pixelColor(x, y).red() > 200 && copied.pixelColor(x, y).green() < 120;
+        QVERIFY2(red, "the copied image lacks the typed text");
+        QCOMPARE(w->commands().index(), 1);
+
+        // Clearing it and pressing Return deletes it as one step; Esc instead keeps it.
+        QTest::mouseDClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(45, 65)));
+        QVERIFY(w->textEditor());
+        QTest::keyClick(w->textEditor(), Qt::Key_Escape);
+        QVERIFY(!w->textEditor());
+        QCOMPARE(w->document().texts.size(), 1);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(45, 65)));
+        QVERIFY(w->textEditor());
+        QTest::keyClick(w->textEditor(), Qt::Key_Backspace);
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QVERIFY(w->document().texts.isEmpty());
+        QCOMPARE(w->commands().index(), 2);
+    }
+
+    void calloutCommitAndCancel()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_G);
+        // Near the bottom: the anchor stays 4 px inside the image.
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(20, 150)));
+        QCOMPARE(w->document().callouts.size(), 1);
+        QCOMPARE(w->document().callouts.first().anchor, QPoint(4, 196));
+        QTest::keyClick(w->textEditor(), Qt::Key_Escape);
+        QVERIFY(w->document().callouts.isEmpty());
+        // Return with no text: no callout, no undo step.
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(100, 40)));
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QVERIFY(w->document().callouts.isEmpty());
+        QCOMPARE(w->commands().index(), 0);
+        // With text: one step; the same text again: none.
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(100, 40)));
+        QTest::keyClicks(w->textEditor(), QStringLiteral("note"));
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QCOMPARE(w->document().callouts.first().text, QStringLiteral("note"));
+        QCOMPARE(w->commands().index(), 1);
+        w->spawnCalloutEditor(0);
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        QCOMPARE(w->commands().index(), 1);
+    }
+
+    void countersRenumberAndUndo()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_N);
+        for (const QPoint p : {QPoint(50, 50), QPoint(150, 50), QPoint(250, 50)})
+            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, p));
+        QCOMPARE(w->document().counters.size(), 3);
+        // Select the first and delete it: the others are now 1 and 2.
+        QTest::mousePress(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 50)));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 50)));
+        QCOMPARE(w->selectedObject(), (EditorWindow::ObjHit{2, 0}));
+        QTest::keyClick(w, Qt::Key_Delete);
+        QCOMPARE(w->document().counters.size(), 2);
+        QCOMPARE(w->document().counters.first().pos, QPoint(150, 50));
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->document().counters.size(), 3);
+        QCOMPARE(w->document().counters.first().pos, QPoint(50, 50));
+    }
+
+    // Five colours for one shape are one undo step; a width after them is another.
+    void propertyEditsCoalesce()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 120)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 80)));
+        QCOMPARE(w->selectedShape(), 0);
+        const int before = w->commands().index();
+        for (const QColor &c : {QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::black)})
+            Q_EMIT w->toolbar()->colorChanged(c);
+        QCOMPARE(w->commands().index(), before + 1);
+        QCOMPARE(w->document().shapes.first().color, QColor(Qt::black));
+        Q_EMIT w->toolbar()->thicknessChanged(8);
+        QCOMPARE(w->commands().index(), before + 2);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->document().shapes.first().width, 3);
+        QVERIFY(w->document().shapes.first().color != QColor(Qt::black));
+    }
+
+    // Dragging the top-left handle past the bottom-right corner flips the box.
+    void handleResizeFlipsBox()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 120)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 80)));
+        QCOMPARE(w->selectedShape(), 0);
+        drag(w, widgetPointOf(w, QPoint(52, 51)), widgetPointOf(w, QPoint(200, 180)));
+        const ShapeItem s = w->document().shapes.first();
+        QCOMPARE(s.p1, QPoint(150, 120));
+        QCOMPARE(s.p2, QPoint(200, 180));
+        QCOMPARE(w->commands().index(), 2);
+    }
+
+    void contextMenuFollowsState()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString only = writeImage(dir.path(), QStringLiteral("only.png"), QSize(30, 30));
+        QPointer<EditorWindow> w = openEditor(only);
+        QVERIFY(w);
+        auto entries = [&w] {
+            std::unique_ptr<QMenu> menu(w->buildContextMenu());
+            QHash<QString, bool> map;
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    map.insert(a->text(), a->isEnabled());
+            return map;
+        };
+        QHash<QString, bool> view = entries();
+        QCOMPARE(view.value(QStringLiteral("上一张"), true), false);
+        QCOMPARE(view.value(QStringLiteral("下一张"), true), false);
+        QCOMPARE(view.value(QStringLiteral("幻灯片放映 (F5)"), true), false);
+        QVERIFY(view.contains(QStringLiteral("全屏 (F11)")));
+        QVERIFY(view.contains(QStringLiteral("删除到回收站")));
+        w->setViewMode(EditorWindow::Edit);
+        const QHash<QString, bool> edit = entries();
+        QVERIFY(!edit.contains(QStringLiteral("全屏 (F11)")));
+        QVERIFY(!edit.contains(QStringLiteral("幻灯片放映 (F5)")));
+
+        QPixmap pm(10, 10);
+        QPointer<EditorWindow> mem = openEditor(QString(), QSize(800, 600), pm);
+        std::unique_ptr<QMenu> menu(mem->buildContextMenu());
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        QVERIFY(!texts.contains(QStringLiteral("在资源管理器中定位")));
+        QVERIFY(!texts.contains(QStringLiteral("删除到回收站")));
+        QCOMPARE(texts.last(), QStringLiteral("关闭"));
+        QVERIFY(!texts.contains(QStringLiteral("本地识别文字")));
+
+        // With a recogniser installed, its entries hand it the image and the engine.
+        QList<OcrService::Engine> asked;
+        EditorWindow::setTextRecognizer([&asked](QWidget *, const QPixmap &image, OcrService::Engine engine) {
+            if (image.size() == QSize(10, 10))
+                asked << engine;
+        });
+        std::unique_ptr<QMenu> withOcr(mem->buildContextMenu());
+        for (QAction *a : withOcr->actions())
+            if (a->text() == QStringLiteral("本地识别文字") || a->text() == QStringLiteral("AI 识别文字"))
+                a->trigger();
+        EditorWindow::setTextRecognizer({});
+        QCOMPARE(asked, (QList<OcrService::Engine>{OcrService::Local, OcrService::Ai}));
+    }
+
+    // The show wraps from the last image to the first and skips files it cannot read.
+    void slideshowWrapsAndSkips()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString a = writeImage(dir.path(), QStringLiteral("a.png"), QSize(30, 30), Qt::red);
+        writeJunk(dir.path(), QStringLiteral("b.png"));
+        const QString c = writeImage(dir.path(), QStringLiteral("c.png"), QSize(30, 30), Qt::blue);
+        QPointer<EditorWindow> w = openEditor(c);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_F5);
+        QVERIFY(w->isSlideshowRunning());
+        QVERIFY(w->isImmersive());
+        w->slideshowStep(1);
+        QCOMPARE(w->playlistIndex(), 0);
+        w->slideshowStep(1); // b.png cannot be read
+        QCOMPARE(w->playlistIndex(), 2);
+        QTest::keyClick(w, Qt::Key_Space);
+        QVERIFY(w->isSlideshowPaused());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isSlideshowRunning());
+        QVERIFY(!w->isImmersive());
+        QVERIFY(w->isVisible());
+        // Every other file gone: the show stops with its hint.
+        QVERIFY(QFile::remove(a));
+        QTest::keyClick(w, Qt::Key_F5);
+        w->slideshowStep(1);
+        QVERIFY(!w->isSlideshowRunning());
+        QVERIFY(w->overlayHint().startsWith(QStringLiteral("其余图片都打不开")));
+    }
+
+    void gifPlaysOnceAndOffersReplay()
+    {
+        QTemporaryDir dir(homeTemplate());
+        QFile gif(dir.filePath(QStringLiteral("anim.gif")));
+        QVERIFY(gif.open(QIODevice::WriteOnly));
+        gif.write(twoFrameGif());
+        gif.close();
+        QPointer<EditorWindow> w = openEditor(gif.fileName());
+        QVERIFY(w);
+        auto *replay = w->findChild<QToolButton *>(QStringLiteral("replayBtn"));
+        QTRY_VERIFY(!w->isAnimationRunning());
+        QTRY_VERIFY(replay->isVisible());
+        replay->click();
+        QVERIFY(w->isAnimationRunning());
+        QTRY_VERIFY(!w->isAnimationRunning());
+        QTRY_VERIFY(replay->isVisible());
+    }
+};
+
+VORPIX_WIDGET_TEST_MAIN(TestEditorWindow)
+#include "tst_editorwindow.moc"

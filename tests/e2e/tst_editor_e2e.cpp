@@ -1,0 +1,124 @@
+// The editor of the real program, opened from the command line and by a later start,
+// driven from outside: a rectangle drawn with the mouse ends up in the saved file.
+#include "e2eprogram.h"
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QTest>
+
+using namespace vorpix;
+
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+QString writeWhite(const QString &path, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image.save(path, "PNG") ? path : QString();
+}
+
+// The geometry of the first window whose title matches (root coordinates).
+QRect windowGeometry(const QString &title)
+{
+    QByteArray id;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, &id))
+        return {};
+    const QByteArray first = id.split('\n').value(0).trimmed();
+    QByteArray shell;
+    if (first.isEmpty() || !xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(first)}, &shell))
+        return {};
+    QRect r;
+    for (const QByteArray &line : shell.split('\n')) {
+        const QList<QByteArray> kv = line.split('=');
+        if (kv.size() != 2)
+            continue;
+        const int v = kv.at(1).toInt();
+        if (kv.at(0) == "X")
+            r.moveLeft(v);
+        else if (kv.at(0) == "Y")
+            r.moveTop(v);
+        else if (kv.at(0) == "WIDTH")
+            r.setWidth(v);
+        else if (kv.at(0) == "HEIGHT")
+            r.setHeight(v);
+    }
+    return r;
+}
+
+// The box around the reddish pixels of an image; null when there are none.
+QRect redBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 120 && c.blue() < 120)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    return box;
+}
+
+} // namespace
+
+class TestEditorE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void editDrawSave()
+    {
+        Program vorpix;
+        const QString shot = writeWhite(vorpix.home.filePath(QStringLiteral("shot.png")), QSize(400, 300));
+        QVERIFY(!shot.isEmpty());
+        QVERIFY(vorpix.start({QStringLiteral("--edit"), shot}));
+        QVERIFY2(vorpix.waitFor("Editor opened · " + shot.toUtf8(), 10000), vorpix.out.constData());
+
+        QRect frame;
+        QVERIFY(QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000));
+        QByteArray id;
+        QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("shot\\.png")}, &id));
+        const QString window = QString::fromLatin1(id.split('\n').value(0).trimmed());
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("r")}));
+
+        // The image (400 x 300, shown at 100 %) sits in the middle of the canvas, which
+        // begins 44 px below the window's top and ends above the bottom bar: a drag
+        // around that middle stays on the image whatever the bar's exact height.
+        const QPoint middle = frame.topLeft() + QPoint(frame.width() / 2, 44 + (frame.height() - 44 - 80) / 2);
+        QVERIFY(test::dragWithXdotool(middle - QPoint(100, 60), middle + QPoint(100, 60)));
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+s")}));
+        // The save dialog suggests shot_edited.png beside the file: accept it.
+        QVERIFY(vorpix.waitFor("Editor · save dialog", 10000));
+        const QString saved = QFileInfo(shot).absolutePath() + QStringLiteral("/shot_edited.png");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                return vorpix.waitFor("Editor · saved", 1000);
+            },
+            10000));
+        const QImage image(saved);
+        QCOMPARE(image.size(), QSize(400, 300));
+        const QRect box = redBox(image);
+        QVERIFY2(box.width() > 180 && box.width() < 220 && box.height() > 100 && box.height() < 140,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        // An outline: the middle stays white.
+        QCOMPARE(image.pixelColor(box.center()), QColor(Qt::white));
+    }
+
+    void laterStartOpensBarePath()
+    {
+        Program vorpix;
+        QVERIFY(vorpix.start());
+        const QString other = writeWhite(vorpix.home.filePath(QStringLiteral("other.png")), QSize(64, 48));
+        QCOMPARE(vorpix.run({other}), 0);
+        QVERIFY2(vorpix.waitFor("Editor opened · " + other.toUtf8() + " (64x48)", 10000), vorpix.out.constData());
+        QRect frame;
+        QVERIFY(QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("other\\.png"))).isValid(); }, 10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditorE2E)
+#include "tst_editor_e2e.moc"
