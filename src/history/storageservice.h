@@ -173,8 +173,10 @@ public:
     static QByteArray encodePng(const QImage &image);
 
     // ---- shots
+    // `encodedPng`, when not empty, is the image's PNG already encoded by the caller
+    // (the saved file's bytes); the internal copy is then written from it.
     PreparedShot prepareShotBlob(const QImage &image, double dpr, const QString &path, const QString &tag,
-                                 const QString &category) const;
+                                 const QString &category, const QByteArray &encodedPng = {}) const;
     qint64 commitPreparedShot(const PreparedShot &shot);
     qint64 insertShot(const QPixmap &pixmap, const QString &path, const QString &tag, const QString &category);
     void enforceCapacityLimit();
