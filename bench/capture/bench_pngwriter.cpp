@@ -2,15 +2,16 @@
 // areas and gradients) beside Qt's PNG writer and libpng called directly, at the same
 // zlib level, in the same run. Each benchmark reports the file size it wrote.
 //   _build/bench/capture/bench_pngwriter
-// `--write-desktop <file.png>` only writes the picture (the whole-process comparison
-// shows it on the screen it captures) and exits.
+// `--write-desktop <file.png>` only writes the picture and exits; `--show-desktop` shows
+// it full screen until killed (the whole-process comparison captures that screen).
 #include "capture/pngwriter.h"
 
 #include "../common/ratioreporter.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -107,7 +108,8 @@ QByteArray encodeWithQt(const QImage &image, int level)
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setCompression(level); // Qt's PNG handler passes this to zlib as the level
+    // Qt's PNG handler maps quality q to zlib level (100 − q) × 9 / 91.
+    writer.setQuality(100 - (level * 91 + 8) / 9);
     writer.write(image);
     return out;
 }
@@ -170,7 +172,16 @@ BENCHMARK(BM_Libpng)->Arg(pngwriter::kDefaultLevel)->Unit(benchmark::kMillisecon
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--show-desktop") == 0) {
+        QLabel label;
+        label.setWindowTitle(QStringLiteral("vorpix-bench-desktop"));
+        label.setWindowFlag(Qt::FramelessWindowHint);
+        label.setPixmap(QPixmap::fromImage(picture()));
+        label.setGeometry(0, 0, picture().width(), picture().height());
+        label.show();
+        return app.exec();
+    }
     if (argc == 3 && std::strcmp(argv[1], "--write-desktop") == 0) {
         QFile file(QString::fromLocal8Bit(argv[2]));
         const QByteArray png = pngwriter::encode(picture());

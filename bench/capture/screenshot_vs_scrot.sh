@@ -15,7 +15,7 @@ if [ -z "${VORPIX_BENCH_IN_SESSION:-}" ]; then
   exec env VORPIX_BENCH_IN_SESSION=1 "$root/scripts/x11-session.sh" --screen 3840x2160 --no-tray -- "$0" "$build" "$runs"
 fi
 
-for tool in hyperfine scrot display compare; do
+for tool in hyperfine scrot compare xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 work="$(mktemp -d)"
@@ -25,7 +25,16 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 "$build/bench/capture/bench_pngwriter" --write-desktop "$work/desktop.png"
-display -window root "$work/desktop.png"
+QT_QPA_PLATFORM=xcb "$build/bench/capture/bench_pngwriter" --show-desktop &
+shown=$!
+trap 'kill $shown 2>/dev/null; rm -rf "$work"' EXIT
+timeout 30 xdotool search --sync --name vorpix-bench-desktop >/dev/null
+# Wait until the screen holds exactly the picture.
+for _ in $(seq 1 100); do
+  scrot -o "$work/check.png"
+  [ "$(compare -metric AE "$work/check.png" "$work/desktop.png" null: 2>&1 || true)" = "0" ] && break
+  sleep 0.1
+done
 
 vorpix="$build/src/vorpix"
 hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/times.json" \

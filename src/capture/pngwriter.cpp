@@ -55,15 +55,6 @@ void appendChunk(QByteArray &png, const char type[4], const QByteArray &data)
     png.append(reinterpret_cast<const char *>(tail), 4);
 }
 
-inline uchar paethPredictor(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return uchar(a);
-    return pb <= pc ? uchar(b) : uchar(c);
-}
-
 inline unsigned absSum(const uchar *row, qsizetype n)
 {
     unsigned sum = 0;
@@ -75,7 +66,7 @@ inline unsigned absSum(const uchar *row, qsizetype n)
 // Writes the filter type byte and the filtered row to `out`: of the five PNG filters,
 // the one whose output has the least sum of absolute values (as signed bytes), the
 // heuristic libpng uses. `prev` is null for the image's first row. `scratch` holds
-// 4 × n bytes.
+// 4 × n bytes. The loops are branch-free so the compiler vectorises them.
 void filterRow(const uchar *cur, const uchar *prev, qsizetype n, int bpp, uchar *scratch, uchar *out)
 {
     uchar *sub = scratch, *up = scratch + n, *avg = scratch + 2 * n, *paeth = scratch + 3 * n;
@@ -86,20 +77,24 @@ void filterRow(const uchar *cur, const uchar *prev, qsizetype n, int bpp, uchar 
         avg[i] = uchar(cur[i] - (b >> 1));
         paeth[i] = uchar(cur[i] - b); // the predictor of (0, b, 0) is b
     }
+    for (qsizetype i = bpp; i < n; ++i)
+        sub[i] = uchar(cur[i] - cur[i - bpp]);
     if (prev) {
-        for (qsizetype i = bpp; i < n; ++i) {
-            sub[i] = uchar(cur[i] - cur[i - bpp]);
+        for (qsizetype i = bpp; i < n; ++i)
             up[i] = uchar(cur[i] - prev[i]);
+        for (qsizetype i = bpp; i < n; ++i)
             avg[i] = uchar(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
-            paeth[i] = uchar(cur[i] - paethPredictor(cur[i - bpp], prev[i], prev[i - bpp]));
+        for (qsizetype i = bpp; i < n; ++i) {
+            const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            paeth[i] = uchar(cur[i] - predictor);
         }
     } else {
-        for (qsizetype i = bpp; i < n; ++i) {
-            sub[i] = uchar(cur[i] - cur[i - bpp]);
-            up[i] = cur[i];
+        std::memcpy(up + bpp, cur + bpp, size_t(n - bpp));
+        for (qsizetype i = bpp; i < n; ++i)
             avg[i] = uchar(cur[i] - (cur[i - bpp] >> 1));
-            paeth[i] = sub[i]; // the predictor of (a, 0, 0) is a
-        }
+        std::memcpy(paeth + bpp, sub + bpp, size_t(n - bpp)); // the predictor of (a, 0, 0) is a
     }
     const uchar *candidates[5] = {cur, sub, up, avg, paeth};
     int best = 0;
