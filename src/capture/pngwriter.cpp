@@ -127,16 +127,14 @@ void encodeBand(const QImage &image, QImage::Format target, int level, Band &ban
     const int bpp = target == QImage::Format_RGBA8888 ? 4 : 3;
     const qsizetype rowBytes = qsizetype(width) * bpp;
 
-    // A view on the band's rows (and the row above it) without copying, converted here so
-    // the conversion runs on the band's core too.
-    const int viewFirst = band.first ? band.firstRow : band.firstRow - 1;
-    const int viewRows = band.rows + (band.first ? 0 : 1);
-    QImage view(image.constScanLine(viewFirst), width, viewRows, image.bytesPerLine(), image.format());
-    if (image.colorCount() > 0)
-        view.setColorTable(image.colorTable());
-    const QImage rows = view.format() == target ? view : view.convertToFormat(target);
-    if (rows.isNull())
-        return;
+    // Rows are converted a chunk at a time from a view on the source (no copy of the
+    // band): small buffers that stay in the cache, on the band's own core.
+    auto convertRows = [&](int firstRow, int count) {
+        QImage view(image.constScanLine(firstRow), width, count, image.bytesPerLine(), image.format());
+        if (image.colorCount() > 0)
+            view.setColorTable(image.colorTable());
+        return view.format() == target ? view : view.convertToFormat(target);
+    };
 
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -168,16 +166,24 @@ void encodeBand(const QImage &image, QImage::Format target, int level, Band &ban
     const int rowsPerChunk = int(std::max<qsizetype>(1, kFilterChunkBytes / (rowBytes + 1)));
     std::vector<uchar> filtered(size_t(std::min(rowsPerChunk, band.rows)) * size_t(rowBytes + 1));
     std::vector<uchar> scratch(size_t(rowBytes) * 4);
-    const int offset = band.first ? 0 : 1; // row 0 of `rows` is the row above the band
+    std::vector<uchar> above; // the converted row above the chunk; empty at the image's top
     bool ok = true;
     for (int done = 0; done < band.rows && ok;) {
         const int n = std::min(rowsPerChunk, band.rows - done);
+        const int extra = done == 0 && !band.first ? 1 : 0; // a band's first chunk reads the row above
+        const QImage rows = convertRows(band.firstRow + done - extra, n + extra);
+        if (rows.isNull()) {
+            ok = false;
+            break;
+        }
         for (int i = 0; i < n; ++i) {
-            const int r = offset + done + i;
-            const uchar *prev = r > 0 ? rows.constScanLine(r - 1) : nullptr;
+            const int r = extra + i;
+            const uchar *prev = r > 0 ? rows.constScanLine(r - 1) : above.empty() ? nullptr : above.data();
             filterRow(rows.constScanLine(r), prev, rowBytes, bpp, scratch.data(),
                       filtered.data() + size_t(i) * size_t(rowBytes + 1));
         }
+        const uchar *last = rows.constScanLine(extra + n - 1);
+        above.assign(last, last + rowBytes);
         const uInt length = uInt(size_t(n) * size_t(rowBytes + 1));
         band.adler = adler32(band.adler, filtered.data(), length);
         done += n;
