@@ -162,7 +162,7 @@ void BM_Libpng(benchmark::State &state)
 }
 
 BENCHMARK(BM_PngWriter)->Arg(pngwriter::kDefaultLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PngWriterLevels)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngWriterLevels)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PngWriterOneBand)->Arg(pngwriter::kDefaultLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtPng)->Arg(pngwriter::kDefaultLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libpng)->Arg(pngwriter::kDefaultLevel)->Unit(benchmark::kMillisecond)->UseRealTime();

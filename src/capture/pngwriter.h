@@ -9,7 +9,7 @@ namespace vorpix::pngwriter {
 // The compression level every PNG of the program is written at (zlib's scale, 1–9):
 // measured on 4K desktops, it keeps files within a few per cent of what the common
 // one-shot screenshot tools write, at a fraction of the time of the higher levels.
-inline constexpr int kDefaultLevel = 2;
+inline constexpr int kDefaultLevel = 1;
 
 // The one PNG encoder of the program. The image is cut into bands of rows; each band is
 // converted, row-filtered (the filter of least absolute sum per row, as libpng chooses)
