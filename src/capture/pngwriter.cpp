@@ -55,7 +55,7 @@ void appendChunk(QByteArray &png, const char type[4], const QByteArray &data)
     png.append(reinterpret_cast<const char *>(tail), 4);
 }
 
-inline unsigned absSum(const uchar *row, qsizetype n)
+__attribute__((always_inline)) inline unsigned absSum(const uchar *row, qsizetype n)
 {
     unsigned sum = 0;
     for (qsizetype i = 0; i < n; ++i)
@@ -66,7 +66,11 @@ inline unsigned absSum(const uchar *row, qsizetype n)
 // Writes the filter type byte and the filtered row to `out`: of the five PNG filters,
 // the one whose output has the least sum of absolute values (as signed bytes), the
 // heuristic libpng uses. `prev` is null for the image's first row. `scratch` holds
-// 4 × n bytes. The loops are branch-free so the compiler vectorises them.
+// 4 × n bytes. The loops are branch-free so the compiler vectorises them, for AVX2
+// too where the processor has it (chosen once at load time).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void filterRow(const uchar *cur, const uchar *prev, qsizetype n, int bpp, uchar *scratch, uchar *out)
 {
     uchar *sub = scratch, *up = scratch + n, *avg = scratch + 2 * n, *paeth = scratch + 3 * n;
