@@ -1,6 +1,9 @@
 #include "capture/pngwriter.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QImage>
+#include <QImageWriter>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrentMap>
@@ -207,6 +210,24 @@ void encodeBand(const QImage &image, QImage::Format target, int level, Band &ban
     band.ok = true;
 }
 
+// Images deeper than 8 bits per channel, or tagged with a colour space, keep their depth
+// and profile through Qt's own writer: captures never are, opened files can be.
+bool needsQtWriter(const QImage &image)
+{
+    return image.depth() > 32 || image.pixelFormat().typeInterpretation() == QPixelFormat::FloatingPoint
+           || image.colorSpace().isValid();
+}
+
+QByteArray encodeWithQt(const QImage &image, int level)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100 - (level * 91 + 8) / 9); // Qt maps quality q to level (100 − q) × 9 / 91
+    return writer.write(image) ? png : QByteArray();
+}
+
 QThreadPool &encoderPool()
 {
     static QThreadPool *pool = [] {
@@ -226,6 +247,8 @@ QByteArray encode(const QImage &source, int level, int bands)
         return {};
     if (level < 1 || level > 9)
         level = kDefaultLevel;
+    if (needsQtWriter(source))
+        return encodeWithQt(source, level);
     const bool alpha = source.hasAlphaChannel();
     const QImage::Format target = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     const int width = source.width(), height = source.height();

@@ -16,7 +16,9 @@ inline constexpr int kDefaultLevel = 1;
 // and deflated on its own core, and the bands' deflate streams are joined at sync-flush
 // boundaries into one zlib stream whose checksum is combined from theirs. The result is
 // an ordinary 8-bit truecolour PNG: RGB when the image has no alpha channel, else RGBA
-// (not premultiplied); its resolution is kept in a pHYs chunk. `level` is zlib's (1–9,
+// (not premultiplied); its resolution is kept in a pHYs chunk. An image of more than
+// 8 bits per channel or with a colour space (an opened file, never a capture) goes
+// through Qt's writer at the same level, so neither depth nor profile is lost. `level` is zlib's (1–9,
 // out-of-range values take kDefaultLevel). `bands` 0 lets the image size and the core
 // count decide how many bands; a positive number asks for that many (at most one per
 // row). Returns an empty array for a null image, or when memory runs out.

@@ -6,6 +6,7 @@
 #include "capture/postcapture.h"
 #include "capture/pngwriter.h"
 
+#include <QColorSpace>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -166,6 +167,23 @@ private Q_SLOTS:
         QCOMPARE(back.dotsPerMeterX(), 5669);
         QCOMPARE(back.dotsPerMeterY(), 3780);
         QVERIFY(pngwriter::encode(QImage()).isEmpty());
+    }
+
+    // Deep images and those with a colour profile keep them.
+    void keepsDepthAndProfile()
+    {
+        QImage deep(3, 2, QImage::Format_RGBA64);
+        deep.fill(Qt::white);
+        deep.setPixelColor(1, 1, QColor::fromRgba64(0x1234, 0x5678, 0x9abc, 0xffff));
+        QImage back;
+        QVERIFY(back.loadFromData(pngwriter::encode(deep), "PNG"));
+        QCOMPARE(back.pixelColor(1, 1).rgba64(), QRgba64::fromRgba64(0x1234, 0x5678, 0x9abc, 0xffff));
+
+        QImage tagged = desktopLike(8, 8, QImage::Format_RGB32);
+        tagged.setColorSpace(QColorSpace::DisplayP3);
+        QVERIFY(back.loadFromData(pngwriter::encode(tagged), "PNG"));
+        QCOMPARE(back.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32), tagged);
     }
 
     // Every level writes a valid file; a higher level is never larger on a desktop.
