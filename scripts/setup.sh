@@ -16,6 +16,8 @@ packages=(
   libxcb1-dev libx11-xcb-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-xfixes0-dev
   libxcb-damage0-dev libxcb-composite0-dev libxcb-xtest0-dev libxcb-xinput-dev
   libxcb-keysyms1-dev libxcb-image0-dev libxcb-shape0-dev
+  # PNG encoding (zlib); libpng only as the benchmarks' peer
+  zlib1g-dev libpng-dev
   # crash reports and secrets
   libunwind-dev libsodium-dev
   # fonts for Chinese UI text
@@ -23,7 +25,7 @@ packages=(
   # a desktop to run on when none is present, and tools the tests drive it with
   xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev sqlite3 hyperfine maim poppler-utils
+  libgtest-dev libbenchmark-dev sqlite3 hyperfine maim scrot poppler-utils
   # barcodes in pinned images
   libzxing-dev
   # the barcode reader the QR benchmark compares with

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -70,7 +71,10 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
         return 2;
     }
     QString why;
+    QElapsedTimer phase;
+    phase.start();
     const QImage image = grab ? grab(&why) : QImage();
+    const qint64 grabMs = phase.restart();
     if (image.isNull()) {
         writeLine(stderr, why.isEmpty() ? QStringLiteral("Capture failed") : QStringLiteral("Capture failed: ") + why);
         return 1;
@@ -90,6 +94,11 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
             output = written;
     }
     writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
+    qCInfo(vpCore).noquote() << QStringLiteral("Screenshot · %1×%2 · grab %3 ms · encode and write %4 ms")
+                                    .arg(image.width())
+                                    .arg(image.height())
+                                    .arg(grabMs)
+                                    .arg(phase.elapsed());
     if (!saved)
         qCWarning(vpCore).noquote() << "Screenshot · not saved ·" << output << "·" << error;
     return saved ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "app/checkedfile.h"
 #include "capture/capturenaming.h"
+#include "capture/pngwriter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ QStringList externalArguments(const QString &argumentText, const QString &filePa
 }
 
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                    QString *error, checkedfile::Existing existing)
+                    QString *error, checkedfile::Existing existing, QByteArray *encodedPng)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -98,12 +99,21 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
         return fail(QCoreApplication::translate("vorpix::postcapture", "不支持的图片格式「%1」")
                         .arg(QString::fromLatin1(fmt)));
     QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, fmt);
-    writer.setQuality(quality);
-    if (!writer.write(image))
-        return fail(writer.errorString());
+    if (fmt == "png") {
+        // PNG has one encoder in the program, whatever the quality asks.
+        encoded = pngwriter::encode(image);
+        if (encoded.isEmpty())
+            return fail(QCoreApplication::translate("vorpix::postcapture", "图像编码失败（内存不足？）"));
+        if (encodedPng)
+            *encodedPng = encoded;
+    } else {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, fmt);
+        writer.setQuality(quality);
+        if (!writer.write(image))
+            return fail(writer.errorString());
+    }
     QString why;
     if (!checkedfile::write(path, encoded, &why, existing))
         return fail(why);

@@ -71,12 +71,13 @@ PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &
                                  const QString &category, const HistoryManager *history)
 {
     PostProcessResult r;
+    QByteArray png; // a PNG saved file and the history's copy share one encode
     if (!savePath.isEmpty())
         // The name was chosen free; another process may have taken it since.
         r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error,
-                                              checkedfile::Existing::Refuse);
+                                              checkedfile::Existing::Refuse, &png);
     if (history)
-        r.shot = history->prepareCapture(image, dpr, QString(), category);
+        r.shot = history->prepareCapture(image, dpr, QString(), category, png);
     return r;
 }
 

@@ -117,6 +117,14 @@ QImage composeVirtualDesktop(const QList<ScreenSnapshot> &snapshots)
         bounds = bounds.united(QRect(s.nativeRect.topLeft(), s.pixmap.size()));
     if (bounds.isEmpty())
         return {};
+    // One screen covering the whole area is the desktop as it is: no canvas, no copy.
+    if (snapshots.size() == 1 && snapshots.front().nativeRect.topLeft() == bounds.topLeft()) {
+        QImage only = snapshots.front().pixmap.toImage();
+        if (only.format() == QImage::Format_RGB32) {
+            only.setDevicePixelRatio(1.0);
+            return only;
+        }
+    }
     QImage out(bounds.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     QPainter p(&out);
@@ -181,14 +189,14 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
             capturediag::append(QStringLiteral("QScreen name=%1 canonicalDev=%2 geom=%3 qdpr=%4")
                                     .arg(screen->name(), dev, capturediag::rectText(geom))
                                     .arg(screen->devicePixelRatio()));
-            const QImage frame = captureViaDuplication(dev, lowLatency);
+            QImage frame = captureViaDuplication(dev, lowLatency);
             if (frame.isNull()) {
                 qCWarning(vpService).noquote() << "DXGI failed for" << dev << "· will try BitBlt fallback";
                 continue;
             }
             ScreenSnapshot snap;
             snap.geometry = geom;
-            snap.pixmap = QPixmap::fromImage(frame);
+            snap.pixmap = QPixmap::fromImage(std::move(frame)); // takes the pixels over, no copy
             if (geom.width() >= 1)
                 snap.pixmap.setDevicePixelRatio(qreal(snap.pixmap.width()) / geom.width());
             snap.nativeRect = validMonitorRect(monitors, dev);

@@ -20,9 +20,9 @@ QString HistoryManager::name() const
 }
 
 PreparedShot HistoryManager::prepareCapture(const QImage &image, double dpr, const QString &path,
-                                            const QString &category) const
+                                            const QString &category, const QByteArray &encodedPng) const
 {
-    return StorageService::instance().prepareShotBlob(image, dpr, path, QString(), category);
+    return StorageService::instance().prepareShotBlob(image, dpr, path, QString(), category, encodedPng);
 }
 
 qint64 HistoryManager::commitCapture(const PreparedShot &shot)

@@ -21,8 +21,9 @@ public:
 
     // Writes the internal copy and hashes the pixels; touches no database, so it may
     // run on any thread. An empty path makes the row point at the internal copy.
+    // `encodedPng` is the image's PNG when the caller encoded it already (else empty).
     PreparedShot prepareCapture(const QImage &image, double dpr, const QString &path,
-                                const QString &category) const;
+                                const QString &category, const QByteArray &encodedPng = {}) const;
     // Commits a prepared capture on the GUI thread; the new id or -1.
     qint64 commitCapture(const PreparedShot &shot);
     // Prepares and commits on the calling (GUI) thread; nothing for a null pixmap.

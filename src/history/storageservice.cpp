@@ -2,11 +2,11 @@
 
 #include "app/application.h"
 #include "app/checkedfile.h"
+#include "capture/pngwriter.h"
 #include "app/logger.h"
 #include "history/searchtext.h"
 #include "history/storagesql_p.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -295,13 +295,7 @@ QString StorageService::writeThumbnailImage(const QImage &image, const QString &
 
 QByteArray StorageService::encodePng(const QImage &image)
 {
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngwriter::encode(image);
 }
 
 bool StorageService::initialize()

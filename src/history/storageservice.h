@@ -175,8 +175,10 @@ public:
     static QByteArray encodePng(const QImage &image);
 
     // ---- shots
+    // `encodedPng`, when not empty, is the image's PNG already encoded by the caller
+    // (the saved file's bytes); the internal copy is then written from it.
     PreparedShot prepareShotBlob(const QImage &image, double dpr, const QString &path, const QString &tag,
-                                 const QString &category) const;
+                                 const QString &category, const QByteArray &encodedPng = {}) const;
     // The clock new shots, conversations and messages are stamped by: the wall clock
     // unless a test sets its own; set it while no preparation runs.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }

@@ -5,7 +5,6 @@
 #include "app/logger.h"
 #include "history/storagesql_p.h"
 
-#include <QBuffer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -166,11 +165,7 @@ qint64 StorageService::insertPinSession(const PinSession &session)
 {
     if (!m_ready || session.pixmap.isNull())
         return -1;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    session.pixmap.save(&buffer, "PNG");
-    return insertPinSessionEncoded(bytes, session);
+    return insertPinSessionEncoded(encodePng(session.pixmap.toImage()), session);
 }
 
 qint64 StorageService::insertPinSessionEncoded(const QByteArray &pngBytes, const PinSession &session)

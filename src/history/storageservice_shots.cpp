@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThreadPool>
+#include <QtConcurrentRun>
 
 #include <cmath>
 
@@ -46,11 +48,12 @@ QString fileNameSafeTag(const QString &tag)
 // "<base>_3.png", ... The name is claimed with an exclusive create, so concurrent
 // preparations never share a file. Returns the chosen file name; empty when the copy
 // could not be written whole (a full disk, an unwritable folder), which leaves no file.
-QString writeUniqueInternalCopy(const QImage &image, const QString &baseName)
+// `encoded` is the image's PNG when the caller has it already; empty encodes it here.
+QString writeUniqueInternalCopy(const QImage &image, const QString &baseName, const QByteArray &encoded)
 {
     const QString folder = thumbDir();
     QDir().mkpath(folder);
-    const QByteArray png = StorageService::encodePng(image);
+    const QByteArray png = encoded.isEmpty() ? StorageService::encodePng(image) : encoded;
     if (png.isEmpty()) {
         qCWarning(vpService).noquote() << "History copy not written · the image cannot be encoded ·" << baseName;
         return {};
@@ -72,8 +75,9 @@ QString writeUniqueInternalCopy(const QImage &image, const QString &baseName)
 
 QString pixelHash(const QImage &image)
 {
-    const QImage argb = image.format() == QImage::Format_ARGB32 ? image
-                                                                : image.convertToFormat(QImage::Format_ARGB32);
+    // RGB32 is stored as 0xffRRGGBB, the very bytes of its ARGB32 form.
+    const bool asIs = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage argb = asIs ? image : image.convertToFormat(QImage::Format_ARGB32);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const qsizetype rowBytes = qsizetype(argb.width()) * 4;
     for (int y = 0; y < argb.height(); ++y)
@@ -106,7 +110,7 @@ bool deleteShotRow(qint64 id)
 } // namespace
 
 PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, const QString &path, const QString &tag,
-                                             const QString &category) const
+                                             const QString &category, const QByteArray &encodedPng) const
 {
     PreparedShot shot;
     if (image.isNull())
@@ -117,7 +121,10 @@ PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, co
     const QString safeTag = fileNameSafeTag(tag);
     const QString baseName = safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp)
                                                : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
-    shot.filename = writeUniqueInternalCopy(image, baseName);
+    // The digest runs beside the encode and write of the copy.
+    QFuture<QString> digest = QtConcurrent::run(QThreadPool::globalInstance(), pixelHash, image);
+    shot.filename = writeUniqueInternalCopy(image, baseName, encodedPng);
+    shot.sha256 = digest.result();
     if (shot.filename.isEmpty())
         return shot; // no copy, no row
     shot.internalPath = internalCopyPath(shot.filename);
@@ -129,7 +136,6 @@ PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, co
 
     const QFileInfo copy(shot.internalPath);
     shot.sizeBytes = copy.exists() ? copy.size() : 0;
-    shot.sha256 = pixelHash(image);
     shot.category = category.isEmpty() ? QStringLiteral("screenshot") : category;
     shot.ok = true;
     return shot;

@@ -93,6 +93,19 @@ private Q_SLOTS:
         QCOMPARE(all.pixelColor(1199, 599), QColor(Qt::blue));
         QCOMPARE(all.pixelColor(0, 300), QColor(Qt::black));
         QVERIFY(screencapture::composeVirtualDesktop({}).isNull());
+
+        // One monitor (scaled, away from the origin) is its own image, pixel for pixel.
+        ScreenSnapshot one;
+        QImage frame = test::solidImage({800, 600}, Qt::blue);
+        frame.setPixelColor(799, 599, Qt::yellow);
+        one.pixmap = QPixmap::fromImage(frame);
+        one.pixmap.setDevicePixelRatio(2.0);
+        one.nativeRect = QRect(400, 0, 800, 600);
+        const QImage single = screencapture::composeVirtualDesktop({one});
+        QCOMPARE(single.size(), QSize(800, 600));
+        QCOMPARE(single.devicePixelRatio(), 1.0);
+        QCOMPARE(single.pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(single.pixelColor(799, 599), QColor(Qt::yellow));
     }
 
     void directReadFillsTheGaps()

@@ -50,7 +50,6 @@ private Q_SLOTS:
         QCOMPARE(store->commitPreparedShot(none), -1);
     }
 
-    // The digest is of the pixels as B, G, R, A bytes, whatever the format or ratio.
     // The internal copy does not fit: no file is left and no row is stored.
     void fullDiskStoresNoRow()
     {
@@ -68,6 +67,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(store.thumbDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral(".filler")});
     }
 
+    // The digest is of the pixels as B, G, R, A bytes, whatever the format or ratio.
     void hashIsOfThePixels()
     {
         FreshStore store;
@@ -80,6 +80,25 @@ private Q_SLOTS:
         QCOMPARE(store->prepareShotBlob(argb, 1, {}, {}, {}).sha256, expected);
         QCOMPARE(store->prepareShotBlob(rgb32, 2, {}, {}, {}).sha256, expected);
         QCOMPARE(store->prepareShotBlob(rgb888, 0, {}, {}, {}).sha256, expected);
+    }
+
+    // A caller that encoded the PNG already (the saved file) hands it over: the copy is
+    // those very bytes, not a second encode; without it the copy decodes to the image.
+    void internalCopyReusesTheCallersPng()
+    {
+        FreshStore store;
+        const QImage image = solidImage(40, 30, QColor(200, 100, 50));
+        const QByteArray given = StorageService::encodePng(image) + QByteArray("-marker");
+        const PreparedShot reused = store->prepareShotBlob(image, 1, {}, {}, {}, given);
+        QVERIFY(reused.ok);
+        QFile copy(reused.internalPath);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), given);
+        QCOMPARE(reused.sizeBytes, given.size());
+
+        const PreparedShot own = store->prepareShotBlob(image, 1, {}, {}, {});
+        QCOMPARE(QImage(own.internalPath).convertToFormat(QImage::Format_ARGB32), image);
+        QCOMPARE(own.sha256, reused.sha256);
     }
 
     // Two shots prepared in the same millisecond get their own internal copies and
