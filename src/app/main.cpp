@@ -205,6 +205,7 @@ int qMain(int argc, char **argv)
     hubDeps.refreshSummaries = [pinManager] { app::refreshHubSummaries(pinManager); };
     hubDeps.applyCloseAction = &app::applyHubCloseAction;
     hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
+    hubDeps.openEditor = [wiring](const QPixmap &image) { wiring->openEditorWith(image); };
     app::installHubCallbacks(hubDeps);
 
     // Commands of later starts. openFile (opening images and videos) is filled when
