@@ -68,6 +68,8 @@ public:
     // centred, read at reduced size when the size is known; null when unreadable.
     // Any thread.
     static QImage decodeThumbBase(const QString &path, int width, int height, QRgb background);
+    // The detail pane's picture: the file read at a size fitting `target`. Any thread.
+    static QImage decodePreview(const QString &path, const QSize &target);
     // A copy of the tile with the AI or recording badge and the favourite badge.
     QPixmap composeThumbBadges(const QPixmap &tile, const ShotRecord &record) const;
     // The tags as typed: split at ASCII commas, trimmed, empty parts and repeats
@@ -225,6 +227,8 @@ private:
     QPoint dragOffset;
     bool dragging = false;
     bool reloadPending = false;
+    // The preview shown or being decoded: its source file and size.
+    QString previewKey;
 
     static int s_liveCount;
 };

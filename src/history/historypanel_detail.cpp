@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QImageWriter>
@@ -25,8 +26,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix {
 
@@ -194,6 +197,7 @@ void HistoryPanel::refreshDetail()
     const ShotRecord *record = currentId > 0 ? listedRecord(currentId) : nullptr;
     const QString favoriteTip = tr("收藏此截图（防止被自动清理）");
     if (!record) {
+        previewKey.clear();
         previewLabel->setPixmap(QPixmap());
         previewLabel->setText(tr("选择一项查看预览"));
         for (QLabel *value : {metaFilename, metaSize, metaBytes, metaCreated, metaSha})
@@ -211,21 +215,33 @@ void HistoryPanel::refreshDetail()
     favoriteButton->setText(record->pinned ? tr("取消收藏") : tr("收藏"));
     favoriteButton->setToolTip(record->pinned ? tr("取消收藏（之后可能被自动清理）") : favoriteTip);
 
+    // The picture is read on the thread pool: typing in the search field reloads the
+    // list on every key and must never wait for a large file to decode. The same item
+    // at the same size keeps the picture it shows.
     QSize target = previewLabel->size();
     if (target.width() <= 0 || target.height() <= 0)
         target = QSize(280, 160);
-    QImageReader reader(thumbSourceFor(*record));
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.width() >= 0 && size.height() >= 0 && size.isValid())
-        reader.setScaledSize(size.scaled(target, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    const QString source = thumbSourceFor(*record);
+    const QString key = QStringLiteral("%1|%2x%3").arg(source).arg(target.width()).arg(target.height());
+    if (key != previewKey) {
+        previewKey = key;
         previewLabel->setPixmap(QPixmap());
-        previewLabel->setText(tr("无法加载预览"));
-    } else {
         previewLabel->setText(QString());
-        previewLabel->setPixmap(QPixmap::fromImage(image));
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
+            const QImage image = watcher->result();
+            watcher->deleteLater();
+            if (key != previewKey || !previewLabel)
+                return; // another item was selected meanwhile
+            if (image.isNull()) {
+                previewLabel->setPixmap(QPixmap());
+                previewLabel->setText(tr("无法加载预览"));
+            } else {
+                previewLabel->setText(QString());
+                previewLabel->setPixmap(QPixmap::fromImage(image));
+            }
+        });
+        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &HistoryPanel::decodePreview, source, target));
     }
 
     metaFilename->setText(record->filename);
@@ -238,6 +254,16 @@ void HistoryPanel::refreshDetail()
         tagsEdit->setText(record->tags.join(QStringLiteral(", ")));
     }
     ocrLabel->setText(record->ocrText.isEmpty() ? tr("（未识别 · 在覆盖层点 OCR 按钮可填充）") : record->ocrText);
+}
+
+QImage HistoryPanel::decodePreview(const QString &path, const QSize &target)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(size.scaled(target, Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 QString HistoryPanel::contextMenuStyleSheet()

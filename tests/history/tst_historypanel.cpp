@@ -381,6 +381,22 @@ private Q_SLOTS:
         QCOMPARE(panel.selectedId(), second);
     }
 
+    void previewArrivesFromTheBackground()
+    {
+        const qint64 gone = addFileShot(QStringLiteral("p_gone.png"));
+        const qint64 shown = addFileShot(QStringLiteral("p_shown.png"), {}, Qt::magenta);
+        QVERIFY(QFile::remove(m_files.filePath(QStringLiteral("p_gone.png"))));
+        HistoryPanel panel;
+        auto *preview = panel.findChild<QLabel *>(QStringLiteral("DetailPreview"));
+        panel.selectId(shown);
+        QTRY_VERIFY(!preview->pixmap().isNull());
+        const QImage picture = preview->pixmap().toImage();
+        QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb(), QColor(Qt::magenta).rgb());
+        panel.selectId(gone);
+        QTRY_COMPARE(preview->text(), QStringLiteral("无法加载预览"));
+        QVERIFY(preview->pixmap().isNull());
+    }
+
     void hiddenPanelReloadsOnceWhenShown()
     {
         HistoryPanel panel;
