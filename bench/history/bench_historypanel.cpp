@@ -12,6 +12,7 @@
 #include "history/searchtext.h"
 #include "history/storageservice.h"
 #include "widgets/theme.h"
+#include "shotrows.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -78,43 +79,21 @@ struct Library {
             f.write(bytes);
             paths << path;
         }
-        QSqlDatabase d = QSqlDatabase::database(StorageService::dbConnectionName());
-        d.transaction();
-        QSqlQuery shot(d);
-        shot.prepare(QStringLiteral("INSERT INTO shots (id, filename, path, width, height, size_bytes, format, "
-                                    "sha256, ocr_text, created_at, category) VALUES (?, ?, ?, 1920, 1080, ?, 'png', "
-                                    "?, ?, ?, 'screenshot')"));
-        QSqlQuery search(d);
-        search.prepare(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, ?)"));
         std::mt19937 rng(42);
         static const char *const filler[] = {"window", "button", "menu", "save", "open", "file", "edit", "view",
                                              "help", "tools", "设置", "保存", "打开", "文件", "截图"};
-        const QDateTime start = QDateTime::currentDateTime().addDays(-700);
-        for (int i = 1; i <= kShots; ++i) {
-            const QDateTime at = start.addSecs(qint64(i) * 600);
-            const QString name =
-                QStringLiteral("Vorpix_%1_%2.png").arg(at.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"))).arg(i);
-            QStringList words;
-            for (int w = 0; w < 30; ++w)
-                words << QString::fromUtf8(filler[rng() % std::size(filler)]);
-            for (int k = 0; k < int(std::size(kWords)); ++k)
-                if (int(rng() % 1000) < 5 * (k + 1))
-                    words << QString::fromUtf8(kWords[k]);
-            const QString ocr = words.join(u' ');
-            shot.addBindValue(i);
-            shot.addBindValue(name);
-            shot.addBindValue(paths[i % kFiles]);
-            shot.addBindValue(300000 + int(rng() % 500000));
-            shot.addBindValue(QString(64, u'a'));
-            shot.addBindValue(ocr);
-            shot.addBindValue(at);
-            shot.exec();
-            search.addBindValue(i);
-            search.addBindValue(searchtext::searchableText(name));
-            search.addBindValue(searchtext::searchableText(ocr));
-            search.exec();
-        }
-        d.commit();
+        bench::insertShotRows(
+            kShots,
+            [&rng](int) {
+                QStringList words;
+                for (int w = 0; w < 30; ++w)
+                    words << QString::fromUtf8(filler[rng() % std::size(filler)]);
+                for (int k = 0; k < int(std::size(kWords)); ++k)
+                    if (int(rng() % 1000) < 5 * (k + 1))
+                        words << QString::fromUtf8(kWords[k]);
+                return words.join(u' ');
+            },
+            [this](int i) { return paths[i % kFiles]; });
     }
 };
 

@@ -172,6 +172,8 @@ private:
     void refreshDetail();
     QWidget *makeRowActions(qint64 id);
     void openSelectedInViewer();
+    // The selected shot's image; null, after a toast with this title, when unreadable.
+    QPixmap currentPixmapFor(const QString &toastTitle) const;
     void refreshRowIcons();
     static QString contextMenuStyleSheet();
 

@@ -429,32 +429,29 @@ void HistoryPanel::onTogglePinned()
     StorageService::instance().setPinned(currentId, !shot.pinned);
 }
 
-void HistoryPanel::onPinToDesktopCurrent()
+QPixmap HistoryPanel::currentPixmapFor(const QString &toastTitle) const
 {
     if (currentId <= 0)
-        return;
+        return {};
     const ShotRecord shot = StorageService::instance().findShot(currentId);
     const QPixmap pixmap = StorageService::instance().loadShotPixmap(shot);
-    if (pixmap.isNull()) {
-        ToastNotification::notify(tr("Vorpix · 钉图"), tr("源文件读不出来：%1").arg(QFileInfo(shot.path).fileName()),
-                                  kToastMs);
-        return;
-    }
-    Q_EMIT pinImageRequested(pixmap, shot.path);
+    if (pixmap.isNull())
+        ToastNotification::notify(toastTitle, tr("源文件读不出来：%1").arg(QFileInfo(shot.path).fileName()), kToastMs);
+    return pixmap;
+}
+
+void HistoryPanel::onPinToDesktopCurrent()
+{
+    const QPixmap pixmap = currentPixmapFor(tr("Vorpix · 钉图"));
+    if (!pixmap.isNull())
+        Q_EMIT pinImageRequested(pixmap, StorageService::instance().findShot(currentId).path);
 }
 
 void HistoryPanel::onEditCurrent()
 {
-    if (currentId <= 0)
-        return;
-    const ShotRecord shot = StorageService::instance().findShot(currentId);
-    const QPixmap pixmap = StorageService::instance().loadShotPixmap(shot);
-    if (pixmap.isNull()) {
-        ToastNotification::notify(tr("Vorpix · 编辑"), tr("源文件读不出来：%1").arg(QFileInfo(shot.path).fileName()),
-                                  kToastMs);
-        return;
-    }
-    Q_EMIT editImageRequested(pixmap);
+    const QPixmap pixmap = currentPixmapFor(tr("Vorpix · 编辑"));
+    if (!pixmap.isNull())
+        Q_EMIT editImageRequested(pixmap);
 }
 
 void HistoryPanel::onDeleteCurrent()

@@ -50,18 +50,6 @@ bool waitForCount(test::Program &vorpix, const QByteArray &marker, int count, in
         ms);
 }
 
-QRect windowGeometry(const QString &id)
-{
-    QByteArray out;
-    if (!test::xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &out))
-        return {};
-    QHash<QString, int> v;
-    for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts))
-        v.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-    return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
-                 v.value(QStringLiteral("HEIGHT")));
-}
-
 // The bounding box of the green pixels in `area` of a full screenshot: the probe's
 // colour, also under the tint of a selected tile.
 QRect greenBox(test::Program &vorpix, const QRect &area)
@@ -144,7 +132,7 @@ private Q_SLOTS:
             },
             5000));
         const QString hubId = QString::fromUtf8(found).split(u'\n', Qt::SkipEmptyParts).first();
-        const QRect hub = windowGeometry(hubId);
+        const QRect hub = test::windowGeometry(hubId);
         QVERIFY(hub.width() > 700);
         QByteArray active;
         QVERIFY(QTest::qWaitFor(
