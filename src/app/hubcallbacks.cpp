@@ -1,6 +1,7 @@
 #include "app/hubcallbacks.h"
 
 #include "app/appcallbacks.h"
+#include "app/decodepool.h"
 #include "capture/automationarmer.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -138,7 +139,7 @@ void refreshHubSummaries(PinManager *pins)
                              }
                              target->setRecentItems(items);
                          });
-        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [missing] {
+        watcher->setFuture(QtConcurrent::run(imageDecodePool(), [missing] {
             QList<QImage> images;
             for (const QString &source : missing)
                 images.append(coverImage(source));

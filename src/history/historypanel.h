@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QPoint>
 #include <QSet>
@@ -38,7 +39,7 @@ class Empty;
 // frameless window of its own. Closing only hides it.
 //
 // The list follows StorageService::historyChanged: a visible panel reloads at once,
-// a hidden one once when it is shown again. Tiles are decoded on the global thread
+// a hidden one once when it is shown again. Tiles are decoded on the image decode
 // pool and applied by id when they arrive, the last one winning.
 class HistoryPanel : public QWidget {
     Q_OBJECT
@@ -156,6 +157,8 @@ private:
     QListWidgetItem *makeGridItem(const ShotRecord &record);
     void fillTableRow(QTreeWidgetItem *row, const ShotRecord &record);
     void updateViewMode();
+    void rebuildTable();
+    void markCurrentRow();
     void refreshStates();
     void refreshChipIcons();
     void refreshViewToggleIcons();
@@ -191,6 +194,7 @@ private:
     QSet<qint64> dismissedBrokenIds;
     QList<qint64> brokenIds;
     QSet<qint64> failedThumbIds;
+    QSet<QPair<qint64, QRgb>> decodesInFlight;
     int pendingDecodes = 0;
     int totalDecodes = 0;
     ui::Banner *capacityBanner = nullptr;
@@ -210,6 +214,7 @@ private:
     QLabel *groupHint = nullptr;
     QWidget *groupHeaderRow = nullptr;
     bool listMode = false;
+    bool tableStale = true;
     QWidget *detailPane = nullptr;
     QLabel *previewLabel = nullptr;
     QLabel *metaFilename = nullptr;

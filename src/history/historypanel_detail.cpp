@@ -2,6 +2,7 @@
 #include "history/historypanel.h"
 
 #include "app/checkedfile.h"
+#include "app/decodepool.h"
 #include "app/filereveal.h"
 #include "app/imagefilters.h"
 #include "app/logger.h"
@@ -241,7 +242,7 @@ void HistoryPanel::refreshDetail()
                 previewLabel->setPixmap(QPixmap::fromImage(image));
             }
         });
-        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &HistoryPanel::decodePreview, source, target));
+        watcher->setFuture(QtConcurrent::run(imageDecodePool(), &HistoryPanel::decodePreview, source, target));
     }
 
     metaFilename->setText(record->filename);

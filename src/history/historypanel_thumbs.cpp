@@ -1,7 +1,8 @@
-// Tiles of the library: decoded on the global thread pool at tile size, cached by id,
+// Tiles of the library: decoded on the image decode pool at tile size, cached by id,
 // badged on the GUI thread; the progress row and the unreadable-thumbnail notice.
 #include "history/historypanel.h"
 
+#include "app/decodepool.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"
@@ -72,16 +73,23 @@ QImage HistoryPanel::decodeThumbBase(const QString &path, int width, int height,
 
 void HistoryPanel::requestThumbDecode(qint64 id, const QString &path, int width, int height)
 {
+    // One decode per tile at a time: while a search is typed every keystroke lists
+    // mostly the same shots again, and their tiles are already on the way.
+    const QRgb background = ui::c(ui::Role::SurfaceRaised).rgba();
+    const QPair<qint64, QRgb> decode(id, background);
+    if (decodesInFlight.contains(decode))
+        return;
+    decodesInFlight.insert(decode);
     auto *watcher = new QFutureWatcher<QImage>(this);
     ++pendingDecodes;
     ++totalDecodes;
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, id] {
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, decode] {
         const QImage image = watcher->result();
         watcher->deleteLater();
-        finishThumbDecode(id, image);
+        decodesInFlight.remove(decode);
+        finishThumbDecode(decode.first, image);
     });
-    const QRgb background = ui::c(ui::Role::SurfaceRaised).rgba();
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &HistoryPanel::decodeThumbBase, path, width,
+    watcher->setFuture(QtConcurrent::run(imageDecodePool(), &HistoryPanel::decodeThumbBase, path, width,
                                          height, background));
 }
 

@@ -235,6 +235,8 @@ QFrame *HistoryPanel::buildToolbar()
 void HistoryPanel::setListMode(bool on)
 {
     listMode = on;
+    if (on && tableStale)
+        rebuildTable();
     if (gridViewButton)
         gridViewButton->setChecked(!on);
     if (listViewButton)
@@ -492,12 +494,35 @@ void HistoryPanel::reload()
     for (const ShotRecord &record : records)
         grid->addItem(makeGridItem(record));
 
+    // The table's rows carry widgets (a badge and five buttons each), which cost far
+    // more to build than the grid: it is rebuilt now only while it shows, else when it
+    // is shown next, so typing in the search field over the grid stays quick.
+    tableStale = true;
+    if (listMode)
+        rebuildTable();
+
+    if (records.isEmpty()) {
+        currentId = -1;
+    } else {
+        if (!listedRecord(currentId))
+            currentId = records.first().id;
+        markCurrentRow();
+    }
+    updateViewMode();
+    refreshDetail();
+    updateStatusBar();
+}
+
+void HistoryPanel::rebuildTable()
+{
+    tableStale = false;
     const int sortColumn = table->sortColumn();
     const Qt::SortOrder sortOrder = table->header()->sortIndicatorOrder();
+    const QSignalBlocker block(table);
     table->setSortingEnabled(false);
     table->clear();
     int rank = 1;
-    for (const ShotRecord &record : records) {
+    for (const ShotRecord &record : std::as_const(records)) {
         auto *row = new SortableRow(table);
         row->setText(ColIndex, QString::number(rank));
         row->setData(ColIndex, kSortKeyRole, qint64(rank));
@@ -507,38 +532,31 @@ void HistoryPanel::reload()
     }
     table->setSortingEnabled(true);
     table->sortByColumn(sortColumn, sortOrder);
+    markCurrentRow();
+}
 
-    if (records.isEmpty()) {
-        currentId = -1;
-    } else {
-        if (!listedRecord(currentId))
-            currentId = records.first().id;
-        selectId(currentId);
+void HistoryPanel::markCurrentRow()
+{
+    const QSignalBlocker blockTable(table);
+    for (int i = 0; i < grid->count(); ++i) {
+        if (grid->item(i)->data(Qt::UserRole).toLongLong() == currentId) {
+            grid->setCurrentRow(i);
+            break;
+        }
     }
-    updateViewMode();
-    refreshDetail();
-    updateStatusBar();
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = table->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).toLongLong() == currentId) {
+            table->setCurrentItem(row);
+            break;
+        }
+    }
 }
 
 void HistoryPanel::selectId(qint64 id)
 {
     currentId = id;
-    {
-        const QSignalBlocker blockTable(table);
-        for (int i = 0; i < grid->count(); ++i) {
-            if (grid->item(i)->data(Qt::UserRole).toLongLong() == id) {
-                grid->setCurrentRow(i);
-                break;
-            }
-        }
-        for (int i = 0; i < table->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *row = table->topLevelItem(i);
-            if (row->data(0, Qt::UserRole).toLongLong() == id) {
-                table->setCurrentItem(row);
-                break;
-            }
-        }
-    }
+    markCurrentRow();
     refreshDetail();
     updateStatusBar();
 }

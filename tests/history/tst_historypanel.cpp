@@ -131,6 +131,8 @@ private Q_SLOTS:
         for (const ShotRecord &r : panel.listedRecords())
             gridNames << r.filename;
         QCOMPARE(grid(panel)->count(), expected.size());
+        // The table shows the same list once it is the view.
+        panel.setListMode(true);
         QCOMPARE(table(panel)->topLevelItemCount(), expected.size());
         QStringList tableNames;
         for (int i = 0; i < table(panel)->topLevelItemCount(); ++i)
