@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -53,10 +55,11 @@ private:
     StorageService &store() { return StorageService::instance(); }
 
     // A shot whose file is `name` in the test folder, written as PNG.
-    qint64 addFileShot(const QString &name, const QString &category = {}, const QColor &color = Qt::blue)
+    qint64 addFileShot(const QString &name, const QString &category = {}, const QColor &color = Qt::blue,
+                       QSize size = {40, 30})
     {
         const QString path = m_files.filePath(name);
-        if (!test::writeFile(path, pngBytes(color)))
+        if (!test::writeFile(path, pngBytes(color, size)))
             return -1;
         return store().insertShot(QPixmap(path), path, QFileInfo(name).completeBaseName(), category);
     }
@@ -150,6 +153,35 @@ private Q_SLOTS:
         if (expected.isEmpty())
             QCOMPARE(emptyTitle(panel), search.isEmpty() ? QStringLiteral("这些筛选条件下没有内容")
                                                          : QStringLiteral("没有匹配「%1」的截图").arg(search));
+    }
+
+    void tableSortsByItsKeys()
+    {
+        const qint64 wide = addFileShot(QStringLiteral("alpha.png"), {}, Qt::red, {300, 100});
+        const qint64 tall = addFileShot(QStringLiteral("Zeta.png"), {}, Qt::red, {100, 400});
+        // The store writes its names in capitals; these two differ in case.
+        for (const auto &[id, name] : {std::pair{wide, "alpha.png"}, std::pair{tall, "Zeta.png"}}) {
+            QSqlQuery rename(QSqlDatabase::database(StorageService::dbConnectionName()));
+            rename.prepare(QStringLiteral("UPDATE shots SET filename = ? WHERE id = ?"));
+            rename.addBindValue(QString::fromLatin1(name));
+            rename.addBindValue(id);
+            QVERIFY(rename.exec());
+        }
+        HistoryPanel panel;
+        panel.setListMode(true);
+        QTreeWidget *t = table(panel);
+        auto firstId = [t] { return t->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(); };
+        // 30000 pixels before 40000, although 300 is wider.
+        t->sortByColumn(HistoryPanel::ColDim, Qt::AscendingOrder);
+        QCOMPARE(firstId(), wide);
+        // File names by code units: upper-case Z before lower-case a.
+        t->sortByColumn(HistoryPanel::ColName, Qt::AscendingOrder);
+        QCOMPARE(firstId(), tall);
+        // A reload keeps the table's sort.
+        t->sortByColumn(HistoryPanel::ColDim, Qt::DescendingOrder);
+        panel.reload();
+        QCOMPARE(t->sortColumn(), int(HistoryPanel::ColDim));
+        QCOMPARE(firstId(), tall);
     }
 
     void groupHeaderShortensLongSearches()
