@@ -8,6 +8,7 @@
 
 #include "history/searchtext.h"
 #include "history/storageservice.h"
+#include "shotrows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -192,37 +193,8 @@ struct SearchFixture {
 
     SearchFixture()
     {
-        QSqlDatabase d = QSqlDatabase::database(StorageService::dbConnectionName());
-        QSqlQuery(d).exec(QStringLiteral("DELETE FROM shots"));
-        QSqlQuery(d).exec(QStringLiteral("DELETE FROM shot_search"));
-        d.transaction();
-        QSqlQuery shot(d);
-        shot.prepare(QStringLiteral("INSERT INTO shots (id, filename, path, width, height, size_bytes, format, "
-                                    "sha256, ocr_text, created_at, category) VALUES (?, ?, ?, 1920, 1080, ?, 'png', "
-                                    "?, ?, ?, 'screenshot')"));
-        QSqlQuery search(d);
-        search.prepare(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, ?)"));
-        std::mt19937 rng(42);
         OcrTextGenerator ocrTexts;
-        const QDateTime start = QDateTime::currentDateTime().addDays(-700);
-        for (int i = 1; i <= kShots; ++i) {
-            const QDateTime at = start.addSecs(qint64(i) * 600);
-            const QString name = QStringLiteral("Vorpix_%1_%2.png").arg(at.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"))).arg(i);
-            const QString ocr = ocrTexts.next();
-            shot.addBindValue(i);
-            shot.addBindValue(name);
-            shot.addBindValue(QString(QStringLiteral("/data/thumbnails/") + name));
-            shot.addBindValue(300000 + int(rng() % 500000));
-            shot.addBindValue(QString(64, u'a'));
-            shot.addBindValue(ocr);
-            shot.addBindValue(at);
-            shot.exec();
-            search.addBindValue(i);
-            search.addBindValue(searchtext::searchableText(name));
-            search.addBindValue(searchtext::searchableText(ocr));
-            search.exec();
-        }
-        d.commit();
+        bench::insertShotRows(kShots, [&ocrTexts](int) { return ocrTexts.next(); });
     }
 };
 

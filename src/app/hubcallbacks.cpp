@@ -1,6 +1,7 @@
 #include "app/hubcallbacks.h"
 
 #include "app/appcallbacks.h"
+#include "app/decodepool.h"
 #include "capture/automationarmer.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -10,37 +11,43 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
+#include <QPixmapCache>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix::app {
 
 namespace {
 
-QPixmap coverThumbnail(const QString &path)
+constexpr QSize kCoverSize(296, 222);
+
+// Any thread.
+QImage coverImage(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid())
-        reader.setScaledSize(size.scaled(QSize(296, 222), Qt::KeepAspectRatioByExpanding));
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+        reader.setScaledSize(size.scaled(kCoverSize, Qt::KeepAspectRatioByExpanding));
+    return reader.read();
 }
 
-} // namespace
-
-QString recentAgeText(qint64 seconds)
+QString coverCacheKey(const QString &source)
 {
-    if (seconds <= 59)
-        return QObject::tr("刚刚");
-    if (seconds <= 3599)
-        return QObject::tr("%1 分钟前").arg(seconds / 60);
-    if (seconds <= 86399)
-        return QObject::tr("%1 小时前").arg(seconds / 3600);
-    return QObject::tr("%1 天前").arg(seconds / 86400);
+    return QStringLiteral("hubcover_") + source;
 }
 
-ControlCenter::RecentItem recentItemFor(const ShotRecord &shot, const QDateTime &now)
+// The file a recent card's picture comes from: the internal copy for videos and
+// files that are gone.
+QString coverSourceFor(const ShotRecord &shot)
+{
+    return isVideoFile(shot.path) || !QFileInfo::exists(shot.path) ? StorageService::internalCopyPath(shot.filename)
+                                                                    : shot.path;
+}
+
+ControlCenter::RecentItem recentItemWithoutPicture(const ShotRecord &shot, const QDateTime &now)
 {
     ControlCenter::RecentItem item;
     item.path = shot.path;
@@ -57,9 +64,31 @@ ControlCenter::RecentItem recentItemFor(const ShotRecord &shot, const QDateTime 
         item.tagText = QObject::tr("已收藏");
         item.tag = ControlCenter::TagKind::Favorite;
     }
-    const QString source = isVideoFile(shot.path) || !file.exists() ? StorageService::internalCopyPath(shot.filename)
-                                                                      : shot.path;
-    item.thumbnail = coverThumbnail(source);
+    return item;
+}
+
+// Counts the summary refreshes, so that pictures decoded for an older one are dropped.
+int g_recentGeneration = 0;
+
+} // namespace
+
+QString recentAgeText(qint64 seconds)
+{
+    if (seconds <= 59)
+        return QObject::tr("刚刚");
+    if (seconds <= 3599)
+        return QObject::tr("%1 分钟前").arg(seconds / 60);
+    if (seconds <= 86399)
+        return QObject::tr("%1 小时前").arg(seconds / 3600);
+    return QObject::tr("%1 天前").arg(seconds / 86400);
+}
+
+ControlCenter::RecentItem recentItemFor(const ShotRecord &shot, const QDateTime &now)
+{
+    ControlCenter::RecentItem item = recentItemWithoutPicture(shot, now);
+    const QImage image = coverImage(coverSourceFor(shot));
+    if (!image.isNull())
+        item.thumbnail = QPixmap::fromImage(image);
     return item;
 }
 
@@ -76,10 +105,47 @@ void refreshHubSummaries(PinManager *pins)
     HistoryFilter filter;
     filter.limit = 6;
     const QDateTime now = QDateTime::currentDateTime();
+    // Pictures already decoded come from the pixmap cache; the others are read on the
+    // thread pool, so a history change never decodes files on the GUI thread.
     QList<ControlCenter::RecentItem> items;
-    for (const ShotRecord &shot : store.listShots(filter))
-        items.append(recentItemFor(shot, now));
+    QStringList missing;
+    QList<int> missingAt;
+    for (const ShotRecord &shot : store.listShots(filter)) {
+        ControlCenter::RecentItem item = recentItemWithoutPicture(shot, now);
+        const QString source = coverSourceFor(shot);
+        if (!QPixmapCache::find(coverCacheKey(source), &item.thumbnail)) {
+            missing.append(source);
+            missingAt.append(int(items.size()));
+        }
+        items.append(item);
+    }
     hub->setRecentItems(items);
+    const int generation = ++g_recentGeneration;
+    if (!missing.isEmpty()) {
+        auto *watcher = new QFutureWatcher<QList<QImage>>(hub);
+        QObject::connect(watcher, &QFutureWatcher<QList<QImage>>::finished, hub,
+                         [watcher, generation, items, missing, missingAt]() mutable {
+                             const QList<QImage> images = watcher->result();
+                             watcher->deleteLater();
+                             ControlCenter *target = hubGuard;
+                             if (!target || generation != g_recentGeneration)
+                                 return;
+                             for (int i = 0; i < images.size(); ++i) {
+                                 if (images[i].isNull())
+                                     continue;
+                                 const QPixmap picture = QPixmap::fromImage(images[i]);
+                                 QPixmapCache::insert(coverCacheKey(missing[i]), picture);
+                                 items[missingAt[i]].thumbnail = picture;
+                             }
+                             target->setRecentItems(items);
+                         });
+        watcher->setFuture(QtConcurrent::run(imageDecodePool(), [missing] {
+            QList<QImage> images;
+            for (const QString &source : missing)
+                images.append(coverImage(source));
+            return images;
+        }));
+    }
     const AutomationArmer &armer = AutomationArmer::instance();
     hub->setAutomationState(armer.isArmed(), armer.remainingSecs());
     // The MCP client check and the hidden desktop arrive with their subsystems; until

@@ -233,6 +233,7 @@ int qMain(int argc, char **argv)
     hubDeps.refreshSummaries = [pinManager] { app::refreshHubSummaries(pinManager); };
     hubDeps.applyCloseAction = &app::applyHubCloseAction;
     hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
+    hubDeps.openEditor = [wiring](const QPixmap &image) { wiring->openEditorWith(image); };
     app::installHubCallbacks(hubDeps);
 
     // Images and videos opened from the hub, the history, the command line and later

@@ -102,9 +102,11 @@ bool deleteRowAndCopy(qint64 id, const QString &filename, const QString &path)
 
 bool deleteShotRow(qint64 id)
 {
+    // A shot that is not there is not reported as deleted.
     QSqlQuery read(db());
-    const bool found = run(read, QStringLiteral("SELECT path, filename FROM shots WHERE id = ?"), {id}) && read.next();
-    return deleteRowAndCopy(id, found ? read.value(1).toString() : QString(), found ? read.value(0).toString() : QString());
+    if (!run(read, QStringLiteral("SELECT path, filename FROM shots WHERE id = ?"), {id}) || !read.next())
+        return false;
+    return deleteRowAndCopy(id, read.value(1).toString(), read.value(0).toString());
 }
 
 } // namespace

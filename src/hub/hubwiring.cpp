@@ -5,6 +5,7 @@
 #include "capture/capturemanager.h"
 #include "capture/hotkeyservice.h"
 #include "config/configmanager.h"
+#include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hotkeytable.h"
@@ -163,6 +164,36 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
     syncPinsPage(pins);
 }
 
+void wireHistoryPage(ControlCenter *hub, const HubDeps &deps)
+{
+    auto *page = new HistoryPanel;
+    hubHistoryPanel = page;
+    QObject::connect(page, &HistoryPanel::openInViewerRequested, page, [](const QList<QString> &paths, int index) {
+        if (sOpenPlaylistInViewer)
+            sOpenPlaylistInViewer(paths, index);
+    });
+    QObject::connect(page, &HistoryPanel::playVideoRequested, page, [](const QString &path, int fps) {
+        if (g_openVideoPlayer)
+            g_openVideoPlayer(path, fps);
+    });
+    QObject::connect(page, &HistoryPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
+    QObject::connect(page, &HistoryPanel::capacitySettingsRequested, page, [open = deps.openSettingsTab] {
+        if (open)
+            open(5);
+    });
+    QObject::connect(page, &HistoryPanel::pinImageRequested, page,
+                     [pins = QPointer<PinManager>(deps.pinManager)](const QPixmap &image, const QString &path) {
+                         if (pins)
+                             pins->createPin(image, QCoreApplication::translate("vorpix::HubWiring", "历史"), path);
+                     });
+    QObject::connect(page, &HistoryPanel::editImageRequested, page, [edit = deps.openEditor](const QPixmap &image) {
+        if (edit)
+            edit(image);
+    });
+    page->setEmbedded(true);
+    hub->setPageWidget(ControlCenter::Page::History, page);
+}
+
 void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
 {
     AutomationArmer &armer = AutomationArmer::instance();
@@ -212,9 +243,9 @@ void ensureControlCenter(const HubDeps &deps)
         hubGuard = hub;
         // The update badge joins the title bar with the update service.
         connectHubRequests(hub, deps);
-        // The history, workflow, MCP, sandbox, recording and settings pages are
-        // installed here as their subsystems arrive; until then each shows its
-        // placeholder.
+        wireHistoryPage(hub, deps);
+        // The workflow, MCP, sandbox, recording and settings pages are installed here
+        // as their subsystems arrive; until then each shows its placeholder.
         wirePinsPage(hub, deps);
         connectServiceSignals(hub, deps);
     }

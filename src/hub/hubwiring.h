@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPixmap;
 class QWidget;
 
 namespace vorpix {
@@ -30,6 +31,8 @@ struct HubDeps {
     std::function<void()> refreshSummaries;
     std::function<void()> applyCloseAction;
     std::function<void()> pinFromClipboard;
+    // A new editor window on an image (the history page's "edit").
+    std::function<void(const QPixmap &image)> openEditor;
 };
 
 // The hub window and its pages while they live; empty otherwise. GUI thread.

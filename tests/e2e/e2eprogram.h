@@ -10,8 +10,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -59,6 +61,19 @@ inline bool keyboardHeldElsewhere()
     }
     std::free(r);
     return held;
+}
+
+// A window's frame on screen, as xdotool reports it; empty when it cannot.
+inline QRect windowGeometry(const QString &id)
+{
+    QByteArray out;
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &out))
+        return {};
+    QHash<QString, int> v;
+    for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts))
+        v.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
+                 v.value(QStringLiteral("HEIGHT")));
 }
 
 // The real program, in a home of its own.

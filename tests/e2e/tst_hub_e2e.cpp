@@ -22,18 +22,6 @@ QStringList hubWindows()
     return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QRect windowGeometry(const QString &id)
-{
-    QByteArray out;
-    if (!test::xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &out))
-        return {};
-    QHash<QString, int> v;
-    for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts))
-        v.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-    return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
-                 v.value(QStringLiteral("HEIGHT")));
-}
-
 bool openTrayMenu()
 {
     QPoint icon;
@@ -64,7 +52,7 @@ private Q_SLOTS:
 
         // Hidden again (its close button hides it), then a later start asks for the
         // settings at the pins tab: the same window comes forward on the settings page.
-        const QRect frame = windowGeometry(hub);
+        const QRect frame = test::windowGeometry(hub);
         QVERIFY(test::xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 22),
                                QString::number(frame.top() + 28)}));
         QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
@@ -110,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
         QVERIFY(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 5000));
-        const QRect hub = windowGeometry(hubWindows().first());
+        const QRect hub = test::windowGeometry(hubWindows().first());
         QVERIFY(hub.width() > 600);
 
         const QString shot = vorpix.home.filePath(QStringLiteral("screen.png"));

@@ -266,19 +266,22 @@ private Q_SLOTS:
         QCOMPARE(store->allTags(), QStringList({"Work", "work"}));
     }
 
-    void deletingSignalsOnceAndCountsStatements()
+    void deletingSignalsOnceAndCountsOnlyRealDeletions()
     {
         FreshStore store;
         const qint64 a = addShot(*store);
         const qint64 b = addShot(*store);
         QSignalSpy changed(&*store, &StorageService::historyChanged);
-        QVERIFY(store->deleteShot(987654));
+        // A missing id is not reported as deleted and changes nothing.
+        QVERIFY(!store->deleteShot(987654));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(store->deleteShots({a, 987655, b}), 2);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(store->deleteShots({a, 987655, b}), 3);
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(store->deleteShots({987656}), 0);
+        QCOMPARE(changed.count(), 1);
         QCOMPARE(store->totalCount(), 0);
         QCOMPARE(store->deleteShots({}), 0);
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.count(), 1);
     }
 
     void referencedPathsAreExact()

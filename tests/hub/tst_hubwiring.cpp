@@ -3,6 +3,7 @@
 // the pin manager and the stored sessions, and the process-wide callbacks.
 #include "app/appcallbacks.h"
 #include "app/hubcallbacks.h"
+#include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
@@ -40,6 +41,7 @@ private:
     app::HubDeps m_deps;
     int m_refreshes = 0;
     QList<int> m_settingsTabs;
+    QList<QSize> m_edited;
 
     QString writeShot(const QString &name, const QColor &colour)
     {
@@ -68,6 +70,7 @@ private Q_SLOTS:
         };
         m_deps.applyCloseAction = &app::applyHubCloseAction;
         m_deps.pinFromClipboard = [] {};
+        m_deps.openEditor = [this](const QPixmap &image) { m_edited << image.size(); };
         app::installHubCallbacks(m_deps);
     }
 
@@ -103,6 +106,35 @@ private Q_SLOTS:
         for (QWidget *w : QApplication::topLevelWidgets())
             hubs += qobject_cast<ControlCenter *>(w) ? 1 : 0;
         QCOMPARE(hubs, 1);
+    }
+
+    // The history page is the library, embedded; its requests reach the pins, the
+    // editor and the settings, and its summary the status bar.
+    void historyPageIsTheLibrary()
+    {
+        ControlCenter *hub = app::hubGuard;
+        QVERIFY(hub);
+        auto *page = qobject_cast<HistoryPanel *>(app::hubHistoryPanel.data());
+        QVERIFY(page);
+        QCOMPARE(hub->pageWidget(Page::History), page);
+        QVERIFY(page->isEmbedded());
+        QVERIFY(!page->findChild<QFrame *>(QStringLiteral("HistoryTitleBar"))->isVisibleTo(page));
+
+        const int pinsBefore = int(m_pins->livePins().size());
+        Q_EMIT page->pinImageRequested(solid(60, 40, Qt::green), QStringLiteral("/tmp/x.png"));
+        QCOMPARE(int(m_pins->livePins().size()), pinsBefore + 1);
+        delete m_pins->livePins().last();
+        QCOMPARE(int(m_pins->livePins().size()), pinsBefore);
+        Q_EMIT page->editImageRequested(solid(30, 20, Qt::green));
+        QCOMPARE(m_edited.value(0), QSize(30, 20));
+        Q_EMIT page->capacitySettingsRequested();
+        QCOMPARE(m_settingsTabs.last(), 5);
+        hub->showPage(Page::History);
+        Q_EMIT page->summaryChanged(QStringLiteral("共 9 张 · 1.0 MB"));
+        bool shown = false;
+        for (QLabel *label : hub->findChildren<QLabel *>(QStringLiteral("HubStatusText")))
+            shown = shown || label->text() == QStringLiteral("共 9 张 · 1.0 MB");
+        QVERIFY(shown);
     }
 
     void callbacksOpenPages()

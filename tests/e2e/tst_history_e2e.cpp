@@ -1,0 +1,178 @@
+// The history library driven from outside: three captures made with F6, the history
+// hotkey opens the hub at the history page, typed search words leave one shot, its
+// menu copies it to the clipboard as another program reads it and deletes it with
+// its internal copy.
+#include "e2eprogram.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorpix;
+
+namespace {
+
+struct StoredShot {
+    QString filename;
+    QSize size;
+};
+
+QList<StoredShot> storedShots(const QString &db)
+{
+    QList<StoredShot> shots;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-shots"));
+        c.setDatabaseName(db);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (c.open()) {
+            QSqlQuery q(QStringLiteral("SELECT filename, width, height FROM shots ORDER BY id"), c);
+            while (q.next())
+                shots.append({q.value(0).toString(), QSize(q.value(1).toInt(), q.value(2).toInt())});
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e2e-shots"));
+    return shots;
+}
+
+bool waitForCount(test::Program &vorpix, const QByteArray &marker, int count, int ms)
+{
+    return QTest::qWaitFor(
+        [&] {
+            vorpix.process.waitForReadyRead(20);
+            vorpix.out += vorpix.process.readAll();
+            return vorpix.out.count(marker) >= count;
+        },
+        ms);
+}
+
+// The bounding box of the green pixels in `area` of a full screenshot: the probe's
+// colour, also under the tint of a selected tile.
+QRect greenBox(test::Program &vorpix, const QRect &area)
+{
+    const QString shot = vorpix.home.filePath(QStringLiteral("screen.png"));
+    if (vorpix.run({QStringLiteral("--screenshot"), QStringLiteral("full"), shot}) != 0)
+        return {};
+    const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = area.top(); y <= area.bottom() && y < screen.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < screen.width(); ++x)
+            if (const QColor c = screen.pixelColor(x, y); c.green() >= 120 && c.green() - c.red() >= 60
+                                                          && c.green() - c.blue() >= 20)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool rightClickAndKeys(QPoint at, const QStringList &keys)
+{
+    if (!test::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+        || !test::xdotool({QStringLiteral("click"), QStringLiteral("3")}))
+        return false;
+    QTest::qWait(400); // the menu maps and takes the keyboard
+    return test::xdotool(QStringList{QStringLiteral("key")} + keys);
+}
+
+} // namespace
+
+class TestHistoryE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void searchCopyAndDeleteFromTheLibrary()
+    {
+        const QColor colour(0x30, 0xa0, 0x50);
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), colour.name()});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+
+        // Three captures of different sizes inside the probe's window.
+        const QList<QPair<QPoint, QPoint>> drags = {{{350, 250}, {550, 350}},
+                                                    {{320, 220}, {420, 300}},
+                                                    {{400, 260}, {640, 440}}};
+        for (int i = 0; i < drags.size(); ++i) {
+            QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+            QVERIFY2(waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", i + 1, 10000), vorpix.out.constData());
+            QTest::qWait(700); // the window manager maps and activates the overlay
+            QVERIFY(test::dragWithXdotool(drags[i].first, drags[i].second));
+            QTest::qWait(200);
+            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i + 1; }, 10000), vorpix.out.constData());
+        }
+        const QList<StoredShot> shots = storedShots(db);
+        QCOMPARE(shots.size(), 3);
+        // The first shot's time of day and milliseconds, a word only its file name holds.
+        const QRegularExpressionMatch stamp =
+            QRegularExpression(QStringLiteral("_(\\d{6}_\\d{3})\\.")).match(shots.first().filename);
+        QVERIFY2(stamp.hasMatch(), qPrintable(shots.first().filename));
+        const QString word = stamp.captured(1);
+        for (int i = 1; i < shots.size(); ++i)
+            QVERIFY(!shots[i].filename.contains(word));
+        const QString internalCopy = vorpix.dataDir() + QStringLiteral("/thumbnails/") + shots.first().filename;
+        QVERIFY(QFile::exists(internalCopy));
+
+        // The history hotkey opens the hub at the history page, with the search field
+        // taking what is typed.
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+h")}));
+        QVERIFY2(vorpix.waitFor("Control center · page history", 10000), vorpix.out.constData());
+        QByteArray found;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                      QStringLiteral("^控制中心$")},
+                                     &found)
+                    && !found.trimmed().isEmpty();
+            },
+            5000));
+        const QString hubId = QString::fromUtf8(found).split(u'\n', Qt::SkipEmptyParts).first();
+        const QRect hub = test::windowGeometry(hubId);
+        QVERIFY(hub.width() > 700);
+        QByteArray active;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::xdotool({QStringLiteral("getactivewindow")}, &active) && active.trimmed() == hubId.toLatin1(); },
+            5000));
+        // The list: three tiles side by side, left of the detail pane.
+        const QRect listArea(hub.left(), hub.top(), hub.width() - 340, hub.height());
+        QRect tiles;
+        QVERIFY(QTest::qWaitFor([&] { return (tiles = greenBox(vorpix, listArea)).width() > 400; }, 10000));
+
+        QVERIFY(test::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), word}));
+        QRect tile;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         tile = greenBox(vorpix, listArea);
+                         return tile.isValid() && tile.width() <= 150 && tile.height() <= 100;
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("tiles %1x%2").arg(tile.width()).arg(tile.height())));
+
+        // Its menu's copy puts the first shot on the clipboard, as another program reads it.
+        const QString expected =
+            QStringLiteral("clipboard image %1x%2").arg(shots.first().size.width()).arg(shots.first().size.height());
+        QVERIFY(test::probeClipboardImage(probe, expected) != expected); // the last capture is there now
+        QVERIFY(rightClickAndKeys(tile.center(), {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+        QCOMPARE(test::probeClipboardImage(probe, expected), expected);
+
+        // Its menu's last entry deletes it: the row and the internal copy go, the saved file stays.
+        const int savedFiles = QDir(vorpix.screenshots()).entryList(QDir::Files).size();
+        QVERIFY(rightClickAndKeys(tile.center(), {QStringLiteral("Up"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 2; }, 10000), vorpix.out.constData());
+        const QList<StoredShot> left = storedShots(db);
+        for (const StoredShot &s : left)
+            QVERIFY(s.filename != shots.first().filename);
+        QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(internalCopy); }, 5000));
+        QCOMPARE(QDir(vorpix.screenshots()).entryList(QDir::Files).size(), savedFiles);
+        // Nothing matches the word any more: no tile is left in the list.
+        QVERIFY(QTest::qWaitFor([&] { return !greenBox(vorpix, listArea).isValid(); }, 5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryE2E)
+#include "tst_history_e2e.moc"
