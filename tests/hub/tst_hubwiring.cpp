@@ -261,9 +261,9 @@ private Q_SLOTS:
         QCOMPARE(hub->findChildren<QLabel *>(QStringLiteral("HubStatusText")).at(2)->text(),
                  QStringLiteral("2 个钉图在桌面上"));
 
-        // Saving stores one session per pin; the page shows them.
+        // Saving stores one session per pin (written on the pool); the page shows them.
         Q_EMIT page->saveLayoutRequested();
-        QCOMPARE(StorageService::instance().pinSessionStats().count, 2);
+        QTRY_COMPARE(StorageService::instance().pinSessionStats().count, 2);
         auto *path = page->findChild<QLabel *>(QStringLiteral("PinSessionPath"));
         QVERIFY(path->text().endsWith(QStringLiteral("→ pinned_sessions")));
 
