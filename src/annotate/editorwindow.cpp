@@ -1,5 +1,7 @@
 #include "annotate/editorwindow.h"
 
+#include "pins/imageprinter.h"
+
 #include "annotate/floatingtoolbar.h"
 #include "annotate/shaperender.h"
 #include "annotate/thumbnailstrip.h"
@@ -1083,6 +1085,23 @@ void EditorWindow::doCopyToClipboard()
     ToastNotification::notify(tr("Vorpix · 已复制"), tr("带标注图已复制到剪贴板"), 3500);
 }
 
+void EditorWindow::doPrint()
+{
+    commitTextEditor();
+    ImagePrinter::Job job;
+    job.pixmap = composeResult();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    if (!m_filePath.isEmpty()) {
+        const QFileInfo info(m_filePath);
+        job.documentName = info.completeBaseName();
+        job.directory = info.absolutePath();
+    } else {
+        job.documentName = QStringLiteral("Vorpix_Editor_%1").arg(stamp);
+        job.directory = ConfigManager::instance().saveDirFor(ConfigManager::Annotated);
+    }
+    ImagePrinter::print(this, job);
+}
+
 void EditorWindow::doPin()
 {
     commitTextEditor();
@@ -1499,6 +1518,7 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
         case Qt::Key_O: doOpenFile(); return;
         case Qt::Key_R: rotateBy(90); return;
         case Qt::Key_S: doSaveAs(); return;
+        case Qt::Key_P: doPrint(); return;
         case Qt::Key_Z:
             if (event->modifiers() & Qt::ShiftModifier)
                 redo();
@@ -2188,6 +2208,7 @@ QMenu *EditorWindow::buildContextMenu()
     }
     add(IconFactory::Copy, tr("复制到剪贴板"), [this] { doCopyToClipboard(); });
     add(IconFactory::Save, tr("另存为…"), [this] { doSaveAs(); });
+    add(IconFactory::Printer, tr("打印…"), [this] { doPrint(); });
     add(IconFactory::Pin, tr("钉到桌面"), [this] { doPin(); });
     if (!m_filePath.isEmpty()) {
         menu->addSeparator();

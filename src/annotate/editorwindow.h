@@ -129,6 +129,7 @@ public:
     void doSaveAs();
     bool saveTo(const QString &path, QString *error = nullptr);
     void doCopyToClipboard();
+    void doPrint();
     void doPin();
     void rotateBy(int degrees);
 

@@ -1,6 +1,7 @@
 #include "annotate/editorwindow.h"
 #include "annotate/floatingtoolbar.h"
 #include "annotate/thumbnailstrip.h"
+#include "pins/imageprinter.h"
 #include "../widgets/widgettest.h"
 
 #include <QClipboard>
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -508,6 +511,41 @@ private Q_SLOTS:
         QCOMPARE(s.p1, QPoint(150, 120));
         QCOMPARE(s.p2, QPoint(200, 180));
         QCOMPARE(w->commands().index(), 2);
+    }
+
+    // Ctrl+P and the menu's "打印…" print the annotated result through the one image
+    // printer, named after the file; here Qt's print-to-file writes the PDF.
+    void printsTheResult()
+    {
+        QTemporaryDir dir(homeTemplate());
+        const QString shot = writeImage(dir.path(), QStringLiteral("shot.png"), QSize(300, 120));
+        QPointer<EditorWindow> w = openEditor(shot);
+        QVERIFY(w);
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        const ImagePrinter::PrintDialog systemDialog = ImagePrinter::printDialog;
+        auto restore = qScopeGuard([&] { ImagePrinter::printDialog = systemDialog; });
+        QString documentName;
+        ImagePrinter::printDialog = [&](QPrinter *printer, QWidget *) {
+            documentName = printer->docName();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return true;
+        };
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(documentName, QStringLiteral("shot"));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("Pages:           1")), qPrintable(out));
+
+        bool printed = false;
+        ImagePrinter::printDialog = [&](QPrinter *, QWidget *) { return printed = true, false; };
+        std::unique_ptr<QMenu> menu(w->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("打印…"))
+                a->trigger();
+        QVERIFY(printed);
     }
 
     void contextMenuFollowsState()
