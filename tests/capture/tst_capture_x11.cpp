@@ -3,6 +3,7 @@
 // services: another program finds the image on the clipboard, the file lies in the
 // screenshot folder under the name template, the history gains one row and the
 // thumbnail toast shows.
+#include "app/windowpicker.h"
 #include "capture/capturemanager.h"
 #include "config/configmanager.h"
 #include "desktop/winquery.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -134,6 +137,53 @@ private Q_SLOTS:
         QVERIFY(historyId > 0);
         QCOMPARE(StorageService::instance().totalCount(), rows + 1);
         QCOMPARE(ToastNotification::current()->title(), QStringLiteral("Vorpix · window"));
+    }
+
+    // The window picker lists another program's window; filtering by its title and
+    // choosing it captures that window, even under another one, into the pipeline.
+    void pickedWindowOfAnotherProgram()
+    {
+        test::ProbeProcess target({QStringLiteral("--caption"), QStringLiteral("Picker target"), QStringLiteral("--rect"),
+                                   QStringLiteral("300,250,420,260"), QStringLiteral("--solid"), QStringLiteral("--colour"),
+                                   QStringLiteral("#30a050")});
+        QVERIFY(target.waitReady());
+        test::ProbeProcess cover({QStringLiteral("--caption"), QStringLiteral("Cover"), QStringLiteral("--rect"),
+                                  QStringLiteral("350,280,200,150"), QStringLiteral("--solid"), QStringLiteral("--colour"),
+                                  QStringLiteral("#101010")});
+        QVERIFY(cover.waitReady());
+        ConfigManager::instance().setNameTemplate(QStringLiteral("%source%_picked"));
+
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        pickAndCaptureWindow(m_capture, nullptr);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qApp->findChild<QMenu *>(QStringLiteral("VxWindowPicker")))
+                    || [&] {
+                           for (QWidget *w : QApplication::topLevelWidgets())
+                               if (w->objectName() == QStringLiteral("VxWindowPicker"))
+                                   menu = qobject_cast<QMenu *>(w);
+                           return menu != nullptr;
+                       }());
+        QLineEdit *filter = menu->findChild<QLineEdit *>();
+        QVERIFY(filter);
+        filter->setText(QStringLiteral("  picker TARGET "));
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Picker target"))
+                entry = a;
+        QVERIFY(entry);
+        QCOMPARE(menu->actions().size(), 3); // the filter, the separator and the one match
+        entry->trigger();
+        menu->close();
+
+        QString path;
+        qint64 historyId = -1;
+        QVERIFY(waitProcessed(spy, &path, &historyId));
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Window_picked.png"));
+        const QImage saved(path);
+        QVERIFY2(saved.width() >= 420 && saved.height() >= 260, qPrintable(QStringLiteral("%1x%2").arg(saved.width()).arg(saved.height())));
+        // The covered middle shows the target's own colour, not the cover's.
+        QCOMPARE(saved.pixelColor(saved.width() / 2, saved.height() / 2), QColor(0x30, 0xa0, 0x50));
+        QVERIFY(historyId > 0);
     }
 };
 
