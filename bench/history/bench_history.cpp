@@ -6,6 +6,7 @@
 //
 // rows/s is the number of shots searched per second (100,000 per query).
 
+#include "../common/storebenchmain.h"
 #include "history/searchtext.h"
 #include "history/storageservice.h"
 #include "shotrows.h"
@@ -288,15 +289,5 @@ BENCHMARK(BM_Sqlite3ShellSearch)->DenseRange(0, 5)->UseManualTime()->Iterations(
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!StorageService::instance().initialize())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runStoreBenchmarks(argc, argv);
 }

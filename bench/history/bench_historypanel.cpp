@@ -8,6 +8,7 @@
 //  - a theme switch with 200 rows shown: the GUI thread's part, and until every tile
 //    has been decoded again on the new background.
 
+#include "../common/storebenchmain.h"
 #include "history/historypanel.h"
 #include "history/searchtext.h"
 #include "history/storageservice.h"
@@ -245,15 +246,5 @@ BENCHMARK(BM_ThemeSwitch200Rows)->Arg(0)->Arg(1)->Iterations(6)->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!StorageService::instance().initialize())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runStoreBenchmarks(argc, argv);
 }

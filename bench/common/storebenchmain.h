@@ -1,0 +1,25 @@
+#pragma once
+
+// The main() of benchmarks that run against a history store: a fresh data folder, the
+// offscreen platform unless another is asked for, the store opened, then the runs.
+#include "history/storageservice.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+inline int runStoreBenchmarks(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!vorpix::StorageService::instance().initialize())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
