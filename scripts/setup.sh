@@ -22,6 +22,8 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji
   # a desktop to run on when none is present, and tools the tests drive it with
   xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
+  # recording: H.264/AAC MP4 through FFmpeg's libraries; ffprobe reads the files back in tests
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # tests and benchmarks
   libgtest-dev libbenchmark-dev sqlite3 hyperfine maim
   # local proxies for the network-proxy tests (HTTP with Basic auth, SOCKS5 with a password)

@@ -1,0 +1,82 @@
+#pragma once
+
+// Helpers of the recording tests: ffprobe's view of a media file, and a file size limit
+// that makes writes fail as on a full disk, for this process only.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace vorpix::test {
+
+// ffprobe's report of the file's streams (with frames counted) and its format, or an
+// empty object when ffprobe cannot read the file.
+inline QJsonObject ffprobe(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+             QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
+             QStringLiteral("-of"), QStringLiteral("json"), path});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+inline QJsonObject probedStream(const QJsonObject &probe, const QString &codecType)
+{
+    for (const QJsonValue &v : probe.value(QStringLiteral("streams")).toArray()) {
+        if (v.toObject().value(QStringLiteral("codec_type")).toString() == codecType)
+            return v.toObject();
+    }
+    return {};
+}
+
+inline double probedDuration(const QJsonObject &probe)
+{
+    return probe.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+}
+
+inline int probedFrames(const QJsonObject &stream)
+{
+    return stream.value(QStringLiteral("nb_read_frames")).toString().toInt();
+}
+
+#define VORPIX_REQUIRE_FFPROBE()                                                                  \
+    do {                                                                                          \
+        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())                  \
+            QFAIL("ffprobe is missing: scripts/setup.sh installs it");                            \
+    } while (0)
+
+// While it lives, files of this process cannot grow beyond `bytes`: writes past it fail
+// with EFBIG, as they would on a full disk.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace vorpix::test
