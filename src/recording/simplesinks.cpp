@@ -26,7 +26,7 @@ public:
         if (!m_encoder->open()) {
             m_encoder.reset();
             if (error)
-                *error = QStringLiteral("无法写入 GIF 文件:") + m_path;
+                *error = QStringLiteral("无法写入 GIF 文件：") + m_path;
             return false;
         }
         return true;
@@ -49,7 +49,7 @@ public:
         const QString reason = m_encoder->writeError();
         m_encoder.reset();
         if (!ok && error)
-            *error = QStringLiteral("写入 GIF 文件失败:%1(%2)").arg(m_path, reason);
+            *error = QStringLiteral("写入 GIF 文件失败：%1（%2）").arg(m_path, reason);
         return ok;
     }
 
@@ -72,7 +72,7 @@ public:
     {
         if (m_dir.isEmpty() || !QFileInfo(m_dir).isDir()) {
             if (error)
-                *error = QStringLiteral("PNG 输出目录不存在:") + m_dir;
+                *error = QStringLiteral("PNG 输出目录不存在：") + m_dir;
             return false;
         }
         m_counter = 0;
@@ -108,7 +108,7 @@ public:
         if (m_failures == 0)
             return true;
         if (error)
-            *error = QStringLiteral("有 %1 帧未能写入 PNG 输出目录:%2").arg(m_failures).arg(m_dir);
+            *error = QStringLiteral("有 %1 帧未能写入 PNG 输出目录：%2").arg(m_failures).arg(m_dir);
         m_failures = 0;
         return false;
     }

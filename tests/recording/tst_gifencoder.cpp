@@ -306,7 +306,7 @@ private slots:
                 sink->writeFrame(noiseFrame(240, 180, i), 100);
             QVERIFY(!sink->close(&error));
         }
-        QVERIFY2(error.startsWith(QStringLiteral("写入 GIF 文件失败:") + path), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("写入 GIF 文件失败：") + path), qPrintable(error));
         QVERIFY(!walkGif(readAll(path)).wellFormed);
     }
 
@@ -317,7 +317,7 @@ private slots:
         std::unique_ptr<VideoSink> sink = makeGifSink(path, 8, 8);
         QString error;
         QVERIFY(!sink->open(&error));
-        QCOMPARE(error, QStringLiteral("无法写入 GIF 文件:") + path);
+        QCOMPARE(error, QStringLiteral("无法写入 GIF 文件：") + path);
         QVERIFY(sink->close(&error));
     }
 };
