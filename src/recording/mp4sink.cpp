@@ -17,7 +17,7 @@ namespace vorpix {
 
 namespace {
 
-QString tr(const char *text)
+QString sinkText(const char *text)
 {
     return QCoreApplication::translate("MfMp4Sink", text);
 }
@@ -42,9 +42,9 @@ public:
             return false;
         };
         if (m_width <= 0 || m_height <= 0 || m_width % 2 || m_height % 2)
-            return fail(tr("MP4 录制要求宽高均为正偶数，当前为 %1×%2").arg(m_width).arg(m_height));
+            return fail(sinkText("MP4 录制要求宽高均为正偶数，当前为 %1×%2").arg(m_width).arg(m_height));
         if (m_width < kMinWidth)
-            return fail(tr("录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。")
+            return fail(sinkText("录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。")
                             .arg(m_width)
                             .arg(m_height)
                             .arg(kMinWidth));
@@ -53,22 +53,22 @@ public:
         m_writer = platform::makeMediaFileWriter();
         platform::MediaStatus rc = m_writer->create(m_path, hardware, true);
         if (rc != 0)
-            return fail(hrFail(tr("创建 MP4 输出「%1」").arg(m_path), rc));
+            return fail(hrFail(sinkText("创建 MP4 输出「%1」").arg(m_path), rc));
         rc = m_writer->addVideoStream(m_width, m_height, m_fps, 1, m_bitrate, &m_videoStream);
         if (rc != 0)
-            return fail(hrFail(tr("添加 H.264 视频流（系统可能缺少 H.264 编码器，如 Windows N 版需装 Media Feature Pack）"), rc));
+            return fail(hrFail(sinkText("添加 H.264 视频流（系统可能缺少 H.264 编码器，如 Windows N 版需装 Media Feature Pack）"), rc));
         rc = m_writer->setVideoInput(m_videoStream, platform::PixelLayout::Rgb32);
         if (rc != 0)
-            return fail(hrFail(tr("配置 RGB32 输入格式"), rc));
+            return fail(hrFail(sinkText("配置 RGB32 输入格式"), rc));
 
         if (m_audioChannels >= 1) {
             rc = m_writer->addAudioStream(m_audioSampleRate, m_audioChannels, 16000, &m_audioStream);
             if (rc != 0) {
-                m_audioError = hrFail(tr("添加 AAC 音频流"), rc);
+                m_audioError = hrFail(sinkText("添加 AAC 音频流"), rc);
             } else {
                 rc = m_writer->setAudioInput(m_audioStream);
                 if (rc != 0)
-                    m_audioError = hrFail(tr("配置 PCM 音频输入格式"), rc);
+                    m_audioError = hrFail(sinkText("配置 PCM 音频输入格式"), rc);
             }
             if (!m_audioError.isEmpty()) {
                 m_audioStream = -1;
@@ -79,7 +79,7 @@ public:
 
         rc = m_writer->beginWriting();
         if (rc != 0)
-            return fail(hrFail(tr("开始写入"), rc));
+            return fail(hrFail(sinkText("开始写入"), rc));
         m_nextTimestamp = 0;
         if (!m_probe) {
             qCInfo(vpService).noquote()
@@ -122,7 +122,7 @@ public:
             if (rc != 0) {
                 ok = false;
                 if (error)
-                    *error = hrFail(tr("收尾 MP4"), rc);
+                    *error = hrFail(sinkText("收尾 MP4"), rc);
             }
         }
         if (!m_probe) {
@@ -149,7 +149,7 @@ public:
             return true;
         }
         if (error)
-            *error = tr("AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道").arg(sampleRate).arg(channels);
+            *error = sinkText("AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道").arg(sampleRate).arg(channels);
         return false;
     }
 
