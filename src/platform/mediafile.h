@@ -81,6 +81,9 @@ public:
     virtual MediaStatus setAudioOutputPcm16(int index, int *sampleRate, int *channels) = 0;
     // The next decoded sample of any stream with an output, in file order.
     virtual MediaStatus readSample(Sample *sample) = 0;
+    // Moves the read position to the key frame at or before `time`; samples read next
+    // may therefore start before it.
+    virtual MediaStatus seek(qint64 time) = 0;
 };
 
 std::unique_ptr<MediaFileReader> makeMediaFileReader();

@@ -129,7 +129,7 @@ public:
             qCInfo(vpService).noquote()
                 << "MfMp4Sink · 收尾 · 写入" << m_framesWritten << "帧 · 丢" << m_framesDropped
                 << "帧 · 音频" << bytesize::forDisplay(m_audioBytes) << "（丢" << m_audioWriteFailures
-                << ")·" << bytesize::forDisplay(QFileInfo(m_path).size());
+                << "）·" << bytesize::forDisplay(QFileInfo(m_path).size());
         }
         m_writer.reset();
         // An unfinished MP4 does not play: it goes, and the failure is reported. Only a

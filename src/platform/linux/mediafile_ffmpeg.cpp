@@ -554,6 +554,23 @@ public:
         }
     }
 
+    MediaStatus seek(qint64 time) override
+    {
+        if (!m_format)
+            return AVERROR(EINVAL);
+        const int rc = av_seek_frame(m_format, -1, av_rescale_q(time, kUnit100ns, AV_TIME_BASE_Q),
+                                     AVSEEK_FLAG_BACKWARD);
+        if (rc < 0)
+            return rc;
+        for (Decoder &d : m_decoders) {
+            if (d.codec)
+                avcodec_flush_buffers(d.codec);
+        }
+        m_ready.clear();
+        m_drained = false;
+        return 0;
+    }
+
 private:
     struct Decoder {
         AVCodecContext *codec = nullptr;
@@ -620,8 +637,10 @@ private:
         s->duration = frameDuration > 0
                           ? av_rescale_q(frameDuration, m_format->streams[s->stream]->time_base, kUnit100ns)
                           : 0;
+        // Decoded RGB32 gets an opaque alpha byte, as QImage::Format_RGB32 expects.
+        const AVPixelFormat outFormat = d.layout == PixelLayout::Rgb32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_NV12;
         d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format),
-                                        f->width, f->height, avFormat(d.layout), SWS_BILINEAR,
+                                        f->width, f->height, outFormat, SWS_BILINEAR,
                                         nullptr, nullptr, nullptr);
         if (!d.scaler)
             return AVERROR(EINVAL);
