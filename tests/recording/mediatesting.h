@@ -3,6 +3,9 @@
 // Helpers of the recording tests: ffprobe's view of a media file, and a file size limit
 // that makes writes fail as on a full disk, for this process only.
 
+#include "recording/mediainterfaces.h"
+
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace vorpix::test {
@@ -54,6 +58,33 @@ inline int probedFrames(const QJsonObject &stream)
         if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())                  \
             QFAIL("ffprobe is missing: scripts/setup.sh installs it");                            \
     } while (0)
+
+// Writes an MP4 of `frames` 320 × 240 frames at `fps`, frame i filled with color(i), with
+// quiet sound at `sampleRate` (mono) unless it is 0.
+inline bool writeColourClip(const QString &path, int frames, int fps, const std::function<QRgb(int)> &color,
+                            int sampleRate)
+{
+    std::unique_ptr<VideoSink> sink = makeMp4Sink(path, 320, 240, fps, 0);
+    if (sampleRate && !sink->audioTrack()->beginAudio(sampleRate, 1, nullptr))
+        return false;
+    if (!sink->open(nullptr))
+        return false;
+    for (int i = 0; i < frames; ++i) {
+        QImage frame(320, 240, QImage::Format_RGB32);
+        frame.fill(color(i));
+        sink->writeFrame(frame, 0); // lasts 1 / fps
+        if (sampleRate)
+            sink->audioTrack()->writeAudio(QByteArray(sampleRate / fps * 2, '\x20'), qint64(i) * 1000000 / fps);
+    }
+    return sink->close(nullptr);
+}
+
+// A file that holds `bytes` and is no media of any kind.
+inline bool writeJunkFile(const QString &path, const QByteArray &bytes = "this is no video")
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 // While it lives, files of this process cannot grow beyond `bytes`: writes past it fail
 // with EFBIG, as they would on a full disk.

@@ -25,25 +25,6 @@ bool near(QRgb a, QRgb b)
     return qAbs(qRed(a) - qRed(b)) <= 10 && qAbs(qGreen(a) - qGreen(b)) <= 10 && qAbs(qBlue(a) - qBlue(b)) <= 10;
 }
 
-// `seconds` of 320 × 240 at 30 fps whose frame i has frameColor(i), with 48 kHz mono
-// sound when asked.
-bool writeClip(const QString &path, int seconds, bool withSound)
-{
-    std::unique_ptr<VideoSink> sink = makeMp4Sink(path, 320, 240, 30, 0);
-    if (withSound && !sink->audioTrack()->beginAudio(48000, 1, nullptr))
-        return false;
-    if (!sink->open(nullptr))
-        return false;
-    for (int i = 0; i < seconds * 30; ++i) {
-        QImage frame(320, 240, QImage::Format_RGB32);
-        frame.fill(frameColor(i));
-        sink->writeFrame(frame, 0);
-        if (withSound)
-            sink->audioTrack()->writeAudio(QByteArray(1600 * 2, '\x30'), qint64(i) * 1000000 / 30);
-    }
-    return sink->close(nullptr);
-}
-
 } // namespace
 
 class TestFrameSources : public QObject
@@ -57,7 +38,7 @@ private slots:
     void initTestCase()
     {
         m_clip = m_dir.filePath("clip.mp4");
-        QVERIFY(writeClip(m_clip, 10, true));
+        QVERIFY(test::writeColourClip(m_clip, 300, 30, frameColor, 48000));
     }
 
     void pngFolderListsOnlyFrames()
@@ -165,10 +146,7 @@ private slots:
     void unreadableVideoGivesNoFrames()
     {
         const QString path = m_dir.filePath("junk.mp4");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("junk");
-        f.close();
+        QVERIFY(test::writeJunkFile(path));
         test::MessageCapture log;
         std::unique_ptr<TrimFrameSource> source = makeVideoFrameSource(path, 30);
         QCOMPARE(source->frameCount(), 0);
@@ -204,7 +182,7 @@ private slots:
     void fileWithoutSoundIsSilent()
     {
         const QString path = m_dir.filePath("mute.mp4");
-        QVERIFY(writeClip(path, 1, false));
+        QVERIFY(test::writeColourClip(path, 30, 30, frameColor, 0));
         std::unique_ptr<TrimAudioSource> audio = makeTrimAudioSource(path, 30);
         QVERIFY(!audio->isValid());
         QCOMPARE(audio->sampleRate(), 0);

@@ -20,23 +20,6 @@ QRgb frameColor(int i)
     return qRgb((i % 10) * 25, (i / 10) * 25, 60);
 }
 
-bool writeClip(const QString &path, int seconds, bool withSound)
-{
-    std::unique_ptr<VideoSink> sink = makeMp4Sink(path, 320, 240, kFps, 0);
-    if (withSound && !sink->audioTrack()->beginAudio(48000, 1, nullptr))
-        return false;
-    if (!sink->open(nullptr))
-        return false;
-    for (int i = 0; i < seconds * kFps; ++i) {
-        QImage frame(320, 240, QImage::Format_RGB32);
-        frame.fill(frameColor(i));
-        sink->writeFrame(frame, 1000 / kFps);
-        if (withSound)
-            sink->audioTrack()->writeAudio(QByteArray(4800 * 2, '\x20'), qint64(i) * 100000);
-    }
-    return sink->close(nullptr);
-}
-
 // The centre pixel of the first frame that starts at or after `seconds`, decoded by the
 // ffmpeg program.
 QRgb colorAt(const QString &path, double seconds)
@@ -69,7 +52,7 @@ private slots:
     {
         VORPIX_REQUIRE_FFPROBE();
         m_clip = m_dir.filePath("ten.mp4");
-        QVERIFY(writeClip(m_clip, 10, true));
+        QVERIFY(test::writeColourClip(m_clip, 10 * kFps, kFps, frameColor, 48000));
     }
 
     void keptRangesJoinWithoutGaps()
@@ -134,7 +117,7 @@ private slots:
     void silentSourceGivesSilentOutput()
     {
         const QString source = m_dir.filePath("mute.mp4");
-        QVERIFY(writeClip(source, 3, false));
+        QVERIFY(test::writeColourClip(source, 3 * kFps, kFps, frameColor, 0));
         const QString out = m_dir.filePath("mute-cut.mp4");
         QString error;
         QVERIFY2(trimVideo(source, out, {{1000000, 2000000}}, {}, {}, &error), qPrintable(error));
@@ -146,10 +129,7 @@ private slots:
     void unreadableSourceNamesTheStep()
     {
         const QString source = m_dir.filePath("not-a-video.mp4");
-        QFile f(source);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("this is no video");
-        f.close();
+        QVERIFY(test::writeJunkFile(source));
         const QString out = m_dir.filePath("never.mp4");
         QString error;
         QVERIFY(!trimVideo(source, out, {{0, 1000000}}, {}, {}, &error));
