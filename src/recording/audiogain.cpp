@@ -14,6 +14,14 @@ constexpr double kMaxAutoGain = 31.62;
 constexpr double kMaxDb = 30.0;
 } // namespace
 
+int pcm16Peak(const QByteArray &pcm)
+{
+    int peak = 0;
+    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
+        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(pcm.constData() + i))));
+    return peak;
+}
+
 void AudioGain::setManualDb(double db)
 {
     if (std::isnan(db)) {
@@ -40,10 +48,7 @@ void AudioGain::process(QByteArray &pcm)
     const qsizetype samples = pcm.size() / 2;
     auto sampleAt = [data](qsizetype i) { return qFromLittleEndian<qint16>(data + 2 * i); };
 
-    int peakAbs = 0;
-    for (qsizetype i = 0; i < samples; ++i)
-        peakAbs = std::max(peakAbs, std::abs(int(sampleAt(i))));
-    const double peak = peakAbs / 32767.0;
+    const double peak = pcm16Peak(pcm) / 32767.0;
 
     double gain = manualGain;
     if (mode == Auto) {

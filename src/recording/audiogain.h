@@ -26,4 +26,7 @@ public:
     void process(QByteArray &pcm);
 };
 
+// The largest absolute sample of a block of 16-bit little-endian PCM.
+int pcm16Peak(const QByteArray &pcm);
+
 } // namespace vorpix

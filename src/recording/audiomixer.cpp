@@ -1,5 +1,7 @@
 #include "recording/audiomixer.h"
 
+#include "recording/audiogain.h"
+
 #include "app/logger.h"
 
 #include <QCoreApplication>
@@ -17,14 +19,6 @@ namespace {
 bool usable(const AudioFormat &f)
 {
     return f.sampleRate > 0 && f.channels > 0;
-}
-
-int peakOf(const QByteArray &pcm)
-{
-    int peak = 0;
-    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
-        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(pcm.constData() + i))));
-    return peak;
 }
 
 } // namespace
@@ -239,7 +233,7 @@ private:
     // from the two threads never overlap and their timestamps only grow.
     void handle(int input, const QByteArray &pcm, qint64 timestampUs)
     {
-        const int inputPeak = peakOf(pcm);
+        const int inputPeak = pcm16Peak(pcm);
         if (inputPeak > 500 && !m_heardInput[input].exchange(true))
             qCInfo(vpService).noquote() << "AudioMixer · 输入有声音 · 第" << input << "路 · 峰值 =" << inputPeak;
         QMutexLocker lock(&m_mutex);
@@ -249,7 +243,7 @@ private:
         const QByteArray out = m_mixer->push(input, pcm, timestampUs, &timestamp);
         if (out.isEmpty())
             return;
-        const int peak = peakOf(out);
+        const int peak = pcm16Peak(out);
         if (peak > 500 && !m_heardOutput.exchange(true))
             qCInfo(vpService).noquote() << "AudioMixer · 混音输出有声音 · 峰值 =" << peak;
         if (m_onPcm)

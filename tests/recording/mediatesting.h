@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
+#include <QtEndian>
 
 #include <csignal>
 #include <functional>
@@ -84,6 +85,23 @@ inline bool writeJunkFile(const QString &path, const QByteArray &bytes = "this i
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// 16-bit little-endian PCM of these samples, and back.
+inline QByteArray pcmOf(const QList<int> &samples)
+{
+    QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples.size(); ++i)
+        qToLittleEndian(qint16(samples[i]), bytes.data() + 2 * i);
+    return bytes;
+}
+
+inline QList<int> samplesOf(const QByteArray &bytes)
+{
+    QList<int> out;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        out.append(qFromLittleEndian<qint16>(bytes.constData() + i));
+    return out;
 }
 
 // While it lives, files of this process cannot grow beyond `bytes`: writes past it fail

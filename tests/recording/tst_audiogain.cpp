@@ -1,31 +1,13 @@
 #include "recording/audiogain.h"
 
+#include "mediatesting.h"
+
 #include <QTest>
 #include <QtEndian>
 
 #include <cmath>
 
 using namespace vorpix;
-
-namespace {
-
-QByteArray pcm(const QList<int> &samples)
-{
-    QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
-    for (int i = 0; i < samples.size(); ++i)
-        qToLittleEndian(qint16(samples[i]), bytes.data() + 2 * i);
-    return bytes;
-}
-
-QList<int> samples(const QByteArray &bytes)
-{
-    QList<int> out;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        out.append(qFromLittleEndian<qint16>(bytes.constData() + i));
-    return out;
-}
-
-} // namespace
 
 class TestAudioGain : public QObject
 {
@@ -36,23 +18,23 @@ private slots:
     {
         AudioGain gain;
         QCOMPARE(gain.currentDb(), 0.0);
-        QByteArray quarter = pcm({8192, -4000, 100}); // peak 0.25: target 2.0
+        QByteArray quarter = test::pcmOf({8192, -4000, 100}); // peak 0.25: target 2.0
         gain.process(quarter);
         QVERIFY(qAbs(gain.autoGain - 1.02) < 1e-5);
         // Scaled by just under 1.02 and truncated toward zero.
-        QCOMPARE(samples(quarter), (QList<int>{8355, -4079, 101}));
+        QCOMPARE(test::samplesOf(quarter), (QList<int>{8355, -4079, 101}));
 
         gain.autoGain = 10;
-        QByteArray full = pcm({32767, 0});
+        QByteArray full = test::pcmOf({32767, 0});
         gain.process(full);
         QVERIFY(qAbs(gain.autoGain - 3.7) < 1e-9);
-        QCOMPARE(samples(full).first(), 29195);
+        QCOMPARE(test::samplesOf(full).first(), 29195);
         QVERIFY(gain.limited);
 
-        QByteArray silence = pcm({5, -3, 0});
+        QByteArray silence = test::pcmOf({5, -3, 0});
         gain.process(silence);
         QVERIFY(qAbs(gain.autoGain - 3.7) < 1e-9);
-        QCOMPARE(samples(silence), (QList<int>{18, -11, 0}));
+        QCOMPARE(test::samplesOf(silence), (QList<int>{18, -11, 0}));
     }
 
     void manualGain_data()
@@ -77,9 +59,9 @@ private slots:
         AudioGain gain;
         gain.mode = AudioGain::Manual;
         gain.setManualDb(db);
-        QByteArray block = pcm(in);
+        QByteArray block = test::pcmOf(in);
         gain.process(block);
-        QCOMPARE(samples(block), out);
+        QCOMPARE(test::samplesOf(block), out);
         QCOMPARE(gain.limited, limited);
     }
 
@@ -88,17 +70,17 @@ private slots:
         AudioGain gain;
         gain.mode = AudioGain::Off;
         gain.setManualDb(12);
-        QByteArray block = pcm({1000});
+        QByteArray block = test::pcmOf({1000});
         gain.process(block);
-        QCOMPARE(samples(block), QList<int>{1000});
+        QCOMPARE(test::samplesOf(block), QList<int>{1000});
         QCOMPARE(gain.currentDb(), 0.0);
 
         gain.mode = AudioGain::Manual;
         QVERIFY(qAbs(gain.currentDb() - 12) < 1e-9);
-        QByteArray odd = pcm({1000}) + QByteArray(1, '\x7f');
+        QByteArray odd = test::pcmOf({1000}) + QByteArray(1, '\x7f');
         gain.process(odd);
         QCOMPARE(odd.back(), '\x7f');
-        QVERIFY(samples(odd).first() > 3900);
+        QVERIFY(test::samplesOf(odd).first() > 3900);
     }
 };
 

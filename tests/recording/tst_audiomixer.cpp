@@ -2,6 +2,8 @@
 
 #include "testsupport.h"
 
+#include "mediatesting.h"
+
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
@@ -11,22 +13,6 @@
 using namespace vorpix;
 
 namespace {
-
-QByteArray pcm(const QList<int> &samples)
-{
-    QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
-    for (int i = 0; i < samples.size(); ++i)
-        qToLittleEndian(qint16(samples[i]), bytes.data() + 2 * i);
-    return bytes;
-}
-
-QList<int> samples(const QByteArray &bytes)
-{
-    QList<int> out;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        out.append(qFromLittleEndian<qint16>(bytes.constData() + i));
-    return out;
-}
 
 // A capture source the test drives: open answers as configured, and deliver() calls the
 // consumer as a capture thread would.
@@ -80,7 +66,7 @@ private slots:
         QList<int> mono;
         for (int i = 0; i < 441; ++i)
             mono.append(i * 10);
-        const QList<short> converted = mixer.toOutputFormat(1, pcm(mono));
+        const QList<short> converted = mixer.toOutputFormat(1, test::pcmOf(mono));
         QCOMPARE(converted.size(), 480 * 2);
         for (int i = 0; i < 480; ++i)
             QCOMPARE(converted[2 * i], converted[2 * i + 1]);
@@ -93,12 +79,12 @@ private slots:
     {
         AudioMixer mixer({48000, 1}, {48000, 1});
         qint64 ts = -1;
-        QVERIFY(mixer.push(0, pcm({32767, 1000, -32768, 5}), 0, &ts).isEmpty());
-        const QByteArray out = mixer.push(1, pcm({32767, 2000, -32768}), 0, &ts);
+        QVERIFY(mixer.push(0, test::pcmOf({32767, 1000, -32768, 5}), 0, &ts).isEmpty());
+        const QByteArray out = mixer.push(1, test::pcmOf({32767, 2000, -32768}), 0, &ts);
         QCOMPARE(ts, 0);
-        QCOMPARE(samples(out), (QList<int>{32767, 32767, 3000, 3000, -32768, -32768}));
+        QCOMPARE(test::samplesOf(out), (QList<int>{32767, 32767, 3000, 3000, -32768, -32768}));
         // The fourth frame waits for input 1; flushing releases it.
-        QCOMPARE(samples(mixer.flush(&ts)), (QList<int>{5, 5}));
+        QCOMPARE(test::samplesOf(mixer.flush(&ts)), (QList<int>{5, 5}));
         QCOMPARE(ts, 3 * 1000000 / 48000);
         QVERIFY(mixer.flush(&ts).isEmpty()); // heads equal: nothing new
     }
@@ -107,16 +93,16 @@ private slots:
     {
         AudioMixer mixer({1000, 1}, {1000, 1});
         qint64 ts = 0;
-        mixer.push(0, pcm({1, 1, 1, 1}), 0, &ts);
-        QCOMPARE(mixer.push(1, pcm({2, 2, 2, 2}), 0, &ts).size(), 4 * 4); // released up to 4
-        mixer.push(0, pcm({7, 7}), 1000, &ts);                           // ends before 4: dropped
-        mixer.push(0, pcm({3, 3, 3}), 3000, &ts);                        // straddles: moved to 4
-        const QByteArray out = mixer.push(1, pcm({0, 0, 0}), 4000, &ts);
+        mixer.push(0, test::pcmOf({1, 1, 1, 1}), 0, &ts);
+        QCOMPARE(mixer.push(1, test::pcmOf({2, 2, 2, 2}), 0, &ts).size(), 4 * 4); // released up to 4
+        mixer.push(0, test::pcmOf({7, 7}), 1000, &ts);                           // ends before 4: dropped
+        mixer.push(0, test::pcmOf({3, 3, 3}), 3000, &ts);                        // straddles: moved to 4
+        const QByteArray out = mixer.push(1, test::pcmOf({0, 0, 0}), 4000, &ts);
         QCOMPARE(ts, 4000);
         // Input 0 counts as delivered up to 6 (where its block was stamped to end)...
-        QCOMPARE(samples(out), (QList<int>{3, 3, 3, 3}));
+        QCOMPARE(test::samplesOf(out), (QList<int>{3, 3, 3, 3}));
         // ...and its shifted last frame comes with the flush.
-        QCOMPARE(samples(mixer.flush(&ts)), (QList<int>{3, 3}));
+        QCOMPARE(test::samplesOf(mixer.flush(&ts)), (QList<int>{3, 3}));
         QCOMPARE(ts, 6000);
     }
 
