@@ -2,6 +2,7 @@
 // 1080p, the PNG frame dump at 1080p, and H.264 at 1080p30 through the MP4 sink beside
 // the ffmpeg program given the same frames and the same settings.
 
+#include "recording/audiomixer.h"
 #include "recording/gifencoder.h"
 #include "recording/mediainterfaces.h"
 
@@ -138,6 +139,25 @@ void BM_FfmpegProgram1080p30(benchmark::State &state)
         benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FfmpegProgram1080p30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One 10 ms block of each input: 48 kHz stereo system sound and a 44.1 kHz mono
+// microphone, mixed to 48 kHz stereo.
+void BM_MixerPer10msBlock(benchmark::State &state)
+{
+    AudioMixer mixer({48000, 2}, {44100, 1});
+    QByteArray system(480 * 4, Qt::Uninitialized), microphone(441 * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < system.size(); ++i)
+        system[i] = char(i * 7);
+    for (qsizetype i = 0; i < microphone.size(); ++i)
+        microphone[i] = char(i * 13);
+    qint64 ts = 0, out = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mixer.push(0, system, ts, &out));
+        benchmark::DoNotOptimize(mixer.push(1, microphone, ts, &out));
+        ts += 10000;
+    }
+}
+BENCHMARK(BM_MixerPer10msBlock)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
