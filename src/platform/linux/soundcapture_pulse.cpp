@@ -2,6 +2,7 @@
 // plays, the default source for the microphone.
 
 #include "platform/soundcapture.h"
+#include "platform/soundplayback.h"
 
 #include <pulse/error.h>
 #include <pulse/mainloop.h>
@@ -137,6 +138,28 @@ private:
     int m_blockBytes;
 };
 
+class PulsePlaybackStream : public SoundPlaybackStream
+{
+public:
+    explicit PulsePlaybackStream(pa_simple *stream) : m_stream(stream) {}
+    ~PulsePlaybackStream() override { pa_simple_free(m_stream); }
+
+    bool write(const char *pcm, qsizetype bytes) override
+    {
+        int error = 0;
+        return pa_simple_write(m_stream, pcm, size_t(bytes), &error) == 0;
+    }
+
+    void drop() override
+    {
+        int error = 0;
+        pa_simple_flush(m_stream, &error);
+    }
+
+private:
+    pa_simple *m_stream;
+};
+
 // The default device of the kind with its format; empty name when there is none.
 PulseQuery::Device defaultDevice(bool loopback)
 {
@@ -183,6 +206,24 @@ std::unique_ptr<SoundCaptureStream> openSoundCapture(bool loopback, int sampleRa
     if (!stream)
         return nullptr;
     return std::make_unique<PulseCaptureStream>(stream, blockBytes);
+}
+
+std::unique_ptr<SoundPlaybackStream> openSoundPlayback(int sampleRate, int channels, int bufferMs)
+{
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = uint32_t(sampleRate);
+    spec.channels = uint8_t(channels);
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(qint64(sampleRate) * bufferMs / 1000 * channels * 2);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    int code = 0;
+    pa_simple *stream = pa_simple_new(nullptr, "Vorpix", PA_STREAM_PLAYBACK, nullptr, "preview", &spec,
+                                      nullptr, &attr, &code);
+    return stream ? std::make_unique<PulsePlaybackStream>(stream) : nullptr;
 }
 
 QString defaultSoundDeviceName(bool loopback)
