@@ -27,12 +27,13 @@ function(vorpix_use_test_pch target)
 endfunction()
 
 # vorpix_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
-#                 [X11] [X11_ARGS <args to x11-session.sh>] [TIMEOUT <s>])
+#                 [X11] [X11_ARGS <args to x11-session.sh>] [PULSE] [TIMEOUT <s>])
 # One Qt Test binary registered with ctest. Every test runs with its own HOME and XDG
 # folders under the build tree, so nothing touches the real user's data. Tests marked
-# X11 run inside a private Xvfb session; all others use the offscreen platform.
+# X11 run inside a private Xvfb session; all others use the offscreen platform. Tests
+# marked PULSE run beside a private PulseAudio daemon (scripts/pulse-session.sh).
 function(vorpix_add_test)
-  cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
+  cmake_parse_arguments(T "X11;PULSE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE vorpix_core vorpix_testsupport Qt6::Test ${T_LIBS})
   vorpix_use_test_pch(${T_NAME})
@@ -52,6 +53,11 @@ function(vorpix_add_test)
     add_test(NAME ${T_NAME}
       COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} -- $<TARGET_FILE:${T_NAME}>)
     list(APPEND env "QT_QPA_PLATFORM=xcb")
+  elseif(T_PULSE)
+    list(APPEND labels pulse)
+    add_test(NAME ${T_NAME}
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse-session.sh -- $<TARGET_FILE:${T_NAME}>)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen" "VORPIX_PLATFORM=fake")
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     # No desktop: the platform seams use their in-process stand-ins.

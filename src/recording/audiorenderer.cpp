@@ -1,0 +1,212 @@
+#include "recording/audiorenderer.h"
+
+#include "app/logger.h"
+#include "platform/soundplayback.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+
+namespace vorpix {
+
+namespace {
+
+QString renderText(const char *text)
+{
+    return QCoreApplication::translate("AudioRenderer", text);
+}
+
+// What the renderer and its thread share: the queue under the lock, and the wake-up.
+struct RenderShared {
+    QMutex mutex;
+    QWaitCondition wake;
+    QByteArray queue;
+};
+
+// Feeds the device from the queue, silence when it runs dry; the device's buffer
+// paces the loop.
+class WasapiRenderThread : public QThread
+{
+public:
+    WasapiRenderThread(int rate, int channels, qint64 warmupBytes, RenderShared *shared)
+        : m_rate(rate), m_channels(channels), m_warmupBytes(warmupBytes), m_shared(shared)
+    {
+    }
+
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> paused{false};
+    std::atomic<int> state{0}; // 0 starting, 1 ready, -1 failed
+    std::atomic<qint64> framesRendered{0};
+    QString lastError; // read by the owner after a failed state or after the thread ended
+
+protected:
+    void run() override
+    {
+        std::unique_ptr<platform::SoundPlaybackStream> stream = platform::openSoundPlayback(m_rate, m_channels, 200);
+        if (!stream) {
+            lastError = renderText("找不到音频输出设备");
+            state = -1;
+            return;
+        }
+        const int frameBytes = m_channels * 2;
+        const qsizetype chunkBytes = qsizetype(m_rate / 100) * frameBytes; // 10 ms
+        qCInfo(vpService).noquote() << "AudioRenderer · wasapi-render 已打开 ·" << m_rate << "Hz ·" << m_channels
+                                    << "ch · 设备缓冲" << m_rate / 5 << "帧 · 预热" << m_warmupBytes / frameBytes << "帧";
+        state = 1;
+        bool started = false;
+        QByteArray chunk;
+        while (!stopRequested) {
+            if (paused) {
+                if (started)
+                    stream->drop();
+                started = false;
+                QMutexLocker lock(&m_shared->mutex);
+                m_shared->queue.clear();
+                if (paused && !stopRequested)
+                    m_shared->wake.wait(&m_shared->mutex, 200);
+                continue;
+            }
+            {
+                QMutexLocker lock(&m_shared->mutex);
+                if (!started && m_shared->queue.size() < m_warmupBytes) {
+                    m_shared->wake.wait(&m_shared->mutex, 50);
+                    continue;
+                }
+                const qsizetype take = qMin(chunkBytes, m_shared->queue.size() / frameBytes * frameBytes);
+                chunk = m_shared->queue.left(take);
+                m_shared->queue.remove(0, take);
+            }
+            started = true;
+            const qint64 frames = chunk.size() / frameBytes;
+            chunk.append(QByteArray(chunkBytes - chunk.size(), '\0'));
+            if (!stream->write(chunk.constData(), chunk.size())) {
+                qCWarning(vpService) << "AudioRenderer · 输出设备失效，预览后续静音";
+                break;
+            }
+            framesRendered += frames;
+        }
+        if (started)
+            stream->drop();
+        qCInfo(vpService).noquote() << "AudioRenderer · wasapi-render 已关闭 · 累计推送" << framesRendered.load() << "帧";
+    }
+
+private:
+    int m_rate;
+    int m_channels;
+    qint64 m_warmupBytes;
+    RenderShared *m_shared;
+};
+
+class WasapiAudioRenderer : public AudioRenderer
+{
+public:
+    ~WasapiAudioRenderer() override { close(); }
+
+    bool open(int sampleRate, int channels, qint64 bufferUs, QString *error) override
+    {
+        close();
+        if ((channels != 1 && channels != 2) || sampleRate <= 0) {
+            if (error)
+                *error = renderText("音频格式无效（%1 Hz / %2 ch）").arg(sampleRate).arg(channels);
+            return false;
+        }
+        const qint64 warmupBytes = (qint64(sampleRate) * qMax<qint64>(bufferUs, 0) / 1000000) * channels * 2;
+        m_thread = std::make_unique<WasapiRenderThread>(sampleRate, channels, warmupBytes, &m_shared);
+        m_thread->start();
+        for (int i = 0; i < 200 && m_thread->state == 0; ++i)
+            QThread::msleep(10);
+        if (m_thread->state == 1) {
+            m_open = true;
+            return true;
+        }
+        if (error)
+            *error = m_thread->state == -1 ? m_thread->lastError : renderText("音频输出设备打开超时");
+        close();
+        return false;
+    }
+
+    bool isOpen() const override { return m_open; }
+
+    void write(const QByteArray &pcm) override
+    {
+        // Once the device has failed nothing plays any more: the queue must not grow.
+        if (!m_open || m_paused || pcm.isEmpty() || m_thread->isFinished())
+            return;
+        QMutexLocker lock(&m_shared.mutex);
+        m_shared.queue.append(pcm);
+        m_shared.wake.wakeAll();
+    }
+
+    void pause() override
+    {
+        if (!m_open)
+            return;
+        m_paused = true;
+        QMutexLocker lock(&m_shared.mutex);
+        m_shared.queue.clear();
+        m_thread->paused = true;
+        m_shared.wake.wakeAll();
+    }
+
+    void resume() override
+    {
+        if (!m_open)
+            return;
+        m_paused = false;
+        QMutexLocker lock(&m_shared.mutex);
+        m_thread->paused = false;
+        m_shared.wake.wakeAll();
+    }
+
+    void flush() override
+    {
+        QMutexLocker lock(&m_shared.mutex);
+        m_shared.queue.clear();
+    }
+
+    void close() override
+    {
+        if (!m_thread)
+            return;
+        {
+            QMutexLocker lock(&m_shared.mutex);
+            m_thread->stopRequested = true;
+            m_shared.wake.wakeAll();
+        }
+        if (!m_thread->wait(5000)) {
+            qCWarning(vpService) << "AudioRenderer · 渲染线程未在 5 秒内退出";
+            m_thread->wait(); // never destroyed while it runs
+        } else if (!m_thread->lastError.isEmpty() && !m_open) {
+            qCWarning(vpService).noquote() << "AudioRenderer · 打不开输出设备 ·" << m_thread->lastError;
+        }
+        m_lastFramesRendered = m_thread->framesRendered;
+        m_thread.reset();
+        QMutexLocker lock(&m_shared.mutex);
+        m_shared.queue.clear();
+        m_open = false;
+        m_paused = false;
+    }
+
+    qint64 framesRendered() const override { return m_thread ? m_thread->framesRendered.load() : m_lastFramesRendered; }
+
+    QString name() const override { return QStringLiteral("wasapi-render"); }
+
+private:
+    RenderShared m_shared;
+    std::unique_ptr<WasapiRenderThread> m_thread;
+    bool m_open = false;
+    bool m_paused = false;
+    qint64 m_lastFramesRendered = 0;
+};
+
+} // namespace
+
+std::unique_ptr<AudioRenderer> makeAudioRenderer()
+{
+    return std::make_unique<WasapiAudioRenderer>();
+}
+
+} // namespace vorpix

@@ -1,0 +1,84 @@
+#include "recording/recordingencoder.h"
+
+#include "app/logger.h"
+
+namespace vorpix {
+
+RecordingEncoder::RecordingEncoder(QObject *parent) : QObject(parent) {}
+
+RecordingEncoder::~RecordingEncoder() = default;
+
+void RecordingEncoder::beginPngDump(const QString &dir)
+{
+    startSink(makePngDumpSink(dir));
+}
+
+void RecordingEncoder::beginGifEncode(const QString &path, int width, int height)
+{
+    startSink(makeGifSink(path, width, height));
+}
+
+void RecordingEncoder::beginMp4Encode(const QString &path, int width, int height, int fps,
+                                      int bitrate, int sampleRate, int channels)
+{
+    std::unique_ptr<VideoSink> sink = makeMp4Sink(path, width, height, fps, bitrate);
+    if (channels >= 1 && sink && sink->audioTrack()) {
+        QString error;
+        if (!sink->audioTrack()->beginAudio(sampleRate, channels, &error)) {
+            qCWarning(vpService) << "RecordingEncoder · 音频轨配置被拒 ·" << error;
+            emit degraded(error);
+        }
+    }
+    startSink(std::move(sink));
+}
+
+void RecordingEncoder::encodeAudio(const QByteArray &pcm, qint64 timestampUs)
+{
+    if (m_sink && m_sink->audioTrack())
+        m_sink->audioTrack()->writeAudio(pcm, timestampUs);
+}
+
+void RecordingEncoder::encodeFrame(const QImage &frame, int delayMs)
+{
+    if (m_sink)
+        m_sink->writeFrame(frame, delayMs);
+    else
+        qCWarning(vpService) << "RecordingEncoder · encodeFrame 时无 sink；丢帧";
+    pendingFrames.fetch_sub(1);
+}
+
+void RecordingEncoder::finish()
+{
+    if (m_sink) {
+        QString error;
+        if (!m_sink->close(&error)) {
+            qCWarning(vpService) << "RecordingEncoder · 收尾失败 ·" << error;
+            // The file is missing or incomplete: never let it pass for a recording.
+            emit failed(error);
+        }
+        m_sink.reset();
+    }
+    emit finished();
+}
+
+void RecordingEncoder::startSink(std::unique_ptr<VideoSink> sink)
+{
+    m_sink.reset();
+    if (!sink) {
+        emit failed(QStringLiteral("内部错误：未能创建视频输出"));
+        return;
+    }
+    QString error;
+    if (!sink->open(&error)) {
+        qCWarning(vpService).noquote()
+            << "RecordingEncoder ·" << sink->name() << "打开失败 ·" << error;
+        emit failed(error);
+        return;
+    }
+    qCInfo(vpService).noquote() << "RecordingEncoder · sink =" << sink->name();
+    if (sink->audioTrack() && !sink->audioTrack()->audioError().isEmpty())
+        emit degraded(sink->audioTrack()->audioError());
+    m_sink = std::move(sink);
+}
+
+} // namespace vorpix

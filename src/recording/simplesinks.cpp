@@ -1,0 +1,136 @@
+// The two sinks without sound: the GIF sink over GifEncoder and the PNG dump sink that
+// writes every frame as a numbered PNG for the later gifski export.
+
+#include "recording/gifencoder.h"
+#include "recording/mediainterfaces.h"
+
+#include "app/logger.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorpix {
+
+namespace {
+
+class GifSink : public VideoSink
+{
+public:
+    GifSink(const QString &path, int width, int height) : m_path(path), m_width(width), m_height(height) {}
+
+    bool open(QString *error) override
+    {
+        m_encoder = std::make_unique<GifEncoder>(m_path, m_width, m_height);
+        if (!m_encoder->open()) {
+            m_encoder.reset();
+            if (error)
+                *error = QStringLiteral("无法写入 GIF 文件：") + m_path;
+            return false;
+        }
+        return true;
+    }
+
+    void writeFrame(const QImage &frame, int delayMs) override
+    {
+        if (m_encoder && !m_encoder->addFrame(frame, delayMs) && !m_encoder->writeError().isEmpty()
+            && !m_loggedWriteError) {
+            m_loggedWriteError = true;
+            qCWarning(vpService) << "GifSink · 写入失败 ·" << m_path << m_encoder->writeError();
+        }
+    }
+
+    bool close(QString *error) override
+    {
+        if (!m_encoder)
+            return true;
+        const bool ok = m_encoder->close();
+        const QString reason = m_encoder->writeError();
+        m_encoder.reset();
+        if (!ok && error)
+            *error = QStringLiteral("写入 GIF 文件失败：%1（%2）").arg(m_path, reason);
+        return ok;
+    }
+
+    QString name() const override { return QStringLiteral("gif"); }
+
+private:
+    QString m_path;
+    int m_width;
+    int m_height;
+    std::unique_ptr<GifEncoder> m_encoder;
+    bool m_loggedWriteError = false;
+};
+
+class PngDumpSink : public VideoSink
+{
+public:
+    explicit PngDumpSink(const QString &dir) : m_dir(dir) {}
+
+    bool open(QString *error) override
+    {
+        if (m_dir.isEmpty() || !QFileInfo(m_dir).isDir()) {
+            if (error)
+                *error = QStringLiteral("PNG 输出目录不存在：") + m_dir;
+            return false;
+        }
+        m_counter = 0;
+        m_failures = 0;
+        return true;
+    }
+
+    void writeFrame(const QImage &frame, int) override
+    {
+        const QString path = m_dir + QLatin1Char('/')
+                             + QStringLiteral("frame_%1.png").arg(m_counter++, 6, 10, QLatin1Char('0'));
+        // Frames stream in during the recording: each write and its close are checked
+        // so that a full disk shows in the result instead of a silently shorter clip.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        bool ok = frame.save(&buffer, "PNG");
+        if (ok) {
+            QFile file(path);
+            ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                 && file.write(bytes) == bytes.size() && file.flush();
+            file.close();
+            ok = ok && file.error() == QFileDevice::NoError;
+        }
+        if (!ok) {
+            ++m_failures;
+            qCWarning(vpService) << "PngDumpSink · 存帧失败 ·" << path;
+        }
+    }
+
+    bool close(QString *error) override
+    {
+        if (m_failures == 0)
+            return true;
+        if (error)
+            *error = QStringLiteral("有 %1 帧未能写入 PNG 输出目录：%2").arg(m_failures).arg(m_dir);
+        m_failures = 0;
+        return false;
+    }
+
+    QString name() const override { return QStringLiteral("png-dump"); }
+
+private:
+    QString m_dir;
+    int m_counter = 0;
+    int m_failures = 0;
+};
+
+} // namespace
+
+std::unique_ptr<VideoSink> makeGifSink(const QString &path, int width, int height)
+{
+    return std::make_unique<GifSink>(path, width, height);
+}
+
+std::unique_ptr<VideoSink> makePngDumpSink(const QString &dir)
+{
+    return std::make_unique<PngDumpSink>(dir);
+}
+
+} // namespace vorpix

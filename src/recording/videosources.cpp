@@ -1,0 +1,217 @@
+// Random access to the pictures and the sound of a recorded video file, numbered by
+// the file's duration and the recording's frame rate.
+
+#include "recording/framesources.h"
+
+#include "app/logger.h"
+#include "platform/mediafile.h"
+
+namespace vorpix {
+
+namespace {
+
+using platform::MediaFileReader;
+
+int firstStream(const MediaFileReader &reader, MediaFileReader::StreamKind kind)
+{
+    for (int i = 0; i < reader.streamCount(); ++i) {
+        if (reader.streamKind(i) == kind)
+            return i;
+    }
+    return -1;
+}
+
+class MfVideoFrameSource : public TrimFrameSource
+{
+public:
+    MfVideoFrameSource(const QString &path, int fps) : m_fps(fps < 1 ? 30 : fps)
+    {
+        m_reader = platform::makeMediaFileReader();
+        if (m_reader->open(path) != 0) {
+            qCWarning(vpService) << "TrimFrameSource · 打不开视频 ·" << path;
+            m_reader.reset();
+            return;
+        }
+        const int stream = firstStream(*m_reader, MediaFileReader::StreamKind::Video);
+        if (stream < 0 || m_reader->setVideoOutput(stream, platform::PixelLayout::Rgb32) != 0) {
+            qCWarning(vpService) << "TrimFrameSource · 无法把解码输出设成 RGB32";
+            m_reader.reset();
+            return;
+        }
+        int rateNum = 0, rateDen = 0;
+        m_reader->videoFormat(stream, &m_width, &m_height, &rateNum, &rateDen);
+        m_frameCount = int(double(m_reader->duration()) / 10000000.0 * m_fps + 0.5);
+        if (m_width == 0 || m_height == 0 || m_frameCount < 1) {
+            qCWarning(vpService).noquote() << "TrimFrameSource · 视频信息不全 · 尺寸" << m_width << "x"
+                                           << m_height << "· 帧数" << m_frameCount;
+            m_reader.reset();
+            m_frameCount = 0;
+        }
+    }
+
+    int frameCount() const override { return m_frameCount; }
+
+    QPixmap frameAt(int index) override
+    {
+        if (!m_reader || index < 0 || index >= m_frameCount)
+            return {};
+        if (index == m_cachedIndex && !m_cachedFrame.isNull())
+            return m_cachedFrame;
+        const qint64 half = 500000 / m_fps;
+        const qint64 target = qint64(index) * 1000000 / m_fps;
+        if (m_lastDecodedUs == -1 || target < m_lastDecodedUs || target - m_lastDecodedUs > 1999999) {
+            m_reader->seek(target * 10);
+            m_lastDecodedUs = -1;
+        }
+        for (int i = 0; i < 600; ++i) {
+            MediaFileReader::Sample sample;
+            if (m_reader->readSample(&sample) != 0 || sample.endOfStream)
+                return {};
+            if (!sample.hasSample)
+                continue;
+            m_lastDecodedUs = sample.time / 10;
+            if (m_lastDecodedUs + half < target)
+                continue;
+            if (sample.stride < m_width * 4 || sample.data.size() < qsizetype(sample.stride) * m_height)
+                return {};
+            QImage image(m_width, m_height, QImage::Format_RGB32);
+            for (int y = 0; y < m_height; ++y)
+                memcpy(image.scanLine(y), sample.data.constData() + qsizetype(y) * sample.stride, size_t(m_width) * 4);
+            m_cachedFrame = QPixmap::fromImage(std::move(image));
+            m_cachedIndex = index;
+            return m_cachedFrame;
+        }
+        return {};
+    }
+
+    QString name() const override { return QStringLiteral("mf-video"); }
+
+private:
+    std::unique_ptr<MediaFileReader> m_reader;
+    int m_width = 0;
+    int m_height = 0;
+    int m_fps;
+    int m_frameCount = 0;
+    qint64 m_lastDecodedUs = -1;
+    QPixmap m_cachedFrame;
+    int m_cachedIndex = -1;
+};
+
+class MfTrimAudioSource : public TrimAudioSource
+{
+public:
+    MfTrimAudioSource(const QString &path, int fps) : m_fps(fps <= 0 ? 30 : fps)
+    {
+        m_reader = platform::makeMediaFileReader();
+        if (m_reader->open(path) != 0) {
+            qCWarning(vpService) << "TrimAudioSource · 打不开视频 ·" << path;
+            m_reader.reset();
+            return;
+        }
+        const int stream = firstStream(*m_reader, MediaFileReader::StreamKind::Audio);
+        if (stream < 0) {
+            qCInfo(vpService) << "TrimAudioSource · 文件没有音轨，预览静音 ·" << path;
+            m_reader.reset();
+            return;
+        }
+        int rate = 0, channels = 0;
+        if (m_reader->setAudioOutputPcm16(stream, &rate, &channels) != 0 || rate <= 0 || channels <= 0) {
+            qCWarning(vpService) << "TrimAudioSource · 音轨解不成 16-bit PCM，预览静音";
+            m_reader.reset();
+            return;
+        }
+        m_sampleRate = rate;
+        m_channels = channels;
+    }
+
+    bool isValid() const override { return m_reader && m_sampleRate > 0 && m_channels > 0; }
+    int sampleRate() const override { return isValid() ? m_sampleRate : 0; }
+    int channels() const override { return m_reader && m_sampleRate > 0 ? qMax(0, m_channels) : 0; }
+    QString name() const override { return QStringLiteral("mf-audio"); }
+
+    QByteArray pcmForFrame(int index) override
+    {
+        if (!isValid() || index < 0)
+            return {};
+        const int block = m_channels * 2;
+        const qint64 s0 = qint64(m_sampleRate) * index / m_fps;
+        const qint64 s1 = qint64(m_sampleRate) * (index + 1) / m_fps;
+        const qsizetype wanted = qsizetype(s1 - s0) * block;
+        if (s0 != m_cursorSample) {
+            m_reader->seek(s0 * 10000000 / m_sampleRate);
+            m_pending.clear();
+            m_trimAfterSeek = true;
+            m_cursorSample = m_seekTargetSample = s0;
+        }
+        QByteArray result;
+        result.reserve(wanted);
+        bool decoding = true;
+        for (int pass = 0; pass < 64 && decoding && result.size() < wanted; ++pass) {
+            if (m_pending.isEmpty())
+                decoding = decodeChunk();
+            const qsizetype n = qMin(m_pending.size(), wanted - result.size());
+            result.append(m_pending.constData(), n);
+            m_pending.remove(0, n);
+            m_cursorSample += n / block;
+            if (result.size() == wanted)
+                return result;
+        }
+        m_cursorSample = s1;
+        result.append(QByteArray(wanted - result.size(), '\0'));
+        return result;
+    }
+
+private:
+    // Fills `pending` with the next chunk; false when decoding stopped (error or end).
+    bool decodeChunk()
+    {
+        const int block = m_channels * 2;
+        for (int call = 0; call < 16; ++call) {
+            MediaFileReader::Sample sample;
+            if (m_reader->readSample(&sample) != 0 || sample.endOfStream)
+                return false;
+            if (!sample.hasSample || sample.data.isEmpty())
+                continue;
+            QByteArray chunk = sample.data;
+            if (m_trimAfterSeek) {
+                const qint64 skip = m_seekTargetSample - qint64(m_sampleRate) * sample.time / 10000000;
+                if (skip <= 0) {
+                    m_trimAfterSeek = false;
+                } else if (skip * block < chunk.size()) {
+                    chunk.remove(0, skip * block);
+                    m_trimAfterSeek = false;
+                } else {
+                    continue;
+                }
+            }
+            if (!chunk.isEmpty()) {
+                m_pending = chunk;
+                return true;
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<MediaFileReader> m_reader;
+    int m_fps;
+    int m_sampleRate = 0;
+    int m_channels = 0;
+    QByteArray m_pending;
+    qint64 m_cursorSample = 0;
+    qint64 m_seekTargetSample = 0;
+    bool m_trimAfterSeek = true;
+};
+
+} // namespace
+
+std::unique_ptr<TrimFrameSource> makeVideoFrameSource(const QString &path, int fps)
+{
+    return std::make_unique<MfVideoFrameSource>(path, fps);
+}
+
+std::unique_ptr<TrimAudioSource> makeTrimAudioSource(const QString &path, int fps)
+{
+    return std::make_unique<MfTrimAudioSource>(path, fps);
+}
+
+} // namespace vorpix

@@ -1,0 +1,206 @@
+#include "recording/videotrim.h"
+
+#include "recording/mp4sink.h"
+
+#include "app/logger.h"
+#include "platform/mediafile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorpix {
+
+namespace {
+
+QString trimText(const char *text)
+{
+    return QCoreApplication::translate("VideoTrim", text);
+}
+
+struct RangeMap {
+    struct Item {
+        qint64 start;
+        qint64 end;
+        qint64 outOffset;
+    };
+    QList<Item> items;
+
+    explicit RangeMap(const QList<std::pair<qint64, qint64>> &keepUs)
+    {
+        qint64 offset = 0;
+        for (const auto &[start, end] : keepUs) {
+            if (end <= start)
+                continue;
+            items.append({start, end, offset});
+            offset += end - start;
+        }
+    }
+    qint64 total() const { return items.isEmpty() ? 0 : items.last().outOffset + items.last().end - items.last().start; }
+    const Item *find(qint64 t) const
+    {
+        for (const Item &item : items) {
+            if (item.start <= t && t < item.end)
+                return &item;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+bool videoTrimSupported()
+{
+    return true;
+}
+
+bool trimVideo(const QString &source, const QString &destination,
+               const QList<std::pair<qint64, qint64>> &keepUs, const std::function<void(int)> &progress,
+               const std::function<bool()> &cancelled, QString *error)
+{
+    using platform::MediaFileReader;
+    using platform::MediaStatus;
+    using platform::PixelLayout;
+
+    const RangeMap map(keepUs);
+    if (map.items.isEmpty()) {
+        if (error)
+            *error = trimText("没有要保留的片段");
+        return false;
+    }
+
+    std::unique_ptr<platform::MediaFileWriter> writer;
+    bool writing = false;
+    auto fail = [&](const QString &text) {
+        if (writing)
+            writer->finalize();
+        writer.reset();
+        // Only a plain file is ever removed.
+        if (QFileInfo(destination).isFile())
+            QFile::remove(destination);
+        if (error)
+            *error = text;
+        return false;
+    };
+
+    std::unique_ptr<MediaFileReader> reader = platform::makeMediaFileReader();
+    MediaStatus rc = reader->open(source);
+    if (rc != 0)
+        return fail(hrFail(trimText("打开源文件「%1」").arg(source), rc));
+
+    int videoStream = -1, audioStream = -1;
+    int width = 0, height = 0, rateNum = 30, rateDen = 1;
+    for (int i = 0; i < reader->streamCount(); ++i) {
+        const MediaFileReader::StreamKind kind = reader->streamKind(i);
+        if (kind == MediaFileReader::StreamKind::Video && videoStream < 0) {
+            videoStream = i;
+            int w = 0, h = 0, num = 0, den = 0;
+            if (reader->videoFormat(i, &w, &h, &num, &den)) {
+                width = w;
+                height = h;
+                if (num > 0 && den > 0) {
+                    rateNum = num;
+                    rateDen = den;
+                }
+            }
+        } else if (kind == MediaFileReader::StreamKind::Audio && audioStream < 0) {
+            audioStream = i;
+        }
+    }
+    if (videoStream < 0 || width == 0 || height == 0)
+        return fail(trimText("源文件里没有可读的视频流"));
+    rc = reader->setVideoOutput(videoStream, PixelLayout::Nv12);
+    if (rc != 0)
+        return fail(hrFail(trimText("配置视频解码输出（NV12）"), rc));
+
+    int sampleRate = 0, channels = 0;
+    if (audioStream >= 0 && (reader->setAudioOutputPcm16(audioStream, &sampleRate, &channels) != 0
+                             || sampleRate <= 0 || channels <= 0)) {
+        qCWarning(vpService) << "VideoTrim · 音频轨解码不了，输出将只有画面";
+        audioStream = -1;
+    }
+
+    writer = platform::makeMediaFileWriter();
+    rc = writer->create(destination, hardwareEncoderUsable(), false);
+    if (rc != 0)
+        return fail(hrFail(trimText("创建输出文件「%1」").arg(destination), rc));
+    int fps = rateDen > 0 ? rateNum / rateDen : 0;
+    if (fps <= 0)
+        fps = 30;
+    int outVideo = -1, outAudio = -1;
+    rc = writer->addVideoStream(width, height, rateNum, rateDen, mp4AutoBitrate(width, height, fps), &outVideo);
+    if (rc != 0)
+        return fail(hrFail(trimText("配置输出视频流"), rc));
+    rc = writer->setVideoInput(outVideo, PixelLayout::Nv12);
+    if (rc != 0)
+        return fail(hrFail(trimText("配置视频输入格式"), rc));
+    if (audioStream >= 0) {
+        rc = writer->addAudioStream(sampleRate, channels, 16000, &outAudio);
+        if (rc == 0)
+            rc = writer->setAudioInput(outAudio);
+        if (rc != 0) {
+            qCWarning(vpService).noquote() << "VideoTrim · 输出音频流配置失败，结果将只有画面 ·"
+                                           << hrFail(trimText("配置输出音频流"), rc);
+            outAudio = -1;
+        }
+    }
+    rc = writer->beginWriting();
+    if (rc != 0)
+        return fail(hrFail(QCoreApplication::translate("MfMp4Sink", "开始写入"), rc));
+    writing = true;
+    qCInfo(vpService).noquote() << "VideoTrim · 开始 ·" << width << "x" << height << "· 保留"
+                                << map.total() / 1000 << "ms"
+                                << "· 音频" << (outAudio >= 0 ? "有" : "无");
+
+    const qint64 lastEnd = map.items.last().end;
+    int counter = 0;
+    int lastPercent = -1;
+    for (;;) {
+        MediaFileReader::Sample sample;
+        if (reader->readSample(&sample) != 0)
+            return fail(trimText("读取源样本失败"));
+        if (sample.endOfStream)
+            break;
+        if (!sample.hasSample)
+            continue;
+        const qint64 t = sample.time / 10;
+        if (t >= lastEnd)
+            break;
+        if (const RangeMap::Item *item = map.find(t)) {
+            const int out = sample.stream == videoStream ? outVideo
+                            : sample.stream == audioStream ? outAudio
+                                                           : -1;
+            if (out >= 0) {
+                const qint64 outTime = t - item->start + item->outOffset;
+                rc = writer->writeSample(out, reinterpret_cast<const uchar *>(sample.data.constData()),
+                                         sample.data.size(), sample.stride, outTime * 10, sample.duration);
+                if (rc != 0)
+                    return fail(trimText("写入输出样本失败"));
+            }
+        }
+        if (++counter > 15) {
+            if (cancelled && cancelled())
+                return fail(trimText("已取消"));
+            if (progress) {
+                const int p = int(qBound<qint64>(qint64(0), t * 100 / lastEnd, qint64(99)));
+                if (p != lastPercent) {
+                    lastPercent = p;
+                    progress(p);
+                }
+            }
+            counter = 0;
+        }
+    }
+
+    writing = false;
+    rc = writer->finalize();
+    if (rc != 0)
+        return fail(trimText("收尾输出文件失败"));
+    writer.reset();
+    if (progress)
+        progress(100);
+    qCInfo(vpService).noquote() << "VideoTrim · 完成 ·" << destination;
+    return true;
+}
+
+} // namespace vorpix

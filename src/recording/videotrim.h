@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace vorpix {
+
+// Writes `destination` as the kept time ranges of the MP4 `source`, joined without gaps,
+// re-encoded (H.264, AAC) so the cut is exact to the sample. Ranges are [start, end)
+// microseconds of the source, ascending and not overlapping; pairs with end <= start are
+// left out. Runs on the calling thread: `progress` gets whole percentages (0 ... 99
+// while copying, 100 once at the end) and `cancelled` is polled; either may be empty.
+// On failure `destination` is removed (once it was opened) and `error` says why.
+bool trimVideo(const QString &source, const QString &destination,
+               const QList<std::pair<qint64, qint64>> &keepUs, const std::function<void(int)> &progress,
+               const std::function<bool()> &cancelled, QString *error);
+
+// Whether trimming is offered: always.
+bool videoTrimSupported();
+
+} // namespace vorpix

@@ -1,0 +1,177 @@
+// Runs beside a private PulseAudio daemon (scripts/pulse-session.sh): a null sink at
+// 48000 Hz stereo is the default output, a 440 Hz sine source at 48000 Hz mono the
+// default input.
+
+#include "recording/audiocapture.h"
+
+#include "mediatesting.h"
+#include "testsupport.h"
+
+#include <QMutex>
+#include <QProcess>
+#include <QTest>
+
+#include <cmath>
+
+using namespace vorpix;
+
+namespace {
+
+struct Capture {
+    QMutex mutex;
+    QList<std::pair<qint64, qsizetype>> blocks; // timestamp, bytes
+    qint64 sumSquares = 0;
+    qint64 samples = 0;
+    int peak = 0;
+
+    AudioSource::PcmCallback callback()
+    {
+        return [this](const QByteArray &pcm, qint64 ts) {
+            QMutexLocker lock(&mutex);
+            blocks.append({ts, pcm.size()});
+            for (int s : test::samplesOf(pcm)) {
+                sumSquares += qint64(s) * s;
+                peak = qMax(peak, std::abs(s));
+            }
+            samples += pcm.size() / 2;
+        };
+    }
+    qint64 bytes()
+    {
+        QMutexLocker lock(&mutex);
+        qint64 n = 0;
+        for (const auto &b : blocks)
+            n += b.second;
+        return n;
+    }
+    double rms()
+    {
+        QMutexLocker lock(&mutex);
+        return samples ? std::sqrt(double(sumSquares) / samples) : 0;
+    }
+    // Every timestamp is the frames delivered before it.
+    bool timestampsFollowTheFrames(int rate, int channels)
+    {
+        QMutexLocker lock(&mutex);
+        qint64 frames = 0;
+        for (const auto &[ts, size] : blocks) {
+            if (ts != frames * 1000000 / rate)
+                return false;
+            frames += size / (channels * 2);
+        }
+        return !blocks.isEmpty();
+    }
+};
+
+} // namespace
+
+class TestAudioCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void microphoneDeliversTheSine()
+    {
+        std::unique_ptr<AudioSource> mic = makeAudioSource(AudioSourceKind::Microphone);
+        QCOMPARE(mic->name(), QStringLiteral("wasapi-mic"));
+        AudioFormat format;
+        QString error;
+        QVERIFY2(mic->open(&format, &error), qPrintable(error));
+        QCOMPARE(format.sampleRate, 48000);
+        QCOMPARE(format.channels, 1);
+        Capture capture;
+        QVERIFY(mic->start(capture.callback(), &error));
+        QTRY_VERIFY_WITH_TIMEOUT(capture.bytes() >= 48000 * 2 / 2, 10000); // half a second
+        mic->stop();
+        QVERIFY(capture.timestampsFollowTheFrames(48000, 1));
+        QVERIFY2(capture.rms() > 1000, qPrintable(QString::number(capture.rms())));
+    }
+
+    void systemSoundHearsWhatPlays()
+    {
+        std::unique_ptr<AudioSource> system = makeAudioSource(AudioSourceKind::System);
+        AudioFormat format;
+        QString error;
+        QVERIFY2(system->open(&format, &error), qPrintable(error));
+        QCOMPARE(format.sampleRate, 48000);
+        QCOMPARE(format.channels, 2);
+        Capture capture;
+        QVERIFY(system->start(capture.callback(), &error));
+        // Two seconds of a loud square wave into the default sink.
+        QByteArray wave;
+        for (int i = 0; i < 96000; ++i) {
+            const QByteArray frame = test::pcmOf({(i / 50) % 2 ? 12000 : -12000, (i / 50) % 2 ? 12000 : -12000});
+            wave += frame;
+        }
+        QProcess pacat;
+        pacat.start("pacat", {"--playback", "--format=s16le", "--rate=48000", "--channels=2"});
+        QVERIFY(pacat.waitForStarted());
+        pacat.write(wave);
+        pacat.closeWriteChannel();
+        QVERIFY(pacat.waitForFinished(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(capture.peak > 8000, 10000);
+        system->stop();
+        QVERIFY(capture.timestampsFollowTheFrames(48000, 2));
+    }
+
+    void pausedTimeLeavesNoGap()
+    {
+        std::unique_ptr<AudioSource> mic = makeAudioSource(AudioSourceKind::Microphone);
+        AudioFormat format;
+        QString error;
+        QVERIFY(mic->open(&format, &error));
+        Capture capture;
+        QVERIFY(mic->start(capture.callback(), &error));
+        QTRY_VERIFY(capture.bytes() >= 48000 * 2 / 5);
+        mic->setPaused(true);
+        QTest::qWait(50); // let a pass see the flag
+        const qint64 atPause = capture.bytes();
+        QTest::qWait(600);
+        QVERIFY(capture.bytes() - atPause < 48000 * 2 / 10); // at most what was in flight
+        mic->setPaused(false);
+        QTRY_VERIFY(capture.bytes() >= atPause + 48000 * 2 / 5);
+        mic->stop();
+        mic->stop();
+        QVERIFY(capture.timestampsFollowTheFrames(48000, 1));
+    }
+
+    void forcedRateIsDelivered()
+    {
+        test::ScopedEnv rate("VORPIX_TEST_AUDIO_RATE", "44100");
+        test::MessageCapture log;
+        std::unique_ptr<AudioSource> mic = makeAudioSource(AudioSourceKind::Microphone);
+        AudioFormat format;
+        QString error;
+        QVERIFY(mic->open(&format, &error));
+        QCOMPARE(format.sampleRate, 44100);
+        QVERIFY(log.contains("设备混音率 48000 Hz，经系统转换为 44100 Hz"));
+        Capture capture;
+        QVERIFY(mic->start(capture.callback(), &error));
+        QTRY_VERIFY(capture.bytes() >= 44100 * 2 / 4);
+        mic->stop();
+        QVERIFY(capture.timestampsFollowTheFrames(44100, 1));
+    }
+
+    void startBeforeOpenFails()
+    {
+        std::unique_ptr<AudioSource> mic = makeAudioSource(AudioSourceKind::Microphone);
+        QString error;
+        QVERIFY(!mic->start([](const QByteArray &, qint64) {}, &error));
+        QCOMPARE(error, QStringLiteral("音频设备未打开"));
+    }
+
+    void devicesAreListed()
+    {
+        const QList<AudioDeviceInfo> inputs = enumerateAudioDevices(AudioSourceKind::Microphone);
+        QCOMPARE(inputs.size(), 1); // monitors of outputs are not microphones
+        QCOMPARE(inputs[0].id, QStringLiteral("vorpix_sine"));
+        QVERIFY(inputs[0].isDefault);
+        const QList<AudioDeviceInfo> outputs = enumerateAudioDevices(AudioSourceKind::System);
+        QCOMPARE(outputs.size(), 1);
+        QCOMPARE(outputs[0].id, QStringLiteral("vorpix_null"));
+        QVERIFY(!defaultAudioDeviceName(AudioSourceKind::System).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAudioCapture)
+#include "tst_audiocapture.moc"

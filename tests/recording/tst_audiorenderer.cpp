@@ -1,0 +1,93 @@
+// Runs beside a private PulseAudio daemon (scripts/pulse-session.sh) whose default
+// output is a null sink; what was played is read back from its monitor with parec.
+
+#include "recording/audiorenderer.h"
+
+#include "mediatesting.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+// `ms` of a loud 480 Hz square wave, 48000 Hz stereo.
+QByteArray square(int ms)
+{
+    QList<int> samples;
+    for (int i = 0; i < 48 * ms; ++i) {
+        const int v = (i / 50) % 2 ? 12000 : -12000;
+        samples << v << v;
+    }
+    return test::pcmOf(samples);
+}
+
+} // namespace
+
+class TestAudioRenderer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void playsWhatIsWritten()
+    {
+        QProcess parec;
+        parec.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=2", "-d", "vorpix_null.monitor"});
+        QVERIFY(parec.waitForStarted());
+        std::unique_ptr<AudioRenderer> renderer = makeAudioRenderer();
+        QCOMPARE(renderer->name(), QStringLiteral("wasapi-render"));
+        QString error;
+        QVERIFY2(renderer->open(48000, 2, 1000000 / 30, &error), qPrintable(error));
+        QVERIFY(renderer->isOpen());
+        for (int i = 0; i < 20; ++i)
+            renderer->write(square(50));
+        QTRY_COMPARE_WITH_TIMEOUT(renderer->framesRendered(), qint64(48000), 10000);
+        int peak = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int s : test::samplesOf(parec.readAllStandardOutput()))
+                    peak = qMax(peak, qAbs(s));
+                return peak > 8000;
+            }(),
+            10000);
+        parec.kill();
+        parec.waitForFinished();
+
+        // Paused: writes are ignored and nothing more is handed to the device.
+        renderer->pause();
+        renderer->write(square(500));
+        QTest::qWait(300);
+        QCOMPARE(renderer->framesRendered(), qint64(48000));
+        renderer->resume();
+        renderer->write(square(100));
+        QTRY_COMPARE_WITH_TIMEOUT(renderer->framesRendered(), qint64(48000 + 4800), 10000);
+        renderer->close();
+        QVERIFY(!renderer->isOpen());
+        QCOMPARE(renderer->framesRendered(), qint64(48000 + 4800));
+        renderer->write(square(10)); // closed: ignored
+        QCOMPARE(renderer->framesRendered(), qint64(48000 + 4800));
+    }
+
+    void invalidFormatIsRefused_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("three channels") << 48000 << 3;
+        QTest::newRow("no rate") << 0 << 2;
+    }
+
+    void invalidFormatIsRefused()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        std::unique_ptr<AudioRenderer> renderer = makeAudioRenderer();
+        QString error;
+        QVERIFY(!renderer->open(rate, channels, 0, &error));
+        QCOMPARE(error, QStringLiteral("音频格式无效（%1 Hz / %2 ch）").arg(rate).arg(channels));
+        QVERIFY(!renderer->isOpen());
+    }
+};
+
+QTEST_MAIN(TestAudioRenderer)
+#include "tst_audiorenderer.moc"

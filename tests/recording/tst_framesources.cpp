@@ -1,0 +1,195 @@
+#include "recording/framesources.h"
+#include "recording/gifencoder.h"
+
+#include "mediatesting.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMovie>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+QRgb frameColor(int i)
+{
+    return qRgb((i % 10) * 25, ((i / 10) % 10) * 25, (i / 100) * 60 + 30);
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) <= 10 && qAbs(qGreen(a) - qGreen(b)) <= 10 && qAbs(qBlue(a) - qBlue(b)) <= 10;
+}
+
+} // namespace
+
+class TestFrameSources : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_clip;
+
+private slots:
+    void initTestCase()
+    {
+        m_clip = m_dir.filePath("clip.mp4");
+        QVERIFY(test::writeColourClip(m_clip, 300, 30, frameColor, 48000));
+    }
+
+    void pngFolderListsOnlyFrames()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 10; ++i) {
+            QImage frame(20 + i, 10, QImage::Format_RGB32);
+            frame.fill(Qt::yellow);
+            QVERIFY(frame.save(dir.filePath(QStringLiteral("frame_%1.png").arg(i, 6, 10, QLatin1Char('0')))));
+        }
+        QFile note(dir.filePath("notes.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        std::unique_ptr<TrimFrameSource> source = makeTrimFrameSource(dir.path(), 10);
+        QCOMPARE(source->name(), QStringLiteral("png-dir"));
+        QCOMPARE(source->frameCount(), 10);
+        QCOMPARE(source->frameAt(3).width(), 23);
+        QVERIFY(source->frameAt(10).isNull());
+        QVERIFY(source->frameAt(-1).isNull());
+    }
+
+    void missingPathGivesAnEmptySource()
+    {
+        test::MessageCapture log;
+        std::unique_ptr<TrimFrameSource> source = makeTrimFrameSource(m_dir.filePath("none"), 10);
+        QCOMPARE(source->name(), QStringLiteral("empty"));
+        QCOMPARE(source->frameCount(), 0);
+        QVERIFY(source->frameAt(0).isNull());
+        QVERIFY(log.contains("TrimFrameSource · 源既不是目录也不是文件"));
+    }
+
+    void setAsideUnselected_data()
+    {
+        QTest::addColumn<QStringList>("keep");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("cut");
+        const QStringList all{"a", "b", "c", "d"};
+        QTest::newRow("keep a c") << QStringList{"a", "c"} << true << QStringList{"a", "c"} << QStringList{"b", "d"};
+        QTest::newRow("out of order") << QStringList{"c", "a"} << false << all << QStringList{};
+        QTest::newRow("repeated") << QStringList{"a", "a"} << false << all << QStringList{};
+        QTest::newRow("unknown") << QStringList{"a", "x"} << false << all << QStringList{};
+        QTest::newRow("all") << all << true << all << QStringList{};
+        QTest::newRow("none") << QStringList{} << true << QStringList{} << all;
+    }
+
+    void setAsideUnselected()
+    {
+        QFETCH(QStringList, keep);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, cut);
+        QTemporaryDir dir;
+        const QStringList all{"a", "b", "c", "d"};
+        for (const QString &name : all) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(gifskiframes::setAsideUnselected(dir.path(), all, keep), ok);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), left);
+        QCOMPARE(QDir(dir.path()).exists(gifskiframes::kCutSubdir), !cut.isEmpty());
+        QCOMPARE(QDir(dir.filePath(gifskiframes::kCutSubdir)).entryList(QDir::Files, QDir::Name), cut);
+    }
+
+    void movieStopsOnItsLastFrame()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("five.gif");
+        {
+            GifEncoder gif(path, 8, 8);
+            QVERIFY(gif.open());
+            for (int i = 0; i < 5; ++i) {
+                QImage frame(8, 8, QImage::Format_RGB32);
+                frame.fill(frameColor(i * 11));
+                QVERIFY(gif.addFrame(frame, 20));
+            }
+        }
+        QMovie movie(path);
+        QSignalSpy changes(&movie, &QMovie::frameChanged);
+        QVERIFY(makeMoviePlayOnce(&movie));
+        QVERIFY(!makeMoviePlayOnce(nullptr));
+        movie.start();
+        QTRY_COMPARE(movie.state(), QMovie::NotRunning);
+        QCOMPARE(movie.currentFrameNumber(), 4);
+        QCOMPARE(changes.size(), 5);
+    }
+
+    void videoFramesByIndex()
+    {
+        std::unique_ptr<TrimFrameSource> source = makeTrimFrameSource(m_clip, 30);
+        QCOMPARE(source->name(), QStringLiteral("mf-video"));
+        QCOMPARE(source->frameCount(), 300);
+        QCOMPARE(makeVideoFrameSource(m_clip, 0)->frameCount(), 300);
+        QVERIFY(source->frameAt(-1).isNull());
+        QVERIFY(source->frameAt(300).isNull());
+        // Forward steps, a long jump, a step back, and the last frame.
+        for (int index : {0, 1, 59, 100, 99, 299}) {
+            const QImage image = source->frameAt(index).toImage();
+            QCOMPARE(image.size(), QSize(320, 240));
+            QVERIFY2(near(image.pixel(160, 120), frameColor(index)), qPrintable(QString::number(index)));
+        }
+        QCOMPARE(source->frameAt(299).cacheKey(), source->frameAt(299).cacheKey());
+    }
+
+    void unreadableVideoGivesNoFrames()
+    {
+        const QString path = m_dir.filePath("junk.mp4");
+        QVERIFY(test::writeJunkFile(path));
+        test::MessageCapture log;
+        std::unique_ptr<TrimFrameSource> source = makeVideoFrameSource(path, 30);
+        QCOMPARE(source->frameCount(), 0);
+        QVERIFY(source->frameAt(0).isNull());
+        QVERIFY(log.contains("TrimFrameSource · 打不开视频"));
+    }
+
+    void soundIsCutPerFrame_data()
+    {
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<QList<int>>("samples");
+        QTest::newRow("30 fps") << 30 << QList<int>{1600, 1600, 1600};
+        QTest::newRow("7 fps") << 7 << QList<int>{6857, 6857, 6857, 6857, 6857, 6857, 6858};
+    }
+
+    void soundIsCutPerFrame()
+    {
+        QFETCH(int, fps);
+        QFETCH(QList<int>, samples);
+        std::unique_ptr<TrimAudioSource> audio = makeTrimAudioSource(m_clip, fps);
+        QVERIFY(audio->isValid());
+        QCOMPARE(audio->sampleRate(), 48000);
+        QCOMPARE(audio->channels(), 1);
+        for (int i = 0; i < samples.size(); ++i)
+            QCOMPARE(audio->pcmForFrame(i).size(), samples[i] * 2);
+        // A jump back and a frame past the end of the sound: still full length.
+        QCOMPARE(audio->pcmForFrame(0).size(), samples[0] * 2);
+        const QByteArray past = audio->pcmForFrame(fps * 20);
+        QCOMPARE(past.size(), samples[0] * 2);
+        QCOMPARE(past, QByteArray(past.size(), '\0'));
+    }
+
+    void fileWithoutSoundIsSilent()
+    {
+        const QString path = m_dir.filePath("mute.mp4");
+        QVERIFY(test::writeColourClip(path, 30, 30, frameColor, 0));
+        std::unique_ptr<TrimAudioSource> audio = makeTrimAudioSource(path, 30);
+        QVERIFY(!audio->isValid());
+        QCOMPARE(audio->sampleRate(), 0);
+        QCOMPARE(audio->channels(), 0);
+        QVERIFY(audio->pcmForFrame(0).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFrameSources)
+#include "tst_framesources.moc"
