@@ -2,6 +2,131 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>MfMp4Sink</name>
+    <message>
+        <source>开始写入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1失败（HRESULT 0x%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MixedAudioSource</name>
+    <message>
+        <source>混音器未初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>内容是空的 —— 先复制一段 ai.profile 配置再来。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这段内容不是合法的 JSON，没法当作配置读取。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这段内容不是 ai.profile 配置 —— 读到的类型是「%1」。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这段 JSON 不是 ai.profile 配置（没有 kind 字段）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这份配置的协议版本是 v%1，本应用只认到 v%2 —— 请升级 Vorpix。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置缺少 data 部分，没有可导入的内容。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打包里没有可导入的配置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打包里没有可导入的配置：%1 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法识别这段配置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标注图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>普通截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刚刚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 分钟前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 小时前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 天前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 张 · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录一遍，以后一键重放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有录过 —— 在操作流页录第一条</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个钉图在桌面上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面上没有钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>startup</name>
     <message>
         <source>当前系统没有可用的托盘区,Vorpix 无法在后台运行。</source>
@@ -18,11 +143,65 @@
         <source>所有文件</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>没有可截的窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有标题或进程名包含「%1」的窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>还有 %n 个窗口未显示 —— 在上面输入关键词筛选</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
-    <name>vorpix::AnnotateOverlay</name>
+    <name>vorpix::AnnotateToolbar</name>
     <message>
-        <source>屏幕批注</source>
+        <source>颜色 · 点击循环，悬浮选色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变粗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销 (Ctrl+Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重做 (Ctrl+Y)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除全部批注 (C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出屏幕批注 (Esc)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -158,6 +337,46 @@
     </message>
     <message>
         <source>保存截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>问 AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 对话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 智能标注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 暂不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1还不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1还不可用，这张截图已按普通截图保留（剪贴板、文件、历史）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -380,17 +599,684 @@
     </message>
 </context>
 <context>
-    <name>vorpix::EditorWindow</name>
+    <name>vorpix::ConfigManager</name>
     <message>
-        <source>Vorpix · 图片</source>
+        <source>Vorpix · 设置没能保存</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>写入 %1 失败（磁盘已满或没有写权限）。文件保持原样，本次的更改退出后会丢失。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 密钥以明文保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加密用的密钥无法读取或创建（%1），密钥和密码改以明文存放在 %2。请检查该密钥文件后重新填写。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ControlCenter</name>
+    <message>
+        <source>区域截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可截被遮挡窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3 / 5 / 10 秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚动长截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动拼接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>屏幕批注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 秒后</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕获</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>改快捷键 →</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MP4 · 录制系统声音 · 录完可剪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开图片…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开本地图片文件（PNG / JPEG / WebP…），在查看器里看和标注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部历史 →</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 与自动化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCP 接入 →</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延长鼠键授权</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即收回</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即收回鼠键授权</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未接入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始录制 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有截过图 —— 上面挑一种开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCP 已接入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCP 未接入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面运行中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作流 %1 条</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼠键控制已授权 · 剩余 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 现在可以点击和输入。随时按 Ctrl+Alt+Esc 收回授权；你一动鼠标它就会主动让路。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图、录屏、让 AI 替你操作这台电脑 —— 都从这里开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截过的图、录过的屏，都在这里</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GIF 或 MP4，可录声音、可暂停、可剪辑 —— 参数在开录前就摆明白</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浮在所有窗口之上的参考图 —— 单张就能显示、隐藏、召回、关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自带屏幕上下文的对话 —— 它能看你的截图，也能反过来操作这台电脑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>你操作一遍，它记下来 —— 之后一个热键重放，或者交给 AI 去跑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 在独立桌面里操作，不碰你的键鼠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>把这台电脑的截屏与操作能力，以受控的方式交给外部 AI —— 每一次调用都留痕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快捷键、保存目录、AI、隐私</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制中心</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 对话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCP 接入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏走「先选区、再录」的流程：点下面的按钮会先让你在屏幕上框一块区域，框里有 GIF / MP4 两个按钮。录制期间的控制条会自动躲开录制区。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图是贴在桌面上的浮窗，不在这个窗口里 —— 它们要压在别的程序上才有用。这里只提供整体开关：全部隐藏 / 全部显示 / 清空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示全部钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面让 AI 在一个独立的 Windows 桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCP 接入让 Claude Code / Claude Desktop / Codex 这些客户端直接调用 Vorpix 的截图与桌面操作能力。接入配置在设置里。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去设置接入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置是一个独立窗口 —— 它是 QDialog，依赖自己的模态与 accept/reject 生命周期，降成子控件会让「确定 / 取消」失效，所以保持独立弹出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个面板在独立窗口里打开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设置的快捷键页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开录屏输出目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设置 · 快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制热键 %1 —— 打开设置 · 快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制热键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按一次开始录制，录制中按同一组键停止 —— 在 设置 · 快捷键 里改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图默认行为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设置 · 钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新钉图的默认外观、位置、置顶与穿透 —— 在 设置 · 钉图 里改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图热键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F7 从剪贴板钉图 · F8 全部隐藏 · F9 全部显示 —— 在 设置 · 快捷键 里改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部热键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看所有操作流的热键绑定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>怎么用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作流怎么用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCP 是什么</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新自检</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新自检 MCP 链路</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭控制中心</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关掉这个窗口之后要怎样？
+
+· 最小化到托盘：程序继续在后台待命，F6 等全局热键照常可用。
+· 退出程序：全部全局热键一并注销，钉图与录制也会结束。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小化到托盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::EditorWindow</name>
     <message>
         <source>钉到桌面</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开图片…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开本地图片 (Ctrl+O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩小 (Ctrl+-)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放大 (Ctrl++)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适应窗口 (F)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际大小 (Ctrl+0)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动图已播完，点击重播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编辑标注 (E)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制到剪贴板 (Ctrl+C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为 (Ctrl+S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏 (F11) · 幻灯片放映 (F5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示/隐藏缩略图条</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一张 (←)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一张 (→)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏 · Esc 退出 · F5 幻灯片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 打开失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未保存的编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前图片有未保存的标注，关闭后将丢失。
+是否关闭？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前图片有未保存的标注，切换后将丢失。
+是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 无法打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统没有可播放 %1 的程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除到回收站</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将「%1」移到回收站？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 删除失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」已移到回收站</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>带标注图已复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已钉到桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已生成桌面贴图，查看器保持打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已暂停 · 空格继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续放映</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入标注文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只有这一张图，没有可放映的</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>幻灯片放映 · 每张 %1 秒 · 空格暂停 · ←→ 翻页 · Esc 退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其余图片都打不开（源文件可能已删除），已停止放映</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺时针旋转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆时针旋转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适应窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际大小 1:1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑标注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出全屏 (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏 (F11)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止幻灯片 (F5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>幻灯片放映 (F5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地识别文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 识别文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在资源管理器中定位</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -529,6 +1415,517 @@
     </message>
 </context>
 <context>
+    <name>vorpix::HistoryPanel</name>
+    <message>
+        <source>移除打不开的记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从历史里移除这 %1 条读不出图的记录？
+只删历史库里的条目和 Vorpix 自己的内部副本；你保存目录里的文件（如果还在）不会动。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右键任意一张可直接复制 / 收藏 / 导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录 — Vorpix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开容量设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>知道了，不再提示容量上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史容量上限 %1 张 —— 超出会自动删掉最旧的一张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %1 张。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>共 %1 张 · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未选中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中 1 张 · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索「%1」</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索文件名 / OCR 文本...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本周</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网格视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按类型过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>普通截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最近创建在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最旧创建在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件大小降序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新历史列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新读一遍库并重试打不开的缩略图 —— 外部程序改过库、或你把被移走的源文件放回来之后用它</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>创建时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打不开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩略图解码失败 —— 源文件可能被移走、删掉，或者写盘时被中断。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已收藏 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这些筛选条件下没有内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有匹配「%1」的截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名和 OCR 文本都搜过了。可能这张图还没识别过文字 —— 只有识别过的截图才进全文索引。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史库是空的</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截一张图，它就会出现在这里 —— 截图、录屏、AI 截的图都归这里管。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在解码缩略图 %1 / %2 —— 解码在后台线程做，空着的格子马上会出图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移除这 %1 条记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移除打不开的 %1 条历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 张缩略图打不开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 读不出来 —— 源文件可能被移走或删掉了。记录还在库里，右键「定位原文件」可以确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其中一张是 %1。源文件被移走 / 删掉 / 写盘中断都会这样；记录还在库里，右键「定位原文件」可以逐个确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>知道了，暂时收起打不开提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>详情</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择一项查看预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击复制图片到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>创建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用逗号分隔多个标签 · 回车保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCR 文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（未识别 · 在覆盖层点 OCR 按钮可填充）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏此截图（防止被自动清理）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消收藏（之后可能被自动清理）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法加载预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 × %2 px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用查看器打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏 / 取消收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉到桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定位原文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改标签...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 未选中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先在左侧列表里选一张截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏文件已复制到剪贴板，可直接粘贴发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 复制失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源文件读不出来：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史截图已复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录屏文件 (*.%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::HubWiring</name>
+    <message>
+        <source>MCP 是什么</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCP（Model Context Protocol）是 AI 客户端调用外部工具的一套约定。
+
+Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、点按键盘鼠标、翻历史、隔离桌面这些能力打包成工具，交给你自己的 AI 客户端（Claude Code / Cursor / Codex 等）。
+
+接上之后，你可以直接对 AI 说「看一下我屏幕」「帮我点那个按钮」，它就会通过这条通道调用 Vorpix 来做。
+
+这条通道上的每一次调用都会写进本机审计（不上传），并且受本页的门控开关约束 —— 关掉的能力，AI 调到就直接被拒。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 清空所有钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将关闭桌面上全部 %1 张钉图，并清空已保存的会话记录。
+钉图本体不会另存到磁盘，关掉就没有了。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 钉图会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次会话里没有钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在还原 %1 张钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面上没有钉图可保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存当前布局（%1 张）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 清空会话记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将删除磁盘库里保存的钉图会话。
+桌面上现在开着的钉图不受影响，但下次启动就不会自动回来了。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个全局热键已注册</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/%2 个全局热键已注册（其余被别的程序占用）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MP4 · 录制系统声音 · 录完可剪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GIF · 无声 · 录完可剪</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ImagePrinter</name>
+    <message>
+        <source>打印为 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 未能打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」没有开始打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已存为 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已发送打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::IntentDialog</name>
     <message>
         <source>AI 智能标注</source>
@@ -630,6 +2027,61 @@
         <source>编辑器</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>按 %1 截图 · 已还原 %2 个钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 无法打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统没有可播放 %1 的程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持或文件损坏：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::LockedActivityNotifier</name>
+    <message>
+        <source>锁屏期间有人远程查看了画面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锁屏期间有远程操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锁屏期间有人远程查看了画面（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>远程执行了 %1 个操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>远程执行了 %1 个操作（%2 个被拒绝）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1；%2，点击查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2，点击查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，点击查看</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vorpix::OcrService</name>
@@ -664,6 +2116,22 @@
         <source>历史 #%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>上次会话还原</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未命名钉图 %1 × %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知屏幕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>屏幕 %1(%2 × %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vorpix::PinWindow</name>
@@ -688,7 +2156,524 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>关闭</source>
+        <source>复制 (Ctrl+C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存 (Ctrl+S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭 (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 点击穿透</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已开启 · 按 F9 退出所有贴图穿透</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>置顶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制	Ctrl+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为...	Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印...	Ctrl+P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺时针 90°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆时针 90°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>透明度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>永远置顶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击穿透</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地识别文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 识别文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>问 AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总结</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自由提问…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭	Esc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 问 AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个版本还没有 AI 对话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的图片格式：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有保存 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网页搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 需要 AI Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>翻译需要 AI API Key，请在设置中填入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 翻译</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>翻译中…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>翻译结果 · 已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 翻译失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 识别需要 AI API Key，请在设置中填入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI 识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 本地引擎缺失</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到本地 OCR 引擎，请重新安装或改用 AI 识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在 OCR…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未识别到文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · %2 字符 · 全部已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 识别失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>识别文字中…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个码 · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 二维码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已复制内容：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已在浏览器打开并复制链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没能打开浏览器 · 链接已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::PinsPanel</name>
+    <message>
+        <source>钉图第一次有了列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以前钉图只能从托盘右键的二级菜单里管，而且只有「全部隐藏 / 全部显示 / 清空所有」三个一刀切动作。开了点击穿透的那张更是鼠标点不着 —— 现在可以在这里逐张召回。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部显示钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部隐藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部隐藏钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空所有钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从剪贴板钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图筛选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已隐藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击穿透</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面上还没有钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后按 F7 直接钉上来。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从剪贴板钉图（空态）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从历史里挑一张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从历史里挑一张钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉图会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关掉 Vorpix 甚至重启电脑，桌面上这几张图还在原位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次钉图、拖动、缩放、切换置顶或穿透，都会写进磁盘库的 pinned_sessions 表（位图异步落盘，不卡主线程）。程序下次启动时逐行还原：图、位置、缩放比例、置顶与穿透状态一并回来。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序启动后 · 托盘就绪时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还原时机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动时自动恢复上次会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关掉后启动是干净桌面，会话记录仍保留，可随时手动恢复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复上次会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即保存当前布局</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空会话记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（%2 张 · %3）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尚未保存过会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（数据库尚未就绪）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → pinned_sessions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复上次会话（%1 张）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次会话里有 %1 张 —— 用右侧的「恢复上次会话」找回</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面上没有钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 张钉图 · %2 张显示中 · %3 张已隐藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> · %1 张点击穿透</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示中（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已隐藏（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击穿透（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>穿透</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>置顶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>来源：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示钉图 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定位到屏幕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定位到屏幕 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>挪到鼠标所在屏幕的中央，并退出点击穿透、提到最前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制钉图 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在编辑器中打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑钉图 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭这张钉图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭钉图 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::QrCodeBadge</name>
+    <message>
+        <source>识别到二维码 · 点击打开/复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个码</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::S3Uploader</name>
+    <message>
+        <source>上传配置不完整：endpoint / bucket / 密钥都要填</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有可上传的内容</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -704,6 +2689,13 @@
     </message>
     <message>
         <source>%1×%2 · 左键打开目录 / 右键编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::TranslateService</name>
+    <message>
+        <source>翻译需要 AI API Key，请在设置中填入</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -935,6 +2927,10 @@
         <source>不支持的图片格式「%1」</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>图像编码失败（内存不足？）</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ui::TitleBar</name>
@@ -956,6 +2952,29 @@
     </message>
     <message>
         <source>还原</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::windowpicker</name>
+    <message>
+        <source>Vorpix · 窗口截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个窗口抓不到画面 —— 可能已关闭，或它拒绝被截取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  （已最小化）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有找到可截的窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按窗口标题 / 程序名筛选…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
