@@ -152,8 +152,9 @@
     </message>
     <message numerus="yes">
         <source>还有 %n 个窗口未显示 —— 在上面输入关键词筛选</source>
-        <translation>%n more windows not shown — type a keyword above to filter<numerusform />
-            <numerusform />
+        <translation>
+            <numerusform>%n more window not shown — type a keyword above to filter</numerusform>
+            <numerusform>%n more windows not shown — type a keyword above to filter</numerusform>
         </translation>
     </message>
 </context>

@@ -46,7 +46,13 @@ def main():
         if english is None:
             missing.append(source)
             continue
-        translation.text = english
+        forms = translation.findall("numerusform")
+        if message.get("numerus") == "yes" and forms:
+            # A plural message: every form gets the memory's text (it uses %n).
+            for form in forms:
+                form.text = english
+        else:
+            translation.text = english
         del translation.attrib["type"]
         filled += 1
     tree.write(ts_path, encoding="utf-8", xml_declaration=True)
