@@ -36,7 +36,16 @@ private Q_SLOTS:
             QStringList{QStringLiteral("--caption"), QStringLiteral("target"), QStringLiteral("--rect"), QStringLiteral("200,200,400,300")});
         m_id = m_probe->waitReady();
         QVERIFY(m_id);
-        QTRY_COMPARE(platform::windows().activeWindow(), m_id);
+        // The window manager activates a new window on its own, but on a busy machine it
+        // may not have yet: ask for it until it is the active one.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (platform::windows().activeWindow() == m_id)
+                    return true;
+                platform::windows().requestActivate(m_id);
+                return false;
+            },
+            15000));
         automation::moveCursorTo(300, 300);
     }
     void cleanupTestCase() { m_probe.reset(); }
