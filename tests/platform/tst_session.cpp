@@ -152,7 +152,13 @@ private Q_SLOTS:
         QVERIFY(!platform::installSessionWakeWatcher([this](const QString &) { m_events << QStringLiteral("second"); }));
         platform::setSessionLockListener([this](bool locked) { m_events << QStringLiteral("lock %1").arg(locked); });
 
-        sessionSignal("Lock");
+        // The watcher subscribes to the bus asynchronously: a signal sent before its
+        // match rule is in place is lost, so the first one is sent again until it is
+        // heard. A repeated lock is the same transition and reported once.
+        for (int attempt = 0; attempt < 20 && m_events.isEmpty(); ++attempt) {
+            sessionSignal("Lock");
+            QTest::qWaitFor([this] { return !m_events.isEmpty(); }, 500);
+        }
         QTRY_COMPARE(m_events, QStringList{QStringLiteral("lock 1")});
         // The locker then sets the hint: the same transition, reported once.
         m_session->locked = true;
