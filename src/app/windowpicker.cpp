@@ -1,5 +1,6 @@
 #include "app/windowpicker.h"
 
+#include "app/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/screencaptureservice.h"
 #include "widgets/toastnotification.h"
@@ -93,6 +94,7 @@ void pickAndCaptureWindow(CaptureManager *manager, QWidget *parent)
                                   QCoreApplication::translate("vorpix::windowpicker", "没有找到可截的窗口"), 3500);
         return;
     }
+    qCInfo(vpCapture).noquote() << QStringLiteral("Window picker · %1 windows").arg(snapshot.size());
     auto *menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("VxWindowPicker"));

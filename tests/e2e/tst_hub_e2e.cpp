@@ -3,6 +3,7 @@
 // page, and its start page shows the capture just made with F6.
 #include "e2eprogram.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -120,6 +121,49 @@ private Q_SLOTS:
         const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
         const QPoint cardProbe(hub.left() + hub.width() / 6, hub.top() + hub.height() * 6 / 10);
         QCOMPARE(screen.pixelColor(cardProbe), colour);
+    }
+
+    // The start page's window card opens the window picker at the pointer; typing
+    // filters it by title, and the chosen program's window is captured into the
+    // screenshot folder, though the hub covers part of it.
+    void windowCardCapturesAChosenWindow()
+    {
+        const QColor colour(0xc0, 0x30, 0x90);
+        test::ProbeProcess probe({QStringLiteral("--caption"), QStringLiteral("Picker target"), QStringLiteral("--rect"),
+                                  QStringLiteral("100,500,500,300"), QStringLiteral("--solid"), QStringLiteral("--colour"),
+                                  colour.name()});
+        QVERIFY(probe.waitReady());
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 5000));
+        const QRect hub = test::windowGeometry(hubWindows().first());
+        QVERIFY(hub.width() > 1000);
+
+        // The window card is the capture grid's third card, at the page's top right.
+        const QPoint card(hub.right() - 250, hub.top() + 140);
+        QVERIFY(test::xdotool({QStringLiteral("mousemove"), QString::number(card.x()), QString::number(card.y())}));
+        QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(vorpix.waitFor("Window picker · ", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000)); // the menu is up
+        QVERIFY(test::xdotool({QStringLiteral("type"), QStringLiteral("picker target")}));
+        // The menu opens at the pointer: the filter line, then the one entry left.
+        QVERIFY(test::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("60"), QStringLiteral("50")}));
+        QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+
+        QStringList files;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
+                         return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
+                     },
+                     10000),
+                 vorpix.out.constData());
+        const QImage saved(vorpix.screenshots() + u'/' + files.first());
+        QVERIFY2(saved.width() >= 500 && saved.height() >= 300,
+                 qPrintable(QStringLiteral("%1x%2").arg(saved.width()).arg(saved.height())));
+        QCOMPARE(saved.pixelColor(saved.width() / 2, saved.height() / 2), colour);
     }
 };
 
