@@ -293,7 +293,7 @@ void LocalOcrEngine::pump()
         + '\n';
     proc->write(line);
     current->sentAtMs = nowMs();
-    requestTimer->start(requestTimeoutMs(current->imageSize));
+    requestTimer->start(m_requestTimeoutMs > 0 ? m_requestTimeoutMs : requestTimeoutMs(current->imageSize));
 }
 
 void LocalOcrEngine::discard(OcrReq *req)

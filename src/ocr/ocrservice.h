@@ -98,6 +98,9 @@ public:
     // empty path searches again. Takes effect like refresh().
     void setEnginePath(const QString &path);
     void setStartTimeoutMs(int ms) { m_startTimeoutMs = ms; }
+    // A fixed request time-out in place of the one that grows with the image; 0
+    // restores the growing one.
+    void setRequestTimeoutMs(int ms) { m_requestTimeoutMs = ms; }
     // Process id of the running engine, 0 when none runs.
     qint64 enginePid() const;
     // Time-out of a request for an image of this size.
@@ -136,6 +139,7 @@ private:
     QTimer *startTimer = nullptr;
     qint64 sequence = 0;
     int m_startTimeoutMs = kDefaultStartTimeoutMs;
+    int m_requestTimeoutMs = 0;
     int m_failedStarts = 0;
     std::unique_ptr<QTemporaryDir> m_tempDir;
 };
