@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 #include <optional>
 
 using namespace vorpix;
@@ -346,6 +348,32 @@ private slots:
         QCOMPARE(leftoverImages(), QStringList());
         QTRY_VERIFY(!processAlive(pid));
         QVERIFY(!ended(first) && !ended(second));
+    }
+
+    // When the engine folder takes no image, the image goes to a private folder of
+    // this user and is named by its absolute path.
+    void imageFallsBackToPrivateFolder()
+    {
+        for (int n = 1; n <= 2000; ++n) // every name the engine folder could take
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".vorpix_ocr_%1.bmp").arg(n)));
+        put(QStringLiteral("reply"), QStringLiteral("HANG"));
+        Outcome outcome;
+        submit(&outcome);
+        QTRY_COMPARE(fileLines(file(QStringLiteral("requests"))).size(), 1);
+        const QString line = fileLines(file(QStringLiteral("requests"))).first();
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral(R"(^\{"image_path":"(/.+)/vorpix_ocr_\d+\.bmp"\}$)")).match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        const QFileInfo folder(match.captured(1));
+        QVERIFY(folder.isDir());
+        QVERIFY(folder.absoluteFilePath() != QDir::tempPath());
+        QCOMPARE(folder.ownerId(), uint(::getuid()));
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                         | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 1);
+        engine().abort();
+        QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 0);
     }
 
     void refusals()
