@@ -36,6 +36,8 @@ packages=(
   zbar-tools
   # local proxies for the network-proxy tests (HTTP with Basic auth, SOCKS5 with a password)
   tinyproxy microsocks
+  # the local OCR engine program is built over Tesseract with English and Chinese models
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
 )
 
 missing=()

@@ -23,14 +23,32 @@ void OcrService::recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes,
         fail(tr("AI 识别暂不可用"));
         return;
     }
-    const LocalOcrEngine &local = LocalOcrEngine::instance();
+    LocalOcrEngine &local = LocalOcrEngine::instance();
     if (!local.isAvailable()) {
         fail(tr("本地 OCR 引擎未安装"));
         return;
     }
-    QImage picture = image.toImage();
-    picture.setDevicePixelRatio(image.devicePixelRatio());
-    local.backend()(picture, std::move(onBoxes), std::move(onError));
+    const qreal dpr = image.devicePixelRatio();
+    if (local.hasBackend()) {
+        QImage picture = image.toImage();
+        picture.setDevicePixelRatio(dpr);
+        local.backend()(picture, std::move(onBoxes), std::move(onError));
+        return;
+    }
+    // The engine answers in device pixels; callers work in logical pixels.
+    local.recognize(
+        image,
+        [onBoxes, dpr](const QString &, const QList<LocalOcrEngine::Box> &boxes) {
+            QList<TextBox> result;
+            result.reserve(boxes.size());
+            for (const LocalOcrEngine::Box &box : boxes) {
+                const QRectF r(box.rect);
+                result.append({box.text, dpr > 1 ? QRectF(r.topLeft() / dpr, r.size() / dpr).toRect() : box.rect});
+            }
+            if (onBoxes)
+                onBoxes(result);
+        },
+        [fail](const QString &message) { fail(message); });
 }
 
 void OcrService::recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine)

@@ -1,0 +1,464 @@
+#include "app/logger.h"
+#include "ocr/ocrservice.h"
+#include "platform/childprocess.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace vorpix {
+
+// One recognition request; owned by the engine, deleted when it ends.
+class OcrReq {
+public:
+    QString tempFile;
+    QString imagePath;
+    LocalOcrEngine::DoneCallback onDone;
+    LocalOcrEngine::FailCallback onError;
+    QSize imageSize{-1, -1};
+    qint64 encodeMs = 0;
+    qint64 queuedAtMs = 0;
+    qint64 sentAtMs = 0;
+};
+
+namespace {
+
+const QString kReadyMarker = QStringLiteral("OCR init completed");
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The bounding rectangle of a polygon given as [[x,y],...]; null without extent.
+QRect boundingRectOf(const QJsonArray &points)
+{
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    bool any = false;
+    for (const QJsonValue &value : points) {
+        const QJsonArray point = value.toArray();
+        if (point.size() < 2)
+            continue;
+        const int x = int(point.at(0).toDouble());
+        const int y = int(point.at(1).toDouble());
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        any = true;
+    }
+    if (!any || maxX == minX || maxY == minY)
+        return {};
+    return QRect(minX, minY, maxX - minX, maxY - minY);
+}
+
+} // namespace
+
+const QStringList &LocalOcrEngine::engineNames()
+{
+    static const QStringList names{QStringLiteral("vorpix-ocr"), QStringLiteral("RapidOCR-json"),
+                                   QStringLiteral("PaddleOCR-json")};
+    return names;
+}
+
+LocalOcrEngine::LocalOcrEngine() = default;
+
+LocalOcrEngine::~LocalOcrEngine()
+{
+    shutdown();
+}
+
+QString LocalOcrEngine::findEngine() const
+{
+    if (!m_enginePathOverride.isEmpty()) {
+        const QFileInfo info(m_enginePathOverride);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    }
+    const QString programDir = QCoreApplication::applicationDirPath();
+    for (const QString &dir : QStringList{programDir + QStringLiteral("/ocr"), programDir}) {
+        for (const QString &name : engineNames()) {
+            const QFileInfo info(dir + u'/' + name);
+            if (info.isFile() && info.isExecutable())
+                return info.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+bool LocalOcrEngine::isAvailable()
+{
+    return m_backend || lookupEngine();
+}
+
+bool LocalOcrEngine::lookupEngine()
+{
+    if (!resolved) {
+        resolved = true;
+        exePath = findEngine();
+        engineDir = exePath.isEmpty() ? QString() : QFileInfo(exePath).absolutePath();
+        if (exePath.isEmpty())
+            qCInfo(vpService) << "LocalOCR · engine binary not found (will fall back to AI)";
+        else
+            qCInfo(vpService) << "LocalOCR · engine =" << exePath;
+    }
+    return !exePath.isEmpty();
+}
+
+void LocalOcrEngine::refresh()
+{
+    resolved = false;
+    exePath.clear();
+    engineDir.clear();
+}
+
+void LocalOcrEngine::setEnginePath(const QString &path)
+{
+    m_enginePathOverride = path;
+    refresh();
+}
+
+QString LocalOcrEngine::privateTempDir()
+{
+    // A folder of this user only (mode 0700, unpredictable name), never a fixed name
+    // in the shared temporary folder.
+    if (!m_tempDir || !m_tempDir->isValid())
+        m_tempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorpix-ocr-XXXXXX"));
+    return m_tempDir->isValid() ? m_tempDir->path() : QString();
+}
+
+void LocalOcrEngine::recognize(const QPixmap &image, DoneCallback onDone, FailCallback onError)
+{
+    if (image.isNull()) {
+        if (onError)
+            onError(QStringLiteral("空图像"));
+        return;
+    }
+    if (!lookupEngine()) {
+        if (onError)
+            onError(QStringLiteral("本地 OCR 引擎不可用"));
+        return;
+    }
+    const qint64 n = ++sequence;
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const QImage picture = image.toImage();
+    QString name = QStringLiteral(".vorpix_ocr_%1.bmp").arg(n);
+    QString path = engineDir + u'/' + name;
+    bool inEngineDir = picture.save(path, "BMP");
+    if (!inEngineDir) {
+        QFile::remove(path);
+        const QString dir = privateTempDir();
+        path = dir.isEmpty() ? QString() : dir + QStringLiteral("/vorpix_ocr_%1.bmp").arg(n);
+        if (path.isEmpty() || !picture.save(path, "BMP")) {
+            if (!path.isEmpty())
+                QFile::remove(path);
+            if (onError)
+                onError(QStringLiteral("临时图写入失败"));
+            return;
+        }
+    }
+    auto *req = new OcrReq;
+    req->tempFile = path;
+    req->imagePath = inEngineDir ? name : QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
+    req->onDone = std::move(onDone);
+    req->onError = std::move(onError);
+    req->imageSize = image.size();
+    req->encodeMs = stopwatch.elapsed();
+    req->queuedAtMs = nowMs();
+    queue.append(req);
+    m_failedStarts = 0;
+    ensureProcess();
+    pump();
+}
+
+void LocalOcrEngine::ensureProcess()
+{
+    if (proc && proc->state() != QProcess::NotRunning)
+        return;
+    if (proc)
+        teardownProcess();
+    if (exePath.isEmpty())
+        return;
+    proc = new QProcess(this);
+    proc->setWorkingDirectory(engineDir);
+    proc->setProcessChannelMode(QProcess::SeparateChannels);
+    proc->setStandardErrorFile(QProcess::nullDevice());
+    connect(proc, &QProcess::readyReadStandardOutput, this, &LocalOcrEngine::onStdout);
+    connect(proc, &QProcess::finished, this, &LocalOcrEngine::onProcGone);
+    connect(proc, &QProcess::errorOccurred, this, &LocalOcrEngine::onProcGone);
+    if (!requestTimer) {
+        requestTimer = new QTimer(this);
+        requestTimer->setSingleShot(true);
+        connect(requestTimer, &QTimer::timeout, this, &LocalOcrEngine::onReqTimeout);
+        startTimer = new QTimer(this);
+        startTimer->setSingleShot(true);
+        connect(startTimer, &QTimer::timeout, this, &LocalOcrEngine::onStartTimeout);
+    }
+    ready = false;
+    stdoutBuffer.clear();
+    platform::killChildWithParent(*proc);
+    startTimer->start(m_startTimeoutMs);
+    QProcess *started = proc;
+    proc->start(exePath, {QStringLiteral("--models=models"), QStringLiteral("--ensureLogger=0")},
+                QIODevice::ReadWrite);
+    if (proc == started && proc->processId() > 0)
+        qCInfo(vpService) << "LocalOCR · engine pid =" << proc->processId() << "· dies with us = true";
+    qCInfo(vpService) << "LocalOCR · resident engine starting…";
+}
+
+void LocalOcrEngine::onStdout()
+{
+    if (!proc)
+        return;
+    stdoutBuffer += proc->readAllStandardOutput();
+    qsizetype newline;
+    while (proc && (newline = stdoutBuffer.indexOf('\n')) >= 0) {
+        const QByteArray line = stdoutBuffer.left(newline).trimmed();
+        stdoutBuffer.remove(0, newline + 1);
+        if (line.isEmpty())
+            continue;
+        if (!ready) {
+            if (QString::fromUtf8(line).contains(kReadyMarker)) {
+                ready = true;
+                m_failedStarts = 0;
+                startTimer->stop();
+                qCInfo(vpService) << "LocalOCR · resident engine ready";
+                pump();
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(line);
+        if (!doc.isObject())
+            continue;
+        const QJsonObject reply = doc.object();
+        if (!reply.contains(QLatin1String("code")))
+            continue;
+        const QJsonValue codeValue = reply.value(QLatin1String("code"));
+        const double codeNumber = codeValue.toDouble();
+        const int code = codeValue.isDouble() && codeNumber == double(int(codeNumber)) ? int(codeNumber) : 0;
+        const QJsonValue data = reply.value(QLatin1String("data"));
+        if (code == 100) {
+            QList<Box> boxes;
+            QStringList texts;
+            for (const QJsonValue &element : data.toArray()) {
+                const QJsonObject item = element.toObject();
+                Box box;
+                box.text = item.value(QLatin1String("text")).toString();
+                if (box.text.isEmpty())
+                    continue;
+                box.score = item.value(QLatin1String("score")).toDouble();
+                box.rect = boundingRectOf(item.value(QLatin1String("box")).toArray());
+                texts << box.text;
+                boxes << box;
+            }
+            finishCurrent(100, texts.join(u'\n'), boxes, {});
+        } else if (code == -1) {
+            continue;
+        } else {
+            const QString error = data.isString() ? data.toString() : QStringLiteral("本地 OCR 失败 code=%1").arg(code);
+            finishCurrent(code, {}, {}, error);
+        }
+    }
+}
+
+int LocalOcrEngine::requestTimeoutMs(const QSize &size)
+{
+    const qint64 pixels = qint64(std::max(0, size.width())) * qint64(std::max(0, size.height()));
+    const qint64 ms = 20000 + 8000 * (pixels / 1000000);
+    return int(std::clamp<qint64>(ms, 20000, 120000));
+}
+
+void LocalOcrEngine::pump()
+{
+    if (!ready || current || queue.isEmpty() || !proc)
+        return;
+    current = queue.takeFirst();
+    const QByteArray line =
+        QJsonDocument(QJsonObject{{QStringLiteral("image_path"), current->imagePath}}).toJson(QJsonDocument::Compact)
+        + '\n';
+    proc->write(line);
+    current->sentAtMs = nowMs();
+    requestTimer->start(m_requestTimeoutMs > 0 ? m_requestTimeoutMs : requestTimeoutMs(current->imageSize));
+}
+
+void LocalOcrEngine::discard(OcrReq *req)
+{
+    if (!req->tempFile.isEmpty())
+        QFile::remove(req->tempFile);
+    delete req;
+}
+
+void LocalOcrEngine::finishCurrent(int code, const QString &text, const QList<Box> &boxes, const QString &error)
+{
+    if (!current)
+        return;
+    requestTimer->stop();
+    OcrReq *req = std::exchange(current, nullptr);
+    if (!req->tempFile.isEmpty())
+        QFile::remove(req->tempFile);
+    DoneCallback onDone = std::move(req->onDone);
+    FailCallback onError = std::move(req->onError);
+    const qint64 now = nowMs();
+    const QString summary = QStringLiteral("%1x%2 · encode %3 ms · queued %4 ms · engine %5 ms")
+                                .arg(req->imageSize.width())
+                                .arg(req->imageSize.height())
+                                .arg(req->encodeMs)
+                                .arg(req->sentAtMs - req->queuedAtMs)
+                                .arg(now - req->sentAtMs);
+    delete req;
+    // The recognised text itself is never logged: only its length and the timings.
+    if (code == 100) {
+        qCInfo(vpService).noquote() << "LocalOCR · done · boxes =" << boxes.size() << "· chars =" << text.size()
+                                    << "·" << summary;
+        if (onDone)
+            onDone(text, boxes);
+    } else if (code == 101) {
+        qCInfo(vpService).noquote() << "LocalOCR · no text in image ·" << summary;
+        if (onDone)
+            onDone({}, {});
+    } else {
+        qCWarning(vpService) << "LocalOCR · failed · code =" << code << error.size() << "chars of error";
+        if (onError)
+            onError(error.isEmpty() ? QStringLiteral("本地 OCR 失败") : error);
+    }
+    pump();
+}
+
+void LocalOcrEngine::failCurrent(const QString &message)
+{
+    if (!current)
+        return;
+    OcrReq *req = std::exchange(current, nullptr);
+    FailCallback onError = std::move(req->onError);
+    discard(req);
+    if (onError)
+        onError(message);
+}
+
+void LocalOcrEngine::onReqTimeout()
+{
+    qCWarning(vpService) << "LocalOCR · request timeout · restarting engine";
+    teardownProcess();
+    failCurrent(QStringLiteral("本地 OCR 超时"));
+    if (!queue.isEmpty())
+        ensureProcess();
+}
+
+void LocalOcrEngine::onStartTimeout()
+{
+    qCWarning(vpService) << "LocalOCR · engine not ready after" << m_startTimeoutMs << "ms";
+    teardownProcess();
+    restartOrGiveUp();
+}
+
+void LocalOcrEngine::onProcGone()
+{
+    qCWarning(vpService) << "LocalOCR · engine exited unexpectedly";
+    const bool wasReady = ready;
+    teardownProcess();
+    failCurrent(QStringLiteral("本地 OCR 引擎已退出"));
+    if (wasReady) {
+        // A ready engine that dies is started again for the requests that wait, later
+        // (never from inside the call that is starting it).
+        if (!queue.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                if (!queue.isEmpty())
+                    ensureProcess();
+            });
+        return;
+    }
+    restartOrGiveUp();
+}
+
+// An engine that never became ready: start again a bounded number of times in a
+// row, then fail every waiting request. The next recognize tries afresh.
+void LocalOcrEngine::restartOrGiveUp()
+{
+    if (queue.isEmpty())
+        return;
+    if (++m_failedStarts < kMaxFailedStarts) {
+        QTimer::singleShot(0, this, [this] {
+            if (!queue.isEmpty())
+                ensureProcess();
+        });
+        return;
+    }
+    qCWarning(vpService) << "LocalOCR · engine failed to start" << m_failedStarts << "times · giving up";
+    m_failedStarts = 0;
+    const QList<OcrReq *> waiting = std::exchange(queue, {});
+    for (OcrReq *req : waiting) {
+        FailCallback onError = std::move(req->onError);
+        discard(req);
+        if (onError)
+            onError(QStringLiteral("本地 OCR 引擎无法启动"));
+    }
+}
+
+void LocalOcrEngine::teardownProcess()
+{
+    if (requestTimer)
+        requestTimer->stop();
+    if (startTimer)
+        startTimer->stop();
+    ready = false;
+    stdoutBuffer.clear();
+    if (proc) {
+        QProcess *dying = std::exchange(proc, nullptr);
+        dying->disconnect(this);
+        dying->kill();
+        dying->waitForFinished(500);
+        dying->deleteLater();
+    }
+}
+
+void LocalOcrEngine::abort()
+{
+    if (requestTimer)
+        requestTimer->stop();
+    if (current)
+        discard(std::exchange(current, nullptr));
+    for (OcrReq *req : std::exchange(queue, {}))
+        discard(req);
+    m_failedStarts = 0;
+    if (proc)
+        teardownProcess();
+}
+
+void LocalOcrEngine::shutdown()
+{
+    abort();
+    teardownProcess();
+    m_tempDir.reset();
+}
+
+bool LocalOcrEngine::isBusy() const
+{
+    return current || !queue.isEmpty();
+}
+
+int LocalOcrEngine::pendingCount() const
+{
+    return int(queue.size()) + (current ? 1 : 0);
+}
+
+qint64 LocalOcrEngine::enginePid() const
+{
+    return proc ? proc->processId() : 0;
+}
+
+} // namespace vorpix
