@@ -12,6 +12,7 @@ import path from "node:path";
 import net from "node:net";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
+import { textOf, expectNeedGui, waitForBridgeFiles } from "./common.mjs";
 
 const [sidecar, vorpix] = process.argv.slice(2);
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -46,7 +47,6 @@ async function connect() {
   return { client, negotiated: () => negotiated };
 }
 
-const textOf = (result) => (result.content || []).filter((c) => c.type === "text").map((c) => c.text).join("\n");
 
 // Raw lines in, everything the sidecar prints and its exit code out.
 function rawSession(lines) {
@@ -74,11 +74,7 @@ try {
     assert.equal((await client.listPrompts()).prompts.length, 5);
     await assert.rejects(client.getPrompt({ name: "nope" }), /Unknown prompt: nope/);
     assert.deepEqual(await client.ping(), {});
-    const started = Date.now();
-    const call = await client.callTool({ name: "get_presence_state", arguments: {} });
-    assert.equal(call.isError, true);
-    assert.ok(textOf(call).startsWith("[need_gui]"), textOf(call));
-    assert.ok(Date.now() - started < 3000, "the absent program is reported at once");
+    await expectNeedGui(client, 3000);
     await client.close();
     assert.ok(fs.existsSync(path.join(dataDir, "logs")), "the sidecar logs into the shared data directory");
   }
@@ -109,12 +105,7 @@ try {
     env: { ...bareEnv, DISPLAY: process.env.DISPLAY, QT_QPA_PLATFORM: "xcb", XAUTHORITY: process.env.XAUTHORITY || "" },
     stdio: "ignore" });
   try {
-    const tokenFile = path.join(dataDir, "mcp-bridge.token");
-    const catalogFile = path.join(dataDir, "mcp-tools.json");
-    const deadline = Date.now() + 30000;
-    while (!(fs.existsSync(tokenFile) && fs.existsSync(catalogFile)) && Date.now() < deadline)
-      await new Promise((r) => setTimeout(r, 100));
-    assert.ok(fs.existsSync(catalogFile), "the running program wrote its tool catalogue");
+    const { catalogFile } = await waitForBridgeFiles(dataDir);
 
     const { client } = await connect();
     const { tools } = await client.listTools(); // the SDK validates every schema
