@@ -18,23 +18,11 @@
 
 namespace vorpix {
 
-namespace {
-constexpr auto kVersion = "3.9.5";
-constexpr auto kOrganisation = "VorpixQt";
-constexpr auto kDomain = "vorpix.app";
-} // namespace
-
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    if (looksLikeDevBuildPath(QCoreApplication::applicationFilePath()))
-        datapaths::markDevWorld();
-    const bool dev = isDevInstance();
-    setApplicationName(dev ? QStringLiteral("Vorpix-Dev") : QStringLiteral("Vorpix"));
-    setApplicationDisplayName(dev ? QStringLiteral("Vorpix (Dev)") : QStringLiteral("Vorpix"));
-    setApplicationVersion(QString::fromLatin1(kVersion));
-    setOrganizationDomain(QString::fromLatin1(kDomain));
-    setOrganizationName(QString::fromLatin1(kOrganisation));
+    datapaths::applyApplicationIdentity();
+    setApplicationDisplayName(isDevInstance() ? QStringLiteral("Vorpix (Dev)") : QStringLiteral("Vorpix"));
     setQuitOnLastWindowClosed(false);
 
     // The UI font; fontconfig falls back to an installed CJK face for the Chinese texts.
@@ -63,11 +51,7 @@ bool Application::isDevInstance()
 
 bool Application::looksLikeDevBuildPath(const QString &path)
 {
-    for (const char *marker : {"/build/", "/build-release/", "/cmake-build-", "/out/"}) {
-        if (path.contains(QLatin1String(marker), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return datapaths::looksLikeDevBuildPath(path);
 }
 
 void Application::initialize()

@@ -36,6 +36,25 @@ void markDevWorld()
     g_markedDev.store(true);
 }
 
+bool looksLikeDevBuildPath(const QString &path)
+{
+    for (const char *marker : {"/build/", "/build-release/", "/cmake-build-", "/out/"}) {
+        if (path.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void applyApplicationIdentity()
+{
+    if (looksLikeDevBuildPath(QCoreApplication::applicationFilePath()))
+        markDevWorld();
+    QCoreApplication::setApplicationName(isDevWorld() ? QStringLiteral("Vorpix-Dev") : QStringLiteral("Vorpix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.9.5"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("vorpix.app"));
+    QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
+}
+
 QString appDataDirFor(const QString &exeDir, bool portable, bool devWorld)
 {
     if (portable)

@@ -14,6 +14,15 @@ bool isDevWorld();
 // folder) without setting VORPIX_DEV, so programs it starts do not inherit the world.
 void markDevWorld();
 
+// True when an executable path lies in a development build folder ("/build/",
+// "/build-release/", "/cmake-build-" or "/out/", without regard to case).
+bool looksLikeDevBuildPath(const QString &path);
+
+// Gives the application object the names and version both programs share (the data
+// location derives from them), after marking the development world for an executable
+// in a development build folder. Call right after the application object exists.
+void applyApplicationIdentity();
+
 // The data directory: beside the executable in portable mode ("data" or "data-dev"),
 // otherwise the per-user application-data location. Follows VORPIX_DEV on every call.
 QString appDataDir();

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/localsockets.h"
 #include "app/logger.h"
+#include "mcp/bridgeclient.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcpproto.h"
 #include "mcp/mcptooldispatcher.h"
@@ -25,23 +26,9 @@ namespace vorpix {
 
 namespace {
 
-// Connects to the bridge and checks that the listener runs under our own user: a
-// socket of somebody else must never receive our token or our calls.
 bool connectToBridge(QLocalSocket &socket, int waitMs)
 {
-    const QString path = McpBridge::socketPath();
-    if (path.isEmpty())
-        return false;
-    socket.connectToServer(path, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(waitMs))
-        return false;
-    localsockets::PeerCredentials peer;
-    if (!localsockets::peerCredentials(socket.socketDescriptor(), &peer) || uint(peer.uid) != McpBridge::expectedPeerUid()) {
-        qCWarning(vpService).noquote() << "MCP · the bridge socket belongs to another user; not used";
-        socket.abort();
-        return false;
-    }
-    return true;
+    return bridgeclient::connect(socket, waitMs, McpBridge::expectedPeerUid());
 }
 
 bool autoLaunchAllowed()
@@ -75,25 +62,14 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
         {QStringLiteral("name"), name},
         {QStringLiteral("arguments"), arguments},
         {QStringLiteral("token"), QString::fromLatin1(mcpproto::readBridgeToken(Application::dataPath()))}};
-    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    socket.flush();
-    socket.waitForBytesWritten(2000);
-    const int timeout = mcpproto::bridgeReadTimeoutMs(name, arguments);
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray received;
-    while (!received.contains('\n') && clock.elapsed() < timeout) {
-        if (!socket.waitForReadyRead(int(std::max<qint64>(50, timeout - clock.elapsed()))))
-            break;
-        received.append(socket.readAll());
-    }
-    socket.disconnectFromServer();
-    const qsizetype lf = received.indexOf('\n');
-    if (lf < 0) {
+    int elapsed = 0;
+    const std::optional<QByteArray> line =
+        bridgeclient::exchange(socket, request, mcpproto::bridgeReadTimeoutMs(name, arguments), &elapsed);
+    if (!line) {
         const bool readOnly = mcpproto::catalogSaysReadOnly(McpToolDispatcher::instance().toolsList(), name);
-        return mcpproto::makeError(mcpproto::bridgeTimeoutText(name, int(clock.elapsed()), readOnly));
+        return mcpproto::makeError(mcpproto::bridgeTimeoutText(name, elapsed, readOnly));
     }
-    return QJsonDocument::fromJson(received.left(lf)).object();
+    return QJsonDocument::fromJson(*line).object();
 }
 
 McpServer::~McpServer()

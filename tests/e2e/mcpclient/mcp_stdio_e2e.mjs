@@ -10,6 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
+import { textOf, expectNeedGui, waitForBridgeFiles } from "./common.mjs";
 
 const vorpix = process.argv[2];
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -48,9 +49,6 @@ async function connect(extraEnv) {
   return { client, negotiated: () => negotiated };
 }
 
-function textOf(result) {
-  return (result.content || []).filter((c) => c.type === "text").map((c) => c.text).join("\n");
-}
 
 // ---- 1. No program running, no display ----
 {
@@ -78,11 +76,7 @@ function textOf(result) {
 
   assert.deepEqual(await client.ping(), {});
 
-  const started = Date.now();
-  const call = await client.callTool({ name: "get_presence_state", arguments: {} });
-  assert.equal(call.isError, true);
-  assert.ok(textOf(call).startsWith("[need_gui]"), textOf(call));
-  assert.ok(Date.now() - started < 5000, "no automatic start was waited for");
+  await expectNeedGui(client, 5000); // no automatic start was waited for
   await client.close();
   console.log("PASS: no program running");
 }
@@ -94,12 +88,7 @@ if (!process.env.DISPLAY) {
 }
 const gui = spawn(vorpix, ["--minimized"], { env, stdio: "ignore" });
 try {
-  const tokenFile = path.join(dataDir, "mcp-bridge.token");
-  const catalogFile = path.join(dataDir, "mcp-tools.json");
-  const deadline = Date.now() + 30000;
-  while (!(fs.existsSync(tokenFile) && fs.existsSync(catalogFile)) && Date.now() < deadline)
-    await new Promise((r) => setTimeout(r, 100));
-  assert.ok(fs.existsSync(tokenFile), "the running program wrote its bridge token");
+  const { tokenFile, catalogFile } = await waitForBridgeFiles(dataDir);
   assert.match(fs.readFileSync(tokenFile, "latin1"), /^[0-9a-f]{64}$/);
   assert.equal(fs.statSync(tokenFile).mode & 0o777, 0o600);
   const catalog = JSON.parse(fs.readFileSync(catalogFile, "utf8"));

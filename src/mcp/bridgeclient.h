@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+class QLocalSocket;
+
+// The client side of the bridge to the running program, as the sidecar and the
+// headless stdio server use it: connect to the bridge socket of the user's private
+// socket folder, make sure the listener runs under our own user, send one request
+// line and read the first reply line.
+namespace vorpix::bridgeclient {
+
+// Full path of the bridge socket; empty when the socket folder is unsafe.
+QString socketPath();
+
+// Connects within `waitMs` and checks that the listener runs under `expectedUid`: a
+// socket of somebody else must never receive our token or our calls. False (and the
+// socket aborted) otherwise.
+bool connect(QLocalSocket &socket, int waitMs, uint expectedUid);
+
+// Writes `request` as one compact JSON line, then reads until the first LF, the end
+// of the connection or `timeoutMs`. The bytes before the first LF, or nothing when
+// no whole line came; `elapsedMs` is the time spent reading. Disconnects.
+std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs);
+
+} // namespace vorpix::bridgeclient

@@ -1,0 +1,228 @@
+// vorpix-mcp: the MCP server an AI client starts. It speaks MCP (JSON-RPC 2.0, one
+// message per line) on its standard input and output, answers the protocol's local
+// methods itself and forwards tool calls and resource requests over the bridge to the
+// running program. It never starts the program and never opens a window.
+
+#include "app/datapaths.h"
+#include "app/logger.h"
+#include "mcp/bridgeclient.h"
+#include "mcp/hostguard.h"
+#include "mcp/mcpproto.h"
+#include "mcp/mcpyield.h"
+#include "platform/crashhandler.h"
+#include "platform/processfunctions.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+using namespace vorpix;
+
+namespace {
+
+QJsonArray g_hostChainJson;
+
+const QString kNeedGui = QStringLiteral("[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。");
+const QString kInvalidReply = QStringLiteral("Invalid reply from the Vorpix main program: not a JSON object");
+constexpr int kInternalError = -32603;
+
+void writeLine(const QJsonObject &message)
+{
+    const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void sendResult(const QJsonValue &id, const QJsonObject &result)
+{
+    writeLine({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id},
+               {QStringLiteral("result"), result}});
+}
+
+void sendError(const QJsonValue &id, int code, const QString &message)
+{
+    writeLine({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+               {QStringLiteral("id"), id},
+               {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}});
+}
+
+QJsonArray readToolCatalog()
+{
+    QFile file(datapaths::appDataDir() + QStringLiteral("/mcp-tools.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("tools")).toArray();
+}
+
+// One exchange with the bridge. The reply object; a "[need_gui]" or "[timeout]" tool
+// error when the program is absent or silent; nothing when the reply line is not a
+// JSON object.
+std::optional<QJsonObject> forwardToGuiBridge(const QString &name, const QJsonObject &arguments, const QString &kind)
+{
+    QLocalSocket socket;
+    if (!bridgeclient::connect(socket, 300, uint(::geteuid())))
+        return mcpproto::makeError(kNeedGui);
+    QJsonObject request{{QStringLiteral("name"), name},
+                        {QStringLiteral("arguments"), arguments},
+                        {QStringLiteral("token"), QString::fromLatin1(mcpproto::readBridgeToken(datapaths::appDataDir()))},
+                        {QStringLiteral("host_chain"), g_hostChainJson}};
+    if (!kind.isEmpty())
+        request.insert(QStringLiteral("kind"), kind);
+    const int timeout = kind.isEmpty() ? mcpproto::bridgeReadTimeoutMs(name, arguments) : 30000;
+    int elapsed = 0;
+    const std::optional<QByteArray> line = bridgeclient::exchange(socket, request, timeout, &elapsed);
+    if (!line) {
+        const QString what = kind.isEmpty() ? name : kind;
+        const bool readOnly = kind.isEmpty() && mcpproto::catalogSaysReadOnly(readToolCatalog(), name);
+        qCWarning(vpCore).noquote() << QStringLiteral("MCP sidecar · %1 未在 %2 ms 内收到主程序回包").arg(what).arg(elapsed);
+        return mcpproto::makeError(mcpproto::bridgeTimeoutText(what, elapsed, readOnly));
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(*line);
+    if (!doc.isObject()) {
+        qCWarning(vpCore).noquote() << "MCP sidecar · the bridge reply is not a JSON object";
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+bool yieldRetryOn()
+{
+    static const bool on = qgetenv("VORPIX_MCP_YIELD_RETRY") != "0";
+    return on;
+}
+
+// A tool call, waited out and tried again while the program answers that the user is
+// busy, up to 8000 ms of waits in all.
+std::optional<QJsonObject> forwardToolCall(const QString &name, const QJsonObject &arguments)
+{
+    int waited = 0;
+    for (;;) {
+        std::optional<QJsonObject> reply = forwardToGuiBridge(name, arguments, QString());
+        if (!reply)
+            return reply;
+        const QJsonValue isError = reply->value(QStringLiteral("isError"));
+        const QJsonValue after = reply->value(QStringLiteral("retry_after_ms"));
+        const double n = after.toDouble();
+        const bool whole = after.isDouble() && n == double(qint64(n)) && n >= 1 && n <= 4000;
+        if (yieldRetryOn() && isError.isBool() && isError.toBool() && whole && waited + int(n) + 100 <= 8000) {
+            QThread::msleep(ulong(n) + 100);
+            waited += int(n) + 100;
+            continue;
+        }
+        return mcpyield::withAutoWaitNote(*reply, waited);
+    }
+}
+
+void handleRequest(const QJsonObject &request)
+{
+    const QString method = request.value(QStringLiteral("method")).toString();
+    const QJsonValue id = request.value(QStringLiteral("id"));
+    const QJsonObject params = request.value(QStringLiteral("params")).toObject();
+    // A notification is never answered; none of them asks for anything here.
+    if (id.isUndefined() || id.isNull())
+        return;
+    if (method == QLatin1String("initialize")) {
+        const QString version = params.value(QStringLiteral("protocolVersion")).toString();
+        const QJsonObject clientInfo = params.value(QStringLiteral("clientInfo")).toObject();
+        qCInfo(vpCore).noquote() << QStringLiteral("MCP sidecar · client=%1 v%2 · protocol=%3 · capabilities=[%4]")
+                                        .arg(clientInfo.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)")),
+                                             clientInfo.value(QStringLiteral("version")).toString(QStringLiteral("?")),
+                                             version.isEmpty() ? QStringLiteral("(none)") : version,
+                                             params.value(QStringLiteral("capabilities")).toObject().keys().join(QStringLiteral(", ")));
+        sendResult(id, mcpproto::initializeResult(version));
+    } else if (method == QLatin1String("tools/list")) {
+        sendResult(id, {{QStringLiteral("tools"), readToolCatalog()}});
+    } else if (method == QLatin1String("tools/call")) {
+        const std::optional<QJsonObject> result = forwardToolCall(params.value(QStringLiteral("name")).toString(),
+                                                                  params.value(QStringLiteral("arguments")).toObject());
+        if (result)
+            sendResult(id, *result);
+        else
+            sendError(id, kInternalError, kInvalidReply);
+    } else if (method == QLatin1String("resources/list")) {
+        const std::optional<QJsonObject> reply = forwardToGuiBridge(QString(), params, method);
+        if (!reply)
+            sendError(id, kInternalError, kInvalidReply);
+        else if (reply->contains(QStringLiteral("resources")))
+            sendResult(id, *reply);
+        else
+            sendResult(id, {{QStringLiteral("resources"), QJsonArray()}});
+    } else if (method == QLatin1String("resources/read")) {
+        const std::optional<QJsonObject> reply = forwardToGuiBridge(QString(), params, method);
+        if (!reply)
+            sendError(id, kInternalError, kInvalidReply);
+        else if (reply->contains(QStringLiteral("__error__")))
+            sendError(id, -32002, reply->value(QStringLiteral("__error__")).toString());
+        else if (reply->contains(QStringLiteral("isError")))
+            sendError(id, -32002, QStringLiteral("Cannot read resource — Vorpix 主程序未运行或无响应"));
+        else
+            sendResult(id, *reply);
+    } else if (method == QLatin1String("prompts/list")) {
+        sendResult(id, {{QStringLiteral("prompts"), mcpproto::promptsList()}});
+    } else if (method == QLatin1String("prompts/get")) {
+        const QString name = params.value(QStringLiteral("name")).toString();
+        bool found = false;
+        const QJsonObject prompt = mcpproto::promptGet(name, params.value(QStringLiteral("arguments")).toObject(), &found);
+        if (found)
+            sendResult(id, prompt);
+        else
+            sendError(id, -32602, QStringLiteral("Unknown prompt: ") + name);
+    } else if (method == QLatin1String("ping")) {
+        sendResult(id, {});
+    } else if (method != QLatin1String("notifications/initialized")) {
+        sendError(id, -32601, QStringLiteral("Method not found: ") + method);
+    }
+}
+
+// One line of standard input without its LF; nothing at the end of input.
+std::optional<QByteArray> readLine()
+{
+    QByteArray line;
+    char chunk[65536];
+    for (;;) {
+        if (!std::fgets(chunk, sizeof chunk, stdin))
+            return line.isEmpty() ? std::nullopt : std::optional<QByteArray>(line);
+        line.append(chunk);
+        if (line.endsWith('\n')) {
+            line.chop(1);
+            return line;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    datapaths::applyApplicationIdentity();
+    platform::setStdioBinaryMode();
+    datapaths::ensureAppDataDir();
+    initLogger();
+    platform::installCrashHandler(datapaths::appDataDir() + QStringLiteral("/crashes"), 5, QStringLiteral("mcp-sidecar"));
+
+    const QList<hostguard::HostProc> chain = hostguard::buildHostChainFromProc(quint64(::getpid()), 32);
+    g_hostChainJson = hostguard::chainToJson(chain);
+    qCInfo(vpCore).noquote() << "MCP sidecar · host chain ="
+                             << (chain.isEmpty() ? QStringLiteral("(unavailable)") : hostguard::describeChain(chain));
+
+    while (const std::optional<QByteArray> line = readLine()) {
+        const QByteArray text = line->trimmed();
+        if (text.isEmpty())
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(text);
+        if (doc.isObject())
+            handleRequest(doc.object());
+    }
+    return 0;
+}

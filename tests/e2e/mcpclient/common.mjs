@@ -1,0 +1,28 @@
+// What the MCP client scripts share.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+
+export const textOf = (result) => (result.content || []).filter((c) => c.type === "text").map((c) => c.text).join("\n");
+
+// With no program running, a tool call answers "[need_gui]" within `withinMs`.
+export async function expectNeedGui(client, withinMs) {
+  const started = Date.now();
+  const call = await client.callTool({ name: "get_presence_state", arguments: {} });
+  assert.equal(call.isError, true);
+  assert.ok(textOf(call).startsWith("[need_gui]"), textOf(call));
+  assert.ok(Date.now() - started < withinMs, `the absent program is reported within ${withinMs} ms`);
+}
+
+// Waits up to 30 s for the running program's bridge token and tool catalogue in
+// `dataDir`; their paths.
+export async function waitForBridgeFiles(dataDir) {
+  const tokenFile = path.join(dataDir, "mcp-bridge.token");
+  const catalogFile = path.join(dataDir, "mcp-tools.json");
+  const deadline = Date.now() + 30000;
+  while (!(fs.existsSync(tokenFile) && fs.existsSync(catalogFile)) && Date.now() < deadline)
+    await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(tokenFile), "the running program wrote its bridge token");
+  assert.ok(fs.existsSync(catalogFile), "the running program wrote its tool catalogue");
+  return { tokenFile, catalogFile };
+}

@@ -1,0 +1,128 @@
+// The official MCP SDK client starts `vorpix-mcp` as an AI client does, with only the
+// few environment variables such clients pass on: first with no Vorpix running (tool
+// calls answer "[need_gui]", resources are empty, reads fail with -32002), then with
+// the program running on the test's X display, where the sidecar finds its data
+// directory, socket and token from those variables alone.
+// Usage: node mcp_sidecar_e2e.mjs <vorpix-mcp> <vorpix>   (VORPIX_MCP_CLIENT_MODULES
+// names the node_modules folder of the pinned SDK)
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import net from "node:net";
+import { pathToFileURL } from "node:url";
+import assert from "node:assert/strict";
+import { textOf, expectNeedGui, waitForBridgeFiles } from "./common.mjs";
+
+const [sidecar, vorpix] = process.argv.slice(2);
+const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
+assert.ok(sidecar && fs.existsSync(sidecar) && vorpix && fs.existsSync(vorpix), "usage: mcp_sidecar_e2e.mjs <vorpix-mcp> <vorpix>");
+assert.ok(modules && fs.existsSync(modules), "VORPIX_MCP_CLIENT_MODULES must name the installed SDK");
+const sdk = (p) => import(pathToFileURL(path.join(modules, "@modelcontextprotocol/sdk/dist/esm", p)).href);
+const { Client } = await sdk("client/index.js");
+const { StdioClientTransport } = await sdk("client/stdio.js");
+
+const home = fs.mkdtempSync(path.join(os.tmpdir(), "vx-sidecar-e2e-"));
+const dataDir = path.join(home, ".local/share/VorpixQt/Vorpix");
+// Exactly what an MCP client passes on.
+const bareEnv = { HOME: home, LOGNAME: process.env.LOGNAME || "root", PATH: process.env.PATH,
+                  SHELL: process.env.SHELL || "/bin/sh", TERM: "dumb", USER: process.env.USER || "root" };
+
+// The bridge lives in the user's default socket folder: a program of the user
+// already listening there would answer instead of "no program running".
+const uid = process.getuid();
+const defaultBridge = [`/run/user/${uid}/Vorpix.McpBridge.v1`, `/tmp/vorpix-${uid}/Vorpix.McpBridge.v1`];
+for (const p of defaultBridge) {
+  if (!fs.existsSync(p)) continue;
+  const alive = await new Promise((r) => { const s = net.connect(p, () => { s.destroy(); r(true); }); s.on("error", () => r(false)); });
+  if (alive) { console.log(`SKIP: a Vorpix of this user already listens at ${p}`); process.exit(77); }
+}
+
+async function connect() {
+  const transport = new StdioClientTransport({ command: sidecar, args: [], env: bareEnv, stderr: "ignore" });
+  let negotiated = null;
+  transport.setProtocolVersion = (v) => { negotiated = v; };
+  const client = new Client({ name: "vorpix-sidecar-e2e", version: "1.0.0" });
+  await client.connect(transport);
+  return { client, negotiated: () => negotiated };
+}
+
+
+// Raw lines in, everything the sidecar prints and its exit code out.
+function rawSession(lines) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(sidecar, [], { env: bareEnv, stdio: ["pipe", "pipe", "ignore"] });
+    let out = "";
+    child.stdout.on("data", (d) => { out += d; });
+    child.on("error", reject);
+    child.on("exit", (code) => resolve({ code, out }));
+    child.stdin.end(lines.join(""));
+  });
+}
+
+try {
+  // ---- 1. No program running ----
+  {
+    const { client, negotiated } = await connect();
+    assert.equal(negotiated(), "2025-06-18");
+    assert.equal(client.getServerVersion().name, "vorpix");
+    assert.ok(client.getInstructions().startsWith("# Vorpix MCP"));
+    const { tools } = await client.listTools();
+    assert.deepEqual(tools, [], "no catalogue yet");
+    assert.deepEqual((await client.listResources()).resources, []);
+    await assert.rejects(client.readResource({ uri: "vorpix://shot/1" }), (e) => e.code === -32002);
+    assert.equal((await client.listPrompts()).prompts.length, 5);
+    await assert.rejects(client.getPrompt({ name: "nope" }), /Unknown prompt: nope/);
+    assert.deepEqual(await client.ping(), {});
+    await expectNeedGui(client, 3000);
+    await client.close();
+    assert.ok(fs.existsSync(path.join(dataDir, "logs")), "the sidecar logs into the shared data directory");
+  }
+  {
+    // Bad lines and notifications give no output at all; CR LF ends a line too;
+    // the end of input ends the program with 0.
+    const silent = await rawSession(["\n", "plain text\n", "[1,2]\n", "{\"method\":\"ping\"}\n",
+      "{\"id\":null,\"method\":\"foo\"}\n", "{\"method\":\"notifications/initialized\",\"id\":5}\n",
+      "{\"method\":\"tools/call\",\"params\":{\"name\":\"get_presence_state\"}}\n"]);
+    assert.equal(silent.code, 0);
+    assert.equal(silent.out, "");
+    const answered = await rawSession(["{\"jsonrpc\":\"2.0\",\"id\":\"a\",\"method\":\"ping\"}\r\n",
+      "{\"id\":3,\"method\":\"foo\"}"]);
+    assert.equal(answered.code, 0);
+    const replies = answered.out.trimEnd().split("\n").map((l) => JSON.parse(l));
+    assert.deepEqual(replies, [{ jsonrpc: "2.0", id: "a", result: {} },
+      { jsonrpc: "2.0", id: 3, error: { code: -32601, message: "Method not found: foo" } }]);
+    assert.ok(!answered.out.includes("\r"));
+  }
+  console.log("PASS: no program running");
+
+  // ---- 2. The program runs on the display ----
+  if (!process.env.DISPLAY) {
+    console.log("SKIP: no display for the running program");
+    process.exit(77);
+  }
+  const gui = spawn(vorpix, ["--minimized"], {
+    env: { ...bareEnv, DISPLAY: process.env.DISPLAY, QT_QPA_PLATFORM: "xcb", XAUTHORITY: process.env.XAUTHORITY || "" },
+    stdio: "ignore" });
+  try {
+    const { catalogFile } = await waitForBridgeFiles(dataDir);
+
+    const { client } = await connect();
+    const { tools } = await client.listTools(); // the SDK validates every schema
+    const catalog = JSON.parse(fs.readFileSync(catalogFile, "utf8"));
+    assert.deepEqual(tools.map((t) => t.name), catalog.tools.map((t) => t.name));
+    assert.ok(tools.some((t) => t.name === "get_presence_state"));
+    const call = await client.callTool({ name: "get_presence_state", arguments: {} });
+    assert.notEqual(call.isError, true, textOf(call));
+    assert.match(textOf(call), /^(CLEAR|YIELDING|BLOCKED|LOCKED)/);
+    const unknown = await client.readResource({ uri: "vorpix://shot/999999" }).catch((e) => e);
+    assert.equal(unknown.code, -32002);
+    await client.close();
+    console.log("PASS: calls through the bridge of the running program");
+  } finally {
+    gui.kill("SIGTERM");
+    await new Promise((r) => gui.once("exit", r));
+  }
+} finally {
+  fs.rmSync(home, { recursive: true, force: true });
+}

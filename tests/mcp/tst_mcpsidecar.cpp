@@ -1,0 +1,202 @@
+// vorpix-mcp against a stand-in bridge: what the sidecar sends for a tool call and a
+// resource request, the waits it makes when the program says the user is busy, and
+// the faults it must not make (answering or forwarding a notification, taking a reply
+// line that is not a JSON object for a result).
+
+#include "app/checkedfile.h"
+#include "app/datapaths.h"
+#include "mcp/bridgeclient.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+// Answers each request line with the next of `replies` and keeps what it was sent.
+class FakeBridge : public QObject {
+public:
+    QList<QJsonObject> requests;
+    QList<QByteArray> replies;
+
+    bool listen()
+    {
+        const QString path = bridgeclient::socketPath();
+        QLocalServer::removeServer(path);
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                    m_buffer.append(socket->readAll());
+                    const qsizetype lf = m_buffer.indexOf('\n');
+                    if (lf < 0)
+                        return;
+                    requests.append(QJsonDocument::fromJson(m_buffer.left(lf)).object());
+                    m_buffer.clear();
+                    socket->write(replies.isEmpty() ? QByteArray("{}\n") : replies.takeFirst() + '\n');
+                    socket->flush();
+                });
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return m_server.listen(path);
+    }
+
+private:
+    QLocalServer m_server;
+    QByteArray m_buffer;
+};
+
+class Sidecar {
+public:
+    QProcess process;
+    QList<QJsonObject> lines;
+
+    Sidecar()
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(QStringLiteral(VORPIX_SIDECAR), {});
+    }
+    ~Sidecar()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished(5000);
+    }
+    void send(const QByteArray &line) { process.write(line + '\n'); }
+    // Waits for the answer to a ping with `id`, sent last: everything before it is in `lines`.
+    bool answeredUpTo(int id)
+    {
+        send(QStringLiteral(R"({"jsonrpc":"2.0","id":%1,"method":"ping"})").arg(id).toUtf8());
+        QByteArray out;
+        for (int i = 0; i < 200; ++i) {
+            process.waitForReadyRead(100);
+            out.append(process.readAllStandardOutput());
+            if (out.contains(QStringLiteral(R"("id":%1,)").arg(id).toUtf8()))
+                break;
+            QCoreApplication::processEvents();
+        }
+        lines.clear();
+        for (const QByteArray &line : out.split('\n'))
+            if (!line.isEmpty())
+                lines.append(QJsonDocument::fromJson(line).object());
+        return !lines.isEmpty() && lines.last().value(QStringLiteral("id")).toInt() == id;
+    }
+};
+
+} // namespace
+
+// (URIs inside raw strings are written with JSON's \/ escape: moc reads "//" there as
+// the start of a comment.)
+class TestMcpSidecar : public QObject {
+    Q_OBJECT
+    FakeBridge *m_bridge = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        datapaths::applyApplicationIdentity();
+        QVERIFY(QDir().mkpath(datapaths::appDataDir()));
+        QVERIFY(QDir().mkpath(qEnvironmentVariable("VORPIX_SOCKET_DIR")));
+        QFile::setPermissions(qEnvironmentVariable("VORPIX_SOCKET_DIR"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(checkedfile::write(datapaths::appDataDir() + QStringLiteral("/mcp-bridge.token"), "t0ken", nullptr,
+                                   checkedfile::Existing::Replace, 0600));
+    }
+    void init()
+    {
+        m_bridge = new FakeBridge;
+        QVERIFY(m_bridge->listen());
+    }
+    void cleanup()
+    {
+        delete m_bridge;
+    }
+
+    void forwardsCallsAndResources()
+    {
+        Sidecar sidecar;
+        m_bridge->replies = {R"({"content":[{"type":"text","text":"ok"}]})", R"({"resources":[{"uri":"vorpix:\/\/shot/1"}]})",
+                             R"({"__error__":"No such shot: 9"})"};
+        sidecar.send(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_shots","arguments":{"n":2}}})");
+        sidecar.send(R"({"jsonrpc":"2.0","id":2,"method":"resources/list","params":{"limit":3}})");
+        sidecar.send(R"({"jsonrpc":"2.0","id":3,"method":"resources/read","params":{"uri":"vorpix:\/\/shot/9"}})");
+        QVERIFY(sidecar.answeredUpTo(4));
+        QCOMPARE(sidecar.lines.size(), 4);
+        QCOMPARE(sidecar.lines[0].value(QStringLiteral("result")).toObject().value(QStringLiteral("content")).toArray().size(), 1);
+        QCOMPARE(sidecar.lines[1].value(QStringLiteral("result")).toObject().value(QStringLiteral("resources")).toArray().size(), 1);
+        QCOMPARE(sidecar.lines[2].value(QStringLiteral("error")).toObject(),
+                 (QJsonObject{{QStringLiteral("code"), -32002}, {QStringLiteral("message"), QStringLiteral("No such shot: 9")}}));
+
+        QCOMPARE(m_bridge->requests.size(), 3);
+        const QJsonObject call = m_bridge->requests[0];
+        QCOMPARE(call.value(QStringLiteral("name")).toString(), QStringLiteral("list_shots"));
+        QCOMPARE(call.value(QStringLiteral("arguments")).toObject(), (QJsonObject{{QStringLiteral("n"), 2}}));
+        QCOMPARE(call.value(QStringLiteral("token")).toString(), QStringLiteral("t0ken"));
+        QVERIFY(!call.contains(QStringLiteral("kind")));
+        // The chain starts at the sidecar itself.
+        QCOMPARE(call.value(QStringLiteral("host_chain")).toArray().first().toObject().value(QStringLiteral("pid")).toInteger(),
+                 sidecar.process.processId());
+        QCOMPARE(m_bridge->requests[1].value(QStringLiteral("kind")).toString(), QStringLiteral("resources/list"));
+        QCOMPARE(m_bridge->requests[1].value(QStringLiteral("arguments")).toObject(), (QJsonObject{{QStringLiteral("limit"), 3}}));
+        QCOMPARE(m_bridge->requests[2].value(QStringLiteral("kind")).toString(), QStringLiteral("resources/read"));
+    }
+
+    void notificationsAreNeitherAnsweredNorForwarded()
+    {
+        Sidecar sidecar;
+        sidecar.send(R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"click","arguments":{}}})");
+        sidecar.send(R"({"jsonrpc":"2.0","method":"ping"})");
+        sidecar.send(R"({"jsonrpc":"2.0","method":"initialize","params":{}})");
+        sidecar.send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})");
+        QVERIFY(sidecar.answeredUpTo(1));
+        QCOMPARE(sidecar.lines.size(), 1);
+        QVERIFY(m_bridge->requests.isEmpty());
+    }
+
+    void replyThatIsNotAnObjectIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_shots"}})";
+        const QByteArray read = R"({"jsonrpc":"2.0","id":1,"method":"resources/read","params":{"uri":"vorpix:\/\/shot/1"}})";
+        QTest::newRow("call, array") << call << QByteArray("[1,2]");
+        QTest::newRow("call, garbage") << call << QByteArray("oops");
+        QTest::newRow("call, number") << call << QByteArray("42");
+        QTest::newRow("read, array") << read << QByteArray("[]");
+    }
+    void replyThatIsNotAnObjectIsAnError()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        Sidecar sidecar;
+        m_bridge->replies = {reply};
+        sidecar.send(request);
+        QVERIFY(sidecar.answeredUpTo(2));
+        QCOMPARE(sidecar.lines.size(), 2);
+        QCOMPARE(sidecar.lines[0].value(QStringLiteral("id")).toInt(), 1);
+        QVERIFY(!sidecar.lines[0].contains(QStringLiteral("result")));
+        QCOMPARE(sidecar.lines[0].value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt(), -32603);
+    }
+
+    void busyUserIsWaitedOutThenNoted()
+    {
+        Sidecar sidecar;
+        m_bridge->replies = {R"({"isError":true,"retry_after_ms":150,"content":[{"type":"text","text":"user active"}]})",
+                             R"({"content":[{"type":"text","text":"done"}]})"};
+        sidecar.send(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"click"}})");
+        QVERIFY(sidecar.answeredUpTo(2));
+        QCOMPARE(m_bridge->requests.size(), 2);
+        const QJsonArray content = sidecar.lines[0].value(QStringLiteral("result")).toObject().value(QStringLiteral("content")).toArray();
+        QCOMPARE(content.size(), 2);
+        QVERIFY(content[1].toObject().value(QStringLiteral("text")).toString().contains(QStringLiteral("250 ms")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMcpSidecar)
+#include "tst_mcpsidecar.moc"
