@@ -123,11 +123,12 @@ bool clickAtCursor(const QString &button, bool doubleClick)
         return false;
     }
     for (int i = 0; i < (doubleClick ? 2 : 1); ++i) {
-        // The X server stamps events in milliseconds; toolkits drop a second press
-        // that carries the same stamp as the release before it, so the second click
-        // of a double click waits for the next millisecond.
+        // The X server stamps events from a coarse clock (it moves in steps of up to
+        // 10 ms); toolkits drop a second press that carries the same stamp as the
+        // release before it, so the second click of a double click waits for the
+        // clock's next step, well within any double-click interval.
         if (i > 0)
-            sleepMs(2);
+            sleepMs(12);
         if (sendOne(InputEvent::mouseButton(b, true)) != 1) {
             qCWarning(vpService).noquote() << "click: button-down SendInput 失败 ·" << button << "· 光标位置"
                                            << pointText(QCursor::pos());
