@@ -1,6 +1,7 @@
 // The annotation engine on a 4K screenshot: what a press with the mosaic tool costs
 // before the first preview shows, the blur built at a blur press, re-rendering the
 // committed layer after an edit, and hit-testing a press against every shape.
+#include "../common/guibenchmain.h"
 #include "annotate/shapeeffectcache.h"
 #include "annotate/shaperender.h"
 #include "annotate/tools/blurtool.h"
@@ -148,10 +149,5 @@ BENCHMARK(BM_MagicRegionRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

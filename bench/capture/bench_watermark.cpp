@@ -1,4 +1,5 @@
 // The watermark is stamped on every capture on the GUI thread before the copy and save.
+#include "../common/guibenchmain.h"
 #include "capture/watermark.h"
 
 #include <QGuiApplication>
@@ -23,10 +24,5 @@ BENCHMARK(BM_ApplyWatermark)->Args({1920, 1080})->Args({3840, 2160})->Args({7680
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // 1080p, the PNG frame dump at 1080p, and H.264 at 1080p30 through the MP4 sink beside
 // the ffmpeg program given the same frames and the same settings.
 
+#include "../common/guibenchmain.h"
 #include "recording/audiomixer.h"
 #include "recording/gifencoder.h"
 #include "recording/mediainterfaces.h"
@@ -163,11 +164,5 @@ BENCHMARK(BM_MixerPer10msBlock)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }
