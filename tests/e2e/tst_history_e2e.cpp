@@ -72,7 +72,9 @@ bool rightClickAndKeys(QPoint at, const QStringList &keys)
     if (!test::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
         || !test::xdotool({QStringLiteral("click"), QStringLiteral("3")}))
         return false;
-    QTest::qWait(400); // the menu maps and takes the keyboard
+    // The menu is up once it holds the keyboard.
+    if (!QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000))
+        return false;
     return test::xdotool(QStringList{QStringLiteral("key")} + keys);
 }
 
@@ -100,9 +102,8 @@ private Q_SLOTS:
             QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
             QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
             QVERIFY2(waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", i + 1, 10000), vorpix.out.constData());
-            QTest::qWait(700); // the window manager maps and activates the overlay
+            QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
             QVERIFY(test::dragWithXdotool(drags[i].first, drags[i].second));
-            QTest::qWait(200);
             QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
             QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i + 1; }, 10000), vorpix.out.constData());
         }

@@ -45,7 +45,7 @@ private Q_SLOTS:
 
         // The first row the keyboard reaches is the control center.
         QVERIFY(openTrayMenu());
-        QTest::qWait(400);
+        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
         QVERIFY2(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 10000), vorpix.out.constData());
         QVERIFY(vorpix.waitFor("Control center · page start", 5000));

@@ -135,7 +135,7 @@ private Q_SLOTS:
         // The menu's transform row turns it clockwise around the same centre.
         QVERIFY(pointAt(pin.center()));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QTest::qWait(400);
+        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000)); // the menu is up
         QVERIFY(key(QStringLiteral("Down Down Down Down Down Right")));
         QTest::qWait(300);
         QVERIFY(key(QStringLiteral("Return")));
