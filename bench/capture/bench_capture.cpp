@@ -1,8 +1,8 @@
 // Screen and window capture against the X11 tools that do the same job (xwd and
 // ImageMagick's import), timed in the same run. Run it on an X server, e.g.:
 //   scripts/x11-session.sh --screen 3840x2160 --monitors 2 -- _build/bench/capture/bench_capture
-#include "capture/dxgicapture.h"
-#include "capture/screencaptureservice.h"
+#include "capture/grab/dxgicapture.h"
+#include "capture/grab/screencaptureservice.h"
 
 #include "../common/ratioreporter.h"
 

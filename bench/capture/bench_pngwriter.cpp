@@ -4,7 +4,7 @@
 //   _build/bench/capture/bench_pngwriter
 // `--write-desktop <file.png>` only writes the picture and exits; `--show-desktop` shows
 // it full screen until killed (the whole-process comparison captures that screen).
-#include "capture/pngwriter.h"
+#include "capture/output/pngwriter.h"
 
 #include "../common/ratioreporter.h"
 

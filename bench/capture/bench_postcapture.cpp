@@ -9,8 +9,8 @@
 
 #include "../common/capture4k.h"
 #include "capture/capturemanager.h"
-#include "capture/capturenaming.h"
-#include "capture/clipboardservice.h"
+#include "capture/output/capturenaming.h"
+#include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "widgets/toastnotification.h"

@@ -1,6 +1,6 @@
 // The watermark is stamped on every capture on the GUI thread before the copy and save.
 #include "../common/guibenchmain.h"
-#include "capture/watermark.h"
+#include "capture/output/watermark.h"
 
 #include <QGuiApplication>
 

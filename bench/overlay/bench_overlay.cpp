@@ -1,6 +1,6 @@
 // The region overlay repaints on every mouse move (dimming, hover, magnifier), and the
 // export styling runs on the GUI thread inside every confirm.
-#include "capture/captureoverlay.h"
+#include "capture/overlay/captureoverlay.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QApplication>

@@ -11,9 +11,9 @@
 #include "../common/capture4k.h"
 #include "../common/ratioreporter.h"
 #include "app/uploadflow.h"
-#include "capture/clipboardservice.h"
-#include "capture/s3signer.h"
-#include "capture/s3uploader.h"
+#include "capture/grab/clipboardservice.h"
+#include "capture/output/s3signer.h"
+#include "capture/output/s3uploader.h"
 #include "config/configmanager.h"
 #include "s3rverpeer.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/appcallbacks.h"
 #include "app/decodepool.h"
-#include "capture/automationarmer.h"
+#include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
 #include "history/storageservice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/s3uploader.h"
+#include "capture/output/s3uploader.h"
 
 #include <QPixmap>
 

@@ -2,7 +2,7 @@
 
 #include "app/logger.h"
 #include "capture/capturemanager.h"
-#include "capture/screencaptureservice.h"
+#include "capture/grab/screencaptureservice.h"
 #include "widgets/toastnotification.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "capture/capturemanager.h"
 
 #include "app/logger.h"
-#include "capture/captureoverlay.h"
-#include "capture/screencaptureservice.h"
+#include "capture/overlay/captureoverlay.h"
+#include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "desktop/winquery.h"
 #include "history/historymanager.h"

@@ -3,7 +3,7 @@
 #include "ai/aiprofile.h"
 #include "ai/tokenlimits.h"
 #include "app/singleton.h"
-#include "capture/postcapture.h"
+#include "capture/output/postcapture.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "desktop/winquery.h"
 
 #include "app/logger.h"
-#include "capture/screencaptureservice.h"
+#include "capture/grab/screencaptureservice.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/process.h"

@@ -6,7 +6,7 @@
 #include "app/filereveal.h"
 #include "app/imagefilters.h"
 #include "app/logger.h"
-#include "capture/clipboardservice.h"
+#include "capture/grab/clipboardservice.h"
 #include "history/bytesize.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"

@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "app/checkedfile.h"
-#include "capture/pngwriter.h"
+#include "capture/output/pngwriter.h"
 #include "app/logger.h"
 #include "history/searchtext.h"
 #include "history/storagesql_p.h"

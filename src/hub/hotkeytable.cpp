@@ -1,7 +1,7 @@
 #include "hub/hotkeytable.h"
 
 #include "app/logger.h"
-#include "capture/hotkeyservice.h"
+#include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "widgets/toastnotification.h"
 #include "workflow/workflowstore.h"

@@ -1,9 +1,9 @@
 #include "hub/hubwiring.h"
 
 #include "app/appcallbacks.h"
-#include "capture/automationarmer.h"
+#include "capture/input/automationarmer.h"
 #include "capture/capturemanager.h"
-#include "capture/hotkeyservice.h"
+#include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "history/historypanel.h"
 #include "history/storageservice.h"

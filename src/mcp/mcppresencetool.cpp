@@ -2,7 +2,7 @@
 
 #include "mcp/mcptooldispatcher.h"
 
-#include "capture/automation.h"
+#include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"

@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "app/logger.h"
-#include "capture/automation.h"
+#include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
 #include "mcp/mcplock.h"

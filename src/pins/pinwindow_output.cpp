@@ -2,7 +2,7 @@
 #include "app/checkedfile.h"
 #include "app/imagefilters.h"
 #include "app/logger.h"
-#include "capture/clipboardservice.h"
+#include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "pins/imageprinter.h"
 #include "pins/pinwindow.h"

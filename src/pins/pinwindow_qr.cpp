@@ -1,5 +1,5 @@
 // Barcodes in a pin's image: the background scan, the badge and opening a code.
-#include "capture/clipboardservice.h"
+#include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "pins/pinwindow.h"
 #include "pins/qrcodebadge.h"

@@ -1,7 +1,7 @@
 // The pin's invisible text layer (select and copy recognised text), its text menu and
 // whole-image recognition with the result dialog.
 #include "app/logger.h"
-#include "capture/clipboardservice.h"
+#include "capture/grab/clipboardservice.h"
 #include "pins/pintoolbar.h"
 #include "pins/pinwindow.h"
 #include "widgets/theme.h"

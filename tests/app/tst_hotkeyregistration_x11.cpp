@@ -2,7 +2,7 @@
 // changed setting registers the table again with one notice naming every key still
 // held, and a key pressed through XTest reaches its action under its new keys.
 #include "app/interactivewiring.h"
-#include "capture/hotkeyservice.h"
+#include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "hub/trayservice.h"
 #include "platform/xcb/xcbsupport.h"

@@ -3,7 +3,7 @@
 // failure toast that leaves the clipboard alone.
 #include "app/appcallbacks.h"
 #include "app/uploadflow.h"
-#include "capture/clipboardservice.h"
+#include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "s3rverpeer.h"
 #include "testsupport.h"

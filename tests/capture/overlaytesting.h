@@ -3,8 +3,8 @@
 // Helpers of the region overlay tests: overlays over solid snapshots, input sent
 // straight to the widget, and a window into the overlay's state.
 
-#include "capture/captureoverlay.h"
-#include "capture/screencaptureservice.h"
+#include "capture/overlay/captureoverlay.h"
+#include "capture/grab/screencaptureservice.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 

@@ -3,10 +3,10 @@
 // files, history rows, toasts and after-capture actions, the overlay outcomes, the
 // memory of the last region and capture, and the requests that need no overlay.
 #include "capture/capturemanager.h"
-#include "capture/capturenaming.h"
-#include "capture/captureoverlay.h"
-#include "capture/postcapture.h"
-#include "capture/screencaptureservice.h"
+#include "capture/output/capturenaming.h"
+#include "capture/overlay/captureoverlay.h"
+#include "capture/output/postcapture.h"
+#include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"

@@ -5,7 +5,7 @@
 // signatures). Installed by scripts/setup.d/s3rver.sh. Header-only, so the
 // benchmarks can use it too.
 
-#include "capture/s3uploader.h"
+#include "capture/output/s3uploader.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The global hotkey table over the hotkey stand-in: the fixed rows from the settings,
 // workflow rows numbered from 1100, registration failures, and starting a workflow
 // by reference.
-#include "capture/hotkeyservice.h"
+#include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"

@@ -1,7 +1,7 @@
 // Platform window and cursor functions on a real X server: windows excluded from
 // capture stay out of screenshots, mouse pass-through, the cursor's image.
-#include "capture/automation.h"
-#include "capture/screencaptureservice.h"
+#include "capture/input/automation.h"
+#include "capture/grab/screencaptureservice.h"
 #include "platform/backend.h"
 #include "platform/windowfunctions.h"
 #include "platform/windowsystem.h"

@@ -1,0 +1,201 @@
+#include "capture/grab/dxgicapture.h"
+
+#include "app/logger.h"
+#include "capture/grab/capturediag.h"
+#include "platform/backend.h"
+#include "platform/display.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QTransform>
+
+namespace vorpix {
+
+namespace {
+
+int g_cacheExpiryMs = 30000;
+
+QString hex(qint64 code)
+{
+    return QStringLiteral("0x") + QString::number(quint64(code) & 0xffffffffu, 16);
+}
+
+} // namespace
+
+DxgiCapture &globalDxgi()
+{
+    static DxgiCapture capture;
+    return capture;
+}
+
+bool dxgiEnabled()
+{
+    if (!qEnvironmentVariableIsSet("VORPIX_USE_DXGI"))
+        return true;
+    return qEnvironmentVariableIntValue("VORPIX_USE_DXGI") != 0;
+}
+
+QString vendorName(quint32 vendorId)
+{
+    switch (vendorId) {
+    case 0x10DE: return QStringLiteral("NVIDIA");
+    case 0x1002: return QStringLiteral("AMD");
+    case 0x8086: return QStringLiteral("Intel");
+    default: return QStringLiteral("Other");
+    }
+}
+
+QImage rotateForOutput(const QImage &frame, int rotation)
+{
+    int degrees = 0;
+    switch (rotation) {
+    case 2: degrees = 90; break;
+    case 3: degrees = 180; break;
+    case 4: degrees = 270; break;
+    default: return frame;
+    }
+    return frame.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+}
+
+void DxgiCapture::setCacheExpiryMsForTesting(int ms)
+{
+    g_cacheExpiryMs = ms;
+}
+
+bool DxgiCapture::initialize()
+{
+    m_outputs.clear();
+    m_ready = false;
+    platform::DuplicationBackend &dup = platform::duplication();
+
+    qint64 hr = 0;
+    if (!dup.restart(&hr)) {
+        qCWarning(vpService).noquote() << "CreateDXGIFactory1 failed · hr =" << hex(hr);
+        return false;
+    }
+    const bool skipIntel = qEnvironmentVariableIntValue("VORPIX_SKIP_INTEL_DXGI") != 0
+                           && qEnvironmentVariableIntValue("VORPIX_FORCE_INTEL_DXGI") == 0;
+
+    const QList<platform::DuplicationBackend::Adapter> adapters = dup.adapters();
+    for (int a = 0; a < adapters.size(); ++a) {
+        const auto &adapter = adapters.at(a);
+        capturediag::append(QStringLiteral("DXGI adapter[%1] = %2 (VendorId=0x%3, %4)")
+                                .arg(a)
+                                .arg(vendorName(adapter.vendorId), QString::number(adapter.vendorId, 16),
+                                     adapter.description));
+        if (adapter.vendorId == 0x8086 && skipIntel) {
+            qCInfo(vpService) << "Skipping Intel iGPU adapter (VORPIX_SKIP_INTEL_DXGI=1 set)";
+            capturediag::append(QStringLiteral("DXGI skip Intel iGPU adapter[%1] (env opt-out)").arg(a));
+            continue;
+        }
+        if (!dup.openAdapter(a, &hr)) {
+            if (vpService().isDebugEnabled())
+                qCDebug(vpService).noquote() << "D3D11CreateDevice failed for adapter" << a << "· hr =" << hex(hr);
+            continue;
+        }
+        const QList<platform::DuplicationBackend::Output> outs = dup.outputs(a);
+        for (int o = 0; o < outs.size(); ++o) {
+            const auto &desc = outs.at(o);
+            const int handle = dup.duplicate(a, o, &hr);
+            if (handle < 0) {
+                qCWarning(vpService).noquote() << "DuplicateOutput failed for" << desc.deviceName << "· hr =" << hex(hr);
+                continue;
+            }
+            Output out;
+            out.deviceName = desc.deviceName;
+            out.handle = handle;
+            out.size = desc.desktopRect.size();
+            out.rotation = desc.rotation;
+            m_outputs.push_back(std::move(out));
+            capturediag::append(QStringLiteral("DXGI dev=%1 native=(%2,%3 %4x%5) rotation=%6")
+                                    .arg(desc.deviceName)
+                                    .arg(desc.desktopRect.x())
+                                    .arg(desc.desktopRect.y())
+                                    .arg(desc.desktopRect.width())
+                                    .arg(desc.desktopRect.height())
+                                    .arg(desc.rotation));
+        }
+    }
+    m_ready = !m_outputs.empty();
+    qCInfo(vpService).noquote() << "DXGI initialize · ready =" << (m_ready ? "true" : "false") << "· outputs ="
+                                << m_outputs.size();
+    return m_ready;
+}
+
+QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
+{
+    if (!m_ready)
+        return {};
+    Output *out = nullptr;
+    for (Output &o : m_outputs) {
+        if (o.deviceName == deviceName) {
+            out = &o;
+            break;
+        }
+    }
+    if (!out) {
+        qCWarning(vpService).noquote() << "No DXGI output for" << deviceName;
+        return {};
+    }
+
+    const bool cached = !out->lastFrame.isNull();
+    int waitMs = 100;
+    int attempts = cached ? 1 : 3;
+    if (lowLatency) {
+        waitMs = cached ? 6 : 40;
+        attempts = cached ? 1 : 5;
+    }
+
+    platform::AcquiredFrame frame;
+    for (int i = 0; i < attempts; ++i) {
+        frame = platform::duplication().acquireNextFrame(out->handle, waitMs);
+        if (frame.status != platform::FrameStatus::WaitTimeout)
+            break;
+    }
+    switch (frame.status) {
+    case platform::FrameStatus::AccessLost:
+        qCWarning(vpService) << "DXGI access lost · need reinit";
+        return {};
+    case platform::FrameStatus::Failed:
+        qCWarning(vpService).noquote() << "AcquireNextFrame failed · hr =" << hex(frame.error);
+        return {};
+    case platform::FrameStatus::WaitTimeout:
+        // The screen did not change: the cached frame is still what it shows.
+        if (cached) {
+            QImage copy = out->lastFrame; // shared until someone writes to it
+            if (!lowLatency)
+                armScreenshotCacheExpiry();
+            return copy;
+        }
+        if (!lowLatency)
+            qCWarning(vpService).noquote() << "AcquireNextFrame all-timeout for" << deviceName;
+        return {};
+    case platform::FrameStatus::Frame:
+        break;
+    }
+
+    QImage image = rotateForOutput(frame.image.format() == QImage::Format_RGB32
+                                       ? frame.image
+                                       : frame.image.convertToFormat(QImage::Format_RGB32),
+                                   out->rotation);
+    out->lastFrame = image;
+    if (!lowLatency)
+        armScreenshotCacheExpiry();
+    return image;
+}
+
+void DxgiCapture::armScreenshotCacheExpiry()
+{
+    const quint64 armed = ++m_generation;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QTimer::singleShot(g_cacheExpiryMs, Qt::CoarseTimer, app, [this, armed] {
+        if (m_generation != armed)
+            return;
+        for (Output &o : m_outputs)
+            o.lastFrame = QImage();
+    });
+}
+
+} // namespace vorpix

@@ -1,0 +1,332 @@
+// Starting programs for automation and finding their running windows. Targets and
+// arguments come from AI clients: a program is always started from an argument
+// vector, never through a shell.
+#include "capture/input/automation.h"
+
+#include "app/logger.h"
+#include "platform/backend.h"
+#include "platform/process.h"
+#include "platform/session.h"
+#include "platform/windowsystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QUrl>
+
+namespace vorpix::automation {
+
+namespace {
+
+// The launch failures, numbered as the tools report them.
+enum LaunchError { FileNotFound = 2, PathNotFound = 3, AccessDenied = 5, BadExeFormat = 11, NoAssociation = 31 };
+
+QString launchErrorText(int code)
+{
+    switch (code) {
+    case FileNotFound: return QStringLiteral("file not found");
+    case PathNotFound: return QStringLiteral("path not found");
+    case AccessDenied: return QStringLiteral("access denied");
+    case BadExeFormat: return QStringLiteral("bad exe format");
+    case NoAssociation: return QStringLiteral("no associated app");
+    default: return QStringLiteral("code %1").arg(code);
+    }
+}
+
+struct LaunchPlan {
+    QString program;
+    QStringList arguments;
+    int error = 0;
+};
+
+bool looksLikeUrl(const QString &t)
+{
+    const QUrl url(t, QUrl::StrictMode);
+    return url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(t)
+           && (t.contains(QLatin1String("://")) || url.scheme() == QLatin1String("mailto"));
+}
+
+QString expandHome(const QString &t)
+{
+    if (t == QLatin1String("~"))
+        return QDir::homePath();
+    if (t.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + t.mid(1);
+    return t;
+}
+
+// A program file the system can start: an ELF binary or a script with "#!".
+bool isStartableProgram(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4);
+    return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+}
+
+// The Exec line of a desktop entry's main group; empty when it has none or is hidden.
+QString desktopEntryExec(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    bool inMain = false;
+    QString exec;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMain)
+            continue;
+        if (line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5);
+        else if (line == QLatin1String("Hidden=true"))
+            return {};
+    }
+    return exec;
+}
+
+QString findDesktopEntry(const QString &name)
+{
+    const QString file = name.endsWith(QLatin1String(".desktop")) ? name : name + QStringLiteral(".desktop");
+    if (file.contains(u'/'))
+        return {};
+    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, file);
+}
+
+LaunchPlan planFromDesktopEntry(const QString &path, const QStringList &args)
+{
+    LaunchPlan plan;
+    const QStringList words = desktopExecArguments(desktopEntryExec(path));
+    if (words.isEmpty()) {
+        plan.error = NoAssociation;
+        return plan;
+    }
+    const QString program = QStandardPaths::findExecutable(words.first());
+    if (program.isEmpty() && !QFileInfo(words.first()).isExecutable()) {
+        plan.error = FileNotFound;
+        return plan;
+    }
+    plan.program = program.isEmpty() ? words.first() : program;
+    plan.arguments = words.mid(1) + args;
+    return plan;
+}
+
+// A document or folder opens with the desktop's handler for its type.
+LaunchPlan planOpen(const QString &target)
+{
+    LaunchPlan plan;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        plan.error = NoAssociation;
+        return plan;
+    }
+    const QFileInfo info(target);
+    if (info.exists() && !info.isDir()) {
+        const QString mime = QMimeDatabase().mimeTypeForFile(info).name();
+        const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (!query.isEmpty()) {
+            QProcess p;
+            p.start(query, {QStringLiteral("query"), QStringLiteral("default"), mime});
+            if (p.waitForFinished(3000) && p.exitCode() == 0 && p.readAllStandardOutput().trimmed().isEmpty()) {
+                plan.error = NoAssociation;
+                return plan;
+            }
+        }
+    }
+    plan.program = opener;
+    plan.arguments = {target};
+    return plan;
+}
+
+LaunchPlan planLaunch(const QString &target, const QStringList &args)
+{
+    LaunchPlan plan;
+    if (looksLikeUrl(target))
+        return planOpen(target);
+    const QString t = expandHome(target);
+    if (t.contains(u'/')) {
+        const QFileInfo info(t);
+        if (!info.exists()) {
+            plan.error = QFileInfo(info.absolutePath()).isDir() ? FileNotFound : PathNotFound;
+            return plan;
+        }
+        if (info.isDir())
+            return planOpen(info.absoluteFilePath());
+        if (!info.isReadable()) {
+            plan.error = AccessDenied;
+            return plan;
+        }
+        if (info.suffix() == QLatin1String("desktop"))
+            return planFromDesktopEntry(info.absoluteFilePath(), args);
+        if (info.isExecutable()) {
+            if (!isStartableProgram(info.absoluteFilePath())) {
+                plan.error = BadExeFormat;
+                return plan;
+            }
+            plan.program = info.absoluteFilePath();
+            plan.arguments = args;
+            return plan;
+        }
+        return planOpen(info.absoluteFilePath());
+    }
+    // A bare name: a program on the PATH, else an installed application's entry.
+    QString program = QStandardPaths::findExecutable(t);
+    if (program.isEmpty() && t.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        program = QStandardPaths::findExecutable(t.chopped(4));
+    if (!program.isEmpty()) {
+        plan.program = program;
+        plan.arguments = args;
+        return plan;
+    }
+    const QString entry = findDesktopEntry(t);
+    if (!entry.isEmpty())
+        return planFromDesktopEntry(entry, args);
+    plan.error = FileNotFound;
+    return plan;
+}
+
+// The app names a target can stand for: its own, and the program it resolves to.
+QStringList candidateNames(const QString &target)
+{
+    QStringList names;
+    const auto add = [&names](const QString &path) {
+        const QString n = exeBaseLower(path);
+        if (!n.isEmpty() && !names.contains(n))
+            names.append(n);
+    };
+    add(target);
+    const LaunchPlan plan = planLaunch(target, {});
+    if (!plan.error && !plan.program.isEmpty() && !plan.program.endsWith(QLatin1String("/xdg-open"))) {
+        add(plan.program);
+        add(QFileInfo(plan.program).canonicalFilePath());
+    }
+    return names;
+}
+
+} // namespace
+
+QString exeBaseLower(const QString &path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name.toLower();
+}
+
+QStringList desktopExecArguments(const QString &exec)
+{
+    QStringList words;
+    QString current;
+    bool inWord = false, quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == u'\\' && i + 1 < exec.size()) {
+                current += exec.at(++i);
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            quoted = inWord = true;
+        } else if (c.isSpace()) {
+            if (inWord)
+                words.append(current);
+            current.clear();
+            inWord = false;
+        } else if (c == u'%' && i + 1 < exec.size()) {
+            const QChar code = exec.at(++i);
+            if (code == u'%') {
+                current += u'%';
+                inWord = true;
+            }
+            // Field codes (%f, %U, %i, ...) stand for things the launcher fills in:
+            // the caller's own arguments follow instead.
+        } else {
+            current += c;
+            inWord = true;
+        }
+    }
+    if (quoted)
+        return {};
+    if (inWord)
+        words.append(current);
+    return words;
+}
+
+bool launchApp(const QString &target, const QStringList &args, QString *error)
+{
+    const QString t = target.trimmed();
+    if (t.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("empty target");
+        return false;
+    }
+    LaunchPlan plan = planLaunch(t, args);
+    if (!plan.error && !QProcess::startDetached(plan.program, plan.arguments))
+        plan.error = AccessDenied;
+    if (plan.error) {
+        if (error)
+            *error = QStringLiteral("ShellExecute failed (%1) for '%2'").arg(launchErrorText(plan.error), t);
+        return false;
+    }
+    qCInfo(vpService).noquote() << "launchApp ok:" << t;
+    return true;
+}
+
+bool activateExistingApp(const QString &target, QString *error)
+{
+    const QString t = target.trimmed();
+    if (t.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("empty target");
+        return false;
+    }
+    const QStringList candidates = candidateNames(t);
+    if (candidates.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot resolve exe name");
+        return false;
+    }
+    platform::WindowBackend &windows = platform::windows();
+    quint64 best = 0;
+    int bestScore = -1;
+    for (quint64 id : windows.topLevelWindows()) {
+        const std::optional<platform::WindowProps> w = windows.properties(id);
+        if (!w || w->owner || w->toolWindow || w->title.isEmpty())
+            continue;
+        const QString app = exeBaseLower(platform::processImagePath(w->pid));
+        if (app.isEmpty() || !candidates.contains(app))
+            continue;
+        const int score = w->mapped ? 2 : w->minimized ? 1 : 0;
+        if (score > bestScore) {
+            best = id;
+            bestScore = score;
+        }
+    }
+    if (!best) {
+        if (error)
+            *error = QStringLiteral("no running window for '%1'").arg(t);
+        return false;
+    }
+    // Activating restores a minimised window; while the session is locked nothing is
+    // brought forward.
+    if (!platform::isSessionLocked())
+        windows.requestActivate(best);
+    qCInfo(vpService).noquote() << "activateExistingApp focused existing window for:" << t;
+    return true;
+}
+
+} // namespace vorpix::automation

@@ -1,0 +1,128 @@
+#include "capture/input/hotkeyservice.h"
+
+#include "app/logger.h"
+#include "platform/backend.h"
+#include "platform/globalinput.h"
+
+#include <QCoreApplication>
+
+namespace vorpix {
+
+HotkeyService::HotkeyService()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installNativeEventFilter(this);
+}
+
+HotkeyService::~HotkeyService()
+{
+    unregisterAll();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+}
+
+int HotkeyService::virtualKeyFor(Qt::Key key)
+{
+    if (key == Qt::Key_Space || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return int(key);
+    switch (key) {
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 0x70 + (key - Qt::Key_F1);
+    return 0;
+}
+
+quint32 HotkeyService::modifiersFor(Qt::KeyboardModifiers m)
+{
+    quint32 out = 0;
+    if (m & Qt::ControlModifier)
+        out |= platform::HotkeyBackend::Control;
+    if (m & Qt::AltModifier)
+        out |= platform::HotkeyBackend::Alt;
+    if (m & Qt::ShiftModifier)
+        out |= platform::HotkeyBackend::Shift;
+    if (m & Qt::MetaModifier)
+        out |= platform::HotkeyBackend::Meta;
+    return out;
+}
+
+bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
+{
+    if (sequence.isEmpty()) {
+        qCWarning(vpService) << "registerHotkey: empty sequence for id" << id;
+        return false;
+    }
+    const QKeyCombination combo = sequence[0];
+    const int vk = virtualKeyFor(combo.key());
+    if (!vk) {
+        qCWarning(vpService).noquote() << "registerHotkey: unsupported key in" << sequence.toString(QKeySequence::PortableText);
+        return false;
+    }
+    const quint32 mods = modifiersFor(combo.keyboardModifiers());
+    // One combination serves one id: the window system would hand the press to either
+    // and releasing one would release both.
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
+        const QKeyCombination held = it.value()[0];
+        if (it.key() != id && virtualKeyFor(held.key()) == vk && modifiersFor(held.keyboardModifiers()) == mods) {
+            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
+                                           << "· id =" << id << "· already registered under id" << it.key();
+            return false;
+        }
+    }
+    const int error = platform::hotkeys().grab(id, vk, mods);
+    if (error) {
+        qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
+                                       << "· id =" << id << "· error =" << error;
+        return false;
+    }
+    m_table.insert(id, sequence);
+    qCInfo(vpService).noquote() << "Hotkey registered · id =" << id << "· seq ="
+                                << sequence.toString(QKeySequence::PortableText);
+    return true;
+}
+
+void HotkeyService::unregisterHotkey(int id)
+{
+    if (!m_table.contains(id))
+        return;
+    platform::hotkeys().ungrab(id);
+    m_table.remove(id);
+    qCInfo(vpService) << "Hotkey unregistered · id =" << id;
+}
+
+void HotkeyService::unregisterAll()
+{
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
+        platform::hotkeys().ungrab(it.key());
+    m_table.clear();
+}
+
+bool HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    int id = -1;
+    if (!platform::hotkeys().matchNativeEvent(eventType, message, &id))
+        return false;
+    if (id >= 0 && m_table.contains(id)) {
+        if (vpService().isDebugEnabled())
+            qCDebug(vpService) << "Hotkey pressed · id =" << id;
+        // Reported after the input that came before it: pointer and key events read in
+        // the same batch are still waiting for delivery to the program's windows, and a
+        // drag that ended just before the pin key must have ended when the key acts.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (m_table.contains(id))
+                    Q_EMIT hotkeyPressed(id);
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+} // namespace vorpix

@@ -1,0 +1,136 @@
+#include "capture/output/postcapture.h"
+
+#include "app/checkedfile.h"
+#include "capture/output/capturenaming.h"
+#include "capture/output/pngwriter.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QProcess>
+
+namespace vorpix::postcapture {
+
+QString clipboardKey(Clipboard mode)
+{
+    switch (mode) {
+    case Clipboard::Link: return QStringLiteral("link");
+    case Clipboard::Text: return QStringLiteral("text");
+    case Clipboard::None: return QStringLiteral("none");
+    case Clipboard::Image: break;
+    }
+    return QStringLiteral("image");
+}
+
+Clipboard clipboardFromKey(const QString &key)
+{
+    if (key == QLatin1String("link"))
+        return Clipboard::Link;
+    if (key == QLatin1String("text"))
+        return Clipboard::Text;
+    if (key == QLatin1String("none"))
+        return Clipboard::None;
+    return Clipboard::Image;
+}
+
+bool isPresetSource(const QString &label)
+{
+    const QString l = label.toLower();
+    for (const char *source : kPresetSources) {
+        if (l == QLatin1String(source))
+            return true;
+    }
+    return false;
+}
+
+PostActions decideActions(const QString &label, const Switches &s)
+{
+    PostActions a;
+    a.copyImage = s.clipboard != Clipboard::None;
+    if (!isPresetSource(label))
+        return a;
+    if (s.upload || s.clipboard == Clipboard::Link) {
+        a.upload = s.uploadReady;
+        a.copyLink = s.uploadReady && s.clipboard == Clipboard::Link;
+        a.uploadSkipped = !s.uploadReady;
+    }
+    a.ocr = s.ocr || s.clipboard == Clipboard::Text;
+    a.copyText = a.ocr && s.clipboard == Clipboard::Text;
+    a.pin = s.pin;
+    a.edit = s.edit;
+    a.openFolder = s.openFolder && s.save;
+    if (s.external && s.save) {
+        a.runExternal = s.programSet;
+        a.externalSkipped = !s.programSet;
+    }
+    return a;
+}
+
+QStringList externalArguments(const QString &argumentText, const QString &filePath)
+{
+    const QString file = QDir::toNativeSeparators(filePath);
+    QStringList args = QProcess::splitCommand(argumentText);
+    bool named = false;
+    for (QString &arg : args) {
+        if (arg.contains(QLatin1String("{path}"))) {
+            arg.replace(QLatin1String("{path}"), file);
+            named = true;
+        }
+    }
+    if (!named)
+        args.append(file);
+    return args;
+}
+
+bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                    QString *error, checkedfile::Existing existing, QByteArray *encodedPng)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (image.isNull())
+        return fail(QCoreApplication::translate("vorpix::postcapture", "没有图像可保存"));
+    const QByteArray fmt = !format.isEmpty() ? format.toLower() : QFileInfo(path).suffix().toLower().toLatin1();
+    if (fmt.isEmpty() || !QImageWriter::supportedImageFormats().contains(fmt == "jpg" ? QByteArray("jpeg") : fmt))
+        return fail(QCoreApplication::translate("vorpix::postcapture", "不支持的图片格式「%1」")
+                        .arg(QString::fromLatin1(fmt)));
+    QByteArray encoded;
+    if (fmt == "png") {
+        // PNG has one encoder in the program, whatever the quality asks.
+        encoded = pngwriter::encode(image);
+        if (encoded.isEmpty())
+            return fail(QCoreApplication::translate("vorpix::postcapture", "图像编码失败（内存不足？）"));
+        if (encodedPng)
+            *encodedPng = encoded;
+    } else {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, fmt);
+        writer.setQuality(quality);
+        if (!writer.write(image))
+            return fail(writer.errorString());
+    }
+    QString why;
+    if (!checkedfile::write(path, encoded, &why, existing))
+        return fail(why);
+    return true;
+}
+
+QString writeImageFileUnderNewName(const QImage &image, const QString &path, const QByteArray &format, int quality,
+                                   QString *error)
+{
+    bool written = false;
+    const QFileInfo first(path);
+    const QString chosen =
+        naming::firstFreePath(first.path(), first.completeBaseName(), first.suffix(), [&](const QString &candidate) {
+            written = writeImageFile(image, candidate, format, quality, error, checkedfile::Existing::Refuse);
+            return !written && QFileInfo::exists(candidate);
+        });
+    return written ? chosen : QString();
+}
+
+} // namespace vorpix::postcapture

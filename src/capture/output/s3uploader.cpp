@@ -1,0 +1,262 @@
+#include "capture/output/s3uploader.h"
+
+#include "app/logger.h"
+#include "capture/output/s3signer.h"
+#include "config/configmanager.h"
+#include "history/bytesize.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vorpix {
+
+namespace {
+
+const char *const kGeneralContext = "vorpix";
+
+QString general(const char *text)
+{
+    return QCoreApplication::translate(kGeneralContext, text);
+}
+
+QString withoutSlashesAround(QString text)
+{
+    while (text.startsWith(u'/'))
+        text.remove(0, 1);
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return text;
+}
+
+QString schemeOf(const S3Config &config)
+{
+    return config.useHttps ? QStringLiteral("https") : QStringLiteral("http");
+}
+
+// The S3 error code of an error body ("<Code>NoSuchBucket</Code>"); empty when none.
+QString errorCodeIn(const QByteArray &body)
+{
+    const QByteArray open = QByteArrayLiteral("<Code>");
+    const qsizetype start = body.indexOf(open);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + open.size();
+    const qsizetype end = body.indexOf(QByteArrayLiteral("</Code>"), from);
+    if (end < 0)
+        return {};
+    return QString::fromUtf8(body.mid(from, end - from));
+}
+
+} // namespace
+
+S3Config s3ConfigFromSettings(const ConfigManager &config)
+{
+    S3Config s3;
+    s3.endpoint = config.s3Endpoint();
+    s3.bucket = config.s3Bucket();
+    if (const QString region = config.s3Region().trimmed(); !region.isEmpty())
+        s3.region = region;
+    s3.prefix = config.s3Prefix();
+    s3.publicBaseUrl = config.s3PublicBaseUrl();
+    s3.pathStyle = config.s3PathStyle();
+    s3.useHttps = config.s3UseHttps();
+    s3.accessKeyId = config.s3AccessKeyId();
+    s3.secretAccessKey = config.s3SecretKey();
+    return s3;
+}
+
+bool isUploadSetUp(const ConfigManager &config, const S3Config &s3)
+{
+    return config.s3Enabled() && !s3.endpoint.isEmpty() && !s3.bucket.isEmpty() && !s3.accessKeyId.isEmpty()
+           && !s3.secretAccessKey.isEmpty();
+}
+
+S3Uploader::S3Uploader(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{
+}
+
+QString S3Uploader::objectKeyFor(const S3Config &config, const QString &objectName)
+{
+    const QString prefix = withoutSlashesAround(config.prefix);
+    const QString name = withoutSlashesAround(objectName);
+    return prefix.isEmpty() ? name : prefix + u'/' + name;
+}
+
+void S3Uploader::hostAndPathFor(const S3Config &config, const QString &objectName, QString *host, QString *path)
+{
+    const QString key = objectKeyFor(config, objectName);
+    if (config.pathStyle) {
+        if (host)
+            *host = config.endpoint;
+        if (path)
+            *path = u'/' + config.bucket + u'/' + key;
+    } else {
+        if (host)
+            *host = config.bucket + u'.' + config.endpoint;
+        if (path)
+            *path = u'/' + key;
+    }
+}
+
+QUrl S3Uploader::requestUrlFor(const S3Config &config, const QString &objectName)
+{
+    QString host;
+    QString path;
+    hostAndPathFor(config, objectName, &host, &path);
+
+    int port = -1;
+    const qsizetype colon = host.lastIndexOf(u':');
+    if (colon > 0 && colon > host.lastIndexOf(u']')) {
+        bool ok = false;
+        const QString digits = host.mid(colon + 1);
+        const int value = digits.toInt(&ok, 10);
+        const bool allDigits = !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        if (ok && allDigits && value >= 1 && value <= 65535) {
+            port = value;
+            host.truncate(colon);
+        }
+    }
+
+    QUrl url;
+    url.setScheme(schemeOf(config));
+    url.setHost(host);
+    url.setPort(port);
+    // The path goes on the wire exactly as it is signed. Qt would leave characters
+    // such as "+" and "(" unencoded, and a server that checks the signature against
+    // the path as received would then refuse the request.
+    url.setPath(s3sig::encodedPath(path), QUrl::TolerantMode);
+    return url;
+}
+
+QString S3Uploader::publicUrlFor(const S3Config &config, const QString &objectName)
+{
+    const QString encodedKey = s3sig::encodedPath(objectKeyFor(config, objectName));
+    if (!config.publicBaseUrl.isEmpty()) {
+        QString base = config.publicBaseUrl;
+        while (base.endsWith(u'/'))
+            base.chop(1);
+        return base + u'/' + encodedKey;
+    }
+    if (config.pathStyle)
+        return QStringLiteral("%1://%2/%3/%4").arg(schemeOf(config), config.endpoint, config.bucket, encodedKey);
+    return QStringLiteral("%1://%2.%3/%4").arg(schemeOf(config), config.bucket, config.endpoint, encodedKey);
+}
+
+QString S3Uploader::humanErrorFor(int httpStatus, const QByteArray &body, const QString &networkError)
+{
+    const QString code = errorCodeIn(body);
+    if (code == QLatin1String("SignatureDoesNotMatch"))
+        return general("密钥不对（SecretAccessKey 或 AccessKeyId 有误）");
+    if (code == QLatin1String("InvalidAccessKeyId"))
+        return general("AccessKeyId 不存在");
+    if (code == QLatin1String("NoSuchBucket"))
+        return general("桶不存在，检查 bucket 名和 region 是否匹配");
+    if (code == QLatin1String("AccessDenied"))
+        return general("这对密钥没有写入权限（需要 s3:PutObject）");
+    if (code == QLatin1String("RequestTimeTooSkewed"))
+        return general("本机时钟与服务器相差太多，校准系统时间后重试");
+    if (!code.isEmpty())
+        return general("服务器拒绝：%1").arg(code);
+
+    if (httpStatus == 403)
+        return general("被拒绝（403）—— 多半是密钥或权限问题");
+    if (httpStatus == 404)
+        return general("找不到（404）—— 检查 endpoint 和 bucket");
+    if (httpStatus >= 500)
+        return general("服务器出错（%1），稍后再试").arg(httpStatus);
+    if (httpStatus < 1)
+        return general("连不上服务器：%1").arg(networkError);
+    return general("上传失败，HTTP %1").arg(httpStatus);
+}
+
+QString S3Uploader::timeoutMessage(int timeoutMs)
+{
+    return general("服务器 %1 秒没有回应，上传已停止").arg(QString::number(timeoutMs / 1000.0, 'g', 3));
+}
+
+void S3Uploader::upload(const S3Config &config, const QString &objectName, const QByteArray &data,
+                        const QString &contentType)
+{
+    if (config.endpoint.isEmpty() || config.bucket.isEmpty() || config.accessKeyId.isEmpty()
+        || config.secretAccessKey.isEmpty()) {
+        Q_EMIT failed(tr("上传配置不完整：endpoint / bucket / 密钥都要填"));
+        return;
+    }
+    if (data.isEmpty()) {
+        Q_EMIT failed(tr("没有可上传的内容"));
+        return;
+    }
+
+    s3sig::Request signing;
+    signing.method = QStringLiteral("PUT");
+    hostAndPathFor(config, objectName, &signing.host, &signing.path);
+    signing.payload = data;
+    signing.region = config.region;
+    signing.service = QStringLiteral("s3");
+    signing.time = QDateTime::currentDateTimeUtc();
+    signing.headers.insert(QStringLiteral("content-type"), contentType);
+    const QMap<QString, QString> headers = s3sig::signedHeaders(signing, config.accessKeyId, config.secretAccessKey);
+
+    const QUrl url = requestUrlFor(config, objectName);
+    QNetworkRequest request(url);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    // A redirect would carry the signed request and the data to a host the settings
+    // do not name; it ends the upload as a failure instead.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    qCInfo(vpService).noquote() << QStringLiteral("S3 上传 · PUT %1 · %2")
+                                       .arg(url.toString(), bytesize::forDisplay(data.size()));
+    QNetworkReply *reply = m_network->put(request, data);
+    const QString publicUrl = publicUrlFor(config, objectName);
+
+    // Time-out: restarted by every byte that moves, so a slow but live upload goes on.
+    auto *idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(m_timeoutMs);
+    connect(idle, &QTimer::timeout, reply, [reply] {
+        reply->setProperty("vorpixTimedOut", true);
+        reply->abort();
+    });
+    idle->start();
+    connect(reply, &QNetworkReply::downloadProgress, idle, qOverload<>(&QTimer::start));
+
+    connect(reply, &QNetworkReply::uploadProgress, this, [this, idle](qint64 sent, qint64 total) {
+        idle->start();
+        Q_EMIT progress(sent, total);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, idle, publicUrl] {
+        idle->stop();
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->property("vorpixTimedOut").toBool()) {
+            const QString message = timeoutMessage(m_timeoutMs);
+            qCWarning(vpService).noquote() << QStringLiteral("S3 上传失败 · HTTP %1 · %2").arg(status).arg(message);
+            Q_EMIT failed(message);
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+            const QByteArray body = reply->readAll();
+            const QString message = humanErrorFor(status, body, reply->errorString());
+            qCWarning(vpService).noquote() << QStringLiteral("S3 上传失败 · HTTP %1 · %2 · body=%3")
+                                                  .arg(status)
+                                                  .arg(message, QString::fromUtf8(body.left(300)));
+            Q_EMIT failed(message);
+            return;
+        }
+        qCInfo(vpService).noquote() << "S3 上传成功 ·" << publicUrl;
+        Q_EMIT succeeded(publicUrl);
+    });
+}
+
+} // namespace vorpix

@@ -1,0 +1,254 @@
+// The duplication capturer over the scripted duplication stand-in: the wait table,
+// the frame cache and its expiry, adapters and outputs that drop out.
+#include "capture/grab/dxgicapture.h"
+#include "platform/fake/fakeplatform.h"
+#include "testsupport.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace vorpix;
+using platform::fake::FakeDuplication;
+
+namespace {
+
+
+FakeDuplication &script(int rotation = 1)
+{
+    FakeDuplication &dup = platform::fake::duplication();
+    dup = FakeDuplication();
+    FakeDuplication::FakeAdapter a;
+    a.info = {0x10DE, QStringLiteral("Test adapter")};
+    a.outputs = {{QStringLiteral("MON-A"), QRect(0, 0, 40, 30), rotation},
+                 {QStringLiteral("MON-B"), QRect(40, 0, 20, 30), 1}};
+    dup.adapterList = {a};
+    dup.showFrame(QStringLiteral("MON-A"), test::solidImage({40, 30}, Qt::red));
+    dup.showFrame(QStringLiteral("MON-B"), test::solidImage({20, 30}, Qt::blue));
+    return dup;
+}
+
+QList<int> waitsFor(const FakeDuplication &dup, const QString &dev)
+{
+    QList<int> out;
+    for (const auto &c : dup.calls) {
+        if (c.deviceName == dev)
+            out.append(c.waitMs);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDxgiCapture : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { DxgiCapture::setCacheExpiryMsForTesting(30000); }
+
+    void firstCaptureDeliversAFrame()
+    {
+        FakeDuplication &dup = script();
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        QCOMPARE(cap.outputs().size(), size_t(2));
+        const QImage img = cap.captureMonitor(QStringLiteral("MON-B"), false);
+        QCOMPARE(img.size(), QSize(20, 30));
+        QCOMPARE(img.pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(waitsFor(dup, QStringLiteral("MON-B")), QList<int>{100});
+    }
+
+    // What an unchanged monitor costs: the wait per attempt and the number of attempts.
+    void waitTable_data()
+    {
+        QTest::addColumn<bool>("lowLatency");
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<QList<int>>("waits");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("normal, cached") << false << true << QList<int>{100} << true;
+        QTest::newRow("normal, no cache") << false << false << QList<int>{100, 100, 100} << false;
+        QTest::newRow("recording, cached") << true << true << QList<int>{6} << true;
+        QTest::newRow("recording, no cache") << true << false << QList<int>{40, 40, 40, 40, 40} << false;
+    }
+    void waitTable()
+    {
+        QFETCH(bool, lowLatency);
+        QFETCH(bool, cached);
+        QFETCH(QList<int>, waits);
+        QFETCH(bool, served);
+        FakeDuplication &dup = script();
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        if (cached)
+            QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
+        else
+            platform::fake::duplication().acquireNextFrame(0, 0); // the fresh frame is gone, unseen
+        dup.calls.clear();
+        test::MessageCapture log;
+        const QImage img = cap.captureMonitor(QStringLiteral("MON-A"), lowLatency);
+        QCOMPARE(waitsFor(dup, QStringLiteral("MON-A")), waits);
+        QCOMPARE(!img.isNull(), served);
+        if (served)
+            QCOMPARE(img.pixelColor(0, 0), QColor(Qt::red));
+        // Only a normal capture without a frame to fall back on complains.
+        QCOMPARE(log.contains(QStringLiteral("AcquireNextFrame all-timeout for MON-A")), !served && !lowLatency);
+    }
+
+    void cacheExpiresAfterTheLastNormalCapture()
+    {
+        DxgiCapture::setCacheExpiryMsForTesting(150);
+        script();
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
+        // A normal capture served from the cache keeps the cache alive a while longer:
+        // it arms a new expiry, which makes the earlier one void.
+        const quint64 first = cap.generation();
+        QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
+        QCOMPARE(cap.generation(), first + 1);
+        QVERIFY(!cap.outputs().front().lastFrame.isNull());
+        // Recording frames neither arm nor postpone the expiry.
+        const quint64 gen = cap.generation();
+        QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), true).isNull());
+        QCOMPARE(cap.generation(), gen);
+        QTRY_VERIFY(cap.outputs().front().lastFrame.isNull());
+        test::MessageCapture log;
+        QVERIFY(cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
+        QVERIFY(log.contains(QStringLiteral("AcquireNextFrame all-timeout for MON-A")));
+    }
+
+    void newPictureReplacesTheCache()
+    {
+        FakeDuplication &dup = script();
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::red));
+        dup.showFrame(QStringLiteral("MON-A"), test::solidImage({40, 30}, Qt::green));
+        QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::green));
+        QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::green));
+    }
+
+    void rotatedMonitorGivesPortraitFrames_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("identity") << 1 << QSize(40, 30);
+        QTest::newRow("90") << 2 << QSize(30, 40);
+        QTest::newRow("180") << 3 << QSize(40, 30);
+        QTest::newRow("270") << 4 << QSize(30, 40);
+    }
+    void rotatedMonitorGivesPortraitFrames()
+    {
+        QFETCH(int, rotation);
+        QFETCH(QSize, size);
+        script(rotation);
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).size(), size);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("unknown device") << "unknown" << "No DXGI output for NOPE";
+        QTest::newRow("access lost") << "lost" << "DXGI access lost · need reinit";
+        QTest::newRow("acquire error") << "error" << "AcquireNextFrame failed · hr = 0x887a0001";
+    }
+    void failures()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, warning);
+        FakeDuplication &dup = script();
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        QString dev = QStringLiteral("MON-A");
+        if (what == QLatin1String("unknown"))
+            dev = QStringLiteral("NOPE");
+        else if (what == QLatin1String("lost"))
+            dup.loseAccess(dev);
+        else
+            dup.acquireError = 0x887A0001;
+        test::MessageCapture log;
+        QVERIFY(cap.captureMonitor(dev, false).isNull());
+        QVERIFY2(log.contains(warning), qPrintable(log.messages().join(u'\n')));
+        QVERIFY(cap.isReady()); // only initialize() changes readiness
+    }
+
+    void notReadyWithoutOutputs()
+    {
+        FakeDuplication &dup = script();
+        dup.restartError = 0x80004005;
+        DxgiCapture cap;
+        test::MessageCapture log;
+        QVERIFY(!cap.initialize());
+        QVERIFY(log.contains(QStringLiteral("CreateDXGIFactory1 failed · hr = 0x80004005")));
+        QVERIFY(cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
+        QVERIFY(dup.calls.isEmpty());
+    }
+
+    void outputThatCannotBeDuplicatedIsLeftOut()
+    {
+        FakeDuplication &dup = script();
+        dup.adapterList[0].failingOutputs = {QStringLiteral("MON-A")};
+        DxgiCapture cap;
+        test::MessageCapture log;
+        QVERIFY(cap.initialize());
+        QCOMPARE(cap.outputs().size(), size_t(1));
+        QCOMPARE(cap.outputs().front().deviceName, QStringLiteral("MON-B"));
+        QVERIFY(log.contains(QStringLiteral("DuplicateOutput failed for MON-A · hr =")));
+        QVERIFY(log.contains(QStringLiteral("DXGI initialize · ready = true · outputs = 1")));
+    }
+
+    void intelAdapters_data()
+    {
+        QTest::addColumn<QByteArray>("skip");
+        QTest::addColumn<QByteArray>("force");
+        QTest::addColumn<QStringList>("devices");
+        const QStringList both{QStringLiteral("DGPU-1"), QStringLiteral("IGPU-1")};
+        QTest::newRow("default") << QByteArray() << QByteArray() << both;
+        QTest::newRow("skip") << QByteArray("1") << QByteArray() << QStringList{QStringLiteral("DGPU-1")};
+        QTest::newRow("skip, forced back") << QByteArray("1") << QByteArray("1") << both;
+        QTest::newRow("skip=0") << QByteArray("0") << QByteArray() << both;
+    }
+    void intelAdapters()
+    {
+        QFETCH(QByteArray, skip);
+        QFETCH(QByteArray, force);
+        QFETCH(QStringList, devices);
+        FakeDuplication &dup = platform::fake::duplication();
+        dup = FakeDuplication();
+        FakeDuplication::FakeAdapter nvidia, intel;
+        nvidia.info = {0x10DE, QStringLiteral("dGPU")};
+        nvidia.outputs = {{QStringLiteral("DGPU-1"), QRect(0, 0, 10, 10), 1}};
+        intel.info = {0x8086, QStringLiteral("iGPU")};
+        intel.outputs = {{QStringLiteral("IGPU-1"), QRect(10, 0, 10, 10), 1}};
+        dup.adapterList = {nvidia, intel};
+        test::ScopedEnv s("VORPIX_SKIP_INTEL_DXGI", skip);
+        test::ScopedEnv f("VORPIX_FORCE_INTEL_DXGI", force);
+        DxgiCapture cap;
+        cap.initialize();
+        QStringList got;
+        for (const auto &o : cap.outputs())
+            got.append(o.deviceName);
+        QCOMPARE(got, devices);
+    }
+
+    void environmentSwitch_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("unset") << QByteArray() << true;
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("text") << QByteArray("yes") << false;
+    }
+    void environmentSwitch()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, enabled);
+        test::ScopedEnv e("VORPIX_USE_DXGI", value);
+        QCOMPARE(dxgiEnabled(), enabled);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDxgiCapture)
+#include "tst_dxgicapture.moc"

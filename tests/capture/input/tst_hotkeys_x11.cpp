@@ -1,0 +1,148 @@
+// Global hotkeys on a real X server: a combination pressed through XTest reaches the
+// program while another program is in front; one that another client holds fails.
+#include "capture/input/automation.h"
+#include "capture/input/hotkeyservice.h"
+#include "platform/backend.h"
+#include "platform/inputinjector.h"
+#include "platform/windowsystem.h"
+#include "platform/xcb/xcbsupport.h"
+#include "desktopsupport.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+using namespace vorpix;
+
+namespace {
+
+// A window of the test's own that notes the keys it receives.
+class KeyLog : public QWidget {
+public:
+    KeyLog() : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint) {}
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { keys.append(e->key()); }
+};
+
+} // namespace
+
+class TestHotkeysX11 : public QObject {
+    Q_OBJECT
+private:
+    static void toggleCapsLock()
+    {
+        std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+        xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 0xffe5 /* Caps_Lock */);
+        for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
+            xcb_test_fake_input(c->get(), type, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        c->sync();
+        std::free(codes);
+        xcb_key_symbols_free(syms);
+    }
+
+private Q_SLOTS:
+    void pressedAnywhere()
+    {
+        test::ProbeProcess probe({QStringLiteral("--caption"), QStringLiteral("front")});
+        const quint64 id = probe.waitReady();
+        QVERIFY(id);
+        QTRY_COMPARE(platform::windows().activeWindow(), id);
+        HotkeyService &s = HotkeyService::instance();
+        QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
+        QVERIFY(s.registerHotkey(7, QKeySequence(QStringLiteral("Ctrl+Alt+H"))));
+        QVERIFY(s.registerHotkey(8, QKeySequence(Qt::Key_F9)));
+        probe.clearLines();
+        QVERIFY(automation::pressKey(QStringLiteral("h"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
+        QTRY_COMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.at(0).at(0).toInt(), 7);
+        QVERIFY(automation::pressKey(QStringLiteral("f9"), {}, 2));
+        QTRY_COMPARE(pressed.size(), 3);
+        QCOMPARE(pressed.at(2).at(0).toInt(), 8);
+        // The program in front saw the modifiers at most, never the keys themselves: a
+        // plain key typed after them reaches it, and nothing of theirs came first.
+        QVERIFY(automation::pressKey(QStringLiteral("x"), {}, 1));
+        QVERIFY(probe.waitForLine(QStringLiteral("key X")));
+        for (const QString &l : probe.linesStartingWith(QStringLiteral("key")))
+            QVERIFY2(!l.startsWith(QLatin1String("key H")) && !l.startsWith(QLatin1String("key F9")), qPrintable(l));
+        // With Caps Lock on it is still the hotkey.
+        toggleCapsLock();
+        QVERIFY(automation::pressKey(QStringLiteral("h"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
+        QTRY_COMPARE(pressed.size(), 4);
+        QCOMPARE(pressed.at(3).at(0).toInt(), 7);
+        toggleCapsLock();
+        s.unregisterHotkey(8);
+        QVERIFY(automation::pressKey(QStringLiteral("f9"), {}, 1));
+        QVERIFY(probe.waitForLine(QStringLiteral("key F9")));
+        QCOMPARE(pressed.size(), 4);
+        s.unregisterAll();
+    }
+
+    // A window of the program that holds the keyboard (as the region overlay does)
+    // gets every key, and no passive grab fires meanwhile; a registered combination
+    // is still the hotkey and never reaches the window.
+    void pressedWhileAWindowOfOursHoldsTheKeyboard()
+    {
+        KeyLog window;
+        window.setGeometry(100, 100, 200, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitFor([&] { return window.windowHandle()->setKeyboardGrabEnabled(true); }, 5000));
+        HotkeyService &s = HotkeyService::instance();
+        QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
+        QVERIFY(s.registerHotkey(11, QKeySequence(Qt::Key_F7)));
+        QVERIFY(s.registerHotkey(12, QKeySequence(QStringLiteral("Ctrl+F7"))));
+
+        QVERIFY(automation::pressKey(QStringLiteral("f7"), {}, 1));
+        QTRY_COMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.at(0).at(0).toInt(), 11);
+        QVERIFY(automation::pressKey(QStringLiteral("f7"), {QStringLiteral("ctrl")}, 1));
+        QTRY_COMPARE(pressed.size(), 2);
+        QCOMPARE(pressed.at(1).at(0).toInt(), 12);
+        // Other keys are the window's, and it saw neither hotkey.
+        QVERIFY(automation::pressKey(QStringLiteral("x"), {}, 1));
+        QTRY_VERIFY(window.keys.contains(Qt::Key_X));
+        QVERIFY(!window.keys.contains(Qt::Key_F7));
+        QCOMPARE(pressed.size(), 2);
+
+        window.windowHandle()->setKeyboardGrabEnabled(false);
+        s.unregisterAll();
+    }
+
+    void combinationHeldByAnotherClient()
+    {
+        // Another client (our own second connection) grabs Ctrl+F7 on the root.
+        std::unique_ptr<platform::xcb::Connection> other = platform::xcb::Connection::open();
+        QVERIFY(other);
+        xcb_key_symbols_t *syms = xcb_key_symbols_alloc(other->get());
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 0xffc4 /* F7 */);
+        QVERIFY(codes && codes[0]);
+        xcb_generic_error_t *err = xcb_request_check(
+            other->get(), xcb_grab_key_checked(other->get(), 0, other->root(), XCB_MOD_MASK_CONTROL, codes[0],
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        QVERIFY(!err);
+        std::free(codes);
+        xcb_key_symbols_free(syms);
+
+        HotkeyService &s = HotkeyService::instance();
+        test::MessageCapture log;
+        QVERIFY(!s.registerHotkey(9, QKeySequence(QStringLiteral("Ctrl+F7"))));
+        QVERIFY(!s.isRegistered(9));
+        QVERIFY2(log.contains(QStringLiteral("RegisterHotKey FAILED · seq = Ctrl+F7 · id = 9 · error = 10")),
+                 qPrintable(log.messages().join(u'\n')));
+        // Once the other client lets go, the combination is free.
+        other.reset(); // the server lets the grab go when it sees the connection close
+        QTRY_VERIFY(s.registerHotkey(9, QKeySequence(QStringLiteral("Ctrl+F7"))));
+        s.unregisterAll();
+    }
+};
+
+QTEST_MAIN(TestHotkeysX11)
+#include "tst_hotkeys_x11.moc"
