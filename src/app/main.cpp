@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "app/usernotice.h"
 #include "app/uploadflow.h"
+#include "app/videoplayeropener.h"
 #include "capture/capturemanager.h"
 #include "capture/input/gesturemanager.h"
 #include "capture/input/hotkeyservice.h"
@@ -239,6 +240,7 @@ int qMain(int argc, char **argv)
     // Images and videos opened from the hub, the history, the command line and later
     // starts.
     app::sPickAndOpenImage = [wiring](QWidget *parent) { wiring->pickAndOpenImage(parent); };
+    app::g_openVideoPlayer = &app::openVideoInPlayer;
     app::sOpenPlaylistInViewer = [wiring](const QStringList &paths, int index) {
         if (index >= 0 && index < paths.size())
             wiring->openPath(paths.at(index), paths, index);
