@@ -9,6 +9,7 @@
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hotkeytable.h"
+#include "hub/recordpagewiring.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
@@ -244,9 +245,10 @@ void ensureControlCenter(const HubDeps &deps)
         // The update badge joins the title bar with the update service.
         connectHubRequests(hub, deps);
         wireHistoryPage(hub, deps);
-        // The workflow, MCP, sandbox, recording and settings pages are installed here
-        // as their subsystems arrive; until then each shows its placeholder.
+        // The workflow, MCP, sandbox and settings pages are installed here as their
+        // subsystems arrive; until then each shows its placeholder.
         wirePinsPage(hub, deps);
+        wireRecordPage(hub, deps);
         connectServiceSignals(hub, deps);
     }
 
