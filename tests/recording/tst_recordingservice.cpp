@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QMovie>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,8 +105,10 @@ private slots:
         display = platform::fake::FakeDisplay();
         display.monitorList = {{QRect(0, 0, 800, 600), QStringLiteral("a")},
                                {QRect(800, 0, 1200, 900), QStringLiteral("b")}};
+        // Screen a green, screen b blue, both with white stripes.
         QImage desktop(2000, 900, QImage::Format_RGB32);
         desktop.fill(QColor(20, 120, 40));
+        QPainter(&desktop).fillRect(800, 0, 1200, 900, QColor(30, 30, 200));
         for (int x = 0; x < desktop.width(); x += 50)
             for (int y = 0; y < desktop.height(); ++y)
                 desktop.setPixelColor(x, y, Qt::white);
@@ -306,6 +309,91 @@ private slots:
         const auto ticks = progress.count();
         QTest::qWait(300); // the tick timer must have stopped: no progress for three ticks
         QCOMPARE(progress.count(), ticks);
+    }
+
+    // A file that could not be completed (a full disk) is a failure, never "finished".
+    void unfinishedFileIsReportedAsFailure()
+    {
+        const QString path = m_dir.filePath("full.gif");
+        Outcome o;
+        {
+            const test::ScopedFileSizeLimit limit(1000);
+            QVERIFY(service().start(QRect(0, 0, 200, 100), path, Format::Gif, Audio::ForceOff));
+            QTRY_VERIFY(service().framesRecorded() >= 3);
+            service().stop();
+            QVERIFY(o.waitOne());
+        }
+        QCOMPARE(o.finished.count(), 0);
+        QCOMPARE(o.failed.count(), 1);
+        QVERIFY2(o.failure().startsWith(QStringLiteral("写入 GIF 文件失败")), qPrintable(o.failure()));
+        QTest::qWait(200); // a late "finished" of the torn-down encoder must not follow
+        QCOMPARE(o.finished.count(), 0);
+        QVERIFY(!service().isFinishing());
+    }
+
+    // A region across both screens is composed from the two grabs; the mode is logged
+    // once when it changes.
+    void regionAcrossScreensIsComposed()
+    {
+        const test::MessageCapture log;
+        Outcome o;
+        recordFrames(o, QRect(700, 100, 200, 100), m_dir.filePath("across.gif"), Format::Gif, 3);
+        QCOMPARE(log.matching(QStringLiteral("抓帧方式切换为")).size(), 1);
+        QVERIFY(log.contains(QStringLiteral("逐屏合成")));
+        const QImage first = service().firstFrame();
+        QCOMPARE(first.size(), QSize(200, 100));
+        QCOMPARE(first.pixelColor(20, 50), QColor(20, 120, 40));
+        QCOMPARE(first.pixelColor(180, 50), QColor(30, 30, 200));
+    }
+
+    void regionFollowsAWindow()
+    {
+        platform::fake::FakeWindows &windows = platform::fake::windows();
+        windows.clear();
+        platform::WindowProps w;
+        w.id = 42;
+        w.title = QStringLiteral("followed");
+        w.frameRect = QRect(300, 200, 400, 300);
+        w.mapped = true;
+        windows.addWindow(w);
+        QSignalSpy moved(&service(), &RecordingService::recordingRegionMoved);
+        Outcome o;
+        QVERIFY(service().start(QRect(100, 100, 200, 100), m_dir.filePath("follow.gif"), Format::Gif, Audio::ForceOff));
+        service().followWindow(42);
+        QTRY_COMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0).at(0).toRect(), QRect(300, 200, 200, 100));
+        QCOMPARE(service().recordedRegion(), QRect(300, 200, 200, 100));
+
+        {
+            QMutexLocker lock(&windows.mutex);
+            windows.windowList[0].minimized = true;
+            windows.windowList[0].mapped = false;
+            windows.windowList[0].frameRect = QRect(10, 10, 400, 300);
+        }
+        const int ticks = service().framesRecorded();
+        QTRY_VERIFY(service().framesRecorded() >= ticks + 4); // past a follow check
+        QCOMPARE(moved.count(), 1);
+        {
+            QMutexLocker lock(&windows.mutex);
+            windows.windowList[0].minimized = false;
+            windows.windowList[0].mapped = true;
+        }
+        QTRY_COMPARE(moved.count(), 2);
+        QCOMPARE(moved.at(1).at(0).toRect(), QRect(10, 10, 200, 100));
+
+        // A closed window stops the following for good.
+        windows.removeWindow(42);
+        const int later = service().framesRecorded();
+        QTRY_VERIFY(service().framesRecorded() >= later + 4);
+        w.frameRect = QRect(50, 50, 400, 300);
+        windows.addWindow(w);
+        const int again = service().framesRecorded();
+        QTRY_VERIFY(service().framesRecorded() >= again + 4);
+        QCOMPARE(moved.count(), 2);
+        QCOMPARE(service().recordedRegion(), QRect(10, 10, 200, 100));
+        service().stop();
+        QVERIFY(o.waitOne());
+        windows.clear();
     }
 
     void levelFromPeak_data()
