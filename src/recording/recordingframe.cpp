@@ -1,45 +1,32 @@
 #include "recording/recordingframe.h"
 
 #include <QPainter>
+#include <QPen>
 
 namespace vorpix {
 
-namespace {
-constexpr int kMargin = 6;
-constexpr qreal kDashWidth = 3;
-constexpr qreal kHalf = 1.5;
-} // namespace
-
-RecordingFrame::RecordingFrame(QWidget *parent) : QWidget(parent)
+RecordingFrame::RecordingFrame(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("RecordingFrame"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                   | Qt::WindowDoesNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
-}
-
-QRect RecordingFrame::frameGeometryFor(const QRect &region, Qt::Edges edges)
-{
-    QRect r = region;
-    if (edges & Qt::LeftEdge)
-        r.setLeft(r.left() - kMargin);
-    if (edges & Qt::TopEdge)
-        r.setTop(r.top() - kMargin);
-    if (edges & Qt::RightEdge)
-        r.setRight(r.right() + kMargin);
-    if (edges & Qt::BottomEdge)
-        r.setBottom(r.bottom() + kMargin);
-    return r;
 }
 
 void RecordingFrame::showOnRegion(const QRect &region, Qt::Edges edges)
 {
     m_region = region;
     m_edges = edges;
-    setGeometry(frameGeometryFor(region, edges));
+    const int left = region.left() - (edges & Qt::LeftEdge ? kMargin : 0);
+    const int top = region.top() - (edges & Qt::TopEdge ? kMargin : 0);
+    const int right = region.right() + (edges & Qt::RightEdge ? kMargin : 0);
+    const int bottom = region.bottom() + (edges & Qt::BottomEdge ? kMargin : 0);
+    setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
     show();
     raise();
     update();
@@ -58,19 +45,18 @@ void RecordingFrame::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    QPen pen(m_paused ? m_pausedColour : m_colour, kDashWidth, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(m_paused ? m_pausedColour : m_colour, 3, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setDashPattern({6, 4});
     p.setPen(pen);
-    const qreal w = width();
-    const qreal h = height();
+    const qreal w = width(), h = height();
     if (m_edges & Qt::TopEdge)
-        p.drawLine(QPointF(kHalf, kHalf), QPointF(w - kHalf, kHalf));
+        p.drawLine(QPointF(1.5, 1.5), QPointF(w - 1.5, 1.5));
     if (m_edges & Qt::BottomEdge)
-        p.drawLine(QPointF(kHalf, h - kHalf), QPointF(w - kHalf, h - kHalf));
+        p.drawLine(QPointF(1.5, h - 1.5), QPointF(w - 1.5, h - 1.5));
     if (m_edges & Qt::LeftEdge)
-        p.drawLine(QPointF(kHalf, kHalf), QPointF(kHalf, h - kHalf));
+        p.drawLine(QPointF(1.5, 1.5), QPointF(1.5, h - 1.5));
     if (m_edges & Qt::RightEdge)
-        p.drawLine(QPointF(w - kHalf, kHalf), QPointF(w - kHalf, h - kHalf));
+        p.drawLine(QPointF(w - 1.5, 1.5), QPointF(w - 1.5, h - 1.5));
 }
 
 } // namespace vorpix
