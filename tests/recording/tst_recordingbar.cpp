@@ -206,6 +206,12 @@ private Q_SLOTS:
         QCOMPARE(frame.geometry(), geometry);
         QVERIFY(frame.isVisible());
         QVERIFY(frame.testAttribute(Qt::WA_TransparentForMouseEvents));
+        // The window is shaped to its line: the region's pixels are not part of it, so
+        // nothing of the window covers them, composited desktop or not.
+        const QPoint regionCentre = QRect(100, 200, 300, 150).center() - geometry.topLeft();
+        QVERIFY(!frame.mask().contains(regionCentre));
+        QCOMPARE(frame.mask().contains(QPoint(geometry.width() / 2, 1)), bool(edges & Qt::TopEdge));
+        QCOMPARE(frame.mask().contains(QPoint(geometry.width() - 2, geometry.height() / 2)), bool(edges & Qt::RightEdge));
 
         const QImage image = rendered(frame);
         auto isRed = [&](int x, int y) {
