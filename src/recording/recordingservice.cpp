@@ -200,7 +200,9 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
     m_keys.clear();
     m_keyScanner.reset();
     m_showClicks = cfg.recordingShowClicks();
-    m_showKeys = cfg.recordingShowKeys();
+    // Only recordings an AI client starts come without sound; they never draw the keys
+    // the user types meanwhile (passwords included), whatever the setting says.
+    m_showKeys = audio != Audio::ForceOff && cfg.recordingShowKeys();
     m_showCursor = cfg.recordingShowCursor();
     m_cursorCache = platform::CursorImage();
 
