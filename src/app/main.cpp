@@ -32,6 +32,7 @@
 #include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
 #include "pins/pinmanager.h"
+#include "recording/recordingflow.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
@@ -216,6 +217,10 @@ int qMain(int argc, char **argv)
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
                                          ConfigManager::instance(), &app);
     wiring->connectTray();
+    // The recording flow: the hotkey, the tray's row (which it connects itself), the
+    // hub's record buttons and the overlay's record action.
+    auto *recordingFlow = new RecordingFlow(captureManager, &app);
+    wiring->later.startRecording = [recordingFlow](const QString &scope) { recordingFlow->startScoped(scope); };
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
     // The hub: built on the first request, its pages reaching the flows through these.

@@ -317,6 +317,7 @@ void wireRecordPage(ControlCenter *hub, const HubDeps &deps)
         ToastNotification::notify(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "已重新问过系统：输入/输出设备清单已刷新"), 2500);
     });
     refreshAudioDevices();
+    connectRecordingService(p, hub);
     QObject::connect(&StorageService::instance(), &StorageService::historyChanged, p, &refreshRecordingClips);
     refreshRecordingClips();
     QObject::connect(p, &RecordPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);

@@ -34,6 +34,11 @@ void refreshAudioDevices();
 void refreshRecordingClips();
 void runClipAction(qint64 id, RecordPanel::ClipAction action);
 
+// gifski's state on the page: found or not at once, its version once "--version" ran.
+void probeGifski(RecordPanel *page, QObject *processParent);
+// The page's requests to the recording service and the service's state on the page.
+void connectRecordingService(RecordPanel *page, ControlCenter *hub);
+
 // Creates the page, wires it and installs it as the hub's record page.
 void wireRecordPage(ControlCenter *hub, const HubDeps &deps);
 
