@@ -48,7 +48,14 @@ function(vorpix_add_test)
     "VORPIX_TEST_HOME=${home}"
     "QT_LOGGING_RULES=qt.qpa.*=false")
   set(labels ${T_LABELS})
-  if(T_X11)
+  if(T_X11 AND T_PULSE)
+    # A desktop with its own sound daemon (programs that record and play sound).
+    list(APPEND labels x11 pulse)
+    add_test(NAME ${T_NAME}
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
+              ${CMAKE_SOURCE_DIR}/scripts/pulse-session.sh -- $<TARGET_FILE:${T_NAME}>)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
+  elseif(T_X11)
     list(APPEND labels x11)
     add_test(NAME ${T_NAME}
       COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} -- $<TARGET_FILE:${T_NAME}>)
