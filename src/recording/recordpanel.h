@@ -11,6 +11,7 @@ class QComboBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QScrollArea;
 class QTimer;
@@ -142,6 +143,8 @@ private:
     void rebuildClips();
     QFrame *makeClipRow(const Clip &clip);
     void rebuildHotkeyRow();
+    // Empties a layout; its widgets are deleted later.
+    static void dropLayoutItems(QLayout *layout);
 
     Options m_options;
     bool m_suppressPush = false;

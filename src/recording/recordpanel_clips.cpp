@@ -22,17 +22,6 @@ namespace vorpix {
 
 namespace {
 
-void dropLayoutItems(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QPixmap withDurationBadge(const QPixmap &thumbnail, const QString &text, const QFont &labelFont)
 {
     QPixmap copy = thumbnail;
@@ -57,6 +46,19 @@ QPixmap withDurationBadge(const QPixmap &thumbnail, const QString &text, const Q
 }
 
 } // namespace
+
+void RecordPanel::dropLayoutItems(QLayout *layout)
+{
+    // Deleted later: a click still being delivered to a row's button must not reach a
+    // deleted widget.
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
 
 void RecordPanel::buildInspector()
 {

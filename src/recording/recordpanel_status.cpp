@@ -127,13 +127,7 @@ void RecordPanel::rebuildHotkeyRow()
 {
     if (!m_keysBox || !m_keysLayout || !m_goHint)
         return;
-    while (QLayoutItem *item = m_keysLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(m_keysLayout);
     m_keysBox->setVisible(!m_hotkey.isEmpty());
     if (m_hotkey.isEmpty()) {
         m_goHint->clear();
