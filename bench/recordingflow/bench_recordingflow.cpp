@@ -1,16 +1,22 @@
-// The recording flow after the stop: opening the trim dialog on a finished 10 s 1080p30
-// MP4 until its first frame is on screen, and trimming that clip (keep [0, 4 s) and
-// [6 s, 10 s)) beside the ffmpeg program re-encoding the same cut with the same
-// settings, in the same run.
+// The recording flow after the stop: from the stop of a 10 s 1080p30 MP4 recording
+// (the recording service over a stand-in 1080p desktop) until the trim dialog shows its
+// first frame; the dialog alone on a finished clip; and trimming a 10 s 1080p30 clip
+// (keep [0, 4 s) and [6 s, 10 s)) beside the ffmpeg program re-encoding the same cut
+// with the same settings, in the same run.
 
 #include "recording/mediainterfaces.h"
 #include "recording/mp4sink.h"
+#include "recording/recordingservice.h"
 #include "recording/recordingtrimdialog.h"
+#include "platform/fake/fakeplatform.h"
+#include "config/configmanager.h"
 #include "recording/videotrim.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -51,15 +57,59 @@ bool writeClip(const QString &path)
     return sink->close(nullptr);
 }
 
+void waitForPreview(RecordingTrimDialog &dialog)
+{
+    auto *preview = dialog.findChild<QLabel *>(QStringLiteral("TrimPreview"));
+    while (preview->pixmap().isNull())
+        QApplication::processEvents();
+}
+
+// Records 10 s (not timed), then times stop() → the clip is ready → the dialog shows
+// its first frame.
+void BM_StopToTrimDialog10s1080p30(benchmark::State &state)
+{
+    RecordingService &service = RecordingService::instance();
+    const QString path = g_dir->filePath(QStringLiteral("recorded.mp4"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString readyPath;
+        int readyFrames = 0;
+        const QMetaObject::Connection ready = QObject::connect(
+            &service, &RecordingService::recordingReadyForTrim,
+            [&](const QString &dir, int frames, int, const QString &) { readyPath = dir; readyFrames = frames; });
+        if (!service.start(QRect(0, 0, 1920, 1080), path, RecordingService::Format::Mp4,
+                           RecordingService::Audio::ForceOff)) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        QElapsedTimer recording;
+        recording.start();
+        while (recording.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        state.ResumeTiming();
+        service.stop();
+        while (readyPath.isEmpty())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        RecordingTrimDialog dialog(readyPath, readyFrames, 30);
+        dialog.show();
+        waitForPreview(dialog);
+        state.PauseTiming();
+        QObject::disconnect(ready);
+        service.exportSegments({}); // ends the recording's trim step
+        while (service.isFinishing())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        state.counters["frames"] = readyFrames;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StopToTrimDialog10s1080p30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void BM_TrimDialogShown10s1080p(benchmark::State &state)
 {
     for (auto _ : state) {
         RecordingTrimDialog dialog(g_clip, 0, 30);
         dialog.show();
-        auto *preview = dialog.findChild<QLabel *>(QStringLiteral("TrimPreview"));
-        while (preview->pixmap().isNull())
-            QApplication::processEvents();
-        benchmark::DoNotOptimize(preview->pixmap().cacheKey());
+        waitForPreview(dialog);
     }
 }
 BENCHMARK(BM_TrimDialogShown10s1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -110,9 +160,30 @@ BENCHMARK(BM_FfmpegProgramTrim10s1080p30)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One offscreen 1080p screen at ratio 1.
+    QTemporaryDir screens;
+    QFile config(screens.filePath(QStringLiteral("screens.json")));
+    if (!config.open(QIODevice::WriteOnly)
+        || config.write(R"({"screens": [{"name": "a", "x": 0, "y": 0, "width": 1920, "height": 1080, "dpr": 1}]})") < 0)
+        return 1;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    // The recording reads a stand-in 1080p desktop: a gradient with a window of text.
+    qputenv("VORPIX_PLATFORM", "fake");
     QApplication app(argc, argv);
+    ConfigManager::instance().setRecordingFps(30);
+    platform::fake::FakeDisplay &display = platform::fake::display();
+    display.monitorList = {{QRect(0, 0, 1920, 1080), QStringLiteral("a")}};
+    QImage desktop(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter p(&desktop);
+        QLinearGradient wallpaper(0, 0, 1920, 1080);
+        wallpaper.setColorAt(0, QColor(30, 60, 120));
+        wallpaper.setColorAt(1, QColor(200, 120, 60));
+        p.fillRect(desktop.rect(), wallpaper);
+        p.fillRect(QRect(200, 200, 800, 500), QColor(245, 245, 245));
+    }
+    display.desktop = desktop;
     QTemporaryDir dir;
     g_dir = &dir;
     g_clip = dir.filePath(QStringLiteral("clip.mp4"));

@@ -132,6 +132,33 @@ private Q_SLOTS:
         QVERIFY(toastBody().endsWith(QStringLiteral(") · 已复制到剪贴板 · 点击打开位置")));
     }
 
+    void scopes()
+    {
+        // "screen": the screen under the cursor, with no picking step.
+        ConfigManager::instance().setRecordingFormat(QStringLiteral("gif"));
+        m_flow->startScoped(QStringLiteral("screen"));
+        QVERIFY(service().isRecording());
+        QCOMPARE(service().recordedRegion(), QRect(0, 0, 1280, 720));
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, 10000);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        // Any other word (the same one in capitals too) asks for a region pick, which
+        // needs the overlay: nothing records meanwhile.
+        m_flow->startScoped(QStringLiteral("Screen"));
+        QVERIFY(!service().isRecording());
+        // An empty scope follows the setting.
+        ConfigManager::instance().setRecordingScope(QStringLiteral("screen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        m_flow->startScoped(QString());
+        QVERIFY(service().isRecording());
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, 10000);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        ConfigManager::instance().setRecordingScope(QStringLiteral("region"));
+    }
+
     void trimStepAndCopyChoice()
     {
         ConfigManager::instance().setRecordingOpenTrim(true);
