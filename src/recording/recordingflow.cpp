@@ -155,7 +155,8 @@ void RecordingFlow::launch(const QRect &region, const QString &format, bool from
     m_pendingPath = path;
     const bool started =
         recorder().start(region, path, mp4 ? RecordingService::Format::Mp4 : RecordingService::Format::Gif,
-                        fromMcp ? RecordingService::Audio::ForceOff : RecordingService::Audio::FromSettings);
+                        fromMcp ? RecordingService::Audio::ForceOff : RecordingService::Audio::FromSettings,
+                        fromMcp ? RecordingService::Origin::AiClient : RecordingService::Origin::User);
     if (!started) {
         m_startedByMcp = false;
         m_pendingPath.clear();
