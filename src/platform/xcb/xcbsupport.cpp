@@ -74,6 +74,19 @@ xcb_window_t qtRootWindow()
     return root;
 }
 
+uint16_t qtPointerMask()
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c)
+        return 0;
+    xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, qtRootWindow()), nullptr);
+    if (!r)
+        return 0;
+    const uint16_t mask = r->mask;
+    free(r);
+    return mask;
+}
+
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
     static QMutex mutex;

@@ -1,0 +1,257 @@
+// The final file of a recording after the trim step: a GIF assembled by gifski from
+// the kept PNG frames, or the MP4 cut to the kept time ranges.
+#include "recording/recordingservice.h"
+
+#include "app/logger.h"
+#include "app/pathdisplay.h"
+#include "recording/framesources.h"
+#include "recording/videotrim.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vorpix {
+
+namespace {
+
+constexpr qint64 kCommandLineLimit = 32767;
+
+// gifski takes the pattern literally here (the Windows build expands it itself), so
+// the program gets the matching names, in name order, in its place.
+QStringList expandFramePattern(const QString &dir, const QStringList &args)
+{
+    QStringList out;
+    for (const QString &a : args) {
+        if (a == QLatin1String(gifskiframes::kFramePattern))
+            out += QDir(dir).entryList({a}, QDir::Files, QDir::Name);
+        else
+            out.append(a);
+    }
+    return out;
+}
+
+} // namespace
+
+QString RecordingService::findGifski()
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    const QString exe = QStringLiteral("gifski");
+    for (const QString &candidate : QStringList{app + QLatin1Char('/') + exe, app + QStringLiteral("/bin/") + exe}) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    const QString onPath = QStandardPaths::findExecutable(exe);
+    if (!onPath.isEmpty())
+        return onPath;
+    const QString cargo = QDir::homePath() + QStringLiteral("/.cargo/bin/") + exe;
+    if (QFileInfo(cargo).isFile())
+        return cargo;
+    return {};
+}
+
+qint64 RecordingService::commandLineLength(const QString &program, const QStringList &args)
+{
+    qint64 n = program.size() + 3;
+    for (const QString &a : args)
+        n += a.size() + 3;
+    return n;
+}
+
+void RecordingService::exportTrimmed(int first, int last)
+{
+    exportSegments({{first, last}});
+}
+
+void RecordingService::exportSegments(const QList<FrameRange> &keep)
+{
+    if (m_format == Format::Mp4 && !m_pendingOutPath.isEmpty() && !m_trimFramesDir) {
+        exportMp4Segments(keep);
+        return;
+    }
+    if (!m_trimFramesDir) {
+        emit recordingFailed(QStringLiteral("无可导出的录制帧"));
+        return;
+    }
+    exportGifSegments(keep);
+}
+
+void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
+{
+    const QString folder = m_trimFramesDir->path();
+    const QStringList all = QDir(folder).entryList({QLatin1String(gifskiframes::kFramePattern)}, QDir::Files,
+                                                   QDir::Name);
+    if (all.isEmpty()) {
+        m_trimFramesDir.reset();
+        emit recordingFailed(QStringLiteral("录制帧丢失"));
+        return;
+    }
+    const int n = int(all.size());
+    const QList<FrameRange> pairs = keep.isEmpty() ? QList<FrameRange>{{0, n - 1}} : keep;
+    QStringList selected;
+    for (const FrameRange &pr : pairs) {
+        const int lo = std::max(0, std::min(n - 1, pr.first));
+        const int hi = std::max(lo, std::min(n - 1, pr.second));
+        for (int i = lo; i <= hi; ++i)
+            selected.append(all.at(i));
+    }
+    if (selected.isEmpty())
+        selected = all;
+
+    const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
+    const QString outPath = m_pendingOutPath;
+    QStringList args{QStringLiteral("--fps"), QString::number(rate), QStringLiteral("--quality"),
+                     QStringLiteral("90"), QStringLiteral("--output"), outPath};
+    args += selected;
+
+    qint64 length = commandLineLength(m_gifskiPath, args);
+    if (length > kCommandLineLimit - 1) {
+        if (gifskiframes::setAsideUnselected(folder, all, selected)) {
+            args = args.mid(0, 6);
+            args.append(QLatin1String(gifskiframes::kFramePattern));
+            qCInfo(vpService) << "Exporting GIF · 帧数过多,改传通配符 · frames =" << selected.size();
+        }
+        length = commandLineLength(m_gifskiPath, args);
+    }
+    if (length > kCommandLineLimit - 1) {
+        m_trimFramesDir->setAutoRemove(false);
+        m_trimFramesDir.reset();
+        m_pendingOutPath.clear();
+        qCWarning(vpService).noquote() << "Exporting GIF 预检未过 · frames =" << selected.size() << "· cmdline ="
+                                       << length << ">=" << kCommandLineLimit << "· 帧目录已保留 =" << folder;
+        emit recordingFailed(QCoreApplication::translate(
+                                 "RecordingService",
+                                 "这段录制有 %1 帧，一次合成放不下（Windows 命令行上限 %2 字符，本次需要 %3）。\n"
+                                 "可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。\n"
+                                 "帧已保留在：%4")
+                                 .arg(selected.size())
+                                 .arg(kCommandLineLimit)
+                                 .arg(length)
+                                 .arg(pathdisplay::forDisplay(folder)));
+        return;
+    }
+
+    auto *process = new QProcess(this);
+    process->setWorkingDirectory(folder);
+    qCInfo(vpService).noquote() << "Exporting GIF · segments =" << pairs.size() << "· frames =" << selected.size()
+                                << "of" << n << "· cmdline =" << length << "→" << outPath;
+    // The frame folder now belongs to the export: removed after success, kept (and
+    // named to the user) after a failure.
+    std::shared_ptr<QTemporaryDir> frames(m_trimFramesDir.release());
+    frames->setAutoRemove(false);
+    auto handled = std::make_shared<bool>(false);
+    const int selectedCount = int(selected.size());
+
+    connect(process, &QProcess::errorOccurred, this, [this, process, frames, handled](QProcess::ProcessError error) {
+        if (*handled)
+            return;
+        *handled = true;
+        const QString text = process->errorString();
+        const QString dir = frames ? frames->path() : QString();
+        qCWarning(vpService).noquote() << "gifski 启动/运行失败 · error =" << int(error) << "·" << text
+                                       << "· 帧目录已保留 =" << dir;
+        emit recordingFailed(QCoreApplication::translate("RecordingService",
+                                                         "gifski 没能运行起来：%1\n录制帧已保留在：%2")
+                                 .arg(text, dir.isEmpty() ? QString() : pathdisplay::forDisplay(dir)));
+        process->deleteLater();
+    });
+    connect(process, &QProcess::finished, this,
+            [this, process, frames, handled, outPath, selectedCount, rate](int exitCode, QProcess::ExitStatus) {
+                process->deleteLater();
+                if (*handled)
+                    return;
+                *handled = true;
+                const QString dir = frames->path();
+                if (exitCode == 0) {
+                    const qint64 size = QFileInfo(outPath).size();
+                    qCInfo(vpService) << "Trimmed GIF done · frames =" << selectedCount << "· size =" << size
+                                      << "bytes";
+                    finishWith(outPath, size, selectedCount, rate);
+                    if (!QDir(dir).removeRecursively())
+                        qCWarning(vpService).noquote() << "帧目录清理失败(不影响成片)=" << dir;
+                    return;
+                }
+                const QString err = QString::fromUtf8(process->readAllStandardError());
+                qCWarning(vpService).noquote() << "gifski(trim) exit" << exitCode << "· stderr:" << err;
+                qCWarning(vpService).noquote() << "帧目录已保留 =" << dir;
+                emit recordingFailed(QCoreApplication::translate("RecordingService",
+                                                                 "gifski 失败（exit %1）： %2\n录制帧已保留在：%3")
+                                         .arg(exitCode)
+                                         .arg(err, dir.isEmpty() ? QString() : pathdisplay::forDisplay(dir)));
+            });
+    process->start(m_gifskiPath, expandFramePattern(folder, args), QIODevice::ReadWrite);
+}
+
+void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
+{
+    const QString src = m_pendingOutPath;
+    m_pendingOutPath.clear();
+    const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
+    const int n = m_pendingFrameCount;
+
+    if (keep.isEmpty() || (keep.size() == 1 && keep.first().first <= 0 && keep.first().second >= n - 1)) {
+        const qint64 size = QFileInfo(src).size();
+        qCInfo(vpService) << "Recording finished(mp4, 未裁剪)·" << size << "bytes";
+        finishWith(src, size, n, rate);
+        return;
+    }
+
+    const int top = std::max(n - 1, 0);
+    QList<std::pair<qint64, qint64>> ranges;
+    int keptFrames = 0;
+    for (const FrameRange &pr : keep) {
+        int lo = std::min(pr.first, top);
+        if (lo < 1)
+            lo = 0;
+        const int hi = std::max(lo, std::min(pr.second, top));
+        ranges.append({qint64(lo) * 1000000 / rate, qint64(hi + 1) * 1000000 / rate});
+        keptFrames += hi - lo + 1;
+    }
+
+    const QString dst = src + QStringLiteral(".trim.mp4");
+    QFile::remove(dst);
+    emit trimProgress(0);
+
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, src, dst, rate, n, keptFrames] {
+        watcher->deleteLater();
+        if (watcher->result()) {
+            if (QFile::remove(src) && QFile::rename(dst, src)) {
+                const qint64 size = QFileInfo(src).size();
+                qCInfo(vpService) << "Recording finished(mp4, 已裁剪)·" << size << "bytes";
+                finishWith(src, size, keptFrames, rate);
+            } else {
+                qCWarning(vpService).noquote() << "Recording · 裁剪结果替换原文件失败,保留" << dst;
+                finishWith(dst, QFileInfo(dst).size(), keptFrames, rate);
+            }
+            return;
+        }
+        QFile::remove(dst);
+        emit recordingFailed(QStringLiteral("裁剪失败,已保留未裁剪的原始录制"));
+        const qint64 size = QFileInfo(src).size();
+        if (size < 1)
+            return;
+        finishWith(src, size, n, rate);
+    });
+    watcher->setFuture(QtConcurrent::run([this, src, dst, ranges] {
+        QString error;
+        const bool ok = trimVideo(
+            src, dst, ranges,
+            [this](int percent) {
+                QMetaObject::invokeMethod(this, [this, percent] { emit trimProgress(percent); },
+                                          Qt::QueuedConnection);
+            },
+            {}, &error);
+        if (!ok)
+            qCWarning(vpService).noquote() << "Recording · 裁剪失败 ·" << error;
+        return ok;
+    }));
+}
+
+} // namespace vorpix

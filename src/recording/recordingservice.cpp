@@ -1,0 +1,398 @@
+// The recording's lifecycle: start, pause, resume, stop, the encoder thread and the
+// outcome of a finished recording. The tick is in recordingtick.cpp, the sound in
+// recordingsound.cpp and the export in recordingexport.cpp.
+#include "recording/recordingservice.h"
+
+#include "app/logger.h"
+#include "capture/grab/screencaptureservice.h"
+#include "config/configmanager.h"
+#include "recording/recordingencoder.h"
+#include "recording/recordingframe.h"
+#include "recording/videotrim.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+
+namespace vorpix {
+
+namespace {
+
+const char *formatName(RecordingService::Format f)
+{
+    return f == RecordingService::Format::Mp4 ? "mp4" : "gif";
+}
+
+} // namespace
+
+RecordingService::RecordingService()
+{
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setTimerType(Qt::PreciseTimer);
+    m_tickTimer->setInterval(100);
+    connect(m_tickTimer, &QTimer::timeout, this, &RecordingService::onTick);
+}
+
+RecordingService::~RecordingService()
+{
+    stopInputMonitor();
+    if (m_audioSource) {
+        m_audioSource->stop();
+        m_audioSource.reset();
+    }
+    teardownEncoderThread();
+}
+
+int RecordingService::clampedRate(int frames, qint64 lastMs, int fallback) const
+{
+    if (frames < 1 || lastMs < 1)
+        return fallback;
+    const double x = frames * 1000.0 / double(lastMs);
+    if (x > 60)
+        return 60;
+    if (x <= 1)
+        return 1;
+    return int(std::floor(x + 0.5));
+}
+
+int RecordingService::measuredFps() const
+{
+    if (m_framesSent == 0 || m_lastFrameMs <= 0)
+        return m_fps;
+    return clampedRate(m_framesSent, m_lastFrameMs, m_fps);
+}
+
+qint64 RecordingService::recordedMs() const
+{
+    if (!m_recording || !m_clock.isValid())
+        return 0;
+    qint64 ms = m_clock.elapsed() - m_pausedTotalMs;
+    if (m_paused)
+        ms -= m_clock.elapsed() - m_pauseStartedMs;
+    return std::max<qint64>(ms, 0);
+}
+
+bool RecordingService::start(const QRect &regionIn, const QString &path, Format format, Audio audio)
+{
+    if (m_recording || regionIn.width() < 1 || regionIn.height() < 1)
+        return false;
+    // A start while the previous file is still being completed would quit that encoder
+    // before its queued finish ran and leave the file unfinished.
+    if (isFinishing()) {
+        qCWarning(vpService).noquote() << "Recording · previous recording still finishing, start refused";
+        return false;
+    }
+    stopInputMonitor();
+
+    m_format = format;
+    m_audioMode = audio;
+    ConfigManager &cfg = ConfigManager::instance();
+    m_fps = format == Format::Mp4 ? 30 : 10;
+    if (cfg.recordingFps() >= 1)
+        m_fps = cfg.recordingFps();
+    m_firstFrameImage = QImage();
+    m_tickTimer->setInterval(1000 / m_fps);
+
+    // The ratio of the screen under the region's top-left corner.
+    const ScreenGrab grab = ScreenCaptureService::instance().grabScreenContaining(regionIn.topLeft(), true);
+    double ratio = grab.dpr > 0 ? grab.dpr : 1.0;
+    int physW = int(regionIn.width() * ratio);
+    int physH = int(regionIn.height() * ratio);
+    if (grab.image.isNull() || physW < 1 || physH < 1) {
+        if (QScreen *primary = QGuiApplication::primaryScreen())
+            ratio = primary->devicePixelRatio();
+        physW = int(regionIn.width() * ratio);
+        physH = int(regionIn.height() * ratio);
+    }
+    QSize encode(physW & ~1, physH & ~1);
+
+    const int gifMaxWidth = cfg.gifMaxWidth();
+    if (format == Format::Gif && gifMaxWidth >= 1 && gifMaxWidth < encode.width()) {
+        const int oldW = encode.width();
+        const int w = gifMaxWidth & ~1;
+        const int h = int(double(encode.height()) * gifMaxWidth / oldW) & ~1;
+        encode = QSize(w, h);
+        m_downsampled = true;
+        qCInfo(vpService) << "GIF downsample · region(logical) =" << regionIn.size() << "· dpr =" << ratio
+                          << "→ encode size(physical) =" << encode << "· scale =" << double(gifMaxWidth) / oldW;
+    } else {
+        m_downsampled = false;
+        qCInfo(vpService) << "Encode size(physical) =" << encode << "· format =" << formatName(format)
+                          << "· region(logical) =" << regionIn.size() << "· dpr =" << ratio;
+    }
+    m_dpr = ratio;
+    m_followedWindow = 0;
+    m_lastFollowCheckMs = -1;
+    m_composedCapture = false;
+    m_encodeSize = encode;
+
+    m_gifskiMode = false;
+    m_gifskiPath.clear();
+    if (format == Format::Gif) {
+        m_gifskiPath = findGifski();
+        m_gifskiMode = !m_gifskiPath.isEmpty();
+        if (m_gifskiMode) {
+            m_framesDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorpix-rec-XXXXXX"));
+            if (m_framesDir->isValid()) {
+                qCInfo(vpService).noquote() << "Recording in gifski-enhanced mode · bin =" << m_gifskiPath
+                                            << "· tempDir =" << m_framesDir->path();
+            } else {
+                qCWarning(vpService) << "Cannot create temp dir for gifski frames, falling back";
+                m_gifskiMode = false;
+                m_framesDir.reset();
+            }
+        }
+    }
+
+    AudioFormat sound;
+    if (format == Format::Mp4) {
+        if (encode.width() < 160) {
+            const QString text = QCoreApplication::translate(
+                                     "RecordingService",
+                                     "录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。")
+                                     .arg(encode.width())
+                                     .arg(encode.height())
+                                     .arg(160);
+            qCWarning(vpService).noquote() << "Recording ·" << text;
+            emit recordingFailed(text);
+            return false;
+        }
+        sound = setupAudioSource();
+    }
+
+    setupEncoderThread();
+    RecordingEncoder *enc = m_encoder;
+    const int fps = m_fps;
+    if (format == Format::Mp4) {
+        QMetaObject::invokeMethod(
+            enc, [enc, path, encode, fps, sound] {
+                enc->beginMp4Encode(path, encode.width(), encode.height(), fps, 0, sound.sampleRate, sound.channels);
+            },
+            Qt::QueuedConnection);
+    } else if (m_gifskiMode) {
+        const QString dir = m_framesDir->path();
+        QMetaObject::invokeMethod(enc, [enc, dir] { enc->beginPngDump(dir); }, Qt::QueuedConnection);
+    } else {
+        QMetaObject::invokeMethod(
+            enc, [enc, path, encode] { enc->beginGifEncode(path, encode.width(), encode.height()); },
+            Qt::QueuedConnection);
+    }
+
+    m_region = QRect(regionIn.topLeft(), QSize(regionIn.width() & ~1, regionIn.height() & ~1));
+    m_outPath = path;
+
+    m_pendingFps = 0;
+    m_lastFrameMs = -1;
+    m_framesSent = 0;
+    m_recording = true;
+    m_paused = false;
+    m_pauseStartedMs = 0;
+    m_pausedTotalMs = 0;
+    m_leftButtonWasDown = false;
+    m_clicks.clear();
+    m_keys.clear();
+    m_keyScanner.reset();
+    m_showClicks = cfg.recordingShowClicks();
+    m_showKeys = cfg.recordingShowKeys();
+    m_showCursor = cfg.recordingShowCursor();
+    m_cursorCache = platform::CursorImage();
+
+    m_clock.start();
+    m_tickTimer->start();
+    startAudioCapture();
+
+    qCInfo(vpService).noquote() << "Recording started · region =" << m_region << "· path =" << path
+                                << "· fps =" << m_fps << "· format =" << formatName(format)
+                                << "· showClicks =" << m_showClicks << "· showKeys =" << m_showKeys
+                                << "· gifMaxWidth =" << gifMaxWidth << "· encodeSize =" << m_encodeSize;
+    showFrames_();
+    setFramesPaused_(false);
+    emit recordingStarted();
+    return true;
+}
+
+void RecordingService::stop()
+{
+    if (!m_recording)
+        return;
+    m_tickTimer->stop();
+    m_recording = false;
+    m_paused = false;
+    const bool hadSound = m_audioSource != nullptr;
+    if (m_audioSource) {
+        m_audioSource->stop();
+        m_audioSource.reset();
+    }
+    hideFrames_();
+    if (!m_encoder) {
+        teardownEncoderThread();
+        m_framesDir.reset();
+        emit recordingFailed(QStringLiteral("录制未正确初始化"));
+        return;
+    }
+    if (hadSound)
+        reportSoundAtStop();
+    qCInfo(vpService) << "Recording stopping · flushing encoder · frames =" << m_framesSent;
+    RecordingEncoder *enc = m_encoder;
+    QMetaObject::invokeMethod(enc, [enc] { enc->finish(); }, Qt::QueuedConnection);
+}
+
+void RecordingService::pause()
+{
+    if (!m_recording || m_paused)
+        return;
+    m_paused = true;
+    m_pauseStartedMs = m_clock.elapsed();
+    m_tickTimer->stop();
+    if (m_audioSource)
+        m_audioSource->setPaused(true);
+    setFramesPaused_(true);
+    qCInfo(vpService) << "Recording paused at" << m_pauseStartedMs << "ms";
+    emit pauseStateChanged(true);
+}
+
+void RecordingService::resume()
+{
+    if (!m_recording || !m_paused)
+        return;
+    m_pausedTotalMs += m_clock.elapsed() - m_pauseStartedMs;
+    m_paused = false;
+    m_pauseStartedMs = 0;
+    m_keyScanner.reset();
+    m_leftButtonWasDown = false;
+    m_tickTimer->start();
+    if (m_audioSource)
+        m_audioSource->setPaused(false);
+    setFramesPaused_(false);
+    qCInfo(vpService) << "Recording resumed · pausedTotal =" << m_pausedTotalMs << "ms";
+    emit pauseStateChanged(false);
+}
+
+void RecordingService::followWindow(quint64 windowHandle)
+{
+    if (!m_recording)
+        return;
+    m_followedWindow = windowHandle;
+    m_lastFollowCheckMs = -1;
+    qCInfo(vpService).noquote() << "Recording · 录制区跟随窗口" << QString::number(windowHandle, 16);
+}
+
+void RecordingService::setupEncoderThread()
+{
+    teardownEncoderThread();
+    m_encoderThread = new QThread;
+    m_encoderThread->setObjectName(QStringLiteral("vorpix-rec-encoder"));
+    m_encoder = new RecordingEncoder;
+    m_encoder->moveToThread(m_encoderThread);
+    // An outcome posted by an encoder that has since been torn down (it failed, then
+    // still reported finished) must not end a later recording.
+    const quint64 generation = ++m_encoderGeneration;
+    connect(m_encoder, &RecordingEncoder::finished, this, [this, generation] {
+        if (generation == m_encoderGeneration && m_encoder)
+            onEncoderFinished();
+    });
+    connect(m_encoder, &RecordingEncoder::failed, this, [this, generation](const QString &reason) {
+        if (generation == m_encoderGeneration && m_encoder)
+            onEncoderFailed(reason);
+    });
+    connect(m_encoder, &RecordingEncoder::degraded, this, &RecordingService::recordingDegraded);
+    m_encoderThread->start(QThread::InheritPriority);
+}
+
+void RecordingService::teardownEncoderThread()
+{
+    ++m_encoderGeneration;
+    if (m_encoderThread) {
+        m_encoderThread->quit();
+        m_encoderThread->wait();
+        delete m_encoderThread;
+        m_encoderThread = nullptr;
+    }
+    if (m_encoder) {
+        delete m_encoder;
+        m_encoder = nullptr;
+    }
+}
+
+void RecordingService::onEncoderFinished()
+{
+    teardownEncoderThread();
+    if (m_gifskiMode) {
+        m_gifskiMode = false;
+        if (m_framesSent == 0) {
+            m_framesDir.reset();
+            emit recordingFailed(QStringLiteral("未录到任何帧"));
+            return;
+        }
+        m_pendingFrameCount = m_framesSent;
+        m_pendingOutPath = m_outPath;
+        m_trimFramesDir = std::move(m_framesDir);
+        qCInfo(vpService).noquote() << "Recording stopped · awaiting trim · frames =" << m_pendingFrameCount
+                                    << "· dir =" << m_trimFramesDir->path();
+        m_pendingFps = clampedRate(m_framesSent, m_lastFrameMs, m_fps);
+        qCInfo(vpService) << "Recording fps · nominal =" << m_fps << "· measured =" << m_pendingFps;
+        emit recordingReadyForTrim(m_trimFramesDir->path(), m_pendingFrameCount, m_pendingFps, m_pendingOutPath);
+        return;
+    }
+    if (m_format == Format::Mp4 && videoTrimSupported() && m_framesSent > 0) {
+        m_pendingFrameCount = m_framesSent;
+        m_pendingOutPath = m_outPath;
+        m_pendingFps = measuredFps();
+        qCInfo(vpService) << "Recording stopped · awaiting trim(mp4) · frames =" << m_pendingFrameCount
+                          << "· fps =" << m_pendingFps;
+        emit recordingReadyForTrim(m_outPath, m_pendingFrameCount, m_pendingFps, m_outPath);
+        return;
+    }
+    if (m_framesSent == 0) {
+        emit recordingFailed(QStringLiteral("未录到任何帧"));
+        return;
+    }
+    const qint64 size = QFileInfo(m_outPath).size();
+    qCInfo(vpService) << "Recording finished · frames =" << m_framesSent << "· size =" << size << "bytes"
+                      << "· fps nominal =" << m_fps << "measured =" << measuredFps();
+    const int r = clampedRate(m_framesSent, m_lastFrameMs, m_fps);
+    m_finishedFps = r;
+    m_finishedDurationMs = r > 0 ? m_framesSent * 1000 / r : 0;
+    emit recordingFinished(m_outPath, size);
+}
+
+void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps)
+{
+    if (fps <= 0) {
+        m_finishedFps = 0;
+        m_finishedDurationMs = 0;
+    } else {
+        m_finishedFps = fps;
+        m_finishedDurationMs = frames > 0 ? int(qint64(frames) * 1000 / fps) : 0;
+    }
+    emit recordingFinished(path, bytes);
+}
+
+void RecordingService::onEncoderFailed(const QString &reason)
+{
+    qCWarning(vpService).noquote() << "Recording encoder failed:" << reason;
+    if (m_recording) {
+        m_tickTimer->stop();
+        m_recording = false;
+        m_paused = false;
+        hideFrames_();
+    }
+    if (m_audioSource) {
+        m_audioSource->stop();
+        m_audioSource.reset();
+    }
+    teardownEncoderThread();
+    m_gifskiMode = false;
+    m_framesDir.reset();
+    m_trimFramesDir.reset();
+    emit recordingFailed(reason);
+}
+
+} // namespace vorpix

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "app/singleton.h"
+#include "platform/keypressscanner.h"
+#include "platform/windowfunctions.h"
+#include "recording/audiogain.h"
+#include "recording/mediainterfaces.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+class QTemporaryDir;
+class QThread;
+class QTimer;
+
+namespace vorpix {
+
+class RecordingEncoder;
+class RecordingFrame;
+
+// Records a rectangle of the desktop to a GIF or an MP4 file. GUI thread only.
+//
+// The recording flow calls start(), then pause()/resume() as the user asks, then stop().
+// Every tick of a precise timer grabs the region, draws the cursor, click rings and key
+// labels into it and queues it to the encoder thread ("vorpix-rec-encoder"); an MP4's
+// sound is mixed on the capture threads and queued there too. After stop() the outcome
+// arrives as one of:
+//  - recordingReadyForTrim: the clip waits for the trim step; the caller then calls
+//    exportSegments() (or exportTrimmed()), whose outcome is recordingFinished or
+//    recordingFailed;
+//  - recordingFinished: the file is complete (built-in GIF encoder);
+//  - recordingFailed: nothing usable was recorded.
+// recordingDegraded may come at any time: the recording goes on with less (no sound).
+class RecordingService : public QObject, public Singleton<RecordingService>
+{
+    Q_OBJECT
+    friend class Singleton<RecordingService>;
+
+public:
+    enum class Format { Gif = 0, Mp4 = 1 };
+    Q_ENUM(Format)
+    enum class Audio {
+        FromSettings = 0, // sound as "recording/audio" says (MP4 only)
+        ForceOff = 1      // no sound device is opened at all
+    };
+    Q_ENUM(Audio)
+
+    // A click ring: where the left button went down (logical desktop pixels) and when,
+    // in recorded time.
+    struct ClickFx {
+        QPoint pos;
+        qint64 atMs = 0;
+    };
+    // A key label and when it was pressed, in recorded time.
+    struct KeyFx {
+        QString text;
+        qint64 atMs = 0;
+    };
+    // Kept frames, (first, last) both inclusive, counted from 0 in recording order.
+    using FrameRange = std::pair<int, int>;
+
+    ~RecordingService() override;
+
+    // Begins recording `region` (logical desktop pixels) into `path`. False without a
+    // signal when a recording runs or still finishes, or when the region is empty; false
+    // after recordingFailed when an MP4 would be narrower than 160 pixels.
+    bool start(const QRect &region, const QString &path, Format format,
+               Audio audio = Audio::FromSettings);
+    // Ends the running recording; the file is completed asynchronously.
+    void stop();
+    void pause();
+    void resume();
+    // While recording: the region follows the top-left corner of that window.
+    void followWindow(quint64 windowHandle);
+
+    // Recorded time: elapsed time without the pauses; 0 when nothing is recorded.
+    qint64 recordedMs() const;
+    // Frames sent per second of recorded time, 1 ... 60; the nominal rate before a frame.
+    int measuredFps() const;
+
+    // The gifski program for the high-quality GIF mode; empty when there is none.
+    static QString findGifski();
+    // Length of the command line that starts `program` with `args`, as Windows counts it.
+    static qint64 commandLineLength(const QString &program, const QStringList &args);
+    // Writes the final file of the recording that waits for export from the kept ranges
+    // (empty: everything). The outcome is recordingFinished or recordingFailed.
+    void exportSegments(const QList<FrameRange> &keep);
+    void exportTrimmed(int first, int last);
+
+    // A level-meter test of a sound source while nothing is recorded; levels arrive as
+    // audioLevel. False during a recording or when the device does not open or start.
+    bool startInputMonitor(AudioSourceKind kind);
+    void stopInputMonitor();
+
+    bool isRecording() const { return m_recording; }
+    bool isPaused() const { return m_paused; }
+    int framesRecorded() const { return m_framesSent; }
+    QImage firstFrame() const { return m_firstFrameImage; }
+    int lastDurationMs() const { return m_finishedDurationMs; }
+    int lastFps() const { return m_finishedFps; }
+    // The previous recording's file is still being completed: start() refuses until then.
+    bool isFinishing() const { return !m_recording && m_encoderThread != nullptr; }
+    // The recorded rectangle (even size) and the size of the frames handed to the encoder.
+    QRect recordedRegion() const { return m_region; }
+    QSize encodedSize() const { return m_encodeSize; }
+    int nominalFps() const { return m_fps; }
+    QString outputPath() const { return m_outPath; }
+
+    // Sound level 0..1 of a sample peak: -60 dBFS and below read 0, full scale 1.
+    static double levelFromPeak(int peak);
+    // Gain mode from "recording/gain": "off", "auto" or empty, or a number of dB.
+    static void applyGainFromConfig(AudioGain &gain);
+    static void applyGainSetting(AudioGain &gain, const QString &setting);
+
+signals:
+    void recordingStarted();
+    void recordingProgress(int frames, int elapsedMs);
+    void pauseStateChanged(bool paused);
+    void recordingReadyForTrim(const QString &framesDir, int frameCount, int fps,
+                               const QString &outPath);
+    void recordingFinished(const QString &gifPath, qint64 fileSize);
+    void recordingFailed(const QString &reason);
+    void recordingRegionMoved(const QRect &desktopRegion);
+    void trimProgress(int percent);
+    void recordingDegraded(const QString &reason);
+    void audioLevel(double level);
+
+private slots:
+    void onTick();
+    void onEncoderFinished();
+    void onEncoderFailed(const QString &reason);
+    void reportAudioLevel(int peak);
+    void reportMonitorLevel(int peak);
+
+private:
+    RecordingService();
+
+    // frame capture and overlays
+    QImage grabRegionFrame_(int *inset, double *ratio);
+    void drawCursor_(QImage &frame, double ratio, int inset);
+    void updateFollowedRegion_();
+    void showFrames_();
+    void hideFrames_();
+    void setFramesPaused_(bool paused);
+
+    // export
+    void exportMp4Segments(const QList<FrameRange> &keep);
+    void exportGifSegments(const QList<FrameRange> &keep);
+
+    // sound
+    AudioFormat setupAudioSource();
+    void startAudioCapture();
+    void reportSoundAtStop();
+
+    void setupEncoderThread();
+    void teardownEncoderThread();
+    void finishWith(const QString &path, qint64 bytes, int frames, int fps);
+    int clampedRate(int frames, qint64 lastMs, int fallback) const;
+
+    QTimer *m_tickTimer = nullptr;
+    QThread *m_encoderThread = nullptr;
+    quint64 m_encoderGeneration = 0; // bumped at each set-up and teardown
+    RecordingEncoder *m_encoder = nullptr;
+    QList<QPointer<RecordingFrame>> m_borderFrames;
+    QRect m_region;
+    QSize m_encodeSize{-1, -1};
+    bool m_downsampled = false;
+    double m_dpr = 1.0;
+    quint64 m_followedWindow = 0;
+    qint64 m_lastFollowCheckMs = -1;
+    bool m_composedCapture = false;
+    QString m_outPath;
+    Format m_format = Format::Gif;
+    int m_fps = 10;
+    QImage m_firstFrameImage;
+    int m_finishedDurationMs = 0;
+    int m_finishedFps = 0;
+    std::unique_ptr<AudioSource> m_audioSource;
+    Audio m_audioMode = Audio::FromSettings;
+    std::unique_ptr<AudioSource> m_monitorSource;
+    AudioSourceKind m_monitorKind = AudioSourceKind::Microphone;
+    AudioGain m_monitorGain;
+    std::atomic<int> m_monitorPeak{0};
+    qint64 m_monitorLastLevelMs = 0;
+    bool m_gifskiMode = false;
+    QString m_gifskiPath;
+    std::unique_ptr<QTemporaryDir> m_framesDir;
+    std::unique_ptr<QTemporaryDir> m_trimFramesDir;
+    QString m_pendingOutPath;
+    int m_pendingFrameCount = 0;
+    int m_pendingFps = 0;
+    QElapsedTimer m_clock;
+    qint64 m_lastFrameMs = -1;
+    int m_framesSent = 0;
+    AudioGain m_gain;
+    std::atomic<int> m_recordingPeak{0};
+    std::atomic<bool> m_signalLogged{false};
+    qint64 m_lastLevelMs = 0;
+    bool m_recording = false;
+    bool m_paused = false;
+    qint64 m_pauseStartedMs = 0;
+    qint64 m_pausedTotalMs = 0;
+    bool m_leftButtonWasDown = false;
+    QList<ClickFx> m_clicks;
+    QList<KeyFx> m_keys;
+    platform::KeyPressScanner m_keyScanner;
+    bool m_showClicks = true;
+    bool m_showKeys = true;
+    bool m_showCursor = true;
+    platform::CursorImage m_cursorCache;
+};
+
+} // namespace vorpix

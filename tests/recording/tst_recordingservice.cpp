@@ -1,0 +1,648 @@
+// The recording service over the platform stand-ins, on two offscreen screens (ratio
+// 1 and 1.5): the encoded size, refusals, pacing with pauses, the outcome of a
+// recording, and the export through gifski (a scripted stand-in for the exact
+// command line, the real program for a GIF that decodes) and through MP4 trimming.
+#include "config/configmanager.h"
+#include "mediatesting.h"
+#include "platform/fake/fakeplatform.h"
+#include "recording/recordingservice.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QApplication>
+#include <QMovie>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vorpix;
+using Format = RecordingService::Format;
+using Audio = RecordingService::Audio;
+using Ranges = QList<RecordingService::FrameRange>;
+
+namespace {
+
+RecordingService &service()
+{
+    return RecordingService::instance();
+}
+
+// The signals that end a recording or an export.
+struct Outcome {
+    QSignalSpy ready{&service(), &RecordingService::recordingReadyForTrim};
+    QSignalSpy finished{&service(), &RecordingService::recordingFinished};
+    QSignalSpy failed{&service(), &RecordingService::recordingFailed};
+    int count() const { return int(ready.count() + finished.count() + failed.count()); }
+    bool waitOne(int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([this] { return count() > 0; }, timeoutMs);
+    }
+    QString failure() const { return failed.isEmpty() ? QString() : failed.last().at(0).toString(); }
+};
+
+// A stand-in for gifski on the search path: writes its arguments, one a line, to
+// $VORPIX_FAKE_GIFSKI_ARGS, and a small file to the --output path; with
+// $VORPIX_FAKE_GIFSKI_FAIL set it writes "boom" to its error output and exits 3.
+const char kFakeGifski[] = R"(#!/bin/sh
+printf '%s\n' "$@" > "$VORPIX_FAKE_GIFSKI_ARGS"
+if [ -n "$VORPIX_FAKE_GIFSKI_FAIL" ]; then echo boom >&2; exit 3; fi
+prev=""; for a in "$@"; do [ "$prev" = "--output" ] && printf 'GIF89a' > "$a"; prev="$a"; done
+exit 0
+)";
+
+QString realGifski()
+{
+    return QStringLiteral(VORPIX_SOURCE_DIR "/third_party/gifski/node_modules/gifski/bin/debian/gifski");
+}
+
+} // namespace
+
+class TestRecordingService : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_bin; // the search path of the gifski tests
+    QByteArray m_plainPath;
+
+    // Only the folder of the gifski stand-in (or the real one) is searched then.
+    void useGifski(const QString &program)
+    {
+        QFile::remove(m_bin.filePath("gifski"));
+        if (program.isEmpty()) {
+            QVERIFY(test::writeFile(m_bin.filePath("gifski"), kFakeGifski));
+            QVERIFY(QFile::setPermissions(m_bin.filePath("gifski"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(QFile::link(program, m_bin.filePath("gifski")));
+        }
+        qputenv("PATH", m_bin.path().toLocal8Bit() + ':' + m_plainPath);
+    }
+    void noGifski()
+    {
+        QFile::remove(m_bin.filePath("gifski"));
+        qputenv("PATH", m_plainPath);
+    }
+
+    // Records until `frames` frames were sent, then stops and waits for the outcome.
+    void recordFrames(Outcome &o, const QRect &region, const QString &path, Format format, int frames)
+    {
+        QVERIFY(service().start(region, path, format, Audio::ForceOff));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= frames, 30000);
+        service().stop();
+        QVERIFY(o.waitOne());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        m_plainPath = qgetenv("PATH");
+        QVERIFY(QStandardPaths::findExecutable("gifski").isEmpty());
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        display = platform::fake::FakeDisplay();
+        display.monitorList = {{QRect(0, 0, 800, 600), QStringLiteral("a")},
+                               {QRect(800, 0, 1200, 900), QStringLiteral("b")}};
+        // Screen a green, screen b blue, both with white stripes.
+        QImage desktop(2000, 900, QImage::Format_RGB32);
+        desktop.fill(QColor(20, 120, 40));
+        QPainter(&desktop).fillRect(800, 0, 1200, 900, QColor(30, 30, 200));
+        for (int x = 0; x < desktop.width(); x += 50)
+            for (int y = 0; y < desktop.height(); ++y)
+                desktop.setPixelColor(x, y, Qt::white);
+        display.desktop = desktop;
+    }
+
+    void init()
+    {
+        noGifski();
+        ConfigManager &cfg = ConfigManager::instance();
+        cfg.setRecordingFps(0);
+        cfg.setGifMaxWidth(0);
+        cfg.setRecordingAudio(QStringLiteral("both"));
+        QVERIFY(!service().isRecording());
+        QTRY_VERIFY(!service().isFinishing());
+    }
+
+    void encodedSize_data()
+    {
+        QTest::addColumn<QRect>("region");
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<int>("gifMaxWidth");
+        QTest::addColumn<QSize>("encoded");
+        QTest::addColumn<QRect>("recorded");
+        QTest::newRow("301x201 at ratio 1") << QRect(10, 10, 301, 201) << Format::Gif << 0 << QSize(300, 200)
+                                            << QRect(10, 10, 300, 200);
+        QTest::newRow("301x201 at ratio 1.5") << QRect(810, 10, 301, 201) << Format::Mp4 << 0 << QSize(450, 300)
+                                              << QRect(810, 10, 300, 200);
+        QTest::newRow("107 wide at 1.5 is just wide enough") << QRect(810, 10, 107, 100) << Format::Mp4 << 0
+                                                            << QSize(160, 150) << QRect(810, 10, 106, 100);
+        QTest::newRow("GIF width cap") << QRect(800, 0, 800, 600) << Format::Gif << 640 << QSize(640, 480)
+                                       << QRect(800, 0, 800, 600);
+        QTest::newRow("no cap for MP4") << QRect(800, 0, 800, 600) << Format::Mp4 << 640 << QSize(1200, 900)
+                                        << QRect(800, 0, 800, 600);
+    }
+    void encodedSize()
+    {
+        QFETCH(QRect, region);
+        QFETCH(Format, format);
+        QFETCH(int, gifMaxWidth);
+        QFETCH(QSize, encoded);
+        QFETCH(QRect, recorded);
+        ConfigManager::instance().setGifMaxWidth(gifMaxWidth);
+        Outcome o;
+        const QString path = m_dir.filePath(QStringLiteral("size.%1").arg(format == Format::Mp4 ? "mp4" : "gif"));
+        QVERIFY(service().start(region, path, format, Audio::ForceOff));
+        QCOMPARE(service().encodedSize(), encoded);
+        QCOMPARE(service().recordedRegion(), recorded);
+        QTRY_VERIFY(service().framesRecorded() >= 2);
+        service().stop();
+        QVERIFY(o.waitOne());
+        QCOMPARE(o.failed.count(), 0);
+        if (format == Format::Mp4) {
+            QSignalSpy done(&service(), &RecordingService::recordingFinished);
+            service().exportSegments({});
+            QCOMPARE(done.count(), 1);
+        }
+        const QJsonObject video = test::probedStream(test::ffprobe(path), QStringLiteral("video"));
+        QCOMPARE(video.value("width").toInt(), encoded.width());
+        QCOMPARE(video.value("height").toInt(), encoded.height());
+    }
+
+    void narrowMp4IsRefused_data()
+    {
+        QTest::addColumn<QRect>("region");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("150 at ratio 1") << QRect(10, 10, 150, 100) << QStringLiteral("150×100");
+        QTest::newRow("106 at ratio 1.5") << QRect(810, 10, 106, 100) << QStringLiteral("158×150");
+    }
+    void narrowMp4IsRefused()
+    {
+        QFETCH(QRect, region);
+        QFETCH(QString, size);
+        QSignalSpy failed(&service(), &RecordingService::recordingFailed);
+        QSignalSpy started(&service(), &RecordingService::recordingStarted);
+        QVERIFY(!service().start(region, m_dir.filePath("narrow.mp4"), Format::Mp4, Audio::ForceOff));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(),
+                 QStringLiteral("录制区域太小（%1），MP4 编码要求宽度至少 160 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。")
+                     .arg(size));
+        QCOMPARE(started.count(), 0);
+        QVERIFY(!service().isRecording());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("narrow.mp4")));
+    }
+
+    void emptyRegionIsRefusedSilently()
+    {
+        QSignalSpy failed(&service(), &RecordingService::recordingFailed);
+        QVERIFY(!service().start(QRect(10, 10, 0, 100), m_dir.filePath("empty.gif"), Format::Gif));
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void tickInterval_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("GIF default") << 0 << Format::Gif << 100;
+        QTest::newRow("MP4 default") << 0 << Format::Mp4 << 33;
+        QTest::newRow("60 fps") << 60 << Format::Gif << 16;
+    }
+    void tickInterval()
+    {
+        QFETCH(int, setting);
+        QFETCH(Format, format);
+        QFETCH(int, interval);
+        ConfigManager::instance().setRecordingFps(setting);
+        Outcome o;
+        QVERIFY(service().start(QRect(0, 0, 320, 240), m_dir.filePath("tick.bin"), format, Audio::ForceOff));
+        const QList<QTimer *> timers = service().findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first()->interval(), interval);
+        QCOMPARE(timers.first()->timerType(), Qt::PreciseTimer);
+        service().stop();
+        QVERIFY(o.waitOne());
+    }
+
+    // 2 s recorded at 10 fps with a pause of almost a second in the middle: about 20
+    // frames whose delays add up to the recorded time, not to the wall-clock time.
+    void pausesAreLeftOutOfTheGif()
+    {
+        const QString path = m_dir.filePath("paused.gif");
+        Outcome o;
+        QSignalSpy pauses(&service(), &RecordingService::pauseStateChanged);
+        QVERIFY(service().start(QRect(20, 20, 200, 100), path, Format::Gif, Audio::ForceOff));
+        service().resume(); // not paused: nothing
+        QCOMPARE(pauses.count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(service().recordedMs() >= 1000, 5000);
+        service().pause();
+        service().pause();
+        QCOMPARE(pauses.count(), 1);
+        const qint64 atPause = service().recordedMs();
+        const int framesAtPause = service().framesRecorded();
+        QTest::qWait(900); // the pause itself: time that must not show in the file
+        QCOMPARE(service().recordedMs(), atPause);
+        QCOMPARE(service().framesRecorded(), framesAtPause);
+        service().resume();
+        QCOMPARE(pauses.count(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(service().recordedMs() >= 2000, 5000);
+        service().stop();
+        QVERIFY(o.waitOne());
+        QCOMPARE(o.finished.count(), 1);
+        QCOMPARE(o.finished.at(0).at(0).toString(), path);
+        QCOMPARE(o.finished.at(0).at(1).toLongLong(), QFileInfo(path).size());
+
+        const QJsonObject probe = test::ffprobe(path);
+        const int frames = test::probedFrames(test::probedStream(probe, QStringLiteral("video")));
+        QVERIFY2(frames >= 18 && frames <= 23, qPrintable(QString::number(frames)));
+        const double seconds = test::probedDuration(probe);
+        QVERIFY2(seconds > 1.85 && seconds < 2.35, qPrintable(QString::number(seconds)));
+        // The measured rate: frames per second of recorded time.
+        QVERIFY2(std::abs(service().lastFps() - 10) <= 1, qPrintable(QString::number(service().lastFps())));
+        QCOMPARE(service().lastDurationMs(), frames * 1000 / service().lastFps());
+        QVERIFY(!service().firstFrame().isNull());
+        QCOMPARE(service().firstFrame().size(), QSize(200, 100));
+    }
+
+    void stopBeforeAnyTickRecordsNothing()
+    {
+        Outcome o;
+        QVERIFY(service().start(QRect(0, 0, 100, 100), m_dir.filePath("none.gif"), Format::Gif, Audio::ForceOff));
+        service().stop();
+        QVERIFY(o.waitOne());
+        QCOMPARE(o.failure(), QStringLiteral("未录到任何帧"));
+        QCOMPARE(o.count(), 1);
+    }
+
+    // The previous file is still being completed: a new start would cut it off.
+    void startWhileFinishingIsRefused()
+    {
+        Outcome o;
+        const QString first = m_dir.filePath("first.gif");
+        QVERIFY(service().start(QRect(0, 0, 100, 100), first, Format::Gif, Audio::ForceOff));
+        QTRY_VERIFY(service().framesRecorded() >= 3);
+        service().stop();
+        QVERIFY(service().isFinishing());
+        QVERIFY(!service().start(QRect(0, 0, 100, 100), m_dir.filePath("second.gif"), Format::Gif, Audio::ForceOff));
+        QVERIFY(o.waitOne());
+        QCOMPARE(o.finished.count(), 1);
+        QVERIFY(!test::ffprobe(first).isEmpty());
+        QVERIFY(!service().isFinishing());
+        QVERIFY(service().start(QRect(0, 0, 100, 100), m_dir.filePath("second.gif"), Format::Gif, Audio::ForceOff));
+        service().stop();
+        QVERIFY(o.waitOne());
+    }
+
+    void encoderFailureEndsTheRecording()
+    {
+        Outcome o;
+        QSignalSpy progress(&service(), &RecordingService::recordingProgress);
+        QVERIFY(service().start(QRect(0, 0, 100, 100), m_dir.filePath("no/such/folder/x.gif"), Format::Gif,
+                                Audio::ForceOff));
+        QVERIFY(o.waitOne());
+        QCOMPARE(o.failed.count(), 1);
+        QVERIFY(!o.failure().isEmpty());
+        QVERIFY(!service().isRecording());
+        QVERIFY(!service().isFinishing());
+        const auto ticks = progress.count();
+        QTest::qWait(300); // the tick timer must have stopped: no progress for three ticks
+        QCOMPARE(progress.count(), ticks);
+    }
+
+    // A file that could not be completed (a full disk) is a failure, never "finished".
+    void unfinishedFileIsReportedAsFailure()
+    {
+        const QString path = m_dir.filePath("full.gif");
+        Outcome o;
+        {
+            const test::ScopedFileSizeLimit limit(1000);
+            QVERIFY(service().start(QRect(0, 0, 200, 100), path, Format::Gif, Audio::ForceOff));
+            QTRY_VERIFY(service().framesRecorded() >= 3);
+            service().stop();
+            QVERIFY(o.waitOne());
+        }
+        QCOMPARE(o.finished.count(), 0);
+        QCOMPARE(o.failed.count(), 1);
+        QVERIFY2(o.failure().startsWith(QStringLiteral("写入 GIF 文件失败")), qPrintable(o.failure()));
+        QTest::qWait(200); // a late "finished" of the torn-down encoder must not follow
+        QCOMPARE(o.finished.count(), 0);
+        QVERIFY(!service().isFinishing());
+    }
+
+    // A region across both screens is composed from the two grabs; the mode is logged
+    // once when it changes.
+    void regionAcrossScreensIsComposed()
+    {
+        const test::MessageCapture log;
+        Outcome o;
+        recordFrames(o, QRect(700, 100, 200, 100), m_dir.filePath("across.gif"), Format::Gif, 3);
+        QCOMPARE(log.matching(QStringLiteral("抓帧方式切换为")).size(), 1);
+        QVERIFY(log.contains(QStringLiteral("逐屏合成")));
+        const QImage first = service().firstFrame();
+        QCOMPARE(first.size(), QSize(200, 100));
+        QCOMPARE(first.pixelColor(20, 50), QColor(20, 120, 40));
+        QCOMPARE(first.pixelColor(180, 50), QColor(30, 30, 200));
+    }
+
+    void regionFollowsAWindow()
+    {
+        platform::fake::FakeWindows &windows = platform::fake::windows();
+        windows.clear();
+        platform::WindowProps w;
+        w.id = 42;
+        w.title = QStringLiteral("followed");
+        w.frameRect = QRect(300, 200, 400, 300);
+        w.mapped = true;
+        windows.addWindow(w);
+        QSignalSpy moved(&service(), &RecordingService::recordingRegionMoved);
+        Outcome o;
+        QVERIFY(service().start(QRect(100, 100, 200, 100), m_dir.filePath("follow.gif"), Format::Gif, Audio::ForceOff));
+        service().followWindow(42);
+        QTRY_COMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0).at(0).toRect(), QRect(300, 200, 200, 100));
+        QCOMPARE(service().recordedRegion(), QRect(300, 200, 200, 100));
+
+        {
+            QMutexLocker lock(&windows.mutex);
+            windows.windowList[0].minimized = true;
+            windows.windowList[0].mapped = false;
+            windows.windowList[0].frameRect = QRect(10, 10, 400, 300);
+        }
+        const int ticks = service().framesRecorded();
+        QTRY_VERIFY(service().framesRecorded() >= ticks + 4); // past a follow check
+        QCOMPARE(moved.count(), 1);
+        {
+            QMutexLocker lock(&windows.mutex);
+            windows.windowList[0].minimized = false;
+            windows.windowList[0].mapped = true;
+        }
+        QTRY_COMPARE(moved.count(), 2);
+        QCOMPARE(moved.at(1).at(0).toRect(), QRect(10, 10, 200, 100));
+
+        // A closed window stops the following for good.
+        windows.removeWindow(42);
+        const int later = service().framesRecorded();
+        QTRY_VERIFY(service().framesRecorded() >= later + 4);
+        w.frameRect = QRect(50, 50, 400, 300);
+        windows.addWindow(w);
+        const int again = service().framesRecorded();
+        QTRY_VERIFY(service().framesRecorded() >= again + 4);
+        QCOMPARE(moved.count(), 2);
+        QCOMPARE(service().recordedRegion(), QRect(10, 10, 200, 100));
+        service().stop();
+        QVERIFY(o.waitOne());
+        windows.clear();
+    }
+
+    void levelFromPeak_data()
+    {
+        QTest::addColumn<int>("peak");
+        QTest::addColumn<double>("level");
+        QTest::newRow("silence") << 0 << 0.0;
+        QTest::newRow("full scale") << 32767 << 1.0;
+        QTest::newRow("-32768") << 32768 << 1.0;
+        QTest::newRow("below -60 dBFS") << 32 << 0.0;
+        QTest::newRow("-20 dBFS") << 3277 << 0.6667;
+    }
+    void levelFromPeak()
+    {
+        QFETCH(int, peak);
+        QFETCH(double, level);
+        QVERIFY(std::abs(RecordingService::levelFromPeak(peak) - level) < 0.001);
+    }
+
+    void gainSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("db");
+        QTest::newRow("off in capitals") << QStringLiteral("  OFF ") << int(AudioGain::Off) << 0.0;
+        QTest::newRow("auto") << QStringLiteral("auto") << int(AudioGain::Auto) << 0.0;
+        QTest::newRow("empty") << QString() << int(AudioGain::Auto) << 0.0;
+        QTest::newRow("6 dB") << QStringLiteral("6") << int(AudioGain::Manual) << 6.0;
+        QTest::newRow("-6 dB") << QStringLiteral("-6") << int(AudioGain::Manual) << -6.0;
+        QTest::newRow("a word") << QStringLiteral("loud") << int(AudioGain::Auto) << 0.0;
+    }
+    void gainSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, mode);
+        QFETCH(double, db);
+        AudioGain g;
+        g.limited = true;
+        RecordingService::applyGainSetting(g, setting);
+        QCOMPARE(int(g.mode), mode);
+        QVERIFY(!g.limited);
+        if (mode == AudioGain::Manual)
+            QVERIFY(std::abs(g.currentDb() - db) < 0.01);
+    }
+
+    void mp4ExportCutsTheKeptRanges()
+    {
+        ConfigManager::instance().setRecordingFps(25);
+        const QString path = m_dir.filePath("cut.mp4");
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 320, 240), path, Format::Mp4, 55);
+        QCOMPARE(o.ready.count(), 1);
+        const int n = o.ready.at(0).at(1).toInt();
+        const int rate = o.ready.at(0).at(2).toInt();
+        QCOMPARE(o.ready.at(0).at(0).toString(), path);
+        QCOMPARE(o.ready.at(0).at(3).toString(), path);
+        QVERIFY(n >= 55);
+        QVERIFY2(rate >= 20 && rate <= 30, qPrintable(QString::number(rate)));
+
+        QSignalSpy progress(&service(), &RecordingService::trimProgress);
+        Outcome e;
+        service().exportSegments({{10, 19}, {40, 49}});
+        QVERIFY(e.waitOne(60000));
+        QCOMPARE(e.failed.count(), 0);
+        QCOMPARE(e.finished.count(), 1);
+        QCOMPARE(e.finished.at(0).at(0).toString(), path);
+        QCOMPARE(e.finished.at(0).at(1).toLongLong(), QFileInfo(path).size());
+        QVERIFY(!QFileInfo::exists(path + ".trim.mp4"));
+        QCOMPARE(progress.first().at(0).toInt(), 0);
+        QCOMPARE(progress.last().at(0).toInt(), 100);
+        QCOMPARE(service().lastFps(), rate);
+        QCOMPARE(service().lastDurationMs(), 20 * 1000 / rate);
+        const double seconds = test::probedDuration(test::ffprobe(path));
+        QVERIFY2(std::abs(seconds - 20.0 / rate) < 0.1, qPrintable(QString::number(seconds)));
+
+        // Nothing waits any more.
+        service().exportSegments({});
+        QCOMPARE(e.failure(), QStringLiteral("无可导出的录制帧"));
+    }
+
+    void mp4KeptWholeIsReportedAtOnce()
+    {
+        const QString path = m_dir.filePath("whole.mp4");
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 320, 240), path, Format::Mp4, 5);
+        const int n = o.ready.at(0).at(1).toInt();
+        const qint64 size = QFileInfo(path).size();
+        QSignalSpy progress(&service(), &RecordingService::trimProgress);
+        service().exportTrimmed(0, n - 1);
+        QCOMPARE(o.finished.count(), 1);
+        QCOMPARE(o.finished.at(0).at(0).toString(), path);
+        QCOMPARE(o.finished.at(0).at(1).toLongLong(), size);
+        QCOMPARE(progress.count(), 0);
+    }
+
+    void gifskiGetsTheExactCommandLine()
+    {
+        useGifski(QString());
+        const test::ScopedEnv argsFile("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
+        ConfigManager::instance().setRecordingFps(30);
+        const QString out = m_dir.filePath("exact.gif");
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 160, 120), out, Format::Gif, 30);
+        QCOMPARE(o.ready.count(), 1);
+        const QString frames = o.ready.at(0).at(0).toString();
+        const int n = o.ready.at(0).at(1).toInt();
+        const int rate = o.ready.at(0).at(2).toInt();
+        QCOMPARE(o.ready.at(0).at(3).toString(), out);
+        QCOMPARE(QDir(frames).entryList({"frame_*.png"}, QDir::Files).size(), n);
+        const QImage png(QDir(frames).filePath("frame_000000.png"));
+        QCOMPARE(png.size(), QSize(160, 120));
+
+        // (20, 5) is the single frame 20; a pair past the end is clamped to the last frame.
+        Outcome e;
+        service().exportSegments({{20, 5}, {n - 3, n + 100}});
+        QVERIFY(e.waitOne());
+        QCOMPARE(e.failure(), QString());
+        QCOMPARE(e.finished.count(), 1);
+        QCOMPARE(e.finished.at(0).at(0).toString(), out);
+        QStringList expected{"--fps", QString::number(rate), "--quality", "90", "--output", out,
+                             "frame_000020.png"};
+        for (int i = n - 3; i < n; ++i)
+            expected.append(QStringLiteral("frame_%1.png").arg(i, 6, 10, QLatin1Char('0')));
+        QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
+                 expected);
+        QCOMPARE(service().lastFps(), rate);
+        QCOMPARE(service().lastDurationMs(), 4 * 1000 / rate);
+        QVERIFY(!QFileInfo::exists(frames));
+
+        service().exportSegments({});
+        QCOMPARE(e.failure(), QStringLiteral("无可导出的录制帧"));
+    }
+
+    // The list of names does not fit on the command line but the pattern does: the
+    // frames left out are set aside and gifski gets exactly the kept ones.
+    void longListFallsBackToThePattern()
+    {
+        useGifski(QString());
+        const test::ScopedEnv argsFile("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
+        ConfigManager::instance().setRecordingFps(30);
+        const qint64 base = RecordingService::commandLineLength(RecordingService::findGifski(),
+                                                                {"--fps", "30", "--quality", "90", "--output", ""});
+        // With the pattern (14 more) the line ends 20 short of the limit; with the five
+        // names (95 more) it is 61 over.
+        const QString prefix = m_dir.path() + QLatin1Char('/');
+        const QString out = prefix + QString(int(32766 - base - 14 - 20 - prefix.size()), QLatin1Char('p'));
+        const test::MessageCapture log;
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 100, 100), out, Format::Gif, 10);
+        const int rate = o.ready.at(0).at(2).toInt();
+        Outcome e;
+        service().exportSegments({{2, 4}, {7, 8}});
+        QVERIFY(e.waitOne());
+        QCOMPARE(e.failure(), QString());
+        QVERIFY(log.contains(QStringLiteral("帧数过多,改传通配符 · frames = 5")));
+        QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--output", out, "frame_000002.png",
+                              "frame_000003.png", "frame_000004.png", "frame_000007.png", "frame_000008.png"}));
+    }
+
+    void gifskiFailureKeepsTheFrames()
+    {
+        useGifski(QString());
+        const test::ScopedEnv argsFile("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
+        const test::ScopedEnv fail("VORPIX_FAKE_GIFSKI_FAIL", "1");
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 100, 100), m_dir.filePath("fails.gif"), Format::Gif, 2);
+        const QString frames = o.ready.at(0).at(0).toString();
+        Outcome e;
+        service().exportSegments({});
+        QVERIFY(e.waitOne());
+        QVERIFY2(e.failure().startsWith(QStringLiteral("gifski 失败（exit 3）： boom")), qPrintable(e.failure()));
+        QVERIFY(e.failure().contains(QStringLiteral("录制帧已保留在：") + frames));
+        QVERIFY(QFileInfo::exists(QDir(frames).filePath("frame_000000.png")));
+        QDir(frames).removeRecursively();
+    }
+
+    // Even the pattern does not fit when the output path alone is too long: the frames
+    // stay where the message says.
+    void tooLongCommandLineKeepsTheFrames()
+    {
+        useGifski(QString());
+        Outcome o;
+        const QString out = m_dir.filePath(QString(33000, QLatin1Char('g')) + ".gif");
+        recordFrames(o, QRect(0, 0, 100, 100), out, Format::Gif, 2);
+        const QString frames = o.ready.at(0).at(0).toString();
+        const int n = o.ready.at(0).at(1).toInt();
+        Outcome e;
+        service().exportSegments({});
+        QCOMPARE(e.failed.count(), 1);
+        const qint64 length = RecordingService::commandLineLength(
+            RecordingService::findGifski(),
+            {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--output", out, "frame_*.png"});
+        QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（Windows 命令行上限 32767 字符，本次需要 %2）。")
+                                            .arg(n)
+                                            .arg(length)),
+                 qPrintable(e.failure().left(200)));
+        QVERIFY(QFileInfo::exists(QDir(frames).filePath("frame_000000.png")));
+        QDir(frames).removeRecursively();
+    }
+
+    void realGifskiMakesAGifThatDecodes()
+    {
+        if (!QFileInfo(realGifski()).isExecutable())
+            QFAIL("gifski is missing: scripts/setup.sh installs it into third_party/gifski");
+        useGifski(realGifski());
+        const QString out = m_dir.filePath("real.gif");
+        // A desktop that changes between frames (gifski merges equal frames).
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        const QImage still = display.desktop;
+        int step = 0;
+        QTimer changer;
+        connect(&changer, &QTimer::timeout, this, [&] { display.desktop.fill(QColor::fromHsv((step++ * 37) % 360, 200, 200)); });
+        changer.start(20);
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 200, 100), out, Format::Gif, 8);
+        changer.stop();
+        display.desktop = still;
+        Outcome e;
+        service().exportSegments({{2, 5}});
+        QVERIFY(e.waitOne(60000));
+        QCOMPARE(e.failure(), QString());
+        QCOMPARE(e.finished.count(), 1);
+        QMovie movie(out);
+        QVERIFY(movie.isValid());
+        QCOMPARE(movie.frameCount(), 4);
+        const QJsonObject video = test::probedStream(test::ffprobe(out), QStringLiteral("video"));
+        QCOMPARE(video.value("codec_name").toString(), QStringLiteral("gif"));
+        QCOMPARE(test::probedFrames(video), 4);
+    }
+
+    void findGifskiPrefersTheProgramFolder()
+    {
+        noGifski();
+        QCOMPARE(RecordingService::findGifski(), QString());
+        useGifski(QString());
+        QCOMPARE(RecordingService::findGifski(), m_bin.filePath("gifski"));
+        QCOMPARE(RecordingService::commandLineLength("abc", {"d", "ef"}), qint64(3 + 3 + 1 + 3 + 2 + 3));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    const test::OffscreenScreens screens(R"([
+        {"name": "a", "x": 0, "y": 0, "width": 800, "height": 600, "dpr": 1},
+        {"name": "b", "x": 800, "y": 0, "width": 800, "height": 600, "dpr": 1.5}])");
+    QApplication app(argc, argv);
+    TestRecordingService t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_recordingservice.moc"
