@@ -92,6 +92,7 @@ struct Shot {
     QString filename;
 };
 
+// The shots taken on the desktop (AI images the program keeps are of another kind).
 QList<Shot> shotsOf(const QString &db)
 {
     QList<Shot> shots;
@@ -100,7 +101,7 @@ QList<Shot> shotsOf(const QString &db)
         c.setDatabaseName(db);
         c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT id, filename FROM shots ORDER BY id"), c);
+            QSqlQuery q(QStringLiteral("SELECT id, filename FROM shots WHERE category = 'screenshot' ORDER BY id"), c);
             while (q.next())
                 shots.append({q.value(0).toLongLong(), q.value(1).toString()});
         }
@@ -142,7 +143,7 @@ class TestMcpToolsE2E : public QObject {
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == rowsAfter; }, 10000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).size() == rowsAfter; }, 10000), vorpix.out.constData());
         // The overlay is gone before the next capture starts.
         QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
     }
@@ -212,7 +213,9 @@ private Q_SLOTS:
         const QString found = textOf(mcp.call(QStringLiteral("search_shots"), {{"keyword", word}}));
         QVERIFY2(found.startsWith(QStringLiteral("1 hits for \"%1\":\n  id=%2 · ").arg(word).arg(shots.first().id)),
                  qPrintable(found));
-        QVERIFY(textOf(mcp.call(QStringLiteral("list_recent_shots"))).startsWith(QStringLiteral("2 recent shots:\n")));
+        const QString recent = textOf(mcp.call(QStringLiteral("list_recent_shots")));
+        for (const Shot &s : shots)
+            QVERIFY2(recent.contains(QStringLiteral("  id=%1 · ").arg(s.id)), qPrintable(recent));
 
         // The change between them, and where it is.
         const QString verdict = textOf(mcp.call(QStringLiteral("compare_screenshots"),

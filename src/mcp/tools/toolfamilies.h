@@ -23,7 +23,7 @@ void registerCaptureTools(McpToolDispatcher &dispatcher);
 
 // recording_start, recording_stop, recording_status, list_recordings,
 // get_recording. The first three need the recorder's hooks (the program with its
-// GUI); without them they say so.
+// GUI); without them they say so. (Built with the dispatcher's recording hooks.)
 void registerRecordingTools(McpToolDispatcher &dispatcher);
 // A duration for people: "(unknown)", "1.5s", "1m 1.5s".
 QString humanMs(int ms);
