@@ -3,6 +3,7 @@
 // beside the store's own query for the same words: the difference is the tool's share.
 
 #include "../history/shotrows.h"
+#include "mcpbenchmain.h"
 #include "app/datapaths.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
@@ -78,17 +79,5 @@ BENCHMARK(BM_StoreSearchSameWords)->DenseRange(0, 2)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORPIX_PLATFORM", "fake");
-    QApplication app(argc, argv);
-    datapaths::ensureAppDataDir();
-    if (!StorageService::instance().initialize())
-        return 1;
-    McpToolDispatcher::instance().registerBuiltinTools();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runMcpBenchmarks(argc, argv);
 }

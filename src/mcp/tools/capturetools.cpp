@@ -76,11 +76,7 @@ QJsonObject toolScreenPreview(const QJsonObject &args)
         index = params.screen;
         screen = screens.at(index);
     } else {
-        screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            screen = screens.first();
+        screen = screenUnderCursor();
         index = screenIndex(screens, screen);
     }
     const QRect geometry = screen->geometry();
@@ -277,12 +273,11 @@ int coordArg(const QJsonObject &item, const char *key)
 QJsonObject toolAnnotateImage(const QJsonObject &args)
 {
     const qint64 id = args.value(QStringLiteral("id")).toInteger(0);
-    const ShotRecord shot = StorageService::instance().findShot(id);
-    if (shot.id < 1)
-        return mcpError(QStringLiteral("Shot not found: id=%1").arg(id));
-    QPixmap pixmap(shot.path);
-    if (pixmap.isNull())
-        return mcpError(QStringLiteral("Cannot read shot file: ") + shot.path);
+    ShotRecord shot;
+    QPixmap pixmap;
+    QJsonObject failure;
+    if (!findHistoryShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
+        return failure;
     QPixmap painted = pixmap.copy();
     int rects = 0, ellipses = 0, arrows = 0, lines = 0, highlights = 0, texts = 0;
     const QJsonArray items = args.value(QStringLiteral("annotations")).toArray();
@@ -359,14 +354,6 @@ QJsonObject toolAnnotateImage(const QJsonObject &args)
     return {{QStringLiteral("content"), QJsonArray{pixmapToImageContent(painted), textContent(text)}}};
 }
 
-QJsonObject captureSchema(const QJsonObject &properties, const QStringList &required = {})
-{
-    QJsonObject s{{QStringLiteral("type"), QStringLiteral("object")}, {QStringLiteral("properties"), properties}};
-    if (!required.isEmpty())
-        s.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
-    return s;
-}
-
 QJsonObject captureIntProp(const QString &description = {})
 {
     if (description.isEmpty())
@@ -374,15 +361,11 @@ QJsonObject captureIntProp(const QString &description = {})
     return objType({{"type", QStringLiteral("integer")}, {"description", description}});
 }
 
+// A tool of the family; `screen` puts it under the screenshot switch.
 ToolSpec captureSpec(const QString &name, int kind, bool screen, const QString &description, QJsonObject inputSchema,
-              QJsonObject (*handler)(const QJsonObject &))
+                     ToolHandler handler)
 {
-    ToolSpec t;
-    t.name = name;
-    t.description = description;
-    t.inputSchema = std::move(inputSchema);
-    t.kind = kind;
-    t.handler = handler;
+    ToolSpec t = toolSpec(name, kind, description, std::move(inputSchema), handler);
     t.screen = screen;
     return t;
 }
@@ -431,12 +414,12 @@ void registerCaptureTools(McpToolDispatcher &dispatcher)
                        "screenshot_window instead — those go into the user's history so every step can be reviewed "
                        "afterwards. Gated by the same 「允许 AI 截屏」 switch as screenshot_*. While the session is "
                        "locked it shows the lock screen."),
-        captureSchema(previewProps), toolScreenPreview)));
+        objectSchema(previewProps), toolScreenPreview)));
 
     dispatcher.registerTool(withImageOutput(
         captureSpec(QStringLiteral("screenshot_region"), 0, true,
              QStringLiteral("Capture a screen region by virtual-desktop logical coordinates."),
-             captureSchema({{QStringLiteral("x"), captureIntProp()},
+             objectSchema({{QStringLiteral("x"), captureIntProp()},
                      {QStringLiteral("y"), captureIntProp()},
                      {QStringLiteral("w"), captureIntProp()},
                      {QStringLiteral("h"), captureIntProp()}},
@@ -449,7 +432,7 @@ void registerCaptureTools(McpToolDispatcher &dispatcher)
                        "precise before/after diff of a table cell, editor, or sub-panel. Pass an element 'id' from "
                        "list_ui_elements / element_from_point. Captures the element's own window (even if occluded) "
                        "and crops to the element. Returns PNG."),
-        captureSchema({{QStringLiteral("id"),
+        objectSchema({{QStringLiteral("id"),
                  objType({{"type", QStringLiteral("string")},
                           {"description", QStringLiteral("Element id from list_ui_elements / element_from_point")}})}},
                {QStringLiteral("id")}),
@@ -467,7 +450,7 @@ void registerCaptureTools(McpToolDispatcher &dispatcher)
                        "reliable than eyeballing two images. Typical flow: screenshot (note its id) → do the action → "
                        "screenshot again → compare_screenshots{before_id, after_id}. Both ids come from "
                        "list_recent_shots. Returns a text verdict."),
-        captureSchema({{QStringLiteral("before_id"), captureIntProp(QStringLiteral("History id of the BEFORE shot"))},
+        objectSchema({{QStringLiteral("before_id"), captureIntProp(QStringLiteral("History id of the BEFORE shot"))},
                 {QStringLiteral("after_id"), captureIntProp(QStringLiteral("History id of the AFTER shot"))}},
                {QStringLiteral("before_id"), QStringLiteral("after_id")}),
         toolCompareScreenshots));
@@ -491,14 +474,14 @@ void registerCaptureTools(McpToolDispatcher &dispatcher)
         QStringLiteral("annotate_image"), 1, false,
         QStringLiteral("Overlay annotations (rectangles, arrows, text) on a history shot. Returns the annotated PNG image "
                        "content. Use this to 'draw on the screen' for the user."),
-        captureSchema({{QStringLiteral("id"),
+        objectSchema({{QStringLiteral("id"),
                  captureIntProp(QStringLiteral("History shot id. For a shot you just took, use the 'shot id=N' line appended "
                                         "to the screenshot_* result directly; older shots come from list_recent_shots "
                                         "/ search_shots. Call get_shot(id) first only if you need to look at the "
                                         "original before annotating."))},
                 {QStringLiteral("annotations"),
                  QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
-                             {QStringLiteral("items"), captureSchema(itemProps)}}}},
+                             {QStringLiteral("items"), objectSchema(itemProps)}}}},
                {QStringLiteral("id"), QStringLiteral("annotations")}),
         toolAnnotateImage)));
 }

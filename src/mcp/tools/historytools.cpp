@@ -21,9 +21,7 @@ QJsonObject historyIntProp() { return objType({{"type", QStringLiteral("integer"
 
 QJsonObject historyIdSchema()
 {
-    return {{QStringLiteral("type"), QStringLiteral("object")},
-            {QStringLiteral("required"), QJsonArray{QStringLiteral("id")}},
-            {QStringLiteral("properties"), QJsonObject{{QStringLiteral("id"), historyIntProp()}}}};
+    return objectSchema({{QStringLiteral("id"), historyIntProp()}}, {QStringLiteral("id")});
 }
 
 QString isoTime(const ShotRecord &s) { return s.createdAt.toString(Qt::ISODate); }
@@ -32,26 +30,6 @@ QString isoTime(const ShotRecord &s) { return s.createdAt.toString(Qt::ISODate);
 qint64 readId(const QJsonObject &args, const char *key = "id")
 {
     return args.value(QLatin1String(key)).toInteger(0);
-}
-
-// The shot with that id, or an error result in *failure.
-bool findShot(qint64 id, ShotRecord *shot, QJsonObject *failure)
-{
-    *shot = StorageService::instance().findShot(id);
-    if (shot->id >= 1)
-        return true;
-    *failure = mcpError(QStringLiteral("Shot not found: id=%1").arg(id));
-    return false;
-}
-
-// The pixels of a shot as its saved file holds them (never the internal copy).
-bool loadShotFile(const ShotRecord &shot, QPixmap *pixmap, QJsonObject *failure)
-{
-    *pixmap = QPixmap(shot.path);
-    if (!pixmap->isNull())
-        return true;
-    *failure = mcpError(QStringLiteral("Cannot read shot file: ") + shot.path);
-    return false;
 }
 
 QJsonObject toolListRecentShots(const QJsonObject &args)
@@ -77,7 +55,7 @@ QJsonObject toolGetShot(const QJsonObject &args)
     ShotRecord shot;
     QPixmap pixmap;
     QJsonObject failure;
-    if (!findShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
+    if (!findHistoryShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
         return failure;
     return mcpOkImage(pixmap);
 }
@@ -114,7 +92,7 @@ QJsonObject toolDeleteShot(const QJsonObject &args)
     // claiming a deletion.
     ShotRecord shot;
     QJsonObject failure;
-    if (!findShot(id, &shot, &failure))
+    if (!findHistoryShot(id, &shot, &failure))
         return failure;
     if (StorageService::instance().deleteShot(id))
         return mcpOkText(QStringLiteral("Deleted shot id=%1").arg(id));
@@ -131,7 +109,7 @@ QJsonObject toolGetShotOcrText(const QJsonObject &args)
     const qint64 id = readId(args);
     ShotRecord shot;
     QJsonObject failure;
-    if (!findShot(id, &shot, &failure))
+    if (!findHistoryShot(id, &shot, &failure))
         return failure;
     if (!shot.ocrText.isEmpty())
         return mcpOkText(shot.ocrText);
@@ -149,7 +127,7 @@ QJsonObject toolPinShot(const QJsonObject &args)
     ShotRecord shot;
     QPixmap pixmap;
     QJsonObject failure;
-    if (!findShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
+    if (!findHistoryShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
         return failure;
     Q_EMIT dispatcher.pinShotRequested(id, pixmap);
     return mcpOkText(
@@ -162,23 +140,11 @@ QJsonObject toolCopyShotToClipboard(const QJsonObject &args)
     ShotRecord shot;
     QPixmap pixmap;
     QJsonObject failure;
-    if (!findShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
+    if (!findHistoryShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
         return failure;
     ClipboardService::instance().setImage(pixmap);
     return mcpOkText(
         QStringLiteral("Copied shot id=%1 (%2x%3) to clipboard").arg(id).arg(pixmap.width()).arg(pixmap.height()));
-}
-
-ToolSpec historySpec(const char *name, int kind, const QString &description, QJsonObject schema,
-              QJsonObject (*handler)(const QJsonObject &))
-{
-    ToolSpec t;
-    t.name = QLatin1String(name);
-    t.kind = kind;
-    t.description = description;
-    t.inputSchema = std::move(schema);
-    t.handler = handler;
-    return t;
 }
 
 } // namespace historyfamily
@@ -204,17 +170,17 @@ void registerHistoryTools(McpToolDispatcher &dispatcher)
                                                         {"minimum", 1},
                                                         {"maximum", 200}})}}}};
 
-    dispatcher.registerTool(historySpec("list_recent_shots", 0,
+    dispatcher.registerTool(toolSpec(QStringLiteral("list_recent_shots"), 0,
                                  QStringLiteral("List recent screenshots from local history (filename + meta only)."),
                                  countSchema, toolListRecentShots));
     dispatcher.registerTool(withImageOutput(
-        historySpec("get_shot", 0, QStringLiteral("Get a previously captured shot by history id (returns image content)."),
+        toolSpec(QStringLiteral("get_shot"), 0, QStringLiteral("Get a previously captured shot by history id (returns image content)."),
              historyIdSchema(), toolGetShot)));
-    dispatcher.registerTool(historySpec(
-        "search_shots", 0, QStringLiteral("Search local screenshot history by keyword (matches filename / OCR text)."),
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("search_shots"), 0, QStringLiteral("Search local screenshot history by keyword (matches filename / OCR text)."),
         searchSchema, toolSearchShots));
-    dispatcher.registerTool(destructive(historySpec(
-        "delete_shot", 1,
+    dispatcher.registerTool(destructive(toolSpec(
+        QStringLiteral("delete_shot"), 1,
         QStringLiteral("Remove a screenshot from Vorpix's history by id. This also deletes Vorpix's own internal copy "
                        "of the image (a full-resolution one), so it does free roughly that much disk space. What it "
                        "does NOT touch is the ORIGINAL in the user's save folder — that file stays. If you took the "
@@ -222,21 +188,21 @@ void registerHistoryTools(McpToolDispatcher &dispatcher)
                        "user exactly which file is left behind; for older history entries MCP exposes only the "
                        "filename, not the path."),
         historyIdSchema(), toolDeleteShot)));
-    dispatcher.registerTool(historySpec("count_shots", 0,
+    dispatcher.registerTool(toolSpec(QStringLiteral("count_shots"), 0,
                                  QStringLiteral("Return total number of screenshots in local history."),
                                  schemaNoProps(), toolCountShots));
-    dispatcher.registerTool(historySpec(
-        "get_shot_ocr_text", 0,
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("get_shot_ocr_text"), 0,
         QStringLiteral("Get the stored OCR text of a history shot (does NOT trigger new OCR). Returns empty hint if no "
                        "OCR text is stored yet."),
         historyIdSchema(), toolGetShotOcrText));
-    dispatcher.registerTool(historySpec(
-        "pin_shot", 1,
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("pin_shot"), 1,
         QStringLiteral("Pin a history shot to the desktop as a floating window (Vorpix signature feature). Requires "
                        "the Vorpix GUI to be running. The pin can be moved, resized, and dismissed by the user."),
         historyIdSchema(), toolPinShot));
-    dispatcher.registerTool(historySpec(
-        "copy_shot_to_clipboard", 1,
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("copy_shot_to_clipboard"), 1,
         QStringLiteral("Copy a history shot image to the system clipboard, so the user can paste it elsewhere."),
         historyIdSchema(), toolCopyShotToClipboard));
 }

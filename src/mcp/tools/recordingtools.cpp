@@ -109,11 +109,7 @@ QJsonObject toolRecordingStart(const QJsonObject &args)
             screen = screens.at(i);
             scope = QStringLiteral("screen %1").arg(i);
         } else {
-            screen = QGuiApplication::screenAt(QCursor::pos());
-            if (!screen)
-                screen = QGuiApplication::primaryScreen();
-            if (!screen)
-                screen = screens.first();
+            screen = screenUnderCursor();
             scope = QStringLiteral("the screen under the cursor");
         }
         rect = screen->geometry();
@@ -265,26 +261,6 @@ QJsonObject toolGetRecording(const QJsonObject &args)
                               goneNote));
 }
 
-QJsonObject recordingSchema(const QJsonObject &properties, const QStringList &required = {})
-{
-    QJsonObject s{{QStringLiteral("type"), QStringLiteral("object")}, {QStringLiteral("properties"), properties}};
-    if (!required.isEmpty())
-        s.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
-    return s;
-}
-
-ToolSpec recordingSpec(const char *name, int kind, const QString &description, QJsonObject schema,
-              QJsonObject (*handler)(const QJsonObject &))
-{
-    ToolSpec t;
-    t.name = QLatin1String(name);
-    t.kind = kind;
-    t.description = description;
-    t.inputSchema = std::move(schema);
-    t.handler = handler;
-    return t;
-}
-
 } // namespace recordingfamily
 
 using namespace recordingfamily;
@@ -301,8 +277,8 @@ QString humanMs(int ms)
 void registerRecordingTools(McpToolDispatcher &dispatcher)
 {
     const QJsonObject integer{{QStringLiteral("type"), QStringLiteral("integer")}};
-    ToolSpec start = recordingSpec(
-        "recording_start", 1,
+    ToolSpec start = toolSpec(
+        QStringLiteral("recording_start"), 1,
         QStringLiteral("Start RECORDING the screen to a video file (gif or mp4). Unlike screenshot_* (one frame) it "
                        "captures continuously until you call recording_stop, so it is behind its own permission "
                        "switch that is OFF by default — the first call will most likely be refused with a message "
@@ -315,7 +291,7 @@ void registerRecordingTools(McpToolDispatcher &dispatcher)
                        "screen, so the window has to be in front. The user sees an on-screen recording indicator the "
                        "whole time. It auto-stops after max_seconds even if you never call recording_stop, and the "
                        "file is still saved."),
-        recordingSchema(
+        objectSchema(
             {{QStringLiteral("x"), integer},
              {QStringLiteral("y"), integer},
              {QStringLiteral("w"), integer},
@@ -342,14 +318,14 @@ void registerRecordingTools(McpToolDispatcher &dispatcher)
     start.recording = true;
     dispatcher.registerTool(std::move(start));
 
-    dispatcher.registerTool(recordingSpec(
-        "recording_stop", 1,
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("recording_stop"), 1,
         QStringLiteral("Stop the running screen recording and wait for the file to be written. Returns the path, "
                        "duration and size, plus its history id for get_recording. Fails plainly if nothing is being "
                        "recorded (e.g. the user already stopped it, or it hit its time limit) — in that case use "
                        "list_recordings to find the file. On timeout the recording is NOT lost: encoding is simply "
                        "still running."),
-        recordingSchema({{QStringLiteral("timeout_ms"),
+        objectSchema({{QStringLiteral("timeout_ms"),
                        objType({{"type", QStringLiteral("integer")},
                                 {"default", 60000},
                                 {"minimum", 5000},
@@ -358,31 +334,31 @@ void registerRecordingTools(McpToolDispatcher &dispatcher)
                                                                "longer.")}})}}),
         toolRecordingStop));
 
-    dispatcher.registerTool(recordingSpec(
-        "recording_status", 0,
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("recording_status"), 0,
         QStringLiteral("Check whether a screen recording is running right now, how long it has been going, and whether "
                        "YOU started it or the user did. Cheap; call it before recording_start if you are unsure."),
         schemaNoProps(), toolRecordingStatus));
 
-    dispatcher.registerTool(recordingSpec(
-        "list_recordings", 0,
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("list_recordings"), 0,
         QStringLiteral("List screen recordings in Vorpix's history, newest first — the video counterpart of "
                        "list_recent_shots. Shows id, time, filename, resolution, size and duration. A duration of 0 "
                        "means UNKNOWN, not zero."),
-        recordingSchema({{QStringLiteral("count"), objType({{"type", QStringLiteral("integer")},
+        objectSchema({{QStringLiteral("count"), objType({{"type", QStringLiteral("integer")},
                                                          {"default", 10},
                                                          {"minimum", 1},
                                                          {"maximum", 100}})}}),
         toolListRecordings));
 
-    dispatcher.registerTool(recordingSpec(
-        "get_recording", 0,
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("get_recording"), 0,
         QStringLiteral("Get one recording's metadata: file path, duration, resolution, fps and size. filename and "
                        "sizeBytes describe the VIDEO FILE on disk (read live), not the history thumbnail; "
                        "fileExists:false means only the history entry survives. This returns METADATA, not video "
                        "content — there is no frame extraction yet, so to see what happened take screenshots around "
                        "the action instead. Ids come from list_recordings or from recording_stop."),
-        recordingSchema({{QStringLiteral("id"), integer}}, {QStringLiteral("id")}), toolGetRecording));
+        objectSchema({{QStringLiteral("id"), integer}}, {QStringLiteral("id")}), toolGetRecording));
 }
 
 } // namespace vorpix::mcptools

@@ -1,17 +1,39 @@
 #pragma once
 
+#include "mcp/mcptooldispatcher.h"
+
+#include <QJsonObject>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+class QScreen;
+
 namespace vorpix {
-class McpToolDispatcher;
+struct ShotRecord;
 }
 
 // The MCP tool families: each registers its tools with the dispatcher, in the order
 // clients see them. One source file per family.
 namespace vorpix::mcptools {
+
+// What the families share.
+using ToolHandler = QJsonObject (*)(const QJsonObject &args);
+// A tool of `kind` with no flags set.
+ToolSpec toolSpec(const QString &name, int kind, const QString &description, QJsonObject inputSchema,
+                  ToolHandler handler);
+// {"type": "object", "properties": …} with "required" when any are named.
+QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required = {});
+// The screen under the pointer, else the primary one, else the first; null without screens.
+QScreen *screenUnderCursor();
+// The history shot of that id, or the error result "Shot not found: id=…".
+bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure);
+// A shot's pixels as its saved file holds them (never the history's own copy), or the
+// error result "Cannot read shot file: …".
+bool loadShotFile(const ShotRecord &shot, QPixmap *pixmap, QJsonObject *failure);
 
 // list_recent_shots, get_shot, search_shots, delete_shot, count_shots,
 // get_shot_ocr_text, pin_shot, copy_shot_to_clipboard.

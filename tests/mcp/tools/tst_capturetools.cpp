@@ -10,6 +10,7 @@
 #include "mcp/tools/toolfamilies.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
+#include "toolresults.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -22,31 +23,12 @@
 #include <QTest>
 
 using namespace vorpix;
+using test::imageItem;
+using test::imageOf;
+using test::textOf;
 using platform::fake::FakeDuplication;
 
 namespace {
-
-QString textOf(const QJsonObject &result)
-{
-    QStringList parts;
-    for (const QJsonValue &item : result.value(QStringLiteral("content")).toArray())
-        if (item.toObject().value(QStringLiteral("type")).toString() == QLatin1String("text"))
-            parts << item.toObject().value(QStringLiteral("text")).toString();
-    return parts.join(u'\n');
-}
-
-QJsonObject imageItem(const QJsonObject &result)
-{
-    for (const QJsonValue &item : result.value(QStringLiteral("content")).toArray())
-        if (item.toObject().value(QStringLiteral("type")).toString() == QLatin1String("image"))
-            return item.toObject();
-    return {};
-}
-
-QImage imageOf(const QJsonObject &result)
-{
-    return QImage::fromData(QByteArray::fromBase64(imageItem(result).value(QStringLiteral("data")).toString().toLatin1()));
-}
 
 // Screen "left": 0,0 400x300 at ratio 1, red. Screen "right": 400,0 400x200 logical at
 // ratio 2 (800x400 physical), blue, with a yellow last physical pixel.

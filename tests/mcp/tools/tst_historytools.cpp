@@ -7,6 +7,7 @@
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "testsupport.h"
+#include "toolresults.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -19,25 +20,10 @@
 #include <QTest>
 
 using namespace vorpix;
+using test::imageOf;
+using test::textOf;
 
 namespace {
-
-QString textOf(const QJsonObject &result)
-{
-    QStringList parts;
-    for (const QJsonValue &item : result.value(QStringLiteral("content")).toArray())
-        if (item.toObject().value(QStringLiteral("type")).toString() == QLatin1String("text"))
-            parts << item.toObject().value(QStringLiteral("text")).toString();
-    return parts.join(u'\n');
-}
-
-QImage imageOf(const QJsonObject &result)
-{
-    for (const QJsonValue &item : result.value(QStringLiteral("content")).toArray())
-        if (item.toObject().value(QStringLiteral("type")).toString() == QLatin1String("image"))
-            return QImage::fromData(QByteArray::fromBase64(item.toObject().value(QStringLiteral("data")).toString().toLatin1()));
-    return {};
-}
 
 // Lines of a list answer after its header.
 int listedLines(const QJsonObject &result)

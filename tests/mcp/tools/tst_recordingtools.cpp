@@ -9,6 +9,7 @@
 #include "mcp/tools/toolfamilies.h"
 #include "recording/recordingsupport.h"
 #include "testsupport.h"
+#include "toolresults.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -20,13 +21,10 @@
 #include <QTest>
 
 using namespace vorpix;
+using test::imageOf;
+using test::textOf;
 
 namespace {
-
-QString textOf(const QJsonObject &result)
-{
-    return result.value(QStringLiteral("content")).toArray().first().toObject().value(QStringLiteral("text")).toString();
-}
 
 // The recorder as the tools see it.
 struct StandIn {
