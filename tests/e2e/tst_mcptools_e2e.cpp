@@ -237,6 +237,22 @@ private Q_SLOTS:
         QCOMPARE(drawn.pixelColor(70, 20), QColor(Qt::blue));
         QCOMPARE(drawn.pixelColor(70, 45), green);
 
+        // Copied to the clipboard: another program finds the first shot's colour there
+        // (the second shot, taken last, was the one on it).
+        QCOMPARE(textOf(mcp.call(QStringLiteral("copy_shot_to_clipboard"), {{"id", shots[0].id}})),
+                 QStringLiteral("Copied shot id=%1 (201x101) to clipboard").arg(shots[0].id));
+        QVERIFY(QTest::qWaitFor([&] {
+            probe.clearLines();
+            probe.send("clipboard png");
+            if (!probe.waitForLine(QStringLiteral("clipboard png ")))
+                return false;
+            const QString line = probe.linesStartingWith(QStringLiteral("clipboard png ")).value(0);
+            return QImage::fromData(QByteArray::fromBase64(line.mid(14).toLatin1())).pixelColor(100, 50) == green;
+        }, 5000));
+        // A pin of the shot in the running program.
+        QCOMPARE(textOf(mcp.call(QStringLiteral("pin_shot"), {{"id", shots[1].id}})),
+                 QStringLiteral("Pinned shot id=%1 (201x101) to desktop").arg(shots[1].id));
+
         // One audit row per call, and the recording tools answer whichever way the
         // recorder is lent.
         const QJsonObject status = mcp.call(QStringLiteral("recording_status"));
@@ -255,6 +271,7 @@ private Q_SLOTS:
         QCOMPARE(rows.value(QStringLiteral("search_shots")), 1);
         QCOMPARE(rows.value(QStringLiteral("compare_screenshots")), 2);
         QCOMPARE(rows.value(QStringLiteral("annotate_image")), 1);
+        QCOMPARE(rows.value(QStringLiteral("pin_shot")), 1);
     }
 };
 
