@@ -190,6 +190,17 @@ private Q_SLOTS:
         QCOMPARE(region.size(), QSize(400, 300));
         QCOMPARE(region.pixelColor(200, 150), green);
 
+        // A small preview for a person watching: JPEG at the asked size, kept nowhere;
+        // frames of one client fold into one audit row.
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject preview = mcp.call(QStringLiteral("screen_preview"), {{"max_edge", 640}});
+            QVERIFY2(textOf(preview).startsWith(QStringLiteral("Preview of screen 0 (")), qPrintable(textOf(preview)));
+            const QImage small = imageOf(preview);
+            QCOMPARE(small.size(), QSize(640, 360));
+            const QColor c = small.pixelColor(500 / 3, 350 / 3);
+            QVERIFY2(qAbs(c.red() - green.red()) < 24 && qAbs(c.green() - green.green()) < 24, qPrintable(c.name()));
+        }
+
         // Two F6 shots of the probe, its colour changed in between.
         captureProbe(vorpix, db, probeWindow, 1);
         if (QTest::currentTestFailed())
@@ -265,13 +276,14 @@ private Q_SLOTS:
             int n = 0;
             for (int c : std::as_const(rows))
                 n += c;
-            return n == mcp.calls;
+            return n == mcp.calls - 1; // the two previews share a row
         }, 5000));
         QCOMPARE(rows.value(QStringLiteral("screenshot_fullscreen")), 1);
         QCOMPARE(rows.value(QStringLiteral("search_shots")), 1);
         QCOMPARE(rows.value(QStringLiteral("compare_screenshots")), 2);
         QCOMPARE(rows.value(QStringLiteral("annotate_image")), 1);
         QCOMPARE(rows.value(QStringLiteral("pin_shot")), 1);
+        QCOMPARE(rows.value(QStringLiteral("screen_preview")), 1);
     }
 };
 
