@@ -184,6 +184,11 @@ int qMain(int argc, char **argv)
     // The MCP tools and the bridge outside clients reach them through; it listens
     // once the history (which keeps the audit) is open.
     McpToolDispatcher::instance().registerBuiltinTools();
+    // pin_shot: a history shot an AI client asks for becomes a pin like any other.
+    QObject::connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested, pinManager,
+                     [pinManager](qint64, const QPixmap &pixmap) {
+                         pinManager->createPin(pixmap, QCoreApplication::translate("vorpix", "MCP pin_shot"), QString());
+                     });
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
     // After an unlock, what remote callers did while the screen was locked. (Opening

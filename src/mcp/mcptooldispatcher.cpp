@@ -5,8 +5,10 @@
 #include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/lastshot.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"
+#include "mcp/tools/toolfamilies.h"
 #include "platform/session.h"
 
 #include <QDateTime>
@@ -283,6 +285,8 @@ void McpToolDispatcher::registerBuiltinTools()
     m_builtinsRegistered = true;
     // The tool families (history, background, capture, windows, misc, elements,
     // workflows, recording) register here, in that order, as they are built.
+    registerHistoryTools(*this);
+    registerCaptureTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;
@@ -531,7 +535,9 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     try {
         if (!handler)
             throw std::runtime_error("the tool has no handler");
+        const CallerScope callerScope(caller);
         result = handler(args);
+        forgetLastShotAfter(tool, result);
     } catch (const std::exception &e) {
         exceptionText = QStringLiteral("Internal exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
