@@ -13,6 +13,35 @@
 
 namespace vorpix::test {
 
+// The shown top-level window with this title, or of this program when the title is
+// empty; 0 when none.
+inline quint64 findWindow(const QString &title, qint64 pid = 0)
+{
+    platform::WindowBackend &windows = platform::windows();
+    for (const quint64 w : windows.topLevelWindows()) {
+        const auto props = windows.properties(w);
+        if (props && props->mapped && (title.isEmpty() || props->title == title) && (!pid || props->pid == pid))
+            return w;
+    }
+    return 0;
+}
+
+// The window (as findWindow), once its elements can be listed; 0 on time-out.
+inline quint64 waitForAccessibleWindow(const QString &title, qint64 pid = 0, int ms = 20000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        const quint64 w = findWindow(title, pid);
+        if (w) {
+            QString err;
+            if (!uia::listClickableElements(w, 0, &err).isEmpty())
+                return w;
+        }
+        QTest::qWait(50);
+    }
+    return 0;
+}
+
 class A11yPeer {
 public:
     explicit A11yPeer(const QStringList &args = {})
@@ -30,31 +59,7 @@ public:
     A11yPeer(const A11yPeer &) = delete;
     A11yPeer &operator=(const A11yPeer &) = delete;
 
-    // The window with this title, once its elements can be listed; 0 on time-out.
-    quint64 waitForWindow(const QString &title, int ms = 20000)
-    {
-        const QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            const quint64 w = findWindow(title);
-            if (w) {
-                QString err;
-                if (!uia::listClickableElements(w, 0, &err).isEmpty())
-                    return w;
-            }
-            QTest::qWait(50);
-        }
-        return 0;
-    }
-    static quint64 findWindow(const QString &title)
-    {
-        platform::WindowBackend &windows = platform::windows();
-        for (const quint64 w : windows.topLevelWindows()) {
-            const auto props = windows.properties(w);
-            if (props && props->title == title && props->mapped)
-                return w;
-        }
-        return 0;
-    }
+    quint64 waitForWindow(const QString &title, int ms = 20000);
     // Every line the program printed so far.
     QStringList lines()
     {
@@ -77,6 +82,11 @@ private:
     QProcess m_process;
     QByteArray m_out;
 };
+
+inline quint64 A11yPeer::waitForWindow(const QString &title, int ms)
+{
+    return waitForAccessibleWindow(title, 0, ms);
+}
 
 // The listed element of that name (an empty record when none).
 inline uia::UiElement elementNamed(const QList<uia::UiElement> &elements, const QString &name)

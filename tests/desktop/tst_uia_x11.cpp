@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 using namespace vorpix;
@@ -239,6 +240,43 @@ private Q_SLOTS:
         // Once the program answers again, anything sent to it has been handled.
         QVERIFY(!uia::listClickableElements(window, 0, &err).isEmpty());
         QVERIFY(!peer.lines().contains(QStringLiteral("clicked Press me")));
+    }
+
+    // A GTK program from Debian, the second toolkit on the bus: check buttons toggle,
+    // the radio buttons of a stack switcher are selected.
+    void aGtkProgram()
+    {
+        QProcess gtk;
+        gtk.setProgram(QStringLiteral("gtk3-widget-factory"));
+        gtk.start();
+        QVERIFY(gtk.waitForStarted());
+        const quint64 window = test::waitForAccessibleWindow(QString(), gtk.processId());
+        QVERIFY(window);
+        QString err, method;
+        const QList<uia::UiElement> elements = uia::listClickableElements(window, 0, &err);
+        // An enabled check button that is on or off (not the mixed one).
+        uia::UiElement check;
+        uia::UiElementState before, after;
+        for (const uia::UiElement &e : elements) {
+            if (e.controlType == QLatin1String("CheckBox") && e.enabled && uia::getElementState(e.id, &before, &err)
+                && before.hasToggle && before.toggle != QLatin1String("Indeterminate")) {
+                check = e;
+                break;
+            }
+        }
+        QVERIFY2(!check.id.isEmpty(), qPrintable(dump(elements)));
+        QVERIFY(platform::windows().properties(window)->frameRect.contains(check.clickPoint));
+        QVERIFY2(uia::invokeElementById(check.id, &method, &err, nullptr), qPrintable(err));
+        QCOMPARE(method, QStringLiteral("Toggle"));
+        QTRY_VERIFY(uia::getElementState(check.id, &after, &err) && after.toggle != before.toggle);
+
+        const uia::UiElement page = elementNamed(elements, QStringLiteral("Page 2"));
+        QCOMPARE(page.controlType, QStringLiteral("RadioButton"));
+        QVERIFY2(uia::invokeElementById(page.id, &method, &err, nullptr), qPrintable(err));
+        QCOMPARE(method, QStringLiteral("Select"));
+        QTRY_VERIFY(uia::getElementState(page.id, &after, &err) && after.hasSelected && after.selected);
+        gtk.kill();
+        gtk.waitForFinished();
     }
 
     void scrollingAtAPoint()
