@@ -34,6 +34,8 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   # tests and benchmarks
   libgtest-dev libbenchmark-dev sqlite3 hyperfine maim scrot poppler-utils
+  # the accessibility client the element benchmark compares with
+  python3-pyatspi
   # barcodes in pinned images
   libzxing-dev
   # the barcode reader the QR benchmark compares with
