@@ -30,6 +30,12 @@ platform::ElementRef rootForTarget(quint64 hwnd, QString *err, quint64 *outHwnd)
 void clearCache();
 // The element of an id of this thread's last listing.
 std::optional<platform::ElementRef> lookup(const QString &id);
+// The thread's client and the element of an id; on failure `err` holds the client's
+// error or `unknownText` with the id (%1).
+std::optional<platform::ElementRef> sessionElement(const QString &id, QString *err, const QString &unknownText);
+// The end of a call that changes an element: true on success; a time-out sets
+// `timedOut` and `timeoutText`, any other failure `failureText` (%1: "hr=0x…").
+bool finishWrite(quint32 code, QString *err, bool *timedOut, const QString &timeoutText, const QString &failureText);
 // The session's fixed limits: one call into a program, and one bulk read.
 inline constexpr int kConnectionTimeoutMs = 2000;
 inline constexpr int kTransactionTimeoutMs = 5000;

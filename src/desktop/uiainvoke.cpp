@@ -235,14 +235,10 @@ int pointInvokeImpl(const QPoint &pt, UiElement *out, QString *method, QString *
 
 bool invokeElementById(const QString &id, QString *method, QString *err, bool *timedOut)
 {
-    if (!ensureUia(err))
+    const std::optional<platform::ElementRef> element = sessionElement(
+        id, err, QStringLiteral("Unknown elementId '%1' (call list_ui_elements first; ids expire on re-list)"));
+    if (!element)
         return false;
-    const std::optional<platform::ElementRef> element = lookup(id);
-    if (!element) {
-        if (err)
-            *err = QStringLiteral("Unknown elementId '%1' (call list_ui_elements first; ids expire on re-list)").arg(id);
-        return false;
-    }
     const quint64 root = cachedRootWindow();
     if (root != 0 && !targetWindowResponsive(root, 2000)) {
         if (err)

@@ -112,6 +112,29 @@ std::optional<platform::ElementRef> lookup(const QString &id)
     return *it;
 }
 
+std::optional<platform::ElementRef> sessionElement(const QString &id, QString *err, const QString &unknownText)
+{
+    if (!ensureUia(err))
+        return std::nullopt;
+    const std::optional<platform::ElementRef> element = lookup(id);
+    if (!element && err)
+        *err = unknownText.arg(id);
+    return element;
+}
+
+bool finishWrite(quint32 code, QString *err, bool *timedOut, const QString &timeoutText, const QString &failureText)
+{
+    if (code == platform::kCallOk)
+        return true;
+    if (code == platform::kCallTimedOut && timedOut)
+        *timedOut = true;
+    if (err)
+        *err = code == platform::kCallTimedOut             ? timeoutText
+               : failureText.contains(QLatin1String("%1")) ? failureText.arg(hr(code))
+                                                           : failureText;
+    return false;
+}
+
 QStringList patternNames(quint32 a, bool withRange)
 {
     QStringList out;

@@ -10,10 +10,7 @@ using namespace detail;
 
 namespace {
 
-QString unknownId(const QString &id)
-{
-    return QStringLiteral("Unknown elementId '%1' (call list_ui_elements/element_from_point first)").arg(id);
-}
+const QString kUnknownStateId = QStringLiteral("Unknown elementId '%1' (call list_ui_elements/element_from_point first)");
 
 QString toggleText(int state)
 {
@@ -40,14 +37,9 @@ QString nameOrType(const platform::ElementProps &p)
 
 bool getElementState(const QString &id, UiElementState *state, QString *err)
 {
-    if (!ensureUia(err))
+    const std::optional<platform::ElementRef> element = sessionElement(id, err, kUnknownStateId);
+    if (!element)
         return false;
-    const std::optional<platform::ElementRef> element = lookup(id);
-    if (!element) {
-        if (err)
-            *err = unknownId(id);
-        return false;
-    }
     quint32 code = platform::kCallOk;
     const std::optional<platform::ElementProps> props = backend().describe(*element, &code);
     platform::ElementValues v;
@@ -98,14 +90,9 @@ bool getElementState(const QString &id, UiElementState *state, QString *err)
 
 bool scrollElementIntoView(const QString &id, QString *err)
 {
-    if (!ensureUia(err))
+    const std::optional<platform::ElementRef> element = sessionElement(id, err, kUnknownStateId);
+    if (!element)
         return false;
-    const std::optional<platform::ElementRef> element = lookup(id);
-    if (!element) {
-        if (err)
-            *err = unknownId(id);
-        return false;
-    }
     const QString refusal = protectedElementRefusal(*element);
     if (!refusal.isEmpty()) {
         if (err)
@@ -113,14 +100,14 @@ bool scrollElementIntoView(const QString &id, QString *err)
         return false;
     }
     const quint32 code = backend().scrollIntoView(*element);
-    if (code == platform::kCallOk)
-        return true;
-    if (err)
-        *err = code == platform::kNotSupported
-                   ? QStringLiteral("Element has no ScrollItemPattern (its container may not support programmatic "
-                                    "scroll — use the scroll tool after moving the mouse over the container).")
-                   : QStringLiteral("ScrollIntoView failed: %1").arg(hr(code));
-    return false;
+    if (code == platform::kNotSupported) {
+        if (err)
+            *err = QStringLiteral("Element has no ScrollItemPattern (its container may not support programmatic "
+                                  "scroll — use the scroll tool after moving the mouse over the container).");
+        return false;
+    }
+    const QString failed = QStringLiteral("ScrollIntoView failed: %1");
+    return finishWrite(code, err, nullptr, failed.arg(hr(code)), failed);
 }
 
 bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, QString *err)
@@ -207,14 +194,9 @@ QString elementLabelById(const QString &id)
 
 bool elementCaptureInfoById(const QString &id, quint64 *hwnd, QRect *rectInWindow, QString *err)
 {
-    if (!ensureUia(err))
+    const std::optional<platform::ElementRef> element = sessionElement(id, err, kUnknownStateId);
+    if (!element)
         return false;
-    const std::optional<platform::ElementRef> element = lookup(id);
-    if (!element) {
-        if (err)
-            *err = unknownId(id);
-        return false;
-    }
     const std::optional<platform::ElementProps> p = backend().describe(*element, nullptr);
     if (!p || !p->rect.isValid()) {
         if (err)

@@ -8,14 +8,6 @@ using Act = platform::AccessibilityBackend::Act;
 
 namespace {
 
-std::optional<platform::ElementRef> lookupOrFail(const QString &id, QString *err, const QString &text)
-{
-    const std::optional<platform::ElementRef> element = lookup(id);
-    if (!element && err)
-        *err = text.arg(id);
-    return element;
-}
-
 bool refuseProtected(const platform::ElementRef &element, QString *err)
 {
     const QString refusal = protectedElementRefusal(element);
@@ -30,25 +22,18 @@ bool refuseProtected(const platform::ElementRef &element, QString *err)
 
 bool focusElementById(const QString &id, QString *err)
 {
-    if (!ensureUia(err))
-        return false;
     const auto element =
-        lookupOrFail(id, err, QStringLiteral("Unknown elementId '%1' (call list_ui_elements/element_from_point first)"));
+        sessionElement(id, err, QStringLiteral("Unknown elementId '%1' (call list_ui_elements/element_from_point first)"));
     if (!element || refuseProtected(*element, err))
         return false;
+    const QString failed = QStringLiteral("SetFocus failed: %1");
     const quint32 code = backend().act(*element, Act::Focus);
-    if (code == platform::kCallOk)
-        return true;
-    if (err)
-        *err = QStringLiteral("SetFocus failed: %1").arg(hr(code));
-    return false;
+    return finishWrite(code, err, nullptr, failed.arg(hr(code)), failed);
 }
 
 bool setElementValueById(const QString &id, const QString &value, QString *err, bool *timedOut)
 {
-    if (!ensureUia(err))
-        return false;
-    const auto element = lookupOrFail(id, err, QStringLiteral("Unknown elementId '%1'"));
+    const auto element = sessionElement(id, err, QStringLiteral("Unknown elementId '%1'"));
     if (!element || refuseProtected(*element, err))
         return false;
     quint32 code = platform::kCallOk;
@@ -68,20 +53,10 @@ bool setElementValueById(const QString &id, const QString &value, QString *err, 
             *err = QStringLiteral("Element ValuePattern is read-only");
         return false;
     }
-    code = backend().setValue(*element, value);
-    if (code == platform::kCallOk)
-        return true;
-    if (code == platform::kCallTimedOut) {
-        if (timedOut)
-            *timedOut = true;
-        if (err)
-            *err = QStringLiteral("ValuePattern.SetValue was sent but the target app did not answer within %1 ms")
-                       .arg(kTransactionTimeoutMs);
-        return false;
-    }
-    if (err)
-        *err = QStringLiteral("ValuePattern.SetValue failed: %1").arg(hr(code));
-    return false;
+    return finishWrite(backend().setValue(*element, value), err, timedOut,
+                       QStringLiteral("ValuePattern.SetValue was sent but the target app did not answer within %1 ms")
+                           .arg(kTransactionTimeoutMs),
+                       QStringLiteral("ValuePattern.SetValue failed: %1"));
 }
 
 QString getElementValueById(const QString &id)
@@ -103,9 +78,7 @@ QString getElementValueById(const QString &id)
 
 bool replaceTextInNativeEdit(const QString &id, const QString &text, bool selectAll, QString *err, bool *timedOut)
 {
-    if (!ensureUia(err))
-        return false;
-    const auto element = lookupOrFail(id, err, QStringLiteral("Unknown elementId '%1'"));
+    const auto element = sessionElement(id, err, QStringLiteral("Unknown elementId '%1'"));
     if (!element || refuseProtected(*element, err))
         return false;
     const std::optional<platform::ElementProps> props = backend().describe(*element, nullptr);
@@ -120,20 +93,12 @@ bool replaceTextInNativeEdit(const QString &id, const QString &text, bool select
         return false;
     }
     const quint32 code = selectAll ? backend().setValue(*element, text) : backend().replaceSelection(*element, text);
-    if (code == platform::kCallOk)
-        return true;
-    if (code == platform::kCallTimedOut) {
-        if (timedOut)
-            *timedOut = true;
-        if (err)
-            *err = QStringLiteral("The text was sent but the edit control did not finish within %1 ms")
-                       .arg(kTransactionTimeoutMs);
-        return false;
-    }
-    if (err)
-        *err = code == platform::kNotSupported ? QStringLiteral("element has no editable text (not an edit control)")
-                                               : QStringLiteral("Text replacement failed: %1").arg(hr(code));
-    return false;
+    return finishWrite(code, err, timedOut,
+                       QStringLiteral("The text was sent but the edit control did not finish within %1 ms")
+                           .arg(kTransactionTimeoutMs),
+                       code == platform::kNotSupported
+                           ? QStringLiteral("element has no editable text (not an edit control)")
+                           : QStringLiteral("Text replacement failed: %1"));
 }
 
 bool focusedElementValue(QString *value, QString *label)
