@@ -424,6 +424,41 @@ private Q_SLOTS:
         QCOMPARE(uia::elementLabelById(id), QStringLiteral("Search"));
     }
 
+    void regionRectanglesAreTheLargeOnScreenOnes()
+    {
+        const QString root = addWindow();
+        tree().addElement(root, element(ct::Button, QStringLiteral("Square"), QRect(10, 10, 80, 80)));
+        tree().addElement(root, element(ct::Button, QStringLiteral("Flat"), QRect(10, 100, 80, 79)));
+        ElementProps hidden = element(ct::Pane, QStringLiteral("Hidden"), QRect(100, 100, 300, 300));
+        hidden.offscreen = true;
+        tree().addElement(root, hidden);
+        QCOMPARE(uia::regionRectsOfWindow(kWindow), (QList<QRect>{QRect(0, 0, 800, 600), QRect(10, 10, 80, 80)}));
+        for (int i = 0; i < 3100; ++i)
+            tree().addElement(root, element(ct::Pane, QString(), QRect(0, 0, 100, 100)));
+        QCOMPARE(uia::regionRectsOfWindow(kWindow).size(), 3000);
+        QCOMPARE(uia::regionRectsOfWindow(0), QList<QRect>{});
+    }
+
+    void readOnlyValuesAreNotSet()
+    {
+        const QString root = addWindow();
+        ElementProps field = element(ct::Edit, QStringLiteral("Total"), QRect(0, 0, 100, 20), platform::AbilityValue);
+        field.readOnly = true;
+        tree().addElement(root, field);
+        tree().addElement(root, element(ct::Button, QStringLiteral("OK"), QRect(0, 30, 100, 20), platform::AbilityInvoke));
+        QString err;
+        const QList<uia::UiElement> list = uia::listClickableElements(kWindow, 0, &err);
+        QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), &err, nullptr));
+        QCOMPARE(err, QStringLiteral("Element ValuePattern is read-only"));
+        QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("OK")), QStringLiteral("1"), &err, nullptr));
+        QCOMPARE(err, QStringLiteral("Element has no ValuePattern (use SendInput path)"));
+        QVERIFY(!uia::replaceTextInNativeEdit(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), true, &err, nullptr));
+        QCOMPARE(err, QStringLiteral("edit control is read-only"));
+        QVERIFY(!tree().log.join(QLatin1Char(' ')).contains(QStringLiteral("SetValue")));
+        QVERIFY(!uia::setElementValueById(QStringLiteral("el_9"), QStringLiteral("1"), &err, nullptr));
+        QCOMPARE(err, QStringLiteral("Unknown elementId 'el_9'"));
+    }
+
     void stateScrollingAndLookups()
     {
         const QString root = addWindow(QRect(1000, 400, 800, 600));

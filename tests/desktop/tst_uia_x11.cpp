@@ -286,6 +286,19 @@ private Q_SLOTS:
         QVERIFY(window);
         QString err, label;
         QList<uia::UiElement> elements = uia::listClickableElements(window, 0, &err);
+        // The last row listed shows only in part: brought into view, it shows whole.
+        const QRect area = elementNamed(elements, QStringLiteral("Rows")).rect;
+        QVERIFY(area.isValid());
+        uia::UiElement last;
+        for (const uia::UiElement &e : std::as_const(elements)) {
+            if (e.name.startsWith(QLatin1String("Row ")) && !area.contains(e.rect))
+                last = e;
+        }
+        QVERIFY2(!last.id.isEmpty(), qPrintable(dump(elements)));
+        QVERIFY2(uia::scrollElementIntoView(last.id, &err), qPrintable(err));
+        QTRY_VERIFY(area.contains(elementNamed(uia::listClickableElements(window, 0, &err), last.name).rect));
+
+        elements = uia::listClickableElements(window, 0, &err);
         const uia::UiElement row = elementNamed(elements, QStringLiteral("Row 1"));
         QVERIFY(!row.id.isEmpty());
         QVERIFY2(uia::scrollAtPoint(row.clickPoint, -1200, &label, &err), qPrintable(err));
