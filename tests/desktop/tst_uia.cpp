@@ -439,6 +439,24 @@ private Q_SLOTS:
         QCOMPARE(uia::regionRectsOfWindow(0), QList<QRect>{});
     }
 
+    void withoutTheServiceNothingIsListed()
+    {
+        addWindow();
+        tree().serviceCode = platform::kServiceMissing;
+        QString err;
+        QVERIFY(uia::listClickableElements(kWindow, 0, &err).isEmpty());
+        QCOMPARE(err, QStringLiteral("Accessibility client unavailable (AT-SPI bus not reachable): hr=0x80040154"));
+        QVERIFY(!uia::elementFromPoint(QPoint(10, 10), nullptr, nullptr, &err));
+        QCOMPARE(uia::readWindowText(kWindow, 0, &err), QString());
+        QVERIFY(err.startsWith(QStringLiteral("Accessibility client unavailable")));
+        QCOMPARE(uia::regionRectsOfWindow(kWindow), QList<QRect>{});
+        // A window without elements of its own.
+        tree().serviceCode = platform::kCallOk;
+        tree().windows.clear();
+        QVERIFY(uia::listClickableElements(kWindow, 0, &err).isEmpty());
+        QCOMPARE(err, QStringLiteral("ElementFromHandle failed: hr=0x80040201"));
+    }
+
     void readOnlyValuesAreNotSet()
     {
         const QString root = addWindow();
