@@ -439,6 +439,43 @@ private Q_SLOTS:
         QCOMPARE(uia::regionRectsOfWindow(0), QList<QRect>{});
     }
 
+    // A thread working on another desktop sees that desktop's windows through its view.
+    void aThreadSeesItsOwnDesktop()
+    {
+        const quint64 other = 77; // not a window of the main desktop
+        platform::ElementProps root = element(ct::Window, QStringLiteral("Other"), QRect(0, 0, 400, 300));
+        const QString path = tree().addWindow(other, root);
+        tree().addElement(path, element(ct::Button, QStringLiteral("Run"), QRect(10, 10, 80, 30), platform::AbilityInvoke));
+        QStringList seen;
+        QThread *t = QThread::create([&seen, other] {
+            uia::DesktopView view;
+            view.window = [other](quint64 id) -> std::optional<platform::WindowProps> {
+                if (id != other)
+                    return std::nullopt;
+                platform::WindowProps w;
+                w.id = other;
+                w.frameRect = QRect(0, 0, 400, 300);
+                return w;
+            };
+            view.windowAt = [other](const QPoint &) { return other; };
+            view.foreground = [other] { return other; };
+            view.responsive = [](quint64, int) { return true; };
+            uia::setThreadDesktopView(view);
+            QString err, method;
+            for (const uia::UiElement &e : uia::listClickableElements(0, 0, &err))
+                seen << e.id + QLatin1Char('=') + e.name;
+            seen << (uia::invokeElementById(QStringLiteral("el_0"), &method, &err, nullptr) ? method : err);
+            uia::releaseThreadState();
+        });
+        t->start();
+        QVERIFY(t->wait(5000));
+        delete t;
+        QCOMPARE(seen, (QStringList{QStringLiteral("el_0=Run"), QStringLiteral("Invoke")}));
+        // The main desktop knows no such window.
+        QString err;
+        QVERIFY(uia::listClickableElements(other, 0, &err).isEmpty());
+    }
+
     void withoutTheServiceNothingIsListed()
     {
         addWindow();
