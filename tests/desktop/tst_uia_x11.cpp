@@ -184,6 +184,9 @@ private Q_SLOTS:
         QVERIFY(peer.waitForLine(QStringLiteral("dialog shown")));
         const quint64 dialog = peer.waitForWindow(QStringLiteral("Confirm"));
         QVERIFY(dialog);
+        const uia::UiElement ok = elementNamed(uia::listClickableElements(dialog, 0, &err), QStringLiteral("OK"));
+        QCOMPARE(ok.controlType, QStringLiteral("Button"));
+        QVERIFY(ok.hasClickPoint && ok.rect.contains(ok.clickPoint));
         const QStringList captions{QStringLiteral("OK"), QStringLiteral("Cancel")};
         QCOMPARE(mcptools::countButtonsByNames(dialog, captions), 2);
         QCOMPARE(mcptools::invokeButtonByNames(dialog, captions), QStringLiteral("OK"));
