@@ -3,7 +3,7 @@
 // program's answer), beside what a user would otherwise pick: pyatspi for the listing
 // and xdotool's real pointer click for the round trip.
 //
-//   scripts/x11-session.sh -- scripts/a11y-session.sh -- _build/bench/desktop/bench_uia
+//   scripts/x11-session.sh -- scripts/a11y-session.sh -- _build/bench/uia/bench_uia
 #include "desktop/uia.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
