@@ -23,6 +23,7 @@
 #include "capture/input/hotkeyservice.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
+#include "desktop/uia.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
@@ -30,6 +31,7 @@
 #include "mcp/lockedactivitynotifier.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
+#include "mcp/tools/toolfamilies.h"
 #include "pins/pinmanager.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
@@ -184,6 +186,8 @@ int qMain(int argc, char **argv)
     // The MCP tools and the bridge outside clients reach them through; it listens
     // once the history (which keeps the audit) is open.
     McpToolDispatcher::instance().registerBuiltinTools();
+    // screenshot_element crops to an element a listing handed out.
+    mcptools::setElementCaptureLookup(&uia::elementCaptureInfoById);
     // pin_shot: a history shot an AI client asks for becomes a pin like any other.
     QObject::connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested, pinManager,
                      [pinManager](qint64, const QPixmap &pixmap) {
