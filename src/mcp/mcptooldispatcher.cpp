@@ -5,6 +5,7 @@
 #include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/mcpelements.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"
 #include "platform/session.h"
@@ -362,9 +363,10 @@ QJsonArray McpToolDispatcher::toolsListForOpenAi() const
     return out;
 }
 
-QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &args)
+QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &rawArgs)
 {
-    // Element ids in arguments are normalised here once the element tools exist.
+    // Clients may write element ids loosely (5, "[5]"): every gate and the tool see "el_5".
+    const QJsonObject args = normalizeElementIdArg(tool, rawArgs);
     if (responsiveWaitActive()) {
         audit(caller, tool, args, QStringLiteral("busy: another tool call is waiting"), QStringLiteral("denied"), {});
         return mcpError(QStringLiteral("Busy: another Vorpix tool call is still running (it is waiting for the UI). "

@@ -1,7 +1,10 @@
 #include "platform/backend.h"
 
 #include "app/logger.h"
+#include "platform/accessibility.h"
+#include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
+#include "platform/linux/accessibility_atspi.h"
 #include "platform/shell.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
@@ -67,6 +70,11 @@ MouseHookBackend &mouseHook()
 ShellBackend &shell()
 {
     return choose<ShellBackend, fake::FakeShell>(&fake::shell, &linuxshell::createShell);
+}
+
+AccessibilityBackend &accessibility()
+{
+    return choose<AccessibilityBackend, fake::FakeAccessibility>(&fake::accessibility, &atspi::createBackend);
 }
 
 } // namespace vorpix::platform

@@ -9,6 +9,7 @@ class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
 class ShellBackend;
+class AccessibilityBackend;
 
 // The one place that chooses how the program reaches the desktop, decided on first
 // use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
@@ -21,5 +22,7 @@ InputBackend &input();
 HotkeyBackend &hotkeys();
 MouseHookBackend &mouseHook();
 ShellBackend &shell();
+// The controls inside windows (accessibility.h).
+AccessibilityBackend &accessibility();
 
 } // namespace vorpix::platform
