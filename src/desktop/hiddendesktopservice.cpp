@@ -57,11 +57,22 @@ DesktopWorkerThread::DesktopWorkerThread(vdesk::DeskHandle desk, QObject *parent
 
 void DesktopWorkerThread::run()
 {
-    if (vdesk::bindCurrentThread(m_desk, &m_previous, &m_bindError))
+    if (vdesk::bindCurrentThread(m_desk, &m_previous, &m_bindError)) {
         qCInfo(vpService).noquote() << "HiddenDesktop · worker 已绑定桌面";
-    else
+        // The element functions of this thread see the hidden desktop's windows.
+        uia::DesktopView view;
+        platform::WindowBackend *windows = vdesk::currentDeskWindows();
+        view.window = [windows](quint64 hwnd) { return windows->properties(hwnd); };
+        view.windowAt = [windows](const QPoint &pt) { return windows->windowAt(pt); };
+        view.foreground = [windows] { return windows->activeWindow(); };
+        view.responsive = [windows](quint64 hwnd, int ms) { return windows->isWindow(hwnd) && !windows->isHung(hwnd, ms); };
+        uia::setThreadDesktopView(view);
+    } else {
         qCWarning(vpService).noquote() << "HiddenDesktop · 绑定桌面失败:" << ('"' + m_bindError + '"');
+    }
     exec();
+    uia::releaseThreadState();
+    uia::setThreadDesktopView({});
     vdesk::restoreCurrentThread(m_previous);
 }
 
@@ -370,15 +381,63 @@ bool HiddenDesktopService::pressKeySync(quint64 hwnd, const QString &key, bool c
     });
 }
 
-QList<HiddenDesktopService::ElementLine> HiddenDesktopService::listElementsSync(quint64 hwnd, int limit, QString *err)
+QList<uia::UiElement> HiddenDesktopService::listElementsSync(quint64 hwnd, int limit, QString *err)
 {
-    Q_UNUSED(limit);
-    return runSync<QList<ElementLine>>({}, err, [this, hwnd](QString *e) {
-        if (!isOnThisDesk(hwnd))
+    return runSync<QList<uia::UiElement>>({}, err, [this, hwnd, limit](QString *e) {
+        if (!isOnThisDesk(hwnd)) {
             *e = QString::fromUtf8(kNotOnDesk);
-        else
-            *e = QStringLiteral("隔离桌面里的界面元素还读不到:这个版本没有 UI 元素服务。");
-        return QList<ElementLine>();
+            return QList<uia::UiElement>();
+        }
+        return uia::listClickableElements(hwnd, limit, e);
+    });
+}
+
+bool HiddenDesktopService::invokeElementSync(const QString &id, QString *method, QString *err)
+{
+    if (running) {
+        if (const QString refusal = lockRefusal(QStringLiteral("background_click")); !refusal.isEmpty()) {
+            if (err)
+                *err = refusal;
+            return false;
+        }
+    }
+    struct Invoked {
+        bool ok = false;
+        QString method;
+    };
+    const Invoked result = runSync<Invoked>({}, err, [this, id](QString *e) {
+        // The worker's ids all come from its own listings, of windows checked then;
+        // the window may have changed hands since.
+        if (!isOnThisDesk(uia::cachedRootWindow())) {
+            *e = QString::fromUtf8(kNotOnDesk);
+            return Invoked{};
+        }
+        Invoked out;
+        bool timedOut = false;
+        out.ok = uia::invokeElementById(id, &out.method, e, &timedOut);
+        return out;
+    });
+    if (method)
+        *method = result.method;
+    return result.ok;
+}
+
+bool HiddenDesktopService::setElementValueSync(const QString &id, const QString &value, QString *err)
+{
+    if (running) {
+        if (const QString refusal = lockRefusal(QStringLiteral("background_type")); !refusal.isEmpty()) {
+            if (err)
+                *err = refusal;
+            return false;
+        }
+    }
+    return runSync<bool>(false, err, [this, id, value](QString *e) {
+        if (!isOnThisDesk(uia::cachedRootWindow())) {
+            *e = QString::fromUtf8(kNotOnDesk);
+            return false;
+        }
+        bool timedOut = false;
+        return uia::setElementValueById(id, value, e, &timedOut);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/singleton.h"
+#include "desktop/uia.h"
 #include "platform/vdesk.h"
 
 #include <QDateTime>
@@ -73,13 +74,12 @@ public:
     bool pressKeySync(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat,
                       QString *err = nullptr);
 
-    // One UI element of a window on the desktop, as the sandbox page lists it.
-    struct ElementLine {
-        QString controlType;
-        QString name;
-    };
-    // At most `limit` elements of a window of a program started here.
-    QList<ElementLine> listElementsSync(quint64 hwnd, int limit, QString *err = nullptr);
+    // The element functions on the worker, whose element ids are its own: ids listed
+    // here serve invoke and set-value here, never ids of another thread's listing.
+    // Only windows of programs started here; acting follows the locked-session policy.
+    QList<uia::UiElement> listElementsSync(quint64 hwnd, int limit, QString *err = nullptr);
+    bool invokeElementSync(const QString &id, QString *method, QString *err = nullptr);
+    bool setElementValueSync(const QString &id, const QString &value, QString *err = nullptr);
 
     void launchApp(const QString &exe, const QStringList &args, std::function<void(quint64, const QString &)> callback);
     void listWindows(std::function<void(const QList<vdesk::DeskWindow> &)> callback);

@@ -978,7 +978,7 @@ void SandboxPanel::rowBringToFront(quint64 hwnd)
 void SandboxPanel::rowReadElements(quint64 hwnd, const QString &title)
 {
     QString err;
-    const QList<HiddenDesktopService::ElementLine> elements = service().listElementsSync(hwnd, 60, &err);
+    const QList<uia::UiElement> elements = service().listElementsSync(hwnd, 60, &err);
     if (elements.isEmpty()) {
         VorpixMessageBox::info(this, tr("隔离桌面"),
                                err.isEmpty() ? tr("这个窗口没有暴露可读的 UI 元素 —— 自绘界面 / 游戏 / 部分 Electron 应用都这样。")
@@ -986,7 +986,7 @@ void SandboxPanel::rowReadElements(quint64 hwnd, const QString &title)
         return;
     }
     QStringList lines;
-    for (const HiddenDesktopService::ElementLine &e : elements)
+    for (const uia::UiElement &e : elements)
         lines.append(QStringLiteral("· %1  %2").arg(e.controlType, e.name));
     VorpixMessageBox::info(this, tr("%1 里的元素（%2 个）").arg(title).arg(elements.size()), lines.join(u'\n'));
 }

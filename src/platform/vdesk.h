@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/windowsystem.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -45,6 +47,10 @@ bool bindCurrentThread(DeskHandle desk, DeskHandle *previous, QString *err = nul
 void restoreCurrentThread(DeskHandle previous);
 // The desktop the calling thread is bound to; null when none.
 DeskHandle currentDesk();
+// The windows of the calling thread's desktop, for code that reads them through the
+// window seam (the element functions); null when the thread is not bound. Valid while
+// the thread stays bound.
+platform::WindowBackend *currentDeskWindows();
 
 // Starts `exe` with `args` (an argument vector: nothing is parsed or joined) on the
 // named desktop, in a process group of its own whose id is the returned process id.

@@ -31,6 +31,7 @@ public:
         button->setFocusPolicy(Qt::NoFocus); // keys stay with the line edit
         edit = new QLineEdit(this);
         edit->setGeometry(30, 100, 300, 36);
+        edit->setAccessibleName(QStringLiteral("Entry"));
         box = new QCheckBox(QStringLiteral("Option"), this);
         box->setGeometry(30, 150, 200, 30);
         QObject::connect(button, &QPushButton::clicked, button, [this] {

@@ -2,6 +2,7 @@
 // peer program launched on it, and what the user's own display (this test's Xvfb)
 // sees meanwhile.
 #include "desktop/hiddendesktopservice.h"
+#include "desktop/uia.h"
 #include "platform/backend.h"
 #include "platform/session.h"
 #include "platform/vdesk.h"
@@ -329,6 +330,53 @@ private Q_SLOTS:
         QVERIFY(alive(bystander.processId()));
         bystander.kill();
         bystander.waitForFinished();
+    }
+
+    // The element functions on the worker: a listing of a program on the hidden desktop
+    // gives ids that invoke and set values there; the peer sees both.
+    void elementsOfAProgramThere()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString title = QStringLiteral("peer-elements");
+        QVERIFY(launchPeer(title));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        const vdesk::DeskWindow w = findWindow(s, title);
+        QList<uia::UiElement> elements;
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT(!(elements = s.listElementsSync(w.hwnd, 60, &err)).isEmpty(), 20000);
+        uia::UiElement button, edit;
+        for (const uia::UiElement &e : elements) {
+            if (e.controlType == QLatin1String("Button") && e.name == QLatin1String("Press"))
+                button = e;
+            if (e.controlType == QLatin1String("Edit"))
+                edit = e;
+        }
+        QStringList seen;
+        for (const uia::UiElement &e : elements)
+            seen << e.controlType + u':' + e.name;
+        QVERIFY2(!button.id.isEmpty(), qPrintable(seen.join(u',')));
+        QVERIFY2(!edit.id.isEmpty(), qPrintable(seen.join(u',')));
+        // In the hidden desktop's own pixels, inside the window.
+        QVERIFY(w.rect.contains(button.clickPoint));
+        QString method;
+        QVERIFY2(s.invokeElementSync(button.id, &method, &err), qPrintable(err));
+        QVERIFY(!method.isEmpty());
+        QTRY_VERIFY(readLog(logPath(title)).contains(QStringLiteral("clicked")));
+        QVERIFY2(s.setElementValueSync(edit.id, QStringLiteral("filled"), &err), qPrintable(err));
+        QTRY_VERIFY(readLog(logPath(title)).contains(QStringLiteral("text:filled")));
+        // Only windows of programs started there.
+        QWidget mine;
+        mine.resize(300, 300);
+        mine.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mine));
+        QVERIFY(s.listElementsSync(mine.winId(), 60, &err).isEmpty());
+        QVERIFY(err.startsWith(QStringLiteral("该窗口不在后台桌面上")));
+        // Acting follows the locked-session policy.
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
+        QVERIFY(!s.invokeElementSync(button.id, &method, &err));
+        QVERIFY(err.startsWith(QStringLiteral("Automation rejected:")));
+        platform::clearSessionLockOverrideForTesting();
     }
 
     // Arguments reach the program as given: blanks, quotes and backslashes unchanged.

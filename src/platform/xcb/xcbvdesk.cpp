@@ -485,6 +485,11 @@ DeskHandle currentDesk()
     return t_bound.get();
 }
 
+platform::WindowBackend *currentDeskWindows()
+{
+    return t_bound ? t_bound->windows.get() : nullptr;
+}
+
 QString displayName(DeskHandle handle)
 {
     QMutexLocker lock(&g_registryMutex);
