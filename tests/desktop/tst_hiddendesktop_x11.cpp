@@ -119,6 +119,43 @@ private Q_SLOTS:
         QVERIFY(!ran);
     }
 
+    void keyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<bool>("extended");
+        QTest::newRow("enter in blanks, any case") << QStringLiteral("  Enter ") << 0x0D << false;
+        QTest::newRow("return") << QStringLiteral("return") << 0x0D << false;
+        QTest::newRow("esc") << QStringLiteral("esc") << 0x1B << false;
+        QTest::newRow("delete is extended") << QStringLiteral("del") << 0x2E << true;
+        QTest::newRow("pgdn") << QStringLiteral("pgdn") << 0x22 << true;
+        QTest::newRow("left") << QStringLiteral("left") << 0x25 << true;
+        QTest::newRow("f1") << QStringLiteral("f1") << 0x70 << false;
+        QTest::newRow("F12") << QStringLiteral("F12") << 0x7B << false;
+        QTest::newRow("letter") << QStringLiteral("A") << 0x41 << false;
+        QTest::newRow("digit") << QStringLiteral("7") << 0x37 << false;
+        QTest::newRow("F13") << QStringLiteral("F13") << 0 << false;
+        QTest::newRow("f0") << QStringLiteral("f0") << 0 << false;
+        QTest::newRow("f01") << QStringLiteral("f01") << 0 << false;
+        QTest::newRow("two letters") << QStringLiteral("ab") << 0 << false;
+        QTest::newRow("empty") << QString() << 0 << false;
+    }
+    void keyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, vk);
+        QFETCH(bool, extended);
+        bool ext = false;
+        QCOMPARE(vdesk::virtualKeyForName(name, &ext), vk);
+        if (vk)
+            QCOMPARE(ext, extended);
+        else
+            QCOMPARE(vdesk::unknownKeyText(name),
+                     QStringLiteral("认不出键名 \"%1\"(可用:enter/tab/esc/space/backspace/delete/insert/home/end/pageup/"
+                                    "pagedown/up/down/left/right/f1..f12/单个字母或数字)")
+                         .arg(name));
+    }
+
     void startIsIdempotentAndStopEmitsOnce()
     {
         HiddenDesktopService &s = HiddenDesktopService::instance();
@@ -398,6 +435,19 @@ private Q_SLOTS:
                                             QStringLiteral("[tail\\]"), QStringLiteral("[]")}));
         QCOMPARE(s.launchAppSync(QStringLiteral("no-such-program-here"), {}, &err), quint64(0));
         QVERIFY2(err.contains(QStringLiteral("no-such-program-here")), qPrintable(err));
+        // A file that cannot be run is a failure, not a launch: a folder, and a file
+        // marked executable that is no program.
+        QCOMPARE(s.launchAppSync(m_dir.path(), {}, &err), quint64(0));
+        QVERIFY2(err.startsWith(QStringLiteral("execve failed, errno=13")), qPrintable(err));
+        const QString junk = m_dir.filePath(QStringLiteral("junk"));
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(64, '\x01'));
+        }
+        QFile::setPermissions(junk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(s.launchAppSync(junk, {}, &err), quint64(0));
+        QVERIFY2(err.startsWith(QStringLiteral("execve failed, errno=8")), qPrintable(err));
     }
 };
 

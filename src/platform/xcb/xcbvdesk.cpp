@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -106,7 +107,7 @@ void reapWithin(pid_t pid, int ms)
 // Starts a program from an argument vector in a process group of its own, with the
 // given environment, standard streams on /dev/null and no other inherited descriptor
 // but `keepFd` (which becomes descriptor 3). It is killed when the thread that started
-// it ends. The caller has checked that the program file can be run.
+// it ends. A failed exec comes back as the error (through a pipe that closes on exec).
 pid_t spawn(const QString &program, const QStringList &args, const QStringList &env, int keepFd, QString *err)
 {
     QList<QByteArray> argStore{QFile::encodeName(program)};
@@ -123,10 +124,29 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        if (err)
+            *err = errnoText("pipe2", errno);
+        return 0;
+    }
+    // Above the descriptors the child rearranges (0..3).
+    const int statusWrite = ::fcntl(status[1], F_DUPFD_CLOEXEC, 10);
+    ::close(status[1]);
+    if (statusWrite < 0) {
+        const int code = errno;
+        ::close(status[0]);
+        if (err)
+            *err = errnoText("fcntl", code);
+        return 0;
+    }
+
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int code = errno;
+        ::close(status[0]);
+        ::close(statusWrite);
         if (err)
             *err = errnoText("fork", code);
         return 0;
@@ -147,9 +167,31 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
             ::fcntl(3, F_SETFD, 0);
         else if (keepFd >= 0)
             ::dup2(keepFd, 3); // the copy does not close on exec
-        ::close_range(keepFd >= 0 ? 4 : 3, ~0U, 0);
+        // Everything else closes on exec (the status pipe with it).
+        const unsigned first = keepFd >= 0 ? 4 : 3;
+        if (::close_range(first, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            for (int fd = int(first); fd < 1024; ++fd) {
+                if (fd != statusWrite)
+                    ::close(fd);
+            }
+        }
         ::execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+        const int code = errno;
+        [[maybe_unused]] const ssize_t n = ::write(statusWrite, &code, sizeof code);
+        ::_exit(127);
+    }
+    ::close(statusWrite);
+    int code = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(status[0], &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    ::close(status[0]);
+    if (got == ssize_t(sizeof code)) {
+        ::waitpid(pid, nullptr, 0);
+        if (err)
+            *err = errnoText("execve", code) + QStringLiteral(": \"%1\"").arg(program);
+        return 0;
     }
     return pid;
 }
@@ -513,9 +555,9 @@ quint64 launchIn(const QString &desktopName, const QString &exe, const QStringLi
         return 0;
     }
     const QString program = resolveProgram(exe);
-    if (program.isEmpty() || ::access(QFile::encodeName(program).constData(), X_OK) != 0) {
+    if (program.isEmpty()) {
         if (err)
-            *err = errnoText("execve", program.isEmpty() ? ENOENT : errno) + QStringLiteral(": \"%1\"").arg(exe);
+            *err = errnoText("execve", ENOENT) + QStringLiteral(": \"%1\"").arg(exe);
         return 0;
     }
     QString spawnError;
