@@ -416,6 +416,37 @@ private Q_SLOTS:
         platform::clearSessionLockOverrideForTesting();
     }
 
+    // The desktop's server admits only clients with its key, which programs started
+    // there get; another program of this user without it is turned away.
+    void theServerAdmitsOnlyItsOwnPrograms()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString out = m_dir.filePath(QStringLiteral("env"));
+        QString err;
+        QVERIFY2(s.launchAppSync(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), QStringLiteral("printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '%1'").arg(out)},
+                                 &err),
+                 qPrintable(err));
+        QTRY_COMPARE(readLog(out).size(), 2);
+        const QStringList env = readLog(out);
+        QVERIFY(env[0] != qEnvironmentVariable("DISPLAY"));
+        const auto xdpyinfo = [&](const QString &xauthority) {
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(QStringLiteral("DISPLAY"), env[0]);
+            e.insert(QStringLiteral("XAUTHORITY"), xauthority);
+            p.setProcessEnvironment(e);
+            p.start(QStringLiteral("xdpyinfo"), QStringList());
+            return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        QVERIFY(xdpyinfo(env[1]));
+        QVERIFY(!xdpyinfo(m_dir.filePath(QStringLiteral("no-key"))));
+        QVERIFY((QFile::permissions(env[1]) & (QFile::ReadGroup | QFile::ReadOther)) == 0);
+        s.stop();
+        QVERIFY(!QFile::exists(env[1]));
+    }
+
     // Arguments reach the program as given: blanks, quotes and backslashes unchanged.
     void argumentsAreAVector()
     {
