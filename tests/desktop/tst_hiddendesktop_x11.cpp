@@ -7,6 +7,7 @@
 #include "platform/session.h"
 #include "platform/vdesk.h"
 #include "platform/windowsystem.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -36,16 +37,6 @@ QStringList readLog(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-bool alive(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const int close = stat.lastIndexOf(')');
-    return close > 0 && stat.mid(close + 2, 1) != "Z";
 }
 
 vdesk::DeskWindow findWindow(HiddenDesktopService &s, const QString &title)
@@ -355,16 +346,16 @@ private Q_SLOTS:
         bystander.start(QStringLiteral("sleep"), {QStringLiteral("600")});
         QVERIFY(bystander.waitForStarted());
         for (const qint64 p : spawned)
-            QVERIFY(alive(p));
+            QVERIFY(test::processAlive(p));
         // Not ours: refused whatever the id.
         vdesk::terminateProcessTree(quint64(bystander.processId()));
-        QVERIFY(alive(bystander.processId()));
+        QVERIFY(test::processAlive(bystander.processId()));
 
         s.stop();
-        QVERIFY(!alive(qint64(shell)));
+        QVERIFY(!test::processAlive(qint64(shell)));
         for (const qint64 p : spawned)
-            QTRY_VERIFY2(!alive(p), qPrintable(QString::number(p)));
-        QVERIFY(alive(bystander.processId()));
+            QTRY_VERIFY2(!test::processAlive(p), qPrintable(QString::number(p)));
+        QVERIFY(test::processAlive(bystander.processId()));
         bystander.kill();
         bystander.waitForFinished();
     }

@@ -21,16 +21,6 @@ using test::xdotool;
 
 namespace {
 
-bool alive(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const int close = stat.lastIndexOf(')');
-    return close > 0 && stat.mid(close + 2, 1) != "Z";
-}
-
 QByteArray environmentValue(qint64 pid, const QByteArray &name)
 {
     QFile f(QStringLiteral("/proc/%1/environ").arg(pid));
@@ -119,7 +109,7 @@ private Q_SLOTS:
             QRegularExpression(QStringLiteral("Sandbox · launched · \"[^\"]*\" pid (\\d+)")).match(QString::fromUtf8(vorpix.out));
         QVERIFY2(m.hasMatch(), vorpix.out.constData());
         const qint64 launched = m.captured(1).toLongLong();
-        QVERIFY(alive(launched));
+        QVERIFY(test::processAlive(launched));
         const QList<qint64> servers = childrenRunning(program, QStringLiteral("Xvfb"));
         QCOMPARE(servers.size(), 1);
 
@@ -148,7 +138,7 @@ private Q_SLOTS:
         // Quitting ends the program on the hidden desktop and the desktop's server.
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
         QVERIFY(vorpix.process.waitForFinished(15000));
-        QVERIFY(QTest::qWaitFor([&] { return !alive(launched) && !alive(servers.first()); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !test::processAlive(launched) && !test::processAlive(servers.first()); }, 10000));
     }
 };
 
