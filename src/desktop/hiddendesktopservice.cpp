@@ -297,121 +297,75 @@ QList<vdesk::DeskWindow> HiddenDesktopService::listWindowsSync()
         true);
 }
 
+template <class R>
+R HiddenDesktopService::onOwnWindow(const char *tool, std::optional<quint64> hwnd, R failure, QString *err,
+                                    std::function<R(QString *)> act)
+{
+    if (running && tool) {
+        if (const QString refusal = lockRefusal(QLatin1String(tool)); !refusal.isEmpty()) {
+            if (err)
+                *err = refusal;
+            return failure;
+        }
+    }
+    return runSync<R>(failure, err, [this, hwnd, failure, act = std::move(act)](QString *e) {
+        // Element ids all come from the worker's own listings, of windows checked then;
+        // the window may have changed hands since.
+        if (!isOnThisDesk(hwnd ? *hwnd : uia::cachedRootWindow())) {
+            *e = QString::fromUtf8(kNotOnDesk);
+            return failure;
+        }
+        return act(e);
+    });
+}
+
 QImage HiddenDesktopService::captureWindowSync(quint64 hwnd, QString *err)
 {
-    return runSync<QImage>({}, err, [this, hwnd](QString *e) {
-        if (!isOnThisDesk(hwnd)) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return QImage();
-        }
-        return vdesk::captureWindow(hwnd, e);
-    });
+    return onOwnWindow<QImage>(nullptr, hwnd, {}, err, [hwnd](QString *e) { return vdesk::captureWindow(hwnd, e); });
 }
 
 bool HiddenDesktopService::clickPointSync(quint64 hwnd, int x, int y, int button, bool doubleClick, QString *err)
 {
-    if (running) {
-        if (const QString refusal = lockRefusal(QStringLiteral("background_click")); !refusal.isEmpty()) {
-            if (err)
-                *err = refusal;
-            return false;
-        }
-    }
-    return runSync<bool>(false, err, [this, hwnd, x, y, button, doubleClick](QString *e) {
-        if (!isOnThisDesk(hwnd)) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return false;
-        }
+    return onOwnWindow<bool>("background_click", hwnd, false, err, [=](QString *e) {
         return vdesk::postClick(hwnd, x, y, button, doubleClick, e);
     });
 }
 
 bool HiddenDesktopService::scrollPointSync(quint64 hwnd, int x, int y, int steps, bool horizontal, QString *err)
 {
-    if (running) {
-        if (const QString refusal = lockRefusal(QStringLiteral("background_scroll")); !refusal.isEmpty()) {
-            if (err)
-                *err = refusal;
-            return false;
-        }
-    }
-    return runSync<bool>(false, err, [this, hwnd, x, y, steps, horizontal](QString *e) {
-        if (!isOnThisDesk(hwnd)) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return false;
-        }
+    return onOwnWindow<bool>("background_scroll", hwnd, false, err, [=](QString *e) {
         return vdesk::postScroll(hwnd, x, y, steps, horizontal, e);
     });
 }
 
 bool HiddenDesktopService::typeTextSync(quint64 hwnd, const QString &text, QString *err)
 {
-    if (running) {
-        if (const QString refusal = lockRefusal(QStringLiteral("background_type")); !refusal.isEmpty()) {
-            if (err)
-                *err = refusal;
-            return false;
-        }
-    }
-    return runSync<bool>(false, err, [this, hwnd, text](QString *e) {
-        if (!isOnThisDesk(hwnd)) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return false;
-        }
-        return vdesk::postText(hwnd, text, e);
-    });
+    return onOwnWindow<bool>("background_type", hwnd, false, err,
+                             [=](QString *e) { return vdesk::postText(hwnd, text, e); });
 }
 
 bool HiddenDesktopService::pressKeySync(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat,
                                         QString *err)
 {
-    if (running) {
-        if (const QString refusal = lockRefusal(QStringLiteral("background_press_key")); !refusal.isEmpty()) {
-            if (err)
-                *err = refusal;
-            return false;
-        }
-    }
-    return runSync<bool>(false, err, [this, hwnd, key, ctrl, shift, alt, repeat](QString *e) {
-        if (!isOnThisDesk(hwnd)) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return false;
-        }
+    return onOwnWindow<bool>("background_press_key", hwnd, false, err, [=](QString *e) {
         return vdesk::postKey(hwnd, key, ctrl, shift, alt, repeat, e);
     });
 }
 
 QList<uia::UiElement> HiddenDesktopService::listElementsSync(quint64 hwnd, int limit, QString *err)
 {
-    return runSync<QList<uia::UiElement>>({}, err, [this, hwnd, limit](QString *e) {
-        if (!isOnThisDesk(hwnd)) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return QList<uia::UiElement>();
-        }
+    return onOwnWindow<QList<uia::UiElement>>(nullptr, hwnd, {}, err, [=](QString *e) {
         return uia::listClickableElements(hwnd, limit, e);
     });
 }
 
 bool HiddenDesktopService::invokeElementSync(const QString &id, QString *method, QString *err)
 {
-    if (running) {
-        if (const QString refusal = lockRefusal(QStringLiteral("background_click")); !refusal.isEmpty()) {
-            if (err)
-                *err = refusal;
-            return false;
-        }
-    }
     struct Invoked {
         bool ok = false;
         QString method;
     };
-    const Invoked result = runSync<Invoked>({}, err, [this, id](QString *e) {
-        // The worker's ids all come from its own listings, of windows checked then;
-        // the window may have changed hands since.
-        if (!isOnThisDesk(uia::cachedRootWindow())) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return Invoked{};
-        }
+    const Invoked result = onOwnWindow<Invoked>("background_click", std::nullopt, {}, err, [id](QString *e) {
         Invoked out;
         bool timedOut = false;
         out.ok = uia::invokeElementById(id, &out.method, e, &timedOut);
@@ -424,18 +378,7 @@ bool HiddenDesktopService::invokeElementSync(const QString &id, QString *method,
 
 bool HiddenDesktopService::setElementValueSync(const QString &id, const QString &value, QString *err)
 {
-    if (running) {
-        if (const QString refusal = lockRefusal(QStringLiteral("background_type")); !refusal.isEmpty()) {
-            if (err)
-                *err = refusal;
-            return false;
-        }
-    }
-    return runSync<bool>(false, err, [this, id, value](QString *e) {
-        if (!isOnThisDesk(uia::cachedRootWindow())) {
-            *e = QString::fromUtf8(kNotOnDesk);
-            return false;
-        }
+    return onOwnWindow<bool>("background_type", std::nullopt, false, err, [=](QString *e) {
         bool timedOut = false;
         return uia::setElementValueById(id, value, e, &timedOut);
     });

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace vorpix {
@@ -100,6 +101,12 @@ private:
 
     template <class R>
     R runSync(R failure, QString *err, std::function<R(QString *)> job, bool listing = false);
+    // A job on a window of a program started here (the window of the worker's last
+    // element listing when none is given); `tool` names input for the locked-session
+    // policy, null for reading.
+    template <class R>
+    R onOwnWindow(const char *tool, std::optional<quint64> hwnd, R failure, QString *err,
+                  std::function<R(QString *)> act);
 
     DesktopWorkerThread *worker = nullptr;
     QObject *context = nullptr;
