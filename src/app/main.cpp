@@ -23,6 +23,7 @@
 #include "capture/input/hotkeyservice.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
+#include "desktop/hiddendesktopservice.h"
 #include "desktop/uia.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
@@ -224,6 +225,10 @@ int qMain(int argc, char **argv)
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
                                          ConfigManager::instance(), &app);
     wiring->connectTray();
+    // The hidden desktop: the tray shows while it runs and stops it on request.
+    wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
+    QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
+                     &TrayService::setBackgroundMode);
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
     // The hub: built on the first request, its pages reaching the flows through these.

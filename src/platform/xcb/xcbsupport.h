@@ -20,6 +20,9 @@ class Connection {
 public:
     // Null when no X server can be reached.
     static std::unique_ptr<Connection> open();
+    // The same for a named display (":N"), authenticating with an MIT-MAGIC-COOKIE-1
+    // when one is given. An empty display means the process's DISPLAY.
+    static std::unique_ptr<Connection> open(const QByteArray &display, const QByteArray &cookie);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
