@@ -3,6 +3,7 @@
 #include "app/logger.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/shell.h"
+#include "platform/wheelinjection.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -67,6 +68,11 @@ MouseHookBackend &mouseHook()
 ShellBackend &shell()
 {
     return choose<ShellBackend, fake::FakeShell>(&fake::shell, &linuxshell::createShell);
+}
+
+WheelPostBackend &wheelPoster()
+{
+    return choose<WheelPostBackend, fake::FakeWheelPoster>(&fake::wheelPoster, &xcb::createWheelPoster);
 }
 
 } // namespace vorpix::platform

@@ -9,6 +9,7 @@ class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
 class ShellBackend;
+class WheelPostBackend;
 
 // The one place that chooses how the program reaches the desktop, decided on first
 // use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
@@ -21,5 +22,6 @@ InputBackend &input();
 HotkeyBackend &hotkeys();
 MouseHookBackend &mouseHook();
 ShellBackend &shell();
+WheelPostBackend &wheelPoster();
 
 } // namespace vorpix::platform

@@ -11,6 +11,7 @@ class WindowBackend;
 class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
+class WheelPostBackend;
 } // namespace vorpix::platform
 
 namespace vorpix::platform::xcb {
@@ -21,5 +22,6 @@ std::unique_ptr<WindowBackend> createWindows();
 std::unique_ptr<InputBackend> createInput();
 std::unique_ptr<HotkeyBackend> createHotkeys();
 std::unique_ptr<MouseHookBackend> createMouseHook();
+std::unique_ptr<WheelPostBackend> createWheelPoster();
 
 } // namespace vorpix::platform::xcb

@@ -1,0 +1,157 @@
+// Scrolling capture: the overlap search for one 1920-pixel-wide frame, stitching 100
+// frames, and the whole auto-scroll capture of a 20,000-pixel page (time and peak
+// memory). The first two run on synthetic frames anywhere; the last scrolls the test
+// suite's `scrollpage` program for real and needs a desktop:
+//   scripts/x11-session.sh -- _build/bench/capture/bench_scrollcapture
+// (without one, or without the test programs built, it is left out).
+#include "capture/scroll/scrollcaptureservice.h"
+
+#include "../../tests/capture/scroll/scrolldoc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+using namespace vorpix;
+
+namespace {
+
+// Peak resident memory of this process so far, in MiB (VmHWM).
+double peakResidentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void BM_OverlapSearchPerFrame(benchmark::State &state)
+{
+    const int scroll = int(state.range(0));
+    test::ScrollWindow win{test::makeDocument(1920, 6000, 42), 1080, 0, 0};
+    const QImage accumulated = win.frameAt(1000);
+    const QImage next = win.frameAt(1000 + scroll);
+    for (auto _ : state) {
+        const ScrollCaptureService::FrameAnalysis a = ScrollCaptureService::analyzeFrame(accumulated, accumulated, next, false);
+        if (a.result != ScrollCaptureService::Stitched) {
+            state.SkipWithError("not stitched");
+            return;
+        }
+        benchmark::DoNotOptimize(a.offset);
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OverlapSearchPerFrame)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// One session of 100 frames of a 1920 x 1080 window with header, footer and sidebar,
+// each scrolled by 400 rows: normalisation, footer and pane analysis, overlap search,
+// seam, copy and the preview of every frame.
+void BM_Stitch100Frames(benchmark::State &state)
+{
+    test::ScrollWindow win{test::makeDocument(1920, 100 * 400 + 1200, 43), 1080, 60, 40, 240};
+    ScrollCaptureService &service = ScrollCaptureService::instance();
+    int offset = 0;
+    service.setFrameGrabber([&](const QRect &) { return win.frameAt(offset); });
+    QSize size;
+    for (auto _ : state) {
+        state.PauseTiming();
+        offset = 0;
+        QList<QImage> frames;
+        for (int i = 1; i <= 100; ++i)
+            frames.append(win.frameAt(i * 400));
+        int next = 0;
+        service.setFrameGrabber([&](const QRect &) { return next == 0 ? win.frameAt(0) : frames.at(next - 1); });
+        state.ResumeTiming();
+        service.start(QRect(0, 0, 1920, 1080));
+        for (next = 1; next <= 100; ++next) {
+            if (service.captureNow() != ScrollCaptureService::Stitched) {
+                state.SkipWithError("frame not stitched");
+                service.cancel();
+                return;
+            }
+        }
+        QSignalSpy done(&service, &ScrollCaptureService::finishedWithImage);
+        next = 100;
+        service.finish();
+        size = done.first().first().value<QPixmap>().size();
+    }
+    service.setFrameGrabber({});
+    state.counters["height"] = size.height();
+    state.counters["width"] = size.width();
+    state.counters["ms/frame"] =
+        benchmark::Counter(100.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["peak MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_Stitch100Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The real thing: scrollpage with a 20,000-row page under the capture rectangle, auto
+// scroll to its end, finish. Wall time includes the 350 ms settle wait of every step.
+void BM_AutoScrollPage20000(benchmark::State &state)
+{
+    const QString program = QStringLiteral(VORPIX_SCROLLPAGE_PATH);
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QFile::exists(program)) {
+        state.SkipWithError("needs an X desktop and the built scrollpage program");
+        return;
+    }
+    QProcess page;
+    page.start(program, {QStringLiteral("--rect"), QStringLiteral("100,100,1000,800"), QStringLiteral("--content"),
+                         QStringLiteral("20000")});
+    QByteArray out;
+    if (!QTest::qWaitFor([&] { return (out += page.readAllStandardOutput()).contains("ready "); }, 10000)) {
+        state.SkipWithError("scrollpage did not come up");
+        return;
+    }
+    QTest::qWait(200);
+    ScrollCaptureService &service = ScrollCaptureService::instance();
+    const double before = peakResidentMiB();
+    QSize size;
+    int steps = 0;
+    for (auto _ : state) {
+        if (!service.start(QRect(100, 100, 1000, 800))) {
+            state.SkipWithError("session did not start");
+            break;
+        }
+        QSignalSpy stopped(&service, &ScrollCaptureService::autoScrollStopped);
+        QSignalSpy stitched(&service, &ScrollCaptureService::frameStitched);
+        service.startAutoScroll();
+        if (!QTest::qWaitFor([&] { return !service.isAutoRunning(); }, 600000))
+            state.SkipWithError("auto scroll did not end");
+        steps = int(stitched.size());
+        QSignalSpy done(&service, &ScrollCaptureService::finishedWithImage);
+        service.finish();
+        size = done.first().first().value<QPixmap>().size();
+        if (stopped.isEmpty() || stopped.first().first().toInt() != ScrollCaptureService::ReachedEnd)
+            state.SkipWithError("auto scroll did not reach the end");
+    }
+    page.write("quit\n");
+    page.waitForFinished(3000);
+    state.counters["height"] = size.height();
+    state.counters["stitched"] = steps;
+    state.counters["peak MiB"] = peakResidentMiB();
+    state.counters["peak MiB added"] = peakResidentMiB() - before;
+}
+BENCHMARK(BM_AutoScrollPage20000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,172 @@
+// A scrolling capture on the real program, driven from outside: the scrolling-capture
+// hotkey opens the region pick, a drag over the test page and Return start the
+// session, the control bar's auto-scroll button scrolls the page to its end, and
+// Ctrl+Return finishes. The long image is on the clipboard (as another program reads
+// it), in the screenshot folder and in the history, and matches the page's own full
+// render pixel for pixel (the scroll bar's thumb left out).
+#include "desktopsupport.h"
+#include "e2eprogram.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace vorpix;
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+// The scrollable peer program (tests/capture/scroll/scrollpage).
+class ScrollPage {
+public:
+    explicit ScrollPage(const QStringList &args)
+    {
+        m_process.setProgram(test::builtProgram(QStringLiteral("tests/capture/scrollpage")));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~ScrollPage()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(2000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    bool waitReady()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                return m_out.contains("ready ");
+            },
+            10000);
+    }
+    QByteArray output()
+    {
+        m_out += m_process.readAllStandardOutput();
+        return m_out;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+QImage renderPage(const QStringList &args, const QString &file)
+{
+    QProcess p;
+    p.start(test::builtProgram(QStringLiteral("tests/capture/scrollpage")), args + QStringList{QStringLiteral("--render"), file});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    return QImage(file);
+}
+
+// Rows and pixels in which two images differ, in columns [0, width - ignoreRight).
+struct Difference {
+    int rows = 0;
+    qint64 pixels = 0;
+};
+Difference compare(const QImage &a, const QImage &b, int ignoreRight)
+{
+    Difference d;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    const int h = std::min(x.height(), y.height()), w = std::min(x.width(), y.width()) - ignoreRight;
+    for (int r = 0; r < h; ++r) {
+        const auto *p = reinterpret_cast<const quint32 *>(x.constScanLine(r));
+        const auto *q = reinterpret_cast<const quint32 *>(y.constScanLine(r));
+        qint64 n = 0;
+        for (int c = 0; c < w; ++c)
+            n += (p[c] & 0xffffff) != (q[c] & 0xffffff);
+        d.pixels += n;
+        d.rows += n > 0;
+    }
+    return d;
+}
+
+} // namespace
+
+class TestScrollCaptureE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void autoScrollCapturesTheWholePage()
+    {
+        const QStringList pageArgs{QStringLiteral("--rect"), QStringLiteral("200,150,800,560"), QStringLiteral("--content"),
+                                   QStringLiteral("3000")};
+        ScrollPage page(pageArgs);
+        QVERIFY(page.waitReady());
+        // Another program, to read the clipboard as any other program would.
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("1700,900,100,100")});
+        QVERIFY(probe.waitReady());
+
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[hotkey]\nscrollCapture=Ctrl+Alt+S\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
+        // The page's whole window: header, sidebar, page and status bar.
+        QVERIFY(test::dragWithXdotool(QPoint(200, 150), QPoint(999, 709)));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("ScrollCapture started", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("auto scroll button at", 5000), vorpix.out.constData());
+
+        // The control bar's auto-scroll button, where the program placed it.
+        const QRegularExpression at(QStringLiteral("auto scroll button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"));
+        const QRegularExpressionMatch m = at.match(QString::fromUtf8(vorpix.out));
+        QVERIFY2(m.hasMatch(), vorpix.out.constData());
+        const QPoint button(m.captured(1).toInt() + m.captured(3).toInt() / 2,
+                            m.captured(2).toInt() + m.captured(4).toInt() / 2);
+        QVERIFY(!QRect(200, 150, 800, 560).contains(button));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("auto scroll stopped · reason = 1", 90000), vorpix.out.constData());
+        QVERIFY(page.output().contains("offset 2528")); // 3000 - 472 rows of page: the end
+
+        // Ctrl+Return is the session's finish, whichever window has the focus.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
+        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+
+        QStringList files;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
+                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
+            },
+            10000));
+        const QImage saved(vorpix.screenshots() + u'/' + files.first());
+
+        QTemporaryDir tmp;
+        const QImage truth = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
+        QVERIFY(!truth.isNull());
+        QCOMPARE(truth.size(), QSize(640, 48 + 3000 + 40));
+        const Difference d = compare(saved, truth, 12);
+        qInfo().noquote() << QStringLiteral("stitched %1x%2 · page %3x%4 · rows differing %5 · pixels differing %6")
+                                 .arg(saved.width())
+                                 .arg(saved.height())
+                                 .arg(truth.width())
+                                 .arg(truth.height())
+                                 .arg(d.rows)
+                                 .arg(d.pixels);
+        QCOMPARE(saved.width(), truth.width());
+        QVERIFY(std::abs(saved.height() - truth.height()) <= 4);
+        QCOMPARE(d.pixels, 0);
+
+        // The same image on the clipboard, and one history record.
+        const QString expected = QStringLiteral("clipboard image %1x%2").arg(saved.width()).arg(saved.height());
+        QCOMPARE(test::probeClipboardImage(probe, expected), expected);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScrollCaptureE2E)
+#include "tst_scrollcapture_e2e.moc"
