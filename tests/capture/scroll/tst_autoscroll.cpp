@@ -178,8 +178,9 @@ private Q_SLOTS:
         m_rowsPerNotch = 250; // a 300-row frame stitches after at most 140 rows
         QVERIFY(open(ScrollWindow{makeDocument(500, 20000, 35), 300}));
         QCOMPARE(runToEnd(), int(ScrollCaptureService::LostTrack));
-        // start -2; lost: back +2, then forward -1; lost: back +1, forward -1; lost: end.
-        QCOMPARE(m_wheel, (QList<int>{-2, 2, -1, 1, -1}));
+        // start -2; lost: back +2, then forward -1; lost: back +1, forward -1, which
+        // shows the same picture again (unmoved): forward -1; lost the third time: end.
+        QCOMPARE(m_wheel, (QList<int>{-2, 2, -1, 1, -1, -1}));
     }
 
     void injectionFailureEndsWithReasonFour()

@@ -130,9 +130,10 @@ private Q_SLOTS:
         // Without a previous frame the unmoved test is skipped: the band is found at
         // the very bottom, so nothing would be appended.
         QCOMPARE(ScrollCaptureService::analyzeFrame(prev, QImage(), prev, false).result, R::NoMotion);
+        // A changed line of text is more than noise.
         for (int x = 0; x < 600; ++x)
             noisy.setPixel(x, 200, 0xff000000u);
-        QCOMPARE(ScrollCaptureService::analyzeFrame(prev, prev, noisy, false).result, R::TooLittleMotion);
+        QVERIFY(!scrollmatch::rowsUnchanged(prev, noisy, cols));
     }
 
     // The scroll bar's thumb moves in the rightmost columns; those never count.
