@@ -89,22 +89,53 @@ Difference compare(const QImage &a, const QImage &b, int ignoreRight)
     return d;
 }
 
+// Whether a window of the process of this size shows on the screen.
+bool windowShows(qint64 pid, QSize size)
+{
+    QByteArray ids;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+                 &ids))
+        return false;
+    for (const QByteArray &id : ids.split('\n')) {
+        if (!id.trimmed().isEmpty() && test::windowGeometry(QString::fromLatin1(id.trimmed())).size() == size)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestScrollCaptureE2E : public QObject {
     Q_OBJECT
+    std::unique_ptr<ScrollPage> m_page;
+    std::unique_ptr<Program> m_vorpix;
+
 private Q_SLOTS:
+    // A failed step shows both programs' whole account, which a message would cut short.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_vorpix && m_page) {
+            m_vorpix->waitFor("\x01", 0);
+            std::fprintf(stderr, "--- vorpix:\n%s\n--- scrollpage:\n%s\n", m_vorpix->out.constData(),
+                         m_page->output().constData());
+        }
+        m_vorpix.reset();
+        m_page.reset();
+    }
+
     void autoScrollCapturesTheWholePage()
     {
         const QStringList pageArgs{QStringLiteral("--rect"), QStringLiteral("200,150,800,560"), QStringLiteral("--content"),
                                    QStringLiteral("3000")};
-        ScrollPage page(pageArgs);
+        m_page = std::make_unique<ScrollPage>(pageArgs);
+        ScrollPage &page = *m_page;
         QVERIFY(page.waitReady());
         // Another program, to read the clipboard as any other program would.
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("1700,900,100,100")});
         QVERIFY(probe.waitReady());
 
-        Program vorpix;
+        m_vorpix = std::make_unique<Program>();
+        Program &vorpix = *m_vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
                                 "[hotkey]\nscrollCapture=Ctrl+Alt+S\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
@@ -115,20 +146,33 @@ private Q_SLOTS:
         QVERIFY(test::dragWithXdotool(QPoint(200, 150), QPoint(999, 709)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY2(vorpix.waitFor("ScrollCapture started", 10000), vorpix.out.constData());
+        // The rectangle the overlay settled on (it may snap to the window's edges).
+        const QRegularExpressionMatch started =
+            QRegularExpression(QStringLiteral("ScrollCapture started · region = (\\d+),(\\d+) (\\d+)x(\\d+)"))
+                .match(QString::fromUtf8(vorpix.out));
+        QVERIFY(started.hasMatch());
+        const QRect region(started.captured(1).toInt(), started.captured(2).toInt(), started.captured(3).toInt(),
+                           started.captured(4).toInt());
+        const QRect window(200, 150, 800, 560);
+        QVERIFY2(window.contains(region) && region.width() > 700 && region.height() > 500, vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("auto scroll button at", 5000), vorpix.out.constData());
 
         // The control bar's auto-scroll button, where the program placed it.
-        const QRegularExpression at(QStringLiteral("auto scroll button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"));
-        const QRegularExpressionMatch m = at.match(QString::fromUtf8(vorpix.out));
-        QVERIFY2(m.hasMatch(), vorpix.out.constData());
-        const QPoint button(m.captured(1).toInt() + m.captured(3).toInt() / 2,
-                            m.captured(2).toInt() + m.captured(4).toInt() / 2);
+        const QRegularExpression at(QStringLiteral("control bar at QRect\\(-?\\d+,-?\\d+ (\\d+)x(\\d+)\\) · "
+                                                   "auto scroll button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"));
+        const QRegularExpressionMatch bar = at.match(QString::fromUtf8(vorpix.out));
+        QVERIFY2(bar.hasMatch(), vorpix.out.constData());
+        const QSize barSize(bar.captured(1).toInt(), bar.captured(2).toInt());
+        QVERIFY(QTest::qWaitFor([&] { return windowShows(vorpix.process.processId(), barSize); }, 10000));
+        const QStringList m = bar.capturedTexts().mid(2);
+        const QPoint button(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
         QVERIFY(!QRect(200, 150, 800, 560).contains(button));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("auto scroll stopped · reason = 1", 90000), vorpix.out.constData());
-        QVERIFY(page.output().contains("offset 2528")); // 3000 - 472 rows of page: the end
+        QVERIFY(vorpix.waitFor("auto scroll stopped · reason = 1", 90000));
+        // 3000 - 472 rows of page: the end.
+        QVERIFY(QTest::qWaitFor([&] { return page.output().contains("offset 2528"); }, 5000));
 
         // Ctrl+Return is the session's finish, whichever window has the focus.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
@@ -145,9 +189,23 @@ private Q_SLOTS:
         const QImage saved(vorpix.screenshots() + u'/' + files.first());
 
         QTemporaryDir tmp;
-        const QImage truth = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
-        QVERIFY(!truth.isNull());
-        QCOMPARE(truth.size(), QSize(640, 48 + 3000 + 40));
+        const QImage full = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
+        QVERIFY(!full.isNull());
+        QCOMPARE(full.size(), QSize(640, 48 + 3000 + 40));
+        // The scrolling pane the capture found: the sidebar (160 columns) and the static
+        // columns beside it are cut off.
+        const QRegularExpressionMatch pane =
+            QRegularExpression(QStringLiteral("scrolling pane x = (\\d+) \\.\\. (\\d+) of (\\d+)"))
+                .match(QString::fromUtf8(vorpix.out));
+        QVERIFY2(pane.hasMatch(), vorpix.out.constData());
+        const int paneLeft = region.x() + pane.captured(1).toInt() - (window.x() + 160); // in page columns
+        const int paneRight = region.x() + pane.captured(2).toInt() - (window.x() + 160);
+        QVERIFY2(paneLeft >= 0 && paneLeft < 16, qPrintable(pane.captured(0))); // none of the sidebar kept
+        // The page's rows from the rectangle's top row in the header to its bottom row in
+        // the footer.
+        const int top = region.y() - window.y();
+        const int bottomCut = window.bottom() - region.bottom();
+        const QImage truth = full.copy(paneLeft, top, paneRight - paneLeft, full.height() - top - bottomCut);
         const Difference d = compare(saved, truth, 12);
         qInfo().noquote() << QStringLiteral("stitched %1x%2 · page %3x%4 · rows differing %5 · pixels differing %6")
                                  .arg(saved.width())
