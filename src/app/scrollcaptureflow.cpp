@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace vorpix {
@@ -27,7 +28,7 @@ ScrollCaptureFlow::ScrollCaptureFlow(CaptureManager *capture, QObject *parent)
 
 void ScrollCaptureFlow::install(InteractiveWiring &wiring)
 {
-    wiring.later.scrollCaptureRunning = [] { return ScrollCaptureService::instance().isActive(); };
+    wiring.later.scrollCaptureRunning = [this] { return isRunning(); };
     wiring.later.runScrollCapture = [this](const QRect &rect) { startSession(rect); };
 }
 
@@ -57,13 +58,30 @@ void ScrollCaptureFlow::dropMasks()
     scrollMasks.clear();
 }
 
+bool ScrollCaptureFlow::isRunning() const
+{
+    return m_startPending || ScrollCaptureService::instance().isActive();
+}
+
 void ScrollCaptureFlow::startSession(const QRect &rect)
 {
-    ScrollCaptureService &service = ScrollCaptureService::instance();
-    if (service.isActive()) {
+    if (isRunning()) {
         ToastNotification::notify(QStringLiteral("Vorpix"), tr("已在滚动截图中"), 3500);
         return;
     }
+    // The region overlay has only just been asked to go: on X11 its windows leave the
+    // screen, and the windows below repaint, a moment later. Grabbing the first frame
+    // at once can catch the overlay's picture (its hint text, its selection frame).
+    m_startPending = true;
+    QTimer::singleShot(kScreenSettleMs, this, [this, rect] {
+        m_startPending = false;
+        openSession(rect);
+    });
+}
+
+void ScrollCaptureFlow::openSession(const QRect &rect)
+{
+    ScrollCaptureService &service = ScrollCaptureService::instance();
     if (!service.start(rect)) {
         ToastNotification::notify(tr("Vorpix · 滚动截图"), tr("无法开始 · 区域太小或抓帧失败"), 3500);
         return;

@@ -34,14 +34,20 @@ public:
     // session runs, the picked region starts one.
     void install(InteractiveWiring &wiring);
 
-    // The session start handler for a logical rectangle.
+    // The session start handler for a logical rectangle: the session opens once the
+    // screen has settled (kScreenSettleMs later).
     void startSession(const QRect &rect);
+    // A session runs or is about to open.
+    bool isRunning() const;
+
+    static constexpr int kScreenSettleMs = 200;
 
     ScrollCaptureHud *hud() const { return scrollHud; }
     ScrollCapturePreview *preview() const { return scrollPreview; }
     int maskCount() const;
 
 private:
+    void openSession(const QRect &rect);
     void endSession(bool finished, const QPixmap &image);
     void releaseHotkeys();
     void dropMasks();
@@ -50,6 +56,7 @@ private:
     QList<QPointer<ScrollCaptureMaskOverlay>> scrollMasks;
     QPointer<ScrollCapturePreview> scrollPreview;
     QPointer<ScrollCaptureHud> scrollHud;
+    bool m_startPending = false;
 };
 
 } // namespace vorpix
