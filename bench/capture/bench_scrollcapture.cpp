@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,11 +56,11 @@ void BM_OverlapSearchPerFrame(benchmark::State &state)
 BENCHMARK(BM_OverlapSearchPerFrame)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
 
 // One session of 100 frames of a 1920 x 1080 window with header, footer and sidebar,
-// each scrolled by 400 rows: normalisation, footer and pane analysis, overlap search,
+// each scrolled by 300 rows (30,000 rows in all, within the 256 MiB canvas): normalisation, footer and pane analysis, overlap search,
 // seam, copy and the preview of every frame.
 void BM_Stitch100Frames(benchmark::State &state)
 {
-    test::ScrollWindow win{test::makeDocument(1920, 100 * 400 + 1200, 43), 1080, 60, 40, 240};
+    test::ScrollWindow win{test::makeDocument(1920, 100 * 300 + 1200, 43), 1080, 60, 40, 240};
     ScrollCaptureService &service = ScrollCaptureService::instance();
     int offset = 0;
     service.setFrameGrabber([&](const QRect &) { return win.frameAt(offset); });
@@ -69,7 +70,7 @@ void BM_Stitch100Frames(benchmark::State &state)
         offset = 0;
         QList<QImage> frames;
         for (int i = 1; i <= 100; ++i)
-            frames.append(win.frameAt(i * 400));
+            frames.append(win.frameAt(i * 300));
         int next = 0;
         service.setFrameGrabber([&](const QRect &) { return next == 0 ? win.frameAt(0) : frames.at(next - 1); });
         state.ResumeTiming();
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("vorpix.*.info=false\nvorpix.*.debug=false"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vorpix {
 
 namespace scrollmatch {
@@ -31,10 +35,22 @@ quint64 rowRgbSad(const QImage &a, int rowA, const QImage &b, int rowB, int cols
     const int n = cols < 0 ? a.width() : std::min(a.width(), cols);
     const auto *pa = reinterpret_cast<const quint32 *>(a.constScanLine(rowA));
     const auto *pb = reinterpret_cast<const quint32 *>(b.constScanLine(rowB));
-    // 32-bit partial sums: a row of at most 2^22 pixels cannot overflow them.
-    quint32 sum = 0;
-    for (int x = 0; x < n; ++x)
-        sum += quint32(pixelSad(pa[x], pb[x]));
+    quint64 sum = 0;
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: the fourth byte of each is masked off in both rows, then
+    // the sum of absolute byte differences does the rest.
+    const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+    __m128i acc = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i va = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pa + x)), rgb);
+        const __m128i vb = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + x)), rgb);
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(va, vb));
+    }
+    sum = quint64(_mm_cvtsi128_si64(acc)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#endif
+    for (; x < n; ++x)
+        sum += pixelSad(pa[x], pb[x]);
     return sum;
 }
 
