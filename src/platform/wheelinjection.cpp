@@ -50,6 +50,11 @@ bool postWheelAt(const QPoint &physicalPoint, int notches)
 {
     if (notches == 0)
         return false;
+    // A locked session takes no wheel from the program, posted or real.
+    if (isSessionLocked()) {
+        qCWarning(vpCore) << "WheelInject · refused: session is locked";
+        return false;
+    }
     const int n = std::clamp(notches, -kMaxNotches, kMaxNotches);
     const quint64 target = topLevelAt(physicalPoint);
     if (!target) {

@@ -18,7 +18,8 @@ bool wheelInjectionSupported();
 // above the point are skipped. False when no window of another program lies under
 // the point or the events cannot be sent. Sending succeeds also when the window
 // ignores such events (many toolkits listen only to the input devices): the caller
-// then sees that nothing moved and turns to sendWheelAt.
+// then sees that nothing moved and turns to sendWheelAt. Refused (false, with a
+// warning) while the session is locked.
 bool postWheelAt(const QPoint &physicalPoint, int notches);
 
 // Real input: the cursor moves to the point, the wheel turns and the cursor moves

@@ -330,12 +330,7 @@ void ScrollCaptureService::finish()
 {
     if (!active)
         return;
-    debounceTimer->stop();
-    if (autoRunning) {
-        settleTimer->stop();
-        autoRunning = false;
-        emit autoScrollRunningChanged(false);
-    }
+    stopTimers();
     captureFrame(true);
     QImage final = composeFinalImage();
     const QPixmap pm = final.isNull() ? QPixmap() : QPixmap::fromImage(std::move(final));
@@ -348,15 +343,21 @@ void ScrollCaptureService::cancel()
 {
     if (!active)
         return;
+    stopTimers();
+    resetSession();
+    qCInfo(vpService) << "ScrollCapture cancelled";
+    emit cancelled();
+}
+
+void ScrollCaptureService::stopTimers()
+{
+    // The end of a session ends an auto-scroll run without a stop reason.
     debounceTimer->stop();
     if (autoRunning) {
         settleTimer->stop();
         autoRunning = false;
         emit autoScrollRunningChanged(false);
     }
-    resetSession();
-    qCInfo(vpService) << "ScrollCapture cancelled";
-    emit cancelled();
 }
 
 void ScrollCaptureService::resetSession()

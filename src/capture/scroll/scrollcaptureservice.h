@@ -139,6 +139,7 @@ private:
     QImage grabRegion(const QRect &r) const;
     bool beginWithFrame(const QRect &r, QImage frame);
     void resetSession();
+    void stopTimers();
     void emitProgress();
 
     void learnFooter(const QImage &frame);

@@ -232,7 +232,10 @@ private Q_SLOTS:
         QVERIFY(platform::sendWheelAt(QPoint(100, 100), -25));
         QCOMPARE(platform::fake::input().callSizes.last(), 22);
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
+        const qsizetype posts = platform::fake::wheelPoster().posts.size();
+        QVERIFY(!platform::postWheelAt(QPoint(100, 100), -1));
         QVERIFY(!platform::sendWheelAt(QPoint(100, 100), -1));
+        QCOMPARE(platform::fake::wheelPoster().posts.size(), posts);
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
     }
 };

@@ -7,6 +7,8 @@
 // With --render it writes the image (the page's columns: header, every row, footer)
 // and exits. Otherwise it says "ready <window id>" once the window shows and
 // "offset <n>" after every scroll; "quit" on standard input ends it.
+#include "../scrolldoc.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -37,12 +39,7 @@ void emitLine(const QString &line)
 
 quint32 mix(quint32 x)
 {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
+    return vorpix::test::scrollMix(x);
 }
 
 QColor shade(quint32 seed, int lo, int hi)
