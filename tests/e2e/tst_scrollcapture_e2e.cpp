@@ -6,12 +6,15 @@
 // render pixel for pixel (the scroll bar's thumb left out).
 #include "desktopsupport.h"
 #include "e2eprogram.h"
+#include "platform/xcb/xcbsupport.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <xcb/xcb_keysyms.h>
 
 using namespace vorpix;
 using test::Program;
@@ -103,10 +106,34 @@ bool windowShows(qint64 pid, QSize size)
     return false;
 }
 
+// Whether another client could take Esc as a global key now (the grab is let go at once).
+bool escapeIsFree()
+{
+    const std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 0xff1b); // XK_Escape
+    bool free = false;
+    if (codes && codes[0]) {
+        xcb_generic_error_t *err = xcb_request_check(
+            c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), 0, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        free = !err;
+        std::free(err);
+        if (free)
+            xcb_ungrab_key(c->get(), codes[0], c->root(), 0);
+        c->sync();
+    }
+    std::free(codes);
+    xcb_key_symbols_free(syms);
+    return free;
+}
+
 } // namespace
 
 class TestScrollCaptureE2E : public QObject {
     Q_OBJECT
+    static constexpr QRect kWindow{200, 150, 800, 560}; // the page's window
     std::unique_ptr<ScrollPage> m_page;
     std::unique_ptr<Program> m_vorpix;
 
@@ -123,17 +150,14 @@ private Q_SLOTS:
         m_page.reset();
     }
 
-    void autoScrollCapturesTheWholePage()
+    // The page's window, the program with a scrolling-capture hotkey, the hotkey, a drag
+    // over the whole window and Return: a session runs and its control bar shows.
+    // Fills the rectangle the session captures and the centre of the bar's auto-scroll
+    // button.
+    void openSession(const QStringList &pageArgs, QRect *region, QPoint *autoButton)
     {
-        const QStringList pageArgs{QStringLiteral("--rect"), QStringLiteral("200,150,800,560"), QStringLiteral("--content"),
-                                   QStringLiteral("3000")};
         m_page = std::make_unique<ScrollPage>(pageArgs);
-        ScrollPage &page = *m_page;
-        QVERIFY(page.waitReady());
-        // Another program, to read the clipboard as any other program would.
-        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("1700,900,100,100")});
-        QVERIFY(probe.waitReady());
-
+        QVERIFY(m_page->waitReady());
         m_vorpix = std::make_unique<Program>();
         Program &vorpix = *m_vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
@@ -145,28 +169,46 @@ private Q_SLOTS:
         // The page's whole window: header, sidebar, page and status bar.
         QVERIFY(test::dragWithXdotool(QPoint(200, 150), QPoint(999, 709)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("ScrollCapture started", 10000), vorpix.out.constData());
+        QVERIFY(vorpix.waitFor("ScrollCapture started", 10000));
         // The rectangle the overlay settled on (it may snap to the window's edges).
         const QRegularExpressionMatch started =
             QRegularExpression(QStringLiteral("ScrollCapture started · region = (\\d+),(\\d+) (\\d+)x(\\d+)"))
                 .match(QString::fromUtf8(vorpix.out));
         QVERIFY(started.hasMatch());
-        const QRect region(started.captured(1).toInt(), started.captured(2).toInt(), started.captured(3).toInt(),
-                           started.captured(4).toInt());
-        const QRect window(200, 150, 800, 560);
-        QVERIFY2(window.contains(region) && region.width() > 700 && region.height() > 500, vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("auto scroll button at", 5000), vorpix.out.constData());
+        *region = QRect(started.captured(1).toInt(), started.captured(2).toInt(), started.captured(3).toInt(),
+                        started.captured(4).toInt());
+        QVERIFY(kWindow.contains(*region) && region->width() > 700 && region->height() > 500);
+        QVERIFY(vorpix.waitFor("auto scroll button at", 5000));
 
-        // The control bar's auto-scroll button, where the program placed it.
+        // The control bar, where the program placed it, once it shows.
         const QRegularExpression at(QStringLiteral("control bar at QRect\\(-?\\d+,-?\\d+ (\\d+)x(\\d+)\\) · "
                                                    "auto scroll button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"));
         const QRegularExpressionMatch bar = at.match(QString::fromUtf8(vorpix.out));
-        QVERIFY2(bar.hasMatch(), vorpix.out.constData());
+        QVERIFY(bar.hasMatch());
         const QSize barSize(bar.captured(1).toInt(), bar.captured(2).toInt());
         QVERIFY(QTest::qWaitFor([&] { return windowShows(vorpix.process.processId(), barSize); }, 10000));
         const QStringList m = bar.capturedTexts().mid(2);
-        const QPoint button(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
-        QVERIFY(!QRect(200, 150, 800, 560).contains(button));
+        *autoButton = QPoint(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
+        QVERIFY(!kWindow.contains(*autoButton));
+    }
+
+    void autoScrollCapturesTheWholePage()
+    {
+        const QStringList pageArgs{QStringLiteral("--rect"), QStringLiteral("200,150,800,560"), QStringLiteral("--content"),
+                                   QStringLiteral("3000")};
+        // Another program, to read the clipboard as any other program would.
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("1700,900,100,100")});
+        QVERIFY(probe.waitReady());
+        QRect region;
+        QPoint button;
+        openSession(pageArgs, &region, &button);
+        if (QTest::currentTestFailed())
+            return;
+        Program &vorpix = *m_vorpix;
+        ScrollPage &page = *m_page;
+        const QRect window = kWindow;
+
+        // Auto scroll from the bar's button.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
@@ -223,6 +265,37 @@ private Q_SLOTS:
         QCOMPARE(test::probeClipboardImage(probe, expected), expected);
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    }
+
+    // The user's own wheel over the page: each pause of the wheel stitches a frame.
+    // Esc (the session hotkey, whichever window has the focus) then asks once more
+    // before it drops the frames; the second Esc cancels: no file, no history row.
+    void manualScrollingThenEscCancels()
+    {
+        QRect region;
+        QPoint button;
+        openSession({QStringLiteral("--rect"), QStringLiteral("200,150,800,560")}, &region, &button);
+        if (QTest::currentTestFailed())
+            return;
+        Program &vorpix = *m_vorpix;
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("450")}));
+        for (const int frame : {2, 3}) {
+            QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
+                             QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("5")}));
+            QVERIFY(vorpix.waitFor("ScrollCapture stitched frame " + QByteArray::number(frame), 10000));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains("offset 360"); }, 5000));
+
+        QVERIFY(!escapeIsFree()); // the session holds it
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(vorpix.waitFor("cancel armed · frames = 3", 10000));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(vorpix.waitFor("main · cancelled handler", 10000));
+        QVERIFY(vorpix.waitFor("Toast · Vorpix · 滚动截图", 5000)); // "已取消"
+        QVERIFY(QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
+        QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
+        // The session's keys are let go: Esc belongs to the applications again.
+        QTRY_VERIFY(escapeIsFree());
     }
 };
 
