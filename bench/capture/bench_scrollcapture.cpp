@@ -18,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#ifdef VORPIX_WITH_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
 
 using namespace vorpix;
 
@@ -54,6 +56,43 @@ void BM_OverlapSearchPerFrame(benchmark::State &state)
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OverlapSearchPerFrame)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+
+#ifdef VORPIX_WITH_OPENCV
+// The same question put to OpenCV, the library a developer would reach for: where does
+// the previous frame's bottom band of 128 rows (the compared columns, without the
+// rightmost 24) lie in the next frame between the 32-row margins, by the sum of squared
+// differences over the three colour channels. The next frame's conversion from the
+// screen's four-byte pixels is part of each search, as ours reads those pixels directly.
+void BM_OpenCvMatchTemplatePerFrame(benchmark::State &state)
+{
+    const int scroll = int(state.range(0));
+    test::ScrollWindow win{test::makeDocument(1920, 6000, 42), 1080, 0, 0};
+    const QImage prevImage = win.frameAt(1000);
+    const QImage nextImage = win.frameAt(1000 + scroll);
+    const int cols = 1920 - 24, band = 128;
+    const cv::Mat prev4(prevImage.height(), prevImage.width(), CV_8UC4, const_cast<uchar *>(prevImage.constBits()),
+                        size_t(prevImage.bytesPerLine()));
+    cv::Mat templ;
+    cv::cvtColor(prev4(cv::Rect(0, 1080 - band, cols, band)), templ, cv::COLOR_BGRA2BGR);
+    const int expected = 1080 - band - scroll;
+    for (auto _ : state) {
+        const cv::Mat next4(nextImage.height(), nextImage.width(), CV_8UC4, const_cast<uchar *>(nextImage.constBits()),
+                            size_t(nextImage.bytesPerLine()));
+        cv::Mat area, result;
+        cv::cvtColor(next4(cv::Rect(0, 32, cols, 1080 - 64)), area, cv::COLOR_BGRA2BGR);
+        cv::matchTemplate(area, templ, result, cv::TM_SQDIFF);
+        cv::Point best;
+        cv::minMaxLoc(result, nullptr, nullptr, &best, nullptr);
+        if (best.y + 32 != expected) {
+            state.SkipWithError("OpenCV found another row");
+            return;
+        }
+        benchmark::DoNotOptimize(best);
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OpenCvMatchTemplatePerFrame)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+#endif
 
 // One session of 100 frames of a 1920 x 1080 window with header, footer and sidebar,
 // each scrolled by 300 rows (30,000 rows in all, within the 256 MiB canvas): normalisation, footer and pane analysis, overlap search,
