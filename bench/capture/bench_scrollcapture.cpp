@@ -39,6 +39,14 @@ double peakResidentMiB()
     return 0;
 }
 
+// Starts the peak over from the memory in use now (Linux resets VmHWM on "5").
+void resetPeakResident()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 void BM_OverlapSearchPerFrame(benchmark::State &state)
 {
     const int scroll = int(state.range(0));
@@ -95,26 +103,28 @@ BENCHMARK(BM_OpenCvMatchTemplatePerFrame)->Arg(100)->Arg(400)->Arg(800)->Unit(be
 #endif
 
 // One session of 100 frames of a 1920 x 1080 window with header, footer and sidebar,
-// each scrolled by 300 rows (30,000 rows in all, within the 256 MiB canvas): normalisation, footer and pane analysis, overlap search,
-// seam, copy and the preview of every frame.
+// each scrolled by 300 rows (30,000 rows in all, within the 256 MiB canvas):
+// normalisation, footer and pane analysis, overlap search, seam, copy and the preview
+// of every frame. Drawing the frames is not timed.
 void BM_Stitch100Frames(benchmark::State &state)
 {
     test::ScrollWindow win{test::makeDocument(1920, 100 * 300 + 1200, 43), 1080, 60, 40, 240};
     ScrollCaptureService &service = ScrollCaptureService::instance();
     int offset = 0;
-    service.setFrameGrabber([&](const QRect &) { return win.frameAt(offset); });
+    service.setFrameGrabber([&](const QRect &) {
+        state.PauseTiming();
+        QImage frame = win.frameAt(offset);
+        state.ResumeTiming();
+        return frame;
+    });
+    resetPeakResident();
+    const double before = peakResidentMiB();
     QSize size;
     for (auto _ : state) {
-        state.PauseTiming();
         offset = 0;
-        QList<QImage> frames;
-        for (int i = 1; i <= 100; ++i)
-            frames.append(win.frameAt(i * 300));
-        int next = 0;
-        service.setFrameGrabber([&](const QRect &) { return next == 0 ? win.frameAt(0) : frames.at(next - 1); });
-        state.ResumeTiming();
         service.start(QRect(0, 0, 1920, 1080));
-        for (next = 1; next <= 100; ++next) {
+        for (int i = 1; i <= 100; ++i) {
+            offset = i * 300;
             if (service.captureNow() != ScrollCaptureService::Stitched) {
                 state.SkipWithError("frame not stitched");
                 service.cancel();
@@ -122,7 +132,6 @@ void BM_Stitch100Frames(benchmark::State &state)
             }
         }
         QSignalSpy done(&service, &ScrollCaptureService::finishedWithImage);
-        next = 100;
         service.finish();
         size = done.first().first().value<QPixmap>().size();
     }
@@ -131,9 +140,8 @@ void BM_Stitch100Frames(benchmark::State &state)
     state.counters["width"] = size.width();
     state.counters["ms/frame"] =
         benchmark::Counter(100.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["peak MiB"] = peakResidentMiB();
+    state.counters["peak MiB added"] = peakResidentMiB() - before;
 }
-BENCHMARK(BM_Stitch100Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The real thing: scrollpage with a 20,000-row page under the capture rectangle, auto
 // scroll to its end, finish. Wall time includes the 350 ms settle wait of every step.
@@ -154,6 +162,7 @@ void BM_AutoScrollPage20000(benchmark::State &state)
     }
     QTest::qWait(200);
     ScrollCaptureService &service = ScrollCaptureService::instance();
+    resetPeakResident();
     const double before = peakResidentMiB();
     QSize size;
     int steps = 0;
@@ -178,10 +187,10 @@ void BM_AutoScrollPage20000(benchmark::State &state)
     page.waitForFinished(3000);
     state.counters["height"] = size.height();
     state.counters["stitched"] = steps;
-    state.counters["peak MiB"] = peakResidentMiB();
     state.counters["peak MiB added"] = peakResidentMiB() - before;
 }
 BENCHMARK(BM_AutoScrollPage20000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Stitch100Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
