@@ -18,6 +18,8 @@ packages=(
   libxcb-keysyms1-dev libxcb-image0-dev libxcb-shape0-dev
   # PNG encoding (zlib); libpng only as the benchmarks' peer
   zlib1g-dev libpng-dev
+  # OpenCV's template matching, only as the peer of the scrolling capture's overlap search
+  libopencv-imgproc-dev
   # crash reports and secrets
   libunwind-dev libsodium-dev
   # fonts for Chinese UI text

@@ -17,6 +17,7 @@
 #include "app/startmodes.h"
 #include "app/startup.h"
 #include "app/usernotice.h"
+#include "app/scrollcaptureflow.h"
 #include "app/uploadflow.h"
 #include "capture/capturemanager.h"
 #include "capture/input/gesturemanager.h"
@@ -229,6 +230,8 @@ int qMain(int argc, char **argv)
     wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
                      &TrayService::setBackgroundMode);
+    // Scrolling capture: the picked region becomes a session with its bar and preview.
+    (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
     // The hub: built on the first request, its pages reaching the flows through these.

@@ -6,6 +6,7 @@
 #include "platform/fake/fakeplatform.h"
 #include "platform/linux/accessibility_atspi.h"
 #include "platform/shell.h"
+#include "platform/wheelinjection.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -75,6 +76,11 @@ ShellBackend &shell()
 AccessibilityBackend &accessibility()
 {
     return choose<AccessibilityBackend, fake::FakeAccessibility>(&fake::accessibility, &atspi::createBackend);
+}
+
+WheelPostBackend &wheelPoster()
+{
+    return choose<WheelPostBackend, fake::FakeWheelPoster>(&fake::wheelPoster, &xcb::createWheelPoster);
 }
 
 } // namespace vorpix::platform

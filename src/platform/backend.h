@@ -10,6 +10,7 @@ class HotkeyBackend;
 class MouseHookBackend;
 class ShellBackend;
 class AccessibilityBackend;
+class WheelPostBackend;
 
 // The one place that chooses how the program reaches the desktop, decided on first
 // use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
@@ -24,5 +25,6 @@ MouseHookBackend &mouseHook();
 ShellBackend &shell();
 // The controls inside windows (accessibility.h).
 AccessibilityBackend &accessibility();
+WheelPostBackend &wheelPoster();
 
 } // namespace vorpix::platform

@@ -13,6 +13,7 @@ class WindowBackend;
 class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
+class WheelPostBackend;
 } // namespace vorpix::platform
 
 namespace vorpix::platform::xcb {
@@ -23,6 +24,7 @@ std::unique_ptr<WindowBackend> createWindows();
 std::unique_ptr<InputBackend> createInput();
 std::unique_ptr<HotkeyBackend> createHotkeys();
 std::unique_ptr<MouseHookBackend> createMouseHook();
+std::unique_ptr<WheelPostBackend> createWheelPoster();
 
 // The window and input seams over another X server than the program's own display
 // (":N"), authenticated with the given MIT-MAGIC-COOKIE-1 (empty: none).
