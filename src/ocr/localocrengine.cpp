@@ -74,6 +74,25 @@ const QStringList &LocalOcrEngine::engineNames()
     return names;
 }
 
+namespace {
+QString &programDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+QString LocalOcrEngine::programDir()
+{
+    const QString &dir = programDirOverride();
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+}
+
+void LocalOcrEngine::setProgramDir(const QString &dir)
+{
+    programDirOverride() = dir;
+}
+
 LocalOcrEngine::LocalOcrEngine() = default;
 
 LocalOcrEngine::~LocalOcrEngine()
@@ -87,8 +106,8 @@ QString LocalOcrEngine::findEngine() const
         const QFileInfo info(m_enginePathOverride);
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
-    const QString programDir = QCoreApplication::applicationDirPath();
-    for (const QString &dir : QStringList{programDir + QStringLiteral("/ocr"), programDir}) {
+    const QString dir0 = programDir();
+    for (const QString &dir : QStringList{dir0 + QStringLiteral("/ocr"), dir0}) {
         for (const QString &name : engineNames()) {
             const QFileInfo info(dir + u'/' + name);
             if (info.isFile() && info.isExecutable())
