@@ -1,0 +1,85 @@
+// Text recognition in the real program, driven from outside: another program shows
+// known text, F6 and a drag select it, the overlay's OCR action (Shift+C) reads it
+// with the local engine, and another program finds the text on the clipboard. A pin
+// of the same region offers the same text: a drag across it copies it.
+#include "desktopsupport.h"
+#include "e2eprogram.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+using namespace vorpix;
+
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+const QString kText = QStringLiteral("HELLO 123");
+// The probe's window (white, the text in its middle) and the region dragged over it.
+const QPoint kFrom(310, 300);
+const QPoint kTo(690, 400);
+
+// The clipboard's text as the probe reads it, asked until it is `expected` or a few
+// seconds have passed.
+QString probeClipboardText(test::ProbeProcess &probe, const QString &expected)
+{
+    QString seen;
+    for (int attempt = 0; attempt < 60 && seen != expected; ++attempt) {
+        probe.clearLines();
+        probe.send("clipboard");
+        if (!probe.waitForLine(QStringLiteral("clipboard text")))
+            return QString();
+        const QString line = probe.linesStartingWith(QStringLiteral("clipboard text")).value(0);
+        seen = QString::fromUtf8(QByteArray::fromHex(line.mid(15).toLatin1()));
+        if (seen != expected)
+            QTest::qWait(50);
+    }
+    return seen;
+}
+
+bool openOverlayAndDrag(Program &vorpix)
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && vorpix.waitFor("Overlay holds the keyboard", 10000)
+        && test::dragWithXdotool(kFrom, kTo);
+}
+
+} // namespace
+
+class TestOcrE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void overlayOcrAndPinTextReachTheClipboard()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"), kText});
+        QVERIFY(probe.waitReady());
+        Program vorpix;
+        // A press anywhere in a pin starts a text selection (not a move of the pin).
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[pin]\ndragBlankMoves=false\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+
+        // The overlay's OCR action.
+        QVERIFY2(openOverlayAndDrag(vorpix), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+c")}));
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), vorpix.out.constData());
+        QCOMPARE(probeClipboardText(probe, kText), kText);
+        // The recognised text itself never reaches the log.
+        QVERIFY(!vorpix.out.contains(kText.toUtf8()));
+
+        // A pin of the same region: hovering it reads its text, a drag across copies it.
+        probe.send("clipboard set nothing");
+        QVERIFY2(openOverlayAndDrag(vorpix), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
+        QVERIFY2(vorpix.waitFor("Pin created at (310,300)", 10000), vorpix.out.constData());
+        const QPoint inPin = (kFrom + kTo) / 2 + QPoint(0, 30);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inPin.x()), QString::number(inPin.y())}));
+        QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), vorpix.out.constData());
+        QCOMPARE(probeClipboardText(probe, QStringLiteral("nothing")), QStringLiteral("nothing"));
+        QVERIFY(test::dragWithXdotool(kFrom + QPoint(3, 30), kTo - QPoint(3, 30)));
+        QCOMPARE(probeClipboardText(probe, kText), kText);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOcrE2E)
+#include "tst_ocr_e2e.moc"
