@@ -82,6 +82,24 @@ QString &programDirOverride()
 }
 } // namespace
 
+namespace {
+// Writes the image as a BMP file under a name no file has yet; a file it could not
+// finish is removed. False when the name is taken or the write failed.
+bool writeNewImage(const QString &path, const QImage &picture)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = picture.save(&file, "BMP") && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 QString LocalOcrEngine::programDir()
 {
     const QString &dir = programDirOverride();
@@ -174,16 +192,16 @@ void LocalOcrEngine::recognize(const QPixmap &image, DoneCallback onDone, FailCa
     QElapsedTimer stopwatch;
     stopwatch.start();
     const QImage picture = image.toImage();
-    QString name = QStringLiteral(".vorpix_ocr_%1.bmp").arg(n);
+    // The engine folder can be shared by several running programs (other users, a
+    // portable copy): the name carries the process id, and a name already taken is
+    // never written over.
+    const QString name = QStringLiteral(".vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n);
     QString path = engineDir + u'/' + name;
-    bool inEngineDir = picture.save(path, "BMP");
+    const bool inEngineDir = writeNewImage(path, picture);
     if (!inEngineDir) {
-        QFile::remove(path);
         const QString dir = privateTempDir();
         path = dir.isEmpty() ? QString() : dir + QStringLiteral("/vorpix_ocr_%1.bmp").arg(n);
-        if (path.isEmpty() || !picture.save(path, "BMP")) {
-            if (!path.isEmpty())
-                QFile::remove(path);
+        if (path.isEmpty() || !writeNewImage(path, picture)) {
             if (onError)
                 onError(QStringLiteral("临时图写入失败"));
             return;

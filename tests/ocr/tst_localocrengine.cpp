@@ -1,5 +1,6 @@
 #include "ocr/ocrservice.h"
 #include "standinengine.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ private slots:
         // The image goes by a relative name in the engine's folder.
         const QStringList requests = fileLines(file(QStringLiteral("requests")));
         QCOMPARE(requests.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\{"image_path":"\.vorpix_ocr_\d+\.bmp"\}$)"))
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\{"image_path":"\.vorpix_ocr_\d+_\d+\.bmp"\}$)"))
                      .match(requests.first())
                      .hasMatch(),
                  qPrintable(requests.first()));
@@ -331,8 +332,13 @@ private slots:
     // this user and is named by its absolute path.
     void imageFallsBackToPrivateFolder()
     {
-        for (int n = 1; n <= 2000; ++n) // every name the engine folder could take
-            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".vorpix_ocr_%1.bmp").arg(n)));
+        // Every name the engine folder could take is taken already (by another
+        // program's files, say): none of them is written over.
+        const auto taken = [this](int n) {
+            return file(QStringLiteral(".vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n));
+        };
+        for (int n = 1; n <= 2000; ++n)
+            put(QFileInfo(taken(n)).fileName(), QStringLiteral("another program's image"));
         put(QStringLiteral("reply"), QStringLiteral("HANG"));
         Outcome outcome;
         submit(&outcome);
@@ -351,6 +357,9 @@ private slots:
         QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 1);
         engine().abort();
         QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 0);
+        // The other program's files are as they were, and still there.
+        for (int n = 1; n <= 2000; ++n)
+            QCOMPARE(QString::fromUtf8(test::readFile(taken(n))), QStringLiteral("another program's image"));
     }
 
     void refusals()
