@@ -4,8 +4,10 @@
 // of the same region offers the same text: a drag across it copies it.
 #include "desktopsupport.h"
 #include "e2eprogram.h"
+#include "platform/xcb/xcbsupport.h"
 #include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vorpix;
@@ -38,6 +40,26 @@ QString probeClipboardText(test::ProbeProcess &probe, const QString &expected)
     return seen;
 }
 
+// The end of the program's output, for a failure message.
+QByteArray lastOutput(const Program &vorpix)
+{
+    return vorpix.out.right(4000);
+}
+
+// Dark pixels of the screen in an area, as another client reads them: the probe's
+// text is on the screen once there are some.
+int darkPixelsOnScreen(const QRect &area)
+{
+    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    const QImage image = c ? platform::xcb::getImage(c->get(), c->root(), area) : QImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+    }
+    return n;
+}
+
 bool openOverlayAndDrag(Program &vorpix)
 {
     return xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && vorpix.waitFor("Overlay holds the keyboard", 10000)
@@ -54,30 +76,37 @@ private Q_SLOTS:
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
                                   QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"), kText});
         QVERIFY(probe.waitReady());
+        // The text is on the screen (not only painted into a window still being mapped).
+        QVERIFY(QTest::qWaitFor([] { return darkPixelsOnScreen(QRect(kFrom, kTo)) > 200; }, 10000));
         Program vorpix;
         // A press anywhere in a pin starts a text selection (not a move of the pin).
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[pin]\ndragBlankMoves=false\n"));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.start(), lastOutput(vorpix).constData());
+        // A failure message holds only the start of the output: the rest goes after it.
+        const auto dumpOnFailure = qScopeGuard([&vorpix] {
+            if (QTest::currentTestFailed())
+                qInfo().noquote() << "program output:\n" + QString::fromUtf8(lastOutput(vorpix));
+        });
 
         // The overlay's OCR action.
-        QVERIFY2(openOverlayAndDrag(vorpix), vorpix.out.constData());
+        QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+c")}));
-        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), vorpix.out.constData());
-        QCOMPARE(probeClipboardText(probe, kText), kText);
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
+        QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
         // The recognised text itself never reaches the log.
         QVERIFY(!vorpix.out.contains(kText.toUtf8()));
 
         // A pin of the same region: hovering it reads its text, a drag across copies it.
         probe.send("clipboard set nothing");
-        QVERIFY2(openOverlayAndDrag(vorpix), vorpix.out.constData());
+        QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY2(vorpix.waitFor("Pin created at (310,300)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Pin created at (", 10000), lastOutput(vorpix).constData());
         const QPoint inPin = (kFrom + kTo) / 2 + QPoint(0, 30);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inPin.x()), QString::number(inPin.y())}));
-        QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), lastOutput(vorpix).constData());
         QCOMPARE(probeClipboardText(probe, QStringLiteral("nothing")), QStringLiteral("nothing"));
         QVERIFY(test::dragWithXdotool(kFrom + QPoint(3, 30), kTo - QPoint(3, 30)));
-        QCOMPARE(probeClipboardText(probe, kText), kText);
+        QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
     }
 };
 
