@@ -186,7 +186,7 @@ void OcrEngineInstaller::cancelled()
     Q_EMIT finished(false, tr("已取消。"));
 }
 
-QNetworkReply *OcrEngineInstaller::get(const QUrl &url)
+QNetworkReply *OcrEngineInstaller::get(const QUrl &url, std::function<void(QNetworkReply *)> onEnd)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
@@ -194,6 +194,19 @@ QNetworkReply *OcrEngineInstaller::get(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
+    // Every reply ends the same way first: a reply no longer current is ignored, a
+    // cancel is reported, and only then does the step see the reply.
+    connect(reply, &QNetworkReply::finished, this, [this, reply, onEnd = std::move(onEnd)] {
+        if (m_reply != reply)
+            return;
+        reply->deleteLater();
+        const bool cancel = m_cancel;
+        m_reply.clear();
+        if (cancel)
+            cancelled();
+        else
+            onEnd(reply);
+    });
     return reply;
 }
 
@@ -217,46 +230,23 @@ void OcrEngineInstaller::installFromNetwork()
     m_bytesTotal = m_bytesDone = 0;
     m_manifestUrl = ConfigManager::instance().ocrEngineManifestUrl();
     setState(FetchingManifest);
-    QNetworkReply *reply = get(QUrl(m_manifestUrl));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (m_reply != reply)
-            return;
-        reply->deleteLater();
-        onManifestReply(reply);
-    });
+    get(QUrl(m_manifestUrl), [this](QNetworkReply *reply) { onManifestReply(reply); });
 }
 
 void OcrEngineInstaller::onManifestReply(QNetworkReply *reply)
 {
-    const bool cancel = m_cancel;
-    m_reply.clear();
-    if (cancel) {
-        cancelled();
-        return;
-    }
     if (reply->error() != QNetworkReply::NoError) {
         fail(tr("获取引擎清单失败：%1\n可改用「从官方手动下载」。").arg(reply->errorString()));
         return;
     }
     const QByteArray manifest = reply->readAll();
     // The manifest is used only once its detached signature holds.
-    QNetworkReply *signature = get(QUrl(m_manifestUrl + QStringLiteral(".minisig")));
-    connect(signature, &QNetworkReply::finished, this, [this, signature, manifest] {
-        if (m_reply != signature)
-            return;
-        signature->deleteLater();
-        onSignatureReply(signature, manifest);
-    });
+    get(QUrl(m_manifestUrl + QStringLiteral(".minisig")),
+        [this, manifest](QNetworkReply *signature) { onSignatureReply(signature, manifest); });
 }
 
 void OcrEngineInstaller::onSignatureReply(QNetworkReply *reply, const QByteArray &manifest)
 {
-    const bool cancel = m_cancel;
-    m_reply.clear();
-    if (cancel) {
-        cancelled();
-        return;
-    }
     if (reply->error() != QNetworkReply::NoError) {
         fail(tr("引擎清单没有可用的签名，已拒绝：%1").arg(reply->errorString()));
         return;
@@ -343,7 +333,7 @@ void OcrEngineInstaller::downloadNext()
     }
     const Entry entry = m_pending.takeFirst();
     m_oversize = false;
-    QNetworkReply *reply = get(QUrl(m_baseUrl + entry.path));
+    QNetworkReply *reply = get(QUrl(m_baseUrl + entry.path), [this, entry](QNetworkReply *done) { onFileReply(done, entry); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, entry](qint64 received, qint64) {
         if (m_reply != reply)
             return;
@@ -355,22 +345,10 @@ void OcrEngineInstaller::downloadNext()
         }
         Q_EMIT progress(m_filesDone, m_filesTotal, m_bytesDone + received, m_bytesTotal);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, entry] {
-        if (m_reply != reply)
-            return;
-        reply->deleteLater();
-        onFileReply(reply, entry);
-    });
 }
 
 void OcrEngineInstaller::onFileReply(QNetworkReply *reply, const Entry &entry)
 {
-    const bool cancel = m_cancel;
-    m_reply.clear();
-    if (cancel) {
-        cancelled();
-        return;
-    }
     const QString checkFailed =
         tr("%1 校验失败（文件大小或哈希不符），可能下载不完整或被中间网络篡改。再点一次「下载」重试。").arg(entry.path);
     if (m_oversize) {

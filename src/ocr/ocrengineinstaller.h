@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -64,7 +66,9 @@ private:
     void fail(const QString &message);
     void succeed();
     void cancelled();
-    QNetworkReply *get(const QUrl &url);
+    // Sends a request as the current reply; `onEnd` handles its end unless it was
+    // cancelled meanwhile.
+    QNetworkReply *get(const QUrl &url, std::function<void(QNetworkReply *)> onEnd);
     void onManifestReply(QNetworkReply *reply);
     void onSignatureReply(QNetworkReply *reply, const QByteArray &manifest);
     void acceptManifest(const QByteArray &manifest);

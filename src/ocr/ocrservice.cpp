@@ -91,43 +91,16 @@ void OcrService::recognize(const QPixmap &image, TextCallback onText, ErrorCallb
             return;
         }
     }
-    const QString mode = modeFor(engine);
     Q_EMIT recognitionStarted();
-    if (mode == QLatin1String("ai")) {
-        recognizeAi(image, key, std::move(onText), std::move(onError));
-        return;
-    }
-    if (LocalOcrEngine::instance().isAvailable()) {
-        const bool fallback = mode != QLatin1String("local");
-        runLocal(
-            image,
-            [this, key, onText](const QString &text, const QList<TextBox> &) {
-                AiCache::ocrCache().insert(key, new QString(text), 1);
-                if (onText)
-                    onText(text);
-                Q_EMIT recognitionFinished();
-            },
-            [this, image, key, onText, onError, fallback](const QString &message) {
-                if (fallback && AiApiService::instance().hasApiKey()) {
-                    qCInfo(vpService).noquote() << "OCR · local failed → fallback AI ·" << message;
-                    recognizeAi(image, key, onText, onError);
-                    return;
-                }
-                if (onError)
-                    onError(message);
-                Q_EMIT recognitionFinished();
-            },
-            onError);
-        return;
-    }
-    if (mode == QLatin1String("local")) {
-        qCWarning(vpService) << "OCR · local engine unavailable (strict local mode)";
-        if (onError)
-            onError(localMissingText());
-        Q_EMIT recognitionFinished();
-        return;
-    }
-    recognizeAi(image, key, std::move(onText), std::move(onError));
+    route(
+        image, modeFor(engine),
+        [this, key, onText](const QString &text, const QList<TextBox> &) {
+            AiCache::ocrCache().insert(key, new QString(text), 1);
+            if (onText)
+                onText(text);
+            Q_EMIT recognitionFinished();
+        },
+        [this, image, key, onText, onError] { recognizeAi(image, key, onText, onError); }, onError, true);
 }
 
 void OcrService::recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes, ErrorCallback onError, Engine engine)
@@ -137,24 +110,33 @@ void OcrService::recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes,
             onError(emptyImageText());
         return;
     }
-    const QString mode = modeFor(engine);
     Q_EMIT recognitionStarted();
+    route(
+        image, modeFor(engine),
+        [this, onBoxes](const QString &, const QList<TextBox> &boxes) {
+            if (onBoxes)
+                onBoxes(boxes);
+            Q_EMIT recognitionFinished();
+        },
+        [this, image, onBoxes, onError] { recognizeBoxesAi(image, onBoxes, onError); }, onError, false);
+}
+
+void OcrService::route(const QPixmap &image, const QString &mode, LocalDone onLocal, std::function<void()> askAi,
+                       ErrorCallback onError, bool logs)
+{
     if (mode == QLatin1String("ai")) {
-        recognizeBoxesAi(image, std::move(onBoxes), std::move(onError));
+        askAi();
         return;
     }
     if (LocalOcrEngine::instance().isAvailable()) {
         const bool fallback = mode != QLatin1String("local");
         runLocal(
-            image,
-            [this, onBoxes](const QString &, const QList<TextBox> &boxes) {
-                if (onBoxes)
-                    onBoxes(boxes);
-                Q_EMIT recognitionFinished();
-            },
-            [this, image, onBoxes, onError, fallback](const QString &message) {
+            image, std::move(onLocal),
+            [this, askAi, onError, fallback, logs](const QString &message) {
                 if (fallback && AiApiService::instance().hasApiKey()) {
-                    recognizeBoxesAi(image, onBoxes, onError);
+                    if (logs)
+                        qCInfo(vpService).noquote() << "OCR · local failed → fallback AI ·" << message;
+                    askAi();
                     return;
                 }
                 if (onError)
@@ -165,12 +147,14 @@ void OcrService::recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes,
         return;
     }
     if (mode == QLatin1String("local")) {
+        if (logs)
+            qCWarning(vpService) << "OCR · local engine unavailable (strict local mode)";
         if (onError)
             onError(localMissingText());
         Q_EMIT recognitionFinished();
         return;
     }
-    recognizeBoxesAi(image, std::move(onBoxes), std::move(onError));
+    askAi();
 }
 
 void OcrService::runLocal(const QPixmap &image, LocalDone onDone, ErrorCallback onError, ErrorCallback onAbort)

@@ -101,6 +101,11 @@ private:
     // can end it with an error.
     // onAbort is the caller's own error callback, which abort() calls.
     void runLocal(const QPixmap &image, LocalDone onDone, ErrorCallback onError, ErrorCallback onAbort);
+    // After recognitionStarted(): the AI, the local engine (the AI as its fallback
+    // unless the mode is "local") or the refusal of a missing engine. `logs` writes
+    // the plain-text road's log lines.
+    void route(const QPixmap &image, const QString &mode, LocalDone onLocal, std::function<void()> askAi,
+               ErrorCallback onError, bool logs);
     bool refuseAi(const ErrorCallback &onError);
     void endLocalRequests(bool shutdown);
     void startAi(const QString &prompt, const QPixmap &image, std::function<void(const QString &reply, const AiChunk &last)> onReply,
