@@ -60,9 +60,11 @@ int darkPixelsOnScreen(const QRect &area)
     return n;
 }
 
-bool openOverlayAndDrag(Program &vorpix)
+// `key` opens the overlay; the drag follows once the overlay is on the screen and holds
+// the keyboard (asked of the X server: the log line stays in the output once seen).
+bool openOverlayAndDrag(Program &vorpix, const QString &key = QStringLiteral("F6"))
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && vorpix.waitFor("Overlay holds the keyboard", 10000)
+    return xdotool({QStringLiteral("key"), key}) && vorpix.waitForOverlays(1, QSize(1920, 1080))
         && test::dragWithXdotool(kFrom, kTo);
 }
 
@@ -106,6 +108,31 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), lastOutput(vorpix).constData());
         QCOMPARE(probeClipboardText(probe, QStringLiteral("nothing")), QStringLiteral("nothing"));
         QVERIFY(test::dragWithXdotool(kFrom + QPoint(3, 30), kTo - QPoint(3, 30)));
+        QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
+    }
+
+    // The OCR hotkey (set to Ctrl+F9 here; it has no default) opens the overlay for
+    // reading: a drag and Return put the text on the clipboard.
+    void ocrHotkeyReadsTheRegion()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"), kText});
+        QVERIFY(probe.waitReady());
+        QVERIFY(QTest::qWaitFor([] { return darkPixelsOnScreen(QRect(kFrom, kTo)) > 200; }, 10000));
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[hotkey]\nocr=Ctrl+F9\n"));
+        QVERIFY2(vorpix.start(), lastOutput(vorpix).constData());
+        const auto dumpOnFailure = qScopeGuard([&vorpix] {
+            if (QTest::currentTestFailed())
+                qInfo().noquote() << "program output:\n" + QString::fromUtf8(lastOutput(vorpix));
+        });
+        QVERIFY2(vorpix.out.contains("Hotkey registered · id = 1015 · seq = Ctrl+F9"), lastOutput(vorpix).constData());
+        probe.send("clipboard set nothing");
+        QCOMPARE(probeClipboardText(probe, QStringLiteral("nothing")), QStringLiteral("nothing"));
+
+        QVERIFY2(openOverlayAndDrag(vorpix, QStringLiteral("ctrl+F9")), lastOutput(vorpix).constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
         QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
     }
 };
