@@ -231,6 +231,13 @@ void LocalOcrEngine::ensureProcess()
         return;
     proc = new QProcess(this);
     proc->setWorkingDirectory(engineDir);
+    // Tesseract's OpenMP threads spin for the cores: on a busy desktop one thread
+    // reads a screen as fast and takes a fraction of the CPU. A limit the user set
+    // stays.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("OMP_THREAD_LIMIT")))
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    proc->setProcessEnvironment(environment);
     proc->setProcessChannelMode(QProcess::SeparateChannels);
     proc->setStandardErrorFile(QProcess::nullDevice());
     connect(proc, &QProcess::readyReadStandardOutput, this, &LocalOcrEngine::onStdout);
