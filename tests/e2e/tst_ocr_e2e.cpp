@@ -7,7 +7,6 @@
 #include "platform/xcb/xcbsupport.h"
 #include "testsupport.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace vorpix;
@@ -68,6 +67,28 @@ bool openOverlayAndDrag(Program &vorpix, const QString &key = QStringLiteral("F6
         && test::dragWithXdotool(kFrom, kTo);
 }
 
+// Another program showing the text on white, and the real program started with a
+// config.ini of `config`; after a failure the program's output follows the message
+// (which holds only its start).
+struct Scene {
+    test::ProbeProcess probe{{QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                              QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"), kText}};
+    Program vorpix;
+
+    ~Scene()
+    {
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << "program output:\n" + QString::fromUtf8(lastOutput(vorpix));
+    }
+    bool start(const QByteArray &config)
+    {
+        // The text must be on the screen, not only painted into a window being mapped.
+        return probe.waitReady()
+            && QTest::qWaitFor([] { return darkPixelsOnScreen(QRect(kFrom, kTo)) > 200; }, 10000)
+            && test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), config) && vorpix.start();
+    }
+};
+
 } // namespace
 
 class TestOcrE2E : public QObject {
@@ -75,20 +96,11 @@ class TestOcrE2E : public QObject {
 private Q_SLOTS:
     void overlayOcrAndPinTextReachTheClipboard()
     {
-        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
-                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"), kText});
-        QVERIFY(probe.waitReady());
-        // The text is on the screen (not only painted into a window still being mapped).
-        QVERIFY(QTest::qWaitFor([] { return darkPixelsOnScreen(QRect(kFrom, kTo)) > 200; }, 10000));
-        Program vorpix;
+        Scene scene;
+        test::ProbeProcess &probe = scene.probe;
+        Program &vorpix = scene.vorpix;
         // A press anywhere in a pin starts a text selection (not a move of the pin).
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[pin]\ndragBlankMoves=false\n"));
-        QVERIFY2(vorpix.start(), lastOutput(vorpix).constData());
-        // A failure message holds only the start of the output: the rest goes after it.
-        const auto dumpOnFailure = qScopeGuard([&vorpix] {
-            if (QTest::currentTestFailed())
-                qInfo().noquote() << "program output:\n" + QString::fromUtf8(lastOutput(vorpix));
-        });
+        QVERIFY2(scene.start("[pin]\ndragBlankMoves=false\n"), lastOutput(vorpix).constData());
 
         // The overlay's OCR action.
         QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
@@ -115,17 +127,10 @@ private Q_SLOTS:
     // reading: a drag and Return put the text on the clipboard.
     void ocrHotkeyReadsTheRegion()
     {
-        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
-                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"), kText});
-        QVERIFY(probe.waitReady());
-        QVERIFY(QTest::qWaitFor([] { return darkPixelsOnScreen(QRect(kFrom, kTo)) > 200; }, 10000));
-        Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[hotkey]\nocr=Ctrl+F9\n"));
-        QVERIFY2(vorpix.start(), lastOutput(vorpix).constData());
-        const auto dumpOnFailure = qScopeGuard([&vorpix] {
-            if (QTest::currentTestFailed())
-                qInfo().noquote() << "program output:\n" + QString::fromUtf8(lastOutput(vorpix));
-        });
+        Scene scene;
+        test::ProbeProcess &probe = scene.probe;
+        Program &vorpix = scene.vorpix;
+        QVERIFY2(scene.start("[hotkey]\nocr=Ctrl+F9\n"), lastOutput(vorpix).constData());
         QVERIFY2(vorpix.out.contains("Hotkey registered · id = 1015 · seq = Ctrl+F9"), lastOutput(vorpix).constData());
         probe.send("clipboard set nothing");
         QCOMPARE(probeClipboardText(probe, QStringLiteral("nothing")), QStringLiteral("nothing"));
