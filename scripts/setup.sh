@@ -46,6 +46,8 @@ packages=(
   tinyproxy microsocks
   # the local OCR engine program is built over Tesseract with English and Chinese models
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
+  # the tesseract command the OCR benchmark compares with
+  tesseract-ocr
 )
 
 missing=()

@@ -1,8 +1,10 @@
 // The start function of vorpix: the composition root. Every service and manager is
 // created and connected here, in a fixed order; each flow lives in its own unit.
 
+#include "annotate/editorwindow.h"
 #include "app/appcallbacks.h"
 #include "app/application.h"
+#include "app/captureflows.h"
 #include "app/commandline.h"
 #include "app/crashcheck.h"
 #include "app/hubcallbacks.h"
@@ -34,7 +36,9 @@
 #include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/tools/toolfamilies.h"
+#include "ocr/ocrservice.h"
 #include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
@@ -217,6 +221,12 @@ int qMain(int argc, char **argv)
     captureManager->initialize();
     // Uploads of a capture: the overlay's upload action and the upload after a capture.
     uploadflow::connectCaptureManager(captureManager, &app);
+    // Reading, translating and asking the AI about a capture. The engine process ends
+    // with the program.
+    captureflows::connectCaptureManager(captureManager, &app);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { LocalOcrEngine::instance().shutdown(); });
+    // The editor's recognise-text commands read its image as a pin's do.
+    EditorWindow::setTextRecognizer(&PinWindow::recognizeImageText);
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
