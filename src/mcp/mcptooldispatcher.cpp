@@ -216,6 +216,28 @@ void McpToolDispatcher::setOcrHook(OcrHook hook)
     ocrHook() = std::move(hook);
 }
 
+McpToolDispatcher::BackgroundHooks &McpToolDispatcher::backgroundHooks()
+{
+    static BackgroundHooks h;
+    return h;
+}
+
+void McpToolDispatcher::setBackgroundHooks(BackgroundHooks hooks)
+{
+    backgroundHooks() = std::move(hooks);
+}
+
+McpToolDispatcher::RecordingHooks &McpToolDispatcher::recordingHooks()
+{
+    static RecordingHooks h;
+    return h;
+}
+
+void McpToolDispatcher::setRecordingHooks(RecordingHooks hooks)
+{
+    recordingHooks() = std::move(hooks);
+}
+
 bool McpToolDispatcher::readConfigBool(const char *key, bool def)
 {
     const QVariant v = configValue(key);

@@ -495,6 +495,46 @@ private Q_SLOTS:
         QCOMPARE(rows[4].tool, QStringLiteral("resources/read"));
         QCOMPARE(rows[4].verdict, QStringLiteral("denied"));
     }
+
+    void hookRecordsAreReplacedWhole()
+    {
+        using D = McpToolDispatcher;
+        // Nothing lent yet: every member is empty.
+        const D::BackgroundHooks &bg = D::backgroundHooks();
+        QVERIFY(!bg.available && !bg.running && !bg.start && !bg.stop && !bg.launch && !bg.windows && !bg.screenshot
+                && !bg.elements && !bg.clickElement && !bg.setElementText && !bg.clickPoint && !bg.scroll
+                && !bg.pressKey && !bg.typeText);
+        const D::RecordingHooks &rec = D::recordingHooks();
+        QVERIFY(!rec.status && !rec.start && !rec.stop);
+
+        D::BackgroundHooks full;
+        full.available = [] { return true; };
+        full.running = [] { return true; };
+        full.windows = [] { return QList<D::BgWindow>{{7, QStringLiteral("w"), QRect(1, 2, 3, 4), 42}}; };
+        D::setBackgroundHooks(full);
+        QCOMPARE(D::backgroundHooks().windows().value(0).pid, quint64(42));
+        // A second record with only `available` leaves the others empty, nothing merged.
+        D::BackgroundHooks onlyAvailable;
+        onlyAvailable.available = [] { return false; };
+        D::setBackgroundHooks(onlyAvailable);
+        QVERIFY(D::backgroundHooks().available && !D::backgroundHooks().available());
+        QVERIFY(!D::backgroundHooks().running && !D::backgroundHooks().windows);
+
+        D::RecordingHooks recording;
+        recording.status = [](int *elapsed, int *frames, bool *paused, bool *byMcp) {
+            *elapsed = 1500, *frames = 30, *paused = false, *byMcp = true;
+            return true;
+        };
+        D::setRecordingHooks(recording);
+        int elapsed = 0, frames = 0;
+        bool paused = true, byMcp = false;
+        QVERIFY(D::recordingHooks().status(&elapsed, &frames, &paused, &byMcp));
+        QCOMPARE(frames, 30);
+        QVERIFY(byMcp && !paused);
+        D::setRecordingHooks({});
+        D::setBackgroundHooks({});
+        QVERIFY(!D::recordingHooks().status && !D::backgroundHooks().available);
+    }
 };
 
 QTEST_MAIN(TestMcpDispatcher)
