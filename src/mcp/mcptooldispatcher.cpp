@@ -8,6 +8,7 @@
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"
 #include "platform/session.h"
+#include "workflow/workflowrecorder.h"
 
 #include <QDateTime>
 #include <QMetaMethod>
@@ -590,8 +591,9 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (lockedMode)
         detail.prepend(QStringLiteral("[screen locked] "));
     audit(caller, tool, args, detail, verdict, result);
-    // The acted element's name goes to the workflow recorder once it exists.
+    const QString acted = result.value(QLatin1String(kActedElementKey)).toString();
     result.remove(QLatin1String(kActedElementKey));
+    WorkflowRecorder::instance().noteCall(tool, args, verdict == QLatin1String("auto"), acted);
     return result;
 }
 

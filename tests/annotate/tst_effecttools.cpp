@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+#include <cstdlib>
+#include <vector>
+
 using namespace vorpix;
 using test::inkBounds;
 using test::isBlank;
@@ -38,6 +41,80 @@ QImage barImage()
 int opaqueCount(const QImage &img)
 {
     return test::inkCount(img);
+}
+
+// The magic wand as first written: one depth-first walk over the whole image, each
+// pixel tested when it is met, capped at the fill limit. The fill in the tool must take
+// exactly these pixels, the capped case included, where the order of the walk decides.
+QImage referenceFloodMask(const QImage &src, int x, int y, int tolerance)
+{
+    const int w = src.width();
+    const int h = src.height();
+    QImage mask(src.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    const QRgb seed = src.pixel(x, y);
+    const int limit = 3 * tolerance;
+    std::vector<quint8> visited(size_t(w) * size_t(h), 0);
+    std::vector<qsizetype> stack{qsizetype(y) * w + x};
+    visited[size_t(stack.back())] = 1;
+    const auto visit = [&](qsizetype index, int px, int py) {
+        if (visited[size_t(index)])
+            return;
+        const QRgb c = reinterpret_cast<const QRgb *>(src.constScanLine(py))[px];
+        if (std::abs(qRed(c) - qRed(seed)) + std::abs(qGreen(c) - qGreen(seed)) + std::abs(qBlue(c) - qBlue(seed))
+            > limit)
+            return;
+        visited[size_t(index)] = 1;
+        stack.push_back(index);
+    };
+    int taken = 0;
+    while (!stack.empty() && taken < MosaicTool::kFloodLimit) {
+        const qsizetype index = stack.back();
+        stack.pop_back();
+        ++taken;
+        const int py = int(index / w);
+        const int px = int(index % w);
+        reinterpret_cast<QRgb *>(mask.scanLine(py))[px] = 0xFFFFFFFFu;
+        if (px + 1 < w)
+            visit(index + 1, px + 1, py);
+        if (px > 0)
+            visit(index - 1, px - 1, py);
+        if (py + 1 < h)
+            visit(index + w, px, py + 1);
+        if (py > 0)
+            visit(index - w, px, py - 1);
+    }
+    return mask;
+}
+
+// A screen-like test picture: a flat background broken by noisy "text" blocks and thin
+// frames, so the walk winds around obstacles and meets its cap in a shape that depends
+// on its order.
+QImage clutteredScreen(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(236, 238, 240));
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int bx = int(next() % quint32(w)), by = int(next() % quint32(h));
+        const int bw = 8 + int(next() % 120), bh = 4 + int(next() % 40);
+        for (int y = by; y < std::min(h, by + bh); ++y)
+            for (int x = bx; x < std::min(w, bx + bw); ++x)
+                if (next() % 3 == 0)
+                    img.setPixel(x, y, qRgb(int(next() % 256), int(next() % 256), int(next() % 256)));
+    }
+    for (int i = 0; i < 60; ++i) {
+        const int fx = int(next() % quint32(w)), fy = int(next() % quint32(h));
+        for (int x = fx; x < std::min(w, fx + 300); ++x)
+            img.setPixel(x, fy, qRgb(30, 30, 30));
+        for (int y = fy; y < std::min(h, fy + 200); ++y)
+            img.setPixel(fx, y, qRgb(30, 30, 30));
+    }
+    return img;
 }
 
 } // namespace
@@ -171,6 +248,79 @@ private Q_SLOTS:
                 filled += qAlpha(row[x]) ? 1 : 0;
         }
         QCOMPARE(filled, qint64(MosaicTool::kFloodLimit));
+    }
+
+    void floodTakesTheSamePixelsAsTheDepthFirstWalk_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("seed");
+        QTest::addColumn<int>("tolerance");
+        QTest::addColumn<bool>("capped");
+        // More than four million pixels of background: the cap decides the shape.
+        QTest::newRow("capped, background") << QSize(2600, 1800) << QPoint(1300, 900) << 10 << true;
+        QTest::newRow("capped, seed in a corner") << QSize(2600, 1800) << QPoint(0, 1799) << 10 << true;
+        QTest::newRow("capped, wide tolerance") << QSize(2600, 1800) << QPoint(700, 300) << 120 << true;
+        QTest::newRow("below the cap") << QSize(640, 480) << QPoint(320, 240) << 10 << false;
+        QTest::newRow("exact colour only") << QSize(640, 480) << QPoint(5, 5) << 0 << false;
+        QTest::newRow("negative tolerance: the seed alone") << QSize(64, 48) << QPoint(10, 10) << -3 << false;
+        QTest::newRow("one row") << QSize(500, 1) << QPoint(499, 0) << 40 << false;
+    }
+    void floodTakesTheSamePixelsAsTheDepthFirstWalk()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, seed);
+        QFETCH(int, tolerance);
+        QFETCH(bool, capped);
+        const QImage src = clutteredScreen(size.width(), size.height());
+        const QImage expected = referenceFloodMask(src, seed.x(), seed.y(), tolerance);
+        QCOMPARE(opaqueCount(expected) == MosaicTool::kFloodLimit, capped);
+        QCOMPARE(MosaicTool::floodMask(src, seed.x(), seed.y(), tolerance), expected);
+
+        // The fill the press shows: the mosaic where the walk went, clear elsewhere.
+        const QPixmap source = QPixmap::fromImage(src);
+        const QPixmap effect = MosaicTool::buildEffect(source);
+        QImage expectedFill = effect.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < expectedFill.height(); ++y)
+            for (int x = 0; x < expectedFill.width(); ++x)
+                if (qAlpha(expected.pixel(x, y)) == 0)
+                    expectedFill.setPixel(x, y, 0);
+        const QImage fill = MosaicTool::magicFillImage(source, effect, seed, tolerance);
+        QCOMPARE(fill.format(), QImage::Format_ARGB32);
+        QCOMPARE(fill, expectedFill);
+    }
+
+    // The effects built from an image on a worker are the ones built from the pixmap.
+    void preparedEffectsEqualTheDirectOnes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("small") << QSize(20, 15) << 1.0;
+        QTest::newRow("odd sizes") << QSize(1001, 333) << 1.0;
+        QTest::newRow("ratio 1.5") << QSize(960, 540) << 1.5;
+    }
+    void preparedEffectsEqualTheDirectOnes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QPixmap source = gradient(size.width(), size.height());
+        source.setDevicePixelRatio(ratio);
+
+        const QPixmap mosaic = MosaicTool::buildEffect(source);
+        const QPixmap blur = BlurTool::buildEffect(source);
+        MosaicTool::prepareEffect(source);
+        BlurTool::prepareEffect(source);
+        const QPixmap preparedMosaic = MosaicTool::effectFor(source);
+        const QPixmap preparedBlur = BlurTool::effectFor(source);
+        QCOMPARE(preparedMosaic.toImage(), mosaic.toImage());
+        QCOMPARE(preparedMosaic.devicePixelRatio(), mosaic.devicePixelRatio());
+        QCOMPARE(preparedBlur.toImage(), blur.toImage());
+        QCOMPARE(preparedBlur.devicePixelRatio(), blur.devicePixelRatio());
+        // Asked again for the same source: the same pixmap, not a new build.
+        QCOMPARE(MosaicTool::effectFor(source).cacheKey(), preparedMosaic.cacheKey());
+
+        // Another source (never prepared) is built on the spot.
+        const QPixmap other = gradient(size.width() + 1, size.height());
+        QCOMPARE(MosaicTool::effectFor(other).toImage(), MosaicTool::buildEffect(other).toImage());
     }
 
     void magicFillClampsTheSeed()

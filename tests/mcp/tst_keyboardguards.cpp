@@ -378,7 +378,7 @@ private Q_SLOTS:
                                 "get_element_state / read_window_text) and only redo it if it really did not happen. "
                                 "No Enter / follow-up step was sent."));
         QVERIFY(unconfirmedActionText(QStringLiteral("x"), QStringLiteral("Invoke")).startsWith(
-            QLatin1String("UNCONFIRMED — Invoke was sent to x,")));
+            QStringLiteral("UNCONFIRMED — Invoke was sent to x,")));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "mcp/mcptools.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
+#include "workflow/workflowrecorder.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -534,6 +535,38 @@ private Q_SLOTS:
         D::setRecordingHooks({});
         D::setBackgroundHooks({});
         QVERIFY(!D::recordingHooks().status && !D::backgroundHooks().available);
+    }
+
+    // The workflow recorder hears of every call whose handler ran, with the acted
+    // element, and keeps only the successful ones; the private key never leaves.
+    void callsReachTheWorkflowRecorder()
+    {
+        d().registerTool(tool(QStringLiteral("click_element_by_id"), 2, [](const QJsonObject &) {
+            return withActedElement(mcpOkText(QStringLiteral("clicked")), QStringLiteral("Save"));
+        }));
+        d().registerTool(tool(QStringLiteral("click_broken"), 2, [](const QJsonObject &) {
+            return mcpError(QStringLiteral("no such element"));
+        }));
+        WorkflowRecorder &recorder = WorkflowRecorder::instance();
+        recorder.start(QString(), WorkflowRecorder::Ai);
+        const QJsonObject args{{QStringLiteral("id"), QStringLiteral("el_4")}};
+        const QJsonObject result = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);
+        QVERIFY(!result.contains(QLatin1String(kActedElementKey)));
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_broken"), args);
+        setConfig({{"ai/mcpAllowAutomation", false}});
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click"), args); // refused by a gate
+        setConfig({});
+        d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("read_thing"), {}); // not a step
+
+        QCOMPARE(recorder.stepCount(), 1);
+        QCOMPARE(recorder.steps().first().tool, QStringLiteral("click_element_by_id"));
+        QCOMPARE(recorder.steps().first().args, args);
+        // A click on the recorder's own stop button is left out.
+        recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QStringLiteral("Save"));
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);
+        QCOMPARE(recorder.stepCount(), 1);
+        recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QString());
+        recorder.cancel();
     }
 };
 

@@ -30,6 +30,12 @@ public:
 
     // The whole source pixelated in blocks of about 12 px; null for a null source.
     static QPixmap buildEffect(const QPixmap &source);
+    // The same from an image, on any thread.
+    static QImage buildEffectImage(const QImage &source);
+    // Starts building the effect of a source on a worker, as soon as the source is
+    // known; effectFor then has it without waiting (or waits for the rest of it).
+    static void prepareEffect(const QPixmap &source);
+    static QPixmap effectFor(const QPixmap &source);
     // `effect` made transparent outside the region of similar colour around `point`
     // (clamped into the image). Null when either image is null.
     static QPixmap magicFill(const QPixmap &source, const QPixmap &effect, const QPoint &point,
