@@ -4,6 +4,7 @@
 #include "annotate/tools/blurtool.h"
 #include "annotate/tools/mosaictool.h"
 #include "annotatetesting.h"
+#include "referenceflood.h"
 
 #include <QTest>
 
@@ -41,50 +42,6 @@ QImage barImage()
 int opaqueCount(const QImage &img)
 {
     return test::inkCount(img);
-}
-
-// The magic wand as first written: one depth-first walk over the whole image, each
-// pixel tested when it is met, capped at the fill limit. The fill in the tool must take
-// exactly these pixels, the capped case included, where the order of the walk decides.
-QImage referenceFloodMask(const QImage &src, int x, int y, int tolerance)
-{
-    const int w = src.width();
-    const int h = src.height();
-    QImage mask(src.size(), QImage::Format_ARGB32);
-    mask.fill(Qt::transparent);
-    const QRgb seed = src.pixel(x, y);
-    const int limit = 3 * tolerance;
-    std::vector<quint8> visited(size_t(w) * size_t(h), 0);
-    std::vector<qsizetype> stack{qsizetype(y) * w + x};
-    visited[size_t(stack.back())] = 1;
-    const auto visit = [&](qsizetype index, int px, int py) {
-        if (visited[size_t(index)])
-            return;
-        const QRgb c = reinterpret_cast<const QRgb *>(src.constScanLine(py))[px];
-        if (std::abs(qRed(c) - qRed(seed)) + std::abs(qGreen(c) - qGreen(seed)) + std::abs(qBlue(c) - qBlue(seed))
-            > limit)
-            return;
-        visited[size_t(index)] = 1;
-        stack.push_back(index);
-    };
-    int taken = 0;
-    while (!stack.empty() && taken < MosaicTool::kFloodLimit) {
-        const qsizetype index = stack.back();
-        stack.pop_back();
-        ++taken;
-        const int py = int(index / w);
-        const int px = int(index % w);
-        reinterpret_cast<QRgb *>(mask.scanLine(py))[px] = 0xFFFFFFFFu;
-        if (px + 1 < w)
-            visit(index + 1, px + 1, py);
-        if (px > 0)
-            visit(index - 1, px - 1, py);
-        if (py + 1 < h)
-            visit(index + w, px, py + 1);
-        if (py > 0)
-            visit(index - w, px, py - 1);
-    }
-    return mask;
 }
 
 // A screen-like test picture: a flat background broken by noisy "text" blocks and thin
@@ -272,21 +229,19 @@ private Q_SLOTS:
         QFETCH(int, tolerance);
         QFETCH(bool, capped);
         const QImage src = clutteredScreen(size.width(), size.height());
-        const QImage expected = referenceFloodMask(src, seed.x(), seed.y(), tolerance);
+        const QImage expected = test::referenceFloodMask(src, seed.x(), seed.y(), tolerance);
         QCOMPARE(opaqueCount(expected) == MosaicTool::kFloodLimit, capped);
         QCOMPARE(MosaicTool::floodMask(src, seed.x(), seed.y(), tolerance), expected);
 
         // The fill the press shows: the mosaic where the walk went, clear elsewhere.
         const QPixmap source = QPixmap::fromImage(src);
         const QPixmap effect = MosaicTool::buildEffect(source);
-        QImage expectedFill = effect.toImage().convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < expectedFill.height(); ++y)
-            for (int x = 0; x < expectedFill.width(); ++x)
-                if (qAlpha(expected.pixel(x, y)) == 0)
-                    expectedFill.setPixel(x, y, 0);
+        const QImage expectedFill = test::referenceMagicFill(source, effect, seed, tolerance);
         const QImage fill = MosaicTool::magicFillImage(source, effect, seed, tolerance);
         QCOMPARE(fill.format(), QImage::Format_ARGB32);
         QCOMPARE(fill, expectedFill);
+        QCOMPARE(MosaicTool::magicFill(source, effect, seed, tolerance).toImage().convertToFormat(QImage::Format_ARGB32),
+                 expectedFill);
     }
 
     // The effects built from an image on a worker are the ones built from the pixmap.

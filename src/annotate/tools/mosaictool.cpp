@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -106,6 +107,10 @@ QPixmap MosaicTool::magicFill(const QPixmap &source, const QPixmap &effect, cons
     QImage fill = magicFillImage(source, effect, point, tolerance);
     if (fill.isNull())
         return {};
+    // From an opaque effect every pixel is opaque or fully clear, which reads the same
+    // premultiplied: the pixmap takes the pixels as they are instead of converting them.
+    if (!effect.hasAlphaChannel())
+        fill.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     QPixmap result = QPixmap::fromImage(std::move(fill));
     result.setDevicePixelRatio(effect.devicePixelRatio());
     return result;
@@ -131,46 +136,83 @@ void forRowBands(int height, qint64 pixels, Fn fn)
 }
 
 // The state of the fill on a grid with a border of one cell around the image, so the
-// walk needs no bounds checks. A cell is kOpen while the pixel is similar to the seed
-// and not yet reached, kClosed once reached (and from the start for dissimilar
-// pixels and the border), kTaken once the walk has taken it.
+// walk needs no bounds checks. Pixels are compared with the seed's colour in runs of
+// 64 along a row, the first time the walk comes near them, so only the area the fill
+// reaches is read, in order: kUnknown until then, kOpen for a similar pixel not yet
+// reached, kClosed once reached or found dissimilar (the border starts closed), kTaken
+// once the walk has taken it. `taken` spans the rows of the taken pixels.
 struct FloodGrid {
-    static constexpr quint8 kOpen = 0, kClosed = 1, kTaken = 2;
+    static constexpr quint8 kUnknown = 0, kOpen = 1, kClosed = 2, kTaken = 3;
     std::vector<quint8> cells;
     int width = 0;
     int height = 0;
     qsizetype stride = 0;
+    QRect taken;
     const quint8 *row(int y) const { return cells.data() + (qsizetype(y) + 1) * stride + 1; }
 };
 
 template <typename Index>
-void walk(FloodGrid &grid, Index seed, int limit)
+void walk(FloodGrid &grid, const QImage &image, int x, int y, int tolerance, int maxTaken)
 {
     quint8 *cells = grid.cells.data();
-    const auto stride = Index(grid.stride);
-    std::vector<Index> stack;
-    stack.reserve(1 << 16);
-    stack.push_back(seed);
-    cells[seed] = FloodGrid::kClosed;
-    int taken = 0;
-    // Depth-first in the order right, left, down, up; with the cap, which pixels are
-    // taken depends on this order, so it must not change.
-    const auto visit = [&](Index i) {
-        if (cells[i] == FloodGrid::kOpen) {
-            cells[i] = FloodGrid::kClosed;
-            stack.push_back(i);
+    const Index stride = Index(grid.stride);
+    const uchar *bits = image.constBits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const QRgb seedColour = reinterpret_cast<const QRgb *>(bits + y * bytesPerLine)[x];
+    const int r0 = qRed(seedColour), g0 = qGreen(seedColour), b0 = qBlue(seedColour);
+    const int limit = 3 * tolerance;
+    const int width = grid.width;
+
+    // Compares the run of 64 pixels of the row around cell `cell` with the seed.
+    const auto classifyRun = [&](Index cell) {
+        const Index gridRow = cell / stride;
+        const int px = int(cell - gridRow * stride) - 1;
+        const int py = int(gridRow) - 1;
+        const int x0 = px & ~63;
+        const int x1 = std::min(width, x0 + 64);
+        const auto *in = reinterpret_cast<const QRgb *>(bits + py * bytesPerLine);
+        quint8 *out = cells + qsizetype(gridRow) * grid.stride + 1;
+        for (int i = x0; i < x1; ++i) {
+            if (out[i] != FloodGrid::kUnknown)
+                continue;
+            const QRgb c = in[i];
+            const int d = std::abs(qRed(c) - r0) + std::abs(qGreen(c) - g0) + std::abs(qBlue(c) - b0);
+            out[i] = d <= limit ? FloodGrid::kOpen : FloodGrid::kClosed;
         }
     };
-    while (!stack.empty() && taken < limit) {
-        const Index i = stack.back();
-        stack.pop_back();
+
+    // Every pixel is pushed at most once, so the stack never outgrows the image; its
+    // pages are only touched as deep as the walk goes.
+    const std::unique_ptr<Index[]> stack(new Index[size_t(grid.width) * size_t(grid.height) + 1]);
+    size_t depth = 0;
+    const Index seed = Index((qsizetype(y) + 1) * grid.stride + x + 1);
+    stack[depth++] = seed;
+    cells[seed] = FloodGrid::kClosed;
+    Index first = seed, last = seed;
+    int taken = 0;
+    const auto visit = [&](Index cell) {
+        if (cells[cell] == FloodGrid::kUnknown) [[unlikely]]
+            classifyRun(cell);
+        if (cells[cell] == FloodGrid::kOpen) {
+            cells[cell] = FloodGrid::kClosed;
+            stack[depth++] = cell;
+        }
+    };
+    // Depth-first in the order right, left, down, up; with the cap, which pixels are
+    // taken depends on this order, so it must not change.
+    while (depth > 0 && taken < maxTaken) {
+        const Index cell = stack[--depth];
         ++taken;
-        cells[i] = FloodGrid::kTaken;
-        visit(i + 1);
-        visit(i - 1);
-        visit(i + stride);
-        visit(i - stride);
+        cells[cell] = FloodGrid::kTaken;
+        first = std::min(first, cell);
+        last = std::max(last, cell);
+        visit(cell + 1);
+        visit(cell - 1);
+        visit(cell + stride);
+        visit(cell - stride);
     }
+    // The rows the fill took (the columns are not tracked: a row is written whole).
+    grid.taken = QRect(0, int(first / stride) - 1, width, int(last / stride) - int(first / stride) + 1);
 }
 
 // The fill of `image` (RGB32 or ARGB32) from the seed (inside the image).
@@ -181,27 +223,18 @@ FloodGrid flood(const QImage &image, int x, int y, int tolerance, int maxTaken)
     grid.height = image.height();
     grid.stride = qsizetype(grid.width) + 2;
     const qsizetype rows = qsizetype(grid.height) + 2;
-    grid.cells.assign(size_t(grid.stride * rows), FloodGrid::kClosed);
-
-    const QRgb seed = reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
-    const int r0 = qRed(seed), g0 = qGreen(seed), b0 = qBlue(seed);
-    const int limit = 3 * tolerance;
-    forRowBands(grid.height, qint64(grid.width) * grid.height, [&](int y0, int y1) {
-        for (int py = y0; py < y1; ++py) {
-            const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(py));
-            quint8 *out = grid.cells.data() + (qsizetype(py) + 1) * grid.stride + 1;
-            for (int px = 0; px < grid.width; ++px) {
-                const QRgb c = in[px];
-                const int d = std::abs(qRed(c) - r0) + std::abs(qGreen(c) - g0) + std::abs(qBlue(c) - b0);
-                out[px] = d > limit ? FloodGrid::kClosed : FloodGrid::kOpen;
-            }
-        }
-    });
-    const qsizetype seedIndex = (qsizetype(y) + 1) * grid.stride + x + 1;
+    grid.cells.assign(size_t(grid.stride * rows), FloodGrid::kUnknown);
+    quint8 *cells = grid.cells.data();
+    std::fill_n(cells, grid.stride, FloodGrid::kClosed);
+    std::fill_n(cells + (rows - 1) * grid.stride, grid.stride, FloodGrid::kClosed);
+    for (qsizetype r = 1; r + 1 < rows; ++r) {
+        cells[r * grid.stride] = FloodGrid::kClosed;
+        cells[r * grid.stride + grid.width + 1] = FloodGrid::kClosed;
+    }
     if (grid.cells.size() <= size_t(std::numeric_limits<quint32>::max()))
-        walk<quint32>(grid, quint32(seedIndex), maxTaken);
+        walk<quint32>(grid, image, x, y, tolerance, maxTaken);
     else
-        walk<qsizetype>(grid, seedIndex, maxTaken);
+        walk<qsizetype>(grid, image, x, y, tolerance, maxTaken);
     return grid;
 }
 
@@ -271,13 +304,20 @@ QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
         return {};
     out.setDevicePixelRatio(fx.devicePixelRatio());
     const QRgb opaque = fx.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-    forRowBands(out.height(), qint64(out.width()) * out.height(), [&](int y0, int y1) {
+    const QRect box = grid.taken;
+    forRowBands(out.height(), qint64(box.width()) * box.height(), [&](int y0, int y1) {
         for (int row = y0; row < y1; ++row) {
+            auto *o = reinterpret_cast<QRgb *>(out.scanLine(row));
+            if (row < box.top() || row > box.bottom()) {
+                std::fill_n(o, out.width(), 0u);
+                continue;
+            }
             const quint8 *cells = grid.row(row);
             const auto *in = reinterpret_cast<const QRgb *>(fx.constScanLine(row));
-            auto *o = reinterpret_cast<QRgb *>(out.scanLine(row));
-            for (int col = 0; col < out.width(); ++col)
+            std::fill_n(o, box.left(), 0u);
+            for (int col = box.left(); col <= box.right(); ++col)
                 o[col] = cells[col] == FloodGrid::kTaken ? (in[col] | opaque) : 0u;
+            std::fill_n(o + box.right() + 1, out.width() - box.right() - 1, 0u);
         }
     });
     return out;
