@@ -244,7 +244,8 @@ private Q_SLOTS:
                  expectedFill);
     }
 
-    // The effects built from an image on a worker are the ones built from the pixmap.
+    // The effects built from an image (on a worker) are the ones the pixmaps' own
+    // scaling made, and the prepared ones are those.
     void preparedEffectsEqualTheDirectOnes_data()
     {
         QTest::addColumn<QSize>("size");
@@ -260,8 +261,15 @@ private Q_SLOTS:
         QPixmap source = gradient(size.width(), size.height());
         source.setDevicePixelRatio(ratio);
 
-        const QPixmap mosaic = MosaicTool::buildEffect(source);
-        const QPixmap blur = BlurTool::buildEffect(source);
+        // The effects as the pixmaps' own scaling makes them.
+        const int w = source.width(), h = source.height();
+        const QPixmap mosaic = source.scaled(w < 24 ? 1 : w / 12, h < 24 ? 1 : h / 12, Qt::IgnoreAspectRatio,
+                                             Qt::FastTransformation)
+                                   .scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QPixmap blur = source.scaledToWidth(w < 16 ? 1 : w / 8, Qt::SmoothTransformation)
+                                 .scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(MosaicTool::buildEffect(source).toImage(), mosaic.toImage());
+        QCOMPARE(BlurTool::buildEffect(source).toImage(), blur.toImage());
         MosaicTool::prepareEffect(source);
         BlurTool::prepareEffect(source);
         const QPixmap preparedMosaic = MosaicTool::effectFor(source);
@@ -275,7 +283,7 @@ private Q_SLOTS:
 
         // Another source (never prepared) is built on the spot.
         const QPixmap other = gradient(size.width() + 1, size.height());
-        QCOMPARE(MosaicTool::effectFor(other).toImage(), MosaicTool::buildEffect(other).toImage());
+        QCOMPARE(MosaicTool::effectFor(other).toImage(), MosaicTool::buildEffectImage(other.toImage()));
     }
 
     void magicFillClampsTheSeed()

@@ -30,11 +30,7 @@ void BlurTool::paintStroke(QPainter &painter)
 
 QPixmap BlurTool::buildEffect(const QPixmap &source)
 {
-    if (source.isNull())
-        return {};
-    const int w = source.width();
-    const QPixmap small = source.scaledToWidth(w < 16 ? 1 : w / 8, Qt::SmoothTransformation);
-    return small.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(buildEffectImage(source.toImage()));
 }
 
 QImage BlurTool::buildEffectImage(const QImage &source)

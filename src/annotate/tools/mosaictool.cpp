@@ -61,14 +61,7 @@ void MosaicTool::paintStroke(QPainter &painter)
 
 QPixmap MosaicTool::buildEffect(const QPixmap &source)
 {
-    if (source.isNull())
-        return {};
-    const int w = source.width();
-    const int h = source.height();
-    const int sw = w < 24 ? 1 : w / 12;
-    const int sh = h < 24 ? 1 : h / 12;
-    const QPixmap small = source.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return small.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return QPixmap::fromImage(buildEffectImage(source.toImage()));
 }
 
 QImage MosaicTool::buildEffectImage(const QImage &source)
