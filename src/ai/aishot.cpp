@@ -18,6 +18,17 @@ namespace vorpix::aishot {
 
 namespace {
 
+std::function<quint32()> &nameRandom()
+{
+    static std::function<quint32()> draw;
+    return draw;
+}
+
+quint32 drawNameNumber()
+{
+    return nameRandom() ? nameRandom()() % 10000 : QRandomGenerator::global()->bounded(10000u);
+}
+
 QString aiFolder()
 {
     return ConfigManager::instance().saveDirFor(ConfigManager::Ai);
@@ -31,8 +42,7 @@ QString writeNewFile(const QString &folder, const QByteArray &png, QString *erro
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QString path = QStringLiteral("%1/Vorpix_AI_%2_%3.png")
-                                 .arg(folder, stamp,
-                                      QString::number(QRandomGenerator::global()->bounded(10000), 16));
+                                 .arg(folder, stamp, QString::number(drawNameNumber(), 16));
         if (checkedfile::write(path, png, error, checkedfile::Existing::Refuse))
             return path;
         if (!QFileInfo::exists(path))
@@ -42,6 +52,11 @@ QString writeNewFile(const QString &folder, const QByteArray &png, QString *erro
 }
 
 } // namespace
+
+void setNameRandomForTesting(std::function<quint32()> draw)
+{
+    nameRandom() = std::move(draw);
+}
 
 bool producesNewImage(const QString &tool)
 {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Copies of the pictures MCP tools return: every image of a successful tool result is
 // written as a PNG file into the AI picture folder and, while the user keeps AI shots
 // in history, recorded in the screenshot history, so that id-based tools can act on
@@ -26,5 +28,8 @@ QList<Persisted> persistResultImages(const QJsonObject &result);
 // Removes the oldest "Vorpix_AI_*.png" beyond the newest 200 that the history no
 // longer references; the number removed.
 int sweepAiDir();
+
+// Tests: the draws of the random part of file names (empty restores the real ones).
+void setNameRandomForTesting(std::function<quint32()> draw);
 
 } // namespace vorpix::aishot

@@ -124,6 +124,28 @@ private Q_SLOTS:
         QCOMPARE(shotCount(), before + 2);
     }
 
+    // Two images of the same second that draw the same number: the second is written
+    // under a new draw, the first stays as it was.
+    void aClashDrawsANewName()
+    {
+        QList<quint32> draws{5, 5, 0x2f};
+        aishot::setNameRandomForTesting([&draws] { return draws.isEmpty() ? 1u : draws.takeFirst(); });
+        QJsonObject result = mcptools::mcpOkImage(filled(10, 10, Qt::red));
+        QJsonArray content = result.value(QStringLiteral("content")).toArray();
+        content.append(mcptools::mcpOkImage(filled(12, 12, Qt::blue)).value(QStringLiteral("content")).toArray().first());
+        result.insert(QStringLiteral("content"), content);
+        const QList<aishot::Persisted> saved = aishot::persistResultImages(result);
+        aishot::setNameRandomForTesting({});
+        QCOMPARE(saved.size(), 2);
+        const auto stamp = [](const QString &path) { return QFileInfo(path).fileName().section(u'_', 2, 3); };
+        if (stamp(saved[0].path) != stamp(saved[1].path))
+            QSKIP("the two images were saved in different seconds, so their names could not clash");
+        QVERIFY(saved[0].path.endsWith(QStringLiteral("_5.png")));
+        QVERIFY(saved[1].path.endsWith(QStringLiteral("_2f.png")));
+        QCOMPARE(QImage(saved[0].path).size(), QSize(10, 10));
+        QCOMPARE(QImage(saved[1].path).size(), QSize(12, 12));
+    }
+
     void errorsAndEmptyImagesWriteNothing()
     {
         const QStringList before = QDir(aiFolder()).entryList(QDir::Files);
