@@ -129,46 +129,48 @@ void forRowBands(int height, qint64 pixels, Fn fn)
 }
 
 // The state of the fill on a grid with a border of one cell around the image, so the
-// walk needs no bounds checks. Pixels are compared with the seed's colour in runs of
-// 64 along a row, the first time the walk comes near them, so only the area the fill
-// reaches is read, in order: kUnknown until then, kOpen for a similar pixel not yet
-// reached, kClosed once reached or found dissimilar (the border starts closed), kTaken
-// once the walk has taken it. `taken` spans the rows of the taken pixels.
+// walk needs no bounds checks. The grid is stored column by column: the walk (right,
+// left, down, up, depth-first) runs almost entirely up and down columns, so its next
+// cells lie next to each other in memory. Pixels are compared with the seed's colour
+// in runs of 64 down a column, the first time the walk comes near them, so only the
+// area the fill reaches is read: kUnknown until then, kOpen for a similar pixel not
+// yet reached, kClosed once reached or found dissimilar (the border starts closed),
+// kTaken once the walk has taken it. `taken` spans the columns of the taken pixels.
 struct FloodGrid {
     static constexpr quint8 kUnknown = 0, kOpen = 1, kClosed = 2, kTaken = 3;
     std::vector<quint8> cells;
     int width = 0;
     int height = 0;
-    qsizetype stride = 0;
+    qsizetype columnStride = 0;
     QRect taken;
-    const quint8 *row(int y) const { return cells.data() + (qsizetype(y) + 1) * stride + 1; }
+    qsizetype cell(int x, int y) const { return (qsizetype(x) + 1) * columnStride + y + 1; }
 };
 
 template <typename Index>
 void walk(FloodGrid &grid, const QImage &image, int x, int y, int tolerance, int maxTaken)
 {
     quint8 *cells = grid.cells.data();
-    const Index stride = Index(grid.stride);
+    const Index columnStride = Index(grid.columnStride);
     const uchar *bits = image.constBits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const QRgb seedColour = reinterpret_cast<const QRgb *>(bits + y * bytesPerLine)[x];
     const int r0 = qRed(seedColour), g0 = qGreen(seedColour), b0 = qBlue(seedColour);
     const int limit = 3 * tolerance;
-    const int width = grid.width;
+    const int height = grid.height;
 
-    // Compares the run of 64 pixels of the row around cell `cell` with the seed.
+    // Compares the run of 64 pixels of the column around cell `cell` with the seed.
     const auto classifyRun = [&](Index cell) {
-        const Index gridRow = cell / stride;
-        const int px = int(cell - gridRow * stride) - 1;
-        const int py = int(gridRow) - 1;
-        const int x0 = px & ~63;
-        const int x1 = std::min(width, x0 + 64);
-        const auto *in = reinterpret_cast<const QRgb *>(bits + py * bytesPerLine);
-        quint8 *out = cells + qsizetype(gridRow) * grid.stride + 1;
-        for (int i = x0; i < x1; ++i) {
+        const Index gridColumn = cell / columnStride;
+        const int px = int(gridColumn) - 1;
+        const int py = int(cell - gridColumn * columnStride) - 1;
+        const int y0 = py & ~63;
+        const int y1 = std::min(height, y0 + 64);
+        const uchar *in = bits + qsizetype(px) * 4;
+        quint8 *out = cells + qsizetype(gridColumn) * grid.columnStride + 1;
+        for (int i = y0; i < y1; ++i) {
             if (out[i] != FloodGrid::kUnknown)
                 continue;
-            const QRgb c = in[i];
+            const QRgb c = *reinterpret_cast<const QRgb *>(in + i * bytesPerLine);
             const int d = std::abs(qRed(c) - r0) + std::abs(qGreen(c) - g0) + std::abs(qBlue(c) - b0);
             out[i] = d <= limit ? FloodGrid::kOpen : FloodGrid::kClosed;
         }
@@ -178,7 +180,7 @@ void walk(FloodGrid &grid, const QImage &image, int x, int y, int tolerance, int
     // pages are only touched as deep as the walk goes.
     const std::unique_ptr<Index[]> stack(new Index[size_t(grid.width) * size_t(grid.height) + 1]);
     size_t depth = 0;
-    const Index seed = Index((qsizetype(y) + 1) * grid.stride + x + 1);
+    const Index seed = Index(grid.cell(x, y));
     stack[depth++] = seed;
     cells[seed] = FloodGrid::kClosed;
     Index first = seed, last = seed;
@@ -199,13 +201,14 @@ void walk(FloodGrid &grid, const QImage &image, int x, int y, int tolerance, int
         cells[cell] = FloodGrid::kTaken;
         first = std::min(first, cell);
         last = std::max(last, cell);
+        visit(cell + columnStride);
+        visit(cell - columnStride);
         visit(cell + 1);
         visit(cell - 1);
-        visit(cell + stride);
-        visit(cell - stride);
     }
-    // The rows the fill took (the columns are not tracked: a row is written whole).
-    grid.taken = QRect(0, int(first / stride) - 1, width, int(last / stride) - int(first / stride) + 1);
+    // The columns the fill took (the rows are not tracked: a column is read whole).
+    const int left = int(first / columnStride) - 1;
+    grid.taken = QRect(left, 0, int(last / columnStride) - 1 - left + 1, height);
 }
 
 // The fill of `image` (RGB32 or ARGB32) from the seed (inside the image).
@@ -214,15 +217,15 @@ FloodGrid flood(const QImage &image, int x, int y, int tolerance, int maxTaken)
     FloodGrid grid;
     grid.width = image.width();
     grid.height = image.height();
-    grid.stride = qsizetype(grid.width) + 2;
-    const qsizetype rows = qsizetype(grid.height) + 2;
-    grid.cells.assign(size_t(grid.stride * rows), FloodGrid::kUnknown);
+    grid.columnStride = qsizetype(grid.height) + 2;
+    const qsizetype columns = qsizetype(grid.width) + 2;
+    grid.cells.assign(size_t(grid.columnStride * columns), FloodGrid::kUnknown);
     quint8 *cells = grid.cells.data();
-    std::fill_n(cells, grid.stride, FloodGrid::kClosed);
-    std::fill_n(cells + (rows - 1) * grid.stride, grid.stride, FloodGrid::kClosed);
-    for (qsizetype r = 1; r + 1 < rows; ++r) {
-        cells[r * grid.stride] = FloodGrid::kClosed;
-        cells[r * grid.stride + grid.width + 1] = FloodGrid::kClosed;
+    std::fill_n(cells, grid.columnStride, FloodGrid::kClosed);
+    std::fill_n(cells + (columns - 1) * grid.columnStride, grid.columnStride, FloodGrid::kClosed);
+    for (qsizetype c = 1; c + 1 < columns; ++c) {
+        cells[c * grid.columnStride] = FloodGrid::kClosed;
+        cells[c * grid.columnStride + grid.height + 1] = FloodGrid::kClosed;
     }
     if (grid.cells.size() <= size_t(std::numeric_limits<quint32>::max()))
         walk<quint32>(grid, image, x, y, tolerance, maxTaken);
@@ -231,19 +234,46 @@ FloodGrid flood(const QImage &image, int x, int y, int tolerance, int maxTaken)
     return grid;
 }
 
+// Writes the fill into `out` (of the image's size): where the walk took a pixel, the
+// pixel of `effect` with `opaque` added, or opaque white when there is no effect;
+// transparent elsewhere. The grid is read column by column in tiles of 64 rows, so the
+// grid and the images are read and written in whole cache lines; the tiles go to the
+// worker threads in bands of rows.
+void writeFill(const FloodGrid &grid, QImage &out, const QImage *effect, QRgb opaque)
+{
+    constexpr int kTile = 64;
+    const QRect box = grid.taken;
+    const int width = grid.width;
+    forRowBands(grid.height, qint64(box.width()) * grid.height, [&](int y0, int y1) {
+        QRgb *rows[kTile];
+        const QRgb *in[kTile];
+        for (int t0 = y0; t0 < y1; t0 += kTile) {
+            const int n = std::min(y1 - t0, kTile);
+            for (int i = 0; i < n; ++i) {
+                rows[i] = reinterpret_cast<QRgb *>(out.scanLine(t0 + i));
+                in[i] = effect ? reinterpret_cast<const QRgb *>(effect->constScanLine(t0 + i)) : nullptr;
+                std::fill_n(rows[i], box.left(), 0u);
+                std::fill_n(rows[i] + box.right() + 1, width - box.right() - 1, 0u);
+            }
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const quint8 *cells = grid.cells.data() + grid.cell(x, t0);
+                if (effect) {
+                    for (int i = 0; i < n; ++i)
+                        rows[i][x] = cells[i] == FloodGrid::kTaken ? (in[i][x] | opaque) : 0u;
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        rows[i][x] = cells[i] == FloodGrid::kTaken ? 0xFFFFFFFFu : 0u;
+                }
+            }
+        }
+    });
+}
+
 QImage maskFrom(const FloodGrid &grid)
 {
     QImage mask = platform::newLargeImage(QSize(grid.width, grid.height), QImage::Format_ARGB32);
-    if (mask.isNull())
-        return mask;
-    forRowBands(grid.height, qint64(grid.width) * grid.height, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const quint8 *cells = grid.row(y);
-            auto *out = reinterpret_cast<QRgb *>(mask.scanLine(y));
-            for (int x = 0; x < grid.width; ++x)
-                out[x] = cells[x] == FloodGrid::kTaken ? 0xFFFFFFFFu : 0u;
-        }
-    });
+    if (!mask.isNull())
+        writeFill(grid, mask, nullptr, 0);
     return mask;
 }
 
@@ -297,22 +327,7 @@ QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
         return {};
     out.setDevicePixelRatio(fx.devicePixelRatio());
     const QRgb opaque = fx.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-    const QRect box = grid.taken;
-    forRowBands(out.height(), qint64(box.width()) * box.height(), [&](int y0, int y1) {
-        for (int row = y0; row < y1; ++row) {
-            auto *o = reinterpret_cast<QRgb *>(out.scanLine(row));
-            if (row < box.top() || row > box.bottom()) {
-                std::fill_n(o, out.width(), 0u);
-                continue;
-            }
-            const quint8 *cells = grid.row(row);
-            const auto *in = reinterpret_cast<const QRgb *>(fx.constScanLine(row));
-            std::fill_n(o, box.left(), 0u);
-            for (int col = box.left(); col <= box.right(); ++col)
-                o[col] = cells[col] == FloodGrid::kTaken ? (in[col] | opaque) : 0u;
-            std::fill_n(o + box.right() + 1, out.width() - box.right() - 1, 0u);
-        }
-    });
+    writeFill(grid, out, &fx, opaque);
     return out;
 }
 
