@@ -234,35 +234,33 @@ FloodGrid flood(const QImage &image, int x, int y, int tolerance, int maxTaken)
     return grid;
 }
 
-// Writes the fill into `out` (of the image's size): where the walk took a pixel, the
-// pixel of `effect` with `opaque` added, or opaque white when there is no effect;
-// transparent elsewhere. The grid is read column by column in tiles of 64 rows, so the
-// grid and the images are read and written in whole cache lines; the tiles go to the
-// worker threads in bands of rows.
+// Writes the fill into `out`, a clear image of the image's size: where the walk took a
+// pixel, the pixel of `effect` with `opaque` added, or opaque white when there is no
+// effect. Nothing else is touched, so a small fill costs little even on a large image.
+// The grid is read column by column in tiles of 64 rows, so the grid and the images
+// are read and written in whole cache lines; the tiles go to the worker threads in
+// bands of rows.
 void writeFill(const FloodGrid &grid, QImage &out, const QImage *effect, QRgb opaque)
 {
     constexpr int kTile = 64;
     const QRect box = grid.taken;
-    const int width = grid.width;
+    // Pointers taken here: scanLine() of a shared image must not run on the workers.
+    uchar *const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
     forRowBands(grid.height, qint64(box.width()) * grid.height, [&](int y0, int y1) {
         QRgb *rows[kTile];
         const QRgb *in[kTile];
         for (int t0 = y0; t0 < y1; t0 += kTile) {
             const int n = std::min(y1 - t0, kTile);
             for (int i = 0; i < n; ++i) {
-                rows[i] = reinterpret_cast<QRgb *>(out.scanLine(t0 + i));
+                rows[i] = reinterpret_cast<QRgb *>(outBits + outStride * (t0 + i));
                 in[i] = effect ? reinterpret_cast<const QRgb *>(effect->constScanLine(t0 + i)) : nullptr;
-                std::fill_n(rows[i], box.left(), 0u);
-                std::fill_n(rows[i] + box.right() + 1, width - box.right() - 1, 0u);
             }
             for (int x = box.left(); x <= box.right(); ++x) {
                 const quint8 *cells = grid.cells.data() + grid.cell(x, t0);
-                if (effect) {
-                    for (int i = 0; i < n; ++i)
-                        rows[i][x] = cells[i] == FloodGrid::kTaken ? (in[i][x] | opaque) : 0u;
-                } else {
-                    for (int i = 0; i < n; ++i)
-                        rows[i][x] = cells[i] == FloodGrid::kTaken ? 0xFFFFFFFFu : 0u;
+                for (int i = 0; i < n; ++i) {
+                    if (cells[i] == FloodGrid::kTaken)
+                        rows[i][x] = effect ? (in[i][x] | opaque) : 0xFFFFFFFFu;
                 }
             }
         }
@@ -271,7 +269,7 @@ void writeFill(const FloodGrid &grid, QImage &out, const QImage *effect, QRgb op
 
 QImage maskFrom(const FloodGrid &grid)
 {
-    QImage mask = platform::newLargeImage(QSize(grid.width, grid.height), QImage::Format_ARGB32);
+    QImage mask = platform::newClearImage(QSize(grid.width, grid.height), QImage::Format_ARGB32);
     if (!mask.isNull())
         writeFill(grid, mask, nullptr, 0);
     return mask;
@@ -322,7 +320,7 @@ QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
 
     // The effect's pixels where the fill reached, transparent elsewhere, written in
     // one pass on all cores.
-    QImage out = platform::newLargeImage(fx.size(), QImage::Format_ARGB32);
+    QImage out = platform::newClearImage(fx.size(), QImage::Format_ARGB32);
     if (out.isNull())
         return {};
     out.setDevicePixelRatio(fx.devicePixelRatio());
