@@ -6,6 +6,7 @@
 #include "annotatetesting.h"
 #include "referenceflood.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <cstdlib>
@@ -284,6 +285,33 @@ private Q_SLOTS:
         // Another source (never prepared) is built on the spot.
         const QPixmap other = gradient(size.width() + 1, size.height());
         QCOMPARE(MosaicTool::effectFor(other).toImage(), MosaicTool::buildEffectImage(other.toImage()));
+    }
+
+    // The press paints only the part of the fill that holds pixels: over a busy layer
+    // the result is what painting the whole fill gives, and the bounds hold every
+    // pixel of the fill.
+    void clickPreviewPaintsTheWholeFill()
+    {
+        MosaicTool tool;
+        tool.source = QPixmap::fromImage(clutteredScreen(640, 480));
+        QImage layer(640, 480, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                layer.setPixel(x, y, qRgba(x % 256, y % 256, 90, 200));
+        QImage expected = layer;
+        {
+            QPainter p(&layer);
+            tool.drawStart(QPoint(320, 240), p);
+        }
+        QVERIFY(!tool.magic.isNull());
+        QVERIFY(tool.magicBounds.isValid() && tool.magicBounds != QRect(0, 0, 640, 480));
+        {
+            QPainter p(&expected);
+            p.drawPixmap(0, 0, tool.magic);
+        }
+        QCOMPARE(layer, expected);
+        const QImage fill = tool.magic.toImage();
+        QCOMPARE(test::inkBounds(fill).united(tool.magicBounds), tool.magicBounds);
     }
 
     void magicFillClampsTheSeed()

@@ -38,7 +38,7 @@ void MosaicTool::drawStart(const QPoint &point, QPainter &painter)
     effect = effectFor(source);
     dragged = false;
     start = point;
-    magic = magicFill(source, effect, point, tolerance());
+    magic = magicFill(source, effect, point, tolerance(), &magicBounds);
     FreehandTool::drawStart(point, painter);
 }
 
@@ -55,8 +55,16 @@ void MosaicTool::paintStroke(QPainter &painter)
         return;
     if (dragged)
         strokes::paintEffectBrush(painter, points, width, effect);
-    else if (!magic.isNull())
-        painter.drawPixmap(0, 0, magic);
+    else if (!magic.isNull()) {
+        // Only the part that holds the fill: the rest is clear and would change nothing
+        // (at ratio 1, drawn over, without scaling).
+        if (magicBounds.isValid() && magic.devicePixelRatio() == 1.0
+            && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+            && painter.deviceTransform().type() == QTransform::TxNone)
+            painter.drawPixmap(magicBounds.topLeft(), magic, magicBounds);
+        else
+            painter.drawPixmap(0, 0, magic);
+    }
 }
 
 QPixmap MosaicTool::buildEffect(const QPixmap &source)
@@ -95,9 +103,9 @@ QPixmap MosaicTool::effectFor(const QPixmap &source)
 }
 
 QPixmap MosaicTool::magicFill(const QPixmap &source, const QPixmap &effect, const QPoint &point,
-                              int tolerance)
+                              int tolerance, QRect *bounds)
 {
-    QImage fill = magicFillImage(source, effect, point, tolerance);
+    QImage fill = magicFillImage(source, effect, point, tolerance, bounds);
     if (fill.isNull())
         return {};
     // From an opaque effect every pixel is opaque or fully clear, which reads the same
@@ -135,7 +143,7 @@ void forRowBands(int height, qint64 pixels, Fn fn)
 // in runs of 64 down a column, the first time the walk comes near them, so only the
 // area the fill reaches is read: kUnknown until then, kOpen for a similar pixel not
 // yet reached, kClosed once reached or found dissimilar (the border starts closed),
-// kTaken once the walk has taken it. `taken` spans the columns of the taken pixels.
+// kTaken once the walk has taken it. `taken` bounds the taken pixels.
 struct FloodGrid {
     static constexpr quint8 kUnknown = 0, kOpen = 1, kClosed = 2, kTaken = 3;
     std::vector<quint8> cells;
@@ -144,6 +152,23 @@ struct FloodGrid {
     qsizetype columnStride = 0;
     QRect taken;
     qsizetype cell(int x, int y) const { return (qsizetype(x) + 1) * columnStride + y + 1; }
+};
+
+// The position of a cell within its column, cell % columnStride, without a division
+// for 32-bit cells (a multiplication by a precomputed inverse, exact for every 32-bit
+// value); the walk needs it for every pixel it takes.
+struct ColumnRemainder {
+    explicit ColumnRemainder(quint64 divisor)
+        : d(divisor), m(divisor > 1 ? ~quint64(0) / divisor + 1 : 0)
+    {
+    }
+    quint64 operator()(quint32 cell) const
+    {
+        return d > 1 ? quint64((static_cast<unsigned __int128>(m * cell) * d) >> 64) : 0;
+    }
+    quint64 operator()(qsizetype cell) const { return quint64(cell) % d; }
+    quint64 d;
+    quint64 m;
 };
 
 template <typename Index>
@@ -184,6 +209,8 @@ void walk(FloodGrid &grid, const QImage &image, int x, int y, int tolerance, int
     stack[depth++] = seed;
     cells[seed] = FloodGrid::kClosed;
     Index first = seed, last = seed;
+    const ColumnRemainder rowOf(quint64(grid.columnStride));
+    quint64 top = rowOf(seed), bottom = top;
     int taken = 0;
     const auto visit = [&](Index cell) {
         if (cells[cell] == FloodGrid::kUnknown) [[unlikely]]
@@ -201,14 +228,17 @@ void walk(FloodGrid &grid, const QImage &image, int x, int y, int tolerance, int
         cells[cell] = FloodGrid::kTaken;
         first = std::min(first, cell);
         last = std::max(last, cell);
+        const quint64 row = rowOf(cell);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
         visit(cell + columnStride);
         visit(cell - columnStride);
         visit(cell + 1);
         visit(cell - 1);
     }
-    // The columns the fill took (the rows are not tracked: a column is read whole).
     const int left = int(first / columnStride) - 1;
-    grid.taken = QRect(left, 0, int(last / columnStride) - 1 - left + 1, height);
+    const int right = int(last / columnStride) - 1;
+    grid.taken = QRect(QPoint(left, int(top) - 1), QPoint(right, int(bottom) - 1));
 }
 
 // The fill of `image` (RGB32 or ARGB32) from the seed (inside the image).
@@ -247,9 +277,10 @@ void writeFill(const FloodGrid &grid, QImage &out, const QImage *effect, QRgb op
     // Pointers taken here: scanLine() of a shared image must not run on the workers.
     uchar *const outBits = out.bits();
     const qsizetype outStride = out.bytesPerLine();
-    forRowBands(grid.height, qint64(box.width()) * grid.height, [&](int y0, int y1) {
+    forRowBands(box.height(), qint64(box.width()) * box.height(), [&](int band0, int band1) {
         QRgb *rows[kTile];
         const QRgb *in[kTile];
+        const int y0 = box.top() + band0, y1 = box.top() + band1;
         for (int t0 = y0; t0 < y1; t0 += kTile) {
             const int n = std::min(y1 - t0, kTile);
             for (int i = 0; i < n; ++i) {
@@ -287,8 +318,10 @@ QImage readableSource(const QPixmap &source)
 } // namespace
 
 QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
-                                  const QPoint &point, int tolerance)
+                                  const QPoint &point, int tolerance, QRect *bounds)
 {
+    if (bounds)
+        *bounds = QRect();
     if (effect.isNull() || source.isNull())
         return {};
     const QImage src = readableSource(source);
@@ -303,6 +336,8 @@ QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
     if (fx.size() != src.size() || (fx.format() != QImage::Format_RGB32 && fx.format() != QImage::Format_ARGB32)) {
         // A source and effect of different pixel sizes: the mask is scaled onto the effect.
         fx = std::move(fx).convertToFormat(QImage::Format_ARGB32);
+        if (bounds)
+            *bounds = fx.rect();
         QImage mask = maskFrom(grid);
         if (mask.size() != fx.size())
             mask = mask.scaled(fx.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
@@ -326,6 +361,8 @@ QImage MosaicTool::magicFillImage(const QPixmap &source, const QPixmap &effect,
     out.setDevicePixelRatio(fx.devicePixelRatio());
     const QRgb opaque = fx.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
     writeFill(grid, out, &fx, opaque);
+    if (bounds)
+        *bounds = grid.taken;
     return out;
 }
 

@@ -38,11 +38,13 @@ public:
     static QPixmap effectFor(const QPixmap &source);
     // `effect` made transparent outside the region of similar colour around `point`
     // (clamped into the image). Null when either image is null.
+    // `bounds`, when given, receives the rectangle (device pixels of the effect) outside
+    // which the fill is clear.
     static QPixmap magicFill(const QPixmap &source, const QPixmap &effect, const QPoint &point,
-                             int tolerance);
+                             int tolerance, QRect *bounds = nullptr);
     // The same as an ARGB32 image (device pixels of the effect).
     static QImage magicFillImage(const QPixmap &source, const QPixmap &effect,
-                                 const QPoint &point, int tolerance);
+                                 const QPoint &point, int tolerance, QRect *bounds = nullptr);
     // An ARGB32 mask of the image's size: opaque white over the 4-connected pixels whose
     // summed RGB difference to the seed's is at most 3 x tolerance, transparent
     // elsewhere. All transparent for a seed outside the image.
@@ -52,6 +54,7 @@ public:
     QPoint start;
     bool dragged = false;
     QPixmap magic;
+    QRect magicBounds; // outside it `magic` is clear
 
 protected:
     void paintStroke(QPainter &painter) override;
