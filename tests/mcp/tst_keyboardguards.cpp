@@ -5,6 +5,7 @@
 #include "mcp/hostguard.h"
 #include "mcp/keyboardguards.h"
 #include "mcp/mcptools.h"
+#include "mcptesting.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
@@ -38,15 +39,7 @@ class TestKeyboardGuards : public QObject {
 
     static void addWindow(quint64 id, const QString &title, quint32 pid)
     {
-        platform::WindowProps w;
-        w.id = id;
-        w.title = title;
-        w.className = QStringLiteral("app");
-        w.pid = pid;
-        w.mapped = true;
-        w.frameRect = QRect(int(id), 50, 400, 300);
-        w.windowTypes = {QStringLiteral("NORMAL")};
-        platform::fake::windows().addWindow(w);
+        test::addAppWindow(id, title, pid, QRect(int(id), 50, 400, 300));
     }
     // One click or key press of the user at `at` into `root`.
     void userInput(qint64 at, quint64 root)
