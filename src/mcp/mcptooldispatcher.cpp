@@ -11,6 +11,7 @@
 #include "mcp/mcptools.h"
 #include "mcp/tools/toolfamilies.h"
 #include "platform/session.h"
+#include "workflow/workflowrecorder.h"
 
 #include <QDateTime>
 #include <QMetaMethod>
@@ -217,6 +218,28 @@ McpToolDispatcher::OcrHook &McpToolDispatcher::ocrHook()
 void McpToolDispatcher::setOcrHook(OcrHook hook)
 {
     ocrHook() = std::move(hook);
+}
+
+McpToolDispatcher::BackgroundHooks &McpToolDispatcher::backgroundHooks()
+{
+    static BackgroundHooks h;
+    return h;
+}
+
+void McpToolDispatcher::setBackgroundHooks(BackgroundHooks hooks)
+{
+    backgroundHooks() = std::move(hooks);
+}
+
+McpToolDispatcher::RecordingHooks &McpToolDispatcher::recordingHooks()
+{
+    static RecordingHooks h;
+    return h;
+}
+
+void McpToolDispatcher::setRecordingHooks(RecordingHooks hooks)
+{
+    recordingHooks() = std::move(hooks);
 }
 
 bool McpToolDispatcher::readConfigBool(const char *key, bool def)
@@ -576,8 +599,9 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (lockedMode)
         detail.prepend(QStringLiteral("[screen locked] "));
     audit(caller, tool, args, detail, verdict, result);
-    // The acted element's name goes to the workflow recorder once it exists.
+    const QString acted = result.value(QLatin1String(kActedElementKey)).toString();
     result.remove(QLatin1String(kActedElementKey));
+    WorkflowRecorder::instance().noteCall(tool, args, verdict == QLatin1String("auto"), acted);
     return result;
 }
 
