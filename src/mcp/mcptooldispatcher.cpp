@@ -335,6 +335,7 @@ void McpToolDispatcher::registerBuiltinTools()
                                                "stop. 0 (default) = just report the current state.")}})}}}};
     presence.handler = [this](const QJsonObject &args) { return presenceState(args); };
     registerTool(std::move(presence));
+    registerRecordingTools(*this);
 }
 
 QJsonObject McpToolDispatcher::errorResult(const QString &text) const
