@@ -587,7 +587,7 @@ private slots:
         const qint64 length = RecordingService::commandLineLength(
             RecordingService::findGifski(),
             {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--output", out, "frame_*.png"});
-        QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（Windows 命令行上限 32767 字符，本次需要 %2）。")
+        QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（命令行上限 32767 字符，本次需要 %2）。")
                                             .arg(n)
                                             .arg(length)),
                  qPrintable(e.failure().left(200)));
