@@ -27,13 +27,15 @@ function(vorpix_use_test_pch target)
 endfunction()
 
 # vorpix_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
-#                 [X11] [X11_ARGS <args to x11-session.sh>] [PULSE] [TIMEOUT <s>])
+#                 [X11] [X11_ARGS <args to x11-session.sh>] [A11Y] [PULSE] [TIMEOUT <s>])
 # One Qt Test binary registered with ctest. Every test runs with its own HOME and XDG
 # folders under the build tree, so nothing touches the real user's data. Tests marked
 # X11 run inside a private Xvfb session; all others use the offscreen platform. Tests
-# marked PULSE run beside a private PulseAudio daemon (scripts/pulse-session.sh).
+# marked PULSE run beside a private PulseAudio daemon (scripts/pulse-session.sh). Tests
+# marked A11Y (with X11) also get a private session bus and accessibility bus
+# (scripts/a11y-session.sh), on which the programs they start expose their controls.
 function(vorpix_add_test)
-  cmake_parse_arguments(T "X11;PULSE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
+  cmake_parse_arguments(T "X11;PULSE;A11Y" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE vorpix_core vorpix_testsupport Qt6::Test ${T_LIBS})
   vorpix_use_test_pch(${T_NAME})
@@ -48,7 +50,13 @@ function(vorpix_add_test)
     "VORPIX_TEST_HOME=${home}"
     "QT_LOGGING_RULES=qt.qpa.*=false")
   set(labels ${T_LABELS})
-  if(T_X11 AND T_PULSE)
+  if(T_X11 AND T_A11Y)
+    list(APPEND labels x11 a11y)
+    add_test(NAME ${T_NAME}
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
+              ${CMAKE_SOURCE_DIR}/scripts/a11y-session.sh -- $<TARGET_FILE:${T_NAME}>)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
+  elseif(T_X11 AND T_PULSE)
     # A desktop with its own sound daemon (programs that record and play sound).
     list(APPEND labels x11 pulse)
     add_test(NAME ${T_NAME}

@@ -18,18 +18,26 @@ packages=(
   libxcb-keysyms1-dev libxcb-image0-dev libxcb-shape0-dev
   # PNG encoding (zlib); libpng only as the benchmarks' peer
   zlib1g-dev libpng-dev
+  # OpenCV's template matching, only as the peer of the scrolling capture's overlap search
+  libopencv-imgproc-dev
   # crash reports and secrets
   libunwind-dev libsodium-dev
   # fonts for Chinese UI text
   fonts-noto-cjk fonts-noto-color-emoji
   # a desktop to run on when none is present, and tools the tests drive it with
   xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
+  # the accessibility bus the element functions read controls from (tests start their own)
+  at-spi2-core libglib2.0-bin
+  # a GTK program from Debian as the second toolkit the element tests act on
+  gtk-3-examples
   # recording: H.264/AAC MP4 through FFmpeg's libraries; ffprobe reads the files back in tests
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # recording: sound through PulseAudio; tests start their own daemon and drive it with pactl
   libpulse-dev pulseaudio pulseaudio-utils
   # tests and benchmarks
   libgtest-dev libbenchmark-dev sqlite3 hyperfine maim scrot poppler-utils
+  # the accessibility client the element benchmark compares with
+  python3-pyatspi
   # barcodes in pinned images
   libzxing-dev
   # the barcode reader the QR benchmark compares with
@@ -38,6 +46,8 @@ packages=(
   tinyproxy microsocks
   # the local OCR engine program is built over Tesseract with English and Chinese models
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
+  # the tesseract command the OCR benchmark compares with
+  tesseract-ocr
 )
 
 missing=()

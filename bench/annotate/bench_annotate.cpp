@@ -1,6 +1,7 @@
 // The annotation engine on a 4K screenshot: what a press with the mosaic tool costs
 // before the first preview shows, the blur built at a blur press, re-rendering the
 // committed layer after an edit, and hit-testing a press against every shape.
+#include "../../tests/annotate/referenceflood.h"
 #include "../common/guibenchmain.h"
 #include "annotate/shapeeffectcache.h"
 #include "annotate/shaperender.h"
@@ -64,14 +65,17 @@ QList<ShapeItem> mixedShapes(int count)
 
 } // namespace
 
-// A press with the mosaic tool builds the full-image mosaic and the magic-wand fill.
-// The click on the page's background fills the large connected area (the worst case);
-// the one in the title bar fills a small one.
+// A press with the mosaic tool: the magic-wand fill and the first preview. The
+// full-image mosaic was started on a worker when the tool and the source became known
+// (as the overlay and the editor do), so the press only picks it up. The click on the
+// page's background fills the large connected area, where the fill stops at its cap of
+// four million pixels (the worst case); the one in the title bar fills a small one.
 static void BM_MosaicPress(benchmark::State &state)
 {
     const QPoint seed = state.range(0) == 0 ? QPoint(3000, 1500) : QPoint(1000, 40);
     MosaicTool tool;
     tool.source = screenshot4k();
+    MosaicTool::prepareEffect(tool.source);
     QImage layer(3840, 2160, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         layer.fill(Qt::transparent);
@@ -81,6 +85,34 @@ static void BM_MosaicPress(benchmark::State &state)
     state.SetLabel(state.range(0) == 0 ? "background click" : "title-bar click");
 }
 BENCHMARK(BM_MosaicPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same press as first written, beside it: the full-image mosaic built at the press
+// and the magic-wand fill walked, tested and written over the whole image.
+static void BM_MosaicPressBefore(benchmark::State &state)
+{
+    const QPoint seed = state.range(0) == 0 ? QPoint(3000, 1500) : QPoint(1000, 40);
+    const QPixmap &source = screenshot4k();
+    QImage layer(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        const QPixmap effect = MosaicTool::buildEffect(source);
+        const QPixmap magic =
+            QPixmap::fromImage(test::referenceMagicFill(source, effect, seed, MosaicTool::kDefaultTolerance));
+        p.drawPixmap(0, 0, magic);
+    }
+    state.SetLabel(state.range(0) == 0 ? "background click" : "title-bar click");
+}
+BENCHMARK(BM_MosaicPressBefore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The worker's share: the full-image mosaic of a 4K source, built once per source.
+static void BM_MosaicEffectBuild(benchmark::State &state)
+{
+    const QImage src = screenshot4k().toImage();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MosaicTool::buildEffectImage(src));
+}
+BENCHMARK(BM_MosaicEffectBuild)->Unit(benchmark::kMillisecond);
 
 static void BM_BlurBuild(benchmark::State &state)
 {

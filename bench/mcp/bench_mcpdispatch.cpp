@@ -1,7 +1,7 @@
 // In-process costs of the MCP core: one audited dispatch of a trivial tool (the
 // audit row insert dominates it), the tools/list catalogue, and the bare audit insert.
 
-#include "app/datapaths.h"
+#include "mcpbenchmain.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -18,7 +18,6 @@ namespace {
 
 void registerSample(McpToolDispatcher &d)
 {
-    d.registerBuiltinTools();
     for (int i = 0; i < 60; ++i) { // about as many tools as the program ends up with
         ToolSpec t;
         t.name = QStringLiteral("tool_%1").arg(i);
@@ -62,17 +61,5 @@ BENCHMARK(BM_ToolsList)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORPIX_PLATFORM", "fake");
-    QApplication app(argc, argv);
-    datapaths::ensureAppDataDir();
-    if (!StorageService::instance().initialize())
-        return 1;
-    registerSample(McpToolDispatcher::instance());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runMcpBenchmarks(argc, argv, registerSample);
 }

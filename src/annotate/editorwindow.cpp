@@ -880,6 +880,11 @@ void EditorWindow::setActiveToolById(const QString &id)
         m_activeTool = i;
         m_toolbar->setActiveToolId(id);
         m_toolbar->setActiveToolMeta(id);
+        // The full-image effect is built on a worker now, not at the first press.
+        if (id == QLatin1String("mosaic"))
+            MosaicTool::prepareEffect(m_image);
+        else if (id == QLatin1String("blur"))
+            BlurTool::prepareEffect(m_image);
         return;
     }
 }

@@ -75,14 +75,14 @@ quint64 ShapeEffectCache::magicKey(const ShapeItem &item)
 const QPixmap &ShapeEffectCache::mosaicFor(const QPixmap &source)
 {
     if (mosaic.isNull())
-        mosaic = MosaicTool::buildEffect(source);
+        mosaic = MosaicTool::effectFor(source);
     return mosaic;
 }
 
 const QPixmap &ShapeEffectCache::blurFor(const QPixmap &source)
 {
     if (blur.isNull())
-        blur = BlurTool::buildEffect(source);
+        blur = BlurTool::effectFor(source);
     return blur;
 }
 

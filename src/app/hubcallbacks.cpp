@@ -4,6 +4,7 @@
 #include "app/decodepool.h"
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
+#include "desktop/hiddendesktopservice.h"
 #include "history/bytesize.h"
 #include "history/storageservice.h"
 #include "pins/pinmanager.h"
@@ -148,10 +149,11 @@ void refreshHubSummaries(PinManager *pins)
     }
     const AutomationArmer &armer = AutomationArmer::instance();
     hub->setAutomationState(armer.isArmed(), armer.remainingSecs());
-    // The MCP client check and the hidden desktop arrive with their subsystems; until
-    // then no client is connected and the isolated desktop never runs.
+    // The MCP client check arrives with its subsystem; until then no client is connected.
     hub->setMcpSummary(false, QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
-    hub->setSandboxState(false, QObject::tr("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
+    const bool sandbox = HiddenDesktopService::instance().isRunning();
+    hub->setSandboxState(sandbox, sandbox ? QObject::tr("AI 正在独立桌面上操作，不碰你的键鼠")
+                                          : QObject::tr("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
     const int workflows = WorkflowStore::instance().count();
     hub->setWorkflowSummary(workflows, workflows > 0 ? QObject::tr("录一遍，以后一键重放")
                                                      : QObject::tr("还没有录过 —— 在操作流页录第一条"));

@@ -1,8 +1,10 @@
 // The start function of vorpix: the composition root. Every service and manager is
 // created and connected here, in a fixed order; each flow lives in its own unit.
 
+#include "annotate/editorwindow.h"
 #include "app/appcallbacks.h"
 #include "app/application.h"
+#include "app/captureflows.h"
 #include "app/commandline.h"
 #include "app/crashcheck.h"
 #include "app/hubcallbacks.h"
@@ -17,6 +19,7 @@
 #include "app/startmodes.h"
 #include "app/startup.h"
 #include "app/usernotice.h"
+#include "app/scrollcaptureflow.h"
 #include "app/uploadflow.h"
 #include "app/videoplayeropener.h"
 #include "capture/capturemanager.h"
@@ -24,6 +27,8 @@
 #include "capture/input/hotkeyservice.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
+#include "desktop/hiddendesktopservice.h"
+#include "desktop/uia.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
@@ -31,7 +36,10 @@
 #include "mcp/lockedactivitynotifier.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
+#include "mcp/tools/toolfamilies.h"
+#include "ocr/ocrservice.h"
 #include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
 #include "recording/recordingflow.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
@@ -186,6 +194,13 @@ int qMain(int argc, char **argv)
     // The MCP tools and the bridge outside clients reach them through; it listens
     // once the history (which keeps the audit) is open.
     McpToolDispatcher::instance().registerBuiltinTools();
+    // screenshot_element crops to an element a listing handed out.
+    mcptools::setElementCaptureLookup(&uia::elementCaptureInfoById);
+    // pin_shot: a history shot an AI client asks for becomes a pin like any other.
+    QObject::connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested, pinManager,
+                     [pinManager](qint64, const QPixmap &pixmap) {
+                         pinManager->createPin(pixmap, QCoreApplication::translate("vorpix", "MCP pin_shot"), QString());
+                     });
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
     // After an unlock, what remote callers did while the screen was locked. (Opening
@@ -208,6 +223,12 @@ int qMain(int argc, char **argv)
     captureManager->initialize();
     // Uploads of a capture: the overlay's upload action and the upload after a capture.
     uploadflow::connectCaptureManager(captureManager, &app);
+    // Reading, translating and asking the AI about a capture. The engine process ends
+    // with the program.
+    captureflows::connectCaptureManager(captureManager, &app);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { LocalOcrEngine::instance().shutdown(); });
+    // The editor's recognise-text commands read its image as a pin's do.
+    EditorWindow::setTextRecognizer(&PinWindow::recognizeImageText);
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
@@ -221,6 +242,12 @@ int qMain(int argc, char **argv)
     // hub's record buttons and the overlay's record action.
     auto *recordingFlow = new RecordingFlow(captureManager, &app);
     wiring->later.startRecording = [recordingFlow](const QString &scope) { recordingFlow->startScoped(scope); };
+    // The hidden desktop: the tray shows while it runs and stops it on request.
+    wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
+    QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
+                     &TrayService::setBackgroundMode);
+    // Scrolling capture: the picked region becomes a session with its bar and preview.
+    (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
     // The hub: built on the first request, its pages reaching the flows through these.

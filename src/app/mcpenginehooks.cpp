@@ -51,12 +51,15 @@ bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTe
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    // The service offers no cancellation yet; a late answer lands in `state` only.
+    const bool timedOut = !state->done;
+    // The engine may be stuck on this image: end it, so the next call starts afresh.
+    if (timedOut)
+        OcrService::instance().abort();
     if (boxes)
-        *boxes = state->boxes;
+        *boxes = timedOut ? QList<McpToolDispatcher::OcrTextBox>() : state->boxes;
     if (error)
-        *error = state->done ? state->error : QStringLiteral("OCR timeout");
-    return state->ok;
+        *error = timedOut ? QStringLiteral("OCR timeout") : state->error;
+    return !timedOut && state->ok;
 }
 
 QString yieldSecondsText(int windowMs)

@@ -262,6 +262,8 @@ void ConfigManager::readAll()
     // ocr
     m_ocrEngine = str("ocr/engine", QStringLiteral("auto"));
     m_ocrAutoCopy = boolean("ocr/autoCopy", true);
+    m_ocrEngineManifestUrl = str("ocr/engineManifestUrl", defaultOcrEngineManifestUrl());
+    m_ocrEnginePublicKey = str("ocr/enginePublicKey", QString());
 
     // hotkeys
     m_hkCaptureRegion = seqOrDefault("hotkey/captureRegion", "F6");
@@ -439,6 +441,8 @@ ConfigManager::KeyValues ConfigManager::fixedValues() const
 
     p("ocr/engine", m_ocrEngine);
     p("ocr/autoCopy", m_ocrAutoCopy);
+    p("ocr/engineManifestUrl", m_ocrEngineManifestUrl);
+    p("ocr/enginePublicKey", m_ocrEnginePublicKey);
 
     p("hotkey/captureRegion", portable(m_hkCaptureRegion));
     p("hotkey/captureFullscreen", portable(m_hkCaptureFullscreen));
@@ -715,6 +719,13 @@ void ConfigManager::setRecordingAfterAction(const QString &v)
 }
 
 void ConfigManager::setOcrEngine(const QString &v) { storeIfChanged(m_ocrEngine, v); }
+void ConfigManager::setOcrEngineManifestUrl(const QString &v) { storeIfChanged(m_ocrEngineManifestUrl, v); }
+void ConfigManager::setOcrEnginePublicKey(const QString &v) { storeIfChanged(m_ocrEnginePublicKey, v); }
+
+QString ConfigManager::defaultOcrEngineManifestUrl()
+{
+    return QStringLiteral("https://download.vorpix.app/vorpix/ocr/rapidocr-json-v0.2.0/manifest.json");
+}
 void ConfigManager::setOcrAutoCopy(bool v) { storeIfChanged(m_ocrAutoCopy, v); }
 void ConfigManager::setHistoryTrimDeletesFiles(bool v) { storeIfChanged(m_historyTrimDeletesFiles, v); }
 void ConfigManager::setPinDefaultOpacity(int v) { storeIfChanged(m_pinDefaultOpacity, clampInt(v, 20, 100)); }

@@ -169,6 +169,10 @@ public:
     // ocr
     QString ocrEngine() const { return m_ocrEngine; }
     bool ocrAutoCopy() const { return m_ocrAutoCopy; }
+    // Where the OCR engine package's manifest lies, and the minisign public key its
+    // signature is checked against (empty: no network install).
+    QString ocrEngineManifestUrl() const { return m_ocrEngineManifestUrl; }
+    QString ocrEnginePublicKey() const { return m_ocrEnginePublicKey; }
 
     // hotkeys
     QKeySequence captureRegionHotkey() const { return m_hkCaptureRegion; }
@@ -311,7 +315,10 @@ public:
     void setRecordingOpenTrim(bool v);
     void setRecordingAfterAction(const QString &v);
     void setOcrEngine(const QString &v);
+    static QString defaultOcrEngineManifestUrl();
     void setOcrAutoCopy(bool v);
+    void setOcrEngineManifestUrl(const QString &v);
+    void setOcrEnginePublicKey(const QString &v);
     void setHistoryTrimDeletesFiles(bool v);
     void setPinDefaultOpacity(int v);
     void setPinDefaultZoom(const QString &v);
@@ -487,6 +494,8 @@ private:
     // ocr
     QString m_ocrEngine = QStringLiteral("auto");
     bool m_ocrAutoCopy = true;
+    QString m_ocrEngineManifestUrl;
+    QString m_ocrEnginePublicKey;
 
     // hotkeys (unassigned until load())
     QKeySequence m_hkCaptureRegion, m_hkCaptureFullscreen, m_hkPasteAsPin, m_hkHidePins, m_hkRestorePins,

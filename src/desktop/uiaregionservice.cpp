@@ -1,5 +1,7 @@
 #include "desktop/uiaregionservice.h"
 
+#include "desktop/uia.h"
+
 #include "app/logger.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -72,6 +74,8 @@ UiaRegionService::UiaRegionService()
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("uia-region"));
     m_worker = new RegionWorker;
+    // The elements come from the desktop's accessibility service, read on the worker.
+    m_worker->setSource(&uia::regionRectsOfWindow);
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &RegionWorker::done, this, &UiaRegionService::onWorkerDone, Qt::QueuedConnection);

@@ -39,9 +39,9 @@ private:
 // and answers arrive on the GUI thread as windowElementsReady; a fresh cached answer
 // for the same window rectangle is given at once, inside requestWindow.
 //
-// Where the elements come from is a seam: the accessibility back-end installs its
-// source with setElementSource. Without one every request is answered with an empty
-// list, so the overlay snaps to windows and screens only.
+// The elements come from the desktop's accessibility service (uia::regionRectsOfWindow);
+// tests replace the source with setElementSource. A window whose program exposes no
+// elements is answered with an empty list, so the overlay snaps to it as a whole.
 class UiaRegionService : public QObject {
     Q_OBJECT
 public:

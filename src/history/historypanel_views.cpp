@@ -5,6 +5,8 @@
 #include "app/pathdisplay.h"
 #include "history/bytesize.h"
 #include "widgets/badge.h"
+#include "widgets/banner.h"
+#include "widgets/button.h"
 #include "widgets/empty.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"

@@ -8,8 +8,10 @@
 #include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
+#include "desktop/hiddendesktopservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/recordpagewiring.h"
+#include "hub/sandboxpanel.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
@@ -195,6 +197,16 @@ void wireHistoryPage(ControlCenter *hub, const HubDeps &deps)
     hub->setPageWidget(ControlCenter::Page::History, page);
 }
 
+void wireSandboxPage(ControlCenter *hub)
+{
+    auto *page = new SandboxPanel;
+    hubSandboxPanel = page;
+    QObject::connect(page, &SandboxPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
+    QObject::connect(page, &SandboxPanel::mcpPageRequested, hub, [hub] { hub->showPage(ControlCenter::Page::Mcp); });
+    QObject::connect(page, &SandboxPanel::saveImageRequested, page, &keepHiddenDesktopImage);
+    hub->setPageWidget(ControlCenter::Page::Sandbox, page);
+}
+
 void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
 {
     AutomationArmer &armer = AutomationArmer::instance();
@@ -204,10 +216,22 @@ void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
     });
     QObject::connect(&StorageService::instance(), &StorageService::historyChanged, hub, deps.refreshSummaries);
     QObject::connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, hub, deps.refreshSummaries);
-    // The hidden desktop's running state joins these once the hidden desktop exists.
+    QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, hub,
+                     deps.refreshSummaries);
 }
 
 } // namespace
+
+void keepHiddenDesktopImage(const QImage &image, const QString &label)
+{
+    if (image.isNull())
+        return;
+    const qint64 id = StorageService::instance().insertShot(QPixmap::fromImage(image), QString(), QStringLiteral("AI"),
+                                                           ConfigManager::categoryToken(ConfigManager::Ai));
+    toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 隔离桌面"),
+          id < 1 ? QCoreApplication::translate("vorpix::HubWiring", "存进历史失败")
+                 : QCoreApplication::translate("vorpix::HubWiring", "「%1」已存进历史").arg(label));
+}
 
 QString hotkeySummaryText(int registered, int total)
 {
@@ -245,10 +269,11 @@ void ensureControlCenter(const HubDeps &deps)
         // The update badge joins the title bar with the update service.
         connectHubRequests(hub, deps);
         wireHistoryPage(hub, deps);
-        // The workflow, MCP, sandbox and settings pages are installed here as their
-        // subsystems arrive; until then each shows its placeholder.
+        // The workflow, MCP and settings pages are installed here as their subsystems
+        // arrive; until then each shows its placeholder.
         wirePinsPage(hub, deps);
         wireRecordPage(hub, deps);
+        wireSandboxPage(hub);
         connectServiceSignals(hub, deps);
     }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QImage;
 class QPixmap;
 class QWidget;
 
@@ -53,6 +54,10 @@ void ensureControlCenter(const HubDeps &deps);
 // Refills the pins page from the pin manager and the stored pin sessions; nothing
 // while the page or the manager is gone.
 void syncPinsPage(PinManager *pins);
+
+// Keeps an image of the hidden desktop (the sandbox page's request) in the history as
+// an AI image and says so in a toast; a null image is ignored.
+void keepHiddenDesktopImage(const QImage &image, const QString &label);
 
 // The hotkey summary of the status bar: "%1 个全局热键已注册" or
 // "%1/%2 个全局热键已注册（其余被别的程序占用）".

@@ -3,6 +3,7 @@
 #include "mcp/mcptooldispatcher.h"
 
 #include "history/storageservice.h"
+#include "mcp/lastshot.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"
 #include "mcp/screenpreview.h"
@@ -32,7 +33,7 @@ bool carriesPrivateText(const QString &tool)
 // separate connections of one client's previews land in one row.
 QString previewCallerKey(const QString &caller)
 {
-    return caller + QLatin1Char('|') + hostguard::describeChain(mcptools::callerHostChain());
+    return mcptools::callerKey(caller);
 }
 
 } // namespace

@@ -267,14 +267,38 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         }
         if (!socket)
             return;
-        // Pictures for a person watching go out as they are; the others as the
-        // client asked for them. (Saving new images of a call to the history, with a
-        // note of their id, comes with the capture tools.)
-        if (!dispatcher.isHumanPreview(name))
+        // Pictures for a person watching go out as they are. New pictures of other
+        // tools are kept (file, history) at full size before the reply is scaled or
+        // re-encoded as the client asked.
+        if (!dispatcher.isHumanPreview(name)) {
+            if (aishot::producesNewImage(name))
+                result = withSavedImageNotes(result, aishot::persistResultImages(result));
             result = McpToolDispatcher::applyImageOutputOptions(result, arguments);
+        }
         reply(socket, result);
         Q_EMIT requestHandled(name, result.value(QStringLiteral("isError")).toBool());
     }
+}
+
+QJsonObject McpBridge::withSavedImageNotes(QJsonObject result, const QList<aishot::Persisted> &saved)
+{
+    if (saved.isEmpty())
+        return result;
+    QJsonArray content = result.value(QStringLiteral("content")).toArray();
+    for (const aishot::Persisted &image : saved) {
+        const QString note =
+            image.id >= 1
+                ? QStringLiteral("Saved to history as shot id=%1 (also on disk at %2) — pass this id to annotate_image / "
+                                 "pin_shot / copy_shot_to_clipboard / get_shot.")
+                      .arg(QString::number(image.id), image.path)
+                : QStringLiteral("Saved to disk at %1, but NOT added to history because \"keep AI shots in history\" is "
+                                 "off in 设置 → MCP — so id-based tools (annotate_image / pin_shot / "
+                                 "copy_shot_to_clipboard) cannot act on this image.")
+                      .arg(image.path);
+        content.append(mcptools::textContent(note));
+    }
+    result.insert(QStringLiteral("content"), content);
+    return result;
 }
 
 } // namespace vorpix

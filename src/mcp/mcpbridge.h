@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/aishot.h"
 #include "app/singleton.h"
 
 #include <QByteArray>
@@ -39,6 +40,9 @@ public:
     static uint expectedPeerUid();
     static void setExpectedPeerUidForTesting(uint uid);
     static void clearExpectedPeerUidForTesting();
+    // The result with one text item per saved image appended: its history id, or why
+    // id-based tools cannot reach it.
+    static QJsonObject withSavedImageNotes(QJsonObject result, const QList<aishot::Persisted> &saved);
 
 Q_SIGNALS:
     void requestHandled(const QString &tool, bool isError);

@@ -330,4 +330,15 @@ bool catalogSaysReadOnly(const QJsonArray &catalog, const QString &tool)
     return false;
 }
 
+bool isNotification(const QJsonObject &message)
+{
+    const QJsonValue id = message.value(QStringLiteral("id"));
+    return id.isUndefined() || id.isNull();
+}
+
+QString invalidBridgeReplyText()
+{
+    return QStringLiteral("Invalid reply from the Vorpix main program: not a JSON object");
+}
+
 } // namespace vorpix::mcpproto

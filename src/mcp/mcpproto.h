@@ -26,6 +26,12 @@ QJsonObject promptGet(const QString &name, const QJsonObject &arguments, bool *f
 // {"content": [{"type": "text", "text": text}], "isError": true}
 QJsonObject makeError(const QString &text);
 
+// A message without an "id" (or with a null one): never answered, never acted on.
+bool isNotification(const QJsonObject &message);
+// JSON-RPC "internal error", with its text for a bridge reply that is not a JSON object.
+inline constexpr int kInternalError = -32603;
+QString invalidBridgeReplyText();
+
 // "vorpix" or, in the development world, "vorpix-dev".
 QString serverEntryName();
 

@@ -39,8 +39,10 @@ bool autoLaunchAllowed()
 
 } // namespace
 
-QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments, bool autoLaunch)
+QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments, bool autoLaunch, bool *invalidReply)
 {
+    if (invalidReply)
+        *invalidReply = false;
     QLocalSocket socket;
     bool connected = connectToBridge(socket, 300);
     if (!connected && autoLaunch) {
@@ -69,7 +71,14 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
         const bool readOnly = mcpproto::catalogSaysReadOnly(McpToolDispatcher::instance().toolsList(), name);
         return mcpproto::makeError(mcpproto::bridgeTimeoutText(name, elapsed, readOnly));
     }
-    return QJsonDocument::fromJson(*line).object();
+    const QJsonDocument reply = QJsonDocument::fromJson(*line);
+    if (!reply.isObject()) {
+        qCWarning(vpService).noquote() << "MCP · the bridge reply is not a JSON object";
+        if (invalidReply)
+            *invalidReply = true;
+        return {};
+    }
+    return reply.object();
 }
 
 McpServer::~McpServer()
@@ -146,6 +155,9 @@ void McpServer::handleRequest(const QJsonDocument &doc)
     const QJsonValue id = request.value(QStringLiteral("id"));
     const QJsonObject params = request.value(QStringLiteral("params")).toObject();
     qCDebug(vpService).noquote() << "MCP · request method =" << method;
+    // A notification is never answered; none of them asks for anything here.
+    if (mcpproto::isNotification(request))
+        return;
     McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
     if (method == QLatin1String("initialize")) {
         handleInitialize(request);
@@ -169,7 +181,7 @@ void McpServer::handleRequest(const QJsonDocument &doc)
     } else if (method == QLatin1String("notifications/initialized")) {
     } else if (method == QLatin1String("ping")) {
         sendResponse(id, {});
-    } else if (!id.isNull() && !id.isUndefined()) {
+    } else {
         sendError(id, -32601, QStringLiteral("Method not found: ") + method);
     }
 }
@@ -206,9 +218,13 @@ void McpServer::handleToolsCall(const QJsonObject &request)
     const QJsonObject params = request.value(QStringLiteral("params")).toObject();
     const QString name = params.value(QStringLiteral("name")).toString();
     qCInfo(vpService).noquote() << "MCP · tools/call (forward → GUI bridge) ·" << name;
+    bool invalid = false;
     const QJsonObject result =
-        callThroughBridge(name, params.value(QStringLiteral("arguments")).toObject(), autoLaunchAllowed());
-    sendResponse(request.value(QStringLiteral("id")), result);
+        callThroughBridge(name, params.value(QStringLiteral("arguments")).toObject(), autoLaunchAllowed(), &invalid);
+    if (invalid)
+        sendError(request.value(QStringLiteral("id")), mcpproto::kInternalError, mcpproto::invalidBridgeReplyText());
+    else
+        sendResponse(request.value(QStringLiteral("id")), result);
 }
 
 namespace {

@@ -50,7 +50,9 @@ private:
 // What a tool call through the bridge answers: the reply of the running program, or
 // "[need_gui]" / "[timeout]" results when it is not running or does not answer.
 // Connects as a client of the same user only. `autoLaunch` starts the program when
-// it does not listen.
-QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments, bool autoLaunch);
+// it does not listen. A reply line that is not a JSON object sets *invalidReply and
+// gives an empty object.
+QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments, bool autoLaunch,
+                              bool *invalidReply = nullptr);
 
 } // namespace vorpix

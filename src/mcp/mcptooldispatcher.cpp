@@ -5,9 +5,13 @@
 #include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/lastshot.h"
+#include "mcp/mcpelements.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"
+#include "mcp/tools/toolfamilies.h"
 #include "platform/session.h"
+#include "workflow/workflowrecorder.h"
 
 #include <QDateTime>
 #include <QMetaMethod>
@@ -216,6 +220,28 @@ void McpToolDispatcher::setOcrHook(OcrHook hook)
     ocrHook() = std::move(hook);
 }
 
+McpToolDispatcher::BackgroundHooks &McpToolDispatcher::backgroundHooks()
+{
+    static BackgroundHooks h;
+    return h;
+}
+
+void McpToolDispatcher::setBackgroundHooks(BackgroundHooks hooks)
+{
+    backgroundHooks() = std::move(hooks);
+}
+
+McpToolDispatcher::RecordingHooks &McpToolDispatcher::recordingHooks()
+{
+    static RecordingHooks h;
+    return h;
+}
+
+void McpToolDispatcher::setRecordingHooks(RecordingHooks hooks)
+{
+    recordingHooks() = std::move(hooks);
+}
+
 bool McpToolDispatcher::readConfigBool(const char *key, bool def)
 {
     const QVariant v = configValue(key);
@@ -283,6 +309,8 @@ void McpToolDispatcher::registerBuiltinTools()
     m_builtinsRegistered = true;
     // The tool families (history, background, capture, windows, misc, elements,
     // workflows, recording) register here, in that order, as they are built.
+    registerHistoryTools(*this);
+    registerCaptureTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;
@@ -307,6 +335,7 @@ void McpToolDispatcher::registerBuiltinTools()
                                                "stop. 0 (default) = just report the current state.")}})}}}};
     presence.handler = [this](const QJsonObject &args) { return presenceState(args); };
     registerTool(std::move(presence));
+    registerRecordingTools(*this);
 }
 
 QJsonObject McpToolDispatcher::errorResult(const QString &text) const
@@ -362,9 +391,10 @@ QJsonArray McpToolDispatcher::toolsListForOpenAi() const
     return out;
 }
 
-QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &args)
+QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &rawArgs)
 {
-    // Element ids in arguments are normalised here once the element tools exist.
+    // Clients may write element ids loosely (5, "[5]"): every gate and the tool see "el_5".
+    const QJsonObject args = normalizeElementIdArg(tool, rawArgs);
     if (responsiveWaitActive()) {
         audit(caller, tool, args, QStringLiteral("busy: another tool call is waiting"), QStringLiteral("denied"), {});
         return mcpError(QStringLiteral("Busy: another Vorpix tool call is still running (it is waiting for the UI). "
@@ -531,7 +561,9 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     try {
         if (!handler)
             throw std::runtime_error("the tool has no handler");
+        const CallerScope callerScope(caller);
         result = handler(args);
+        forgetLastShotAfter(tool, result);
     } catch (const std::exception &e) {
         exceptionText = QStringLiteral("Internal exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
@@ -568,8 +600,9 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (lockedMode)
         detail.prepend(QStringLiteral("[screen locked] "));
     audit(caller, tool, args, detail, verdict, result);
-    // The acted element's name goes to the workflow recorder once it exists.
+    const QString acted = result.value(QLatin1String(kActedElementKey)).toString();
     result.remove(QLatin1String(kActedElementKey));
+    WorkflowRecorder::instance().noteCall(tool, args, verdict == QLatin1String("auto"), acted);
     return result;
 }
 

@@ -3,12 +3,14 @@
 #include "app/singleton.h"
 
 #include <QJsonArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -69,6 +71,60 @@ public:
     using OcrHook = std::function<bool(const QPixmap &image, QList<OcrTextBox> *boxes, QString *error, int timeoutMs)>;
     static void setOcrHook(OcrHook hook);
     static OcrHook &ocrHook();
+
+    // One window of the hidden background desktop.
+    struct BgWindow {
+        quint64 hwnd = 0;
+        QString title;
+        QRect rect; // physical pixels
+        quint64 pid = 0;
+    };
+    // One clickable element of a hidden-desktop window; its id is valid only until
+    // the next `elements` call of the same desktop.
+    struct BgElement {
+        QString id;
+        QString name;
+        QString controlType;
+        QStringList patterns;
+        bool enabled = false;
+    };
+    // The hidden background desktop, lent by the main program. Every member blocks
+    // the GUI thread until the desktop's worker answers.
+    struct BackgroundHooks {
+        std::function<bool()> available;
+        std::function<bool()> running;
+        std::function<bool(QString *error)> start;
+        std::function<void()> stop;
+        std::function<quint64(const QString &program, const QStringList &args, QString *error)> launch;
+        std::function<QList<BgWindow>()> windows;
+        std::function<QImage(quint64 hwnd, QString *error)> screenshot;
+        std::function<QList<BgElement>(quint64 hwnd, int limit, QString *error)> elements;
+        std::function<bool(const QString &id, QString *method, QString *error)> clickElement;
+        std::function<bool(const QString &id, const QString &text, QString *error)> setElementText;
+        // Window-relative physical pixels; button 0 left, 1 right, 2 middle.
+        std::function<bool(quint64 hwnd, int x, int y, int button, bool doubleClick, QString *error)> clickPoint;
+        std::function<bool(quint64 hwnd, int x, int y, int steps, bool horizontal, QString *error)> scroll;
+        std::function<bool(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat,
+                           QString *error)>
+            pressKey;
+        std::function<bool(quint64 hwnd, const QString &text, QString *error)> typeText;
+    };
+    static void setBackgroundHooks(BackgroundHooks hooks);
+    static BackgroundHooks &backgroundHooks();
+
+    // The screen recorder, lent by the recording flow.
+    struct RecordingHooks {
+        // True while a recording runs, with its figures; false with every given
+        // out-value zeroed when none runs.
+        std::function<bool(int *elapsedMs, int *frames, bool *paused, bool *startedByMcp)> status;
+        std::function<bool(const QRect &region, bool mp4, int maxSeconds, QString *error)> start;
+        // Stops, waits at most `timeoutMs` for the file; historyId <= 0 when it has none.
+        std::function<bool(int timeoutMs, QString *path, qint64 *bytes, int *durationMs, qint64 *historyId,
+                           QString *error)>
+            stop;
+    };
+    static void setRecordingHooks(RecordingHooks hooks);
+    static RecordingHooks &recordingHooks();
 
     void registerTool(ToolSpec spec);
     bool hasTool(const QString &name) const;

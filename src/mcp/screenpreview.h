@@ -16,6 +16,8 @@
 // audit row.
 namespace vorpix::screenpreview {
 
+inline constexpr const char *kToolName = "screen_preview";
+
 struct Params {
     int maxEdge = 1280;
     int quality = 70;

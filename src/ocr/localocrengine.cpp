@@ -74,6 +74,43 @@ const QStringList &LocalOcrEngine::engineNames()
     return names;
 }
 
+namespace {
+QString &programDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+namespace {
+// Writes the image as a BMP file under a name no file has yet; a file it could not
+// finish is removed. False when the name is taken or the write failed.
+bool writeNewImage(const QString &path, const QImage &picture)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = picture.save(&file, "BMP") && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QString LocalOcrEngine::programDir()
+{
+    const QString &dir = programDirOverride();
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+}
+
+void LocalOcrEngine::setProgramDir(const QString &dir)
+{
+    programDirOverride() = dir;
+}
+
 LocalOcrEngine::LocalOcrEngine() = default;
 
 LocalOcrEngine::~LocalOcrEngine()
@@ -87,8 +124,8 @@ QString LocalOcrEngine::findEngine() const
         const QFileInfo info(m_enginePathOverride);
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
-    const QString programDir = QCoreApplication::applicationDirPath();
-    for (const QString &dir : QStringList{programDir + QStringLiteral("/ocr"), programDir}) {
+    const QString dir0 = programDir();
+    for (const QString &dir : QStringList{dir0 + QStringLiteral("/ocr"), dir0}) {
         for (const QString &name : engineNames()) {
             const QFileInfo info(dir + u'/' + name);
             if (info.isFile() && info.isExecutable())
@@ -155,16 +192,16 @@ void LocalOcrEngine::recognize(const QPixmap &image, DoneCallback onDone, FailCa
     QElapsedTimer stopwatch;
     stopwatch.start();
     const QImage picture = image.toImage();
-    QString name = QStringLiteral(".vorpix_ocr_%1.bmp").arg(n);
+    // The engine folder can be shared by several running programs (other users, a
+    // portable copy): the name carries the process id, and a name already taken is
+    // never written over.
+    const QString name = QStringLiteral(".vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n);
     QString path = engineDir + u'/' + name;
-    bool inEngineDir = picture.save(path, "BMP");
+    const bool inEngineDir = writeNewImage(path, picture);
     if (!inEngineDir) {
-        QFile::remove(path);
         const QString dir = privateTempDir();
         path = dir.isEmpty() ? QString() : dir + QStringLiteral("/vorpix_ocr_%1.bmp").arg(n);
-        if (path.isEmpty() || !picture.save(path, "BMP")) {
-            if (!path.isEmpty())
-                QFile::remove(path);
+        if (path.isEmpty() || !writeNewImage(path, picture)) {
             if (onError)
                 onError(QStringLiteral("临时图写入失败"));
             return;
@@ -194,6 +231,13 @@ void LocalOcrEngine::ensureProcess()
         return;
     proc = new QProcess(this);
     proc->setWorkingDirectory(engineDir);
+    // Tesseract's OpenMP threads spin for the cores: on a busy desktop one thread
+    // reads a screen as fast and takes a fraction of the CPU. A limit the user set
+    // stays.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("OMP_THREAD_LIMIT")))
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    proc->setProcessEnvironment(environment);
     proc->setProcessChannelMode(QProcess::SeparateChannels);
     proc->setStandardErrorFile(QProcess::nullDevice());
     connect(proc, &QProcess::readyReadStandardOutput, this, &LocalOcrEngine::onStdout);

@@ -1,86 +1,352 @@
 #include "ocr/ocrservice.h"
 
-#include <QTimer>
+#include "ai/aiapiservice.h"
+#include "app/logger.h"
+#include "config/configmanager.h"
+#include "ocr/aicache.h"
+#include "ocr/aiocrreply.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+
+#include <cmath>
 #include <utility>
 
 namespace vorpix {
 
-void OcrService::recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes, ErrorCallback onError,
-                                    Engine engine)
+namespace {
+
+AiRequest visionRequest(const QString &prompt, const QPixmap &image)
 {
-    auto fail = [onError](const QString &message) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [onError, message] {
-            if (onError)
-                onError(message);
-        });
-    };
-    if (image.isNull()) {
-        fail(tr("没有可识别的图片"));
-        return;
-    }
-    if (engine == Ai) {
-        fail(tr("AI 识别暂不可用"));
-        return;
-    }
-    LocalOcrEngine &local = LocalOcrEngine::instance();
-    if (!local.isAvailable()) {
-        fail(tr("本地 OCR 引擎未安装"));
-        return;
-    }
-    const qreal dpr = image.devicePixelRatio();
-    if (local.hasBackend()) {
-        QImage picture = image.toImage();
-        picture.setDevicePixelRatio(dpr);
-        local.backend()(picture, std::move(onBoxes), std::move(onError));
-        return;
-    }
-    // The engine answers in device pixels; callers work in logical pixels.
-    local.recognize(
-        image,
-        [onBoxes, dpr](const QString &, const QList<LocalOcrEngine::Box> &boxes) {
-            QList<TextBox> result;
-            result.reserve(boxes.size());
-            for (const LocalOcrEngine::Box &box : boxes) {
-                const QRectF r(box.rect);
-                result.append({box.text, dpr > 1 ? QRectF(r.topLeft() / dpr, r.size() / dpr).toRect() : box.rect});
-            }
-            if (onBoxes)
-                onBoxes(result);
-        },
-        [fail](const QString &message) { fail(message); });
+    AiRequest request;
+    request.messages = {AiMessage{0, prompt, image}};
+    request.provider = aiRequestProviderFor(ConfigManager::instance().aiProvider());
+    return request;
 }
 
-void OcrService::recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine)
+QString joinedText(const QList<OcrService::TextBox> &boxes)
 {
-    recognizeWithBoxes(
-        image,
-        [onText](const QList<TextBox> &boxes) {
-            QStringList lines;
-            for (const TextBox &box : boxes)
-                lines << box.text;
-            if (onText)
-                onText(lines.join(u'\n'));
-        },
-        std::move(onError), engine);
+    QStringList lines;
+    lines.reserve(boxes.size());
+    for (const OcrService::TextBox &box : boxes)
+        lines << box.text;
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+OcrService::OcrService() : m_reply(std::make_unique<AiRequestHandle>()) {}
+
+OcrService::~OcrService() = default;
+
+QByteArray OcrService::cacheKey(const QPixmap &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QCryptographicHash::hash(png, QCryptographicHash::Sha256);
+}
+
+QString OcrService::modeFor(Engine engine)
+{
+    switch (engine) {
+    case Local:
+        return QStringLiteral("local");
+    case Ai:
+        return QStringLiteral("ai");
+    case Configured:
+        break;
+    }
+    return ConfigManager::instance().ocrEngine();
 }
 
 bool OcrService::isConfigured() const
 {
-    return LocalOcrEngine::instance().isAvailable();
+    return LocalOcrEngine::instance().isAvailable() || AiApiService::instance().hasApiKey();
 }
 
-void TranslateService::translate(const QString &text, const QString &targetLanguage, DoneCallback onDone,
-                                 ErrorCallback onError)
+bool OcrService::isBusy() const
 {
-    if (!m_backend) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [onError] {
-            if (onError)
-                onError(tr("翻译需要 AI API Key，请在设置中填入"));
-        });
+    return m_aiRunning;
+}
+
+void OcrService::recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine)
+{
+    if (image.isNull()) {
+        if (onError)
+            onError(emptyImageText());
         return;
     }
-    m_backend(text, targetLanguage, std::move(onDone), std::move(onError));
+    const QByteArray key = cacheKey(image);
+    AiCache::Cache &cache = AiCache::ocrCache();
+    if (!cache.isEmpty()) {
+        if (const QString *hit = cache.object(key)) {
+            const QString text = *hit;
+            qCInfo(vpService) << "OCR · cache HIT · chars =" << text.size();
+            Q_EMIT recognitionStarted();
+            if (onText)
+                onText(text);
+            Q_EMIT recognitionFinished();
+            return;
+        }
+    }
+    Q_EMIT recognitionStarted();
+    route(
+        image, modeFor(engine),
+        [this, key, onText](const QString &text, const QList<TextBox> &) {
+            AiCache::ocrCache().insert(key, new QString(text), 1);
+            if (onText)
+                onText(text);
+            Q_EMIT recognitionFinished();
+        },
+        [this, image, key, onText, onError] { recognizeAi(image, key, onText, onError); }, onError, true);
+}
+
+void OcrService::recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes, ErrorCallback onError, Engine engine)
+{
+    if (image.isNull()) {
+        if (onError)
+            onError(emptyImageText());
+        return;
+    }
+    Q_EMIT recognitionStarted();
+    route(
+        image, modeFor(engine),
+        [this, onBoxes](const QString &, const QList<TextBox> &boxes) {
+            if (onBoxes)
+                onBoxes(boxes);
+            Q_EMIT recognitionFinished();
+        },
+        [this, image, onBoxes, onError] { recognizeBoxesAi(image, onBoxes, onError); }, onError, false);
+}
+
+void OcrService::route(const QPixmap &image, const QString &mode, LocalDone onLocal, std::function<void()> askAi,
+                       ErrorCallback onError, bool logs)
+{
+    if (mode == QLatin1String("ai")) {
+        askAi();
+        return;
+    }
+    if (LocalOcrEngine::instance().isAvailable()) {
+        const bool fallback = mode != QLatin1String("local");
+        runLocal(
+            image, std::move(onLocal),
+            [this, askAi, onError, fallback, logs](const QString &message) {
+                if (fallback && AiApiService::instance().hasApiKey()) {
+                    if (logs)
+                        qCInfo(vpService).noquote() << "OCR · local failed → fallback AI ·" << message;
+                    askAi();
+                    return;
+                }
+                if (onError)
+                    onError(message);
+                Q_EMIT recognitionFinished();
+            },
+            onError);
+        return;
+    }
+    if (mode == QLatin1String("local")) {
+        if (logs)
+            qCWarning(vpService) << "OCR · local engine unavailable (strict local mode)";
+        if (onError)
+            onError(localMissingText());
+        Q_EMIT recognitionFinished();
+        return;
+    }
+    askAi();
+}
+
+void OcrService::runLocal(const QPixmap &image, LocalDone onDone, ErrorCallback onError, ErrorCallback onAbort)
+{
+    const quint64 id = ++m_nextLocal;
+    m_local.insert(id, Pending{std::move(onAbort)});
+    // Each callback first claims its entry: after abort() has ended the request (or
+    // the other callback ran) there is nothing left to claim.
+    const auto claim = [this, id] { return m_local.remove(id) > 0; };
+    LocalOcrEngine &local = LocalOcrEngine::instance();
+    if (local.hasBackend()) {
+        QImage picture = image.toImage();
+        picture.setDevicePixelRatio(image.devicePixelRatio());
+        local.backend()(
+            picture,
+            [claim, onDone](const QList<TextBox> &boxes) {
+                if (claim())
+                    onDone(joinedText(boxes), boxes);
+            },
+            [claim, onError](const QString &message) {
+                if (claim())
+                    onError(message);
+            });
+        return;
+    }
+    // The engine answers in device pixels; callers work in device-independent ones.
+    const qreal r = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    local.recognize(
+        image,
+        [claim, onDone, r](const QString &text, const QList<LocalOcrEngine::Box> &found) {
+            if (!claim())
+                return;
+            QList<TextBox> boxes;
+            boxes.reserve(found.size());
+            for (const LocalOcrEngine::Box &box : found) {
+                const QRect &b = box.rect;
+                boxes.append({box.text, QRect(int(std::trunc(b.left() / r)), int(std::trunc(b.top() / r)),
+                                              int(std::trunc(b.width() / r)), int(std::trunc(b.height() / r)))});
+            }
+            onDone(text, boxes);
+        },
+        [claim, onError](const QString &message) {
+            if (claim())
+                onError(message);
+        });
+}
+
+bool OcrService::refuseAi(const ErrorCallback &onError)
+{
+    const QString refusal = !AiApiService::instance().hasApiKey() ? noKeyText() : m_aiRunning ? aiBusyText() : QString();
+    if (refusal.isEmpty())
+        return false;
+    if (onError)
+        onError(refusal);
+    Q_EMIT recognitionFinished();
+    return true;
+}
+
+void OcrService::startAi(const QString &prompt, const QPixmap &image,
+                         std::function<void(const QString &reply, const AiChunk &last)> onReply, ErrorCallback onError,
+                         const char *failLog)
+{
+    m_replyText.clear();
+    m_aiRunning = true;
+    m_aiError = onError;
+    const quint64 generation = ++m_nextLocal;
+    m_aiGeneration = generation;
+    // A request ended by abort() may still have a late callback queued; the
+    // generation tells it apart from a newer request.
+    const auto current = [this, generation] { return m_aiRunning && m_aiGeneration == generation; };
+    AiRequestHandle handle = AiApiService::instance().sendStreaming(
+        visionRequest(prompt, image),
+        [this, current, onReply](const AiChunk &chunk) {
+            if (!current())
+                return;
+            m_replyText += chunk.text;
+            if (chunk.done)
+                onReply(m_replyText, chunk);
+        },
+        [this, current, onError, failLog](const QString &message) {
+            if (!current())
+                return;
+            qCWarning(vpService).noquote() << failLog << message;
+            if (onError)
+                onError(message);
+            endAi();
+        });
+    if (current())
+        *m_reply = handle;
+}
+
+void OcrService::endAi()
+{
+    m_replyText.clear();
+    *m_reply = AiRequestHandle();
+    m_aiRunning = false;
+    m_aiError = nullptr;
+    Q_EMIT recognitionFinished();
+}
+
+void OcrService::recognizeAi(const QPixmap &image, const QByteArray &cacheKey, TextCallback onText,
+                             ErrorCallback onError)
+{
+    if (refuseAi(onError))
+        return;
+    qCInfo(vpService) << "OCR · start · provider =" << int(aiRequestProviderFor(ConfigManager::instance().aiProvider()))
+                      << "· image =" << image.size();
+    startAi(
+        ocrPrompt(), image,
+        [this, cacheKey, onText, onError](const QString &raw, const AiChunk &last) {
+            if (raw.isEmpty()) {
+                qCWarning(vpService) << "OCR · empty SSE buffer · suspected API error";
+                if (onError)
+                    onError(aiEmptyText());
+                endAi();
+                return;
+            }
+            QString text = raw.trimmed();
+            // The reply itself is screen text: only its size reaches the log.
+            if (aiocr::looksLikeNoTextResponse(text)) {
+                qCInfo(vpService) << "OCR · model returned no-text sentinel/pattern · chars =" << text.size();
+                text.clear();
+            }
+            qCInfo(vpService) << "OCR · done · chars =" << text.size() << "· tokens(in/out) =" << last.inputTokens << "/"
+                              << last.outputTokens;
+            if (text.isEmpty())
+                qCWarning(vpService) << "OCR · empty result · raw chars =" << raw.size();
+            if (!cacheKey.isEmpty())
+                AiCache::ocrCache().insert(cacheKey, new QString(text), 1);
+            if (onText)
+                onText(text);
+            endAi();
+        },
+        onError, "OCR · failed ·");
+}
+
+void OcrService::recognizeBoxesAi(const QPixmap &image, BoxesCallback onBoxes, ErrorCallback onError)
+{
+    if (refuseAi(onError))
+        return;
+    const qreal r = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    const QSize target(int(std::lround(image.width() / r)), int(std::lround(image.height() / r)));
+    startAi(
+        boxedOcrPrompt(), image,
+        [this, target, onBoxes](const QString &raw, const AiChunk &) {
+            const QList<TextBox> boxes = parseBoxes(raw, target);
+            qCInfo(vpService) << "OCR boxes · done · count =" << boxes.size();
+            if (onBoxes)
+                onBoxes(boxes);
+            endAi();
+        },
+        onError, "OCR boxes · failed ·");
+}
+
+void OcrService::abort()
+{
+    if (m_aiRunning) {
+        m_reply->cancel();
+        const ErrorCallback onError = std::exchange(m_aiError, nullptr);
+        m_replyText.clear();
+        *m_reply = AiRequestHandle();
+        m_aiRunning = false;
+        qCInfo(vpService) << "OCR · AI request aborted";
+        if (onError)
+            onError(abortedText());
+        Q_EMIT recognitionFinished();
+    }
+    endLocalRequests(false);
+}
+
+void OcrService::abortLocal()
+{
+    endLocalRequests(true);
+}
+
+void OcrService::endLocalRequests(bool shutdown)
+{
+    QList<ErrorCallback> ended;
+    for (const Pending &pending : std::as_const(m_local))
+        ended << pending.onAbort;
+    m_local.clear();
+    if (shutdown)
+        LocalOcrEngine::instance().shutdown();
+    else
+        LocalOcrEngine::instance().abort();
+    // Other callers' requests end with an error rather than silently: each of them
+    // waits for exactly one answer.
+    for (const ErrorCallback &onError : std::as_const(ended)) {
+        if (onError)
+            onError(abortedText());
+        Q_EMIT recognitionFinished();
+    }
 }
 
 } // namespace vorpix

@@ -2,6 +2,7 @@
 
 #include "app/singleton.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -18,15 +19,23 @@ class QTimer;
 
 namespace vorpix {
 
-// Text recognition for the rest of the program. Only the road the region overlay
-// needs exists so far: line boxes from the local engine (LocalOcrEngine).
+struct AiChunk;
+class AiRequestHandle;
+
+// The one entry point for reading text in an image. A caller hands it a pixmap and
+// two callbacks; the service picks the engine (the local engine process, the AI
+// profile's vision model, or the local engine with the AI as fallback) by the
+// caller's wish or the "ocr/engine" setting, and answers plain-text requests for an
+// image it has read before from its cache. Every call that passes the null-image
+// test ends in exactly one callback, on the GUI thread, possibly before it returns;
+// abort() ends the running ones with an error.
 class OcrService : public QObject, public Singleton<OcrService> {
     Q_OBJECT
 public:
     enum Engine { Configured = 0, Local = 1, Ai = 2 };
 
-    // One recognised text line; `rect` in pixels of the recognised image (logical
-    // pixels when the image has a device pixel ratio).
+    // One recognised piece of text and where it lies, in device-independent pixels
+    // of the image.
     struct TextBox {
         QString text;
         QRect rect;
@@ -37,16 +46,82 @@ public:
     using TextCallback = std::function<void(const QString &)>;
     using ErrorCallback = std::function<void(const QString &)>;
 
-    // Recognises all text of the image; exactly one callback runs, later, on the GUI
-    // thread: onText with the text (possibly empty) or onError with a message.
-    void recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine = Configured);
-    // True when some engine can answer: the local engine is installed.
-    bool isConfigured() const;
+    OcrService();
+    ~OcrService() override;
 
-    // Recognises the image asynchronously; exactly one of the callbacks runs, later,
-    // on the GUI thread.
+    // All text of the image, lines separated by line feeds (empty when it holds none).
+    void recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine = Configured);
+    // The text as boxes in reading order, possibly none. Never cached.
     void recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes, ErrorCallback onError,
                             Engine engine = Configured);
+    // Some engine can be tried: the local engine is present or the AI has a key.
+    bool isConfigured() const;
+    // An AI request of this service runs (local requests do not count).
+    bool isBusy() const;
+    // Ends the running AI request and every local request of this service: each
+    // caller hears abortedText() through its error callback. The engine process ends.
+    void abort();
+    // The same for the local requests only: each caller hears abortedText() and the
+    // engine process ends (before its folder is replaced or removed).
+    void abortLocal();
+
+    // The AI roads of the two calls above; they assume recognitionStarted() was sent.
+    void recognizeAi(const QPixmap &image, const QByteArray &cacheKey, TextCallback onText, ErrorCallback onError);
+    void recognizeBoxesAi(const QPixmap &image, BoxesCallback onBoxes, ErrorCallback onError);
+
+    // The fixed prompts of the two AI roads, and the reading of a boxed reply into
+    // rectangles of an image of `imageSize` device-independent pixels.
+    static QString ocrPrompt();
+    static QString boxedOcrPrompt();
+    static QList<TextBox> parseBoxes(const QString &reply, const QSize &imageSize);
+
+    // The plain-text cache key: SHA-256 of the image encoded as PNG.
+    static QByteArray cacheKey(const QPixmap &image);
+    // "local", "ai" or anything else (auto) for an engine choice.
+    static QString modeFor(Engine engine);
+
+    static QString emptyImageText() { return QStringLiteral("空图像"); }
+    static QString localMissingText() { return QStringLiteral("本地 OCR 引擎未安装 — 请在设置改用 AI 或安装本地引擎"); }
+    static QString noKeyText() { return QStringLiteral("未配置 AI API Key — 请打开设置 · AI 填入"); }
+    static QString aiBusyText() { return QStringLiteral("已有 AI 识别任务进行中"); }
+    static QString aiEmptyText()
+    {
+        return QStringLiteral("AI 未返回任何内容 — 可能原因:API Key 余额耗尽 / 模型不支持 Vision / 网络中断。"
+                              "请检查设置 · AI 选用支持 Vision 的模型(如 claude-sonnet-4)。");
+    }
+    static QString abortedText() { return QStringLiteral("OCR 已中止"); }
+
+Q_SIGNALS:
+    void recognitionStarted();
+    void recognitionFinished();
+
+private:
+    using LocalDone = std::function<void(const QString &text, const QList<TextBox> &boxes)>;
+    // One request to the local engine (or its test back-end), remembered so abort()
+    // can end it with an error.
+    // onAbort is the caller's own error callback, which abort() calls.
+    void runLocal(const QPixmap &image, LocalDone onDone, ErrorCallback onError, ErrorCallback onAbort);
+    // After recognitionStarted(): the AI, the local engine (the AI as its fallback
+    // unless the mode is "local") or the refusal of a missing engine. `logs` writes
+    // the plain-text road's log lines.
+    void route(const QPixmap &image, const QString &mode, LocalDone onLocal, std::function<void()> askAi,
+               ErrorCallback onError, bool logs);
+    bool refuseAi(const ErrorCallback &onError);
+    void endLocalRequests(bool shutdown);
+    void startAi(const QString &prompt, const QPixmap &image, std::function<void(const QString &reply, const AiChunk &last)> onReply,
+                 ErrorCallback onError, const char *failLog);
+    void endAi();
+
+    struct Pending {
+        ErrorCallback onAbort;
+    };
+    QHash<quint64, Pending> m_local;
+    quint64 m_nextLocal = 0;
+    std::unique_ptr<AiRequestHandle> m_reply;
+    QString m_replyText;
+    bool m_aiRunning = false;
+    quint64 m_aiGeneration = 0;
+    ErrorCallback m_aiError;
 };
 
 class OcrReq;
@@ -82,6 +157,11 @@ public:
 
     LocalOcrEngine();
     ~LocalOcrEngine() override;
+
+    // The folder the engine is looked for in (its "ocr" folder first): the program's
+    // own folder unless set (tests).
+    static QString programDir();
+    static void setProgramDir(const QString &dir);
 
     QString findEngine() const;
     bool isAvailable();
@@ -142,25 +222,6 @@ private:
     int m_requestTimeoutMs = 0;
     int m_failedStarts = 0;
     std::unique_ptr<QTemporaryDir> m_tempDir;
-};
-
-// Translation of texts by the AI service. The AI service fills the back-end; until then
-// translation is not configured and requests are refused with an error.
-class TranslateService : public QObject, public Singleton<TranslateService> {
-    Q_OBJECT
-public:
-    using DoneCallback = std::function<void(const QString &)>;
-    using ErrorCallback = std::function<void(const QString &)>;
-    using Backend = std::function<void(const QString &text, const QString &targetLanguage, DoneCallback onDone,
-                                       ErrorCallback onError)>;
-
-    bool isConfigured() const { return bool(m_backend); }
-    void setBackend(Backend backend) { m_backend = std::move(backend); }
-    // Translates into the named language; exactly one callback runs, on the GUI thread.
-    void translate(const QString &text, const QString &targetLanguage, DoneCallback onDone, ErrorCallback onError);
-
-private:
-    Backend m_backend;
 };
 
 } // namespace vorpix

@@ -2,6 +2,7 @@
 // whole-image recognition with the result dialog.
 #include "app/logger.h"
 #include "capture/grab/clipboardservice.h"
+#include "ocr/translateservice.h"
 #include "pins/pintoolbar.h"
 #include "pins/pinwindow.h"
 #include "widgets/theme.h"
@@ -68,6 +69,7 @@ void PinWindow::loadTextBoxes()
             self->m_textBoxes = boxes;
             self->m_textRunning = false;
             self->m_textLayerActive = !boxes.isEmpty();
+            qCInfo(vpCapture) << "Pin · text layer · boxes =" << boxes.size();
             self->update();
         },
         [self, generation](const QString &) {

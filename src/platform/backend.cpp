@@ -1,8 +1,12 @@
 #include "platform/backend.h"
 
 #include "app/logger.h"
+#include "platform/accessibility.h"
+#include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
+#include "platform/linux/accessibility_atspi.h"
 #include "platform/shell.h"
+#include "platform/wheelinjection.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -67,6 +71,16 @@ MouseHookBackend &mouseHook()
 ShellBackend &shell()
 {
     return choose<ShellBackend, fake::FakeShell>(&fake::shell, &linuxshell::createShell);
+}
+
+AccessibilityBackend &accessibility()
+{
+    return choose<AccessibilityBackend, fake::FakeAccessibility>(&fake::accessibility, &atspi::createBackend);
+}
+
+WheelPostBackend &wheelPoster()
+{
+    return choose<WheelPostBackend, fake::FakeWheelPoster>(&fake::wheelPoster, &xcb::createWheelPoster);
 }
 
 } // namespace vorpix::platform

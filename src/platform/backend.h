@@ -9,6 +9,8 @@ class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
 class ShellBackend;
+class AccessibilityBackend;
+class WheelPostBackend;
 
 // The one place that chooses how the program reaches the desktop, decided on first
 // use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
@@ -21,5 +23,8 @@ InputBackend &input();
 HotkeyBackend &hotkeys();
 MouseHookBackend &mouseHook();
 ShellBackend &shell();
+// The controls inside windows (accessibility.h).
+AccessibilityBackend &accessibility();
+WheelPostBackend &wheelPoster();
 
 } // namespace vorpix::platform

@@ -10,6 +10,9 @@ namespace vorpix::platform {
 // few dozen page faults instead of tens of thousands. A null image when the memory
 // cannot be had.
 QImage newLargeImage(const QSize &size, QImage::Format format);
+// The same with every pixel zero (transparent). A large image's fresh mapping is zero
+// already and costs nothing until written; a small one is cleared.
+QImage newClearImage(const QSize &size, QImage::Format format);
 
 // Copies `source` (RGB32 or ARGB32_Premultiplied) into a new ARGB32_Premultiplied image
 // of its size and ratio, in bands on the worker threads, so the copy and the first

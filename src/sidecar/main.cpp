@@ -33,8 +33,6 @@ namespace {
 QJsonArray g_hostChainJson;
 
 const QString kNeedGui = QStringLiteral("[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。");
-const QString kInvalidReply = QStringLiteral("Invalid reply from the Vorpix main program: not a JSON object");
-constexpr int kInternalError = -32603;
 
 void writeLine(const QJsonObject &message)
 {
@@ -129,7 +127,7 @@ void handleRequest(const QJsonObject &request)
     const QJsonValue id = request.value(QStringLiteral("id"));
     const QJsonObject params = request.value(QStringLiteral("params")).toObject();
     // A notification is never answered; none of them asks for anything here.
-    if (id.isUndefined() || id.isNull())
+    if (mcpproto::isNotification(request))
         return;
     if (method == QLatin1String("initialize")) {
         const QString version = params.value(QStringLiteral("protocolVersion")).toString();
@@ -148,11 +146,11 @@ void handleRequest(const QJsonObject &request)
         if (result)
             sendResult(id, *result);
         else
-            sendError(id, kInternalError, kInvalidReply);
+            sendError(id, mcpproto::kInternalError, mcpproto::invalidBridgeReplyText());
     } else if (method == QLatin1String("resources/list")) {
         const std::optional<QJsonObject> reply = forwardToGuiBridge(QString(), params, method);
         if (!reply)
-            sendError(id, kInternalError, kInvalidReply);
+            sendError(id, mcpproto::kInternalError, mcpproto::invalidBridgeReplyText());
         else if (reply->contains(QStringLiteral("resources")))
             sendResult(id, *reply);
         else
@@ -160,7 +158,7 @@ void handleRequest(const QJsonObject &request)
     } else if (method == QLatin1String("resources/read")) {
         const std::optional<QJsonObject> reply = forwardToGuiBridge(QString(), params, method);
         if (!reply)
-            sendError(id, kInternalError, kInvalidReply);
+            sendError(id, mcpproto::kInternalError, mcpproto::invalidBridgeReplyText());
         else if (reply->contains(QStringLiteral("__error__")))
             sendError(id, -32002, reply->value(QStringLiteral("__error__")).toString());
         else if (reply->contains(QStringLiteral("isError")))

@@ -2,11 +2,23 @@
 
 #include "app/singleton.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 namespace vorpix {
+
+// One recorded MCP tool call of a workflow.
+struct WorkflowStep {
+    QString tool;
+    QJsonObject args; // as recorded; "_elementName" is the recorder's own key
+    int delayMs = 0;  // wait before the call; 0 or less: none
+    int retry = 0;    // extra attempts after a failed call; 0 or less: none
+    QString assertKind;
+    QString assertValue;
+    bool operator==(const WorkflowStep &) const = default;
+};
 
 // One stored workflow as the lists of the program see it.
 struct WorkflowRecord {

@@ -5,7 +5,9 @@
 #include "config/configmanager.h"
 #include "testsupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 namespace aitest {
@@ -56,6 +58,38 @@ inline QString describe(const vorpix::AiChunk &c)
     if (c.text.isEmpty() && (c.inputTokens || c.outputTokens))
         return QStringLiteral("usage:%1/%2").arg(c.inputTokens).arg(c.outputTokens);
     return c.text.isEmpty() ? QStringLiteral("empty") : QStringLiteral("text:") + c.text;
+}
+
+// A chat-completions event stream whose text deltas are `pieces`, then its end.
+inline QByteArray chatStream(const QStringList &pieces)
+{
+    QByteArray stream;
+    for (const QString &piece : pieces) {
+        const QJsonObject choice{{"index", 0}, {"delta", QJsonObject{{"content", piece}}}};
+        stream += "data: " + QJsonDocument(QJsonObject{{"choices", QJsonArray{choice}}}).toJson(QJsonDocument::Compact)
+                  + "\n\n";
+    }
+    return stream + "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
+}
+
+// The text of the last message of a sent chat-completions body (a plain string, or
+// the text part beside an image).
+inline QString lastUserText(const QByteArray &body)
+{
+    const QJsonValue content = QJsonDocument::fromJson(body)
+                                   .object()
+                                   .value(QLatin1String("messages"))
+                                   .toArray()
+                                   .last()
+                                   .toObject()
+                                   .value(QLatin1String("content"));
+    if (content.isString())
+        return content.toString();
+    for (const QJsonValue &part : content.toArray()) {
+        if (part.toObject().value(QLatin1String("type")).toString() == QLatin1String("text"))
+            return part.toObject().value(QLatin1String("text")).toString();
+    }
+    return {};
 }
 
 } // namespace aitest

@@ -4,8 +4,13 @@
 #include "annotate/tools/blurtool.h"
 #include "annotate/tools/mosaictool.h"
 #include "annotatetesting.h"
+#include "referenceflood.h"
 
+#include <QPainter>
 #include <QTest>
+
+#include <cstdlib>
+#include <vector>
 
 using namespace vorpix;
 using test::inkBounds;
@@ -38,6 +43,36 @@ QImage barImage()
 int opaqueCount(const QImage &img)
 {
     return test::inkCount(img);
+}
+
+// A screen-like test picture: a flat background broken by noisy "text" blocks and thin
+// frames, so the walk winds around obstacles and meets its cap in a shape that depends
+// on its order.
+QImage clutteredScreen(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(236, 238, 240));
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int bx = int(next() % quint32(w)), by = int(next() % quint32(h));
+        const int bw = 8 + int(next() % 120), bh = 4 + int(next() % 40);
+        for (int y = by; y < std::min(h, by + bh); ++y)
+            for (int x = bx; x < std::min(w, bx + bw); ++x)
+                if (next() % 3 == 0)
+                    img.setPixel(x, y, qRgb(int(next() % 256), int(next() % 256), int(next() % 256)));
+    }
+    for (int i = 0; i < 60; ++i) {
+        const int fx = int(next() % quint32(w)), fy = int(next() % quint32(h));
+        for (int x = fx; x < std::min(w, fx + 300); ++x)
+            img.setPixel(x, fy, qRgb(30, 30, 30));
+        for (int y = fy; y < std::min(h, fy + 200); ++y)
+            img.setPixel(fx, y, qRgb(30, 30, 30));
+    }
+    return img;
 }
 
 } // namespace
@@ -171,6 +206,112 @@ private Q_SLOTS:
                 filled += qAlpha(row[x]) ? 1 : 0;
         }
         QCOMPARE(filled, qint64(MosaicTool::kFloodLimit));
+    }
+
+    void floodTakesTheSamePixelsAsTheDepthFirstWalk_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("seed");
+        QTest::addColumn<int>("tolerance");
+        QTest::addColumn<bool>("capped");
+        // More than four million pixels of background: the cap decides the shape.
+        QTest::newRow("capped, background") << QSize(2600, 1800) << QPoint(1300, 900) << 10 << true;
+        QTest::newRow("capped, seed in a corner") << QSize(2600, 1800) << QPoint(0, 1799) << 10 << true;
+        QTest::newRow("capped, wide tolerance") << QSize(2600, 1800) << QPoint(700, 300) << 120 << true;
+        QTest::newRow("below the cap") << QSize(640, 480) << QPoint(320, 240) << 10 << false;
+        QTest::newRow("exact colour only") << QSize(640, 480) << QPoint(5, 5) << 0 << false;
+        QTest::newRow("negative tolerance: the seed alone") << QSize(64, 48) << QPoint(10, 10) << -3 << false;
+        QTest::newRow("one row") << QSize(500, 1) << QPoint(499, 0) << 40 << false;
+    }
+    void floodTakesTheSamePixelsAsTheDepthFirstWalk()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, seed);
+        QFETCH(int, tolerance);
+        QFETCH(bool, capped);
+        const QImage src = clutteredScreen(size.width(), size.height());
+        const QImage expected = test::referenceFloodMask(src, seed.x(), seed.y(), tolerance);
+        QCOMPARE(opaqueCount(expected) == MosaicTool::kFloodLimit, capped);
+        QCOMPARE(MosaicTool::floodMask(src, seed.x(), seed.y(), tolerance), expected);
+
+        // The fill the press shows: the mosaic where the walk went, clear elsewhere.
+        const QPixmap source = QPixmap::fromImage(src);
+        const QPixmap effect = MosaicTool::buildEffect(source);
+        const QImage expectedFill = test::referenceMagicFill(source, effect, seed, tolerance);
+        const QImage fill = MosaicTool::magicFillImage(source, effect, seed, tolerance);
+        QCOMPARE(fill.format(), QImage::Format_ARGB32);
+        QCOMPARE(fill, expectedFill);
+        QCOMPARE(MosaicTool::magicFill(source, effect, seed, tolerance).toImage().convertToFormat(QImage::Format_ARGB32),
+                 expectedFill);
+    }
+
+    // The effects built from an image (on a worker) are the ones the pixmaps' own
+    // scaling made, and the prepared ones are those.
+    void preparedEffectsEqualTheDirectOnes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("small") << QSize(20, 15) << 1.0;
+        QTest::newRow("odd sizes") << QSize(1001, 333) << 1.0;
+        QTest::newRow("ratio 1.5") << QSize(960, 540) << 1.5;
+    }
+    void preparedEffectsEqualTheDirectOnes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QPixmap source = gradient(size.width(), size.height());
+        source.setDevicePixelRatio(ratio);
+
+        // The effects as the pixmaps' own scaling makes them.
+        const int w = source.width(), h = source.height();
+        const QPixmap mosaic = source.scaled(w < 24 ? 1 : w / 12, h < 24 ? 1 : h / 12, Qt::IgnoreAspectRatio,
+                                             Qt::FastTransformation)
+                                   .scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QPixmap blur = source.scaledToWidth(w < 16 ? 1 : w / 8, Qt::SmoothTransformation)
+                                 .scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(MosaicTool::buildEffect(source).toImage(), mosaic.toImage());
+        QCOMPARE(BlurTool::buildEffect(source).toImage(), blur.toImage());
+        MosaicTool::prepareEffect(source);
+        BlurTool::prepareEffect(source);
+        const QPixmap preparedMosaic = MosaicTool::effectFor(source);
+        const QPixmap preparedBlur = BlurTool::effectFor(source);
+        QCOMPARE(preparedMosaic.toImage(), mosaic.toImage());
+        QCOMPARE(preparedMosaic.devicePixelRatio(), mosaic.devicePixelRatio());
+        QCOMPARE(preparedBlur.toImage(), blur.toImage());
+        QCOMPARE(preparedBlur.devicePixelRatio(), blur.devicePixelRatio());
+        // Asked again for the same source: the same pixmap, not a new build.
+        QCOMPARE(MosaicTool::effectFor(source).cacheKey(), preparedMosaic.cacheKey());
+
+        // Another source (never prepared) is built on the spot.
+        const QPixmap other = gradient(size.width() + 1, size.height());
+        QCOMPARE(MosaicTool::effectFor(other).toImage(), MosaicTool::buildEffectImage(other.toImage()));
+    }
+
+    // The press paints only the part of the fill that holds pixels: over a busy layer
+    // the result is what painting the whole fill gives, and the bounds hold every
+    // pixel of the fill.
+    void clickPreviewPaintsTheWholeFill()
+    {
+        MosaicTool tool;
+        tool.source = QPixmap::fromImage(clutteredScreen(640, 480));
+        QImage layer(640, 480, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                layer.setPixel(x, y, qRgba(x % 256, y % 256, 90, 200));
+        QImage expected = layer;
+        {
+            QPainter p(&layer);
+            tool.drawStart(QPoint(320, 240), p);
+        }
+        QVERIFY(!tool.magic.isNull());
+        QVERIFY(tool.magicBounds.isValid() && tool.magicBounds != QRect(0, 0, 640, 480));
+        {
+            QPainter p(&expected);
+            p.drawPixmap(0, 0, tool.magic);
+        }
+        QCOMPARE(layer, expected);
+        const QImage fill = tool.magic.toImage();
+        QCOMPARE(test::inkBounds(fill).united(tool.magicBounds), tool.magicBounds);
     }
 
     void magicFillClampsTheSeed()

@@ -28,10 +28,10 @@ private Q_SLOTS:
     {
         QList<McpToolDispatcher::OcrTextBox> boxes;
         QString error;
-        // No engine installed: the service's error comes back.
+        // No engine installed and no AI key: the service's refusal comes back.
         LocalOcrEngine::instance().setBackend({});
         QVERIFY(!mcphooks::recognizeBoxesBlocking(m_image, &boxes, &error, 2000));
-        QCOMPARE(error, QStringLiteral("本地 OCR 引擎未安装"));
+        QCOMPARE(error, OcrService::noKeyText());
 
         // A later answer of the engine ends the wait with its lines.
         LocalOcrEngine::instance().setBackend([](const QImage &, OcrService::BoxesCallback onBoxes, OcrService::ErrorCallback) {

@@ -71,6 +71,9 @@ private Q_SLOTS:
         cfg.setSaveAfterCapture(true);
         cfg.setDefaultFormat(QStringLiteral("png"));
         cfg.setClipboardAfterCapture(QStringLiteral("image"));
+        // The test's home (and its history) outlives a run: keep earlier runs' shots
+        // from filling the store, or the oldest is pruned as each capture lands.
+        cfg.setHistoryCapacity(100000);
         m_history = new HistoryManager(qApp);
         m_history->initialize();
         m_capture = new CaptureManager(qApp);

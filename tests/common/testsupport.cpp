@@ -206,6 +206,17 @@ bool writeFile(const QString &path, const QByteArray &content)
     return f.write(content) == content.size();
 }
 
+bool processAlive(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    // The state follows the command name, which may itself hold ") ".
+    const int close = stat.lastIndexOf(')');
+    return close > 0 && stat.mid(close + 2, 1) != "Z";
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);

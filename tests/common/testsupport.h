@@ -114,6 +114,9 @@ private:
 bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
 
+// True while the process exists and has not ended (a zombie counts as ended).
+bool processAlive(qint64 pid);
+
 // Path of a program built in this tree (for end-to-end tests).
 QString builtProgram(const QString &relativePath);
 

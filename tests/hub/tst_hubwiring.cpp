@@ -7,9 +7,11 @@
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
+#include "hub/sandboxpanel.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
 #include "pins/pinwindow.h"
+#include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
 
@@ -135,6 +137,36 @@ private Q_SLOTS:
         for (QLabel *label : hub->findChildren<QLabel *>(QStringLiteral("HubStatusText")))
             shown = shown || label->text() == QStringLiteral("共 9 张 · 1.0 MB");
         QVERIFY(shown);
+    }
+
+    // The isolated-desktop page is installed; its images go to the history as AI images,
+    // and its summary to the status bar.
+    void sandboxPageKeepsImages()
+    {
+        ControlCenter *hub = app::hubGuard;
+        QVERIFY(hub);
+        auto *page = qobject_cast<SandboxPanel *>(app::hubSandboxPanel.data());
+        QVERIFY(page);
+        QCOMPARE(hub->pageWidget(Page::Sandbox), page);
+        StorageService &store = StorageService::instance();
+        const int before = store.totalCount();
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        Q_EMIT page->saveImageRequested(image, QStringLiteral("演示窗口"));
+        QCOMPARE(store.totalCount(), before + 1);
+        QList<qint64> kept;
+        for (const ShotRecord &shot : store.listShots(HistoryFilter{})) {
+            if (shot.category == ConfigManager::categoryToken(ConfigManager::Ai) && shot.width == 320 && shot.height == 200)
+                kept << shot.id;
+        }
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(ToastNotification::current());
+        QCOMPARE(ToastNotification::current()->body(), QStringLiteral("「演示窗口」已存进历史"));
+        Q_EMIT page->saveImageRequested(QImage(), QStringLiteral("x"));
+        QCOMPARE(store.totalCount(), before + 1);
+        Q_EMIT page->mcpPageRequested();
+        QCOMPARE(hub->currentPage(), Page::Mcp);
+        QVERIFY(store.deleteShot(kept.first())); // the later tests start from the history they expect
     }
 
     void callbacksOpenPages()

@@ -2,6 +2,7 @@
 // catalogue files, authentication, line handling, and the user check on both ends.
 
 #include "app/localsockets.h"
+#include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcpserver.h"
@@ -9,7 +10,10 @@
 #include "mcp/mcptools.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,6 +90,22 @@ private Q_SLOTS:
             return mcptools::mcpOkText(args.value(QStringLiteral("say")).toString());
         };
         d.registerTool(echo);
+        // A tool that returns a new 2560×1440 picture (and one that returns a stored one).
+        for (const QString &name : {QStringLiteral("grab_picture"), QStringLiteral("get_shot")}) {
+            ToolSpec picture;
+            picture.name = name;
+            picture.inputSchema = mcptools::schemaNoProps();
+            picture.handler = [](const QJsonObject &) {
+                QPixmap pixmap(2560, 1440);
+                pixmap.fill(QColor(10, 120, 200));
+                QJsonObject r = mcptools::mcpOkImage(pixmap);
+                QJsonArray content = r.value(QStringLiteral("content")).toArray();
+                content.append(mcptools::textContent(QStringLiteral("a picture")));
+                r.insert(QStringLiteral("content"), content);
+                return r;
+            };
+            d.registerTool(withImageOutput(picture));
+        }
         McpBridge::instance().start();
         QVERIFY(McpBridge::instance().isListening());
     }
@@ -168,6 +188,73 @@ private Q_SLOTS:
         QVERIFY(next);
         next->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("still here")}}));
         QCOMPARE(text(replies(*next, 1).value(0)), QStringLiteral("still here"));
+    }
+
+    // A new picture is kept at full size (file and history) before the reply is scaled,
+    // and the reply says where; a stored picture is not kept again.
+    void newPicturesAreKeptBeforeTheReplyIsScaled()
+    {
+        const auto shotCount = [] {
+            QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM shots"));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        const auto call = [this](const QString &tool) {
+            auto socket = connectClient();
+            socket->write(request(tool, token(), {{QStringLiteral("max_edge"), 1280}}));
+            return replies(*socket, 1).value(0);
+        };
+        const auto imageSize = [](const QJsonObject &reply) {
+            QImage image;
+            image.loadFromData(QByteArray::fromBase64(reply.value(QStringLiteral("content"))
+                                                          .toArray()
+                                                          .first()
+                                                          .toObject()
+                                                          .value(QStringLiteral("data"))
+                                                          .toString()
+                                                          .toLatin1()));
+            return image.size();
+        };
+        // The note of the kept picture: the text after the tool's own (the note of the
+        // scaling follows it).
+        const auto lastText = [](const QJsonObject &reply) {
+            const QJsonArray content = reply.value(QStringLiteral("content")).toArray();
+            return content.at(2).toObject().value(QStringLiteral("text")).toString();
+        };
+        const QRegularExpression kept(QStringLiteral("^Saved to history as shot id=(\\d+) \\(also on disk at (.+/Vorpix_AI_"
+                                                     "\\d{8}_\\d{6}_[0-9a-f]{1,4}\\.png)\\) — pass this id to annotate_image "
+                                                     "/ pin_shot / copy_shot_to_clipboard / get_shot\\.$"));
+
+        ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
+        const int before = shotCount();
+        QJsonObject reply = call(QStringLiteral("grab_picture"));
+        QCOMPARE(imageSize(reply), QSize(1280, 720));
+        const QRegularExpressionMatch m = kept.match(lastText(reply));
+        QVERIFY2(m.hasMatch(), qPrintable(lastText(reply)));
+        QCOMPARE(QImage(m.captured(2)).size(), QSize(2560, 1440));
+        QCOMPARE(shotCount(), before + 1);
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        q.prepare(QStringLiteral("SELECT path, category FROM shots WHERE id = ?"));
+        q.addBindValue(m.captured(1).toLongLong());
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toString(), m.captured(2));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("ai"));
+
+        ConfigManager::instance().setMcpKeepAiShotsInHistory(false);
+        reply = call(QStringLiteral("grab_picture"));
+        const QString note = lastText(reply);
+        QVERIFY2(note.startsWith(QStringLiteral("Saved to disk at ")), qPrintable(note));
+        QVERIFY(note.endsWith(QStringLiteral(", but NOT added to history because \"keep AI shots in history\" is off "
+                                             "in 设置 → MCP — so id-based tools (annotate_image / pin_shot / "
+                                             "copy_shot_to_clipboard) cannot act on this image.")));
+        QCOMPARE(shotCount(), before + 1);
+        ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
+
+        reply = call(QStringLiteral("get_shot"));
+        QCOMPARE(reply.value(QStringLiteral("content")).toArray().at(1).toObject().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("a picture"));
+        QVERIFY(lastText(reply).startsWith(QStringLiteral("Image resized from 2560x1440")));
+        QCOMPARE(shotCount(), before + 1);
     }
 
     void strangersAreRefusedOnBothEnds()

@@ -7,6 +7,7 @@
 #include "mcp/mcptools.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
+#include "workflow/workflowrecorder.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -494,6 +495,78 @@ private Q_SLOTS:
         QCOMPARE(rows[3].tool, QStringLiteral("resources/list"));
         QCOMPARE(rows[4].tool, QStringLiteral("resources/read"));
         QCOMPARE(rows[4].verdict, QStringLiteral("denied"));
+    }
+
+    void hookRecordsAreReplacedWhole()
+    {
+        using D = McpToolDispatcher;
+        // Nothing lent yet: every member is empty.
+        const D::BackgroundHooks &bg = D::backgroundHooks();
+        QVERIFY(!bg.available && !bg.running && !bg.start && !bg.stop && !bg.launch && !bg.windows && !bg.screenshot
+                && !bg.elements && !bg.clickElement && !bg.setElementText && !bg.clickPoint && !bg.scroll
+                && !bg.pressKey && !bg.typeText);
+        const D::RecordingHooks &rec = D::recordingHooks();
+        QVERIFY(!rec.status && !rec.start && !rec.stop);
+
+        D::BackgroundHooks full;
+        full.available = [] { return true; };
+        full.running = [] { return true; };
+        full.windows = [] { return QList<D::BgWindow>{{7, QStringLiteral("w"), QRect(1, 2, 3, 4), 42}}; };
+        D::setBackgroundHooks(full);
+        QCOMPARE(D::backgroundHooks().windows().value(0).pid, quint64(42));
+        // A second record with only `available` leaves the others empty, nothing merged.
+        D::BackgroundHooks onlyAvailable;
+        onlyAvailable.available = [] { return false; };
+        D::setBackgroundHooks(onlyAvailable);
+        QVERIFY(D::backgroundHooks().available && !D::backgroundHooks().available());
+        QVERIFY(!D::backgroundHooks().running && !D::backgroundHooks().windows);
+
+        D::RecordingHooks recording;
+        recording.status = [](int *elapsed, int *frames, bool *paused, bool *byMcp) {
+            *elapsed = 1500, *frames = 30, *paused = false, *byMcp = true;
+            return true;
+        };
+        D::setRecordingHooks(recording);
+        int elapsed = 0, frames = 0;
+        bool paused = true, byMcp = false;
+        QVERIFY(D::recordingHooks().status(&elapsed, &frames, &paused, &byMcp));
+        QCOMPARE(frames, 30);
+        QVERIFY(byMcp && !paused);
+        D::setRecordingHooks({});
+        D::setBackgroundHooks({});
+        QVERIFY(!D::recordingHooks().status && !D::backgroundHooks().available);
+    }
+
+    // The workflow recorder hears of every call whose handler ran, with the acted
+    // element, and keeps only the successful ones; the private key never leaves.
+    void callsReachTheWorkflowRecorder()
+    {
+        d().registerTool(tool(QStringLiteral("click_element_by_id"), 2, [](const QJsonObject &) {
+            return withActedElement(mcpOkText(QStringLiteral("clicked")), QStringLiteral("Save"));
+        }));
+        d().registerTool(tool(QStringLiteral("click_broken"), 2, [](const QJsonObject &) {
+            return mcpError(QStringLiteral("no such element"));
+        }));
+        WorkflowRecorder &recorder = WorkflowRecorder::instance();
+        recorder.start(QString(), WorkflowRecorder::Ai);
+        const QJsonObject args{{QStringLiteral("id"), QStringLiteral("el_4")}};
+        const QJsonObject result = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);
+        QVERIFY(!result.contains(QLatin1String(kActedElementKey)));
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_broken"), args);
+        setConfig({{"ai/mcpAllowAutomation", false}});
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click"), args); // refused by a gate
+        setConfig({});
+        d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("read_thing"), {}); // not a step
+
+        QCOMPARE(recorder.stepCount(), 1);
+        QCOMPARE(recorder.steps().first().tool, QStringLiteral("click_element_by_id"));
+        QCOMPARE(recorder.steps().first().args, args);
+        // A click on the recorder's own stop button is left out.
+        recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QStringLiteral("Save"));
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);
+        QCOMPARE(recorder.stepCount(), 1);
+        recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QString());
+        recorder.cancel();
     }
 };
 

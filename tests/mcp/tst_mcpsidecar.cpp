@@ -1,7 +1,8 @@
 // vorpix-mcp against a stand-in bridge: what the sidecar sends for a tool call and a
 // resource request, the waits it makes when the program says the user is busy, and
 // the faults it must not make (answering or forwarding a notification, taking a reply
-// line that is not a JSON object for a result).
+// line that is not a JSON object for a result), which the main program's "--mcp"
+// server must not make either.
 
 #include "app/checkedfile.h"
 #include "app/datapaths.h"
@@ -58,10 +59,10 @@ public:
     QProcess process;
     QList<QJsonObject> lines;
 
-    Sidecar()
+    explicit Sidecar(const QStringList &command = {QStringLiteral(VORPIX_SIDECAR)})
     {
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral(VORPIX_SIDECAR), {});
+        process.start(command.first(), command.mid(1));
     }
     ~Sidecar()
     {
@@ -107,6 +108,9 @@ private Q_SLOTS:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(checkedfile::write(datapaths::appDataDir() + QStringLiteral("/mcp-bridge.token"), "t0ken", nullptr,
                                    checkedfile::Existing::Replace, 0600));
+        // "--mcp" never starts the program here: the stand-in bridge is all there is.
+        QVERIFY(checkedfile::write(datapaths::appDataDir() + QStringLiteral("/config.ini"), "[ai]\nmcpAutoLaunchGui=false\n",
+                                   nullptr, checkedfile::Existing::Replace, 0600));
     }
     void init()
     {
@@ -147,9 +151,17 @@ private Q_SLOTS:
         QCOMPARE(m_bridge->requests[2].value(QStringLiteral("kind")).toString(), QStringLiteral("resources/read"));
     }
 
+    // Both stdio servers: the sidecar and the main program's "--mcp" mode.
+    void notificationsAreNeitherAnsweredNorForwarded_data()
+    {
+        QTest::addColumn<QStringList>("server");
+        QTest::newRow("vorpix-mcp") << QStringList{QStringLiteral(VORPIX_SIDECAR)};
+        QTest::newRow("vorpix --mcp") << QStringList{QStringLiteral(VORPIX_MAIN), QStringLiteral("--mcp")};
+    }
     void notificationsAreNeitherAnsweredNorForwarded()
     {
-        Sidecar sidecar;
+        QFETCH(QStringList, server);
+        Sidecar sidecar(server);
         sidecar.send(R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"click","arguments":{}}})");
         sidecar.send(R"({"jsonrpc":"2.0","method":"ping"})");
         sidecar.send(R"({"jsonrpc":"2.0","method":"initialize","params":{}})");
@@ -161,20 +173,27 @@ private Q_SLOTS:
 
     void replyThatIsNotAnObjectIsAnError_data()
     {
+        QTest::addColumn<QStringList>("server");
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("reply");
+        const QStringList sidecar{QStringLiteral(VORPIX_SIDECAR)};
+        const QStringList mcpMode{QStringLiteral(VORPIX_MAIN), QStringLiteral("--mcp")};
         const QByteArray call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_shots"}})";
         const QByteArray read = R"({"jsonrpc":"2.0","id":1,"method":"resources/read","params":{"uri":"vorpix:\/\/shot/1"}})";
-        QTest::newRow("call, array") << call << QByteArray("[1,2]");
-        QTest::newRow("call, garbage") << call << QByteArray("oops");
-        QTest::newRow("call, number") << call << QByteArray("42");
-        QTest::newRow("read, array") << read << QByteArray("[]");
+        QTest::newRow("call, array") << sidecar << call << QByteArray("[1,2]");
+        QTest::newRow("call, garbage") << sidecar << call << QByteArray("oops");
+        QTest::newRow("call, number") << sidecar << call << QByteArray("42");
+        QTest::newRow("read, array") << sidecar << read << QByteArray("[]");
+        // The main program's --mcp mode forwards tool calls only (it reads resources itself).
+        QTest::newRow("--mcp call, array") << mcpMode << call << QByteArray("[1,2]");
+        QTest::newRow("--mcp call, garbage") << mcpMode << call << QByteArray("oops");
     }
     void replyThatIsNotAnObjectIsAnError()
     {
+        QFETCH(QStringList, server);
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, reply);
-        Sidecar sidecar;
+        Sidecar sidecar(server);
         m_bridge->replies = {reply};
         sidecar.send(request);
         QVERIFY(sidecar.answeredUpTo(2));

@@ -4,6 +4,7 @@
 #include "mcp/hostguard.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
+#include "mcptesting.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
@@ -22,18 +23,6 @@ class TestMcpTargets : public QObject {
 
     QProcess m_other; // a program outside the test's own launching chain
 
-    static void addWindow(quint64 id, const QString &title, quint32 pid, const QRect &frame)
-    {
-        platform::WindowProps w;
-        w.id = id;
-        w.title = title;
-        w.className = QStringLiteral("app");
-        w.pid = pid;
-        w.mapped = true;
-        w.frameRect = frame;
-        w.windowTypes = {QStringLiteral("NORMAL")};
-        platform::fake::windows().addWindow(w);
-    }
     static QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).object(); }
 
 private Q_SLOTS:
@@ -41,8 +30,8 @@ private Q_SLOTS:
     {
         m_other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
         QVERIFY(m_other.waitForStarted());
-        addWindow(200, QStringLiteral("Other Program"), quint32(m_other.processId()), QRect(500, 400, 300, 200));
-        addWindow(100, QStringLiteral("notes.txt - Editor"), quint32(::getpid()), QRect(100, 50, 800, 600));
+        test::addAppWindow(200, QStringLiteral("Other Program"), quint32(m_other.processId()), QRect(500, 400, 300, 200));
+        test::addAppWindow(100, QStringLiteral("notes.txt - Editor"), quint32(::getpid()), QRect(100, 50, 800, 600));
         platform::fake::windows().active = 100;
     }
 

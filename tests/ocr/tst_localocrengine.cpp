@@ -1,4 +1,6 @@
 #include "ocr/ocrservice.h"
+#include "standinengine.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,30 +23,6 @@
 using namespace vorpix;
 
 namespace {
-
-// A stand-in engine the tests script through files in its folder: "startmode"
-// ("never": never ready, "crash": ends at once), "reply" (the lines it answers each
-// request with; "DIE" ends it, "HANG" answers nothing) and "reply.next" (becomes
-// "reply" after one request). It notes its pid in "pids" and each request in "requests".
-const char kStandIn[] = R"sh(#!/bin/sh
-echo $$ >> pids
-case "$(cat startmode 2>/dev/null)" in
-  never) echo "loading models"; exec sleep 600 ;;
-  crash) exit 3 ;;
-esac
-echo "loading models"
-echo "  OCR init completed.  "
-while IFS= read -r line; do
-  echo "$line" >> requests
-  r=$(cat reply)
-  [ -f reply.next ] && mv reply.next reply
-  case "$r" in
-    DIE) exit 1 ;;
-    HANG) ;;
-    *) printf '%s\n' "$r" ;;
-  esac
-done
-)sh";
 
 const QString kOk = QStringLiteral(
     R"({"code":100,"data":[{"text":"A","score":0.5,"box":[[10.9,5],[20.2,5],[20.2,15.7],[10.9,15.7]]}]})");
@@ -244,7 +222,7 @@ private slots:
         // The image goes by a relative name in the engine's folder.
         const QStringList requests = fileLines(file(QStringLiteral("requests")));
         QCOMPARE(requests.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\{"image_path":"\.vorpix_ocr_\d+\.bmp"\}$)"))
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\{"image_path":"\.vorpix_ocr_\d+_\d+\.bmp"\}$)"))
                      .match(requests.first())
                      .hasMatch(),
                  qPrintable(requests.first()));
@@ -354,8 +332,13 @@ private slots:
     // this user and is named by its absolute path.
     void imageFallsBackToPrivateFolder()
     {
-        for (int n = 1; n <= 2000; ++n) // every name the engine folder could take
-            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".vorpix_ocr_%1.bmp").arg(n)));
+        // Every name the engine folder could take is taken already (by another
+        // program's files, say): none of them is written over.
+        const auto taken = [this](int n) {
+            return file(QStringLiteral(".vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n));
+        };
+        for (int n = 1; n <= 2000; ++n)
+            put(QFileInfo(taken(n)).fileName(), QStringLiteral("another program's image"));
         put(QStringLiteral("reply"), QStringLiteral("HANG"));
         Outcome outcome;
         submit(&outcome);
@@ -374,6 +357,9 @@ private slots:
         QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 1);
         engine().abort();
         QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 0);
+        // The other program's files are as they were, and still there.
+        for (int n = 1; n <= 2000; ++n)
+            QCOMPARE(QString::fromUtf8(test::readFile(taken(n))), QStringLiteral("another program's image"));
     }
 
     void refusals()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vorpix;
 
 class TestLargeImage : public QObject
@@ -50,6 +52,30 @@ private slots:
         QCOMPARE(other.pixelColor(10, 10), QColor(Qt::blue));
         big = QImage(); // the mapping goes with the last user
         QCOMPARE(other.pixelColor(4999, 1999), QColor(Qt::red));
+    }
+
+    // A clear image is clear whether it is small (cleared) or large (a fresh mapping),
+    // and each one is a new image of its own.
+    void clearImagesAreZero_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << QSize(37, 21);
+        QTest::newRow("large") << QSize(3001, 2999);
+    }
+    void clearImagesAreZero()
+    {
+        QFETCH(QSize, size);
+        for (int round = 0; round < 2; ++round) {
+            QImage image = platform::newClearImage(size, QImage::Format_ARGB32);
+            QCOMPARE(image.size(), size);
+            QCOMPARE(image.format(), QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                QVERIFY(std::all_of(row, row + image.width(), [](QRgb p) { return p == 0; }));
+            }
+            image.fill(0xff123456u); // the next round must not see this
+        }
+        QVERIFY(platform::newClearImage(QSize(), QImage::Format_ARGB32).isNull());
     }
 };
 

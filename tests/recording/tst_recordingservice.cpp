@@ -527,6 +527,33 @@ private slots:
         QCOMPARE(e.failure(), QStringLiteral("无可导出的录制帧"));
     }
 
+    // The list of names does not fit on the command line but the pattern does: the
+    // frames left out are set aside and gifski gets exactly the kept ones.
+    void longListFallsBackToThePattern()
+    {
+        useGifski(QString());
+        const test::ScopedEnv argsFile("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
+        ConfigManager::instance().setRecordingFps(30);
+        const qint64 base = RecordingService::commandLineLength(RecordingService::findGifski(),
+                                                                {"--fps", "30", "--quality", "90", "--output", ""});
+        // With the pattern (14 more) the line ends 20 short of the limit; with the five
+        // names (95 more) it is 61 over.
+        const QString prefix = m_dir.path() + QLatin1Char('/');
+        const QString out = prefix + QString(int(32766 - base - 14 - 20 - prefix.size()), QLatin1Char('p'));
+        const test::MessageCapture log;
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 100, 100), out, Format::Gif, 10);
+        const int rate = o.ready.at(0).at(2).toInt();
+        Outcome e;
+        service().exportSegments({{2, 4}, {7, 8}});
+        QVERIFY(e.waitOne());
+        QCOMPARE(e.failure(), QString());
+        QVERIFY(log.contains(QStringLiteral("帧数过多,改传通配符 · frames = 5")));
+        QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--output", out, "frame_000002.png",
+                              "frame_000003.png", "frame_000004.png", "frame_000007.png", "frame_000008.png"}));
+    }
+
     void gifskiFailureKeepsTheFrames()
     {
         useGifski(QString());
@@ -560,7 +587,7 @@ private slots:
         const qint64 length = RecordingService::commandLineLength(
             RecordingService::findGifski(),
             {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--output", out, "frame_*.png"});
-        QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（Windows 命令行上限 32767 字符，本次需要 %2）。")
+        QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（命令行上限 32767 字符，本次需要 %2）。")
                                             .arg(n)
                                             .arg(length)),
                  qPrintable(e.failure().left(200)));

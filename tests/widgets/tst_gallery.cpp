@@ -2,7 +2,9 @@
 // in the light and the dark theme into PNG files under <build>/gallery, for a person
 // to look at. It fails only when a picture cannot be made or written.
 
+#include "desktop/hiddendesktopservice.h"
 #include "hub/controlcenter.h"
+#include "hub/sandboxpanel.h"
 #include "pins/pinspanel.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/badge.h"
@@ -410,6 +412,35 @@ private Q_SLOTS:
         hub.showPage(ControlCenter::Page::Pins);
         hub.setPanelSummary(PinsPanel::summaryFor(list));
         QVERIFY(shoot(&hub, QStringLiteral("hub-pins"), dark));
+    }
+
+    // The isolated-desktop page stopped, and running with one program on the desktop.
+    void sandbox_data() { icons_data(); }
+    void sandbox()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        ControlCenter hub;
+        hub.resize(ControlCenter::initialSizeFor(QSize(1920, 1040)));
+        auto *page = new SandboxPanel;
+        QObject::connect(page, &SandboxPanel::summaryChanged, &hub, &ControlCenter::setPanelSummary);
+        hub.setPageWidget(ControlCenter::Page::Sandbox, page);
+        hub.showPage(ControlCenter::Page::Sandbox);
+        QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox-stopped"), dark));
+
+        HiddenDesktopService &desk = HiddenDesktopService::instance();
+        QString err;
+        QVERIFY2(desk.start(&err), qPrintable(err));
+        QVERIFY2(desk.launchAppSync(QStringLiteral(VORPIX_DESKPEER),
+                                    {QStringLiteral("--title"), QStringLiteral("演示窗口 — 隔离桌面"), QStringLiteral("--color"),
+                                     QStringLiteral("#35618e")},
+                                    &err),
+                 qPrintable(err));
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), 15000);
+        hub.show();
+        QTRY_VERIFY_WITH_TIMEOUT((page->refreshWindows(), page->previewIsLive()), 10000);
+        QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox"), dark));
+        desk.stop();
     }
 
     void logo()

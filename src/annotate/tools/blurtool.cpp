@@ -1,6 +1,7 @@
 #include "annotate/tools/blurtool.h"
 
 #include "annotate/strokes.h"
+#include "annotate/tools/preparedeffect.h"
 
 #include <QPainter>
 
@@ -18,7 +19,7 @@ QString BlurTool::name() const
 
 void BlurTool::drawStart(const QPoint &point, QPainter &painter)
 {
-    effect = buildEffect(source);
+    effect = effectFor(source);
     FreehandTool::drawStart(point, painter);
 }
 
@@ -29,11 +30,34 @@ void BlurTool::paintStroke(QPainter &painter)
 
 QPixmap BlurTool::buildEffect(const QPixmap &source)
 {
+    return QPixmap::fromImage(buildEffectImage(source.toImage()));
+}
+
+QImage BlurTool::buildEffectImage(const QImage &source)
+{
     if (source.isNull())
         return {};
     const int w = source.width();
-    const QPixmap small = source.scaledToWidth(w < 16 ? 1 : w / 8, Qt::SmoothTransformation);
+    const QImage small = source.scaledToWidth(w < 16 ? 1 : w / 8, Qt::SmoothTransformation);
     return small.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+PreparedEffect &preparedBlur()
+{
+    static PreparedEffect effect(&BlurTool::buildEffectImage);
+    return effect;
+}
+} // namespace
+
+void BlurTool::prepareEffect(const QPixmap &source)
+{
+    preparedBlur().prepare(source);
+}
+
+QPixmap BlurTool::effectFor(const QPixmap &source)
+{
+    return preparedBlur().effectFor(source);
 }
 
 } // namespace vorpix

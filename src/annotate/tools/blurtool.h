@@ -15,6 +15,11 @@ public:
 
     // The whole source smoothly scaled to an eighth and back; null for a null source.
     static QPixmap buildEffect(const QPixmap &source);
+    // The same from an image, on any thread.
+    static QImage buildEffectImage(const QImage &source);
+    // Starts building the effect of a source on a worker; effectFor then has it.
+    static void prepareEffect(const QPixmap &source);
+    static QPixmap effectFor(const QPixmap &source);
 
     QPixmap effect;
 

@@ -30,13 +30,21 @@ public:
 
     // The whole source pixelated in blocks of about 12 px; null for a null source.
     static QPixmap buildEffect(const QPixmap &source);
+    // The same from an image, on any thread.
+    static QImage buildEffectImage(const QImage &source);
+    // Starts building the effect of a source on a worker, as soon as the source is
+    // known; effectFor then has it without waiting (or waits for the rest of it).
+    static void prepareEffect(const QPixmap &source);
+    static QPixmap effectFor(const QPixmap &source);
     // `effect` made transparent outside the region of similar colour around `point`
     // (clamped into the image). Null when either image is null.
+    // `bounds`, when given, receives the rectangle (device pixels of the effect) outside
+    // which the fill is clear.
     static QPixmap magicFill(const QPixmap &source, const QPixmap &effect, const QPoint &point,
-                             int tolerance);
+                             int tolerance, QRect *bounds = nullptr);
     // The same as an ARGB32 image (device pixels of the effect).
     static QImage magicFillImage(const QPixmap &source, const QPixmap &effect,
-                                 const QPoint &point, int tolerance);
+                                 const QPoint &point, int tolerance, QRect *bounds = nullptr);
     // An ARGB32 mask of the image's size: opaque white over the 4-connected pixels whose
     // summed RGB difference to the seed's is at most 3 x tolerance, transparent
     // elsewhere. All transparent for a seed outside the image.
@@ -46,6 +54,7 @@ public:
     QPoint start;
     bool dragged = false;
     QPixmap magic;
+    QRect magicBounds; // outside it `magic` is clear
 
 protected:
     void paintStroke(QPainter &painter) override;

@@ -238,6 +238,9 @@ private:
     // Compose and caches
     void cacheVirtualBackdrop();
     void cacheSelectionSource();
+    // Starts building the full-image effect of the mosaic or blur tool on a worker
+    // once both the tool and the selection are known, so a press need not wait for it.
+    void prepareToolEffect();
     void emitAndClose(void (CaptureOverlay::*signal)(const QPixmap &));
 
     // Recognised text

@@ -3,8 +3,10 @@
 // hand it on.
 #include "capture/overlay/captureoverlay.h"
 
+#include "annotate/tools/blurtool.h"
 #include "annotate/tools/callouttool.h"
 #include "annotate/tools/countertool.h"
+#include "annotate/tools/mosaictool.h"
 #include "annotate/tools/texttool.h"
 #include "app/logger.h"
 #include "capture/overlay/aspectsel.h"
@@ -276,6 +278,22 @@ void CaptureOverlay::cacheVirtualBackdrop()
     QPainter p(&m_virtualBackdrop);
     for (const ScreenSnapshot &s : std::as_const(m_screens))
         p.drawPixmap(s.geometry.topLeft(), s.pixmap);
+}
+
+void CaptureOverlay::prepareToolEffect()
+{
+    const Tool *tool = activeToolPtr();
+    if (!m_toolArmed || !tool || m_selection.isNull())
+        return;
+    const QString id = tool->id();
+    if (id != QLatin1String("mosaic") && id != QLatin1String("blur"))
+        return;
+    if (m_selectionSource.isNull())
+        cacheSelectionSource();
+    if (id == QLatin1String("mosaic"))
+        MosaicTool::prepareEffect(m_selectionSource);
+    else
+        BlurTool::prepareEffect(m_selectionSource);
 }
 
 void CaptureOverlay::cacheSelectionSource()

@@ -2,6 +2,7 @@
 #include "capture/overlay/captureoverlay.h"
 
 #include "capture/overlay/aspectsel.h"
+#include "capture/overlay/screenpixmap.h"
 #include "widgets/theme.h"
 
 #include <QFontMetrics>
@@ -15,7 +16,7 @@ void CaptureOverlay::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     for (const ScreenSnapshot &s : std::as_const(m_screens))
-        painter.drawPixmap(s.geometry.topLeft(), s.pixmap);
+        drawScreenPixmap(painter, s.geometry.topLeft(), s.pixmap);
 
     const int W = width();
     const int H = height();

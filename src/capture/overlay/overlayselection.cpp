@@ -291,6 +291,7 @@ void CaptureOverlay::finishNewSelection()
     m_selectionSource = QPixmap();
     if (!m_pickerMode)
         positionToolbar();
+    prepareToolEffect();
 }
 
 void CaptureOverlay::finishMoveOrResize()
@@ -301,6 +302,7 @@ void CaptureOverlay::finishMoveOrResize()
     resetSelectionText();
     if (!m_pickerMode)
         positionToolbar();
+    prepareToolEffect();
 }
 
 void CaptureOverlay::nudgeSelection(int key, bool shift)

@@ -101,6 +101,7 @@ void CaptureOverlay::setActiveTool(int index)
         showHudToast(QStringLiteral("✎  %1").arg(tool->name()));
         qCInfo(vpCapture).noquote() << "Active tool ·" << tool->id();
     }
+    prepareToolEffect();
     update();
 }
 

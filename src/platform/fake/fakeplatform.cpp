@@ -399,4 +399,19 @@ FakeShell &shell()
     return *s;
 }
 
+bool FakeWheelPoster::postWheel(quint64 topLevel, const QPoint &nativePoint, int notches)
+{
+    const Post post{topLevel, nativePoint, notches};
+    if (deliver ? !deliver(post) : !accepting)
+        return false;
+    posts.append(post);
+    return true;
+}
+
+FakeWheelPoster &wheelPoster()
+{
+    static auto *p = new FakeWheelPoster;
+    return *p;
+}
+
 } // namespace vorpix::platform::fake

@@ -8,6 +8,7 @@
 #include "platform/globalinput.h"
 #include "platform/inputinjector.h"
 #include "platform/shell.h"
+#include "platform/wheelinjection.h"
 #include "platform/windowsystem.h"
 
 #include <QHash>
@@ -182,6 +183,22 @@ public:
     QStringList opened; // paths opened with the default handler, in order
 };
 
+class FakeWheelPoster final : public WheelPostBackend {
+public:
+    bool postWheel(quint64 topLevel, const QPoint &nativePoint, int notches) override;
+
+    struct Post {
+        quint64 window;
+        QPoint point;
+        int notches;
+        bool operator==(const Post &) const = default;
+    };
+    // Nothing is sent until a test says so; `deliver`, when set, decides instead.
+    bool accepting = false;
+    std::function<bool(const Post &)> deliver;
+    QList<Post> posts; // every post that was sent, in order
+};
+
 // The instances backend.cpp hands out in fake mode.
 FakeDisplay &display();
 FakeDuplication &duplication();
@@ -190,5 +207,6 @@ FakeInput &input();
 FakeHotkeys &hotkeys();
 FakeMouseHook &mouseHook();
 FakeShell &shell();
+FakeWheelPoster &wheelPoster();
 
 } // namespace vorpix::platform::fake

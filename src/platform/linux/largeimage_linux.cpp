@@ -28,9 +28,9 @@ void unmap(void *info)
     delete m;
 }
 
-} // namespace
-
-QImage newLargeImage(const QSize &size, QImage::Format format)
+// A large image in a mapping of its own (zero-filled by the system), or a null image
+// when the image is small or the mapping cannot be had.
+QImage mappedImage(const QSize &size, QImage::Format format)
 {
     if (size.isEmpty())
         return {};
@@ -38,16 +38,39 @@ QImage newLargeImage(const QSize &size, QImage::Format format)
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
     const qsizetype bytes = bytesPerLine * size.height();
     if (bytes < kLargeBytes)
-        return QImage(size, format);
+        return {};
     // Over-allocate by one large page so the pixels can start on a large-page boundary.
     const size_t length = size_t(bytes) + kHugePage;
     void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED)
-        return QImage(size, format);
+        return {};
     const auto start = (reinterpret_cast<quintptr>(address) + kHugePage - 1) & ~quintptr(kHugePage - 1);
     ::madvise(reinterpret_cast<void *>(start), size_t(bytes), MADV_HUGEPAGE);
     return QImage(reinterpret_cast<uchar *>(start), size.width(), size.height(), bytesPerLine, format, &unmap,
                   new Mapping{address, length});
+}
+
+} // namespace
+
+QImage newLargeImage(const QSize &size, QImage::Format format)
+{
+    if (size.isEmpty())
+        return {};
+    QImage mapped = mappedImage(size, format);
+    return mapped.isNull() ? QImage(size, format) : mapped;
+}
+
+QImage newClearImage(const QSize &size, QImage::Format format)
+{
+    if (size.isEmpty())
+        return {};
+    QImage mapped = mappedImage(size, format);
+    if (!mapped.isNull())
+        return mapped;
+    QImage image(size, format);
+    if (!image.isNull())
+        image.fill(0);
+    return image;
 }
 
 QImage premultipliedCopy(const QImage &source)

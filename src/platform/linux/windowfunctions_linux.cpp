@@ -94,15 +94,7 @@ void setMousePassthrough(QWidget *window, bool on)
 
 bool isPointerButtonDown()
 {
-    xcb_connection_t *c = xcb::qtConnection();
-    if (!c)
-        return false;
-    xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, xcb::qtRootWindow()), nullptr);
-    if (!r)
-        return false;
-    const bool down = (r->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
-    free(r);
-    return down;
+    return (xcb::qtPointerMask() & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
 }
 
 QImage cursorFromBlackAndWhite(const QImage &onBlack, const QImage &onWhite)

@@ -2,6 +2,8 @@
 
 // The X11 implementations of the platform seams (chosen in backend.cpp).
 
+#include <QByteArray>
+
 #include <memory>
 
 namespace vorpix::platform {
@@ -11,6 +13,7 @@ class WindowBackend;
 class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
+class WheelPostBackend;
 } // namespace vorpix::platform
 
 namespace vorpix::platform::xcb {
@@ -21,5 +24,11 @@ std::unique_ptr<WindowBackend> createWindows();
 std::unique_ptr<InputBackend> createInput();
 std::unique_ptr<HotkeyBackend> createHotkeys();
 std::unique_ptr<MouseHookBackend> createMouseHook();
+std::unique_ptr<WheelPostBackend> createWheelPoster();
+
+// The window and input seams over another X server than the program's own display
+// (":N"), authenticated with the given MIT-MAGIC-COOKIE-1 (empty: none).
+std::unique_ptr<WindowBackend> createWindowsOn(const QByteArray &display, const QByteArray &cookie);
+std::unique_ptr<InputBackend> createInputOn(const QByteArray &display, const QByteArray &cookie);
 
 } // namespace vorpix::platform::xcb

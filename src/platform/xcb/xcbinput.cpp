@@ -33,12 +33,27 @@ public:
         m_conn = Connection::open();
         if (!m_conn)
             return;
-        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_conn->get(), &xcb_test_id);
-        m_hasXTest = ext && ext->present;
-        loadKeyboardMap();
+        init();
         // Give the spare keycodes back when the program ends.
         qAddPostRoutine([] { instance->restoreSpareKeys(); });
         instance = this;
+    }
+
+    // Input into another X server (the hidden desktop's): nobody watches it for the
+    // user's own input, and its keyboard map ends with it.
+    XcbInput(const QByteArray &display, const QByteArray &cookie)
+        : m_private(true)
+    {
+        m_conn = Connection::open(display, cookie);
+        if (m_conn)
+            init();
+    }
+
+    void init()
+    {
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_conn->get(), &xcb_test_id);
+        m_hasXTest = ext && ext->present;
+        loadKeyboardMap();
     }
 
     int send(const QList<InputEvent> &events) override
@@ -82,7 +97,7 @@ private:
     {
         xcb_connection_t *c = m_conn->get();
         const xcb_window_t root = type == XCB_MOTION_NOTIFY ? m_conn->root() : XCB_NONE;
-        if (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE)
+        if (!m_private && (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE))
             noteOwnInjectedInput();
         xcb_generic_error_t *err =
             xcb_request_check(c, xcb_test_fake_input_checked(c, type, detail, XCB_CURRENT_TIME, root, x, y, 0));
@@ -252,6 +267,7 @@ private:
     }
 
     QMutex m_mutex;
+    const bool m_private = false;
     std::unique_ptr<Connection> m_conn;
     bool m_hasXTest = false;
     int m_symsPerCode = 1;
@@ -269,6 +285,11 @@ private:
 XcbInput *XcbInput::instance = nullptr;
 
 } // namespace
+
+std::unique_ptr<InputBackend> createInputOn(const QByteArray &display, const QByteArray &cookie)
+{
+    return std::make_unique<XcbInput>(display, cookie);
+}
 
 std::unique_ptr<InputBackend> createInput()
 {

@@ -107,15 +107,7 @@ VirtualKeyStates readVirtualKeyStates()
 
 bool isLeftMouseButtonDown()
 {
-    xcb_connection_t *c = xcb::qtConnection();
-    if (!c)
-        return false;
-    xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, xcb::qtRootWindow()), nullptr);
-    if (!r)
-        return false;
-    const bool down = (r->mask & XCB_BUTTON_MASK_1) != 0;
-    free(r);
-    return down;
+    return (xcb::qtPointerMask() & XCB_BUTTON_MASK_1) != 0;
 }
 
 QString virtualKeyName(int vk)

@@ -12,10 +12,35 @@
 
 namespace vorpix::platform::xcb {
 
+namespace {
+
+// Atoms of the program's own display, shared by all its connections; connections to
+// other servers (the hidden desktop's) keep their own, since atom values differ
+// between servers.
+QMutex g_atomMutex;
+QHash<QByteArray, xcb_atom_t> g_atoms;
+QHash<xcb_connection_t *, QHash<QByteArray, xcb_atom_t>> g_foreignAtoms;
+
+} // namespace
+
 std::unique_ptr<Connection> Connection::open()
 {
+    return open(QByteArray(), QByteArray());
+}
+
+std::unique_ptr<Connection> Connection::open(const QByteArray &display, const QByteArray &cookie)
+{
     int screenNumber = 0;
-    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    const char *name = display.isEmpty() ? nullptr : display.constData();
+    xcb_connection_t *c = nullptr;
+    if (cookie.isEmpty()) {
+        c = xcb_connect(name, &screenNumber);
+    } else {
+        static char kMethod[] = "MIT-MAGIC-COOKIE-1";
+        QByteArray data = cookie;
+        xcb_auth_info_t auth{int(sizeof kMethod - 1), kMethod, int(data.size()), data.data()};
+        c = xcb_connect_to_display_with_auth_info(name, &auth, &screenNumber);
+    }
     if (!c || xcb_connection_has_error(c)) {
         if (c)
             xcb_disconnect(c);
@@ -28,11 +53,19 @@ std::unique_ptr<Connection> Connection::open()
         xcb_disconnect(c);
         return nullptr;
     }
+    if (!display.isEmpty()) {
+        QMutexLocker lock(&g_atomMutex);
+        g_foreignAtoms.insert(c, {});
+    }
     return std::unique_ptr<Connection>(new Connection(c, it.data));
 }
 
 Connection::~Connection()
 {
+    {
+        QMutexLocker lock(&g_atomMutex);
+        g_foreignAtoms.remove(m_c);
+    }
     if (m_c)
         xcb_disconnect(m_c);
 }
@@ -74,13 +107,26 @@ xcb_window_t qtRootWindow()
     return root;
 }
 
+uint16_t qtPointerMask()
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c)
+        return 0;
+    xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, qtRootWindow()), nullptr);
+    if (!r)
+        return 0;
+    const uint16_t mask = r->mask;
+    free(r);
+    return mask;
+}
+
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    static QMutex mutex;
-    static QHash<QByteArray, xcb_atom_t> cache;
     const QByteArray key(name);
     {
-        QMutexLocker lock(&mutex);
+        QMutexLocker lock(&g_atomMutex);
+        const auto foreign = g_foreignAtoms.constFind(c);
+        const QHash<QByteArray, xcb_atom_t> &cache = foreign != g_foreignAtoms.constEnd() ? *foreign : g_atoms;
         const auto it = cache.constFind(key);
         if (it != cache.constEnd())
             return *it;
@@ -91,8 +137,9 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
         return XCB_ATOM_NONE;
     const xcb_atom_t a = r->atom;
     std::free(r);
-    QMutexLocker lock(&mutex);
-    cache.insert(key, a);
+    QMutexLocker lock(&g_atomMutex);
+    const auto foreign = g_foreignAtoms.find(c);
+    (foreign != g_foreignAtoms.end() ? *foreign : g_atoms).insert(key, a);
     return a;
 }
 

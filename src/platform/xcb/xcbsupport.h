@@ -20,6 +20,9 @@ class Connection {
 public:
     // Null when no X server can be reached.
     static std::unique_ptr<Connection> open();
+    // The same for a named display (":N"), authenticating with an MIT-MAGIC-COOKIE-1
+    // when one is given. An empty display means the process's DISPLAY.
+    static std::unique_ptr<Connection> open(const QByteArray &display, const QByteArray &cookie);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -41,6 +44,9 @@ private:
 // Qt's own connection and root window; null / 0 unless Qt runs on xcb.
 xcb_connection_t *qtConnection();
 xcb_window_t qtRootWindow();
+// The pointer's button and modifier state (XCB_BUTTON_MASK_1 ...) on Qt's connection;
+// 0 when it cannot be read.
+uint16_t qtPointerMask();
 
 // The atom for a name (process-wide cache; atoms are the same for every client).
 xcb_atom_t atom(xcb_connection_t *c, const char *name);

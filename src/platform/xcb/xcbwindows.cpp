@@ -48,6 +48,13 @@ void waitForEvents(Connection &conn, const QDeadlineTimer &deadline, F handle)
 class XcbWindows final : public WindowBackend {
 public:
     XcbWindows() { m_conn = Connection::open(); }
+    // The windows of another X server (the hidden desktop's), through connections of
+    // their own.
+    XcbWindows(const QByteArray &display, const QByteArray &cookie)
+        : m_display(display), m_cookie(cookie)
+    {
+        m_conn = Connection::open(display, cookie);
+    }
 
     QList<quint64> topLevelWindows() override
     {
@@ -286,7 +293,7 @@ public:
         // Our own windows answer on the GUI thread, which waits here.
         if (property32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL).value(0) == quint32(::getpid()))
             return false;
-        std::unique_ptr<Connection> pc = Connection::open();
+        std::unique_ptr<Connection> pc = Connection::open(m_display, m_cookie);
         if (!pc)
             return false;
         // Window managers send replies with SubstructureNotify, some toolkits (Qt)
@@ -435,7 +442,7 @@ private:
     bool redirectAndSettle(xcb_window_t frame)
     {
         xcb_connection_t *c = m_conn->get();
-        std::unique_ptr<Connection> watch = Connection::open();
+        std::unique_ptr<Connection> watch = Connection::open(m_display, m_cookie);
         xcb_damage_damage_t damage = 0;
         int damageEvent = -1;
         if (watch) {
@@ -480,6 +487,8 @@ private:
         }
     }
 
+    QByteArray m_display; // empty: the process's DISPLAY
+    QByteArray m_cookie;
     QMutex m_connMutex;
     std::unique_ptr<Connection> m_conn;
     QMutex m_redirectMutex;
@@ -487,6 +496,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<WindowBackend> createWindowsOn(const QByteArray &display, const QByteArray &cookie)
+{
+    return std::make_unique<XcbWindows>(display, cookie);
+}
 
 std::unique_ptr<WindowBackend> createWindows()
 {

@@ -1,10 +1,12 @@
 // The "other program" of the capture and input tests: one window with a striped
 // picture that logs, one line each on standard output, the input it receives.
-//   inputprobe [--caption T] [--rect x,y,w,h] [--colour #rrggbb] [--solid]
+//   inputprobe [--caption T] [--rect x,y,w,h] [--colour #rrggbb] [--solid] [--text T]
+// (--text draws T in black, 48 pixels high, in the middle of the window).
 // It says "ready <window id>" once its window is on the screen. Lines read from
 // standard input: "freeze <ms>" says "freezing" and blocks the event loop that long,
 // "colour #rrggbb" repaints, "clipboard" reports the clipboard's formats, text and
-// image size ("clipboard png" also the image itself, as base64 PNG), "quit" ends the
+// image size ("clipboard png" also the image itself, as base64 PNG), "clipboard set T"
+// puts the text T on the clipboard, "quit" ends the
 // program.
 #include <QApplication>
 #include <QBuffer>
@@ -44,6 +46,7 @@ class Probe : public QWidget {
 public:
     QColor colour = QColor(0x20, 0x60, 0xc0);
     bool solid = false;
+    QString text;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -60,6 +63,13 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), colour);
+        if (!text.isEmpty()) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(48);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(rect(), Qt::AlignCenter, text);
+        }
         if (solid)
             return;
         // Stripes and a diagonal: a picture that is neither blank nor uniform.
@@ -123,6 +133,8 @@ int main(int argc, char **argv)
             probe.colour = QColor(next), ++i;
         else if (a == QLatin1String("--solid"))
             probe.solid = true;
+        else if (a == QLatin1String("--text"))
+            probe.text = next, ++i;
         else if (a == QLatin1String("--rect")) {
             const QStringList v = next.split(u',');
             if (v.size() == 4)
@@ -151,6 +163,8 @@ int main(int argc, char **argv)
             }
             else if (cmd.value(0) == QLatin1String("colour"))
                 probe.colour = QColor(cmd.value(1)), probe.update();
+            else if (cmd.value(0) == QLatin1String("clipboard") && cmd.value(1) == QLatin1String("set"))
+                QGuiApplication::clipboard()->setText(cmd.mid(2).join(u' '));
             else if (cmd.value(0) == QLatin1String("clipboard")) {
                 const QMimeData *d = QGuiApplication::clipboard()->mimeData();
                 const QImage img = qvariant_cast<QImage>(d ? d->imageData() : QVariant());

@@ -1,0 +1,192 @@
+// The element functions against a Qt program with 500 buttons on the accessibility
+// bus: listing its elements, searching one by name and clicking one (invoke and the
+// program's answer), beside what a user would otherwise pick: pyatspi for the listing
+// and xdotool's real pointer click for the round trip.
+//
+//   scripts/x11-session.sh -- scripts/a11y-session.sh -- _build/bench/uia/bench_uia
+#include "desktop/uia.h"
+#include "platform/backend.h"
+#include "platform/windowsystem.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+using namespace vorpix;
+
+namespace {
+
+constexpr int kControls = 500;
+
+struct Peer {
+    QProcess process;
+    quint64 window = 0;
+    QByteArray out;
+
+    bool start()
+    {
+        process.start(QStringLiteral(VORPIX_A11Y_PEER), {QStringLiteral("--many"), QString::number(kControls)});
+        if (!process.waitForStarted())
+            return false;
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            platform::WindowBackend &windows = platform::windows();
+            for (const quint64 w : windows.topLevelWindows()) {
+                const auto props = windows.properties(w);
+                if (props && props->mapped && props->title == QLatin1String("Vorpix Many Controls")) {
+                    QString err;
+                    if (uia::listClickableElements(w, kControls + 10, &err).size() >= kControls) {
+                        window = w;
+                        return true;
+                    }
+                }
+            }
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    // Waits for the program to print `line`.
+    bool waitForLine(const QByteArray &line)
+    {
+        while (true) {
+            const qsizetype at = out.indexOf(QByteArray(line + '\n'));
+            if (at >= 0) {
+                out.remove(0, at + line.size() + 1);
+                return true;
+            }
+            if (!process.waitForReadyRead(5000))
+                return false;
+            out += process.readAllStandardOutput();
+        }
+    }
+};
+
+Peer *g_peer = nullptr;
+
+Peer &peer()
+{
+    if (!g_peer) {
+        g_peer = new Peer;
+        if (!g_peer->start())
+            qFatal("the accessibility peer did not come up (run inside scripts/a11y-session.sh)");
+    }
+    return *g_peer;
+}
+
+void BM_ListElements(benchmark::State &state)
+{
+    Peer &p = peer();
+    QString err;
+    qsizetype n = 0;
+    for (auto _ : state)
+        n = uia::listClickableElements(p.window, kControls + 10, &err).size();
+    state.counters["elements"] = double(n);
+}
+BENCHMARK(BM_ListElements)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PyAtspiListing(benchmark::State &state)
+{
+    Peer &p = peer();
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VORPIX_PYATSPI_LIST), QString::number(p.process.processId())});
+    if (!py.waitForStarted()) {
+        state.SkipWithError("python3 with pyatspi is missing (scripts/setup.sh installs it)");
+        return;
+    }
+    qint64 n = 0;
+    for (auto _ : state) {
+        py.write("list\n");
+        while (!py.canReadLine())
+            py.waitForReadyRead(30000);
+        n = py.readLine().trimmed().toLongLong();
+    }
+    state.counters["elements"] = double(n);
+    py.closeWriteChannel();
+    py.waitForFinished(5000);
+}
+BENCHMARK(BM_PyAtspiListing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FindByName(benchmark::State &state)
+{
+    Peer &p = peer();
+    QString err;
+    qsizetype n = 0;
+    for (auto _ : state)
+        n = uia::findElements(p.window, QStringLiteral("Button 250"), QString(), QString(), 0, &err).size();
+    state.counters["found"] = double(n);
+}
+BENCHMARK(BM_FindByName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_NearestNames(benchmark::State &state)
+{
+    QList<QString> names;
+    for (int i = 0; i < kControls; ++i)
+        names.append(QStringLiteral("Button %1").arg(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(uia::nearestNames(names, QStringLiteral("buton 25"), 3));
+}
+BENCHMARK(BM_NearestNames)->Unit(benchmark::kMicrosecond);
+
+void BM_InvokeRoundTrip(benchmark::State &state)
+{
+    Peer &p = peer();
+    QString err;
+    const QList<uia::UiElement> list = uia::listClickableElements(p.window, kControls + 10, &err);
+    QString id;
+    for (const uia::UiElement &e : list) {
+        if (e.name == QLatin1String("Button 250"))
+            id = e.id;
+    }
+    for (auto _ : state) {
+        QString method;
+        if (!uia::invokeElementById(id, &method, &err, nullptr) || !p.waitForLine("clicked Button 250")) {
+            state.SkipWithError(qPrintable(err));
+            return;
+        }
+    }
+}
+BENCHMARK(BM_InvokeRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The real pointer: xdotool moves to the button and clicks, the program answers.
+void BM_XdotoolClickRoundTrip(benchmark::State &state)
+{
+    Peer &p = peer();
+    QString err;
+    QPoint at;
+    for (const uia::UiElement &e : uia::listClickableElements(p.window, kControls + 10, &err)) {
+        if (e.name == QLatin1String("Button 251"))
+            at = e.clickPoint;
+    }
+    for (auto _ : state) {
+        const int rc = QProcess::execute(QStringLiteral("xdotool"),
+                                         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                          QStringLiteral("click"), QStringLiteral("1")});
+        if (rc != 0 || !p.waitForLine("clicked Button 251")) {
+            state.SkipWithError("xdotool click did not arrive");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_XdotoolClickRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_peer) {
+        g_peer->process.kill();
+        g_peer->process.waitForFinished(5000);
+        delete g_peer;
+    }
+    return 0;
+}

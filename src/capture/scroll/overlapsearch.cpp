@@ -1,0 +1,308 @@
+// Where a new frame of a scrolling capture overlaps the long image so far: the bottom
+// band of the long image is searched row by row in the frame by the sum of absolute
+// colour differences, with a textured band above it as the anchor when the bottom
+// band is blank or repeats. Pure computation; diagnostics go to the log.
+#include "capture/scroll/overlapsearch.h"
+#include "capture/scroll/scrollcaptureservice.h"
+
+#include "app/logger.h"
+
+#include <algorithm>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace vorpix {
+
+namespace scrollmatch {
+
+namespace {
+
+inline quint64 pixelSad(quint32 p, quint32 q)
+{
+    const int db = int(p & 0xff) - int(q & 0xff);
+    const int dg = int((p >> 8) & 0xff) - int((q >> 8) & 0xff);
+    const int dr = int((p >> 16) & 0xff) - int((q >> 16) & 0xff);
+    return quint64((db < 0 ? -db : db) + (dg < 0 ? -dg : dg) + (dr < 0 ? -dr : dr));
+}
+
+} // namespace
+
+quint64 rowRgbSad(const QImage &a, int rowA, const QImage &b, int rowB, int cols)
+{
+    const int n = cols < 0 ? a.width() : std::min(a.width(), cols);
+    const auto *pa = reinterpret_cast<const quint32 *>(a.constScanLine(rowA));
+    const auto *pb = reinterpret_cast<const quint32 *>(b.constScanLine(rowB));
+    quint64 sum = 0;
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: the fourth byte of each is masked off in both rows, then
+    // the sum of absolute byte differences does the rest.
+    const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+    __m128i acc = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i va = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pa + x)), rgb);
+        const __m128i vb = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + x)), rgb);
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(va, vb));
+    }
+    sum = quint64(_mm_cvtsi128_si64(acc)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#endif
+    for (; x < n; ++x)
+        sum += pixelSad(pa[x], pb[x]);
+    return sum;
+}
+
+quint64 rowDetailScore(const QImage &img, int row, int cols)
+{
+    const int n = std::min(img.width(), cols);
+    if (n < 2)
+        return 0;
+    const auto *p = reinterpret_cast<const quint32 *>(img.constScanLine(row));
+    quint32 sum = 0;
+    for (int x = 1; x < n; ++x)
+        sum += quint32(pixelSad(p[x], p[x - 1]));
+    return sum;
+}
+
+QImage topRowsView(const QImage &image, int n)
+{
+    if (image.isNull() || n < 1)
+        return {};
+    const int rows = std::min(image.height(), n);
+    QImage view(image.constBits(), image.width(), rows, image.bytesPerLine(), image.format());
+    view.setDevicePixelRatio(image.devicePixelRatio());
+    return view;
+}
+
+QImage colsView(const QImage &image, int a, int b)
+{
+    if (image.isNull() || (a < 1 && b >= image.width()))
+        return image;
+    a = std::clamp(a, 0, image.width());
+    b = std::clamp(b, a, image.width());
+    QImage view(image.constBits() + qsizetype(a) * 4, b - a, image.height(), image.bytesPerLine(), image.format());
+    view.setDevicePixelRatio(image.devicePixelRatio());
+    return view;
+}
+
+QImage rowsView(const QImage &image, int first, int count)
+{
+    if (image.isNull() || count < 1 || first < 0 || first >= image.height())
+        return {};
+    count = std::min(count, image.height() - first);
+    QImage view(image.constScanLine(first), image.width(), count, image.bytesPerLine(), image.format());
+    view.setDevicePixelRatio(image.devicePixelRatio());
+    return view;
+}
+
+BandMatch matchBand(const QImage &a, int aStart, int rows, const QImage &b, int yMin, int yMax, int cols)
+{
+    constexpr quint64 unset = std::numeric_limits<quint64>::max();
+    BandMatch m;
+    if (yMax < yMin || rows <= 0)
+        return m;
+    QList<quint64> sums(yMax - yMin + 1, unset);
+    quint64 best = unset;
+    quint64 limit = unset;
+    const quint64 slack = quint64(rows) * quint64(std::max(cols, 0));
+    for (int y = yMin; y <= yMax; ++y) {
+        quint64 sum = 0;
+        bool abandoned = false;
+        for (int j = 0; j < rows; ++j) {
+            sum += rowRgbSad(a, aStart + j, b, y + j, cols);
+            if (sum > limit) {
+                abandoned = true;
+                break;
+            }
+        }
+        if (!abandoned) {
+            sums[y - yMin] = sum;
+            if (sum < best) {
+                best = sum;
+                m.bestY = y;
+                m.bestSad = sum;
+            }
+        }
+        if (best != unset)
+            limit = best * 3 / 2 + slack;
+    }
+    if (m.bestY < 0)
+        return m;
+    for (int y = yMin; y <= yMax; ++y) {
+        if (std::abs(y - m.bestY) > 3 && sums[y - yMin] < m.secondBestSad)
+            m.secondBestSad = sums[y - yMin];
+    }
+    m.ambiguous = m.secondBestSad != unset && m.secondBestSad <= m.bestSad * 3 / 2 + slack;
+    return m;
+}
+
+} // namespace scrollmatch
+
+using namespace scrollmatch;
+
+int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage &next, int topMargin,
+                                                int bottomMargin)
+{
+    if (prev.isNull() || next.isNull() || prev.width() != next.width() || prev.format() != QImage::Format_RGB32
+        || next.format() != QImage::Format_RGB32)
+        return -1;
+    const int band = std::min({128, prev.height(), std::max(0, next.height() - topMargin - bottomMargin)});
+    if (band < 32)
+        return -1;
+    const int yMax = next.height() - bottomMargin - band;
+    if (topMargin > yMax)
+        return -1;
+    const int cols = std::max(1, prev.width() - kRightColumnsLeftOut);
+    const quint64 threshold = sadThresholdPerRow(cols);
+
+    const BandMatch m = matchBand(prev, prev.height() - band, band, next, topMargin, yMax, cols);
+    if (m.bestY < 0) {
+        qCWarning(vpService) << "ScrollCapture · no candidate completed full match";
+        return -1;
+    }
+    const quint64 avg = m.bestSad / quint64(band);
+    if (avg > threshold) {
+        qCWarning(vpService).noquote() << "ScrollCapture · best SAD over threshold · bestAvgPerRow =" << avg
+                                       << "threshold =" << threshold << "(bestY =" << m.bestY << ")";
+        return -1;
+    }
+    if (!m.ambiguous) {
+        qCDebug(vpService).noquote() << "ScrollCapture · overlap found · y =" << m.bestY << "bestAvgPerRow =" << avg
+                                     << "threshold =" << threshold;
+        return m.bestY;
+    }
+    qCWarning(vpService).noquote() << "ScrollCapture · ambiguous match (second too close) · bestSad =" << m.bestSad
+                                   << "secondBestSad =" << m.secondBestSad << "(bestY =" << m.bestY << ")";
+
+    // The bottom band is blank or repeats: anchor on the most detailed band above it.
+    const int start = std::max(0, prev.height() - next.height());
+    if (!(prev.height() - band > start))
+        return -1;
+    QList<quint64> scores(prev.height() - start);
+    for (int r = start; r < prev.height(); ++r)
+        scores[r - start] = rowDetailScore(prev, r, cols);
+    quint64 window = 0;
+    for (int k = 0; k < band; ++k)
+        window += scores[k];
+    quint64 bestWindow = window;
+    int c = start;
+    for (int s = start + 1; s <= prev.height() - band - 1; ++s) {
+        window += scores[s + band - 1 - start];
+        window -= scores[s - 1 - start];
+        if (window >= bestWindow) { // the later window wins a tie
+            bestWindow = window;
+            c = s;
+        }
+    }
+    if (bestWindow < quint64(cols) * quint64(band) * 2) {
+        qCWarning(vpService) << "ScrollCapture · textured-band fallback: no content to anchor on";
+        return -1;
+    }
+    const int d = (prev.height() - band) - c;
+    const BandMatch t =
+        matchBand(prev, c, band, next, std::max(0, topMargin - d), std::min(next.height() - band, yMax - d), cols);
+    if (t.bestY < 0 || t.ambiguous || t.bestSad / quint64(band) > threshold) {
+        qCWarning(vpService).noquote() << "ScrollCapture · textured-band fallback rejected · band at" << c
+                                       << "bestSad =" << (t.bestY < 0 ? 0 : t.bestSad)
+                                       << "ambiguous =" << (t.ambiguous ? "true" : "false");
+        return -1;
+    }
+    const int y = t.bestY + d;
+    quint64 check = 0;
+    for (int k = 0; k < band; ++k)
+        check += rowRgbSad(prev, prev.height() - band + k, next, y + k, cols);
+    if (check / quint64(band) > threshold) {
+        qCWarning(vpService).noquote() << "ScrollCapture · textured-band fallback: bottom rows disagree at y =" << y;
+        return -1;
+    }
+    qCInfo(vpService).noquote() << "ScrollCapture · anchored on textured band at row" << c
+                                << "(bottom template was blank) · y =" << y;
+    return y;
+}
+
+int ScrollCaptureService::findOverlapOffset(const QImage &prev, const QImage &next)
+{
+    return findOverlapOffsetImpl(prev, next, 32, 32);
+}
+
+ScrollCaptureService::FrameAnalysis ScrollCaptureService::analyzeFrame(const QImage &accumulated,
+                                                                      const QImage &previous, const QImage &next,
+                                                                      bool final)
+{
+    FrameAnalysis a;
+    if (accumulated.isNull() || next.isNull())
+        return a; // Invalid
+    if (accumulated.width() != next.width()) {
+        a.result = TrackingLost;
+        return a;
+    }
+    // The final frame skips the unmoved test: a last scroll too short to stitch
+    // before (TooLittleMotion) leaves the frame equal to the previous one, and its
+    // rows would be lost. Matched without a bottom margin, a frame that shows nothing
+    // new ends at the very bottom and is unmoved all the same.
+    if (!final && !previous.isNull() && previous.size() == next.size()) {
+        const int cols = std::max(1, next.width() - kRightColumnsLeftOut);
+        if (rowsUnchanged(previous, next, cols)) {
+            a.result = NoMotion;
+            return a;
+        }
+    }
+    const int bottomMargin = final ? 0 : 32;
+    const int y = findOverlapOffsetImpl(accumulated, next, 32, bottomMargin);
+    if (y >= 0) {
+        const int band = std::min({128, accumulated.height(), std::max(0, next.height() - 32 - bottomMargin)});
+        if (y + band < next.height()) {
+            a.result = Stitched;
+            a.offset = y;
+        } else {
+            a.result = NoMotion;
+        }
+        return a;
+    }
+    if (final) {
+        a.result = TrackingLost;
+        return a;
+    }
+    const int y2 = findOverlapOffsetImpl(accumulated, next, 32, 0);
+    if (y2 < 0) {
+        a.result = TrackingLost;
+        return a;
+    }
+    const int band2 = std::min({128, accumulated.height(), std::max(0, next.height() - 32)});
+    a.result = next.height() - band2 > y2 ? TooLittleMotion : NoMotion;
+    return a;
+}
+
+int ScrollCaptureService::maxStitchableScrollRows(int height)
+{
+    if (height <= 64)
+        return std::max(0, height - 32);
+    if (height < 192)
+        return 32;
+    return height - 160;
+}
+
+QList<quint64> ScrollCaptureService::rowHashes(const QImage &img)
+{
+    QList<quint64> out;
+    if (img.isNull())
+        return out;
+    const QImage rgb = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+    out.reserve(rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        quint64 h = 14695981039346656037ull;
+        const auto *p = reinterpret_cast<const quint32 *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            for (const int shift : {16, 8, 0}) {
+                h ^= quint64((p[x] >> shift) & 0xff);
+                h *= 1099511628211ull;
+            }
+        }
+        out.append(h);
+    }
+    return out;
+}
+
+} // namespace vorpix

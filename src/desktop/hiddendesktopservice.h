@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/singleton.h"
+#include "desktop/uia.h"
+#include "platform/vdesk.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <optional>
+#include <memory>
+
+namespace vorpix {
+
+namespace boundedcall {
+struct StuckKeys;
+}
+
+// The thread every job of the hidden desktop runs on, bound to the desktop before it
+// runs its event loop.
+class DesktopWorkerThread : public QThread {
+    Q_OBJECT
+public:
+    explicit DesktopWorkerThread(vdesk::DeskHandle desk, QObject *parent = nullptr);
+
+protected:
+    void run() override;
+
+private:
+    vdesk::DeskHandle m_desk = nullptr;
+    vdesk::DeskHandle m_previous = nullptr;
+    QString m_bindError;
+};
+
+// "Background mode": a hidden desktop on which programs are started and then listed,
+// captured and driven without touching the user's screen, cursor or keyboard. The
+// service owns the desktop, one worker thread bound to it and the programs it started,
+// which end with the mode.
+//
+// The ...Sync operations are called from the service's (GUI) thread; each waits for
+// the worker to run its job, at most a bounded time, so a program that stops
+// responding holds neither the GUI nor the MCP bridge. Every operation on a window is
+// limited to windows of programs started here; input is also subject to the locked-
+// session policy.
+class HiddenDesktopService : public QObject, public Singleton<HiddenDesktopService> {
+    Q_OBJECT
+    friend class Singleton<HiddenDesktopService>;
+
+public:
+    ~HiddenDesktopService() override;
+
+    bool start(QString *err = nullptr);
+    void stop();
+    bool isSupported() const;
+    bool isRunning() const { return running; }
+    QString deskName() const { return m_deskName; }
+    QDateTime startedAt() const { return m_startedAt; }
+    // On the worker: the window is a listed window of the desktop, or lies inside one,
+    // and belongs to a program started here.
+    bool isOnThisDesk(quint64 hwnd) const;
+    void postToWorker(std::function<void()> job);
+
+    quint64 launchAppSync(const QString &exe, const QStringList &args, QString *err = nullptr);
+    QList<vdesk::DeskWindow> listWindowsSync();
+    QImage captureWindowSync(quint64 hwnd, QString *err = nullptr);
+    bool clickPointSync(quint64 hwnd, int x, int y, int button, bool doubleClick, QString *err = nullptr);
+    bool scrollPointSync(quint64 hwnd, int x, int y, int steps, bool horizontal, QString *err = nullptr);
+    bool typeTextSync(quint64 hwnd, const QString &text, QString *err = nullptr);
+    bool pressKeySync(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat,
+                      QString *err = nullptr);
+
+    // The element functions on the worker, whose element ids are its own: ids listed
+    // here serve invoke and set-value here, never ids of another thread's listing.
+    // Only windows of programs started here; acting follows the locked-session policy.
+    QList<uia::UiElement> listElementsSync(quint64 hwnd, int limit, QString *err = nullptr);
+    bool invokeElementSync(const QString &id, QString *method, QString *err = nullptr);
+    bool setElementValueSync(const QString &id, const QString &value, QString *err = nullptr);
+
+    void launchApp(const QString &exe, const QStringList &args, std::function<void(quint64, const QString &)> callback);
+    void listWindows(std::function<void(const QList<vdesk::DeskWindow> &)> callback);
+    void captureWindow(quint64 hwnd, std::function<void(const QImage &, const QString &)> callback);
+
+    // How long a blocking call waits for the worker (ms); tests shorten it.
+    int syncTimeoutMs = 5000;
+
+    // The locked-session policy for input into the desktop (the rule the MCP dispatcher
+    // applies to background tools): empty when `tool` may act now, else the refusal.
+    static QString lockRefusal(const QString &tool);
+
+Q_SIGNALS:
+    void runningChanged(bool running);
+
+private:
+    HiddenDesktopService();
+
+    template <class R>
+    R runSync(R failure, QString *err, std::function<R(QString *)> job, bool listing = false);
+    // A job on a window of a program started here (the window of the worker's last
+    // element listing when none is given); `tool` names input for the locked-session
+    // policy, null for reading.
+    template <class R>
+    R onOwnWindow(const char *tool, std::optional<quint64> hwnd, R failure, QString *err,
+                  std::function<R(QString *)> act);
+
+    DesktopWorkerThread *worker = nullptr;
+    QObject *context = nullptr;
+    vdesk::DeskHandle desk = nullptr;
+    QString m_deskName;
+    QDateTime m_startedAt;
+    QList<quint64> launched;
+    bool running = false;
+    std::shared_ptr<boundedcall::StuckKeys> m_stuck;
+};
+
+} // namespace vorpix

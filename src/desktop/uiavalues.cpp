@@ -1,0 +1,170 @@
+// Focus, values, text replacement and text selection of elements.
+#include "desktop/uia_p.h"
+
+namespace vorpix::uia {
+
+using namespace detail;
+using Act = platform::AccessibilityBackend::Act;
+
+namespace {
+
+bool refuseProtected(const platform::ElementRef &element, QString *err)
+{
+    const QString refusal = protectedElementRefusal(element);
+    if (refusal.isEmpty())
+        return false;
+    if (err)
+        *err = refusal;
+    return true;
+}
+
+} // namespace
+
+bool focusElementById(const QString &id, QString *err)
+{
+    const auto element =
+        sessionElement(id, err, QStringLiteral("Unknown elementId '%1' (call list_ui_elements/element_from_point first)"));
+    if (!element || refuseProtected(*element, err))
+        return false;
+    const QString failed = QStringLiteral("SetFocus failed: %1");
+    const quint32 code = backend().act(*element, Act::Focus);
+    return finishWrite(code, err, nullptr, failed.arg(hr(code)), failed);
+}
+
+bool setElementValueById(const QString &id, const QString &value, QString *err, bool *timedOut)
+{
+    const auto element = sessionElement(id, err, QStringLiteral("Unknown elementId '%1'"));
+    if (!element || refuseProtected(*element, err))
+        return false;
+    quint32 code = platform::kCallOk;
+    const std::optional<platform::ElementProps> props = backend().describe(*element, &code);
+    if (!props || !(props->abilities & platform::AbilityValue)) {
+        if (err)
+            *err = code == platform::kCallTimedOut
+                       ? QStringLiteral("ValuePattern.SetValue was sent but the target app did not answer within %1 ms")
+                             .arg(kTransactionTimeoutMs)
+                       : QStringLiteral("Element has no ValuePattern (use SendInput path)");
+        if (code == platform::kCallTimedOut && timedOut)
+            *timedOut = true;
+        return false;
+    }
+    if (props->readOnly) {
+        if (err)
+            *err = QStringLiteral("Element ValuePattern is read-only");
+        return false;
+    }
+    return finishWrite(backend().setValue(*element, value), err, timedOut,
+                       QStringLiteral("ValuePattern.SetValue was sent but the target app did not answer within %1 ms")
+                           .arg(kTransactionTimeoutMs),
+                       QStringLiteral("ValuePattern.SetValue failed: %1"));
+}
+
+QString getElementValueById(const QString &id)
+{
+    if (!ensureUia(nullptr))
+        return {};
+    const std::optional<platform::ElementRef> element = lookup(id);
+    if (!element)
+        return {};
+    const std::optional<platform::ElementProps> props = backend().describe(*element, nullptr);
+    // A password field's content is never read back.
+    if (!props || props->password || !(props->abilities & platform::AbilityValue))
+        return {};
+    platform::ElementValues v;
+    if (backend().readValues(*element, &v) != platform::kCallOk)
+        return {};
+    return v.value;
+}
+
+bool replaceTextInNativeEdit(const QString &id, const QString &text, bool selectAll, QString *err, bool *timedOut)
+{
+    const auto element = sessionElement(id, err, QStringLiteral("Unknown elementId '%1'"));
+    if (!element || refuseProtected(*element, err))
+        return false;
+    const std::optional<platform::ElementProps> props = backend().describe(*element, nullptr);
+    if (!props || !(props->abilities & platform::AbilityValue)) {
+        if (err)
+            *err = QStringLiteral("element has no editable text (not an edit control)");
+        return false;
+    }
+    if (props->readOnly) {
+        if (err)
+            *err = QStringLiteral("edit control is read-only");
+        return false;
+    }
+    const quint32 code = selectAll ? backend().setValue(*element, text) : backend().replaceSelection(*element, text);
+    return finishWrite(code, err, timedOut,
+                       QStringLiteral("The text was sent but the edit control did not finish within %1 ms")
+                           .arg(kTransactionTimeoutMs),
+                       code == platform::kNotSupported
+                           ? QStringLiteral("element has no editable text (not an edit control)")
+                           : QStringLiteral("Text replacement failed: %1"));
+}
+
+bool focusedElementValue(QString *value, QString *label)
+{
+    if (!ensureUia(nullptr))
+        return false;
+    const platform::ElementRef focused = focusedElement(0);
+    if (focused.isNull())
+        return false;
+    const std::optional<platform::ElementProps> props = backend().describe(focused, nullptr);
+    // A password field has no readable value.
+    if (!props || props->password || !(props->abilities & platform::AbilityValue))
+        return false;
+    platform::ElementValues v;
+    if (backend().readValues(focused, &v) != platform::kCallOk || !v.hasValue)
+        return false;
+    if (value)
+        *value = v.value;
+    if (label)
+        *label = shortLabel(props->controlType, props->name);
+    return true;
+}
+
+namespace {
+
+platform::ElementRef textTarget(quint64 hwnd, QString *err)
+{
+    const platform::ElementRef focused = focusedElement(hwnd);
+    if (!focused.isNull())
+        return focused;
+    return rootForTarget(hwnd, err, nullptr);
+}
+
+} // namespace
+
+bool selectText(quint64 hwnd, const QString &needle, QString *err)
+{
+    if (needle.isEmpty()) {
+        if (err)
+            *err = QStringLiteral("empty needle");
+        return false;
+    }
+    if (!ensureUia(err))
+        return false;
+    const platform::ElementRef element = textTarget(hwnd, err);
+    if (element.isNull())
+        return false;
+    if (backend().selectText(element, needle) == platform::kCallOk)
+        return true;
+    if (err && err->isEmpty())
+        *err = QStringLiteral("Text not found, or the focused control has no selectable text (TextPattern).");
+    return false;
+}
+
+QString getSelectedText(quint64 hwnd, QString *err)
+{
+    if (!ensureUia(err))
+        return {};
+    const platform::ElementRef element = textTarget(hwnd, nullptr);
+    if (element.isNull())
+        return {};
+    quint32 code = platform::kCallOk;
+    const QString text = backend().selectedText(element, &code);
+    if (code == platform::kNotSupported && err)
+        *err = QStringLiteral("Focused control has no TextPattern (select then Ctrl+C, then clipboard_get).");
+    return text;
+}
+
+} // namespace vorpix::uia

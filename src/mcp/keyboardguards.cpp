@@ -1,0 +1,211 @@
+#include "mcp/keyboardguards.h"
+
+#include "app/logger.h"
+#include "capture/input/automation.h"
+#include "desktop/userpresenceservice.h"
+#include "desktop/winquery.h"
+#include "mcp/mcptargets.h"
+#include "mcp/mcptools.h"
+
+#include <QElapsedTimer>
+
+namespace vorpix::mcptools {
+
+namespace {
+
+constexpr QChar kEllipsis(0x2026);
+
+QString cutWithEllipsis(const QString &text, int maxUnits, QString *ellipsis)
+{
+    if (text.size() <= maxUnits) {
+        *ellipsis = QString();
+        return text;
+    }
+    *ellipsis = QString(kEllipsis);
+    return text.left(maxUnits);
+}
+
+} // namespace
+
+// Texts from windows and from the client go in through one multi-argument arg(), so
+// a "%1" inside a title or a typed text is never read as a marker.
+
+bool prepareKeyboardTarget(const QJsonObject &args, const QString &tool, QJsonObject *out, QString *note)
+{
+    if (args.contains(QStringLiteral("hwnd")) || args.contains(QStringLiteral("title_contains"))) {
+        winquery::WindowInfo window;
+        QString err;
+        if (!resolveTargetWindow(args, &window, &err, note)) {
+            *out = mcpError(err);
+            return false;
+        }
+        if (isCallerHostWindow(window)) {
+            *out = hostWindowRefusal(window, tool, true);
+            return false;
+        }
+        if (!winquery::activateWindow(window.hwnd)) {
+            *out = mcpError(QStringLiteral("Could not bring \"%1\" (hwnd=%2) to the foreground — Windows' foreground "
+                                           "lock likely blocked the switch, so nothing was typed (keys would have "
+                                           "gone to whatever window is in front). Retry once, or ask the user to "
+                                           "click that window.")
+                                .arg(window.title, QString::number(window.hwnd)));
+            return false;
+        }
+    }
+    const winquery::WindowInfo foreground = winquery::foregroundWindow();
+    if (isCallerHostWindow(foreground)) {
+        *out = hostWindowRefusal(foreground, tool, false);
+        return false;
+    }
+    return true;
+}
+
+bool refuseIfFocusMayHaveMoved(const QJsonObject &args, const QString &tool, QJsonObject *out)
+{
+    if (argBool(args, "focus_confirmed", false))
+        return false;
+    UserPresenceService &presence = UserPresenceService::instance();
+    if (!presence.isTracking())
+        return false;
+    const qint64 anchor = presence.focusAnchorAtMs();
+    const qint64 now = UserPresenceService::nowMs();
+    if (anchor < 1)
+        return false;
+    const QList<UserPresenceService::FocusInput> inputs = presence.focusInputsSince(anchor);
+
+    const UserPresenceService::FocusInput *culprit = nullptr;
+    for (auto it = inputs.crbegin(); it != inputs.crend(); ++it) {
+        if (it->atMs <= anchor)
+            continue;
+        if (it->rootWindow != 0 && isCallerHostWindow(winquery::windowInfo(it->rootWindow)))
+            continue;
+        culprit = &*it;
+        break;
+    }
+    if (!culprit)
+        return false;
+
+    const qint64 inputAgo = now - culprit->atMs;
+    const qint64 actionAgo = now - anchor;
+    QString where;
+    if (culprit->rootWindow != 0) {
+        const winquery::WindowInfo w = winquery::windowInfo(culprit->rootWindow);
+        if (w.hwnd != 0)
+            where = QStringLiteral(" in \"%1\" (%2)").arg(w.title, w.exeName);
+    }
+    if (vpService().isInfoEnabled())
+        qCInfo(vpService).noquote() << QStringLiteral("焦点护栏 · 拒绝 %1 · 用户 %2ms 前在别处点击/按键%3,晚于 AI 上次操作(%4ms 前)")
+                                           .arg(tool, QString::number(inputAgo), where,
+                                                QString::number(actionAgo));
+    const QString hint = tool == QLatin1String("type_text")
+                             ? QStringLiteral("pass the target to this call (type_text{id} / {automation_id|name} / "
+                                              "{x,y}), use type_into_element, or click the field again")
+                             : QStringLiteral("click the target field again (or activate_window), check it with "
+                                              "get_element_state / a screenshot");
+    *out = mcpRefused(QStringLiteral("Refused: the user clicked or pressed a key%1 %2 ms ago — after your previous "
+                                     "action (%3 ms ago) — so keyboard focus may no longer be where you left it, and "
+                                     "%4 would send the keys to whatever the user clicked. Do NOT just retry the same "
+                                     "call. Re-establish focus first: %5. If you have already verified that focus is "
+                                     "on the right control (get_element_state shows focused=true, or a fresh "
+                                     "screenshot), retry with focus_confirmed:true.")
+                          .arg(where, QString::number(inputAgo), QString::number(actionAgo), tool, hint));
+    return true;
+}
+
+bool typeTextWithFocusGuard(const QString &text, QJsonObject *out)
+{
+    UserPresenceService &presence = UserPresenceService::instance();
+    const bool tracking = presence.isTracking();
+    const qint64 start = UserPresenceService::nowMs();
+    const auto guard = [&presence, tracking, start]() -> QString {
+        if (tracking && presence.lastFocusInputAtMs() > start)
+            return QStringLiteral("the user clicked or pressed a key while typing");
+        return QString();
+    };
+    const automation::GuardedTypeResult r = automation::typeTextGuarded(text, guard);
+    if (r.ok)
+        return true;
+    if (r.typed == 0 && r.reason.contains(QLatin1String("failed"))) {
+        *out = mcpError(QStringLiteral("typeText failed (%1 — platform unsupported, or input blocked by a "
+                                       "higher-privilege window)")
+                            .arg(r.reason));
+        return false;
+    }
+    const QString planned = text.left(r.total);
+    QString ellipsis;
+    const QString shown = cutWithEllipsis(planned.mid(r.typed), 80, &ellipsis);
+    const QString startTitle = r.startForeground ? winquery::windowInfo(r.startForeground).title : QString();
+    QString fgNote;
+    if (r.endForeground != r.startForeground)
+        fgNote = QStringLiteral(" The foreground is now \"%1\".").arg(winquery::windowInfo(r.endForeground).title);
+    QJsonObject result = mcpRefused(
+        QStringLiteral("Stopped: %1 after %2 of %3 characters. The first %2 went to \"%4\"; the rest were NOT typed.%5 "
+                       "Check what is already in the field, re-establish focus on the target (type_into_element, or "
+                       "type_text with id / x,y), and type only the remaining text: \"%6\"%7.")
+            .arg(r.reason, QString::number(r.typed), QString::number(r.total), startTitle, fgNote, shown, ellipsis));
+    result.insert(QStringLiteral("typed_chars"), r.typed);
+    result.insert(QStringLiteral("total_chars"), r.total);
+    *out = result;
+    return false;
+}
+
+QString readBackWarning(const QString &typed, const std::function<bool(QString *)> &read, const QString &target,
+                        int timeoutMs)
+{
+    const QString want = typed.simplified();
+    if (want.isEmpty() || !read)
+        return QString();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QString current;
+        if (!read(&current))
+            return QString();
+        const QString simplified = current.simplified();
+        if (simplified.contains(want))
+            return QString();
+        if (clock.elapsed() >= timeoutMs) {
+            QString ellipsis;
+            const QString shown = cutWithEllipsis(simplified, 120, &ellipsis);
+            return QStringLiteral("\nWARNING: read-back of %1 does not contain the typed text (current value: "
+                                  "\"%2\"%3). The text may have landed in another field, or the app reformatted it — "
+                                  "check with a screenshot / get_element_state before continuing; do not retype "
+                                  "blindly.")
+                .arg(target, shown, ellipsis);
+        }
+        sleepResponsive(50);
+    }
+}
+
+void splitKeyCombo(QString *key, QStringList *modifiers)
+{
+    const QString t = key->trimmed();
+    if (t.size() < 3 || !t.contains(u'+'))
+        return;
+    const QStringList parts = t.split(u'+');
+    if (parts.size() < 2)
+        return;
+    const QString last = parts.last().trimmed();
+    if (last.isEmpty())
+        return;
+    QStringList combo;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QString m = parts.at(i).trimmed();
+        if (m.isEmpty())
+            return;
+        combo.append(m);
+    }
+    *key = last;
+    *modifiers = combo + *modifiers;
+}
+
+QString unconfirmedActionText(const QString &target, const QString &action)
+{
+    return QStringLiteral("UNCONFIRMED — %1 was sent to %2, but the app did not answer in time (its UI thread looks "
+                          "busy or stuck). It has most likely taken effect, or will once the app recovers. Do NOT "
+                          "repeat it: read back first (list_ui_elements / get_element_state / read_window_text) and "
+                          "only redo it if it really did not happen. No Enter / follow-up step was sent.")
+        .arg(action.isEmpty() ? QStringLiteral("the action") : action, target);
+}
+
+} // namespace vorpix::mcptools

@@ -1,0 +1,489 @@
+// The capture tools: the screen under the cursor, a region of the virtual desktop,
+// one element, the screen layout, a small preview for a person watching, the
+// comparison of two history shots and marks drawn on a history shot.
+
+#include "mcp/tools/toolfamilies.h"
+
+#include "annotate/tools/arrowtool.h"
+#include "annotate/tools/ellipsetool.h"
+#include "annotate/tools/highlightertool.h"
+#include "annotate/tools/linetool.h"
+#include "annotate/tools/recttool.h"
+#include "annotate/tools/texttool.h"
+#include "app/logger.h"
+#include "capture/grab/screencaptureservice.h"
+#include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "mcp/screenpreview.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorpix::mcptools {
+
+// Named, not anonymous: the families share unity batches.
+namespace capturefamily {
+
+ElementCaptureLookup &elementLookup()
+{
+    static ElementCaptureLookup lookup;
+    return lookup;
+}
+
+int captureIntArg(const QJsonObject &args, const char *key, int def = 0)
+{
+    return args.value(QLatin1String(key)).toInt(def);
+}
+
+QJsonObject toolScreenshotFullscreen(const QJsonObject &)
+{
+    const QPixmap shot = ScreenCaptureService::instance().captureFullScreen();
+    if (shot.isNull())
+        return mcpError(QStringLiteral("Capture failed"));
+    return mcpOkImage(shot);
+}
+
+// The index of a screen in the application's list, 0 when it is not there.
+int screenIndex(const QList<QScreen *> &screens, QScreen *screen)
+{
+    const qsizetype i = screens.indexOf(screen);
+    return i < 0 ? 0 : int(i);
+}
+
+QJsonObject toolScreenPreview(const QJsonObject &args)
+{
+    screenpreview::Params params;
+    QString error;
+    if (!screenpreview::parseParams(args, &params, &error))
+        return mcpError(error);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return mcpError(screenpreview::screenOutOfRangeText(params.hasScreen ? params.screen : 0, 0));
+    QScreen *screen = nullptr;
+    int index = 0;
+    if (params.hasScreen) {
+        if (params.screen < 0 || params.screen >= screens.size())
+            return mcpError(screenpreview::screenOutOfRangeText(params.screen, int(screens.size())));
+        index = params.screen;
+        screen = screens.at(index);
+    } else {
+        screen = screenUnderCursor();
+        index = screenIndex(screens, screen);
+    }
+    const QRect geometry = screen->geometry();
+    QElapsedTimer timer;
+    timer.start();
+    const ScreenGrab grab = ScreenCaptureService::instance().grabScreenContaining(geometry.center(), false);
+    if (grab.image.isNull() || grab.geometry != geometry)
+        return mcpError(QStringLiteral("Capture failed for screen %1 (%2).").arg(index).arg(screen->name()));
+    const qint64 grabMs = timer.elapsed();
+    const QSize logical = geometry.size();
+    const QSize out = screenpreview::outputSize(logical, params.maxEdge);
+    const QByteArray jpeg = screenpreview::encodeJpeg(grab.image, out, params.quality);
+    if (jpeg.isEmpty())
+        return mcpError(QStringLiteral("JPEG encoding failed"));
+    qCDebug(vpService).noquote() << "screen_preview · screen" << index << "· out" << out << "· q" << params.quality
+                                 << "·" << jpeg.size() << "bytes · grab" << grabMs << "ms · total" << timer.elapsed()
+                                 << "ms";
+    const QJsonObject image{{QStringLiteral("type"), QStringLiteral("image")},
+                            {QStringLiteral("mimeType"), QStringLiteral("image/jpeg")},
+                            {QStringLiteral("data"), QString::fromLatin1(jpeg.toBase64())}};
+    return {{QStringLiteral("content"),
+             QJsonArray{image, textContent(screenpreview::captionText(index, screen->name(), out, logical,
+                                                                      QDateTime::currentDateTime()))}}};
+}
+
+QJsonObject toolScreenshotRegion(const QJsonObject &args)
+{
+    const int x = captureIntArg(args, "x"), y = captureIntArg(args, "y"), w = captureIntArg(args, "w"), h = captureIntArg(args, "h");
+    if (w <= 0 || h <= 0)
+        return mcpError(QStringLiteral("Invalid region size"));
+    const QList<ScreenSnapshot> snapshots = ScreenCaptureService::instance().grabAllScreens(false);
+    if (snapshots.isEmpty())
+        return mcpError(QStringLiteral("No screens available"));
+    QRect desktop;
+    for (const ScreenSnapshot &s : snapshots)
+        desktop |= s.geometry;
+    // The region first, so only its part of the desktop is painted; the result is
+    // the same as composing the whole desktop and cutting it out.
+    // Worked in 64 bits: a far-off position must not wrap round onto the desktop.
+    const QRect bounds(QPoint(0, 0), desktop.size());
+    const qint64 left = std::max<qint64>(qint64(x) - desktop.left(), 0);
+    const qint64 top = std::max<qint64>(qint64(y) - desktop.top(), 0);
+    const qint64 right = std::min<qint64>(qint64(x) - desktop.left() + w, bounds.width());
+    const qint64 bottom = std::min<qint64>(qint64(y) - desktop.top() + h, bounds.height());
+    const QRect region = right > left && bottom > top ? QRect(int(left), int(top), int(right - left), int(bottom - top))
+                                                      : QRect();
+    if (region.isEmpty())
+        return mcpError(QStringLiteral("Region out of bounds"));
+    QImage canvas(region.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const ScreenSnapshot &s : snapshots) {
+            const QRect target(s.geometry.topLeft() - desktop.topLeft() - region.topLeft(), s.geometry.size());
+            if (!target.intersects(QRect(QPoint(0, 0), region.size())) || s.pixmap.isNull())
+                continue;
+            QPixmap pixels = s.pixmap;
+            pixels.setDevicePixelRatio(1.0);
+            painter.drawPixmap(target, pixels);
+        }
+    }
+    return mcpOkImage(QPixmap::fromImage(canvas));
+}
+
+QJsonObject toolScreenshotElement(const QJsonObject &args)
+{
+    const QString id = args.value(QStringLiteral("id")).toString().trimmed();
+    if (id.isEmpty())
+        return mcpError(QStringLiteral("Missing 'id' (from list_ui_elements / element_from_point)"));
+    quint64 window = 0;
+    QRect rect;
+    QString error;
+    const ElementCaptureLookup &lookup = elementLookup();
+    if (!lookup) {
+        return mcpError(
+            QStringLiteral("Unknown elementId '%1' (call list_ui_elements/element_from_point first)").arg(id));
+    }
+    if (!lookup(id, &window, &rect, &error))
+        return mcpError(error);
+    const QPixmap image = ScreenCaptureService::instance().captureWindow(window, nullptr, FramePolicy::Settle);
+    if (image.isNull())
+        return mcpError(QStringLiteral("captureWindow failed for the element's window"));
+    const QRect part = rect.intersected(QRect(QPoint(0, 0), image.size()));
+    if (part.isEmpty())
+        return mcpError(QStringLiteral("Element rect out of window bounds (element off-screen?)"));
+    QPixmap cut = image.copy(part);
+    const qreal ratio = image.devicePixelRatio();
+    cut.setDevicePixelRatio(ratio);
+    const int lw = ratio > 1.0 ? int(std::lround(part.width() / ratio)) : part.width();
+    const int lh = ratio > 1.0 ? int(std::lround(part.height() / ratio)) : part.height();
+    return {{QStringLiteral("content"),
+             QJsonArray{pixmapToImageContent(cut),
+                        textContent(QStringLiteral("Cropped element '%1' (%2x%3 logical px) from its window (hwnd=%4).")
+                                        .arg(id)
+                                        .arg(lw)
+                                        .arg(lh)
+                                        .arg(window))}}};
+}
+
+QJsonObject toolGetScreenInfo(const QJsonObject &)
+{
+    QJsonArray list;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *s : screens) {
+        const QRect g = s->geometry();
+        list.append(QJsonObject{{QStringLiteral("name"), s->name()},
+                                {QStringLiteral("x"), g.x()},
+                                {QStringLiteral("y"), g.y()},
+                                {QStringLiteral("w"), g.width()},
+                                {QStringLiteral("h"), g.height()},
+                                {QStringLiteral("dpr"), s->devicePixelRatio()},
+                                {QStringLiteral("isPrimary"), s == primary}});
+    }
+    const QPoint cursor = QCursor::pos();
+    const QJsonObject info{{QStringLiteral("screens"), list},
+                           {QStringLiteral("cursorX"), cursor.x()},
+                           {QStringLiteral("cursorY"), cursor.y()},
+                           {QStringLiteral("screenCount"), int(screens.size())}};
+    return mcpOkText(QStringLiteral("%1 screen(s). Cursor at (%2,%3). JSON:\n")
+                         .arg(screens.size())
+                         .arg(cursor.x())
+                         .arg(cursor.y())
+                     + QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Indented)));
+}
+
+QJsonObject toolCompareScreenshots(const QJsonObject &args)
+{
+    const qint64 beforeId = args.value(QStringLiteral("before_id")).toInteger(0);
+    const qint64 afterId = args.value(QStringLiteral("after_id")).toInteger(0);
+    StorageService &store = StorageService::instance();
+    const ShotRecord before = store.findShot(beforeId);
+    if (before.id < 1)
+        return mcpError(QStringLiteral("before_id not found: %1").arg(beforeId));
+    const ShotRecord after = store.findShot(afterId);
+    if (after.id < 1)
+        return mcpError(QStringLiteral("after_id not found: %1").arg(afterId));
+    QImage a(before.path);
+    QImage b(after.path);
+    if (a.isNull() || b.isNull())
+        return mcpError(QStringLiteral("Cannot read shot file(s)"));
+    a = a.convertToFormat(QImage::Format_ARGB32);
+    if (b.size() != a.size())
+        b = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    b = b.convertToFormat(QImage::Format_ARGB32);
+    const int width = a.width(), height = a.height();
+    qint64 changed = 0;
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb pa = ra[x], pb = rb[x];
+            if (std::abs(qRed(pa) - qRed(pb)) > 24 || std::abs(qGreen(pa) - qGreen(pb)) > 24
+                || std::abs(qBlue(pa) - qBlue(pb)) > 24) {
+                ++changed;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    const QString verdict =
+        changed == 0
+            ? QStringLiteral("IDENTICAL — no visible change between the two shots.")
+            : QStringLiteral("CHANGED: %1% of pixels differ. Changed region (x=%2,y=%3 %4x%5) within the %6x%7 image "
+                             "(image pixel coords).")
+                  .arg(100.0 * double(changed) / (double(width) * double(height)), 0, 'f', 2)
+                  .arg(minX)
+                  .arg(minY)
+                  .arg(maxX - minX + 1)
+                  .arg(maxY - minY + 1)
+                  .arg(width)
+                  .arg(height);
+    return mcpOkText(QStringLiteral("Compared shot #%1 (before) vs #%2 (after): %3").arg(beforeId).arg(afterId).arg(verdict));
+}
+
+// A colour argument; a missing or unreadable one gives `fallback`.
+QColor colorArg(const QJsonObject &item, const QColor &fallback)
+{
+    const QColor c = QColor::fromString(item.value(QStringLiteral("color")).toString());
+    return c.isValid() ? c : fallback;
+}
+
+// Coordinates far beyond any image would overflow when added together; nothing
+// outside this range can show anyway.
+int coordArg(const QJsonObject &item, const char *key)
+{
+    return std::clamp(captureIntArg(item, key), -1000000, 1000000);
+}
+
+QJsonObject toolAnnotateImage(const QJsonObject &args)
+{
+    const qint64 id = args.value(QStringLiteral("id")).toInteger(0);
+    ShotRecord shot;
+    QPixmap pixmap;
+    QJsonObject failure;
+    if (!findHistoryShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
+        return failure;
+    QPixmap painted = pixmap.copy();
+    int rects = 0, ellipses = 0, arrows = 0, lines = 0, highlights = 0, texts = 0;
+    const QJsonArray items = args.value(QStringLiteral("annotations")).toArray();
+    // Bounds the editor itself stays within: a pen up to 64 px, text up to 512 px,
+    // and no more items than a person could review on one image.
+    const qsizetype used = std::min<qsizetype>(items.size(), kAnnotateMaxItems);
+    {
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (qsizetype i = 0; i < used; ++i) {
+            if (!items.at(i).isObject())
+                continue;
+            const QJsonObject item = items.at(i).toObject();
+            const QString type = item.value(QStringLiteral("type")).toString();
+            const QColor color = colorArg(item, QColor(0xFF, 0x3B, 0x30));
+            const int thickness = std::clamp(captureIntArg(item, "thickness", 3), 1, kAnnotateMaxThickness);
+            const int x = coordArg(item, "x"), y = coordArg(item, "y");
+            const QPoint from(x, y);
+            if (type == QLatin1String("rect") || type == QLatin1String("ellipse")) {
+                const int w = coordArg(item, "w"), h = coordArg(item, "h");
+                if (w < 1 || h < 1)
+                    continue;
+                if (type == QLatin1String("rect")) {
+                    RectTool::render(painter, QRect(x, y, w, h), color, thickness);
+                    ++rects;
+                } else {
+                    EllipseTool::render(painter, QRect(x, y, w, h), color, thickness);
+                    ++ellipses;
+                }
+            } else if (type == QLatin1String("line")) {
+                const QPoint to(x + coordArg(item, "w"), y + coordArg(item, "h"));
+                if (to != from)
+                    LineTool::render(painter, from, to, color, thickness);
+                ++lines;
+            } else if (type == QLatin1String("arrow")) {
+                ArrowTool::render(painter, from, QPoint(x + coordArg(item, "w"), y + coordArg(item, "h")), color,
+                                  thickness);
+                ++arrows;
+            } else if (type == QLatin1String("highlight")) {
+                const QColor marker = item.contains(QStringLiteral("color")) ? color : QColor(0xFF, 0xEB, 0x3B);
+                const int width = item.contains(QStringLiteral("thickness")) ? thickness : 4;
+                HighlighterTool::render(painter, {from, QPoint(x + coordArg(item, "w"), y + coordArg(item, "h"))},
+                                        marker, width);
+                ++highlights;
+            } else if (type == QLatin1String("text")) {
+                const QString text = item.value(QStringLiteral("text")).toString();
+                if (text.isEmpty())
+                    continue;
+                TextTool tool;
+                tool.color = color;
+                tool.setProperty("inlineText", text);
+                tool.setProperty("fontPx", std::clamp(captureIntArg(item, "fontPx", 18), 6, kAnnotateMaxFontPx));
+                tool.drawStart(from, painter);
+                ++texts;
+            }
+        }
+    }
+    qCInfo(vpService).noquote() << "MCP annotate_image · id =" << id
+                                << "· applied rect/ellipse/arrow/line/highlight/text =" << rects << ellipses << arrows
+                                << lines << highlights << texts;
+    QString text = QStringLiteral("Annotated shot id=%1 · %2 rect / %3 ellipse / %4 arrow / %5 line / %6 highlight / "
+                                  "%7 text")
+                       .arg(id)
+                       .arg(rects)
+                       .arg(ellipses)
+                       .arg(arrows)
+                       .arg(lines)
+                       .arg(highlights)
+                       .arg(texts);
+    if (items.size() > used)
+        text += QStringLiteral("\n\nNOTE — only the first %1 annotations were drawn; the other %2 were ignored.")
+                    .arg(used)
+                    .arg(items.size() - used);
+    return {{QStringLiteral("content"), QJsonArray{pixmapToImageContent(painted), textContent(text)}}};
+}
+
+QJsonObject captureIntProp(const QString &description = {})
+{
+    if (description.isEmpty())
+        return objType({{"type", QStringLiteral("integer")}});
+    return objType({{"type", QStringLiteral("integer")}, {"description", description}});
+}
+
+// A tool of the family; `screen` puts it under the screenshot switch.
+ToolSpec captureSpec(const QString &name, int kind, bool screen, const QString &description, QJsonObject inputSchema,
+                     ToolHandler handler)
+{
+    ToolSpec t = toolSpec(name, kind, description, std::move(inputSchema), handler);
+    t.screen = screen;
+    return t;
+}
+
+} // namespace capturefamily
+
+using namespace capturefamily;
+
+void setElementCaptureLookup(ElementCaptureLookup lookup)
+{
+    elementLookup() = std::move(lookup);
+}
+
+void registerCaptureTools(McpToolDispatcher &dispatcher)
+{
+    dispatcher.registerTool(withImageOutput(captureSpec(
+        QStringLiteral("screenshot_fullscreen"), 0, true,
+        QStringLiteral("Capture the whole screen the mouse cursor is on. Returns PNG image content. There is no screen "
+                       "parameter: on a multi-monitor setup, call get_screen_info first and pass the wanted screen's "
+                       "geometry to screenshot_region instead. Large / 4K screens cost many tokens — consider "
+                       "max_edge."),
+        schemaNoProps(), toolScreenshotFullscreen)));
+
+    const QJsonObject previewProps{
+        {QStringLiteral("max_edge"),
+         objType({{"type", QStringLiteral("integer")},
+                  {"default", 1280},
+                  {"description", QStringLiteral("Longest edge of the returned image in pixels, measured against the "
+                                                 "screen's LOGICAL size; clamped to 320..1920 (default 1280). Smaller "
+                                                 "screens are not upscaled.")}})},
+        {QStringLiteral("quality"),
+         objType({{"type", QStringLiteral("integer")},
+                  {"default", 70},
+                  {"description", QStringLiteral("JPEG quality, clamped to 30..90 (default 70).")}})},
+        {QStringLiteral("screen"),
+         captureIntProp(QStringLiteral("0-based screen index, in the same order as get_screen_info's 'screens'. Omit to use "
+                                "the screen the mouse cursor is on. Out of range is an error that says how many "
+                                "screens there are."))}};
+    dispatcher.registerTool(humanPreview(captureSpec(
+        QLatin1String(screenpreview::kToolName), 0, true,
+        QStringLiteral("Low-resolution live PREVIEW of one screen, for a HUMAN watching this computer remotely (e.g. a "
+                       "remote desktop view that refreshes every few seconds). Returns a JPEG. It is NEVER saved to "
+                       "disk or to the user's history, and consecutive calls on one connection are merged into a "
+                       "single audit entry. Not meant for AI work: if you (the AI) need to look at the screen to "
+                       "decide or verify an action, use screenshot_fullscreen / screenshot_region / "
+                       "screenshot_window instead — those go into the user's history so every step can be reviewed "
+                       "afterwards. Gated by the same 「允许 AI 截屏」 switch as screenshot_*. While the session is "
+                       "locked it shows the lock screen."),
+        objectSchema(previewProps), toolScreenPreview)));
+
+    dispatcher.registerTool(withImageOutput(
+        captureSpec(QStringLiteral("screenshot_region"), 0, true,
+             QStringLiteral("Capture a screen region by virtual-desktop logical coordinates."),
+             objectSchema({{QStringLiteral("x"), captureIntProp()},
+                     {QStringLiteral("y"), captureIntProp()},
+                     {QStringLiteral("w"), captureIntProp()},
+                     {QStringLiteral("h"), captureIntProp()}},
+                    {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("h")}),
+             toolScreenshotRegion)));
+
+    dispatcher.registerTool(withImageOutput(captureSpec(
+        QStringLiteral("screenshot_element"), 0, true,
+        QStringLiteral("Capture just ONE UI element's region (not the whole window) — cheaper on tokens and better for "
+                       "precise before/after diff of a table cell, editor, or sub-panel. Pass an element 'id' from "
+                       "list_ui_elements / element_from_point. Captures the element's own window (even if occluded) "
+                       "and crops to the element. Returns PNG."),
+        objectSchema({{QStringLiteral("id"),
+                 objType({{"type", QStringLiteral("string")},
+                          {"description", QStringLiteral("Element id from list_ui_elements / element_from_point")}})}},
+               {QStringLiteral("id")}),
+        toolScreenshotElement)));
+
+    dispatcher.registerTool(
+        captureSpec(QStringLiteral("get_screen_info"), 0, false,
+             QStringLiteral("Get screen topology (count, geometry, DPR per screen) and current cursor position."),
+             schemaNoProps(), toolGetScreenInfo));
+
+    dispatcher.registerTool(captureSpec(
+        QStringLiteral("compare_screenshots"), 0, true,
+        QStringLiteral("Compare two screenshots from history (before vs after an action) and report whether anything "
+                       "changed, how much (percent of pixels), and WHERE (changed bounding box) — cheaper and more "
+                       "reliable than eyeballing two images. Typical flow: screenshot (note its id) → do the action → "
+                       "screenshot again → compare_screenshots{before_id, after_id}. Both ids come from "
+                       "list_recent_shots. Returns a text verdict."),
+        objectSchema({{QStringLiteral("before_id"), captureIntProp(QStringLiteral("History id of the BEFORE shot"))},
+                {QStringLiteral("after_id"), captureIntProp(QStringLiteral("History id of the AFTER shot"))}},
+               {QStringLiteral("before_id"), QStringLiteral("after_id")}),
+        toolCompareScreenshots));
+
+    QJsonObject itemProps{
+        {QStringLiteral("type"),
+         objType({{"type", QStringLiteral("string")},
+                  {"enum", QJsonArray{QStringLiteral("rect"), QStringLiteral("ellipse"), QStringLiteral("arrow"),
+                                      QStringLiteral("line"), QStringLiteral("highlight"), QStringLiteral("text")}}})},
+        {QStringLiteral("x"), captureIntProp()},
+        {QStringLiteral("y"), captureIntProp()},
+        {QStringLiteral("w"), captureIntProp(QStringLiteral("for rect: width; for arrow: end-x relative; for text: ignored"))},
+        {QStringLiteral("h"), captureIntProp(QStringLiteral("for rect: height; for arrow: end-y relative; for text: ignored"))},
+        {QStringLiteral("text"),
+         objType({{"type", QStringLiteral("string")}, {"description", QStringLiteral("required when type=text")}})},
+        {QStringLiteral("color"),
+         objType({{"type", QStringLiteral("string")}, {"description", QStringLiteral("hex like '#FF3B30', default red")}})},
+        {QStringLiteral("thickness"), objType({{"type", QStringLiteral("integer")}, {"default", 3}})},
+        {QStringLiteral("fontPx"), objType({{"type", QStringLiteral("integer")}, {"default", 18}})}};
+    dispatcher.registerTool(withImageOutput(captureSpec(
+        QStringLiteral("annotate_image"), 1, false,
+        QStringLiteral("Overlay annotations (rectangles, arrows, text) on a history shot. Returns the annotated PNG image "
+                       "content. Use this to 'draw on the screen' for the user."),
+        objectSchema({{QStringLiteral("id"),
+                 captureIntProp(QStringLiteral("History shot id. For a shot you just took, use the 'shot id=N' line appended "
+                                        "to the screenshot_* result directly; older shots come from list_recent_shots "
+                                        "/ search_shots. Call get_shot(id) first only if you need to look at the "
+                                        "original before annotating."))},
+                {QStringLiteral("annotations"),
+                 QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
+                             {QStringLiteral("items"), objectSchema(itemProps)}}}},
+               {QStringLiteral("id"), QStringLiteral("annotations")}),
+        toolAnnotateImage)));
+}
+
+} // namespace vorpix::mcptools

@@ -1,0 +1,61 @@
+#include "mcp/tools/toolfamilies.h"
+
+#include "history/storageservice.h"
+#include "mcp/mcptools.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QScreen>
+
+namespace vorpix::mcptools {
+
+ToolSpec toolSpec(const QString &name, int kind, const QString &description, QJsonObject inputSchema,
+                  ToolHandler handler)
+{
+    ToolSpec t;
+    t.name = name;
+    t.description = description;
+    t.inputSchema = std::move(inputSchema);
+    t.kind = kind;
+    t.handler = handler;
+    return t;
+}
+
+QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required)
+{
+    QJsonObject s{{QStringLiteral("type"), QStringLiteral("object")}, {QStringLiteral("properties"), properties}};
+    if (!required.isEmpty())
+        s.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
+    return s;
+}
+
+QScreen *screenUnderCursor()
+{
+    if (QScreen *s = QGuiApplication::screenAt(QCursor::pos()))
+        return s;
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        return s;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure)
+{
+    *shot = StorageService::instance().findShot(id);
+    if (shot->id >= 1)
+        return true;
+    *failure = mcpError(QStringLiteral("Shot not found: id=%1").arg(id));
+    return false;
+}
+
+bool loadShotFile(const ShotRecord &shot, QPixmap *pixmap, QJsonObject *failure)
+{
+    *pixmap = QPixmap(shot.path);
+    if (!pixmap->isNull())
+        return true;
+    *failure = mcpError(QStringLiteral("Cannot read shot file: ") + shot.path);
+    return false;
+}
+
+} // namespace vorpix::mcptools

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/singleton.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace vorpix {
+
+// Puts the local OCR engine into the "ocr" folder beside the program, where the local
+// engine looks for it: from the download server (a signed manifest, then each listed
+// file into the staging folder "ocr.download", each checked for size and SHA-256,
+// then the folders swapped) or from a folder the user unpacked. Files verified by an
+// interrupted attempt are not fetched again. Only the engine executable is ever made
+// executable, and only once every file is verified. Every install request made while
+// Idle ends in exactly one finished(); the state is the guard. GUI thread only.
+class OcrEngineInstaller : public QObject, public Singleton<OcrEngineInstaller> {
+    Q_OBJECT
+public:
+    enum State { Idle = 0, FetchingManifest = 1, Downloading = 2, Finalizing = 3 };
+    Q_ENUM(State)
+
+    // One file of the manifest: its path inside the engine folder, size and SHA-256
+    // (lower-case hexadecimal).
+    struct Entry {
+        QString path;
+        qint64 bytes = 0;
+        QString sha256;
+    };
+
+    OcrEngineInstaller();
+    ~OcrEngineInstaller() override;
+
+    static QString installDir();
+    static QString stagingDir();
+    static bool isInstalled();
+    // Size of the engine folder; 0 when it holds no engine.
+    static qint64 installedBytes();
+    static QString engineVersion() { return QStringLiteral("0.2.0"); }
+    // The engine executable directly inside a folder, empty when there is none.
+    static QString findEngineExeIn(const QString &folder);
+    // The file exists, has the entry's size and its SHA-256.
+    static bool verifyFile(const QString &path, const Entry &entry);
+
+    State state() const { return m_state; }
+    void installFromNetwork();
+    // Runs to its end before it returns.
+    void installFromDirectory(const QString &folder);
+    void cancel();
+    bool uninstall();
+
+Q_SIGNALS:
+    void stateChanged(OcrEngineInstaller::State state);
+    void progress(int filesDone, int filesTotal, qint64 bytesDone, qint64 bytesTotal);
+    void finished(bool ok, const QString &message);
+
+private:
+    void setState(State state);
+    void fail(const QString &message);
+    void succeed();
+    void cancelled();
+    // Sends a request as the current reply; `onEnd` handles its end unless it was
+    // cancelled meanwhile.
+    QNetworkReply *get(const QUrl &url, std::function<void(QNetworkReply *)> onEnd);
+    void onManifestReply(QNetworkReply *reply);
+    void onSignatureReply(QNetworkReply *reply, const QByteArray &manifest);
+    void acceptManifest(const QByteArray &manifest);
+    void downloadNext();
+    void onFileReply(QNetworkReply *reply, const Entry &entry);
+    void finalizeInstall();
+    // Moves the engine folder aside to its backup; false (and a failure reported)
+    // when it cannot be moved.
+    bool moveEngineAside(QString *backup);
+    void restoreBackup(const QString &backup);
+
+    QNetworkAccessManager *m_network = nullptr;
+    State m_state = Idle;
+    QPointer<QNetworkReply> m_reply;
+    bool m_cancel = false;
+    bool m_oversize = false;
+    QString m_manifestUrl;
+    QString m_baseUrl;
+    QList<Entry> m_pending;
+    int m_filesTotal = 0;
+    int m_filesDone = 0;
+    qint64 m_bytesTotal = 0;
+    qint64 m_bytesDone = 0;
+};
+
+} // namespace vorpix

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/windowsystem.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// A second, invisible desktop of the program's own: programs started there show
+// nothing on the user's screen, and what is done to their windows never touches the
+// user's cursor, keyboard or active window. On X11 it is a private X server (Xvfb)
+// with a window manager, which the program starts, owns and ends; only programs it
+// started there (and their descendants) hold the key to connect to it.
+//
+// A thread is bound to one desktop (bindCurrentThread); the window functions act on
+// the calling thread's desktop, so they run on the thread that was bound. Functions
+// that can fail take an optional error text, written only on failure.
+namespace vorpix::vdesk {
+
+// The opaque desktop handle that create() returns; null means none.
+using DeskHandle = void *;
+
+// One top-level window of a desktop. The rectangle is in pixels of that desktop,
+// decorations included; (x, y) of a capture is the point (x, y) the posting
+// functions take.
+struct DeskWindow {
+    quint64 hwnd = 0;
+    QString title; // at most 254 UTF-16 units
+    QRect rect;
+    quint64 pid = 0;
+};
+
+enum MouseButton { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
+
+// True when a private desktop can be made here (the X server program is installed).
+bool isSupported();
+
+// Starts a desktop under the name; null with the reason when it cannot start.
+DeskHandle create(const QString &name, QString *err = nullptr);
+// Ends the desktop's server (and with it the connections of every program on it).
+void destroy(DeskHandle desk);
+
+// Binds the calling thread to the desktop; `previous` receives what it was bound to.
+bool bindCurrentThread(DeskHandle desk, DeskHandle *previous, QString *err = nullptr);
+void restoreCurrentThread(DeskHandle previous);
+// The desktop the calling thread is bound to; null when none.
+DeskHandle currentDesk();
+// The windows of the calling thread's desktop, for code that reads them through the
+// window seam (the element functions); null when the thread is not bound. Valid while
+// the thread stays bound.
+platform::WindowBackend *currentDeskWindows();
+
+// Starts `exe` with `args` (an argument vector: nothing is parsed or joined) on the
+// named desktop, in a process group of its own whose id is the returned process id.
+// 0 on failure. The program is looked up on PATH when the name has no slash.
+quint64 launchIn(const QString &desktopName, const QString &exe, const QStringList &args, QString *err = nullptr);
+
+// The desktop's visible top-level windows of at least 120 × 120 pixels, topmost first.
+QList<DeskWindow> topLevelWindows(DeskHandle desk);
+
+// The whole window (frame included) also where it is covered; a null image on failure.
+QImage captureWindow(quint64 hwnd, QString *err = nullptr);
+
+// Input at window-relative pixels. The window is raised and activated inside its own
+// desktop first, so the input reaches it even where another window covered it.
+bool postClick(quint64 hwnd, int x, int y, int button, bool doubleClick, QString *err = nullptr);
+bool postScroll(quint64 hwnd, int x, int y, int steps, bool horizontal, QString *err = nullptr);
+bool postText(quint64 hwnd, const QString &text, QString *err = nullptr);
+bool postKey(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat, QString *err = nullptr);
+
+// Ends a program started by launchIn and everything descending from it: its process
+// group and every process whose parent chain leads to it. A process id that launchIn
+// did not hand out is left alone (a reused id never ends an unrelated program).
+void terminateProcessTree(quint64 pid);
+// True when the process is one that launchIn started on the desktop, or belongs to
+// such a program (its process group, or a descendant by parent process id).
+bool isStartedThere(DeskHandle desk, quint64 pid);
+
+// False when either is 0; true when equal or when `root` is an ancestor of `hwnd` on
+// the calling thread's desktop.
+bool isDescendantOf(quint64 hwnd, quint64 root);
+
+// The virtual-key code for a key name of postKey ("enter", "f5", "a", …) and whether
+// it is an extended key; 0 for a name it does not know.
+int virtualKeyForName(const QString &name, bool *extended = nullptr);
+// The key-name error text for a name as the caller wrote it.
+QString unknownKeyText(const QString &key);
+
+// The display name (":N") of a desktop, for diagnostics and tests; empty for null.
+QString displayName(DeskHandle desk);
+
+} // namespace vorpix::vdesk

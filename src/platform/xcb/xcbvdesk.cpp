@@ -1,0 +1,878 @@
+// The hidden desktop on X11: a private Xvfb server with the openbox window manager,
+// reached only with a cookie of its own. Windows are listed, painted and driven through
+// the same window and input seams as the user's display, over connections to it.
+#include "platform/vdesk.h"
+
+#include "app/checkedfile.h"
+#include "app/logger.h"
+#include "platform/inputinjector.h"
+#include "platform/windowsystem.h"
+#include "platform/xcb/xcbbackends.h"
+#include "platform/xcb/xcbsupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <map>
+#include <memory>
+
+namespace vorpix::vdesk {
+
+namespace {
+
+using platform::InputEvent;
+
+constexpr int kMinSide = 120;
+constexpr int kServerStartMs = 10000;
+constexpr int kWmStartMs = 5000;
+constexpr int kActivateWaitMs = 1000;
+constexpr int kDeskWidth = 1920;
+constexpr int kDeskHeight = 1080;
+
+struct Desk {
+    QString name;
+    QByteArray display; // ":N"
+    QByteArray cookie;
+    QString authPath;
+    pid_t serverPid = 0;
+    pid_t wmPid = 0;
+    std::unique_ptr<platform::xcb::Connection> conn;
+    std::unique_ptr<platform::WindowBackend> windows;
+    std::unique_ptr<platform::InputBackend> input;
+    QMutex inputMutex;
+
+    ~Desk()
+    {
+        input.reset();
+        windows.reset();
+        conn.reset();
+    }
+};
+
+QMutex g_registryMutex;
+std::map<Desk *, std::shared_ptr<Desk>> g_desks; // live desktops
+QHash<quint64, Desk *> g_launched;              // process groups started by launchIn
+
+thread_local std::shared_ptr<Desk> t_bound;
+
+QString errnoText(const char *api, int code)
+{
+    return QStringLiteral("%1 failed, errno=%2 (%3)")
+        .arg(QLatin1String(api))
+        .arg(code)
+        .arg(QString::fromLocal8Bit(std::strerror(code)));
+}
+
+// Reaps a child within the time, killing it when it has not ended by then.
+void reapWithin(pid_t pid, int ms)
+{
+    if (pid <= 0)
+        return;
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return;
+        if (deadline.hasExpired()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return;
+        }
+        QThread::msleep(10);
+    }
+}
+
+// Starts a program from an argument vector in a process group of its own, with the
+// given environment, standard streams on /dev/null and no other inherited descriptor
+// but `keepFd` (which becomes descriptor 3). It is killed when the thread that started
+// it ends. A failed exec comes back as the error (through a pipe that closes on exec).
+pid_t spawn(const QString &program, const QStringList &args, const QStringList &env, int keepFd, QString *err)
+{
+    QList<QByteArray> argStore{QFile::encodeName(program)};
+    for (const QString &a : args)
+        argStore.append(a.toLocal8Bit());
+    QList<QByteArray> envStore;
+    for (const QString &e : env)
+        envStore.append(e.toLocal8Bit());
+    std::vector<char *> argv, envp;
+    for (QByteArray &a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (QByteArray &e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        if (err)
+            *err = errnoText("pipe2", errno);
+        return 0;
+    }
+    // Above the descriptors the child rearranges (0..3).
+    const int statusWrite = ::fcntl(status[1], F_DUPFD_CLOEXEC, 10);
+    ::close(status[1]);
+    if (statusWrite < 0) {
+        const int code = errno;
+        ::close(status[0]);
+        if (err)
+            *err = errnoText("fcntl", code);
+        return 0;
+    }
+
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int code = errno;
+        ::close(status[0]);
+        ::close(statusWrite);
+        if (err)
+            *err = errnoText("fork", code);
+        return 0;
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls from here on.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const int devnull = ::open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        if (keepFd == 3)
+            ::fcntl(3, F_SETFD, 0);
+        else if (keepFd >= 0)
+            ::dup2(keepFd, 3); // the copy does not close on exec
+        // Everything else closes on exec (the status pipe with it).
+        const unsigned first = keepFd >= 0 ? 4 : 3;
+        if (::close_range(first, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            for (int fd = int(first); fd < 1024; ++fd) {
+                if (fd != statusWrite)
+                    ::close(fd);
+            }
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        const int code = errno;
+        [[maybe_unused]] const ssize_t n = ::write(statusWrite, &code, sizeof code);
+        ::_exit(127);
+    }
+    ::close(statusWrite);
+    int code = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(status[0], &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    ::close(status[0]);
+    if (got == ssize_t(sizeof code)) {
+        ::waitpid(pid, nullptr, 0);
+        if (err)
+            *err = errnoText("execve", code) + QStringLiteral(": \"%1\"").arg(program);
+        return 0;
+    }
+    return pid;
+}
+
+// The program's full path: a name with a slash as it stands, else looked up on PATH.
+QString resolveProgram(const QString &exe)
+{
+    if (exe.contains(u'/'))
+        return exe;
+    return QStandardPaths::findExecutable(exe);
+}
+
+QStringList childEnvironment(const Desk &desk)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "GDK_BACKEND"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desk.display));
+    env.insert(QStringLiteral("XAUTHORITY"), desk.authPath);
+    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env.toStringList();
+}
+
+// An Xauthority file with one wildcard entry: any address, any display number.
+QByteArray authFileContent(const QByteArray &cookie)
+{
+    QByteArray out;
+    auto field = [&out](const QByteArray &bytes) {
+        out.append(char((bytes.size() >> 8) & 0xff));
+        out.append(char(bytes.size() & 0xff));
+        out.append(bytes);
+    };
+    out.append(char(0xff));
+    out.append(char(0xff)); // FamilyWild
+    field(QByteArray());
+    field(QByteArray());
+    field(QByteArrayLiteral("MIT-MAGIC-COOKIE-1"));
+    field(cookie);
+    return out;
+}
+
+// Reads the display number Xvfb writes on -displayfd, waiting at most the time.
+int readDisplayNumber(int fd, int ms)
+{
+    QByteArray text;
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+        if (n <= 0)
+            continue;
+        char buf[32];
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got <= 0)
+            return -1;
+        text.append(buf, int(got));
+        if (text.contains('\n'))
+            break;
+    }
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    return ok ? number : -1;
+}
+
+bool waitForWindowManager(platform::xcb::Connection &conn, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        const auto check = platform::xcb::property32(conn.get(), conn.root(),
+                                                     platform::xcb::atom(conn.get(), "_NET_SUPPORTING_WM_CHECK"),
+                                                     XCB_ATOM_WINDOW);
+        if (!check.isEmpty())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+struct ProcInfo {
+    quint64 ppid = 0;
+    quint64 pgrp = 0;
+};
+
+std::optional<ProcInfo> readProc(quint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = f.readAll();
+    // The command name may hold blanks and parentheses: fields follow its last ')'.
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 3)
+        return std::nullopt;
+    return ProcInfo{fields.at(1).toULongLong(), fields.at(2).toULongLong()};
+}
+
+QHash<quint64, ProcInfo> processSnapshot()
+{
+    QHash<quint64, ProcInfo> out;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries) {
+        bool ok = false;
+        const quint64 pid = e.toULongLong(&ok);
+        if (!ok)
+            continue;
+        if (const auto info = readProc(pid))
+            out.insert(pid, *info);
+    }
+    return out;
+}
+
+std::shared_ptr<Desk> bound()
+{
+    return t_bound;
+}
+
+// The window's record on the calling thread's desktop; none when it is gone.
+std::optional<platform::WindowProps> windowProps(const Desk &desk, quint64 hwnd)
+{
+    if (!hwnd || !desk.windows || !desk.windows->isWindow(hwnd))
+        return std::nullopt;
+    auto props = desk.windows->properties(hwnd);
+    if (!props || props->frameRect.isEmpty())
+        return std::nullopt;
+    return props;
+}
+
+// Raises and activates the window inside its desktop and waits (bounded) until it
+// holds the focus, so input goes to it and not to what covered it.
+void activate(Desk &desk, quint64 hwnd)
+{
+    if (desk.windows->activeWindow() == hwnd)
+        return;
+    desk.windows->requestActivate(hwnd);
+    const QDeadlineTimer deadline(kActivateWaitMs);
+    while (!deadline.hasExpired() && desk.windows->activeWindow() != hwnd)
+        QThread::msleep(5);
+}
+
+struct Target {
+    QPoint screen;
+};
+
+std::optional<Target> resolveTarget(Desk *desk, quint64 hwnd, int x, int y, QString *err)
+{
+    const auto props = desk ? windowProps(*desk, hwnd) : std::nullopt;
+    if (!props) {
+        if (err)
+            *err = QStringLiteral("窗口无效或已关闭");
+        return std::nullopt;
+    }
+    const QRect r = props->frameRect;
+    if (x < 0 || y < 0 || x >= r.width() || y >= r.height()) {
+        if (err)
+            *err = QStringLiteral("坐标 (%1,%2) 超出窗口范围 %3x%4").arg(x).arg(y).arg(r.width()).arg(r.height());
+        return std::nullopt;
+    }
+    return Target{r.topLeft() + QPoint(x, y)};
+}
+
+InputEvent moveTo(Desk &desk, const QPoint &p)
+{
+    const QRect v = desk.input->virtualScreen();
+    return InputEvent::move(platform::normaliseAbsolute(p.x(), v.x(), v.width()),
+                            platform::normaliseAbsolute(p.y(), v.y(), v.height()));
+}
+
+bool sendAll(Desk &desk, const QList<InputEvent> &events)
+{
+    QMutexLocker lock(&desk.inputMutex);
+    return desk.input->send(events) == events.size();
+}
+
+void logInfo(const QString &text)
+{
+    qCInfo(vpCore).noquote() << text;
+}
+
+} // namespace
+
+bool isSupported()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
+
+DeskHandle create(const QString &name, QString *err)
+{
+    auto fail = [err](const QString &why) -> DeskHandle {
+        if (err)
+            *err = why;
+        return nullptr;
+    };
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty())
+        return fail(QStringLiteral("找不到 Xvfb(隐藏桌面需要它)"));
+
+    auto desk = std::make_shared<Desk>();
+    desk->name = name;
+    desk->cookie.resize(16);
+    QRandomGenerator::system()->generate(desk->cookie.begin(), desk->cookie.end());
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    desk->authPath = runtime + QStringLiteral("/vorpix-%1.xauth").arg(name);
+    QString writeError;
+    if (!checkedfile::write(desk->authPath, authFileContent(desk->cookie), &writeError, checkedfile::Existing::Replace,
+                            0600))
+        return fail(QStringLiteral("CreateDesktopW failed: %1").arg(writeError));
+
+    int numberPipe[2];
+    if (::pipe2(numberPipe, O_CLOEXEC) != 0) {
+        QFile::remove(desk->authPath);
+        return fail(errnoText("pipe2", errno));
+    }
+    QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
+    QString spawnError;
+    desk->serverPid = spawn(server,
+                            {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kDeskWidth).arg(kDeskHeight),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-auth"), desk->authPath,
+                             QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("Composite"),
+                             QStringLiteral("+extension"), QStringLiteral("XTEST"), QStringLiteral("+extension"),
+                             QStringLiteral("RANDR")},
+                            env, numberPipe[1], &spawnError);
+    ::close(numberPipe[1]);
+    const int number = desk->serverPid ? readDisplayNumber(numberPipe[0], kServerStartMs) : -1;
+    ::close(numberPipe[0]);
+    auto cleanup = [&desk] {
+        if (desk->serverPid) {
+            ::kill(desk->serverPid, SIGTERM);
+            reapWithin(desk->serverPid, 2000);
+        }
+        QFile::remove(desk->authPath);
+    };
+    if (number < 0) {
+        cleanup();
+        return fail(spawnError.isEmpty() ? QStringLiteral("CreateDesktopW failed: Xvfb 没有报出显示号") : spawnError);
+    }
+    desk->display = ":" + QByteArray::number(number);
+    desk->conn = platform::xcb::Connection::open(desk->display, desk->cookie);
+    if (!desk->conn) {
+        cleanup();
+        return fail(QStringLiteral("CreateDesktopW failed: 连不上 %1").arg(QString::fromLatin1(desk->display)));
+    }
+    const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (!wm.isEmpty()) {
+        desk->wmPid = spawn(wm, {QStringLiteral("--sm-disable")}, childEnvironment(*desk), -1, nullptr);
+        if (desk->wmPid && !waitForWindowManager(*desk->conn, kWmStartMs))
+            qCWarning(vpCore).noquote() << "VDesk · window manager did not start on" << desk->display;
+    }
+    desk->windows = platform::xcb::createWindowsOn(desk->display, desk->cookie);
+    desk->input = platform::xcb::createInputOn(desk->display, desk->cookie);
+    {
+        QMutexLocker lock(&g_registryMutex);
+        g_desks[desk.get()] = desk;
+    }
+    logInfo(QStringLiteral("VDesk · created \"%1\" display %2").arg(name, QString::fromLatin1(desk->display)));
+    return desk.get();
+}
+
+void destroy(DeskHandle handle)
+{
+    if (!handle)
+        return;
+    std::shared_ptr<Desk> desk;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        const auto it = g_desks.find(static_cast<Desk *>(handle));
+        if (it == g_desks.end())
+            return;
+        desk = it->second;
+        g_desks.erase(it);
+        for (auto l = g_launched.begin(); l != g_launched.end();) {
+            l = l.value() == desk.get() ? g_launched.erase(l) : std::next(l);
+        }
+    }
+    if (desk->wmPid) {
+        ::kill(desk->wmPid, SIGTERM);
+        reapWithin(desk->wmPid, 2000);
+    }
+    if (desk->serverPid) {
+        ::kill(desk->serverPid, SIGTERM);
+        reapWithin(desk->serverPid, 3000);
+    }
+    QFile::remove(desk->authPath);
+    logInfo(QStringLiteral("VDesk · closed handle"));
+    // A thread still bound to it keeps the record until it lets go.
+}
+
+bool bindCurrentThread(DeskHandle handle, DeskHandle *previous, QString *err)
+{
+    if (!handle) {
+        if (err)
+            *err = QStringLiteral("null desktop handle");
+        return false;
+    }
+    std::shared_ptr<Desk> desk;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        const auto it = g_desks.find(static_cast<Desk *>(handle));
+        if (it != g_desks.end())
+            desk = it->second;
+    }
+    if (!desk) {
+        if (err)
+            *err = QStringLiteral("SetThreadDesktop failed: 桌面已关闭");
+        return false;
+    }
+    if (previous)
+        *previous = t_bound.get();
+    t_bound = desk;
+    return true;
+}
+
+void restoreCurrentThread(DeskHandle previous)
+{
+    std::shared_ptr<Desk> desk;
+    if (previous) {
+        QMutexLocker lock(&g_registryMutex);
+        const auto it = g_desks.find(static_cast<Desk *>(previous));
+        if (it != g_desks.end())
+            desk = it->second;
+    }
+    t_bound = desk;
+}
+
+DeskHandle currentDesk()
+{
+    return t_bound.get();
+}
+
+platform::WindowBackend *currentDeskWindows()
+{
+    return t_bound ? t_bound->windows.get() : nullptr;
+}
+
+QString displayName(DeskHandle handle)
+{
+    QMutexLocker lock(&g_registryMutex);
+    const auto it = g_desks.find(static_cast<Desk *>(handle));
+    return it == g_desks.end() ? QString() : QString::fromLatin1(it->second->display);
+}
+
+quint64 launchIn(const QString &desktopName, const QString &exe, const QStringList &args, QString *err)
+{
+    std::shared_ptr<Desk> desk;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        for (const auto &[raw, d] : g_desks) {
+            if (d->name == desktopName)
+                desk = d;
+        }
+    }
+    if (!desk) {
+        if (err)
+            *err = QStringLiteral("execve failed: 桌面 \"%1\" 不存在").arg(desktopName);
+        return 0;
+    }
+    const QString program = resolveProgram(exe);
+    if (program.isEmpty()) {
+        if (err)
+            *err = errnoText("execve", ENOENT) + QStringLiteral(": \"%1\"").arg(exe);
+        return 0;
+    }
+    QString spawnError;
+    const pid_t pid = spawn(program, args, childEnvironment(*desk), -1, &spawnError);
+    if (!pid) {
+        if (err)
+            *err = spawnError;
+        return 0;
+    }
+    {
+        QMutexLocker lock(&g_registryMutex);
+        g_launched.insert(quint64(pid), desk.get());
+    }
+    logInfo(QStringLiteral("VDesk · launched \"%1\" pid %2").arg(exe).arg(pid));
+    return quint64(pid);
+}
+
+QList<DeskWindow> topLevelWindows(DeskHandle handle)
+{
+    QList<DeskWindow> out;
+    std::shared_ptr<Desk> desk;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        const auto it = g_desks.find(static_cast<Desk *>(handle));
+        if (it != g_desks.end())
+            desk = it->second;
+    }
+    if (!desk || !desk->windows)
+        return out;
+    for (const quint64 id : desk->windows->topLevelWindows()) {
+        const auto props = desk->windows->properties(id);
+        if (!props || !props->mapped)
+            continue;
+        const QRect r = props->frameRect;
+        if (r.width() < kMinSide || r.height() < kMinSide)
+            continue;
+        out.append({id, props->title.left(254), r, props->pid});
+    }
+    return out;
+}
+
+QImage captureWindow(quint64 hwnd, QString *err)
+{
+    const std::shared_ptr<Desk> desk = bound();
+    const auto props = desk && hwnd ? desk->windows->properties(hwnd) : std::nullopt;
+    if (!props || !desk->windows->isWindow(hwnd)) {
+        if (err)
+            *err = QStringLiteral("GetWindowRect failed (窗口已关闭?)");
+        return {};
+    }
+    if (props->frameRect.width() <= 0 || props->frameRect.height() <= 0) {
+        if (err)
+            *err = QStringLiteral("窗口尺寸无效");
+        return {};
+    }
+    QImage image = desk->windows->paintWindow(hwnd);
+    if (image.isNull()) {
+        if (err)
+            *err = QStringLiteral("PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool postClick(quint64 hwnd, int x, int y, int button, bool doubleClick, QString *err)
+{
+    const std::shared_ptr<Desk> desk = bound();
+    const auto target = resolveTarget(desk.get(), hwnd, x, y, err);
+    if (!target)
+        return false;
+    activate(*desk, hwnd);
+    const int xButton = button == RightButton ? 3 : button == MiddleButton ? 2 : 1;
+    QList<InputEvent> events{moveTo(*desk, target->screen), InputEvent::mouseButton(xButton, true),
+                             InputEvent::mouseButton(xButton, false)};
+    if (doubleClick)
+        events << InputEvent::mouseButton(xButton, true) << InputEvent::mouseButton(xButton, false);
+    sendAll(*desk, events);
+    logInfo(QStringLiteral("VDesk · postClick %1 %2 → hwnd %3").arg(x).arg(y).arg(hwnd));
+    return true;
+}
+
+bool postScroll(quint64 hwnd, int x, int y, int steps, bool horizontal, QString *err)
+{
+    const std::shared_ptr<Desk> desk = bound();
+    const auto target = resolveTarget(desk.get(), hwnd, x, y, err);
+    if (!target)
+        return false;
+    if (steps == 0) {
+        if (err)
+            *err = QStringLiteral("steps 不能为 0");
+        return false;
+    }
+    steps = std::clamp(steps, -30, 30);
+    activate(*desk, hwnd);
+    QList<InputEvent> events{moveTo(*desk, target->screen)};
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (horizontal) {
+            const int b = steps > 0 ? 7 : 6; // X buttons 6 and 7 scroll left and right
+            events << InputEvent::mouseButton(b, true) << InputEvent::mouseButton(b, false);
+        } else {
+            events << InputEvent::wheel(steps > 0 ? 120 : -120);
+        }
+    }
+    sendAll(*desk, events);
+    logInfo(QStringLiteral("VDesk · postScroll %1 %2 → hwnd %3").arg(steps).arg(horizontal ? "H" : "V").arg(hwnd));
+    return true;
+}
+
+bool postText(quint64 hwnd, const QString &text, QString *err)
+{
+    const std::shared_ptr<Desk> desk = bound();
+    if (!desk || !windowProps(*desk, hwnd)) {
+        if (err)
+            *err = QStringLiteral("窗口无效或已关闭");
+        return false;
+    }
+    if (text.isEmpty()) {
+        if (err)
+            *err = QStringLiteral("text 不能为空");
+        return false;
+    }
+    activate(*desk, hwnd);
+    QList<InputEvent> events;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u'\r')
+            continue;
+        if (u == u'\n')
+            events << InputEvent::key(0x0D, true) << InputEvent::key(0x0D, false);
+        else
+            events << InputEvent::unicode(u, true) << InputEvent::unicode(u, false);
+    }
+    sendAll(*desk, events);
+    logInfo(QStringLiteral("VDesk · postText %1 chars → hwnd %2").arg(text.size()).arg(hwnd));
+    return true;
+}
+
+int virtualKeyForName(const QString &key, bool *extended)
+{
+    static const QHash<QString, std::pair<int, bool>> table = {
+        {QStringLiteral("enter"), {0x0D, false}},    {QStringLiteral("return"), {0x0D, false}},
+        {QStringLiteral("tab"), {0x09, false}},      {QStringLiteral("esc"), {0x1B, false}},
+        {QStringLiteral("escape"), {0x1B, false}},   {QStringLiteral("space"), {0x20, false}},
+        {QStringLiteral("backspace"), {0x08, false}}, {QStringLiteral("back"), {0x08, false}},
+        {QStringLiteral("delete"), {0x2E, true}},    {QStringLiteral("del"), {0x2E, true}},
+        {QStringLiteral("insert"), {0x2D, true}},    {QStringLiteral("ins"), {0x2D, true}},
+        {QStringLiteral("home"), {0x24, true}},      {QStringLiteral("end"), {0x23, true}},
+        {QStringLiteral("pageup"), {0x21, true}},    {QStringLiteral("pgup"), {0x21, true}},
+        {QStringLiteral("pagedown"), {0x22, true}},  {QStringLiteral("pgdn"), {0x22, true}},
+        {QStringLiteral("up"), {0x26, true}},        {QStringLiteral("down"), {0x28, true}},
+        {QStringLiteral("left"), {0x25, true}},      {QStringLiteral("right"), {0x27, true}},
+    };
+    const QString name = key.trimmed().toLower();
+    auto found = [extended](int vk, bool ext) {
+        if (extended)
+            *extended = ext;
+        return vk;
+    };
+    if (const auto it = table.constFind(name); it != table.constEnd())
+        return found(it->first, it->second);
+    if (name.size() >= 2 && name.size() <= 3 && name.startsWith(u'f')) {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 12 && name.at(1) != u'0')
+            return found(0x70 + n - 1, false);
+        return 0;
+    }
+    if (name.size() == 1) {
+        const QChar c = name.at(0);
+        if (c >= u'a' && c <= u'z')
+            return found(c.toUpper().unicode(), false);
+        if (c >= u'0' && c <= u'9')
+            return found(c.unicode(), false);
+    }
+    return 0;
+}
+
+QString unknownKeyText(const QString &key)
+{
+    return QStringLiteral("认不出键名 \"%1\"(可用:enter/tab/esc/space/backspace/delete/insert/home/end/pageup/"
+                          "pagedown/up/down/left/right/f1..f12/单个字母或数字)")
+        .arg(key);
+}
+
+bool postKey(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat, QString *err)
+{
+    const std::shared_ptr<Desk> desk = bound();
+    if (!desk || !windowProps(*desk, hwnd)) {
+        if (err)
+            *err = QStringLiteral("窗口无效或已关闭");
+        return false;
+    }
+    const int vk = virtualKeyForName(key);
+    if (!vk) {
+        if (err)
+            *err = unknownKeyText(key);
+        return false;
+    }
+    repeat = std::clamp(repeat, 1, 20);
+    activate(*desk, hwnd);
+    QList<InputEvent> events;
+    if (ctrl)
+        events << InputEvent::key(0x11, true);
+    if (shift)
+        events << InputEvent::key(0x10, true);
+    if (alt)
+        events << InputEvent::key(0x12, true);
+    for (int i = 0; i < repeat; ++i)
+        events << InputEvent::key(vk, true) << InputEvent::key(vk, false);
+    if (alt)
+        events << InputEvent::key(0x12, false);
+    if (shift)
+        events << InputEvent::key(0x10, false);
+    if (ctrl)
+        events << InputEvent::key(0x11, false);
+    sendAll(*desk, events);
+    logInfo(QStringLiteral("VDesk · postKey \"%1\" → hwnd %2").arg(key).arg(hwnd));
+    return true;
+}
+
+void terminateProcessTree(quint64 pid)
+{
+    if (!pid)
+        return;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        if (!g_launched.remove(pid)) {
+            qCWarning(vpCore).noquote() << "VDesk · not ending pid" << pid << "(not started on a hidden desktop)";
+            return;
+        }
+    }
+    // The leader has not been reaped, so its id (the group's id) cannot have been
+    // given to another process: the group and the leader's descendants are ours.
+    const QHash<quint64, ProcInfo> procs = processSnapshot();
+    QHash<quint64, QList<quint64>> children;
+    QList<quint64> group;
+    for (auto it = procs.cbegin(); it != procs.cend(); ++it) {
+        children[it->ppid].append(it.key());
+        if (it->pgrp == pid)
+            group.append(it.key());
+    }
+    QSet<quint64> visited;
+    QList<quint64> order; // children before their parents
+    std::function<void(quint64)> walk = [&](quint64 p) {
+        if (visited.contains(p))
+            return;
+        visited.insert(p);
+        for (const quint64 c : children.value(p))
+            walk(c);
+        order.append(p);
+    };
+    walk(pid);
+    for (const quint64 member : group)
+        walk(member);
+    for (const quint64 p : order) {
+        if (p != pid)
+            ::kill(pid_t(p), SIGKILL);
+    }
+    ::kill(-pid_t(pid), SIGKILL);
+    ::kill(pid_t(pid), SIGKILL);
+    reapWithin(pid_t(pid), 2000);
+}
+
+bool isStartedThere(DeskHandle handle, quint64 pid)
+{
+    if (!pid || !handle)
+        return false;
+    QSet<quint64> ours;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        for (auto it = g_launched.cbegin(); it != g_launched.cend(); ++it) {
+            if (it.value() == handle)
+                ours.insert(it.key());
+        }
+    }
+    if (ours.isEmpty())
+        return false;
+    quint64 p = pid;
+    for (int depth = 0; p > 1 && depth < 64; ++depth) {
+        if (ours.contains(p))
+            return true;
+        const auto info = readProc(p);
+        if (!info)
+            return false;
+        if (ours.contains(info->pgrp))
+            return true;
+        p = info->ppid;
+    }
+    return false;
+}
+
+bool isDescendantOf(quint64 hwnd, quint64 root)
+{
+    if (!hwnd || !root)
+        return false;
+    if (hwnd == root)
+        return true;
+    const std::shared_ptr<Desk> desk = bound();
+    if (!desk || !desk->conn || hwnd > 0xffffffffu)
+        return false;
+    xcb_connection_t *c = desk->conn->get();
+    xcb_window_t w = xcb_window_t(hwnd);
+    for (int depth = 0; depth < 64; ++depth) {
+        xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!r)
+            return false;
+        const xcb_window_t parent = r->parent;
+        std::free(r);
+        if (parent == root)
+            return true;
+        if (!parent || parent == desk->conn->root())
+            return false;
+        w = parent;
+    }
+    return false;
+}
+
+} // namespace vorpix::vdesk

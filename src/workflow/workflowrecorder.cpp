@@ -1,0 +1,120 @@
+#include "workflow/workflowrecorder.h"
+
+#include "app/logger.h"
+
+namespace vorpix {
+
+namespace {
+
+const QSet<QString> &neverRecordTools()
+{
+    static const QSet<QString> tools{QStringLiteral("workflow_record_start"), QStringLiteral("workflow_record_stop"),
+                                     QStringLiteral("workflow_run")};
+    return tools;
+}
+
+// Read-only tools a replay needs to wait and look up elements the way the take did.
+const QSet<QString> &recordableReadonlyTools()
+{
+    static const QSet<QString> tools{QStringLiteral("wait_for_ui_idle"), QStringLiteral("list_ui_elements"),
+                                     QStringLiteral("element_from_point"), QStringLiteral("activate_window")};
+    return tools;
+}
+
+bool hasRecordablePrefix(const QString &tool)
+{
+    static const char *const prefixes[] = {"click",         "type",           "scroll",         "drag",
+                                           "press_key",     "mouse_move",     "window_control", "select_text",
+                                           "dismiss_dialog", "handle_file_dialog", "launch_app", "clipboard_set",
+                                           "background_"};
+    for (const char *prefix : prefixes) {
+        if (tool.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void WorkflowRecorder::start(const QString &name, Initiator initiator)
+{
+    m_steps.clear();
+    m_pendingName = name;
+    m_initiator = initiator;
+    m_recording = true;
+    qCInfo(vpService) << "Workflow 录制开始 ·" << (name.isEmpty() ? QStringLiteral("(未命名)") : name) << "· 发起方 ="
+                      << (initiator == Ai ? "AI" : "用户");
+    Q_EMIT recordingChanged(true);
+    Q_EMIT stepRecorded(0);
+}
+
+void WorkflowRecorder::cancel()
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    const qsizetype discarded = m_steps.size();
+    m_steps.clear();
+    m_pendingName.clear();
+    qCInfo(vpService) << "Workflow 录制已取消 · 丢弃" << discarded << "步";
+    Q_EMIT recordingChanged(false);
+}
+
+void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bool ok, const QString &actedElement)
+{
+    if (!m_recording || !ok || !shouldRecord(tool))
+        return;
+    WorkflowStep step;
+    step.tool = tool;
+    step.args = enrichArgs(tool, args);
+    if (targetsControlElement(tool, step.args, controlElementNames(), actedElement)) {
+        qCDebug(vpService) << "Workflow 录制 · 跳过(点的是录制器自己的控件)·" << tool << "· 目标 =" << actedElement;
+        return;
+    }
+    m_steps.append(step);
+    qCDebug(vpService) << "Workflow 录制 · 第" << m_steps.size() << "步 ·" << tool;
+    Q_EMIT stepRecorded(int(m_steps.size()));
+}
+
+bool WorkflowRecorder::shouldRecord(const QString &tool)
+{
+    if (tool.isEmpty() || neverRecordTools().contains(tool))
+        return false;
+    if (recordableReadonlyTools().contains(tool))
+        return true;
+    return hasRecordablePrefix(tool);
+}
+
+QJsonObject WorkflowRecorder::enrichArgs(const QString &, const QJsonObject &args)
+{
+    // The label of the element an "id" names ("_elementName") is added once elements
+    // can be described by id; until then the step keeps the arguments as they came.
+    return args;
+}
+
+bool WorkflowRecorder::targetsControlElement(const QString &tool, const QJsonObject &args,
+                                             const QSet<QString> &names, const QString &actedElement)
+{
+    if (names.isEmpty() || !tool.startsWith(QLatin1String("click")))
+        return false;
+    if (!actedElement.isEmpty() && names.contains(actedElement))
+        return true;
+    if (names.contains(args.value(QStringLiteral("_elementName")).toString()))
+        return true;
+    return names.contains(args.value(QStringLiteral("text")).toString());
+}
+
+QSet<QString> WorkflowRecorder::controlElementNames() const
+{
+    return QSet<QString>(m_controlNames.cbegin(), m_controlNames.cend());
+}
+
+void WorkflowRecorder::setControlElementName(const QString &key, const QString &name)
+{
+    if (name.isEmpty())
+        m_controlNames.remove(key);
+    else
+        m_controlNames.insert(key, name);
+}
+
+} // namespace vorpix

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/singleton.h"
+#include "workflow/workflowstore.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace vorpix {
+
+// Turns MCP tool calls into the steps of a new workflow. The tool dispatcher reports
+// every call whose handler ran, from any caller, to noteCall; while a recording runs,
+// the successful calls that act on the desktop (and four waits and queries a replay
+// needs) are kept as steps. The user's own input never reaches it, and clicks on the
+// program's own recording controls are left out. GUI thread only.
+class WorkflowRecorder : public QObject, public Singleton<WorkflowRecorder> {
+    Q_OBJECT
+    friend class Singleton<WorkflowRecorder>;
+
+public:
+    enum Initiator { Ai = 0, User = 1 };
+    Q_ENUM(Initiator)
+
+    // Starts (or restarts, dropping the steps so far) a recording.
+    void start(const QString &name, Initiator initiator);
+    // Ends a recording and discards its steps.
+    void cancel();
+    void noteCall(const QString &tool, const QJsonObject &args, bool ok, const QString &actedElement);
+
+    static bool shouldRecord(const QString &tool);
+    static QJsonObject enrichArgs(const QString &tool, const QJsonObject &args);
+    static bool targetsControlElement(const QString &tool, const QJsonObject &args, const QSet<QString> &names,
+                                      const QString &actedElement);
+
+    QSet<QString> controlElementNames() const;
+    // A non-empty name registers or replaces the control under `key`; empty removes it.
+    void setControlElementName(const QString &key, const QString &name);
+
+    bool isRecording() const { return m_recording; }
+    Initiator initiator() const { return m_initiator; }
+    QString pendingName() const { return m_pendingName; }
+    int stepCount() const { return int(m_steps.size()); }
+    const QList<WorkflowStep> &steps() const { return m_steps; }
+
+Q_SIGNALS:
+    void recordingChanged(bool recording);
+    void stepRecorded(int totalSteps);
+
+private:
+    WorkflowRecorder() = default;
+    ~WorkflowRecorder() override = default;
+
+    bool m_recording = false;
+    Initiator m_initiator = Ai;
+    QString m_pendingName;
+    QList<WorkflowStep> m_steps;
+    QHash<QString, QString> m_controlNames;
+};
+
+} // namespace vorpix

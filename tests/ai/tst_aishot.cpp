@@ -1,0 +1,193 @@
+// Copies of the pictures MCP tools return: files, history rows, and the folder's limit.
+
+#include "ai/aishot.h"
+#include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "mcp/mcptools.h"
+#include "testsupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+QPixmap filled(int w, int h, QColor colour)
+{
+    QPixmap p(w, h);
+    p.fill(colour);
+    return p;
+}
+
+int shotCount()
+{
+    QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM shots"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+QString aiFolder()
+{
+    return ConfigManager::instance().saveDirFor(ConfigManager::Ai);
+}
+
+// Empties the AI folder, then writes `count` matching files, the oldest first, one
+// minute apart; their paths, newest last.
+QStringList writeAgedFiles(int count)
+{
+    QDir dir(aiFolder());
+    dir.removeRecursively();
+    QDir().mkpath(aiFolder());
+    QStringList paths;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i < count; ++i) {
+        const QString path = QStringLiteral("%1/Vorpix_AI_20260101_000000_%2.png").arg(aiFolder()).arg(i, 0, 16);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write("x") != 1 || !f.flush())
+            return {};
+        f.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime);
+        paths.append(path);
+    }
+    return paths;
+}
+
+} // namespace
+
+class TestAiShot : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StorageService::instance().initialize()); }
+
+    void producesNewImage_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("stored shot") << "get_shot" << false;
+        QTest::newRow("preview") << "screen_preview" << false;
+        QTest::newRow("other case") << "Get_Shot" << true;
+        QTest::newRow("other case too") << "SCREEN_PREVIEW" << true;
+        QTest::newRow("a capture") << "screenshot_fullscreen" << true;
+    }
+    void producesNewImage()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, expected);
+        QCOMPARE(aishot::producesNewImage(tool), expected);
+    }
+
+    void imagesAreSavedInOrder()
+    {
+        ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
+        QJsonObject result = mcptools::mcpOkImage(filled(40, 30, Qt::red));
+        QJsonArray content = result.value(QStringLiteral("content")).toArray();
+        content.append(mcptools::textContent(QStringLiteral("between")));
+        content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("image")},
+                                   {QStringLiteral("data"), QStringLiteral("bm90IGEgcGljdHVyZQ==")}}); // not an image
+        content.append(mcptools::mcpOkImage(filled(20, 10, Qt::blue)).value(QStringLiteral("content")).toArray().first());
+        result.insert(QStringLiteral("content"), content);
+
+        const int before = shotCount();
+        const QList<aishot::Persisted> saved = aishot::persistResultImages(result);
+        QCOMPARE(saved.size(), 2);
+        const QRegularExpression name(QStringLiteral("^Vorpix_AI_\\d{8}_\\d{6}_(0|[1-9a-f][0-9a-f]{0,3})\\.png$"));
+        for (const aishot::Persisted &p : saved) {
+            QCOMPARE(QFileInfo(p.path).absolutePath(), QFileInfo(aiFolder()).absoluteFilePath());
+            QVERIFY2(name.match(QFileInfo(p.path).fileName()).hasMatch(), qPrintable(p.path));
+            QVERIFY(p.id > 0);
+            QVERIFY(StorageService::instance().isPathReferenced(p.path));
+        }
+        QCOMPARE(QImage(saved[0].path).size(), QSize(40, 30));
+        QCOMPARE(QImage(saved[1].path).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(shotCount(), before + 2);
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        q.prepare(QStringLiteral("SELECT category FROM shots WHERE id = ?"));
+        q.addBindValue(saved[1].id);
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("ai"));
+
+        // Without "keep AI shots in history" only the file is written.
+        ConfigManager::instance().setMcpKeepAiShotsInHistory(false);
+        const QList<aishot::Persisted> fileOnly = aishot::persistResultImages(mcptools::mcpOkImage(filled(8, 8, Qt::green)));
+        ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
+        QCOMPARE(fileOnly.size(), 1);
+        QCOMPARE(fileOnly[0].id, qint64(-1));
+        QVERIFY(QFile::exists(fileOnly[0].path));
+        QCOMPARE(shotCount(), before + 2);
+    }
+
+    // Two images of the same second that draw the same number: the second is written
+    // under a new draw, the first stays as it was.
+    void aClashDrawsANewName()
+    {
+        QList<quint32> draws{5, 5, 0x2f};
+        aishot::setNameRandomForTesting([&draws] { return draws.isEmpty() ? 1u : draws.takeFirst(); });
+        QJsonObject result = mcptools::mcpOkImage(filled(10, 10, Qt::red));
+        QJsonArray content = result.value(QStringLiteral("content")).toArray();
+        content.append(mcptools::mcpOkImage(filled(12, 12, Qt::blue)).value(QStringLiteral("content")).toArray().first());
+        result.insert(QStringLiteral("content"), content);
+        const QList<aishot::Persisted> saved = aishot::persistResultImages(result);
+        aishot::setNameRandomForTesting({});
+        QCOMPARE(saved.size(), 2);
+        const auto stamp = [](const QString &path) { return QFileInfo(path).fileName().section(u'_', 2, 3); };
+        if (stamp(saved[0].path) != stamp(saved[1].path))
+            QSKIP("the two images were saved in different seconds, so their names could not clash");
+        QVERIFY(saved[0].path.endsWith(QStringLiteral("_5.png")));
+        QVERIFY(saved[1].path.endsWith(QStringLiteral("_2f.png")));
+        QCOMPARE(QImage(saved[0].path).size(), QSize(10, 10));
+        QCOMPARE(QImage(saved[1].path).size(), QSize(12, 12));
+    }
+
+    void errorsAndEmptyImagesWriteNothing()
+    {
+        const QStringList before = QDir(aiFolder()).entryList(QDir::Files);
+        QJsonObject error = mcptools::mcpOkImage(filled(8, 8, Qt::red));
+        error.insert(QStringLiteral("isError"), true);
+        QVERIFY(aishot::persistResultImages(error).isEmpty());
+        QVERIFY(aishot::persistResultImages(QJsonObject{}).isEmpty());
+        QVERIFY(aishot::persistResultImages(QJsonObject{
+            {QStringLiteral("content"),
+             QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("image")}, {QStringLiteral("data"), QString()}}}}})
+                    .isEmpty());
+        QCOMPARE(QDir(aiFolder()).entryList(QDir::Files), before);
+    }
+
+    void sweepKeepsTheNewestAndWhatHistoryUses()
+    {
+        // 205 files, the two oldest still shown in the history: three go.
+        QStringList paths = writeAgedFiles(205);
+        QCOMPARE(paths.size(), 205);
+        QVERIFY(StorageService::instance().insertShot(filled(4, 4, Qt::red), paths[0], QStringLiteral("AI"),
+                                                      QStringLiteral("ai"))
+                > 0);
+        QVERIFY(StorageService::instance().insertShot(filled(4, 4, Qt::blue), paths[1], QStringLiteral("AI"),
+                                                      QStringLiteral("ai"))
+                > 0);
+        // Files of other names are never touched.
+        const QString foreign = aiFolder() + QStringLiteral("/notes.png");
+        QVERIFY(test::writeFile(foreign, "x"));
+
+        QCOMPARE(aishot::sweepAiDir(), 3);
+        QVERIFY(QFile::exists(paths[0]) && QFile::exists(paths[1]));
+        for (int i = 2; i < 5; ++i)
+            QVERIFY(!QFile::exists(paths[i]));
+        QVERIFY(QFile::exists(paths[5]) && QFile::exists(paths[204]));
+        QVERIFY(QFile::exists(foreign));
+
+        // Exactly 200: nothing to do.
+        paths = writeAgedFiles(200);
+        QCOMPARE(aishot::sweepAiDir(), 0);
+        QCOMPARE(QDir(aiFolder()).entryList({QStringLiteral("Vorpix_AI_*.png")}, QDir::Files).size(), 200);
+    }
+};
+
+QTEST_MAIN(TestAiShot)
+#include "tst_aishot.moc"

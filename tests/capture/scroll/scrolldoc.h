@@ -1,0 +1,125 @@
+#pragma once
+
+// Synthetic scrollable windows for the scrolling-capture tests, drawn independently
+// of the code under test: a tall document of distinct text-like lines separated by
+// blank gaps, shown in a window with an optional fixed header, fixed footer, static
+// sidebar and a scroll bar whose thumb moves.
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vorpix::test {
+
+inline quint32 scrollMix(quint32 x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// A document `width` x `height`: lines of 18 rows of word-like blocks (each line
+// different), 8 blank rows between them; a blank page when `blank`.
+inline QImage makeDocument(int width, int height, quint32 seed = 1, bool blank = false)
+{
+    QImage doc(width, height, QImage::Format_RGB32);
+    doc.fill(QColor(252, 252, 250));
+    if (blank)
+        return doc;
+    for (int line = 0; line * 26 < height; ++line) {
+        const int top = line * 26 + 8;
+        int x = 8 + int(scrollMix(seed + quint32(line) * 31U) % 40);
+        int word = 0;
+        while (x < width - 40) {
+            const quint32 h = scrollMix(seed * 7919U + quint32(line) * 131U + quint32(word));
+            const int w = 12 + int(h % 60);
+            const int bh = 8 + int((h >> 8) % 10);
+            for (int y = top + 18 - bh; y < std::min(height, top + 18); ++y) {
+                auto *row = reinterpret_cast<quint32 *>(doc.scanLine(y));
+                for (int xx = x; xx < std::min(x + w, width); ++xx)
+                    row[xx] = 0xff000000u | (scrollMix(h + quint32(y * 4099 + xx)) & 0x003f3f7fu);
+            }
+            x += w + 6 + int((h >> 16) % 10);
+            ++word;
+        }
+    }
+    return doc;
+}
+
+// A window frame showing `doc` from row `offset`, `height` rows high in all.
+struct ScrollWindow {
+    QImage doc;
+    int height = 400;
+    int header = 0;
+    int footer = 0;
+    int sidebar = 0;
+    bool plainSidebar = false;
+    int scrollBar = 10;
+
+    int pageRows() const { return height - header - footer; }
+    int maxOffset() const { return std::max(0, doc.height() - pageRows()); }
+
+    QImage frameAt(int offset) const
+    {
+        offset = std::clamp(offset, 0, maxOffset());
+        const int w = doc.width();
+        QImage f(w, height, QImage::Format_RGB32);
+        QPainter p(&f);
+        p.drawImage(QPoint(0, header), doc, QRect(0, offset, w, pageRows()));
+        for (int y = 0; y < header; ++y)
+            p.fillRect(0, y, w, 1, QColor::fromRgb(scrollMix(500 + quint32(y)) | 0xff000000u));
+        if (header > 12)
+            p.fillRect(20, 4, 80, header - 8, QColor(30, 30, 160));
+        for (int y = 0; y < footer; ++y)
+            p.fillRect(0, height - footer + y, w, 1, QColor::fromRgb(scrollMix(900 + quint32(y)) | 0xff000000u));
+        if (sidebar > 0) {
+            if (plainSidebar) {
+                p.fillRect(0, 0, sidebar, height - footer, QColor(210, 220, 230));
+            } else {
+                for (int y = 0; y < height - footer; y += 5)
+                    p.fillRect(0, y, sidebar, 5, QColor::fromRgb(scrollMix(7000 + quint32(y)) | 0xff000000u));
+            }
+        }
+        if (scrollBar > 0) {
+            p.fillRect(w - scrollBar, header, scrollBar, pageRows(), QColor(230, 230, 230));
+            const int thumbH = std::max(16, pageRows() * pageRows() / std::max(1, doc.height()));
+            const int thumbY = header + (pageRows() - thumbH) * offset / std::max(1, maxOffset());
+            p.fillRect(w - scrollBar + 2, thumbY, scrollBar - 4, thumbH, QColor(90, 90, 90));
+        }
+        return f;
+    }
+
+    // What a perfect stitch of the whole document yields: header, every row of the
+    // document, footer, cut to columns [left, right).
+    QImage ideal(int left, int right) const
+    {
+        QImage tall(doc.width(), header + doc.height() + footer, QImage::Format_RGB32);
+        ScrollWindow all = *this;
+        all.height = tall.height();
+        tall = all.frameAt(0);
+        return tall.copy(left, 0, right - left, tall.height());
+    }
+};
+
+// The number of pixels that differ between two images of one size in columns
+// [0, width - ignoreRight); -1 when the sizes differ.
+inline qint64 differingPixels(const QImage &a, const QImage &b, int ignoreRight = 0)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 n = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const auto *p = reinterpret_cast<const quint32 *>(x.constScanLine(r));
+        const auto *q = reinterpret_cast<const quint32 *>(y.constScanLine(r));
+        for (int c = 0; c < x.width() - ignoreRight; ++c)
+            n += (p[c] & 0xffffff) != (q[c] & 0xffffff);
+    }
+    return n;
+}
+
+} // namespace vorpix::test

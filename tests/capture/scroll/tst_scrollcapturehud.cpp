@@ -1,0 +1,200 @@
+// The windows of a scrolling capture: the control bar's cancel confirmation, its
+// buttons while auto scroll runs and its place beside the rectangle; the preview's
+// place; the mask's hole.
+#include "capture/scroll/scrollcapturehud.h"
+#include "capture/scroll/scrollcapturemaskoverlay.h"
+#include "capture/scroll/scrollcapturepreview.h"
+#include "platform/windowfunctions.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+QPushButton *button(QWidget *w, const QString &text)
+{
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+bool isExcluded(QWidget *w)
+{
+    for (const platform::ExcludedWindow &e : platform::visibleExcludedWindows()) {
+        if (e.id == quint64(w->winId()))
+            return true;
+    }
+    return false;
+}
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+class TestScrollCaptureHud : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cancelWithOneFrameIsImmediate_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+    }
+    void cancelWithOneFrameIsImmediate()
+    {
+        QFETCH(int, frames);
+        ScrollCaptureHud hud;
+        hud.setStatus(frames, QSize(100, 200));
+        hud.show();
+        QSignalSpy cancel(&hud, &ScrollCaptureHud::cancelClicked);
+        hud.requestCancel();
+        QCOMPARE(cancel.size(), 1);
+        QVERIFY(!hud.isVisible());
+    }
+
+    // With several frames the first request only arms; a second within 3 s cancels;
+    // after 3 s the button and the status line come back.
+    void cancelWithSeveralFramesAsksOnce()
+    {
+        ScrollCaptureHud hud;
+        hud.setStatus(5, QSize(640, 2400));
+        hud.show();
+        QSignalSpy cancel(&hud, &ScrollCaptureHud::cancelClicked);
+        hud.requestCancel();
+        QVERIFY(cancel.isEmpty());
+        QVERIFY(hud.isCancelArmed());
+        QVERIFY(button(&hud, QStringLiteral("确认放弃")));
+        QCOMPARE(hud.statusText(), QStringLiteral("再按一次 Esc 或点「确认放弃」，已拼的 5 帧会丢掉"));
+        QTRY_VERIFY_WITH_TIMEOUT(!hud.isCancelArmed(), 5000);
+        QVERIFY(button(&hud, QStringLiteral("取消")));
+        QCOMPARE(hud.statusText(), QStringLiteral("已截 5 帧 · 累积 640 × 2400 px"));
+        QVERIFY(cancel.isEmpty());
+
+        hud.requestCancel();
+        QVERIFY(hud.isCancelArmed());
+        hud.requestCancel();
+        QCOMPARE(cancel.size(), 1);
+        QVERIFY(!hud.isVisible());
+    }
+
+    void newsFromTheSessionDisarms()
+    {
+        ScrollCaptureHud hud;
+        hud.setStatus(3, QSize(10, 10));
+        QSignalSpy cancel(&hud, &ScrollCaptureHud::cancelClicked);
+        hud.requestCancel();
+        QVERIFY(hud.isCancelArmed());
+        hud.setStatus(4, QSize(10, 20));
+        QVERIFY(!hud.isCancelArmed());
+        QVERIFY(cancel.isEmpty());
+        QVERIFY(button(&hud, QStringLiteral("取消")));
+    }
+
+    void autoScrollingLocksCaptureAndUndo()
+    {
+        ScrollCaptureHud hud;
+        QPushButton *capture = button(&hud, QStringLiteral("捕获"));
+        QPushButton *undo = button(&hud, QStringLiteral("撤销"));
+        QVERIFY(capture && undo);
+        hud.setUndoEnabled(true);
+        hud.setAutoScrolling(true);
+        QVERIFY(button(&hud, QStringLiteral("停止滚动")));
+        QVERIFY(!capture->isEnabled());
+        QVERIFY(!undo->isEnabled());
+        hud.setAutoScrolling(false);
+        QVERIFY(button(&hud, QStringLiteral("自动滚动")));
+        QVERIFY(capture->isEnabled());
+        QVERIFY(!undo->isEnabled()); // left as it was
+    }
+
+    void finishHidesBeforeItEmits()
+    {
+        ScrollCaptureHud hud;
+        hud.show();
+        bool visibleAtSignal = true;
+        connect(&hud, &ScrollCaptureHud::finishClicked, this, [&] { visibleAtSignal = hud.isVisible(); });
+        QTest::mouseClick(button(&hud, QStringLiteral("完成")), Qt::LeftButton);
+        QVERIFY(!visibleAtSignal);
+    }
+
+    // Below the rectangle when there is room; above it near the screen's bottom;
+    // inside its lower right corner (and excluded from capture) when it covers all.
+    void barPlacement()
+    {
+        const QRect a = available();
+        ScrollCaptureHud hud;
+        hud.show();
+        const QRect mid(a.left() + 100, a.top() + 100, 300, 200);
+        hud.setAnchorRect(mid);
+        QCOMPARE(hud.y(), mid.bottom() + 10);
+        QCOMPARE(hud.x() + hud.width() / 2, std::clamp((mid.left() + mid.right()) / 2, a.left() + 4 + hud.width() / 2,
+                                                       a.right() - 4 - hud.width() + hud.width() / 2));
+        QVERIFY(!isExcluded(&hud));
+
+        const QRect low(a.left() + 100, a.bottom() - 150, 300, 140);
+        hud.setAnchorRect(low);
+        QCOMPARE(hud.y(), low.top() - hud.height() - 10);
+
+        hud.setAnchorRect(a);
+        // x = r.right - W - 10 and y = r.bottom - H - 10, then kept 4 pixels inside.
+        QCOMPARE(hud.pos(), QPoint(std::max(std::min(a.right() - hud.width() - 10, a.right() - hud.width() - 4), a.left() + 4),
+                                   std::max(std::min(a.bottom() - hud.height() - 10, a.bottom() - hud.height() - 4), a.top() + 4)));
+        QVERIFY(isExcluded(&hud));
+    }
+
+    void previewPlacement()
+    {
+        const QRect a = available();
+        ScrollCapturePreview preview;
+        preview.show();
+        const QRect left(a.left() + 20, a.top() + 100, 200, 300);
+        preview.setAnchorRect(left);
+        QCOMPARE(preview.x(), left.right() + 12);
+        QCOMPARE(preview.y() + preview.height() / 2,
+                 std::clamp((left.top() + left.bottom()) / 2, a.top() + 4 + preview.height() / 2,
+                            a.bottom() - 4 - preview.height() + preview.height() / 2));
+        const QRect wideShort(a.left(), a.top() + 10, a.width(), 100);
+        preview.setAnchorRect(wideShort);
+        QCOMPARE(preview.y(), wideShort.bottom() + 12);
+        QVERIFY(!isExcluded(&preview));
+
+        // A null image keeps the placeholder; an image replaces it, fitted into the box.
+        preview.setPreview(QPixmap());
+        QVERIFY(!preview.box()->text().isEmpty());
+        QPixmap tall(480, 2000);
+        tall.fill(Qt::red);
+        preview.setPreview(tall);
+        QVERIFY(!preview.box()->pixmap().isNull());
+        QVERIFY(preview.box()->pixmap().height() <= 280 * preview.box()->devicePixelRatioF());
+    }
+
+    // The mask leaves the rectangle and 2 pixels round it clear; on a screen without
+    // the rectangle it covers everything.
+    void maskHole()
+    {
+        const QRect screen(0, 0, 800, 600);
+        ScrollCaptureMaskOverlay mask(screen, QRect(100, 50, 200, 100));
+        QVERIFY(mask.mask().contains(QPoint(97, 47)));
+        QVERIFY(!mask.mask().contains(QPoint(98, 48)));
+        QVERIFY(!mask.mask().contains(QPoint(301, 151)));
+        QVERIFY(mask.mask().contains(QPoint(302, 152)));
+        ScrollCaptureMaskOverlay other(QRect(800, 0, 800, 600), QRect(100, 50, 200, 100));
+        QCOMPARE(other.mask(), QRegion(QRect(0, 0, 800, 600)));
+        QVERIFY(mask.testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(mask.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    }
+};
+
+QTEST_MAIN(TestScrollCaptureHud)
+#include "tst_scrollcapturehud.moc"

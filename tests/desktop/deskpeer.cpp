@@ -1,0 +1,95 @@
+// A small program for the hidden-desktop tests: one window of a solid colour with a
+// button, a line edit and a check box. It appends what it receives to a log file, one
+// line per event, and where its controls are on its screen.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace {
+
+QString g_logPath;
+
+void note(const QString &line)
+{
+    QFile f(g_logPath);
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write(line.toUtf8() + '\n');
+}
+
+class PeerWindow : public QWidget {
+public:
+    PeerWindow()
+    {
+        button = new QPushButton(QStringLiteral("Press"), this);
+        button->setGeometry(30, 30, 160, 50);
+        button->setFocusPolicy(Qt::NoFocus); // keys stay with the line edit
+        edit = new QLineEdit(this);
+        edit->setGeometry(30, 100, 300, 36);
+        edit->setAccessibleName(QStringLiteral("Entry"));
+        box = new QCheckBox(QStringLiteral("Option"), this);
+        box->setGeometry(30, 150, 200, 30);
+        QObject::connect(button, &QPushButton::clicked, button, [this] {
+            button->setText(QStringLiteral("Pressed"));
+            note(QStringLiteral("clicked"));
+        });
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [](const QString &t) { note(QStringLiteral("text:") + t); });
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [] { note(QStringLiteral("return")); });
+    }
+
+    void reportPlace()
+    {
+        const QRect b(button->mapToGlobal(QPoint(0, 0)), button->size());
+        note(QStringLiteral("button %1 %2 %3 %4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()));
+    }
+
+    QPushButton *button = nullptr;
+    QLineEdit *edit = nullptr;
+    QCheckBox *box = nullptr;
+
+protected:
+    void moveEvent(QMoveEvent *) override { reportPlace(); }
+    void showEvent(QShowEvent *) override { reportPlace(); }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        note(QStringLiteral("wheel %1 %2").arg(e->angleDelta().x()).arg(e->angleDelta().y()));
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("title"), QStringLiteral("window title"), QStringLiteral("t")},
+                       {QStringLiteral("log"), QStringLiteral("log file"), QStringLiteral("path")},
+                       {QStringLiteral("color"), QStringLiteral("background"), QStringLiteral("c"), QStringLiteral("#c02020")},
+                       {QStringLiteral("size"), QStringLiteral("WxH"), QStringLiteral("s"), QStringLiteral("900x600")},
+                       {QStringLiteral("untitled"), QStringLiteral("no window title at all")}});
+    parser.process(app);
+    g_logPath = parser.value(QStringLiteral("log"));
+    PeerWindow w;
+    w.setWindowTitle(parser.value(QStringLiteral("title")));
+    w.setAutoFillBackground(true);
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, QColor(parser.value(QStringLiteral("color"))));
+    w.setPalette(pal);
+    const QStringList size = parser.value(QStringLiteral("size")).split(u'x');
+    w.resize(size.value(0).toInt(), size.value(1).toInt());
+    w.show();
+    w.edit->setFocus();
+    if (parser.isSet(QStringLiteral("untitled"))) {
+        // Qt names an untitled window after the program; take the names away again.
+        for (const char *name : {"_NET_WM_NAME", "WM_NAME"})
+            QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w.winId()),
+                                                       QStringLiteral("-remove"), QLatin1String(name)});
+    }
+    note(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid()));
+    return app.exec();
+}

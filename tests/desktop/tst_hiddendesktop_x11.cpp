@@ -1,0 +1,478 @@
+// The hidden desktop end to end: a private X server started by the service, the test
+// peer program launched on it, and what the user's own display (this test's Xvfb)
+// sees meanwhile.
+#include "desktop/hiddendesktopservice.h"
+#include "desktop/uia.h"
+#include "platform/backend.h"
+#include "platform/session.h"
+#include "platform/vdesk.h"
+#include "platform/windowsystem.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <atomic>
+
+#include <signal.h>
+
+using namespace vorpix;
+
+namespace {
+
+const QString kNotStarted = QStringLiteral("后台模式未启动(先调 background_start)");
+
+QString peerPath()
+{
+    return QStringLiteral(VORPIX_DESKPEER);
+}
+
+QStringList readLog(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+vdesk::DeskWindow findWindow(HiddenDesktopService &s, const QString &title)
+{
+    for (const vdesk::DeskWindow &w : s.listWindowsSync()) {
+        if (w.title == title)
+            return w;
+    }
+    return {};
+}
+
+// The peer's button in window-relative pixels, from its last report of where it is.
+QPoint buttonCentre(const QString &log, const vdesk::DeskWindow &w)
+{
+    QPoint at;
+    for (const QString &line : readLog(log)) {
+        const QStringList f = line.split(u' ');
+        if (f.value(0) == QLatin1String("button") && f.size() == 5)
+            at = QPoint(f[1].toInt() + f[3].toInt() / 2, f[2].toInt() + f[4].toInt() / 2);
+    }
+    return at - w.rect.topLeft();
+}
+
+} // namespace
+
+class TestHiddenDesktop : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString logPath(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".log")); }
+
+    quint64 launchPeer(const QString &title, const QStringList &extra = {})
+    {
+        QString err;
+        const quint64 pid = HiddenDesktopService::instance().launchAppSync(
+            peerPath(), QStringList{QStringLiteral("--title"), title, QStringLiteral("--log"), logPath(title)} + extra,
+            &err);
+        if (!pid)
+            qWarning() << "launch failed:" << err;
+        return pid;
+    }
+
+private Q_SLOTS:
+    void cleanup() { HiddenDesktopService::instance().stop(); }
+
+    void operationsBeforeStartFail()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(!s.isRunning());
+        QString e1, e2, e3, e4, e5, e6;
+        QCOMPARE(s.launchAppSync(peerPath(), {}, &e1), quint64(0));
+        QVERIFY(s.captureWindowSync(1, &e2).isNull());
+        QVERIFY(!s.clickPointSync(1, 1, 1, 0, false, &e3));
+        QVERIFY(!s.scrollPointSync(1, 1, 1, 1, false, &e4));
+        QVERIFY(!s.typeTextSync(1, QStringLiteral("x"), &e5));
+        QVERIFY(!s.pressKeySync(1, QStringLiteral("enter"), false, false, false, 1, &e6));
+        for (const QString &e : {e1, e2, e3, e4, e5, e6})
+            QCOMPARE(e, kNotStarted);
+        QVERIFY(s.listWindowsSync().isEmpty());
+        bool called = false;
+        s.launchApp(peerPath(), {}, [&](quint64 pid, const QString &err) {
+            called = true;
+            QCOMPARE(pid, quint64(0));
+            QCOMPARE(err, QStringLiteral("后台模式未启动(先调 start)"));
+        });
+        QVERIFY(called);
+        bool ran = false;
+        s.postToWorker([&] { ran = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+    }
+
+    void keyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<bool>("extended");
+        QTest::newRow("enter in blanks, any case") << QStringLiteral("  Enter ") << 0x0D << false;
+        QTest::newRow("return") << QStringLiteral("return") << 0x0D << false;
+        QTest::newRow("esc") << QStringLiteral("esc") << 0x1B << false;
+        QTest::newRow("delete is extended") << QStringLiteral("del") << 0x2E << true;
+        QTest::newRow("pgdn") << QStringLiteral("pgdn") << 0x22 << true;
+        QTest::newRow("left") << QStringLiteral("left") << 0x25 << true;
+        QTest::newRow("f1") << QStringLiteral("f1") << 0x70 << false;
+        QTest::newRow("F12") << QStringLiteral("F12") << 0x7B << false;
+        QTest::newRow("letter") << QStringLiteral("A") << 0x41 << false;
+        QTest::newRow("digit") << QStringLiteral("7") << 0x37 << false;
+        QTest::newRow("F13") << QStringLiteral("F13") << 0 << false;
+        QTest::newRow("f0") << QStringLiteral("f0") << 0 << false;
+        QTest::newRow("f01") << QStringLiteral("f01") << 0 << false;
+        QTest::newRow("two letters") << QStringLiteral("ab") << 0 << false;
+        QTest::newRow("empty") << QString() << 0 << false;
+    }
+    void keyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, vk);
+        QFETCH(bool, extended);
+        bool ext = false;
+        QCOMPARE(vdesk::virtualKeyForName(name, &ext), vk);
+        if (vk)
+            QCOMPARE(ext, extended);
+        else
+            QCOMPARE(vdesk::unknownKeyText(name),
+                     QStringLiteral("认不出键名 \"%1\"(可用:enter/tab/esc/space/backspace/delete/insert/home/end/pageup/"
+                                    "pagedown/up/down/left/right/f1..f12/单个字母或数字)")
+                         .arg(name));
+    }
+
+    void startIsIdempotentAndStopEmitsOnce()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QSignalSpy spy(&s, &HiddenDesktopService::runningChanged);
+        QString err;
+        QVERIFY2(s.start(&err), qPrintable(err));
+        const QString name = s.deskName();
+        QVERIFY(s.start(&err));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(s.deskName(), name);
+        QVERIFY(s.startedAt().isValid());
+        s.stop();
+        s.stop();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toBool(), false);
+        QVERIFY(!s.startedAt().isValid());
+    }
+
+    // The peer shows on the hidden desktop only; the user's display lists nothing new.
+    void launchedProgramIsListedThereAndNotHere()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QString err;
+        QVERIFY2(s.start(&err), qPrintable(err));
+        const QString title = QStringLiteral("peer-listed");
+        QVERIFY(launchPeer(title));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        const vdesk::DeskWindow w = findWindow(s, title);
+        QVERIFY(w.rect.width() >= 900 && w.rect.height() >= 600);
+        QVERIFY(w.pid != 0);
+        platform::WindowBackend &mine = platform::windows();
+        for (const quint64 id : mine.topLevelWindows())
+            QVERIFY(mine.properties(id).value_or(platform::WindowProps{}).title != title);
+    }
+
+    // Two large windows must overlap on a 1920 × 1080 desktop; the lower one is still
+    // captured whole, in its own colour.
+    void captureIsWholeWhenCovered()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        QVERIFY(launchPeer(QStringLiteral("peer-below"), {QStringLiteral("--color"), QStringLiteral("#20c040"),
+                                                          QStringLiteral("--size"), QStringLiteral("1500x900")}));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-below")).hwnd != 0, 15000);
+        QVERIFY(launchPeer(QStringLiteral("peer-above"), {QStringLiteral("--color"), QStringLiteral("#2040c0"),
+                                                          QStringLiteral("--size"), QStringLiteral("1500x900")}));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-above")).hwnd != 0, 15000);
+        const vdesk::DeskWindow below = findWindow(s, QStringLiteral("peer-below"));
+        const vdesk::DeskWindow above = findWindow(s, QStringLiteral("peer-above"));
+        const QRect overlap = below.rect & above.rect;
+        QVERIFY(!overlap.isEmpty());
+        QImage image;
+        QString err;
+        // The first frame may come before the program painted everything.
+        QTRY_VERIFY_WITH_TIMEOUT((image = s.captureWindowSync(below.hwnd, &err)).pixel(image.width() - 40, image.height() - 40)
+                                     == qRgb(0x20, 0xc0, 0x40),
+                                 10000);
+        QCOMPARE(image.size(), below.rect.size());
+        const QPoint inOverlap = overlap.center() - below.rect.topLeft();
+        QCOMPARE(QColor(image.pixel(inOverlap)), QColor(0x20, 0xc0, 0x40));
+    }
+
+    void clicksKeysAndWheelReachTheProgram()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString title = QStringLiteral("peer-input");
+        QVERIFY(launchPeer(title));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        const vdesk::DeskWindow w = findWindow(s, title);
+        const QString log = logPath(title);
+        QTRY_VERIFY(!buttonCentre(log, w).isNull());
+        QString err;
+        QVERIFY2(s.clickPointSync(w.hwnd, buttonCentre(log, w).x(), buttonCentre(log, w).y(), vdesk::LeftButton, false, &err),
+                 qPrintable(err));
+        QTRY_VERIFY(readLog(log).contains(QStringLiteral("clicked")));
+        QVERIFY2(s.typeTextSync(w.hwnd, QStringLiteral("héllo\r\n"), &err), qPrintable(err));
+        QTRY_VERIFY(readLog(log).contains(QStringLiteral("text:héllo")));
+        QTRY_VERIFY(readLog(log).contains(QStringLiteral("return")));
+        QVERIFY(s.pressKeySync(w.hwnd, QStringLiteral(" B "), false, true, false, 2, &err));
+        QTRY_VERIFY(readLog(log).contains(QStringLiteral("text:hélloBB")));
+        QVERIFY(s.pressKeySync(w.hwnd, QStringLiteral("backspace"), false, false, false, 50, &err));
+        QTRY_VERIFY(readLog(log).contains(QStringLiteral("text:")));
+        QVERIFY(s.scrollPointSync(w.hwnd, w.rect.width() / 2, w.rect.height() - 20, -2, false, &err));
+        QTRY_VERIFY(readLog(log).contains(QStringLiteral("wheel 0 -120")));
+
+        // Errors of the posting functions come back unchanged.
+        QVERIFY(!s.clickPointSync(w.hwnd, w.rect.width(), 0, vdesk::LeftButton, false, &err));
+        QCOMPARE(err, QStringLiteral("坐标 (%1,0) 超出窗口范围 %1x%2").arg(w.rect.width()).arg(w.rect.height()));
+        QVERIFY(!s.scrollPointSync(w.hwnd, 1, 1, 0, false, &err));
+        QCOMPARE(err, QStringLiteral("steps 不能为 0"));
+        QVERIFY(!s.typeTextSync(w.hwnd, QString(), &err));
+        QCOMPARE(err, QStringLiteral("text 不能为空"));
+        QVERIFY(!s.pressKeySync(w.hwnd, QStringLiteral("F13"), false, false, false, 1, &err));
+        QVERIFY(err.startsWith(QStringLiteral("认不出键名 \"F13\"")));
+    }
+
+    // Only windows of programs started there: a window of the user's display, a
+    // window too small to be listed and an unknown id are all refused.
+    void windowsOutsideTheDesktopAreRefused()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString tiny = QStringLiteral("peer-tiny");
+        QVERIFY(launchPeer(tiny, {QStringLiteral("--size"), QStringLiteral("100x100")}));
+        QTRY_VERIFY_WITH_TIMEOUT(readLog(logPath(tiny)).size() >= 2, 15000);
+        QVERIFY(findWindow(s, tiny).hwnd == 0);
+
+        QWidget mine;
+        mine.resize(300, 300);
+        mine.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mine));
+        const QString notOnDesk = QStringLiteral("该窗口不在后台桌面上");
+        for (const quint64 id : {quint64(mine.winId()), quint64(0x7ffffff0)}) {
+            QString err;
+            QVERIFY(!s.clickPointSync(id, 5, 5, vdesk::LeftButton, false, &err));
+            QVERIFY2(err.startsWith(notOnDesk), qPrintable(err));
+            err.clear();
+            QVERIFY(s.captureWindowSync(id, &err).isNull());
+            QVERIFY(err.startsWith(notOnDesk));
+            err.clear();
+            QVERIFY(!s.typeTextSync(id, QStringLiteral("x"), &err));
+            QVERIFY(err.startsWith(notOnDesk));
+        }
+    }
+
+    // A blocking call waits a bounded time; a call that could not start in time never
+    // acts afterwards.
+    void aBusyWorkerBoundsTheWaitAndDropsTheCall()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString title = QStringLiteral("peer-busy");
+        QVERIFY(launchPeer(title));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        const vdesk::DeskWindow w = findWindow(s, title);
+        QTRY_VERIFY(!buttonCentre(logPath(title), w).isNull());
+        const QPoint at = buttonCentre(logPath(title), w);
+        std::atomic<bool> release{false};
+        s.postToWorker([&release] {
+            while (!release)
+                QThread::msleep(5);
+        });
+        s.syncTimeoutMs = 300;
+        QElapsedTimer t;
+        t.start();
+        QString err;
+        QVERIFY(!s.clickPointSync(w.hwnd, at.x(), at.y(), vdesk::LeftButton, false, &err));
+        QVERIFY(t.elapsed() < 3000);
+        QVERIFY2(err.contains(QStringLiteral("没有执行")), qPrintable(err));
+        // A second call while the worker is still stuck is refused at once.
+        QVERIFY(!s.typeTextSync(w.hwnd, QStringLiteral("x"), &err));
+        QVERIFY(err.contains(QStringLiteral("没有执行")));
+        release = true;
+        s.syncTimeoutMs = 5000;
+        // The worker is free again: a listing goes through, and the dropped click never came.
+        QTRY_VERIFY(findWindow(s, title).hwnd != 0);
+        QVERIFY(!readLog(logPath(title)).contains(QStringLiteral("clicked")));
+        QVERIFY(!readLog(logPath(title)).contains(QStringLiteral("text:x")));
+    }
+
+    void inputIsRefusedWhileLockedForLocalCallers()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
+        QString err;
+        QVERIFY(!s.clickPointSync(1, 1, 1, vdesk::LeftButton, false, &err));
+        QVERIFY2(err.startsWith(QStringLiteral("Automation rejected:")), qPrintable(err));
+        QCOMPARE(s.launchAppSync(peerPath(), {}, &err), quint64(0));
+        QVERIFY(err.startsWith(QStringLiteral("Automation rejected:")));
+        platform::clearSessionLockOverrideForTesting();
+        // Reading stays possible.
+        err.clear();
+        QVERIFY(s.listWindowsSync().isEmpty());
+    }
+
+    // Stop ends the launched program and what descends from it, also after the
+    // intermediate parent exited; a process the desktop did not start survives.
+    void stopEndsChildrenAndGrandchildrenOnly()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString pids = m_dir.filePath(QStringLiteral("pids"));
+        const QString script = QStringLiteral("sleep 600 & echo $! > '%1.a'; (sleep 600 & echo $! > '%1.b'); "
+                                              "setsid sleep 600 & echo $! > '%1.c'; wait")
+                                   .arg(pids);
+        QString err;
+        const quint64 shell = s.launchAppSync(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, &err);
+        QVERIFY2(shell, qPrintable(err));
+        QList<qint64> spawned;
+        for (const char *suffix : {".a", ".b", ".c"}) {
+            QTRY_VERIFY(QFile::exists(pids + QLatin1String(suffix)) && !readLog(pids + QLatin1String(suffix)).isEmpty());
+            spawned.append(readLog(pids + QLatin1String(suffix)).value(0).toLongLong());
+        }
+        QProcess bystander;
+        bystander.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(bystander.waitForStarted());
+        for (const qint64 p : spawned)
+            QVERIFY(test::processAlive(p));
+        // Not ours: refused whatever the id.
+        vdesk::terminateProcessTree(quint64(bystander.processId()));
+        QVERIFY(test::processAlive(bystander.processId()));
+
+        s.stop();
+        QVERIFY(!test::processAlive(qint64(shell)));
+        for (const qint64 p : spawned)
+            QTRY_VERIFY2(!test::processAlive(p), qPrintable(QString::number(p)));
+        QVERIFY(test::processAlive(bystander.processId()));
+        bystander.kill();
+        bystander.waitForFinished();
+    }
+
+    // The element functions on the worker: a listing of a program on the hidden desktop
+    // gives ids that invoke and set values there; the peer sees both.
+    void elementsOfAProgramThere()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString title = QStringLiteral("peer-elements");
+        QVERIFY(launchPeer(title));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        const vdesk::DeskWindow w = findWindow(s, title);
+        QList<uia::UiElement> elements;
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT(!(elements = s.listElementsSync(w.hwnd, 60, &err)).isEmpty(), 20000);
+        uia::UiElement button, edit;
+        for (const uia::UiElement &e : elements) {
+            if (e.controlType == QLatin1String("Button") && e.name == QLatin1String("Press"))
+                button = e;
+            if (e.controlType == QLatin1String("Edit"))
+                edit = e;
+        }
+        QStringList seen;
+        for (const uia::UiElement &e : elements)
+            seen << e.controlType + u':' + e.name;
+        QVERIFY2(!button.id.isEmpty(), qPrintable(seen.join(u',')));
+        QVERIFY2(!edit.id.isEmpty(), qPrintable(seen.join(u',')));
+        // In the hidden desktop's own pixels, inside the window.
+        QVERIFY(w.rect.contains(button.clickPoint));
+        QString method;
+        QVERIFY2(s.invokeElementSync(button.id, &method, &err), qPrintable(err));
+        QVERIFY(!method.isEmpty());
+        QTRY_VERIFY(readLog(logPath(title)).contains(QStringLiteral("clicked")));
+        QVERIFY2(s.setElementValueSync(edit.id, QStringLiteral("filled"), &err), qPrintable(err));
+        QTRY_VERIFY(readLog(logPath(title)).contains(QStringLiteral("text:filled")));
+        // Only windows of programs started there.
+        QWidget mine;
+        mine.resize(300, 300);
+        mine.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mine));
+        QVERIFY(s.listElementsSync(mine.winId(), 60, &err).isEmpty());
+        QVERIFY(err.startsWith(QStringLiteral("该窗口不在后台桌面上")));
+        // Acting follows the locked-session policy.
+        platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
+        QVERIFY(!s.invokeElementSync(button.id, &method, &err));
+        QVERIFY(err.startsWith(QStringLiteral("Automation rejected:")));
+        platform::clearSessionLockOverrideForTesting();
+    }
+
+    // The desktop's server admits only clients with its key, which programs started
+    // there get; another program of this user without it is turned away.
+    void theServerAdmitsOnlyItsOwnPrograms()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString out = m_dir.filePath(QStringLiteral("env"));
+        QString err;
+        QVERIFY2(s.launchAppSync(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), QStringLiteral("printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '%1'").arg(out)},
+                                 &err),
+                 qPrintable(err));
+        QTRY_COMPARE(readLog(out).size(), 2);
+        const QStringList env = readLog(out);
+        QVERIFY(env[0] != qEnvironmentVariable("DISPLAY"));
+        const auto xdpyinfo = [&](const QString &xauthority) {
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(QStringLiteral("DISPLAY"), env[0]);
+            e.insert(QStringLiteral("XAUTHORITY"), xauthority);
+            p.setProcessEnvironment(e);
+            p.start(QStringLiteral("xdpyinfo"), QStringList());
+            return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        QVERIFY(xdpyinfo(env[1]));
+        QVERIFY(!xdpyinfo(m_dir.filePath(QStringLiteral("no-key"))));
+        QVERIFY((QFile::permissions(env[1]) & (QFile::ReadGroup | QFile::ReadOther)) == 0);
+        s.stop();
+        QVERIFY(!QFile::exists(env[1]));
+    }
+
+    // Arguments reach the program as given: blanks, quotes and backslashes unchanged.
+    void argumentsAreAVector()
+    {
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        QVERIFY(s.start());
+        const QString out = m_dir.filePath(QStringLiteral("args"));
+        const QStringList args{QStringLiteral("a b"), QStringLiteral("\"q\""), QStringLiteral("; touch /tmp/x"),
+                               QStringLiteral("tail\\"), QString()};
+        QString err;
+        QVERIFY(s.launchAppSync(QStringLiteral("/bin/sh"),
+                                QStringList{QStringLiteral("-c"), QStringLiteral("for a; do printf '%s\\n' \"[$a]\"; done > '%1'")
+                                                                      .arg(out),
+                                            QStringLiteral("sh")} + args,
+                                &err));
+        QTRY_COMPARE(readLog(out).size(), 5);
+        QCOMPARE(readLog(out), (QStringList{QStringLiteral("[a b]"), QStringLiteral("[\"q\"]"), QStringLiteral("[; touch /tmp/x]"),
+                                            QStringLiteral("[tail\\]"), QStringLiteral("[]")}));
+        QCOMPARE(s.launchAppSync(QStringLiteral("no-such-program-here"), {}, &err), quint64(0));
+        QVERIFY2(err.contains(QStringLiteral("no-such-program-here")), qPrintable(err));
+        // A file that cannot be run is a failure, not a launch: a folder, and a file
+        // marked executable that is no program.
+        QCOMPARE(s.launchAppSync(m_dir.path(), {}, &err), quint64(0));
+        QVERIFY2(err.startsWith(QStringLiteral("execve failed, errno=13")), qPrintable(err));
+        const QString junk = m_dir.filePath(QStringLiteral("junk"));
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(64, '\x01'));
+        }
+        QFile::setPermissions(junk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(s.launchAppSync(junk, {}, &err), quint64(0));
+        QVERIFY2(err.startsWith(QStringLiteral("execve failed, errno=8")), qPrintable(err));
+    }
+};
+
+QTEST_MAIN(TestHiddenDesktop)
+
+#include "tst_hiddendesktop_x11.moc"

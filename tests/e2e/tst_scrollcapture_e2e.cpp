@@ -1,0 +1,303 @@
+// A scrolling capture on the real program, driven from outside: the scrolling-capture
+// hotkey opens the region pick, a drag over the test page and Return start the
+// session, the control bar's auto-scroll button scrolls the page to its end, and
+// Ctrl+Return finishes. The long image is on the clipboard (as another program reads
+// it), in the screenshot folder and in the history, and matches the page's own full
+// render pixel for pixel (the scroll bar's thumb left out).
+#include "desktopsupport.h"
+#include "e2eprogram.h"
+#include "platform/xcb/xcbsupport.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <xcb/xcb_keysyms.h>
+
+using namespace vorpix;
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+// The scrollable peer program (tests/capture/scroll/scrollpage).
+class ScrollPage {
+public:
+    explicit ScrollPage(const QStringList &args)
+    {
+        m_process.setProgram(test::builtProgram(QStringLiteral("tests/capture/scrollpage")));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~ScrollPage()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(2000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    bool waitReady()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                return m_out.contains("ready ");
+            },
+            10000);
+    }
+    QByteArray output()
+    {
+        m_out += m_process.readAllStandardOutput();
+        return m_out;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+QImage renderPage(const QStringList &args, const QString &file)
+{
+    QProcess p;
+    p.start(test::builtProgram(QStringLiteral("tests/capture/scrollpage")), args + QStringList{QStringLiteral("--render"), file});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    return QImage(file);
+}
+
+// Rows and pixels in which two images differ, in columns [0, width - ignoreRight).
+struct Difference {
+    int rows = 0;
+    qint64 pixels = 0;
+};
+Difference compare(const QImage &a, const QImage &b, int ignoreRight)
+{
+    Difference d;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    const int h = std::min(x.height(), y.height()), w = std::min(x.width(), y.width()) - ignoreRight;
+    for (int r = 0; r < h; ++r) {
+        const auto *p = reinterpret_cast<const quint32 *>(x.constScanLine(r));
+        const auto *q = reinterpret_cast<const quint32 *>(y.constScanLine(r));
+        qint64 n = 0;
+        for (int c = 0; c < w; ++c)
+            n += (p[c] & 0xffffff) != (q[c] & 0xffffff);
+        d.pixels += n;
+        d.rows += n > 0;
+    }
+    return d;
+}
+
+// Whether a window of the process of this size shows on the screen.
+bool windowShows(qint64 pid, QSize size)
+{
+    QByteArray ids;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+                 &ids))
+        return false;
+    for (const QByteArray &id : ids.split('\n')) {
+        if (!id.trimmed().isEmpty() && test::windowGeometry(QString::fromLatin1(id.trimmed())).size() == size)
+            return true;
+    }
+    return false;
+}
+
+// Whether another client could take Esc as a global key now (the grab is let go at once).
+bool escapeIsFree()
+{
+    const std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 0xff1b); // XK_Escape
+    bool free = false;
+    if (codes && codes[0]) {
+        xcb_generic_error_t *err = xcb_request_check(
+            c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), 0, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        free = !err;
+        std::free(err);
+        if (free)
+            xcb_ungrab_key(c->get(), codes[0], c->root(), 0);
+        c->sync();
+    }
+    std::free(codes);
+    xcb_key_symbols_free(syms);
+    return free;
+}
+
+} // namespace
+
+class TestScrollCaptureE2E : public QObject {
+    Q_OBJECT
+    static constexpr QRect kWindow{200, 150, 800, 560}; // the page's window
+    std::unique_ptr<ScrollPage> m_page;
+    std::unique_ptr<Program> m_vorpix;
+
+private Q_SLOTS:
+    // A failed step shows both programs' whole account, which a message would cut short.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_vorpix && m_page) {
+            m_vorpix->waitFor("\x01", 0);
+            std::fprintf(stderr, "--- vorpix:\n%s\n--- scrollpage:\n%s\n", m_vorpix->out.constData(),
+                         m_page->output().constData());
+        }
+        m_vorpix.reset();
+        m_page.reset();
+    }
+
+    // The page's window, the program with a scrolling-capture hotkey, the hotkey, a drag
+    // over the whole window and Return: a session runs and its control bar shows.
+    // Fills the rectangle the session captures and the centre of the bar's auto-scroll
+    // button.
+    void openSession(const QStringList &pageArgs, QRect *region, QPoint *autoButton)
+    {
+        m_page = std::make_unique<ScrollPage>(pageArgs);
+        QVERIFY(m_page->waitReady());
+        m_vorpix = std::make_unique<Program>();
+        Program &vorpix = *m_vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[hotkey]\nscrollCapture=Ctrl+Alt+S\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
+        // The page's whole window: header, sidebar, page and status bar.
+        QVERIFY(test::dragWithXdotool(QPoint(200, 150), QPoint(999, 709)));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(vorpix.waitFor("ScrollCapture started", 10000));
+        // The rectangle the overlay settled on (it may snap to the window's edges).
+        const QRegularExpressionMatch started =
+            QRegularExpression(QStringLiteral("ScrollCapture started · region = (\\d+),(\\d+) (\\d+)x(\\d+)"))
+                .match(QString::fromUtf8(vorpix.out));
+        QVERIFY(started.hasMatch());
+        *region = QRect(started.captured(1).toInt(), started.captured(2).toInt(), started.captured(3).toInt(),
+                        started.captured(4).toInt());
+        QVERIFY(kWindow.contains(*region) && region->width() > 700 && region->height() > 500);
+        QVERIFY(vorpix.waitFor("auto scroll button at", 5000));
+
+        // The control bar, where the program placed it, once it shows.
+        const QRegularExpression at(QStringLiteral("control bar at QRect\\(-?\\d+,-?\\d+ (\\d+)x(\\d+)\\) · "
+                                                   "auto scroll button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"));
+        const QRegularExpressionMatch bar = at.match(QString::fromUtf8(vorpix.out));
+        QVERIFY(bar.hasMatch());
+        const QSize barSize(bar.captured(1).toInt(), bar.captured(2).toInt());
+        QVERIFY(QTest::qWaitFor([&] { return windowShows(vorpix.process.processId(), barSize); }, 10000));
+        const QStringList m = bar.capturedTexts().mid(2);
+        *autoButton = QPoint(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
+        QVERIFY(!kWindow.contains(*autoButton));
+    }
+
+    void autoScrollCapturesTheWholePage()
+    {
+        const QStringList pageArgs{QStringLiteral("--rect"), QStringLiteral("200,150,800,560"), QStringLiteral("--content"),
+                                   QStringLiteral("3000")};
+        // Another program, to read the clipboard as any other program would.
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("1700,900,100,100")});
+        QVERIFY(probe.waitReady());
+        QRect region;
+        QPoint button;
+        openSession(pageArgs, &region, &button);
+        if (QTest::currentTestFailed())
+            return;
+        Program &vorpix = *m_vorpix;
+        ScrollPage &page = *m_page;
+        const QRect window = kWindow;
+
+        // Auto scroll from the bar's button.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
+        QVERIFY(vorpix.waitFor("auto scroll stopped · reason = 1", 90000));
+        // 3000 - 472 rows of page: the end.
+        QVERIFY(QTest::qWaitFor([&] { return page.output().contains("offset 2528"); }, 5000));
+
+        // Ctrl+Return is the session's finish, whichever window has the focus.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
+        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+
+        QStringList files;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
+                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
+            },
+            10000));
+        const QImage saved(vorpix.screenshots() + u'/' + files.first());
+
+        QTemporaryDir tmp;
+        const QImage full = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
+        QVERIFY(!full.isNull());
+        QCOMPARE(full.size(), QSize(640, 48 + 3000 + 40));
+        // The scrolling pane the capture found: the sidebar (160 columns) and the static
+        // columns beside it are cut off.
+        const QRegularExpressionMatch pane =
+            QRegularExpression(QStringLiteral("scrolling pane x = (\\d+) \\.\\. (\\d+) of (\\d+)"))
+                .match(QString::fromUtf8(vorpix.out));
+        QVERIFY2(pane.hasMatch(), vorpix.out.constData());
+        const int paneLeft = region.x() + pane.captured(1).toInt() - (window.x() + 160); // in page columns
+        const int paneRight = region.x() + pane.captured(2).toInt() - (window.x() + 160);
+        QVERIFY2(paneLeft >= 0 && paneLeft < 16, qPrintable(pane.captured(0))); // none of the sidebar kept
+        // The page's rows from the rectangle's top row in the header to its bottom row in
+        // the footer.
+        const int top = region.y() - window.y();
+        const int bottomCut = window.bottom() - region.bottom();
+        const QImage truth = full.copy(paneLeft, top, paneRight - paneLeft, full.height() - top - bottomCut);
+        const Difference d = compare(saved, truth, 12);
+        qInfo().noquote() << QStringLiteral("stitched %1x%2 · page %3x%4 · rows differing %5 · pixels differing %6")
+                                 .arg(saved.width())
+                                 .arg(saved.height())
+                                 .arg(truth.width())
+                                 .arg(truth.height())
+                                 .arg(d.rows)
+                                 .arg(d.pixels);
+        QCOMPARE(saved.width(), truth.width());
+        QVERIFY(std::abs(saved.height() - truth.height()) <= 4);
+        QCOMPARE(d.pixels, 0);
+
+        // The same image on the clipboard, and one history record.
+        const QString expected = QStringLiteral("clipboard image %1x%2").arg(saved.width()).arg(saved.height());
+        QCOMPARE(test::probeClipboardImage(probe, expected), expected);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    }
+
+    // The user's own wheel over the page: each pause of the wheel stitches a frame.
+    // Esc (the session hotkey, whichever window has the focus) then asks once more
+    // before it drops the frames; the second Esc cancels: no file, no history row.
+    void manualScrollingThenEscCancels()
+    {
+        QRect region;
+        QPoint button;
+        openSession({QStringLiteral("--rect"), QStringLiteral("200,150,800,560")}, &region, &button);
+        if (QTest::currentTestFailed())
+            return;
+        Program &vorpix = *m_vorpix;
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("450")}));
+        for (const int frame : {2, 3}) {
+            QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
+                             QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("5")}));
+            QVERIFY(vorpix.waitFor("ScrollCapture stitched frame " + QByteArray::number(frame), 10000));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains("offset 360"); }, 5000));
+
+        QVERIFY(!escapeIsFree()); // the session holds it
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(vorpix.waitFor("cancel armed · frames = 3", 10000));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(vorpix.waitFor("main · cancelled handler", 10000));
+        QVERIFY(vorpix.waitFor("Toast · Vorpix · 滚动截图", 5000)); // "已取消"
+        QVERIFY(QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
+        QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
+        // The session's keys are let go: Esc belongs to the applications again.
+        QTRY_VERIFY(escapeIsFree());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScrollCaptureE2E)
+#include "tst_scrollcapture_e2e.moc"

@@ -1,0 +1,265 @@
+// The isolated-desktop page over the real hidden desktop service: its states, timers,
+// launches, the window table and the preview, with the test peer program as the
+// program on the desktop.
+#include "desktop/hiddendesktopservice.h"
+#include "hub/sandboxpanel.h"
+#include "widgets/badge.h"
+#include "widgets/button.h"
+#include "widgets/empty.h"
+#include "widgettest.h"
+
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace vorpix {
+
+class TestSandboxPanel : public QObject {
+    Q_OBJECT
+
+    static HiddenDesktopService &service() { return HiddenDesktopService::instance(); }
+
+    static QString peer() { return QStringLiteral(VORPIX_DESKPEER); }
+
+    static QString statText(const QLabel *value) { return value ? value->text() : QString(); }
+
+private Q_SLOTS:
+    void cleanup() { service().stop(); }
+
+    void uptimeText_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("00:00");
+        QTest::newRow("59 s") << qint64(59) << QStringLiteral("00:59");
+        QTest::newRow("last of the hour") << qint64(3599) << QStringLiteral("59:59");
+        QTest::newRow("one hour") << qint64(3600) << QStringLiteral("1:00:00");
+        QTest::newRow("a day and more") << qint64(90061) << QStringLiteral("25:01:01");
+        QTest::newRow("future start") << qint64(-5) << QStringLiteral("--:--");
+    }
+    void uptimeText()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2026, 12, 13), QTime(12, 0));
+        QCOMPARE(SandboxPanel::formatUptime(now.addSecs(-seconds), now), text);
+        QCOMPARE(SandboxPanel::formatUptime(QDateTime(), now), QStringLiteral("--:--"));
+    }
+
+    void stoppedStateRunsNoTimer()
+    {
+        SandboxPanel page;
+        QSignalSpy summaries(&page, &SandboxPanel::summaryChanged);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.statusTitle->text(), QStringLiteral("隔离桌面未运行"));
+        QCOMPARE(statText(page.uptimeValue) + u'/' + statText(page.windowCountValue) + u'/' + statText(page.processCountValue),
+                 QStringLiteral("--:--/0/0"));
+        QVERIFY(!page.restartButton->isVisible());
+        QVERIFY(page.windowsEmpty->isVisible());
+        QVERIFY(!page.windowTable->isVisible());
+        QCOMPARE(page.previewImageLabel->text(), QStringLiteral("桌面没有运行"));
+        QVERIFY(!page.uptimeTimer->isActive());
+        QVERIFY(!page.previewTimer->isActive());
+        QVERIFY(!page.refreshButton->isEnabled());
+        QVERIFY(!page.captureButton->isEnabled());
+        QVERIFY(!summaries.isEmpty());
+        QVERIFY(summaries.last().at(0).toString().startsWith(QStringLiteral("隔离桌面未运行 · 你的鼠标键盘未被占用 · ")));
+    }
+
+    void quickTilesAndCounting()
+    {
+        SandboxPanel page;
+        const QList<QPushButton *> tiles = page.findChildren<QPushButton *>(QStringLiteral("SbQuickTile"));
+        QCOMPARE(tiles.size(), 6);
+        const QList<QGridLayout *> grids = page.findChildren<QGridLayout *>();
+        QCOMPARE(grids.size(), 1);
+        QGridLayout *grid = grids.first();
+        for (int i = 0; i < 6; ++i) {
+            int row = 0, col = 0, rs = 0, cs = 0;
+            grid->getItemPosition(grid->indexOf(tiles[i]), &row, &col, &rs, &cs);
+            QCOMPARE(row * 3 + col, i);
+            QCOMPARE(tiles[i]->accessibleDescription(),
+                     QStringLiteral("sandbox-quick-%1").arg(QLatin1String(SandboxPanel::quickApps().at(i).exe)));
+        }
+        // Hover colours only the hovered tile's name.
+        test::useTheme(false);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(tiles[2], &enter);
+        const auto nameOf = [](QPushButton *t) { return t->findChild<QLabel *>(QStringLiteral("SbQuickName")); };
+        QCOMPARE(nameOf(tiles[2])->styleSheet(), QStringLiteral("color: %1;").arg(ui::c(ui::Role::Ai).name()));
+        QCOMPARE(nameOf(tiles[0])->styleSheet(), QStringLiteral("color: %1;").arg(ui::c(ui::Role::TextPrimary).name()));
+        test::useTheme(true);
+        QCOMPARE(nameOf(tiles[2])->styleSheet(), QStringLiteral("color: %1;").arg(ui::c(ui::Role::Ai).name()));
+        test::useTheme(false);
+
+        QCOMPARE(SandboxPanel::actionableControlCount(nullptr), 0);
+        QWidget root;
+        auto *disabledButton = new QPushButton(&root);
+        disabledButton->setEnabled(false);
+        auto *readOnly = new QLineEdit(&root);
+        readOnly->setReadOnly(true);
+        auto *view = new QListView(&root);
+        view->setEnabled(false);
+        QCOMPARE(SandboxPanel::actionableControlCount(&root), 0);
+        new QCheckBox(&root);
+        new QLineEdit(&root);
+        QCOMPARE(SandboxPanel::actionableControlCount(&root), 2);
+    }
+
+    void blankPathLaunchesNothing()
+    {
+        SandboxPanel page;
+        page.pathEdit->setText(QStringLiteral("   "));
+        bool asked = false;
+        test::answerNextMessageBox(true, &asked);
+        page.launchTyped();
+        QVERIFY(asked);
+        QVERIFY(!service().isRunning());
+    }
+
+    // A launch while stopped starts the desktop; the untitled window is listed, current,
+    // previewed while the page shows, and counted as one process.
+    void launchListsPreviewsAndCounts()
+    {
+        SandboxPanel page;
+        QSignalSpy saved(&page, &SandboxPanel::saveImageRequested);
+        page.resize(980, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.pathEdit->setText(QStringLiteral("  ") + peer());
+        page.launchTyped();
+        QVERIFY(service().isRunning());
+        QCOMPARE(page.pathEdit->text(), QStringLiteral("  ") + peer());
+        QCOMPARE(page.statusTitle->text(), QStringLiteral("隔离桌面运行中"));
+        QVERIFY(page.statusLine->text().contains(service().deskName()));
+        QVERIFY(page.uptimeTimer->isActive());
+        QVERIFY(page.previewTimer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, 15000);
+        QTreeWidgetItem *row = page.windowTable->topLevelItem(0);
+        QCOMPARE(row->text(0), QStringLiteral("vorpix_deskpeer"));
+        QCOMPARE(row->text(3), QStringLiteral("正常"));
+        QCOMPARE(page.windowTable->currentItem(), row);
+        QCOMPARE(statText(page.windowCountValue), QStringLiteral("1"));
+        QCOMPARE(statText(page.processCountValue), QStringLiteral("1"));
+        QWidget *actions = page.windowTable->itemWidget(row, 4);
+        QStringList keys;
+        for (QAbstractButton *b : actions->findChildren<QAbstractButton *>())
+            keys << b->accessibleDescription();
+        QCOMPARE(keys, (QStringList{QStringLiteral("sandbox-row-shot"), QStringLiteral("sandbox-row-front"),
+                                    QStringLiteral("sandbox-row-elements"), QStringLiteral("sandbox-row-close")}));
+        // The preview shows the window, whose default size is the peer's 900 × 600 plus frame.
+        QTRY_VERIFY_WITH_TIMEOUT(page.previewIsLive(), 10000);
+        QVERIFY(page.previewNote->text().startsWith(QStringLiteral("分辨率 ")));
+        QVERIFY(!page.previewImageLabel->pixmap().isNull());
+
+        // Paused: nothing is captured, the last frame stays and can still be handed over.
+        page.setPreviewPaused(true);
+        QVERIFY(!page.previewTimer->isActive());
+        QVERIFY(!page.previewIsLive());
+        QCOMPARE(page.previewTag->text(), QStringLiteral("已暂停刷新"));
+        QVERIFY(page.saveButton->isEnabled());
+        page.saveButton->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).value<QImage>().size(), service().listWindowsSync().value(0).rect.size());
+        page.setPreviewPaused(false);
+
+        // Hidden: both periodic timers stop; shown again they resume.
+        page.hide();
+        QVERIFY(!page.uptimeTimer->isActive());
+        QVERIFY(!page.previewTimer->isActive());
+        page.show();
+        QVERIFY(page.uptimeTimer->isActive());
+        QVERIFY(page.previewTimer->isActive());
+
+        // The capture button hands the selected window over with its title.
+        page.captureButton->click();
+        QCOMPARE(saved.count(), 2);
+        QCOMPARE(saved.at(1).at(1).toString(), QStringLiteral("vorpix_deskpeer"));
+    }
+
+    // A window without a title is listed as such, and a second window of another
+    // program counts as a second process; the first row is current after a rebuild.
+    void untitledWindowAndProcessCount()
+    {
+        SandboxPanel page;
+        QVERIFY(service().start());
+        QVERIFY(service().launchAppSync(peer(), {QStringLiteral("--untitled")}));
+        QTRY_VERIFY_WITH_TIMEOUT((page.refreshWindows(), page.windowTable->topLevelItemCount() == 1
+                                  && page.windowTable->topLevelItem(0)->toolTip(0).isEmpty()),
+                                 15000);
+        QCOMPARE(page.windowTable->topLevelItem(0)->text(0), QStringLiteral("（无标题）"));
+        QVERIFY(service().launchAppSync(peer(), {QStringLiteral("--title"), QStringLiteral("second")}));
+        QTRY_VERIFY_WITH_TIMEOUT((page.refreshWindows(), page.windowTable->topLevelItemCount() == 2), 15000);
+        QCOMPARE(statText(page.processCountValue), QStringLiteral("2"));
+        QCOMPARE(page.windowTable->currentItem(), page.windowTable->topLevelItem(0));
+        QCOMPARE(page.windowCountBadge->text(), QStringLiteral("2 个"));
+    }
+
+    void stopAsksAndAStopElsewhereShowsAtOnce()
+    {
+        SandboxPanel page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.startDesktop();
+        QVERIFY(service().isRunning());
+        QCOMPARE(page.windowsEmpty->isVisible(), true);
+        test::answerNextMessageBox(false);
+        page.stopDesktop();
+        QVERIFY(service().isRunning());
+        test::answerNextMessageBox(false);
+        page.restartDesktop();
+        QVERIFY(service().isRunning());
+
+        service().stop(); // as an AI client's background_stop would
+        QCOMPARE(page.statusTitle->text(), QStringLiteral("隔离桌面未运行"));
+        QCOMPARE(statText(page.uptimeValue), QStringLiteral("--:--"));
+        QCOMPARE(page.previewImageLabel->text(), QStringLiteral("桌面没有运行"));
+        QVERIFY(!page.uptimeTimer->isActive());
+
+        // Restart while stopped starts without asking.
+        page.restartDesktop();
+        QVERIFY(service().isRunning());
+        test::answerNextMessageBox(true);
+        page.stopDesktop();
+        QVERIFY(!service().isRunning());
+    }
+
+    // A desktop started while the page is hidden ticks the uptime (and the summary),
+    // but captures nothing until the page is shown.
+    void startedElsewhereWhileHidden()
+    {
+        SandboxPanel page;
+        QSignalSpy summaries(&page, &SandboxPanel::summaryChanged);
+        QVERIFY(service().start());
+        QVERIFY(page.uptimeTimer->isActive());
+        QVERIFY(!page.previewTimer->isActive());
+        const int before = summaries.count();
+        QTRY_VERIFY_WITH_TIMEOUT(summaries.count() > before, 3000);
+        QVERIFY(summaries.last().at(0).toString().startsWith(QStringLiteral("隔离桌面运行中 ")));
+    }
+
+    void captureWithoutSelectionExplains()
+    {
+        SandboxPanel page;
+        QVERIFY(service().start());
+        page.refreshWindows();
+        bool asked = false;
+        test::answerNextMessageBox(true, &asked);
+        page.captureSelected();
+        QVERIFY(asked);
+    }
+};
+
+} // namespace vorpix
+
+VORPIX_WIDGET_TEST_MAIN(vorpix::TestSandboxPanel)
+
+#include "tst_sandboxpanel.moc"

@@ -1,0 +1,342 @@
+// The capture tools over the platform stand-ins, on two offscreen screens of different
+// size and pixel density: regions of the virtual desktop, the screen layout, the
+// preview, one element's crop, and the comparison of and drawing on history shots.
+
+#include "capture/grab/dxgicapture.h"
+#include "capture/grab/screencaptureservice.h"
+#include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "mcp/tools/toolfamilies.h"
+#include "platform/fake/fakeplatform.h"
+#include "testsupport.h"
+#include "toolresults.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QCursor>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpix;
+using test::imageItem;
+using test::imageOf;
+using test::textOf;
+using platform::fake::FakeDuplication;
+
+namespace {
+
+// Screen "left": 0,0 400x300 at ratio 1, red. Screen "right": 400,0 400x200 logical at
+// ratio 2 (800x400 physical), blue, with a yellow last physical pixel.
+void scriptDesktop()
+{
+    platform::fake::FakeDisplay &display = platform::fake::display();
+    display = platform::fake::FakeDisplay();
+    display.monitorList = {{QRect(0, 0, 400, 300), QStringLiteral("left")},
+                           {QRect(400, 0, 800, 400), QStringLiteral("right")}};
+    display.desktop = test::solidImage({1200, 400}, Qt::darkGreen);
+    FakeDuplication &dup = platform::fake::duplication();
+    dup = FakeDuplication();
+    FakeDuplication::FakeAdapter a;
+    a.info = {0x1002, QStringLiteral("Test adapter")};
+    a.outputs = {{QStringLiteral("left"), QRect(0, 0, 400, 300), 1}, {QStringLiteral("right"), QRect(400, 0, 800, 400), 1}};
+    dup.adapterList = {a};
+    dup.showFrame(QStringLiteral("left"), test::solidImage({400, 300}, Qt::red));
+    QImage right = test::solidImage({800, 400}, Qt::blue);
+    right.setPixelColor(799, 399, Qt::yellow);
+    dup.showFrame(QStringLiteral("right"), right);
+    globalDxgi().initialize();
+    ScreenCaptureService::resetForTesting();
+}
+
+} // namespace
+
+class TestCaptureTools : public QObject {
+    Q_OBJECT
+
+    test::ScopedDataHome m_home;
+    QTemporaryDir m_files;
+
+    QJsonObject call(const QString &tool, const QJsonObject &args = {})
+    {
+        return McpToolDispatcher::instance().dispatch(QStringLiteral("external_mcp"), tool, args);
+    }
+
+    qint64 addShot(const QString &name, const QImage &image)
+    {
+        const QString path = m_files.filePath(name);
+        if (!image.save(path, "PNG"))
+            return -1;
+        return StorageService::instance().insertShot(QPixmap::fromImage(image), path, QStringLiteral("test"),
+                                                     QStringLiteral("screenshot"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QVERIFY(StorageService::instance().initialize());
+        McpToolDispatcher::instance().registerBuiltinTools();
+        scriptDesktop();
+    }
+
+    void catalogueOrder()
+    {
+        QStringList names;
+        for (const QJsonValue &t : McpToolDispatcher::instance().toolsList())
+            names << t.toObject().value(QStringLiteral("name")).toString();
+        QCOMPARE(names.mid(8, 7), (QStringList{"screenshot_fullscreen", "screen_preview", "screenshot_region",
+                                               "screenshot_element", "get_screen_info", "compare_screenshots",
+                                               "annotate_image"}));
+        QVERIFY(McpToolDispatcher::instance().isHumanPreview(QStringLiteral("screen_preview")));
+    }
+
+    // One image pixel per logical pixel on both screens; what no screen covers is black.
+    void regionAcrossScreens()
+    {
+        const QJsonObject r = call(QStringLiteral("screenshot_region"), {{"x", 350}, {"y", 100}, {"w", 100}, {"h", 150}});
+        QVERIFY2(!r.contains(QStringLiteral("isError")), qPrintable(textOf(r)));
+        const QImage image = imageOf(r);
+        QCOMPARE(image.size(), QSize(100, 150));
+        QCOMPARE(image.pixelColor(10, 10), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(49, 140), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(60, 10), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(60, 120), QColor(Qt::black)); // below the shorter right screen
+    }
+
+    void regionBounds_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("w 0") << QJsonObject{{"x", 10}, {"y", 10}, {"w", 0}, {"h", 10}} << "Invalid region size" << QSize();
+        QTest::newRow("over the right edge") << QJsonObject{{"x", 750}, {"y", 0}, {"w", 100}, {"h", 10}} << QString()
+                                             << QSize(50, 10);
+        QTest::newRow("beyond the desktop") << QJsonObject{{"x", 800}, {"y", 0}, {"w", 10}, {"h", 10}}
+                                            << "Region out of bounds" << QSize();
+        QTest::newRow("far away, no wrap") << QJsonObject{{"x", 2147483000}, {"y", 0}, {"w", 2000}, {"h", 10}}
+                                           << "Region out of bounds" << QSize();
+        QTest::newRow("fraction reads as 0") << QJsonObject{{"x", 10.5}, {"y", "5"}, {"w", 20}, {"h", 10}} << QString()
+                                             << QSize(20, 10);
+    }
+    void regionBounds()
+    {
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, error);
+        QFETCH(QSize, size);
+        const QJsonObject r = call(QStringLiteral("screenshot_region"), args);
+        if (!error.isEmpty()) {
+            QCOMPARE(r.value(QStringLiteral("isError")), QJsonValue(true));
+            QCOMPARE(textOf(r), error);
+            return;
+        }
+        QCOMPARE(imageOf(r).size(), size);
+    }
+
+    void screenInfo()
+    {
+        const QString text = textOf(call(QStringLiteral("get_screen_info")));
+        const QPoint cursor = QCursor::pos();
+        const QString head = QStringLiteral("2 screen(s). Cursor at (%1,%2). JSON:\n").arg(cursor.x()).arg(cursor.y());
+        QVERIFY2(text.startsWith(head), qPrintable(text));
+        const QJsonObject info = QJsonDocument::fromJson(text.mid(head.size()).toUtf8()).object();
+        QCOMPARE(info.value(QStringLiteral("screenCount")).toInt(), 2);
+        const QJsonObject right = info.value(QStringLiteral("screens")).toArray().at(1).toObject();
+        QCOMPARE(right.value(QStringLiteral("x")).toInt(), 400);
+        QCOMPARE(right.value(QStringLiteral("h")).toInt(), 200);
+        QCOMPARE(right.value(QStringLiteral("dpr")).toDouble(), 2.0);
+        QCOMPARE(right.value(QStringLiteral("isPrimary")).toBool(), false);
+    }
+
+    void preview_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("textStart");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("2x screen at most its logical size")
+            << QJsonObject{{"screen", 1}, {"max_edge", 1920}} << "Preview of screen 1 (right): 400x200 px (logical 400x200)"
+            << QSize(400, 200);
+        QTest::newRow("smallest edge 320") << QJsonObject{{"screen", 0}, {"max_edge", 100}}
+                                           << "Preview of screen 0 (left): 320x240 px (logical 400x300)" << QSize(320, 240);
+        QTest::newRow("index beyond") << QJsonObject{{"screen", -1}} << "screen -1 is out of range" << QSize();
+        QTest::newRow("fraction") << QJsonObject{{"screen", 1.5}} << "'screen' must be an integer" << QSize();
+    }
+    void preview()
+    {
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, textStart);
+        QFETCH(QSize, size);
+        const QJsonObject r = call(QStringLiteral("screen_preview"), args);
+        QVERIFY2(textOf(r).startsWith(textStart), qPrintable(textOf(r)));
+        if (!size.isValid()) {
+            QCOMPARE(r.value(QStringLiteral("isError")), QJsonValue(true));
+            return;
+        }
+        QCOMPARE(imageItem(r).value(QStringLiteral("mimeType")).toString(), QStringLiteral("image/jpeg"));
+        const QImage image = imageOf(r);
+        QCOMPARE(image.size(), size);
+        const QColor c = image.pixelColor(size.width() / 2, size.height() / 2);
+        QVERIFY(args.value(QStringLiteral("screen")).toInt() == 1 ? c.blue() > 200 && c.red() < 50
+                                                                 : c.red() > 200 && c.blue() < 50);
+    }
+
+    void fullScreen()
+    {
+        const QImage image = imageOf(call(QStringLiteral("screenshot_fullscreen")));
+        QVERIFY(image.size() == QSize(400, 300) || image.size() == QSize(400, 200));
+    }
+
+    // The element's own window, cropped to the element; sizes reported in logical pixels.
+    void element()
+    {
+        const QJsonObject unknown = call(QStringLiteral("screenshot_element"), {{"id", " el_3 "}});
+        QCOMPARE(textOf(unknown), QStringLiteral("Unknown elementId 'el_3' (call list_ui_elements/element_from_point first)"));
+        QCOMPARE(textOf(call(QStringLiteral("screenshot_element"), {{"id", "  "}})),
+                 QStringLiteral("Missing 'id' (from list_ui_elements / element_from_point)"));
+
+        platform::WindowProps w;
+        w.id = 77;
+        w.title = QStringLiteral("Editor");
+        w.mapped = true;
+        w.frameRect = QRect(500, 20, 600, 300); // on the 2x screen
+        w.windowTypes = {QStringLiteral("NORMAL")};
+        platform::fake::windows().clear();
+        platform::fake::windows().addWindow(w);
+        platform::fake::windows().painter = [](quint64) {
+            QImage image = test::solidImage({600, 300}, Qt::white);
+            QPainter(&image).fillRect(QRect(100, 50, 300, 150), QColor(0, 128, 0));
+            return image;
+        };
+        mcptools::setElementCaptureLookup([](const QString &id, quint64 *window, QRect *rect, QString *) {
+            *window = 77;
+            *rect = id == QLatin1String("el_1") ? QRect(100, 50, 300, 150) : QRect(700, 400, 10, 10);
+            return true;
+        });
+        const QJsonObject r = call(QStringLiteral("screenshot_element"), {{"id", "el_1"}});
+        QCOMPARE(textOf(r), QStringLiteral("Cropped element 'el_1' (150x75 logical px) from its window (hwnd=77)."));
+        const QImage crop = imageOf(r);
+        QCOMPARE(crop.size(), QSize(150, 75));
+        QCOMPARE(crop.pixelColor(75, 37), QColor(0, 128, 0));
+        QCOMPARE(textOf(call(QStringLiteral("screenshot_element"), {{"id", "el_2"}})),
+                 QStringLiteral("Element rect out of window bounds (element off-screen?)"));
+        mcptools::setElementCaptureLookup({});
+        platform::fake::windows().clear();
+    }
+
+    void compare_data()
+    {
+        QTest::addColumn<QImage>("after");
+        QTest::addColumn<QString>("verdict");
+        QImage base = test::solidImage({1920, 1080}, QColor(100, 100, 100));
+        QTest::newRow("identical") << base << "IDENTICAL — no visible change between the two shots.";
+        QTest::newRow("24 apart is no change") << test::solidImage({1920, 1080}, QColor(124, 76, 124))
+                                                << "IDENTICAL — no visible change between the two shots.";
+        QImage onePixel = base;
+        onePixel.setPixelColor(700, 300, QColor(125, 100, 100));
+        QTest::newRow("one pixel") << onePixel
+                                   << "CHANGED: 0.00% of pixels differ. Changed region (x=700,y=300 1x1) within the "
+                                      "1920x1080 image (image pixel coords).";
+        QImage smaller = test::solidImage({1280, 720}, QColor(100, 100, 100));
+        QPainter(&smaller).fillRect(QRect(0, 0, 640, 360), Qt::white);
+        QTest::newRow("scaled to the before size")
+            << smaller
+            << "CHANGED: 25.00% of pixels differ. Changed region (x=0,y=0 960x540) within the 1920x1080 image (image "
+               "pixel coords).";
+    }
+    void compare()
+    {
+        QFETCH(QImage, after);
+        QFETCH(QString, verdict);
+        const qint64 before = addShot(QStringLiteral("before.png"), test::solidImage({1920, 1080}, QColor(100, 100, 100)));
+        const qint64 afterId = addShot(QStringLiteral("after.png"), after);
+        const QJsonObject r = call(QStringLiteral("compare_screenshots"), {{"before_id", before}, {"after_id", afterId}});
+        QVERIFY(!r.contains(QStringLiteral("isError")));
+        QString text = textOf(r);
+        // Smooth scaling may soften the edge of the white block by a pixel.
+        if (QTest::currentDataTag() == QByteArray("scaled to the before size"))
+            text.replace(QRegularExpression(QStringLiteral("2[45]\\.\\d\\d%")), QStringLiteral("25.00%"))
+                .replace(QRegularExpression(QStringLiteral("96[01]x54[01]")), QStringLiteral("960x540"));
+        QCOMPARE(text, QStringLiteral("Compared shot #%1 (before) vs #%2 (after): %3").arg(before).arg(afterId).arg(verdict));
+    }
+
+    void compareFailures()
+    {
+        const qint64 id = addShot(QStringLiteral("gone.png"), test::solidImage({10, 10}, Qt::red));
+        QCOMPARE(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", 999999}, {"after_id", 999998}})),
+                 QStringLiteral("before_id not found: 999999"));
+        QCOMPARE(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", id}, {"after_id", "x"}})),
+                 QStringLiteral("after_id not found: 0"));
+        QVERIFY(QFile::remove(m_files.filePath(QStringLiteral("gone.png"))));
+        QCOMPARE(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", id}, {"after_id", id}})),
+                 QStringLiteral("Cannot read shot file(s)"));
+    }
+
+    void annotate()
+    {
+        const qint64 id = addShot(QStringLiteral("plain.png"), test::solidImage({300, 200}, Qt::white));
+        const QJsonArray items{
+            QJsonObject{{"type", "rect"}, {"x", 10}, {"y", 10}, {"w", 100}, {"h", 50}, {"color", "#0000ff"}},
+            QJsonObject{{"type", "Rect"}, {"x", 0}, {"y", 0}, {"w", 300}, {"h", 200}},
+            QJsonObject{{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", 0}, {"h", 200}},
+            QJsonObject{{"type", "line"}, {"x", 5}, {"y", 5}},
+            QJsonObject{{"type", "arrow"}, {"x", 150}, {"y", 150}, {"w", 100}, {"h", 0}},
+            QJsonObject{{"type", "ellipse"}, {"x", 200}, {"y", 20}, {"w", 60}, {"h", 40}},
+            QJsonObject{{"type", "highlight"}, {"x", 20}, {"y", 120}, {"w", 80}, {"h", 0}},
+            QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}},
+            QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}, {"text", "Hi"}, {"color", "not a colour"}},
+            QJsonValue(42)};
+        const QJsonObject r = call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", items}});
+        QCOMPARE(textOf(r), QStringLiteral("Annotated shot id=%1 · 1 rect / 1 ellipse / 1 arrow / 1 line / 1 highlight / "
+                                           "1 text")
+                                .arg(id));
+        const QImage image = imageOf(r);
+        QCOMPARE(image.size(), QSize(300, 200));
+        QCOMPARE(image.pixelColor(60, 10), QColor(Qt::blue));   // the rectangle's top edge
+        QCOMPARE(image.pixelColor(60, 35), QColor(Qt::white));  // no fill
+        QCOMPARE(image.pixelColor(200, 150), QColor(0xFF, 0x3B, 0x30)); // the default red arrow
+        const QColor marker = image.pixelColor(60, 120);
+        QVERIFY(marker != QColor(Qt::white) && marker.blue() < marker.red()); // yellow multiplied on white
+        // The shot in the history is not touched.
+        QCOMPARE(QImage(m_files.filePath(QStringLiteral("plain.png"))).pixelColor(60, 10), QColor(Qt::white));
+
+        const QJsonObject none = call(QStringLiteral("annotate_image"), {{"id", id}});
+        QCOMPARE(imageOf(none), QImage(m_files.filePath(QStringLiteral("plain.png"))).convertToFormat(imageOf(none).format()));
+        QCOMPARE(textOf(call(QStringLiteral("annotate_image"), {{"id", 0}, {"annotations", QJsonArray()}})),
+                 QStringLiteral("Shot not found: id=0"));
+    }
+
+    // A pen, a font and a number of items beyond anything the editor draws are kept
+    // within bounds, and the answer says what was left out.
+    void annotateBounds()
+    {
+        const qint64 id = addShot(QStringLiteral("bounds.png"), test::solidImage({400, 400}, Qt::white));
+        QJsonArray items{QJsonObject{{"type", "line"}, {"x", 0}, {"y", 200}, {"w", 400}, {"h", 0},
+                                     {"thickness", 100000}, {"color", "#000000"}}};
+        for (int i = 0; i < mcptools::kAnnotateMaxItems + 20; ++i)
+            items.append(QJsonObject{{"type", "line"}, {"x", 0}, {"y", 0}, {"w", 1}, {"h", 0}});
+        const QJsonObject r = call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", items}});
+        QVERIFY2(textOf(r).contains(QStringLiteral("%1 line").arg(mcptools::kAnnotateMaxItems)), qPrintable(textOf(r)));
+        QVERIFY(textOf(r).endsWith(
+            QStringLiteral("NOTE — only the first %1 annotations were drawn; the other 21 were ignored.").arg(mcptools::kAnnotateMaxItems)));
+        const QImage image = imageOf(r);
+        const int half = mcptools::kAnnotateMaxThickness / 2;
+        QCOMPARE(image.pixelColor(200, 200 + half - 2), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(200, 200 + half + 3), QColor(Qt::white));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    const test::OffscreenScreens screens(R"([
+        {"name": "left", "x": 0, "y": 0, "width": 400, "height": 300, "dpr": 1},
+        {"name": "right", "x": 400, "y": 0, "width": 400, "height": 200, "dpr": 2}])");
+    QGuiApplication app(argc, argv);
+    TestCaptureTools t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_capturetools.moc"

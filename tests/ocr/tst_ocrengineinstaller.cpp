@@ -1,0 +1,417 @@
+// Installing the OCR engine from a loopback download server: the signed manifest,
+// verification before anything becomes executable, the swap, resuming after a cancel,
+// and every refusal; installing from a folder and removing the engine.
+#include "config/configmanager.h"
+#include "ocr/ocrengineinstaller.h"
+#include "ocr/ocrservice.h"
+#include "standinengine.h"
+#include "../update/minisignkey.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace vorpix;
+
+namespace {
+
+// A download server on 127.0.0.1: GET of a known path answers its bytes, anything
+// else 404; a held path answers nothing until released. Every path asked is kept.
+class FileServer : public QTcpServer {
+public:
+    QHash<QByteArray, QByteArray> files;
+    QSet<QByteArray> held;
+    QList<QByteArray> asked;
+
+    FileServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { onData(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    void release(const QByteArray &path)
+    {
+        held.remove(path);
+        for (QTcpSocket *s : std::exchange(m_waiting[path], {}))
+            answer(s, path);
+    }
+
+private:
+    QHash<QByteArray, QList<QPointer<QTcpSocket>>> m_waiting;
+
+    void onData(QTcpSocket *s)
+    {
+        QByteArray buffer = s->property("buf").toByteArray() + s->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            s->setProperty("buf", buffer);
+            return;
+        }
+        s->setProperty("buf", buffer.mid(end + 4));
+        const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
+        asked << path;
+        if (held.contains(path))
+            m_waiting[path] << s;
+        else
+            answer(s, path);
+    }
+    void answer(QTcpSocket *s, const QByteArray &path)
+    {
+        if (!s)
+            return;
+        const auto it = files.constFind(path);
+        const QByteArray body = it == files.constEnd() ? QByteArray("not found") : *it;
+        s->write((it == files.constEnd() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n")
+                 + QByteArray("Content-Length: ") + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+};
+
+const QByteArray kDir = "/vorpix/ocr/rapidocr-json-v0.2.0/";
+
+QString sha(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+bool isExecutable(const QString &path)
+{
+    return QFile::permissions(path) & QFile::ExeOwner;
+}
+
+} // namespace
+
+class TestOcrEngineInstaller : public QObject {
+    Q_OBJECT
+
+    std::optional<QTemporaryDir> m_app;
+    std::optional<FileServer> m_server;
+    KeyPair m_key;
+    QList<QPair<QString, QByteArray>> m_package;
+
+    OcrEngineInstaller &installer() { return OcrEngineInstaller::instance(); }
+    QString app(const QString &rel) const { return m_app->filePath(rel); }
+
+    // Publishes the package under a manifest with these overrides, signed by `signer`.
+    void publish(const QJsonObject &overrides = {}, const KeyPair *signer = nullptr, bool sign = true)
+    {
+        QJsonArray files;
+        for (const auto &[path, bytes] : std::as_const(m_package)) {
+            files.append(QJsonObject{{"path", path}, {"bytes", double(bytes.size())}, {"sha256", sha(bytes)}});
+            m_server->files.insert(kDir + path.toUtf8(), bytes);
+        }
+        QJsonObject manifest{{"version", "0.2.0"}, {"files", files}};
+        for (auto it = overrides.begin(); it != overrides.end(); ++it)
+            manifest.insert(it.key(), it.value());
+        const QByteArray body = QJsonDocument(manifest).toJson();
+        m_server->files.insert(kDir + "manifest.json", body);
+        if (sign)
+            m_server->files.insert(kDir + "manifest.json.minisig", (signer ? signer : &m_key)->sign(body));
+        else
+            m_server->files.remove(kDir + "manifest.json.minisig");
+    }
+    // Runs one network install to its end; returns the message (empty on success).
+    QString install(bool *ok = nullptr)
+    {
+        QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
+        installer().installFromNetwork();
+        if (finished.isEmpty() && !finished.wait(15000))
+            return QStringLiteral("<no finished signal>");
+        if (ok)
+            *ok = finished.first().at(0).toBool();
+        return finished.first().at(1).toString();
+    }
+    int fileRequests() const
+    {
+        int n = 0;
+        for (const QByteArray &path : m_server->asked)
+            n += path.endsWith("manifest.json") || path.endsWith(".minisig") ? 0 : 1;
+        return n;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(sodium_init() >= 0); }
+    void init()
+    {
+        m_app.emplace();
+        m_server.emplace();
+        LocalOcrEngine::setProgramDir(m_app->path());
+        LocalOcrEngine::instance().setEnginePath({});
+        ConfigManager::instance().setOcrEngineManifestUrl(m_server->url(QString::fromLatin1(kDir + "manifest.json")));
+        ConfigManager::instance().setOcrEnginePublicKey(m_key.publicLine());
+        m_package = {{QStringLiteral("RapidOCR-json"), QByteArray(kStandIn)},
+                     {QStringLiteral("models/det.onnx"), QByteArray(5000, 'm')},
+                     {QStringLiteral("README.txt"), QByteArray("engine")}};
+    }
+    void cleanup()
+    {
+        installer().cancel();
+        QTRY_COMPARE(installer().state(), OcrEngineInstaller::Idle);
+        LocalOcrEngine::instance().shutdown();
+        LocalOcrEngine::setProgramDir({});
+        LocalOcrEngine::instance().refresh();
+        m_server.reset();
+        m_app.reset();
+    }
+
+    void installVerifiesSwapsAndIsFound()
+    {
+        // An earlier engine, running, is replaced.
+        QVERIFY(QDir().mkpath(app("ocr")));
+        QFile old(app("ocr/RapidOCR-json"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(kStandIn);
+        old.close();
+        QVERIFY(QFile::setPermissions(app("ocr/RapidOCR-json"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile reply(app("ocr/reply"));
+        QVERIFY(reply.open(QIODevice::WriteOnly));
+        reply.write(R"({"code":101,"data":""})");
+        reply.close();
+        LocalOcrEngine &engine = LocalOcrEngine::instance();
+        engine.refresh();
+        bool answered = false;
+        QPixmap image(20, 10);
+        image.fill(Qt::white);
+        engine.recognize(image, [&](const QString &, const QList<LocalOcrEngine::Box> &) { answered = true; }, {});
+        QTRY_VERIFY(answered);
+        const qint64 oldPid = engine.enginePid();
+        QVERIFY(oldPid > 0);
+
+        publish();
+        QSignalSpy states(&installer(), &OcrEngineInstaller::stateChanged);
+        QSignalSpy progress(&installer(), &OcrEngineInstaller::progress);
+        bool ok = false;
+        QCOMPARE(install(&ok), QString());
+        QVERIFY(ok);
+        QList<int> seen;
+        for (const QList<QVariant> &s : std::as_const(states))
+            seen << s.at(0).toInt();
+        QCOMPARE(seen, (QList<int>{1, 2, 3, 0}));
+        QCOMPARE(progress.last(), (QList<QVariant>{3, 3, qint64(5000 + 6 + qstrlen(kStandIn)),
+                                                   qint64(5000 + 6 + qstrlen(kStandIn))}));
+
+        QVERIFY(!QFileInfo::exists(app("ocr.download")));
+        QVERIFY(!QFileInfo::exists(app("ocr.old")));
+        QVERIFY(!QFileInfo::exists(app("ocr/reply"))); // the old folder is gone
+        QVERIFY(OcrEngineInstaller::isInstalled());
+        QCOMPARE(OcrEngineInstaller::installedBytes(), qint64(5000 + 6 + qstrlen(kStandIn)));
+        // The engine alone is executable.
+        QVERIFY(isExecutable(app("ocr/RapidOCR-json")));
+        QVERIFY(!isExecutable(app("ocr/models/det.onnx")));
+        QVERIFY(!isExecutable(app("ocr/README.txt")));
+        // The old engine was shut down before its folder went; the new one is found.
+        QCOMPARE(engine.enginePid(), 0);
+        QCOMPARE(engine.findEngine(), QFileInfo(app("ocr/RapidOCR-json")).absoluteFilePath());
+    }
+
+    void cancelKeepsVerifiedFilesAndResumes()
+    {
+        publish();
+        m_server->held.insert(kDir + "models/det.onnx");
+        QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
+        installer().installFromNetwork();
+        QTRY_VERIFY(m_server->asked.contains(kDir + "models/det.onnx"));
+        // A second request while one runs is ignored, and so is uninstalling.
+        installer().installFromNetwork();
+        QVERIFY(!installer().uninstall());
+        installer().cancel();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first(), (QList<QVariant>{false, QStringLiteral("已取消。")}));
+        QCOMPARE(installer().state(), OcrEngineInstaller::Idle);
+        QVERIFY(QFileInfo::exists(app("ocr.download/RapidOCR-json")));
+        QVERIFY(!isExecutable(app("ocr.download/RapidOCR-json")));
+        QVERIFY(!QFileInfo::exists(app("ocr")));
+
+        // The next attempt starts from the verified file and fetches only the rest.
+        m_server->release(kDir + "models/det.onnx");
+        m_server->asked.clear();
+        QSignalSpy progress(&installer(), &OcrEngineInstaller::progress);
+        QCOMPARE(install(), QString());
+        QCOMPARE(progress.first().at(0).toInt(), 1);
+        QCOMPARE(fileRequests(), 2);
+        QVERIFY(!m_server->asked.contains(kDir + "RapidOCR-json"));
+        QVERIFY(OcrEngineInstaller::isInstalled());
+    }
+
+    void everythingStagedGoesStraightToTheSwap()
+    {
+        publish();
+        QCOMPARE(install(), QString());
+        QVERIFY(installer().uninstall());
+        QVERIFY(!QFileInfo::exists(app("ocr")));
+        // Stage the package by hand (upper-case digests are accepted too).
+        for (const auto &[path, bytes] : std::as_const(m_package)) {
+            QVERIFY(QDir().mkpath(QFileInfo(app("ocr.download/" + path)).absolutePath()));
+            QFile f(app("ocr.download/" + path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QJsonArray files;
+        for (const auto &[path, bytes] : std::as_const(m_package))
+            files.append(QJsonObject{{"path", path}, {"bytes", double(bytes.size())}, {"sha256", sha(bytes).toUpper()}});
+        publish(QJsonObject{{"files", files}});
+        m_server->asked.clear();
+        QCOMPARE(install(), QString());
+        QCOMPARE(fileRequests(), 0);
+        QVERIFY(isExecutable(app("ocr/RapidOCR-json")));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("tamper");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unsigned") << "unsigned" << "引擎清单没有可用的签名，已拒绝：";
+        QTest::newRow("signed by another key") << "other key" << "引擎清单签名无效，已拒绝：signed with another key";
+        QTest::newRow("changed after signing") << "changed" << "引擎清单签名无效，已拒绝：signature does not match";
+        QTest::newRow("version") << "version" << "引擎清单版本不符（远端 0.2.1，本程序需要 0.2.0）。";
+        QTest::newRow("no files") << "empty" << "引擎清单为空。";
+        QTest::newRow("parent path") << "path:models/../../x" << "引擎清单包含非法路径：models/../../x";
+        QTest::newRow("absolute path") << "path:/etc/x" << "引擎清单包含非法路径：/etc/x";
+        QTest::newRow("drive path") << "path:c:x" << "引擎清单包含非法路径：c:x";
+        QTest::newRow("backslash path") << "path:a\\..\\..\\x" << "引擎清单包含非法路径：a\\..\\..\\x";
+        QTest::newRow("through a link") << "link" << "引擎清单包含非法路径：models/det.onnx";
+        QTest::newRow("one byte short") << "bytes:-1"
+                                        << "models/det.onnx 校验失败（文件大小或哈希不符），可能下载不完整或被中间网络篡改。再点一次「下载」重试。";
+        QTest::newRow("one byte over") << "bytes:+1"
+                                       << "models/det.onnx 校验失败（文件大小或哈希不符），可能下载不完整或被中间网络篡改。再点一次「下载」重试。";
+        QTest::newRow("no engine in package") << "no engine" << "下载完成，但未在引擎包里找到可执行文件 —— 清单可能有误。";
+        QTest::newRow("no key set") << "no key" << "无法校验引擎清单：没有配置签名公钥（ocr/enginePublicKey）。";
+    }
+    void refusals()
+    {
+        QFETCH(QString, tamper);
+        QFETCH(QString, message);
+        // An installed engine must survive every refusal.
+        QVERIFY(QDir().mkpath(app("ocr")));
+        QFile existing(app("ocr/RapidOCR-json"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+
+        QJsonArray files;
+        for (const auto &[path, bytes] : std::as_const(m_package)) {
+            qint64 announced = bytes.size();
+            QString name = path;
+            if (path == QLatin1String("models/det.onnx")) {
+                if (tamper == QLatin1String("bytes:-1"))
+                    announced -= 1;
+                else if (tamper == QLatin1String("bytes:+1"))
+                    announced += 1;
+                else if (tamper.startsWith(QLatin1String("path:")))
+                    name = tamper.mid(5);
+            }
+            if (tamper == QLatin1String("no engine") && path == QLatin1String("RapidOCR-json"))
+                name = QStringLiteral("engine.bin");
+            m_server->files.insert(kDir + name.toUtf8(), bytes);
+            files.append(QJsonObject{{"path", name}, {"bytes", double(announced)}, {"sha256", sha(bytes)}});
+        }
+        QJsonObject overrides{{"files", files}};
+        if (tamper == QLatin1String("version"))
+            overrides.insert("version", "0.2.1");
+        if (tamper == QLatin1String("empty"))
+            overrides.insert("files", QJsonArray());
+        KeyPair other;
+        publish(overrides, tamper == QLatin1String("other key") ? &other : nullptr, tamper != QLatin1String("unsigned"));
+        if (tamper == QLatin1String("changed"))
+            m_server->files[kDir + "manifest.json"].replace("0.2.0", "0.2.0 ");
+        if (tamper == QLatin1String("no key"))
+            ConfigManager::instance().setOcrEnginePublicKey(QString());
+        QTemporaryDir outside;
+        if (tamper == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(app("ocr.download")));
+            QVERIFY(QFile::link(outside.path(), app("ocr.download/models")));
+        }
+
+        bool ok = true;
+        const QString got = install(&ok);
+        QVERIFY(!ok);
+        QVERIFY2(got.startsWith(message), qPrintable(got));
+        QCOMPARE(installer().state(), OcrEngineInstaller::Idle);
+        QVERIFY(QFileInfo::exists(app("ocr/RapidOCR-json")));
+        QVERIFY(!QFileInfo::exists(app("ocr.old")));
+        QVERIFY(QDir(outside.path()).isEmpty());
+        // A manifest refused as a whole fetches no file at all; a failed check leaves
+        // no bad file behind.
+        if (!tamper.startsWith(QLatin1String("bytes")) && tamper != QLatin1String("no engine")
+            && tamper != QLatin1String("link"))
+            QCOMPARE(fileRequests(), 0);
+        QVERIFY(!QFileInfo::exists(app("ocr.download/models/det.onnx")) || tamper == QLatin1String("no engine"));
+        // Nothing downloaded was made executable.
+        if (QFileInfo::exists(app("ocr.download/RapidOCR-json")))
+            QVERIFY(!isExecutable(app("ocr.download/RapidOCR-json")));
+    }
+
+    void folderInstall()
+    {
+        QTemporaryDir chosen;
+        QVERIFY(QDir().mkpath(chosen.filePath("models")));
+        QFile exe(chosen.filePath("RapidOCR-json"));
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.write(kStandIn);
+        exe.close();
+        QVERIFY(QFile::setPermissions(exe.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile model(chosen.filePath("models/m.bin"));
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        model.write("0123456789");
+        model.close();
+
+        QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
+        QSignalSpy states(&installer(), &OcrEngineInstaller::stateChanged);
+        installer().installFromDirectory(chosen.path());
+        QCOMPARE(finished.size(), 1); // within the call
+        QCOMPARE(finished.first(), (QList<QVariant>{true, QString()}));
+        QCOMPARE(states.size(), 2);
+        QVERIFY(OcrEngineInstaller::isInstalled());
+        QCOMPARE(OcrEngineInstaller::installedBytes(), qint64(10 + qstrlen(kStandIn)));
+
+        // Choosing the engine folder itself: the copy fails, the engine stays.
+        installer().installFromDirectory(app("ocr"));
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：源目录不存在:%1").arg(app("ocr")));
+        QVERIFY(OcrEngineInstaller::isInstalled());
+
+        // A package with a link out of its folder is refused and the engine stays.
+        QTemporaryDir secret;
+        QFile s(secret.filePath("key"));
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.close();
+        QVERIFY(QFile::link(secret.filePath("key"), chosen.filePath("models/key")));
+        installer().installFromDirectory(chosen.path());
+        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：链接指向目录之外:key"));
+        QVERIFY(OcrEngineInstaller::isInstalled());
+        QVERIFY(!QFileInfo::exists(app("ocr/models/key")));
+
+        // A folder without an engine changes nothing and emits no state.
+        QTemporaryDir empty;
+        states.clear();
+        installer().installFromDirectory(empty.path());
+        QVERIFY(finished.last().at(1).toString().startsWith(QStringLiteral("这个目录里没有找到引擎程序")));
+        QCOMPARE(states.size(), 0);
+
+        // Uninstall removes it; a folder without an engine counts as nothing.
+        QVERIFY(installer().uninstall());
+        QVERIFY(!OcrEngineInstaller::isInstalled());
+        QVERIFY(QDir().mkpath(app("ocr/models")));
+        QFile stray(app("ocr/models/x"));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write("xyz");
+        stray.close();
+        QCOMPARE(OcrEngineInstaller::installedBytes(), qint64(0));
+    }
+};
+
+QTEST_MAIN(TestOcrEngineInstaller)
+#include "tst_ocrengineinstaller.moc"

@@ -1,0 +1,57 @@
+// The minisign signature check against signatures made as the minisign tool makes
+// them: both algorithms, and each part that must be signed.
+#include "update/minisign.h"
+#include "minisignkey.h"
+
+#include <QTest>
+
+using namespace vorpix;
+
+class TestMinisign : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(sodium_init() >= 0); }
+
+    void verifies_data()
+    {
+        QTest::addColumn<bool>("prehash");
+        QTest::addColumn<QString>("tamper");
+        QTest::addColumn<QString>("error");
+        for (const bool prehash : {true, false}) {
+            const char *alg = prehash ? "ED" : "Ed";
+            QTest::addRow("%s good", alg) << prehash << "" << "";
+            QTest::addRow("%s message changed", alg) << prehash << "message" << "signature does not match";
+            QTest::addRow("%s trusted comment changed", alg) << prehash << "comment" << "trusted comment signature does not match";
+            QTest::addRow("%s other key", alg) << prehash << "key" << "signed with another key";
+            QTest::addRow("%s truncated", alg) << prehash << "truncated" << "signature file malformed";
+            QTest::addRow("%s whole .pub file", alg) << prehash << "pubfile" << "";
+        }
+    }
+    void verifies()
+    {
+        QFETCH(bool, prehash);
+        QFETCH(QString, tamper);
+        QFETCH(QString, error);
+        KeyPair key;
+        QByteArray message("{\"version\":\"0.2.0\"}\n");
+        QByteArray signature = key.sign(message, prehash);
+        QString publicKey = key.publicLine();
+        if (tamper == QLatin1String("message"))
+            message += ' ';
+        else if (tamper == QLatin1String("comment"))
+            signature.replace("timestamp:1760000000", "timestamp:1760000001");
+        else if (tamper == QLatin1String("key"))
+            publicKey = KeyPair().publicLine();
+        else if (tamper == QLatin1String("truncated"))
+            signature = signature.left(signature.indexOf("trusted comment"));
+        else if (tamper == QLatin1String("pubfile"))
+            publicKey = QStringLiteral("untrusted comment: minisign public key\n") + publicKey + u'\n';
+        QString why;
+        QCOMPARE(minisign::verify(message, signature, publicKey, &why), error.isEmpty());
+        QCOMPARE(why, error);
+    }
+};
+
+QTEST_MAIN(TestMinisign)
+#include "tst_minisign.moc"

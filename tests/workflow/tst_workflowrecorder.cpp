@@ -1,0 +1,122 @@
+// The workflow recorder: which calls become steps, the program's own controls, and
+// the recording's start and end.
+
+#include "workflow/workflowrecorder.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vorpix;
+
+class TestWorkflowRecorder : public QObject {
+    Q_OBJECT
+
+    WorkflowRecorder &recorder() { return WorkflowRecorder::instance(); }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        recorder().cancel();
+        recorder().setControlElementName(QStringLiteral("badge-stop-btn"), QString());
+    }
+
+    void recordingRule_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("clipboard_set") << "clipboard_set" << true;
+        QTest::newRow("clipboard_get") << "clipboard_get" << false;
+        QTest::newRow("background_screenshot") << "background_screenshot" << true;
+        QTest::newRow("workflow_list") << "workflow_list" << false;
+        QTest::newRow("activate_window") << "activate_window" << true;
+        QTest::newRow("wait_for_ui_idle") << "wait_for_ui_idle" << true;
+        QTest::newRow("click_ocr_text") << "click_ocr_text" << true;
+        QTest::newRow("type_into_element") << "type_into_element" << true;
+        QTest::newRow("get_element_state") << "get_element_state" << false;
+        QTest::newRow("wait_for_change") << "wait_for_change" << false;
+        QTest::newRow("workflow_run") << "workflow_run" << false;
+        QTest::newRow("workflow_record_stop") << "workflow_record_stop" << false;
+        QTest::newRow("case matters") << "Click" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void recordingRule()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, recorded);
+        QCOMPARE(WorkflowRecorder::shouldRecord(tool), recorded);
+    }
+
+    void keptAndDroppedCalls()
+    {
+        QSignalSpy steps(&recorder(), &WorkflowRecorder::stepRecorded);
+        const QJsonObject args{{QStringLiteral("text"), QStringLiteral("hello")}};
+        // Not recording: nothing.
+        recorder().noteCall(QStringLiteral("type_text"), args, true, QString());
+        QCOMPARE(steps.size(), 0);
+
+        recorder().start(QStringLiteral("  take one "), WorkflowRecorder::Ai);
+        recorder().noteCall(QStringLiteral("type_text"), args, true, QString());
+        recorder().noteCall(QStringLiteral("type_text"), args, false, QString());   // failed or refused
+        recorder().noteCall(QStringLiteral("clipboard_get"), args, true, QString()); // reads only
+        recorder().noteCall(QStringLiteral("scroll"), {}, true, QString());
+        QCOMPARE(recorder().stepCount(), 2);
+        QCOMPARE(recorder().pendingName(), QStringLiteral("  take one "));
+        WorkflowStep expected;
+        expected.tool = QStringLiteral("type_text");
+        expected.args = args;
+        QCOMPARE(recorder().steps().first(), expected);
+        QCOMPARE(steps.size(), 3);
+        QCOMPARE(steps.at(0).at(0).toInt(), 0);
+        QCOMPARE(steps.at(2).at(0).toInt(), 2);
+    }
+
+    void ownControlsAreLeftOut()
+    {
+        recorder().start(QString(), WorkflowRecorder::User);
+        // Without registered controls, no click is skipped.
+        recorder().noteCall(QStringLiteral("click_text"), {{QStringLiteral("text"), QStringLiteral("停止录制")}}, true,
+                            QString());
+        QCOMPARE(recorder().stepCount(), 1);
+
+        recorder().setControlElementName(QStringLiteral("badge-stop-btn"), QStringLiteral("停止录制"));
+        QCOMPARE(recorder().controlElementNames(), QSet<QString>{QStringLiteral("停止录制")});
+        recorder().noteCall(QStringLiteral("click_text"), {{QStringLiteral("text"), QStringLiteral("停止录制")}}, true,
+                            QString());
+        recorder().noteCall(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), QStringLiteral("el_3")}},
+                            true, QStringLiteral("停止录制"));
+        recorder().noteCall(QStringLiteral("click_element_by_id"),
+                            {{QStringLiteral("id"), QStringLiteral("el_3")},
+                             {QStringLiteral("_elementName"), QStringLiteral("停止录制")}},
+                            true, QString());
+        QCOMPARE(recorder().stepCount(), 1);
+        // Typing into the same control is recorded like any other call.
+        recorder().noteCall(QStringLiteral("type_into_element"), {{QStringLiteral("text"), QStringLiteral("停止录制")}},
+                            true, QStringLiteral("停止录制"));
+        QCOMPARE(recorder().stepCount(), 2);
+        QCOMPARE(recorder().initiator(), WorkflowRecorder::User);
+    }
+
+    void startAndCancel()
+    {
+        QSignalSpy changed(&recorder(), &WorkflowRecorder::recordingChanged);
+        recorder().cancel(); // idle: nothing
+        QCOMPARE(changed.size(), 0);
+        recorder().start(QStringLiteral("a"), WorkflowRecorder::Ai);
+        recorder().noteCall(QStringLiteral("drag"), {}, true, QString());
+        recorder().start(QStringLiteral("b"), WorkflowRecorder::Ai);
+        QCOMPARE(recorder().stepCount(), 0);
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(changed.at(0).at(0).toBool() && changed.at(1).at(0).toBool());
+        recorder().noteCall(QStringLiteral("drag"), {}, true, QString());
+        recorder().cancel();
+        QVERIFY(!recorder().isRecording());
+        QCOMPARE(recorder().stepCount(), 0);
+        QVERIFY(recorder().pendingName().isEmpty());
+        QCOMPARE(changed.size(), 3);
+        QVERIFY(!changed.at(2).at(0).toBool());
+    }
+};
+
+QTEST_MAIN(TestWorkflowRecorder)
+#include "tst_workflowrecorder.moc"
