@@ -241,6 +241,7 @@ int qMain(int argc, char **argv)
     // The recording flow: the hotkey, the tray's row (which it connects itself), the
     // hub's record buttons and the overlay's record action.
     auto *recordingFlow = new RecordingFlow(captureManager, &app);
+    recordingFlow->installMcpHooks();
     wiring->later.startRecording = [recordingFlow](const QString &scope) { recordingFlow->startScoped(scope); };
     // The hidden desktop: the tray shows while it runs and stops it on request.
     wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };

@@ -8,6 +8,7 @@
 #include "desktop/winquery.h"
 #include "history/bytesize.h"
 #include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
 #include "hub/controlcenter.h"
 #include "hub/trayservice.h"
 #include "recording/recordingfiles.h"
@@ -399,6 +400,20 @@ bool RecordingFlow::mcpStop(int timeoutMs, QString *path, qint64 *bytes, int *du
     if (error)
         *error = done ? QStringLiteral("Recording failed: ") + reason : QString();
     return false;
+}
+
+void RecordingFlow::installMcpHooks()
+{
+    McpToolDispatcher::RecordingHooks hooks;
+    hooks.status = [this](int *elapsedMs, int *frames, bool *paused, bool *startedByMcp) {
+        return mcpStatus(elapsedMs, frames, paused, startedByMcp);
+    };
+    hooks.start = [this](const QRect &region, bool mp4, int maxSeconds, QString *error) {
+        return mcpStart(region, mp4, maxSeconds, error);
+    };
+    hooks.stop = [this](int timeoutMs, QString *path, qint64 *bytes, int *durationMs, qint64 *historyId,
+                        QString *error) { return mcpStop(timeoutMs, path, bytes, durationMs, historyId, error); };
+    McpToolDispatcher::setRecordingHooks(std::move(hooks));
 }
 
 } // namespace vorpix

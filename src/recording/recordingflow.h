@@ -44,6 +44,8 @@ public:
     bool mcpStatus(int *elapsedMs, int *frames, bool *paused, bool *startedByMcp) const;
     bool mcpStart(const QRect &region, bool mp4, int maxSeconds, QString *error);
     bool mcpStop(int timeoutMs, QString *path, qint64 *bytes, int *durationMs, qint64 *historyId, QString *error);
+    // Lends the three to the MCP tool dispatcher's recording hooks (once, at start-up).
+    void installMcpHooks();
 
     // True from a successful start until the file is stored or the recording failed.
     bool isBusy() const;

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
 #include "mediatesting.h"
 #include "platform/fake/fakeplatform.h"
 #include "recording/recordingflow.h"
@@ -252,6 +253,23 @@ private Q_SLOTS:
         QVERIFY(!m_flow->mcpStart(QRect(0, 0, 100, 100), true, 0, &error));
         QVERIFY(error.startsWith(QStringLiteral("Recording did not start.")));
         QVERIFY(!m_flow->isBusy());
+    }
+
+    void hooksReachTheDispatcher()
+    {
+        m_flow->installMcpHooks();
+        const McpToolDispatcher::RecordingHooks &hooks = McpToolDispatcher::recordingHooks();
+        QVERIFY(hooks.status && hooks.start && hooks.stop);
+        QString error;
+        QVERIFY(!hooks.stop(1000, nullptr, nullptr, nullptr, nullptr, &error));
+        QCOMPARE(error, QStringLiteral("Not recording."));
+        QVERIFY(hooks.start(QRect(0, 0, 320, 240), false, 0, &error));
+        QVERIFY(hooks.status(nullptr, nullptr, nullptr, nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, 10000);
+        QString path;
+        QVERIFY2(hooks.stop(60000, &path, nullptr, nullptr, nullptr, &error), qPrintable(error));
+        QVERIFY(path.endsWith(QStringLiteral(".gif")));
+        McpToolDispatcher::setRecordingHooks({});
     }
 
     void mcpRecordingStopsItselfAtItsLimit()
