@@ -56,6 +56,13 @@ function(vorpix_add_test)
       COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
               ${CMAKE_SOURCE_DIR}/scripts/a11y-session.sh -- $<TARGET_FILE:${T_NAME}>)
     list(APPEND env "QT_QPA_PLATFORM=xcb")
+  elseif(T_X11 AND T_PULSE)
+    # A desktop with its own sound daemon (programs that record and play sound).
+    list(APPEND labels x11 pulse)
+    add_test(NAME ${T_NAME}
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
+              ${CMAKE_SOURCE_DIR}/scripts/pulse-session.sh -- $<TARGET_FILE:${T_NAME}>)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
   elseif(T_X11)
     list(APPEND labels x11)
     add_test(NAME ${T_NAME}

@@ -68,7 +68,7 @@ public:
     EditorWindow *openEditorOn(const QPixmap &image, const QString &path, const QStringList &playlist = {},
                                int index = -1);
     // Opens a file named on the command line, by a later start or a dialog: a video in
-    // the player (until there is one, the desktop's default program), an image in a new
+    // the built-in player, an image in a new
     // editor window (with `playlist` in place of its folder's images when given), else
     // a notice that the file cannot be read.
     void openPath(const QString &path, const QStringList &playlist = {}, int index = -1);

@@ -21,6 +21,7 @@
 #include "app/usernotice.h"
 #include "app/scrollcaptureflow.h"
 #include "app/uploadflow.h"
+#include "app/videoplayeropener.h"
 #include "capture/capturemanager.h"
 #include "capture/input/gesturemanager.h"
 #include "capture/input/hotkeyservice.h"
@@ -39,6 +40,7 @@
 #include "ocr/ocrservice.h"
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
+#include "recording/recordingflow.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
@@ -236,6 +238,11 @@ int qMain(int argc, char **argv)
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
                                          ConfigManager::instance(), &app);
     wiring->connectTray();
+    // The recording flow: the hotkey, the tray's row (which it connects itself), the
+    // hub's record buttons and the overlay's record action.
+    auto *recordingFlow = new RecordingFlow(captureManager, &app);
+    recordingFlow->installMcpHooks();
+    wiring->later.startRecording = [recordingFlow](const QString &scope) { recordingFlow->startScoped(scope); };
     // The hidden desktop: the tray shows while it runs and stops it on request.
     wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
@@ -266,6 +273,7 @@ int qMain(int argc, char **argv)
     // Images and videos opened from the hub, the history, the command line and later
     // starts.
     app::sPickAndOpenImage = [wiring](QWidget *parent) { wiring->pickAndOpenImage(parent); };
+    app::g_openVideoPlayer = &app::openVideoInPlayer;
     app::sOpenPlaylistInViewer = [wiring](const QStringList &paths, int index) {
         if (index >= 0 && index < paths.size())
             wiring->openPath(paths.at(index), paths, index);

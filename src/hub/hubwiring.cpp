@@ -10,6 +10,7 @@
 #include "hub/controlcenter.h"
 #include "desktop/hiddendesktopservice.h"
 #include "hub/hotkeytable.h"
+#include "hub/recordpagewiring.h"
 #include "hub/sandboxpanel.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
@@ -268,9 +269,10 @@ void ensureControlCenter(const HubDeps &deps)
         // The update badge joins the title bar with the update service.
         connectHubRequests(hub, deps);
         wireHistoryPage(hub, deps);
-        // The workflow, MCP, recording and settings pages are installed here as their
-        // subsystems arrive; until then each shows its placeholder.
+        // The workflow, MCP and settings pages are installed here as their subsystems
+        // arrive; until then each shows its placeholder.
         wirePinsPage(hub, deps);
+        wireRecordPage(hub, deps);
         wireSandboxPage(hub);
         connectServiceSignals(hub, deps);
     }

@@ -27,6 +27,13 @@ void RecordingFrame::showOnRegion(const QRect &region, Qt::Edges edges)
     const int right = region.right() + (edges & Qt::RightEdge ? kMargin : 0);
     const int bottom = region.bottom() + (edges & Qt::BottomEdge ? kMargin : 0);
     setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
+    // Only the line belongs to the window: a translucent window without a compositing
+    // manager shows black where it paints nothing, which would cover (and be recorded
+    // over) the whole region. The shape keeps the region's own pixels out of it.
+    const int line = 3;
+    const QRect inner = rect().adjusted(edges & Qt::LeftEdge ? line : 0, edges & Qt::TopEdge ? line : 0,
+                                        edges & Qt::RightEdge ? -line : 0, edges & Qt::BottomEdge ? -line : 0);
+    setMask(QRegion(rect()).subtracted(QRegion(inner)));
     show();
     raise();
     update();

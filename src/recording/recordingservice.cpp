@@ -79,7 +79,7 @@ qint64 RecordingService::recordedMs() const
     return std::max<qint64>(ms, 0);
 }
 
-bool RecordingService::start(const QRect &regionIn, const QString &path, Format format, Audio audio)
+bool RecordingService::start(const QRect &regionIn, const QString &path, Format format, Audio audio, Origin origin)
 {
     if (m_recording || regionIn.width() < 1 || regionIn.height() < 1)
         return false;
@@ -200,7 +200,7 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
     m_keys.clear();
     m_keyScanner.reset();
     m_showClicks = cfg.recordingShowClicks();
-    m_showKeys = cfg.recordingShowKeys();
+    m_showKeys = origin == Origin::User && cfg.recordingShowKeys();
     m_showCursor = cfg.recordingShowCursor();
     m_cursorCache = platform::CursorImage();
 

@@ -54,6 +54,10 @@ public:
         ForceOff = 1      // no sound device is opened at all
     };
     Q_ENUM(Audio)
+    // Who asked for the recording. Recordings an AI client starts never draw key labels:
+    // the keys typed meanwhile (passwords included) are the user's, not the client's.
+    enum class Origin { User = 0, AiClient = 1 };
+    Q_ENUM(Origin)
 
     // A click ring: where the left button went down (logical desktop pixels) and when,
     // in recorded time.
@@ -75,7 +79,7 @@ public:
     // signal when a recording runs or still finishes, or when the region is empty; false
     // after recordingFailed when an MP4 would be narrower than 160 pixels.
     bool start(const QRect &region, const QString &path, Format format,
-               Audio audio = Audio::FromSettings);
+               Audio audio = Audio::FromSettings, Origin origin = Origin::User);
     // Ends the running recording; the file is completed asynchronously.
     void stop();
     void pause();

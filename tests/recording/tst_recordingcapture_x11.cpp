@@ -63,13 +63,14 @@ class TestRecordingCaptureX11 : public QObject
 
     // Records while `act` runs, waiting for `framesAfter` more frames after it; the
     // recorded PNG frames in order.
-    Recorded record(const std::function<void()> &act)
+    Recorded record(const std::function<void()> &act,
+                    RecordingService::Origin origin = RecordingService::Origin::User)
     {
         Recorded out;
         RecordingService &s = RecordingService::instance();
         QSignalSpy ready(&s, &RecordingService::recordingReadyForTrim);
         if (!s.start(kRegion, m_dir.filePath("x11.gif"), RecordingService::Format::Gif,
-                     RecordingService::Audio::ForceOff))
+                     RecordingService::Audio::ForceOff, origin))
             return out;
         if (!QTest::qWaitFor([&] { return s.framesRecorded() >= 3; }, 10000))
             return out;
@@ -197,6 +198,31 @@ private slots:
         // No label before the press.
         for (int x = 0; x < last.width(); ++x)
             QVERIFY(qGray(r.frames.first().pixel(x, row)) >= 100);
+        QDir(r.framesDir).removeRecursively();
+    }
+
+    // A recording an AI client started draws no key labels, whatever the setting says:
+    // the keys typed meanwhile are the user's.
+    void aiClientRecordingDrawsNoKeys()
+    {
+        QVERIFY(ConfigManager::instance().recordingShowKeys());
+        QVERIFY(xdotool({"mousemove", "20", "20"}));
+        const Recorded r = record(
+            [] {
+                QVERIFY(xdotool({"keydown", "ctrl+shift+s"}));
+                QTest::qWait(200);
+                QVERIFY(xdotool({"keyup", "ctrl+shift+s"}));
+            },
+            RecordingService::Origin::AiClient);
+        QVERIFY(r.frames.size() >= 5);
+        // Nothing dark anywhere in the bottom band where the labels sit.
+        const QImage &last = r.frames.last();
+        int dark = 0;
+        for (int y = last.height() * 2 / 3; y < last.height(); ++y) {
+            for (int x = 0; x < last.width(); ++x)
+                dark += qGray(last.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        QCOMPARE(dark, 0);
         QDir(r.framesDir).removeRecursively();
     }
 };

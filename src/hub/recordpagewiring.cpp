@@ -1,0 +1,344 @@
+#include "hub/recordpagewiring.h"
+
+#include "app/appcallbacks.h"
+#include "app/filereveal.h"
+#include "app/logger.h"
+#include "app/pathdisplay.h"
+#include "config/configmanager.h"
+#include "history/bytesize.h"
+#include "history/storageservice.h"
+#include "hub/controlcenter.h"
+#include "hub/hubwiring.h"
+#include "hub/trayservice.h"
+#include "recording/audiocapture.h"
+#include "recording/durationtext.h"
+#include "recording/recordingfiles.h"
+#include "recording/recordingsupport.h"
+#include "recording/recordingtrimdialog.h"
+#include "recording/videotrim.h"
+#include "widgets/toastnotification.h"
+#include "widgets/vorpixmessagebox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QKeySequence>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+namespace vorpix::app {
+
+namespace {
+
+
+RecordPanel *recordPage()
+{
+    return qobject_cast<RecordPanel *>(hubRecordPanel.data());
+}
+
+void pageToast(const QString &title, const QString &text, int ms = 3500)
+{
+    ToastNotification::notify(title, text, ms);
+}
+
+QString scopeText(RecordPanel::Scope scope)
+{
+    switch (scope) {
+    case RecordPanel::Scope::FullScreen:
+        return QStringLiteral("screen");
+    case RecordPanel::Scope::Window:
+        return QStringLiteral("window");
+    default:
+        return QStringLiteral("region");
+    }
+}
+
+void restoreRecordDefaults()
+{
+    ConfigManager &config = ConfigManager::instance();
+    config.setRecordingScope(QStringLiteral("region"));
+    config.setRecordingFormat(QStringLiteral("gif"));
+    config.setRecordingAudio(QStringLiteral("both"));
+    config.setRecordingGain(QStringLiteral("auto"));
+    config.setRecordingShowClicks(true);
+    config.setRecordingShowKeys(true);
+    config.setRecordingBarCaptureMode(QStringLiteral("auto"));
+    config.setRecordingFps(0);
+    config.setGifMaxWidth(0);
+    config.setRecordingOpenTrim(true);
+    config.setRecordingAfterAction(QStringLiteral("copy"));
+    if (RecordPanel *p = recordPage())
+        p->setOptions(recordOptionsFromConfig());
+    pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "录制选项已恢复出厂默认"));
+}
+
+void trimClip(const ShotRecord &shot)
+{
+    const QString title = QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 剪辑");
+    if (!videoTrimSupported() || !QFileInfo::exists(shot.path)) {
+        pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "这一条现在剪不了（文件不在，或本平台不支持视频裁剪）"));
+        return;
+    }
+    const int rate = shot.fps < 1 ? 30 : shot.fps;
+    QList<std::pair<qint64, qint64>> keepUs;
+    {
+        RecordingTrimDialog dialog(shot.path, 0, rate, hubGuard);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        keepUs = keptFramesToUs(dialog.keptRanges, rate);
+    }
+    if (keepUs.isEmpty())
+        return;
+    QString why;
+    const QString output = recordingfiles::claimTrimOutput(shot.path, &why);
+    if (output.isEmpty()) {
+        pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过"));
+        qCWarning(vpService).noquote() << "Recording · 剪辑输出建不了 ·" << why;
+        return;
+    }
+    pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "正在重编码…（帧精确切割，会跑几秒）"), 3000);
+    const QString source = shot.path;
+    auto *watcher = new QFutureWatcher<bool>(hubGuard);
+    QObject::connect(watcher, &QFutureWatcher<bool>::finished, watcher, [watcher, source, output, title] {
+        const bool ok = watcher->result();
+        watcher->deleteLater();
+        if (!ok) {
+            QFile::remove(output);
+            pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过"));
+            return;
+        }
+        QString why;
+        if (recordingfiles::replaceWithTrimmed(output, source, &why)) {
+            pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "已剪辑完成"));
+            refreshRecordingClips();
+        } else {
+            qCWarning(vpService).noquote() << "Recording · 剪好但替换失败 ·" << why;
+            pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪好了但替换原文件失败，结果留在 %1").arg(pathdisplay::forDisplay(output)));
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([source, output, keepUs] {
+        QString error;
+        const bool ok = trimVideo(source, output, keepUs, {}, {}, &error);
+        if (!ok)
+            qCWarning(vpService).noquote() << "Recording · 剪辑失败 ·" << error;
+        return ok;
+    }));
+}
+
+void exportClip(const ShotRecord &shot)
+{
+    const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
+                                 .filePath(QFileInfo(shot.path).fileName());
+    const QString target = QFileDialog::getSaveFileName(hubGuard, QCoreApplication::translate("vorpix::RecordPage", "导出录像"), proposed,
+                                                        QCoreApplication::translate("vorpix::RecordPage", "录像文件 (*.mp4 *.gif);;所有文件 (*)"));
+    if (target.isEmpty())
+        return;
+    QString why;
+    if (recordingfiles::exportCopy(shot.path, target, &why)) {
+        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "已导出到 %1").arg(target));
+    } else {
+        qCWarning(vpService).noquote() << "Recording · 导出失败 ·" << target << "·" << why;
+        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "导出失败") + QStringLiteral(" · ") + why);
+    }
+}
+
+void deleteClip(const ShotRecord &shot)
+{
+    const auto answer = VorpixMessageBox::confirm(
+        hubGuard, QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 删除录像"),
+        QCoreApplication::translate("vorpix::RecordPage", "从历史里删掉「%1」？\nVorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。").arg(shot.filename),
+        QCoreApplication::translate("vorpix::RecordPage", "删除"), QCoreApplication::translate("vorpix::RecordPage", "取消"), VorpixMessageBox::PlainText);
+    if (answer != VorpixMessageBox::Yes)
+        return;
+    StorageService::instance().deleteShot(shot.id);
+    refreshRecordingClips();
+}
+
+} // namespace
+
+RecordPanel::Options recordOptionsFromConfig()
+{
+    const ConfigManager &config = ConfigManager::instance();
+    RecordPanel::Options o;
+    const QString scope = config.recordingScope();
+    o.scope = scope == QLatin1String("screen")   ? RecordPanel::Scope::FullScreen
+              : scope == QLatin1String("window") ? RecordPanel::Scope::Window
+                                                 : RecordPanel::Scope::Region;
+    o.mp4 = config.recordingFormatIsMp4();
+    o.audio = config.recordingAudio();
+    o.gain = config.recordingGain();
+    o.showClicks = config.recordingShowClicks();
+    o.showKeys = config.recordingShowKeys();
+    o.showCursor = config.recordingShowCursor();
+    o.barMode = config.recordingBarCaptureMode();
+    o.fps = config.recordingFps();
+    o.gifMaxWidth = config.gifMaxWidth();
+    o.openTrim = config.recordingOpenTrim();
+    o.afterAction = config.recordingAfterAction();
+    return o;
+}
+
+void writeRecordOptions(const RecordPanel::Options &o)
+{
+    ConfigManager &config = ConfigManager::instance();
+    config.setRecordingScope(scopeText(o.scope));
+    config.setRecordingFormat(o.mp4 ? QStringLiteral("mp4") : QStringLiteral("gif"));
+    config.setRecordingAudio(o.audio);
+    config.setRecordingGain(o.gain);
+    config.setRecordingShowClicks(o.showClicks);
+    config.setRecordingShowKeys(o.showKeys);
+    config.setRecordingShowCursor(o.showCursor);
+    config.setRecordingBarCaptureMode(o.barMode);
+    config.setRecordingFps(o.fps);
+    config.setGifMaxWidth(o.gifMaxWidth);
+    config.setRecordingOpenTrim(o.openTrim);
+    config.setRecordingAfterAction(o.afterAction);
+}
+
+QString clipDurationText(int durationMs)
+{
+    return durationMs > 0 ? duration::elapsed(durationMs / 1000) : QString();
+}
+
+QList<std::pair<qint64, qint64>> keptFramesToUs(const QList<std::pair<int, int>> &ranges, int fps)
+{
+    QList<std::pair<qint64, qint64>> out;
+    for (const auto &range : ranges)
+        out.append({qint64(range.first) * 1000000 / fps, qint64(range.second + 1) * 1000000 / fps});
+    return out;
+}
+
+RecordPanel::Clip clipFromShot(const ShotRecord &shot, QSize box, qreal dpr)
+{
+    RecordPanel::Clip clip;
+    clip.id = shot.id;
+    clip.path = shot.path;
+    clip.name = QFileInfo(shot.path).fileName();
+    if (clip.name.isEmpty())
+        clip.name = shot.filename;
+    clip.format = shot.path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ? QStringLiteral("MP4")
+                                                                                  : QStringLiteral("GIF");
+    const QFileInfo file(shot.path);
+    clip.sizeText = bytesize::forDisplay(file.exists() ? file.size() : shot.sizeBytes);
+    if (shot.width > 0 && shot.height > 0) {
+        clip.dimensionsText = QStringLiteral("%1 × %2").arg(shot.width).arg(shot.height);
+        if (shot.fps > 0)
+            clip.dimensionsText += QStringLiteral(" · %1 fps").arg(shot.fps);
+    }
+    clip.durationText = clipDurationText(shot.durationMs);
+    clip.timeText = shot.createdAt.toString(QStringLiteral("MM-dd HH:mm"));
+    clip.trimmable = clip.format == QLatin1String("MP4") && videoTrimSupported();
+    QImageReader reader(StorageService::internalCopyPath(shot.filename));
+    reader.setAutoTransform(true);
+    if (reader.size().isValid())
+        reader.setScaledSize(reader.size().scaled(box, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(dpr > 0 ? dpr : 1.0);
+        clip.thumbnail = pixmap;
+    }
+    return clip;
+}
+
+void refreshAudioDevices()
+{
+    RecordPanel *p = recordPage();
+    if (!p)
+        return;
+    RecordPanel::AudioDevices d;
+    d.systemName = defaultAudioDeviceName(AudioSourceKind::System);
+    d.micName = defaultAudioDeviceName(AudioSourceKind::Microphone);
+    if (audioCaptureSupported()) {
+        d.systemCount = int(enumerateAudioDevices(AudioSourceKind::System).size());
+        d.micCount = int(enumerateAudioDevices(AudioSourceKind::Microphone).size());
+    }
+    p->setAudioDevices(d);
+}
+
+void refreshRecordingClips()
+{
+    RecordPanel *p = recordPage();
+    if (!p)
+        return;
+    HistoryFilter filter;
+    filter.scope = HistoryFilter::All;
+    filter.sort = 0;
+    filter.type = 3;
+    filter.limit = 6;
+    const QSize box = p->thumbBoxDevicePx();
+    QList<RecordPanel::Clip> clips;
+    for (const ShotRecord &shot : StorageService::instance().listShots(filter))
+        clips << clipFromShot(shot, box, p->devicePixelRatioF());
+    p->setClips(clips);
+}
+
+void runClipAction(qint64 id, RecordPanel::ClipAction action)
+{
+    const ShotRecord shot = StorageService::instance().findShot(id);
+    if (shot.id < 0) {
+        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "这一条已经不在历史里了"));
+        return;
+    }
+    switch (action) {
+    case RecordPanel::ClipAction::Play:
+        if (g_openVideoPlayer)
+            g_openVideoPlayer(shot.path, shot.fps);
+        return;
+    case RecordPanel::ClipAction::Trim:
+        trimClip(shot);
+        return;
+    case RecordPanel::ClipAction::Export:
+        exportClip(shot);
+        return;
+    case RecordPanel::ClipAction::Reveal:
+        revealFileInManager(shot.path);
+        return;
+    case RecordPanel::ClipAction::Delete:
+        deleteClip(shot);
+        return;
+    }
+}
+
+void wireRecordPage(ControlCenter *hub, const HubDeps &deps)
+{
+    auto *p = new RecordPanel;
+    hubRecordPanel = p;
+    p->setFormatDefaultFps(10, 30);
+    p->setMp4Supported(mp4RecordingSupported());
+    p->setVideoTrimSupported(videoTrimSupported());
+    QObject::connect(p, &RecordPanel::optionsChanged, p, &writeRecordOptions);
+    QObject::connect(p, &RecordPanel::restoreDefaultsRequested, p, &restoreRecordDefaults);
+    QObject::connect(p, &RecordPanel::reEnumerateDevicesRequested, p, [] {
+        refreshAudioDevices();
+        ToastNotification::notify(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "已重新问过系统：输入/输出设备清单已刷新"), 2500);
+    });
+    refreshAudioDevices();
+    connectRecordingService(p, hub);
+    QObject::connect(&StorageService::instance(), &StorageService::historyChanged, p, &refreshRecordingClips);
+    refreshRecordingClips();
+    QObject::connect(p, &RecordPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
+    ConfigManager &config = ConfigManager::instance();
+    p->setOutputDir(config.saveDirFor(ConfigManager::Recording));
+    p->setHotkey(config.recordingHotkey().toString(QKeySequence::PortableText));
+    p->setOptions(recordOptionsFromConfig());
+    g_syncRecordPanelFromConfig = [] {
+        if (RecordPanel *live = recordPage())
+            live->setOptions(recordOptionsFromConfig());
+    };
+    QObject::connect(p, &RecordPanel::startRecordingRequested, p,
+                     [start = deps.startRecordingIn](RecordPanel::Scope scope) {
+                         if (start)
+                             start(scopeText(scope));
+                     });
+    QObject::connect(p, &RecordPanel::clipActionRequested, p, &runClipAction);
+    QObject::connect(p, &RecordPanel::openHistoryRequested, hub, [hub] { hub->showPage(ControlCenter::Page::History); });
+    QObject::connect(p, &RecordPanel::openOutputDirRequested, &TrayService::instance(),
+                     &TrayService::openSaveDirRequested);
+    hub->setPageWidget(ControlCenter::Page::Record, p);
+}
+
+} // namespace vorpix::app

@@ -1,0 +1,127 @@
+#include "recording/recordingfiles.h"
+
+#include "app/checkedfile.h"
+#include "capture/output/capturenaming.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorpix::recordingfiles {
+
+namespace {
+
+
+bool failWith(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool renameOver(const QString &from, const QString &to, QString *error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return failWith(error, QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+}
+
+} // namespace
+
+QString reserveRecordingPath(const QString &folder, const QString &stamp, const QString &extension, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "无法创建文件夹：%1").arg(QDir::toNativeSeparators(folder)));
+        return {};
+    }
+    bool claimed = false;
+    QString why;
+    const QString path = naming::firstFreePath(folder, QStringLiteral("Vorpix_") + stamp, extension,
+                                               [&](const QString &candidate) {
+                                                   claimed = checkedfile::write(candidate, QByteArray(), &why,
+                                                                                checkedfile::Existing::Refuse);
+                                                   return !claimed && QFileInfo::exists(candidate);
+                                               });
+    if (!claimed) {
+        failWith(error, why);
+        return {};
+    }
+    return path;
+}
+
+void releaseUnusedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isFile() && info.size() == 0)
+        QFile::remove(path);
+}
+
+bool exportCopy(const QString &source, const QString &target, QString *error)
+{
+    if (!QFileInfo(source).isFile())
+        return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "原文件不在了"));
+    if (sameFile(source, target) || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "目标就是这段录像本身，没有另存"));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failWith(error, in.errorString());
+    const QFileInfo targetInfo(target);
+    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
+                       + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        return failWith(error, out.errorString());
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            return failWith(error, out.errorString());
+    }
+    if (in.error() != QFileDevice::NoError)
+        return failWith(error, in.errorString());
+    if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size())
+        return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "写入没有完整落盘（磁盘满了？）"));
+    // A new file as any program would make it: 0666 less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(out.handle(), 0666 & ~mask);
+    if (!renameOver(out.fileName(), target, error))
+        return false;
+    out.setAutoRemove(false);
+    return true;
+}
+
+QString claimTrimOutput(const QString &source, QString *error)
+{
+    QTemporaryFile claim(source + QStringLiteral(".trim-XXXXXX.mp4"));
+    claim.setAutoRemove(false);
+    if (!claim.open()) {
+        failWith(error, claim.errorString());
+        return {};
+    }
+    return claim.fileName();
+}
+
+bool replaceWithTrimmed(const QString &trimmed, const QString &source, QString *error)
+{
+    if (!QFileInfo(trimmed).isFile() || QFileInfo(trimmed).size() == 0)
+        return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "剪好的文件不在了"));
+    return renameOver(trimmed, source, error);
+}
+
+} // namespace vorpix::recordingfiles

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vorpix::recordingfiles {
+
+// Claims a free name for a new recording in `folder`: "Vorpix_<stamp>.<ext>", or with
+// "_2", "_3", … when that name is taken (two recordings in the same second). The name
+// is claimed by an empty file, so no other recording or save takes it meanwhile. Empty
+// on failure (`error` says why).
+QString reserveRecordingPath(const QString &folder, const QString &stamp, const QString &extension,
+                             QString *error = nullptr);
+// Removes a reserved name that never received content (the recording did not start).
+void releaseUnusedPath(const QString &path);
+
+// Copies a recording to `target`, replacing what is there in one step: the copy is
+// written beside the target under a private name, checked and synced, then renamed
+// over it. Refuses a target that is the source itself (the same file under any name).
+bool exportCopy(const QString &source, const QString &target, QString *error = nullptr);
+
+// A free name beside `source` for the trimmed result ("<source>.trim-XXXXXX.mp4"),
+// claimed by an empty file so concurrent trims never share one. Empty on failure.
+QString claimTrimOutput(const QString &source, QString *error = nullptr);
+// Puts the trimmed file in the source's place in one step (a rename over it).
+bool replaceWithTrimmed(const QString &trimmed, const QString &source, QString *error = nullptr);
+
+} // namespace vorpix::recordingfiles

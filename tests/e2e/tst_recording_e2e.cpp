@@ -1,0 +1,236 @@
+// Screen recording driven from outside, as a person would: the recording hotkey, a
+// region dragged on the overlay, a few seconds of recording, the bar's stop button,
+// the trim dialog's Save; then the file as ffprobe reads it, the history row, the
+// record page's list and the player opened from it.
+#include "e2eprogram.h"
+#include "mediatesting.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+// The whole screen as another program sees it.
+QImage screenImage()
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(15000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// The centre of the pixels of exactly `colour` inside `area` (the whole screen when
+// null), once at least `minimum` of them show; null when they do not.
+QPoint findColour(QColor colour, int minimum, QRect area = {})
+{
+    QPoint found;
+    QTest::qWaitFor(
+        [&] {
+            const QImage screen = screenImage();
+            const QRect box = area.isNull() ? screen.rect() : area.intersected(screen.rect());
+            qint64 sx = 0, sy = 0, n = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if ((line[x] & 0xffffff) == (colour.rgb() & 0xffffff)) {
+                        sx += x;
+                        sy += y;
+                        ++n;
+                    }
+                }
+            }
+            if (n < minimum)
+                return false;
+            found = QPoint(int(sx / n), int(sy / n));
+            return true;
+        },
+        10000);
+    return found;
+}
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
+// The bounding box of the pixels near `colour` inside `area`.
+QRect boxOfColour(const QImage &screen, QColor colour, QRect area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(screen.pixelColor(x, y), colour))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// One frame of a video as the ffmpeg program decodes it.
+QImage frameAt(const QString &video, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                                            QString::number(seconds), QStringLiteral("-i"), video,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                            QStringLiteral("image2pipe"), QStringLiteral("-vcodec"), QStringLiteral("png"),
+                                            QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(30000))
+        return {};
+    return QImage::fromData(ffmpeg.readAllStandardOutput(), "PNG");
+}
+
+QString onlyVisibleWindow(const QString &name)
+{
+    QByteArray out;
+    QTest::qWaitFor(
+        [&] {
+            return test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  name},
+                                 &out)
+                && !out.trimmed().isEmpty();
+        },
+        15000);
+    return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).value(0);
+}
+
+bool clickAt(QPoint p)
+{
+    return test::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})
+        && test::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QStringList recordings(const test::Program &vorpix, const QString &pattern)
+{
+    const QDir dir(vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings")));
+    QStringList out;
+    for (const QFileInfo &f : dir.entryInfoList({pattern}, QDir::Files)) {
+        if (f.size() > 0)
+            out << f.absoluteFilePath();
+    }
+    return out;
+}
+
+// Hotkey, drag a 641 × 361 region over the probe's green window, Return, record for
+// `seconds`, stop from the bar, Save in the trim dialog.
+void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &doneMarker)
+{
+    QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+    QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
+    QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
+    QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+    QTest::qWait(seconds * 1000); // the length of the recording itself
+
+    // The bar's stop button is the one area of its dark red.
+    const QPoint stop = findColour(QColor(0xB7, 0x1C, 0x1C), 200);
+    QVERIFY2(!stop.isNull(), "no stop button on the screen");
+    QVERIFY(clickAt(stop));
+    QVERIFY2(vorpix.waitFor("Recording stopping", 10000), vorpix.out.constData());
+
+    // The trim dialog: Save is the last button of its bottom row.
+    const QString dialog = onlyVisibleWindow(QStringLiteral("剪辑录制片段"));
+    QVERIFY2(!dialog.isEmpty(), vorpix.out.constData());
+    const QRect frame = test::windowGeometry(dialog);
+    QVERIFY(clickAt(QPoint(frame.right() - 18 - 24, frame.bottom() - 18 - 14)));
+    QVERIFY2(vorpix.waitFor(doneMarker, 60000), vorpix.out.constData());
+}
+
+} // namespace
+
+class TestRecordingE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void mp4FromTheHotkeyToThePlayer()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        auto probe = std::make_unique<test::ProbeProcess>(
+            QStringList{QStringLiteral("--rect"), QStringLiteral("200,150,800,500"), QStringLiteral("--solid"),
+                        QStringLiteral("--colour"), QStringLiteral("#30a050")});
+        QVERIFY(probe->waitReady());
+        test::Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=mp4\naudio=both\nopenTrim=true\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        recordThroughTheUi(vorpix, 3, "Recording finished");
+        if (QTest::currentTestFailed())
+            return;
+
+        QStringList files;
+        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"))).size() == 1; },
+                                10000));
+        const QJsonObject probed = test::ffprobe(files.first());
+        const QJsonObject video = test::probedStream(probed, QStringLiteral("video"));
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+        QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
+        QCOMPARE(video.value(QStringLiteral("height")).toInt(), 360);
+        const double seconds = test::probedDuration(probed);
+        QVERIFY2(seconds > 2.4 && seconds < 4.5, qPrintable(QString::number(seconds)));
+        QCOMPARE(test::probedStream(probed, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+                 QStringLiteral("aac"));
+        // What was recorded: the probe's green in the middle of the clip.
+        const QImage middle = frameAt(files.first(), 1.5);
+        QCOMPARE(middle.size(), QSize(640, 360));
+        QVERIFY2(near(middle.pixelColor(320, 180), QColor(0x30, 0xa0, 0x50)), qPrintable(middle.pixelColor(320, 180).name()));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+
+        // The record page lists it: its thumbnail (the probe's green, the probe gone
+        // meanwhile) is in the hub; the play button sits under it.
+        probe.reset();
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("record")}), 0);
+        const QString hub = onlyVisibleWindow(QStringLiteral("^控制中心$"));
+        QVERIFY(!hub.isEmpty());
+        QVERIFY2(vorpix.waitFor("Control center · page record", 10000), vorpix.out.constData());
+        QRect thumb;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                thumb = boxOfColour(screenImage(), QColor(0x30, 0xa0, 0x50), test::windowGeometry(hub));
+                return thumb.width() >= 40 && thumb.width() <= 80 && thumb.height() >= 20 && thumb.height() <= 44;
+            },
+            10000));
+        QVERIFY(clickAt(QPoint(thumb.left() + 20, thumb.top() + 40 + 8 + 13)));
+        QVERIFY2(vorpix.waitFor("VideoPlayer opened", 10000), vorpix.out.constData());
+        QVERIFY(vorpix.out.contains(files.first().toUtf8()));
+        QVERIFY(!onlyVisibleWindow(QStringLiteral("^") + QFileInfo(files.first()).fileName() + QStringLiteral("$")).isEmpty());
+    }
+
+    void gifThroughGifski()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("200,150,800,500"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#2060c0")});
+        QVERIFY(probe.waitReady());
+        test::Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=gif\nopenTrim=true\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        recordThroughTheUi(vorpix, 2, "GIF done");
+        if (QTest::currentTestFailed())
+            return;
+        QStringList files;
+        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.gif"))).size() == 1; },
+                                10000));
+        const QJsonObject probed = test::ffprobe(files.first());
+        const QJsonObject video = test::probedStream(probed, QStringLiteral("video"));
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("gif"));
+        QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
+        QCOMPARE(video.value(QStringLiteral("height")).toInt(), 360);
+        // gifski joins identical frames; the time they last is what was recorded.
+        const double seconds = test::probedDuration(probed);
+        QVERIFY2(seconds > 1.4 && seconds < 3.5, qPrintable(QString::number(seconds)));
+        // What was recorded: the probe's blue.
+        const QImage first(files.first());
+        QVERIFY(near(first.pixelColor(320, 180), QColor(0x20, 0x60, 0xc0)));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordingE2E)
+#include "tst_recording_e2e.moc"

@@ -1,0 +1,180 @@
+// The hub's side of the record page: clip rows built from history entries, the
+// options and the settings in step, and the actions on clips.
+
+#include "app/appcallbacks.h"
+#include "app/application.h"
+#include "app/hubcallbacks.h"
+#include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "hub/controlcenter.h"
+#include "hub/hubwiring.h"
+#include "hub/recordpagewiring.h"
+#include "recording/recordpanel.h"
+#include "testsupport.h"
+#include "widgets/toastnotification.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vorpix;
+using Ranges = QList<std::pair<int, int>>;
+using UsRanges = QList<std::pair<qint64, qint64>>;
+
+class TestRecordPageWiring : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::ScopedDataHome m_home; // a fresh history for every run
+    app::HubDeps m_deps;
+    QStringList m_started;
+    QList<std::pair<QString, int>> m_played;
+    QDateTime m_clock = QDateTime(QDate(2025, 1, 1), QTime(9, 0));
+
+    qint64 addRecording(const QString &name, int durationMs, int fps)
+    {
+        const QString path = QDir(Application::dataPath()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("recording");
+        f.close();
+        QPixmap thumb(64, 36);
+        thumb.fill(Qt::darkCyan);
+        const qint64 id = StorageService::instance().insertShot(thumb, path, QString(), QStringLiteral("recording"));
+        StorageService::instance().setMediaInfo(id, durationMs, fps);
+        return id;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StorageService::instance().initialize());
+        // Each entry a second after the one before, so "newest first" is one order.
+        StorageService::instance().setClock([this] { return m_clock = m_clock.addSecs(1); });
+        m_deps.openSettingsTab = [](int) {};
+        m_deps.startRecording = [] {};
+        m_deps.startRecordingIn = [this](const QString &scope) { m_started << scope; };
+        m_deps.startScrollCapture = [] {};
+        m_deps.startScreenAnnotation = [] {};
+        m_deps.pickAndCaptureWindow = [](QWidget *) {};
+        m_deps.refreshSummaries = [] {};
+        m_deps.applyCloseAction = [] {};
+        m_deps.pinFromClipboard = [] {};
+        m_deps.openEditor = [](const QPixmap &) {};
+        app::g_openVideoPlayer = [this](const QString &path, int fps) { m_played.append({path, fps}); };
+    }
+    void cleanupTestCase() { delete app::hubGuard.data(); }
+
+    void clipTexts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("trimmable");
+        QTest::addColumn<QString>("dimensions");
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("59,999 ms") << "/r/a.mp4" << 640 << 15 << 59999 << "MP4" << true << "640 × 360 · 15 fps" << "00:59";
+        QTest::newRow("59:59") << "/r/a.MP4" << 640 << 0 << 3599999 << "MP4" << true << "640 × 360" << "59:59";
+        QTest::newRow("an hour") << "/r/a.gif" << 640 << 10 << 3600000 << "GIF" << false << "640 × 360 · 10 fps"
+                                 << "1:00:00";
+        QTest::newRow("no size, no duration") << "/r/a.gif" << 0 << 15 << 0 << "GIF" << false << "" << "";
+    }
+    void clipTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, width);
+        QFETCH(int, fps);
+        QFETCH(int, durationMs);
+        ShotRecord shot;
+        shot.id = 3;
+        shot.path = path;
+        shot.filename = QStringLiteral("stored.png");
+        shot.width = width;
+        shot.height = width ? 360 : 0;
+        shot.fps = fps;
+        shot.durationMs = durationMs;
+        shot.sizeBytes = 2048;
+        shot.createdAt = QDateTime(QDate(2025, 3, 4), QTime(5, 6));
+        const RecordPanel::Clip clip = app::clipFromShot(shot, QSize(72, 40), 1.0);
+        QTEST(clip.format, "format");
+        QTEST(clip.trimmable, "trimmable");
+        QTEST(clip.dimensionsText, "dimensions");
+        QTEST(clip.durationText, "duration");
+        QCOMPARE(clip.timeText, QStringLiteral("03-04 05:06"));
+        QCOMPARE(clip.sizeText, QStringLiteral("2.0 KB")); // the stored size: no such file
+        QCOMPARE(clip.name, QFileInfo(path).fileName());
+    }
+
+    void keptFramesBecomeMicroseconds()
+    {
+        QCOMPARE(app::keptFramesToUs(Ranges{{0, 29}}, 30), (UsRanges{{0, 1000000}}));
+        QCOMPARE(app::keptFramesToUs(Ranges{{0, 1}, {9, 9}}, 7), (UsRanges{{0, 285714}, {1285714, 1428571}}));
+    }
+
+    void optionsFromTheSettings()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        config.setRecordingScope(QStringLiteral("Screen"));
+        QCOMPARE(app::recordOptionsFromConfig().scope, RecordPanel::Scope::Region);
+        config.setRecordingScope(QStringLiteral("window"));
+        config.setRecordingFormat(QStringLiteral("MP4"));
+        const RecordPanel::Options o = app::recordOptionsFromConfig();
+        QCOMPARE(o.scope, RecordPanel::Scope::Window);
+        QVERIFY(o.mp4);
+    }
+
+    void thePageAndItsRequests()
+    {
+        for (int i = 0; i < 8; ++i)
+            addRecording(QStringLiteral("Vorpix_%1.mp4").arg(i), 1000 * (i + 1), 30);
+        app::ensureControlCenter(m_deps);
+        auto *page = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
+        QVERIFY(page);
+        QCOMPARE(app::hubGuard->pageWidget(ControlCenter::Page::Record), page);
+
+        // The six newest recordings, newest first.
+        const QList<QLabel *> names = page->findChildren<QLabel *>(QStringLiteral("RecClipName"));
+        QCOMPARE(names.size(), 6);
+        QCOMPARE(names.first()->toolTip(), QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_7.mp4")));
+
+        // Options reported by the page land in the settings; restore leaves the cursor.
+        ConfigManager &config = ConfigManager::instance();
+        config.setRecordingShowCursor(false);
+        RecordPanel::Options o = app::recordOptionsFromConfig();
+        o.fps = 15;
+        o.afterAction = QStringLiteral("open");
+        Q_EMIT page->optionsChanged(o);
+        QCOMPARE(config.recordingFps(), 15);
+        QCOMPARE(config.recordingAfterAction(), QStringLiteral("open"));
+        Q_EMIT page->restoreDefaultsRequested();
+        QCOMPARE(config.recordingFps(), 0);
+        QCOMPARE(config.recordingAfterAction(), QStringLiteral("copy"));
+        QCOMPARE(config.recordingShowCursor(), false);
+        QCOMPARE(page->options().fps, 0);
+        QCOMPARE(ToastNotification::current()->body(), QStringLiteral("录制选项已恢复出厂默认"));
+
+        Q_EMIT page->startRecordingRequested(RecordPanel::Scope::FullScreen);
+        Q_EMIT page->startRecordingRequested(RecordPanel::Scope::Region);
+        QCOMPARE(m_started, (QStringList{QStringLiteral("screen"), QStringLiteral("region")}));
+
+        const qint64 id = addRecording(QStringLiteral("Vorpix_play.mp4"), 2000, 24);
+        app::runClipAction(id, RecordPanel::ClipAction::Play);
+        QCOMPARE(m_played.size(), 1);
+        QCOMPARE(m_played.first().second, 24);
+        QVERIFY(m_played.first().first.endsWith(QStringLiteral("Vorpix_play.mp4")));
+        // The list follows the history.
+        QTRY_COMPARE(page->findChildren<QLabel *>(QStringLiteral("RecClipName")).first()->text(),
+                     QStringLiteral("Vorpix_play.mp4"));
+
+        app::runClipAction(987654, RecordPanel::ClipAction::Delete);
+        QCOMPARE(ToastNotification::current()->body(), QStringLiteral("这一条已经不在历史里了"));
+    }
+};
+
+QTEST_MAIN(TestRecordPageWiring)
+#include "tst_recordpagewiring.moc"

@@ -1,0 +1,121 @@
+// Files of recordings: new names never shared, exports that cannot destroy the source
+// and replace the target in one step, and trims that never share a temporary.
+
+#include "recording/recordingfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace vorpix;
+
+class TestRecordingFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private Q_SLOTS:
+    void twoRecordingsInOneSecondGetTwoNames()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("Recordings"));
+        QString error;
+        const QString first = recordingfiles::reserveRecordingPath(folder, QStringLiteral("20250101_120000"),
+                                                                   QStringLiteral("mp4"), &error);
+        const QString second = recordingfiles::reserveRecordingPath(folder, QStringLiteral("20250101_120000"),
+                                                                    QStringLiteral("mp4"), &error);
+        QCOMPARE(first, folder + QStringLiteral("/Vorpix_20250101_120000.mp4"));
+        QCOMPARE(second, folder + QStringLiteral("/Vorpix_20250101_120000_2.mp4"));
+        QVERIFY(QFile::exists(first));
+        recordingfiles::releaseUnusedPath(second);
+        QVERIFY(!QFile::exists(second));
+        // A name that received content is kept.
+        write(QStringLiteral("Recordings/Vorpix_20250101_120000.mp4"), "video");
+        recordingfiles::releaseUnusedPath(first);
+        QVERIFY(QFile::exists(first));
+    }
+
+    void exportRefusesTheSourceItself_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("same path") << QStringLiteral("clip.mp4");
+        QTest::newRow("same file by another path") << QStringLiteral("sub/../clip.mp4");
+        QTest::newRow("hard link") << QStringLiteral("link.mp4");
+    }
+    void exportRefusesTheSourceItself()
+    {
+        QFETCH(QString, target);
+        QDir(m_dir.path()).mkpath(QStringLiteral("sub"));
+        const QString source = write(QStringLiteral("clip.mp4"), "the recording");
+        QFile::remove(m_dir.filePath(QStringLiteral("link.mp4")));
+        QCOMPARE(::link(QFile::encodeName(source).constData(),
+                        QFile::encodeName(m_dir.filePath(QStringLiteral("link.mp4"))).constData()),
+                 0);
+        QString error;
+        QVERIFY(!recordingfiles::exportCopy(source, m_dir.filePath(target), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(read(source), QByteArray("the recording"));
+    }
+
+    void exportReplacesTheTargetWhole()
+    {
+        const QString source = write(QStringLiteral("big.mp4"), QByteArray(3 << 20, 'v'));
+        const QString target = write(QStringLiteral("old.mp4"), "an older file");
+        QString error;
+        QVERIFY2(recordingfiles::exportCopy(source, target, &error), qPrintable(error));
+        QCOMPARE(read(target), read(source));
+        // No private copy is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".old.mp4*")}, QDir::Hidden | QDir::Files).size(), 0);
+        // A failed export (no such folder) leaves the target as it was.
+        QVERIFY(!recordingfiles::exportCopy(source, m_dir.filePath(QStringLiteral("nowhere/x.mp4")), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void trimsOfOneRecordingNeverShareATemporary()
+    {
+        const QString source = write(QStringLiteral("trim.mp4"), "original");
+        QSet<QString> names;
+        for (int i = 0; i < 5; ++i) {
+            const QString claimed = recordingfiles::claimTrimOutput(source);
+            QVERIFY(claimed.startsWith(source + QStringLiteral(".trim-")));
+            QVERIFY(claimed.endsWith(QStringLiteral(".mp4")));
+            QVERIFY(QFile::exists(claimed));
+            names.insert(claimed);
+        }
+        QCOMPARE(names.size(), 5);
+        const QString done = *names.begin();
+        QFile f(done);
+        f.open(QIODevice::WriteOnly);
+        f.write("trimmed");
+        f.close();
+        QVERIFY(recordingfiles::replaceWithTrimmed(done, source));
+        QCOMPARE(read(source), QByteArray("trimmed"));
+        QVERIFY(!QFile::exists(done));
+        // An empty (never written) result does not replace the source.
+        QVERIFY(!recordingfiles::replaceWithTrimmed(*std::next(names.begin()), source));
+        QCOMPARE(read(source), QByteArray("trimmed"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordingFiles)
+#include "tst_recordingfiles.moc"

@@ -1,0 +1,293 @@
+// The recording flow over the real recording service and the platform stand-ins: one
+// recording at a time (also while the last one is still being finished), the file
+// name it claims, the trim step, the history entry and the after-action toasts, the
+// trimming toasts, and the recorder as the MCP tools reach it.
+#include "app/application.h"
+#include "config/configmanager.h"
+#include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mediatesting.h"
+#include "platform/fake/fakeplatform.h"
+#include "recording/recordingflow.h"
+#include "recording/recordingservice.h"
+#include "testsupport.h"
+#include "widgets/toastnotification.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+RecordingService &service()
+{
+    return RecordingService::instance();
+}
+
+QString toastTitle()
+{
+    return ToastNotification::current() ? ToastNotification::current()->title() : QString();
+}
+
+QString toastBody()
+{
+    return ToastNotification::current() ? ToastNotification::current()->body() : QString();
+}
+
+QStringList recordings()
+{
+    return QDir(ConfigManager::instance().saveDirFor(ConfigManager::Recording))
+        .entryList({QStringLiteral("Vorpix_*")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestRecordingFlow : public QObject
+{
+    Q_OBJECT
+
+    test::ScopedDataHome m_home;
+    RecordingFlow *m_flow = nullptr;
+    QList<std::pair<QString, int>> m_trimAsked;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        QVERIFY(StorageService::instance().initialize());
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        display = platform::fake::FakeDisplay();
+        display.monitorList = {{QRect(0, 0, 1280, 720), QStringLiteral("a")}};
+        QImage desktop(1280, 720, QImage::Format_RGB32);
+        desktop.fill(QColor(20, 120, 40));
+        display.desktop = desktop;
+        qputenv("PATH", QByteArray("/usr/bin:/bin")); // no gifski: the built-in GIF encoder
+        ConfigManager &cfg = ConfigManager::instance();
+        // The test's own home keeps its files between runs: start with no recordings.
+        QDir(cfg.saveDirFor(ConfigManager::Recording)).removeRecursively();
+        cfg.setRecordingAudio(QStringLiteral("none"));
+        cfg.setRecordingAfterAction(QStringLiteral("copy"));
+        m_flow = new RecordingFlow(nullptr, qApp);
+        m_flow->setTrimAskerForTests([this](const QString &path, int frames, int fps) {
+            m_trimAsked.append({path, frames});
+            Q_UNUSED(fps)
+            return RecordingFlow::TrimChoice{{{0, 1}}, true};
+        });
+    }
+
+    void cleanup()
+    {
+        if (service().isRecording())
+            service().stop();
+    }
+
+    void init()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        ToastNotification::dismissPersistent();
+    }
+
+    void oneRecordingAtATime()
+    {
+        m_flow->launch(QRect(100, 100, 320, 240), QStringLiteral("gif"), false, 0);
+        QVERIFY(service().isRecording());
+        QVERIFY(m_flow->indicator() && m_flow->indicator()->isVisible());
+        const QStringList first = recordings();
+        QCOMPARE(first.size(), 1);
+        QVERIFY(first.first().endsWith(QStringLiteral(".gif")));
+
+        // A second start while recording changes nothing but says why.
+        m_flow->launch(QRect(0, 0, 320, 240), QStringLiteral("mp4"), false, 0);
+        QCOMPARE(toastBody(), QStringLiteral("已在录屏中，先停止再开始新录制"));
+        QCOMPARE(recordings(), first);
+
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, 10000);
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
+        service().stop();
+        // Stopped but not yet stored: still refused, the file cannot be overwritten.
+        if (finished.isEmpty()) {
+            QVERIFY(m_flow->isBusy());
+            ToastNotification::dismissPersistent();
+            m_flow->startScoped(QStringLiteral("screen"));
+            QCOMPARE(toastBody(), QStringLiteral("已在录屏中，先停止再开始新录制"));
+            QVERIFY(!service().isRecording());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(!m_flow->isBusy());
+        QVERIFY(!m_flow->indicator()->isVisible());
+
+        // Stored: the history row with duration and rate, and the "finished" toast.
+        QVERIFY(m_flow->lastHistoryId() > 0);
+        const ShotRecord shot = StorageService::instance().findShot(m_flow->lastHistoryId());
+        QCOMPARE(QFileInfo(shot.path).fileName(), first.first());
+        QCOMPARE(shot.category, QStringLiteral("recording"));
+        QVERIFY(shot.durationMs > 0);
+        QVERIFY(shot.fps > 0);
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 录屏完成"));
+        QVERIFY(toastBody().startsWith(first.first() + QStringLiteral(" (")));
+        QVERIFY(toastBody().endsWith(QStringLiteral(") · 已复制到剪贴板 · 点击打开位置")));
+    }
+
+    void scopes()
+    {
+        // "screen": the screen under the cursor, with no picking step.
+        ConfigManager::instance().setRecordingFormat(QStringLiteral("gif"));
+        m_flow->startScoped(QStringLiteral("screen"));
+        QVERIFY(service().isRecording());
+        QCOMPARE(service().recordedRegion(), QRect(0, 0, 1280, 720));
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, 10000);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        // Any other word (the same one in capitals too) asks for a region pick, which
+        // needs the overlay: nothing records meanwhile.
+        m_flow->startScoped(QStringLiteral("Screen"));
+        QVERIFY(!service().isRecording());
+        // An empty scope follows the setting.
+        ConfigManager::instance().setRecordingScope(QStringLiteral("screen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        m_flow->startScoped(QString());
+        QVERIFY(service().isRecording());
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, 10000);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        ConfigManager::instance().setRecordingScope(QStringLiteral("region"));
+    }
+
+    void trimStepAndCopyChoice()
+    {
+        ConfigManager::instance().setRecordingOpenTrim(true);
+        m_trimAsked.clear();
+        m_flow->launch(QRect(0, 0, 320, 240), QStringLiteral("MP4"), false, 0);
+        QVERIFY(service().isRecording());
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 6, 10000);
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(m_trimAsked.size(), 1);
+        QVERIFY(m_trimAsked.first().first.endsWith(QStringLiteral(".mp4")));
+        QVERIFY(m_trimAsked.first().second >= 6);
+        // Frames 0 and 1 kept: a fifteenth of a second at 30 fps.
+        const QString path = finished.first().at(0).toString();
+        const double seconds = test::probedDuration(test::ffprobe(path));
+        QVERIFY2(seconds > 0.0 && seconds < 0.2, qPrintable(QString::number(seconds)));
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 已复制到剪贴板"));
+        QVERIFY(toastBody().endsWith(QStringLiteral(") · 已存到本地 · 点击打开位置")));
+    }
+
+    void afterActionNoneShowsNoToast()
+    {
+        ConfigManager::instance().setRecordingAfterAction(QStringLiteral("none"));
+        m_flow->launch(QRect(0, 0, 200, 200), QStringLiteral("gif"), false, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, 10000);
+        ToastNotification::notify(QStringLiteral("marker"), QStringLiteral("marker"), 60000);
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(toastTitle(), QStringLiteral("marker"));
+        QVERIFY(m_flow->lastHistoryId() > 0);
+        ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
+    }
+
+    void trimmingToastsAtQuarters()
+    {
+        QVERIFY(m_flow->indicator()); // the flow's wiring exists
+        QStringList shown;
+        for (int percent : {0, 10, 30, 40, 60, 99, 100}) {
+            ToastNotification::notify(QStringLiteral("marker"), QString(), 60000);
+            Q_EMIT service().trimProgress(percent);
+            if (toastTitle() == QStringLiteral("Vorpix · 正在裁剪"))
+                shown << toastBody();
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("30%"), QStringLiteral("60%"), QStringLiteral("99%")}));
+        // A new trim starts at 0 and is shown again from its first quarter.
+        Q_EMIT service().trimProgress(0);
+        Q_EMIT service().trimProgress(26);
+        QCOMPARE(toastBody(), QStringLiteral("26%"));
+    }
+
+    void mcpHooks()
+    {
+        QString error;
+        QCOMPARE(m_flow->mcpStatus(nullptr, nullptr, nullptr, nullptr), false);
+        int elapsed = -1, frames = -1;
+        bool paused = true, byMcp = true;
+        QVERIFY(!m_flow->mcpStatus(&elapsed, &frames, &paused, &byMcp));
+        QCOMPARE(elapsed, 0);
+        QCOMPARE(frames, 0);
+        QVERIFY(!paused);
+        QVERIFY(!byMcp);
+        QVERIFY(!m_flow->mcpStop(60000, nullptr, nullptr, nullptr, nullptr, &error));
+        QCOMPARE(error, QStringLiteral("Not recording."));
+
+        test::MessageCapture log;
+        QVERIFY(m_flow->mcpStart(QRect(0, 0, 320, 240), true, 0, &error));
+        // No sound and no key labels for recordings an AI client starts.
+        QVERIFY(log.contains(QStringLiteral("showKeys = false")));
+        QVERIFY(!m_flow->mcpStart(QRect(0, 0, 320, 240), false, 0, &error));
+        QCOMPARE(error, QStringLiteral("A recording is already running."));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, 10000);
+        QVERIFY(m_flow->mcpStatus(&elapsed, &frames, &paused, &byMcp));
+        QVERIFY(byMcp);
+        QVERIFY(frames >= 3);
+
+        m_trimAsked.clear();
+        QString path;
+        qint64 bytes = 0, historyId = 0;
+        int durationMs = 0;
+        QVERIFY2(m_flow->mcpStop(60000, &path, &bytes, &durationMs, &historyId, &error), qPrintable(error));
+        QVERIFY(m_trimAsked.isEmpty()); // no trim dialog for an AI client
+        QVERIFY(path.endsWith(QStringLiteral(".mp4")));
+        QCOMPARE(bytes, QFileInfo(path).size());
+        QVERIFY(durationMs > 0);
+        QCOMPARE(historyId, m_flow->lastHistoryId());
+        QVERIFY(historyId > 0);
+
+        // Too small for MP4: the service's reason, the hook's own text.
+        QVERIFY(!m_flow->mcpStart(QRect(0, 0, 100, 100), true, 0, &error));
+        QVERIFY(error.startsWith(QStringLiteral("Recording did not start.")));
+        QVERIFY(!m_flow->isBusy());
+    }
+
+    void hooksReachTheDispatcher()
+    {
+        m_flow->installMcpHooks();
+        const McpToolDispatcher::RecordingHooks &hooks = McpToolDispatcher::recordingHooks();
+        QVERIFY(hooks.status && hooks.start && hooks.stop);
+        QString error;
+        QVERIFY(!hooks.stop(1000, nullptr, nullptr, nullptr, nullptr, &error));
+        QCOMPARE(error, QStringLiteral("Not recording."));
+        QVERIFY(hooks.start(QRect(0, 0, 320, 240), false, 0, &error));
+        QVERIFY(hooks.status(nullptr, nullptr, nullptr, nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, 10000);
+        QString path;
+        QVERIFY2(hooks.stop(60000, &path, nullptr, nullptr, nullptr, &error), qPrintable(error));
+        QVERIFY(path.endsWith(QStringLiteral(".gif")));
+        McpToolDispatcher::setRecordingHooks({});
+    }
+
+    void mcpRecordingStopsItselfAtItsLimit()
+    {
+        QString error;
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        QVERIFY(m_flow->mcpStart(QRect(0, 0, 320, 240), false, 1, &error));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QVERIFY(!service().isRecording());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    const test::OffscreenScreens screens(R"([{"name": "a", "x": 0, "y": 0, "width": 1280, "height": 720, "dpr": 1}])");
+    QApplication app(argc, argv);
+    TestRecordingFlow t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_recordingflow.moc"
