@@ -4,9 +4,9 @@
 #include "app/mcpenginehooks.h"
 #include "desktop/hiddendesktopservice.h"
 #include "mcp/mcptooldispatcher.h"
+#include "deskpeerlog.h"
 #include "testsupport.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,10 +17,7 @@ namespace {
 
 QStringList readLog(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return test::readPeerLog(path);
 }
 
 D::BgWindow findWindow(const QString &title)
@@ -30,18 +27,6 @@ D::BgWindow findWindow(const QString &title)
             return w;
     }
     return {};
-}
-
-// The peer's button in window-relative pixels, from its last report of where it is.
-QPoint buttonCentre(const QString &log, const D::BgWindow &w)
-{
-    QPoint at;
-    for (const QString &line : readLog(log)) {
-        const QStringList f = line.split(u' ');
-        if (f.value(0) == QLatin1String("button") && f.size() == 5)
-            at = QPoint(f[1].toInt() + f[3].toInt() / 2, f[2].toInt() + f[4].toInt() / 2);
-    }
-    return at.isNull() ? QPoint() : at - w.rect.topLeft();
 }
 
 } // namespace
@@ -89,14 +74,14 @@ private Q_SLOTS:
             }
         }
         QVERIFY(listed);
-        QTRY_VERIFY(!buttonCentre(log, w).isNull());
+        QTRY_VERIFY(!test::peerButtonCentre(log, w.rect).isNull());
 
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT(!(shot = bg.screenshot(w.hwnd, &err)).isNull(), 10000);
         QCOMPARE(shot.size(), w.rect.size());
 
         // Button 5 is no button: a left click, which presses the peer's button.
-        const QPoint at = buttonCentre(log, w);
+        const QPoint at = test::peerButtonCentre(log, w.rect);
         QVERIFY2(bg.clickPoint(w.hwnd, at.x(), at.y(), 5, false, &err), qPrintable(err));
         QTRY_VERIFY(readLog(log).contains(QStringLiteral("clicked")));
         QVERIFY2(bg.typeText(w.hwnd, QStringLiteral("ab"), &err), qPrintable(err));
