@@ -172,7 +172,8 @@ int qMain(int argc, char **argv)
     auto *pinManager = new PinManager(&app);
     pinManager->initialize();
 
-    // The on-screen marker of AI desktop actions, driven through the dispatcher's hooks.
+    // The on-screen marker of AI desktop actions, driven through the dispatcher's hooks;
+    // the hidden desktop and the OCR engine are lent to the tools with it.
     auto *actionOverlay = new AiActionOverlay(nullptr);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, actionOverlay, &QObject::deleteLater);
     mcphooks::install(actionOverlay->dispatcherHooks());

@@ -1,5 +1,6 @@
 #include "app/mcpenginehooks.h"
 
+#include "desktop/hiddendesktopservice.h"
 #include "desktop/userpresenceservice.h"
 #include "ocr/ocrservice.h"
 #include "widgets/toastnotification.h"
@@ -67,8 +68,55 @@ QString yieldSecondsText(int windowMs)
     return windowMs % 1000 == 0 ? QString::number(windowMs / 1000) : QString::number(windowMs / 1000.0, 'f', 1);
 }
 
+McpToolDispatcher::BackgroundHooks backgroundDesktopHooks()
+{
+    using D = McpToolDispatcher;
+    const auto desk = [] { return &HiddenDesktopService::instance(); };
+    D::BackgroundHooks h;
+    h.available = [desk] { return desk()->isSupported(); };
+    h.running = [desk] { return desk()->isRunning(); };
+    h.start = [desk](QString *error) { return desk()->start(error); };
+    h.stop = [desk] { desk()->stop(); };
+    h.launch = [desk](const QString &program, const QStringList &args, QString *error) {
+        return desk()->launchAppSync(program, args, error);
+    };
+    h.windows = [desk] {
+        QList<D::BgWindow> out;
+        for (const vdesk::DeskWindow &w : desk()->listWindowsSync())
+            out.append(D::BgWindow{w.hwnd, w.title, w.rect, w.pid});
+        return out;
+    };
+    h.screenshot = [desk](quint64 hwnd, QString *error) { return desk()->captureWindowSync(hwnd, error); };
+    h.elements = [desk](quint64 hwnd, int limit, QString *error) {
+        QList<D::BgElement> out;
+        for (const uia::UiElement &e : desk()->listElementsSync(hwnd, limit, error))
+            out.append(D::BgElement{e.id, e.name, e.controlType, e.patterns, e.enabled});
+        return out;
+    };
+    h.clickElement = [desk](const QString &id, QString *method, QString *error) {
+        return desk()->invokeElementSync(id, method, error);
+    };
+    h.setElementText = [desk](const QString &id, const QString &text, QString *error) {
+        return desk()->setElementValueSync(id, text, error);
+    };
+    h.clickPoint = [desk](quint64 hwnd, int x, int y, int button, bool doubleClick, QString *error) {
+        const int mapped = button == vdesk::RightButton || button == vdesk::MiddleButton ? button : vdesk::LeftButton;
+        return desk()->clickPointSync(hwnd, x, y, mapped, doubleClick, error);
+    };
+    h.scroll = [desk](quint64 hwnd, int x, int y, int steps, bool horizontal, QString *error) {
+        return desk()->scrollPointSync(hwnd, x, y, steps, horizontal, error);
+    };
+    h.pressKey = [desk](quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat,
+                        QString *error) { return desk()->pressKeySync(hwnd, key, ctrl, shift, alt, repeat, error); };
+    h.typeText = [desk](quint64 hwnd, const QString &text, QString *error) {
+        return desk()->typeTextSync(hwnd, text, error);
+    };
+    return h;
+}
+
 void install(McpToolDispatcher::ActionOverlayHooks overlay)
 {
+    McpToolDispatcher::setBackgroundHooks(backgroundDesktopHooks());
     McpToolDispatcher::setOcrHook(&recognizeBoxesBlocking);
     const auto yielding = overlay.yielding;
     McpToolDispatcher::setActionOverlayHooks(std::move(overlay));

@@ -13,9 +13,15 @@ bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTe
 // The yield window in seconds as the pause notice says it: "2" for 2000, "2.5" for 2500.
 QString yieldSecondsText(int windowMs);
 
-// Lends the tools the OCR engine and the action marker, and shows the marker's and a
-// notice's paused state while automation steps back for the user. Called once by
-// the start function of the interactive program.
+// The hidden background desktop for the background_* tools: each member forwards to
+// HiddenDesktopService and blocks until its worker answers. Elements and windows are
+// copied field by field; a click with a button other than right (1) or middle (2)
+// is a left click.
+McpToolDispatcher::BackgroundHooks backgroundDesktopHooks();
+
+// Lends the tools the hidden desktop, the OCR engine and the action marker, and shows
+// the marker's and a notice's paused state while automation steps back for the user.
+// Called once by the start function of the interactive program.
 void install(McpToolDispatcher::ActionOverlayHooks overlay);
 
 } // namespace vorpix::mcphooks

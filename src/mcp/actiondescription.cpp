@@ -1,5 +1,7 @@
 #include "mcp/actiondescription.h"
 
+#include "desktop/uia.h"
+#include "desktop/winquery.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
 
@@ -15,11 +17,19 @@ QString textArg(const QJsonObject &args, const char *key)
     return args.value(QLatin1String(key)).toString();
 }
 
-// The element an id names. Element ids come from the element listings; until they
-// are built here no id resolves, so the marker names the id and has no rectangle.
+// The element an id names: its label and logical rectangle. An id no listing of this
+// thread issued (or an element without a rectangle) leaves the id and no rectangle.
 void lookUpElement(ActionDescription &d, const QString &id)
 {
-    d.detail = id;
+    QRect rect;
+    quint64 window = 0;
+    QString label;
+    if (!uia::elementBriefById(id, &rect, &window, &label)) {
+        d.detail = id;
+        return;
+    }
+    d.rect = winquery::physicalRectToLogical(window, rect);
+    d.detail = label.isEmpty() ? id : label;
 }
 
 void lookUpPoint(ActionDescription &d, const QString &tool, const QJsonObject &args)

@@ -1,7 +1,9 @@
 #include "mcp/mcptargets.h"
 
 #include "app/logger.h"
+#include "desktop/uia.h"
 #include "mcp/hostguard.h"
+#include "mcp/mcpelements.h"
 #include "mcp/mcptools.h"
 
 #include <QHash>
@@ -33,6 +35,22 @@ QString originOf(const QJsonObject &args, const QString &defaultOrigin)
 bool rectUsable(const QRect &r)
 {
     return r.right() >= r.left() && r.bottom() >= r.top() && !r.isNull();
+}
+
+// " Closest open windows: \"a\", \"b\"." for a title search that found nothing, so the
+// client can retry with a title that exists; empty when nothing comes near.
+QString closestTitlesText(const QList<winquery::WindowInfo> &windows, const QString &title)
+{
+    QList<QString> titles;
+    titles.reserve(windows.size());
+    for (const winquery::WindowInfo &w : windows)
+        titles.append(w.title);
+    QStringList quoted;
+    for (const QString &near : uia::nearestNames(titles, title, 3))
+        quoted.append(QLatin1Char('"') + (near.size() > 60 ? near.left(60) : near) + QLatin1Char('"'));
+    if (quoted.isEmpty())
+        return {};
+    return QStringLiteral(" Closest open windows: %1.").arg(quoted.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -137,12 +155,16 @@ bool resolveTargetWindow(const QJsonObject &args, winquery::WindowInfo *out, QSt
         if (stale != 0)
             *err = QStringLiteral("hwnd %1 is stale AND no current window's title contains \"%2\". The app may have "
                                   "exited. Call list_visible_windows to see what is actually open.")
-                       .arg(stale)
-                       .arg(title);
+                       .arg(QString::number(stale), title);
         else
             *err = QStringLiteral("No window whose title contains \"%1\". Call list_visible_windows to see available "
-                                  "titles.")
-                       .arg(title);
+                                  "titles.%2%3")
+                       .arg(title, closestTitlesText(windows, title),
+                            looksLikeFileDialogTitle(title)
+                                ? QStringLiteral(" If you are waiting for a file picker to appear, call "
+                                                 "handle_file_dialog{path} instead — it waits for the dialog and fills "
+                                                 "it in one call.")
+                                : QString());
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "workflow/workflowrecorder.h"
 
 #include "app/logger.h"
+#include "desktop/uia.h"
 
 namespace vorpix {
 
@@ -85,11 +86,22 @@ bool WorkflowRecorder::shouldRecord(const QString &tool)
     return hasRecordablePrefix(tool);
 }
 
-QJsonObject WorkflowRecorder::enrichArgs(const QString &, const QJsonObject &args)
+QJsonObject WorkflowRecorder::enrichArgs(const QString &tool, const QJsonObject &args)
 {
-    // The label of the element an "id" names ("_elementName") is added once elements
-    // can be described by id; until then the step keeps the arguments as they came.
-    return args;
+    // The label of the element an "id" names, so that a replay finds the element again
+    // after its id has gone stale. An element that can no longer be described only
+    // leaves the step without it.
+    static const QSet<QString> kElementTools{QStringLiteral("click_element_by_id"), QStringLiteral("type_into_element"),
+                                             QStringLiteral("get_element_state"),
+                                             QStringLiteral("scroll_element_into_view")};
+    QJsonObject out = args;
+    const QString id = args.value(QStringLiteral("id")).toString();
+    if (id.isEmpty() || !kElementTools.contains(tool))
+        return out;
+    QString label;
+    if (uia::elementBriefById(id, nullptr, nullptr, &label) && !label.isEmpty())
+        out.insert(QStringLiteral("_elementName"), label);
+    return out;
 }
 
 bool WorkflowRecorder::targetsControlElement(const QString &tool, const QJsonObject &args,

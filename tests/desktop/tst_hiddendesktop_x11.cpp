@@ -7,6 +7,7 @@
 #include "platform/session.h"
 #include "platform/vdesk.h"
 #include "platform/windowsystem.h"
+#include "deskpeerlog.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -33,10 +34,7 @@ QString peerPath()
 
 QStringList readLog(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return test::readPeerLog(path);
 }
 
 vdesk::DeskWindow findWindow(HiddenDesktopService &s, const QString &title)
@@ -48,16 +46,9 @@ vdesk::DeskWindow findWindow(HiddenDesktopService &s, const QString &title)
     return {};
 }
 
-// The peer's button in window-relative pixels, from its last report of where it is.
 QPoint buttonCentre(const QString &log, const vdesk::DeskWindow &w)
 {
-    QPoint at;
-    for (const QString &line : readLog(log)) {
-        const QStringList f = line.split(u' ');
-        if (f.value(0) == QLatin1String("button") && f.size() == 5)
-            at = QPoint(f[1].toInt() + f[3].toInt() / 2, f[2].toInt() + f[4].toInt() / 2);
-    }
-    return at - w.rect.topLeft();
+    return test::peerButtonCentre(log, w.rect);
 }
 
 } // namespace

@@ -561,10 +561,18 @@ private Q_SLOTS:
         QCOMPARE(recorder.stepCount(), 1);
         QCOMPARE(recorder.steps().first().tool, QStringLiteral("click_element_by_id"));
         QCOMPARE(recorder.steps().first().args, args);
+        // A loosely written id reaches the step in the form the tool saw.
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
+                     {{QStringLiteral("id"), 4}});
+        d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
+                     {{QStringLiteral("id"), QStringLiteral(" [4] ")}});
+        QCOMPARE(recorder.stepCount(), 3);
+        QCOMPARE(recorder.steps().at(1).args, args);
+        QCOMPARE(recorder.steps().at(2).args, args);
         // A click on the recorder's own stop button is left out.
         recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QStringLiteral("Save"));
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);
-        QCOMPARE(recorder.stepCount(), 1);
+        QCOMPARE(recorder.stepCount(), 3);
         recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QString());
         recorder.cancel();
     }

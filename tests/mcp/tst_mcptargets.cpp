@@ -1,10 +1,12 @@
 // Which window and point a tool acts on, and the guard against the caller's own window.
 
+#include "desktop/uia.h"
 #include "mcp/actiondescription.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
 #include "mcptesting.h"
+#include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
@@ -30,6 +32,12 @@ private Q_SLOTS:
     {
         m_other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
         QVERIFY(m_other.waitForStarted());
+        // Below the two windows the tests act on: the near misses of a title search.
+        const auto otherPid = quint32(m_other.processId());
+        test::addAppWindow(300, QStringLiteral("Quarterly report 2026 — final version for the board meeting - Sheets"),
+                           otherPid, QRect(0, 0, 400, 300));
+        for (int i = 1; i <= 4; ++i)
+            test::addAppWindow(300 + i, QStringLiteral("Draft %1").arg(i), otherPid, QRect(0, 0, 400, 300));
         test::addAppWindow(200, QStringLiteral("Other Program"), quint32(m_other.processId()), QRect(500, 400, 300, 200));
         test::addAppWindow(100, QStringLiteral("notes.txt - Editor"), quint32(::getpid()), QRect(100, 50, 800, 600));
         platform::fake::windows().active = 100;
@@ -57,14 +65,46 @@ private Q_SLOTS:
             << QStringLiteral("\n\nNOTE — stale handle recovered: hwnd 999 no longer exists (the window was closed or "
                               "recreated, e.g. by a hot reload), so the target was re-resolved by title to hwnd 100. "
                               "USE 100 FROM NOW ON; the old handle will keep failing.");
-        QTest::newRow("stale, no title") << QByteArray(R"({"hwnd":999})") << false << quint64(0)
-                                         << QStringLiteral("hwnd 999 is not a valid window");
-        QTest::newRow("stale and no match") << QByteArray(R"({"hwnd":999,"title_contains":"Paint"})") << false
-                                            << quint64(0)
-                                            << QStringLiteral("hwnd 999 is stale AND no current window's title "
-                                                              "contains \"Paint\".");
-        QTest::newRow("blank title is absent") << QByteArray(R"({"title_contains":"   "})") << false << quint64(0)
-                                               << QStringLiteral("Provide either 'hwnd'");
+        QTest::newRow("stale, no title")
+            << QByteArray(R"({"hwnd":999})") << false << quint64(0)
+            << QStringLiteral("hwnd 999 is not a valid window (closed, or recreated by a hot-reload). Call "
+                              "list_visible_windows to get a current hwnd. TIP: pass 'title_contains' alongside 'hwnd' "
+                              "and this tool will re-resolve by title automatically when the handle goes stale — worth "
+                              "doing whenever the app restarts often (dev servers, hot reload).");
+        // A stale handle's miss names neither near titles nor the file picker.
+        QTest::newRow("stale and no match")
+            << QByteArray(R"({"hwnd":999,"title_contains":"Save As"})") << false << quint64(0)
+            << QStringLiteral("hwnd 999 is stale AND no current window's title contains \"Save As\". The app may "
+                              "have exited. Call list_visible_windows to see what is actually open.");
+        QTest::newRow("blank title is absent")
+            << QByteArray(R"({"title_contains":"   "})") << false << quint64(0)
+            << QStringLiteral("Provide either 'hwnd' (from list_visible_windows) or 'title_contains' (a substring of "
+                              "the window title).");
+        const QString miss = QStringLiteral("No window whose title contains \"%1\". Call list_visible_windows to see "
+                                            "available titles.");
+        const QString picker = QStringLiteral(" If you are waiting for a file picker to appear, call "
+                                              "handle_file_dialog{path} instead — it waits for the dialog and fills it "
+                                              "in one call.");
+        QTest::newRow("nothing near") << QByteArray(R"({"title_contains":"Paint"})") << false << quint64(0)
+                                      << miss.arg(QStringLiteral("Paint"));
+        QTest::newRow("one near title")
+            << QByteArray(R"({"title_contains":"Editr"})") << false << quint64(0)
+            << miss.arg(QStringLiteral("Editr")) + QStringLiteral(" Closest open windows: \"notes.txt - Editor\".");
+        QTest::newRow("at most three, in window order")
+            << QByteArray(R"({"title_contains":"Drafts"})") << false << quint64(0)
+            << miss.arg(QStringLiteral("Drafts"))
+                   + QStringLiteral(" Closest open windows: \"Draft 4\", \"Draft 3\", \"Draft 2\".");
+        QTest::newRow("long titles cut to 60")
+            << QByteArray(R"({"title_contains":"quarterly reprot"})") << false << quint64(0)
+            << miss.arg(QStringLiteral("quarterly reprot"))
+                   + QStringLiteral(" Closest open windows: \"Quarterly report 2026 — final version for the board "
+                                    "meeting \".");
+        QTest::newRow("file dialog title") << QByteArray(R"({"title_contains":"Save As"})") << false << quint64(0)
+                                           << miss.arg(QStringLiteral("Save As")) + picker;
+        QTest::newRow("file dialog title, any case") << QByteArray(R"({"title_contains":" open file "})") << false
+                                                     << quint64(0) << miss.arg(QStringLiteral("open file")) + picker;
+        QTest::newRow("a placeholder in the title stays text")
+            << QByteArray(R"({"title_contains":"%1 %2"})") << false << quint64(0) << miss.arg(QStringLiteral("%1 %2"));
     }
     void targetWindows()
     {
@@ -79,7 +119,7 @@ private Q_SLOTS:
             QCOMPARE(out.hwnd, hwnd);
             QCOMPARE(note, text);
         } else {
-            QVERIFY2(err.startsWith(text), qPrintable(err));
+            QCOMPARE(err, text);
         }
     }
 
@@ -147,6 +187,53 @@ private Q_SLOTS:
         QCOMPARE(describeAction(QStringLiteral("click"), parse(R"({"x":5,"y":6,"origin":"active_window"})")).point,
                  fg + QPoint(5, 6));
         QCOMPARE(describeAction(QStringLiteral("drag"), parse(R"({"x":5,"y":6})")).point, QPoint(5, 6));
+    }
+
+    // An element a listing handed out is marked at its rectangle with its label (the
+    // kind of an unnamed one); an id no listing issued shows the id alone.
+    void actionsOnElementsMarkTheElement()
+    {
+        platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
+        tree.clear();
+        const auto props = [](int type, const QString &name, const QRect &rect) {
+            platform::ElementProps p;
+            p.controlType = type;
+            p.name = name;
+            p.rect = rect;
+            p.abilities = platform::AbilityInvoke;
+            p.processId = quint32(::getpid());
+            return p;
+        };
+        const QString root = tree.addWindow(100, props(platform::controltype::Window, QStringLiteral("notes.txt - Editor"),
+                                                       QRect(100, 50, 800, 600)));
+        tree.addElement(root, props(platform::controltype::Button, QStringLiteral("Save"), QRect(120, 80, 60, 24)));
+        platform::ElementProps unnamed = props(platform::controltype::Button, QString(), QRect(200, 80, 24, 24));
+        unnamed.automationId = QStringLiteral("close"); // listed for its id, shown by its kind
+        tree.addElement(root, unnamed);
+        QString err;
+        const QList<uia::UiElement> listed = uia::listClickableElements(100, 0, &err);
+        QVERIFY2(listed.size() == 2, qPrintable(err));
+
+        const ActionDescription save =
+            describeAction(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), listed.at(0).id}});
+        QCOMPARE(save.detail, QStringLiteral("Save"));
+        QCOMPARE(save.rect, winquery::physicalRectToLogical(100, QRect(120, 80, 60, 24)));
+        QVERIFY(save.rect.isValid());
+        QCOMPARE(describeAction(QStringLiteral("scroll_element_into_view"), {{QStringLiteral("id"), listed.at(1).id}})
+                     .detail,
+                 QStringLiteral("Button"));
+        // Typing shows the length of the text, never the element's label, at the element.
+        const ActionDescription typing = describeAction(
+            QStringLiteral("type_into_element"),
+            {{QStringLiteral("id"), listed.at(0).id}, {QStringLiteral("text"), QStringLiteral("secret")}});
+        QCOMPARE(typing.detail, QStringLiteral("6 字"));
+        QCOMPARE(typing.rect, save.rect);
+        const ActionDescription unknown =
+            describeAction(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), QStringLiteral("el_77")}});
+        QCOMPARE(unknown.detail, QStringLiteral("el_77"));
+        QVERIFY(!unknown.rect.isValid());
+        tree.clear();
+        uia::releaseThreadState();
     }
 
     void theCallersOwnWindowIsRefused()

@@ -1,6 +1,9 @@
-// The workflow recorder: which calls become steps, the program's own controls, and
-// the recording's start and end.
+// The workflow recorder: which calls become steps, the label of the element a step
+// addressed, the program's own controls, and the recording's start and end.
 
+#include "desktop/uia.h"
+#include "platform/fake/fakeaccessibility.h"
+#include "platform/fake/fakeplatform.h"
 #include "workflow/workflowrecorder.h"
 #include "testsupport.h"
 
@@ -69,6 +72,81 @@ private Q_SLOTS:
         QCOMPARE(steps.size(), 3);
         QCOMPARE(steps.at(0).at(0).toInt(), 0);
         QCOMPARE(steps.at(2).at(0).toInt(), 2);
+    }
+
+    // A step that addressed an element by id keeps the element's label, so a replay
+    // can find it again; once the listing that issued the id is gone, the step is
+    // still kept, without a label.
+    void elementStepsKeepTheElementsLabel()
+    {
+        platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
+        tree.clear();
+        platform::WindowProps w;
+        w.id = 10;
+        w.title = QStringLiteral("Form");
+        w.pid = 4242;
+        w.frameRect = QRect(0, 0, 800, 600);
+        w.mapped = true;
+        platform::fake::windows().addWindow(w);
+        platform::ElementProps root;
+        root.controlType = platform::controltype::Window;
+        root.name = QStringLiteral("Form");
+        root.rect = w.frameRect;
+        const QString rootPath = tree.addWindow(10, root);
+        const auto add = [&](int type, const QString &name, int y, quint32 abilities) {
+            platform::ElementProps p;
+            p.controlType = type;
+            p.name = name;
+            p.rect = QRect(10, y, 200, 30);
+            p.abilities = abilities;
+            p.processId = quint32(QCoreApplication::applicationPid());
+            p.automationId = QStringLiteral("field%1").arg(y); // an unnamed one is listed for its id
+            tree.addElement(rootPath, p);
+        };
+        add(platform::controltype::Button, QStringLiteral("  Submit the quarterly figures to the finance team now "), 10,
+            platform::AbilityInvoke);
+        add(platform::controltype::Edit, QString(), 60, platform::AbilityValue);
+        QString err;
+        const QList<uia::UiElement> listed = uia::listClickableElements(10, 0, &err);
+        QCOMPARE(listed.size(), 2);
+
+        const auto step = [](const QString &tool, const QString &id) {
+            return WorkflowRecorder::enrichArgs(tool, {{QStringLiteral("id"), id}})
+                .value(QStringLiteral("_elementName"));
+        };
+        // The name, trimmed and cut to 40, or the kind of an unnamed element.
+        QCOMPARE(step(QStringLiteral("click_element_by_id"), listed.at(0).id),
+                 QJsonValue(QStringLiteral("Submit the quarterly figures to the fina")));
+        QCOMPARE(step(QStringLiteral("type_into_element"), listed.at(1).id), QJsonValue(QStringLiteral("Edit")));
+        QCOMPARE(step(QStringLiteral("scroll_element_into_view"), listed.at(1).id), QJsonValue(QStringLiteral("Edit")));
+        // Only the four tools whose "id" is an element id; an unknown id adds nothing.
+        QCOMPARE(step(QStringLiteral("click"), listed.at(0).id), QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(step(QStringLiteral("click_element_by_id"), QStringLiteral("el_99")), QJsonValue(QJsonValue::Undefined));
+        // What a caller passed as the label is replaced by the element's own.
+        const QJsonObject claimed{{QStringLiteral("id"), listed.at(0).id},
+                                  {QStringLiteral("_elementName"), QStringLiteral("Cancel")}};
+        QCOMPARE(WorkflowRecorder::enrichArgs(QStringLiteral("click_element_by_id"), claimed)
+                     .value(QStringLiteral("_elementName"))
+                     .toString()
+                     .left(6),
+                 QStringLiteral("Submit"));
+
+        recorder().start(QString(), WorkflowRecorder::Ai);
+        const QJsonObject args{{QStringLiteral("id"), listed.at(0).id}};
+        recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QString());
+        // A new listing voids the old ids.
+        tree.clear();
+        tree.addWindow(10, root);
+        QVERIFY(uia::listClickableElements(10, 0, &err).isEmpty());
+        recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QString());
+        QCOMPARE(recorder().stepCount(), 2);
+        QJsonObject labelled = args;
+        labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Submit the quarterly figures to the fina"));
+        QCOMPARE(recorder().steps().at(0).args, labelled);
+        QCOMPARE(recorder().steps().at(1).args, args);
+        tree.clear();
+        platform::fake::windows().clear();
+        uia::releaseThreadState();
     }
 
     void ownControlsAreLeftOut()
