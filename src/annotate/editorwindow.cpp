@@ -880,6 +880,7 @@ void EditorWindow::setActiveToolById(const QString &id)
         m_activeTool = i;
         m_toolbar->setActiveToolId(id);
         m_toolbar->setActiveToolMeta(id);
+        qCInfo(vpCore).noquote() << "Editor · tool =" << id;
         // The full-image effect is built on a worker now, not at the first press.
         if (id == QLatin1String("mosaic"))
             MosaicTool::prepareEffect(m_image);

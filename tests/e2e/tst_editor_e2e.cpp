@@ -82,6 +82,10 @@ private Q_SLOTS:
         const QString window = QString::fromLatin1(id.split('\n').value(0).trimmed());
         QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("r")}));
+        // The drag must not start before the key has switched the editor to the
+        // rectangle (and from viewing to editing, which lays the window out anew).
+        QVERIFY2(vorpix.waitFor("Editor · tool = rect", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000));
 
         // The image (400 x 300, shown at 100 %) sits in the middle of the canvas, which
         // begins 44 px below the window's top and ends above the bottom bar: a drag
