@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <cstddef>
+
 namespace vorpix::platform {
 
 // A new image whose pixels are still to be written. Below 32 MiB it is an ordinary
@@ -19,5 +21,30 @@ QImage newClearImage(const QSize &size, QImage::Format format);
 // touch of the new pages are shared among the cores. Other formats are converted the
 // ordinary way.
 QImage premultipliedCopy(const QImage &source);
+
+// Zero-filled scratch memory for large working data that lives for one operation (the
+// magic wand's grid and stack). From 1 MiB up it is a mapping of its own that the
+// system may back with large pages, as a large image's: its pages cost nothing until
+// touched, and touching megabytes of them costs a few page faults instead of thousands.
+// Null data when the memory cannot be had.
+class ScratchMemory {
+public:
+    explicit ScratchMemory(size_t bytes);
+    ~ScratchMemory();
+    ScratchMemory(const ScratchMemory &) = delete;
+    ScratchMemory &operator=(const ScratchMemory &) = delete;
+    ScratchMemory(ScratchMemory &&other) noexcept;
+    ScratchMemory &operator=(ScratchMemory &&other) noexcept;
+
+    void *data() const { return m_data; }
+    size_t size() const { return m_data ? m_size : 0; }
+
+private:
+    void release();
+    void *m_data = nullptr;
+    size_t m_size = 0;
+    void *m_mapping = nullptr; // the mapping m_data lies in, or null when from the heap
+    size_t m_mappingLength = 0;
+};
 
 } // namespace vorpix::platform

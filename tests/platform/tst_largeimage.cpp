@@ -77,6 +77,36 @@ private slots:
         }
         QVERIFY(platform::newClearImage(QSize(), QImage::Format_ARGB32).isNull());
     }
+
+    // Scratch memory is zero each time (from the heap below 1 MiB, a mapping of its own
+    // above, starting on a large page), moves without copying and frees once.
+    void scratchMemoryIsZero_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("small") << 4099;
+        QTest::newRow("large") << (9 << 20) + 17;
+    }
+    void scratchMemoryIsZero()
+    {
+        QFETCH(int, bytes);
+        for (int round = 0; round < 2; ++round) {
+            platform::ScratchMemory memory{size_t(bytes)};
+            QCOMPARE(memory.size(), size_t(bytes));
+            auto *data = static_cast<unsigned char *>(memory.data());
+            QVERIFY(data);
+            if (bytes >= (1 << 20))
+                QVERIFY(quintptr(data) % (2 << 20) == 0);
+            QVERIFY(std::all_of(data, data + bytes, [](unsigned char b) { return b == 0; }));
+            std::fill_n(data, bytes, 0xab); // the next round must not see this
+            platform::ScratchMemory moved(std::move(memory));
+            QCOMPARE(moved.data(), static_cast<void *>(data));
+            QVERIFY(!memory.data());
+            QCOMPARE(memory.size(), size_t(0));
+            memory = std::move(moved);
+            QCOMPARE(memory.data(), static_cast<void *>(data));
+        }
+        QCOMPARE(platform::ScratchMemory(0).size(), size_t(0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLargeImage)

@@ -3,7 +3,9 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <numeric>
 #include <vector>
 
@@ -107,6 +109,60 @@ QImage premultipliedCopy(const QImage &source)
     else
         QtConcurrent::blockingMap(bandNumbers, copyBand);
     return out;
+}
+
+ScratchMemory::ScratchMemory(size_t bytes)
+    : m_size(bytes)
+{
+    if (bytes == 0)
+        return;
+    if (bytes < (size_t(1) << 20)) {
+        m_data = std::calloc(bytes, 1);
+        return;
+    }
+    // As for a large image: one large page more, so the data can start on a boundary.
+    const size_t length = bytes + kHugePage;
+    void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return;
+    const auto start = (reinterpret_cast<quintptr>(address) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    ::madvise(reinterpret_cast<void *>(start), bytes, MADV_HUGEPAGE);
+    m_mapping = address;
+    m_mappingLength = length;
+    m_data = reinterpret_cast<void *>(start);
+}
+
+ScratchMemory::~ScratchMemory()
+{
+    release();
+}
+
+ScratchMemory::ScratchMemory(ScratchMemory &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_mapping(std::exchange(other.m_mapping, nullptr)), m_mappingLength(std::exchange(other.m_mappingLength, 0))
+{
+}
+
+ScratchMemory &ScratchMemory::operator=(ScratchMemory &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_mapping = std::exchange(other.m_mapping, nullptr);
+        m_mappingLength = std::exchange(other.m_mappingLength, 0);
+    }
+    return *this;
+}
+
+void ScratchMemory::release()
+{
+    if (m_mapping)
+        ::munmap(m_mapping, m_mappingLength);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+    m_mapping = nullptr;
 }
 
 } // namespace vorpix::platform
