@@ -12,8 +12,9 @@ namespace vorpix::platform {
 // few dozen page faults instead of tens of thousands. A null image when the memory
 // cannot be had.
 QImage newLargeImage(const QSize &size, QImage::Format format);
-// The same with every pixel zero (transparent). A large image's fresh mapping is zero
-// already and costs nothing until written; a small one is cleared.
+// The same with every pixel zero (transparent), with a mapping of its own from 16 MiB
+// up: a fresh mapping is zero already and costs nothing until written; a small image
+// is cleared.
 QImage newClearImage(const QSize &size, QImage::Format format);
 
 // Copies `source` (RGB32 or ARGB32_Premultiplied) into a new ARGB32_Premultiplied image

@@ -61,6 +61,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("small") << QSize(37, 21);
         QTest::newRow("large") << QSize(3001, 2999);
+        QTest::newRow("4K screen") << QSize(3840, 2160);
     }
     void clearImagesAreZero()
     {
@@ -69,6 +70,8 @@ private slots:
             QImage image = platform::newClearImage(size, QImage::Format_ARGB32);
             QCOMPARE(image.size(), size);
             QCOMPARE(image.format(), QImage::Format_ARGB32);
+            if (size.width() > 1000) // from 16 MiB up: a mapping of its own, on a large page
+                QVERIFY(quintptr(image.constBits()) % (2 << 20) == 0);
             for (int y = 0; y < image.height(); ++y) {
                 const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
                 QVERIFY(std::all_of(row, row + image.width(), [](QRgb p) { return p == 0; }));

@@ -16,6 +16,10 @@ namespace vorpix::platform {
 namespace {
 
 constexpr qsizetype kLargeBytes = qsizetype(32) << 20;
+// A clear image has its own mapping from a smaller size (a 4K screen, 31.6 MiB at 32
+// bits): clearing one from the heap writes every byte on the calling thread, while a
+// fresh mapping is zero already and its pages are touched only where written.
+constexpr qsizetype kLargeClearBytes = qsizetype(16) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
 struct Mapping {
@@ -31,15 +35,15 @@ void unmap(void *info)
 }
 
 // A large image in a mapping of its own (zero-filled by the system), or a null image
-// when the image is small or the mapping cannot be had.
-QImage mappedImage(const QSize &size, QImage::Format format)
+// when the image is below `largeBytes` or the mapping cannot be had.
+QImage mappedImage(const QSize &size, QImage::Format format, qsizetype largeBytes)
 {
     if (size.isEmpty())
         return {};
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
     const qsizetype bytes = bytesPerLine * size.height();
-    if (bytes < kLargeBytes)
+    if (bytes < largeBytes)
         return {};
     // Over-allocate by one large page so the pixels can start on a large-page boundary.
     const size_t length = size_t(bytes) + kHugePage;
@@ -58,7 +62,7 @@ QImage newLargeImage(const QSize &size, QImage::Format format)
 {
     if (size.isEmpty())
         return {};
-    QImage mapped = mappedImage(size, format);
+    QImage mapped = mappedImage(size, format, kLargeBytes);
     return mapped.isNull() ? QImage(size, format) : mapped;
 }
 
@@ -66,7 +70,7 @@ QImage newClearImage(const QSize &size, QImage::Format format)
 {
     if (size.isEmpty())
         return {};
-    QImage mapped = mappedImage(size, format);
+    QImage mapped = mappedImage(size, format, kLargeClearBytes);
     if (!mapped.isNull())
         return mapped;
     QImage image(size, format);
