@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <cstddef>
+
 namespace vorpix::platform {
 
 // A new image whose pixels are still to be written. Below 32 MiB it is an ordinary
@@ -10,8 +12,9 @@ namespace vorpix::platform {
 // few dozen page faults instead of tens of thousands. A null image when the memory
 // cannot be had.
 QImage newLargeImage(const QSize &size, QImage::Format format);
-// The same with every pixel zero (transparent). A large image's fresh mapping is zero
-// already and costs nothing until written; a small one is cleared.
+// The same with every pixel zero (transparent), with a mapping of its own from 16 MiB
+// up: a fresh mapping is zero already and costs nothing until written; a small image
+// is cleared.
 QImage newClearImage(const QSize &size, QImage::Format format);
 
 // Copies `source` (RGB32 or ARGB32_Premultiplied) into a new ARGB32_Premultiplied image
@@ -19,5 +22,30 @@ QImage newClearImage(const QSize &size, QImage::Format format);
 // touch of the new pages are shared among the cores. Other formats are converted the
 // ordinary way.
 QImage premultipliedCopy(const QImage &source);
+
+// Zero-filled scratch memory for large working data that lives for one operation (the
+// magic wand's grid and stack). From 1 MiB up it is a mapping of its own that the
+// system may back with large pages, as a large image's: its pages cost nothing until
+// touched, and touching megabytes of them costs a few page faults instead of thousands.
+// Null data when the memory cannot be had.
+class ScratchMemory {
+public:
+    explicit ScratchMemory(size_t bytes);
+    ~ScratchMemory();
+    ScratchMemory(const ScratchMemory &) = delete;
+    ScratchMemory &operator=(const ScratchMemory &) = delete;
+    ScratchMemory(ScratchMemory &&other) noexcept;
+    ScratchMemory &operator=(ScratchMemory &&other) noexcept;
+
+    void *data() const { return m_data; }
+    size_t size() const { return m_data ? m_size : 0; }
+
+private:
+    void release();
+    void *m_data = nullptr;
+    size_t m_size = 0;
+    void *m_mapping = nullptr; // the mapping m_data lies in, or null when from the heap
+    size_t m_mappingLength = 0;
+};
 
 } // namespace vorpix::platform

@@ -61,6 +61,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("small") << QSize(37, 21);
         QTest::newRow("large") << QSize(3001, 2999);
+        QTest::newRow("4K screen") << QSize(3840, 2160);
     }
     void clearImagesAreZero()
     {
@@ -69,6 +70,8 @@ private slots:
             QImage image = platform::newClearImage(size, QImage::Format_ARGB32);
             QCOMPARE(image.size(), size);
             QCOMPARE(image.format(), QImage::Format_ARGB32);
+            if (size.width() > 1000) // from 16 MiB up: a mapping of its own, on a large page
+                QVERIFY(quintptr(image.constBits()) % (2 << 20) == 0);
             for (int y = 0; y < image.height(); ++y) {
                 const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
                 QVERIFY(std::all_of(row, row + image.width(), [](QRgb p) { return p == 0; }));
@@ -76,6 +79,36 @@ private slots:
             image.fill(0xff123456u); // the next round must not see this
         }
         QVERIFY(platform::newClearImage(QSize(), QImage::Format_ARGB32).isNull());
+    }
+
+    // Scratch memory is zero each time (from the heap below 1 MiB, a mapping of its own
+    // above, starting on a large page), moves without copying and frees once.
+    void scratchMemoryIsZero_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("small") << 4099;
+        QTest::newRow("large") << (9 << 20) + 17;
+    }
+    void scratchMemoryIsZero()
+    {
+        QFETCH(int, bytes);
+        for (int round = 0; round < 2; ++round) {
+            platform::ScratchMemory memory{size_t(bytes)};
+            QCOMPARE(memory.size(), size_t(bytes));
+            auto *data = static_cast<unsigned char *>(memory.data());
+            QVERIFY(data);
+            if (bytes >= (1 << 20))
+                QVERIFY(quintptr(data) % (2 << 20) == 0);
+            QVERIFY(std::all_of(data, data + bytes, [](unsigned char b) { return b == 0; }));
+            std::fill_n(data, bytes, 0xab); // the next round must not see this
+            platform::ScratchMemory moved(std::move(memory));
+            QCOMPARE(moved.data(), static_cast<void *>(data));
+            QVERIFY(!memory.data());
+            QCOMPARE(memory.size(), size_t(0));
+            memory = std::move(moved);
+            QCOMPARE(memory.data(), static_cast<void *>(data));
+        }
+        QCOMPARE(platform::ScratchMemory(0).size(), size_t(0));
     }
 };
 

@@ -3,7 +3,9 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <numeric>
 #include <vector>
 
@@ -14,6 +16,10 @@ namespace vorpix::platform {
 namespace {
 
 constexpr qsizetype kLargeBytes = qsizetype(32) << 20;
+// A clear image has its own mapping from a smaller size (a 4K screen, 31.6 MiB at 32
+// bits): clearing one from the heap writes every byte on the calling thread, while a
+// fresh mapping is zero already and its pages are touched only where written.
+constexpr qsizetype kLargeClearBytes = qsizetype(16) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
 struct Mapping {
@@ -29,15 +35,15 @@ void unmap(void *info)
 }
 
 // A large image in a mapping of its own (zero-filled by the system), or a null image
-// when the image is small or the mapping cannot be had.
-QImage mappedImage(const QSize &size, QImage::Format format)
+// when the image is below `largeBytes` or the mapping cannot be had.
+QImage mappedImage(const QSize &size, QImage::Format format, qsizetype largeBytes)
 {
     if (size.isEmpty())
         return {};
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
     const qsizetype bytes = bytesPerLine * size.height();
-    if (bytes < kLargeBytes)
+    if (bytes < largeBytes)
         return {};
     // Over-allocate by one large page so the pixels can start on a large-page boundary.
     const size_t length = size_t(bytes) + kHugePage;
@@ -56,7 +62,7 @@ QImage newLargeImage(const QSize &size, QImage::Format format)
 {
     if (size.isEmpty())
         return {};
-    QImage mapped = mappedImage(size, format);
+    QImage mapped = mappedImage(size, format, kLargeBytes);
     return mapped.isNull() ? QImage(size, format) : mapped;
 }
 
@@ -64,7 +70,7 @@ QImage newClearImage(const QSize &size, QImage::Format format)
 {
     if (size.isEmpty())
         return {};
-    QImage mapped = mappedImage(size, format);
+    QImage mapped = mappedImage(size, format, kLargeClearBytes);
     if (!mapped.isNull())
         return mapped;
     QImage image(size, format);
@@ -107,6 +113,60 @@ QImage premultipliedCopy(const QImage &source)
     else
         QtConcurrent::blockingMap(bandNumbers, copyBand);
     return out;
+}
+
+ScratchMemory::ScratchMemory(size_t bytes)
+    : m_size(bytes)
+{
+    if (bytes == 0)
+        return;
+    if (bytes < (size_t(1) << 20)) {
+        m_data = std::calloc(bytes, 1);
+        return;
+    }
+    // As for a large image: one large page more, so the data can start on a boundary.
+    const size_t length = bytes + kHugePage;
+    void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return;
+    const auto start = (reinterpret_cast<quintptr>(address) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    ::madvise(reinterpret_cast<void *>(start), bytes, MADV_HUGEPAGE);
+    m_mapping = address;
+    m_mappingLength = length;
+    m_data = reinterpret_cast<void *>(start);
+}
+
+ScratchMemory::~ScratchMemory()
+{
+    release();
+}
+
+ScratchMemory::ScratchMemory(ScratchMemory &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_mapping(std::exchange(other.m_mapping, nullptr)), m_mappingLength(std::exchange(other.m_mappingLength, 0))
+{
+}
+
+ScratchMemory &ScratchMemory::operator=(ScratchMemory &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_mapping = std::exchange(other.m_mapping, nullptr);
+        m_mappingLength = std::exchange(other.m_mappingLength, 0);
+    }
+    return *this;
+}
+
+void ScratchMemory::release()
+{
+    if (m_mapping)
+        ::munmap(m_mapping, m_mappingLength);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+    m_mapping = nullptr;
 }
 
 } // namespace vorpix::platform

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QWidget>
 
 using namespace vorpix;
 
@@ -57,6 +58,71 @@ private Q_SLOTS:
             QPainter p(&actual);
             drawScreenPixmap(p, topLeft, pixmap);
         }
+        QCOMPARE(actual, expected);
+    }
+
+    // Where the screen is copied row by row (on the worker threads when large), the
+    // result is still the painter's, for either window format, and a window's repaint
+    // touches nothing outside the region it repaints.
+    void copiedRowsMatchThePainter_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QRegion>("repainted"); // empty: the whole window
+        const QRegion twoParts = QRegion(10, 20, 300, 90) + QRegion(500, 300, 700, 400);
+        QTest::newRow("large, 1.5") << 1.5 << QSize(1500, 900) << int(QImage::Format_ARGB32_Premultiplied) << QRegion();
+        QTest::newRow("large, 1, RGB32 window") << 1.0 << QSize(1500, 900) << int(QImage::Format_RGB32) << QRegion();
+        QTest::newRow("large, 1.5, part repainted") << 1.5 << QSize(1500, 900)
+                                                    << int(QImage::Format_ARGB32_Premultiplied) << twoParts;
+        QTest::newRow("small, 1, part repainted") << 1.0 << QSize(400, 300) << int(QImage::Format_RGB32)
+                                                  << QRegion(7, 9, 50, 60);
+    }
+    void copiedRowsMatchThePainter()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, pixels);
+        QFETCH(int, format);
+        QFETCH(QRegion, repainted);
+        const QPixmap pixmap = screen(pixels, ratio);
+        // A window that paints the screen at its top left, the overlay's way or the
+        // painter's, into an image standing in for its backing store.
+        class Window : public QWidget {
+        public:
+            Window(const QPixmap &pixmap, bool overlayWay) : m_pixmap(pixmap), m_overlayWay(overlayWay)
+            {
+                setAttribute(Qt::WA_NoSystemBackground);
+                resize((pixmap.deviceIndependentSize() + QSizeF(0.999, 0.999)).toSize());
+            }
+
+        protected:
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                if (m_overlayWay)
+                    drawScreenPixmap(p, QPoint(0, 0), m_pixmap);
+                else
+                    p.drawPixmap(QPoint(0, 0), m_pixmap);
+            }
+
+        private:
+            QPixmap m_pixmap;
+            bool m_overlayWay;
+        };
+        const auto render = [&](bool overlayWay) {
+            Window window(pixmap, overlayWay);
+            QImage image(pixels, QImage::Format(format));
+            image.setDevicePixelRatio(ratio);
+            image.fill(qRgb(255, 0, 255)); // what was there before the repaint
+            window.render(&image, QPoint(), repainted, QWidget::RenderFlags());
+            return image;
+        };
+        const QImage expected = render(false);
+        const QImage actual = render(true);
+        // The region is drawn with its top left at the image's; the top right corner
+        // lies outside it and keeps what was there.
+        if (!repainted.isEmpty())
+            QCOMPARE(expected.pixel(pixels.width() - 1, 0), qRgb(255, 0, 255));
         QCOMPARE(actual, expected);
     }
 };
