@@ -261,4 +261,69 @@ inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 
     QVERIFY(vorpix.out.contains("thumbnail toast"));
 }
 
+// The whole screen as another program sees it.
+inline QImage screenImage()
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(15000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// The centre of the pixels of exactly `colour` inside `area` (the whole screen when
+// null), once at least `minimum` of them show; null when they do not.
+inline QPoint findColour(QColor colour, int minimum, QRect area = {})
+{
+    QPoint found;
+    QTest::qWaitFor(
+        [&] {
+            const QImage screen = screenImage();
+            const QRect box = area.isNull() ? screen.rect() : area.intersected(screen.rect());
+            qint64 sx = 0, sy = 0, n = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if ((line[x] & 0xffffff) == (colour.rgb() & 0xffffff)) {
+                        sx += x;
+                        sy += y;
+                        ++n;
+                    }
+                }
+            }
+            if (n < minimum)
+                return false;
+            found = QPoint(int(sx / n), int(sy / n));
+            return true;
+        },
+        10000);
+    return found;
+}
+
+// One frame of a video as the ffmpeg program decodes it.
+inline QImage frameAt(const QString &video, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                                            QString::number(seconds), QStringLiteral("-i"), video,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                            QStringLiteral("image2pipe"), QStringLiteral("-vcodec"), QStringLiteral("png"),
+                                            QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(30000))
+        return {};
+    return QImage::fromData(ffmpeg.readAllStandardOutput(), "PNG");
+}
+
+inline bool clickAt(QPoint p)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})
+        && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Within 12 of each other in every channel (video and GIF coding moves colours a little).
+inline bool nearColour(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
 } // namespace vorpix::test
