@@ -34,8 +34,8 @@ QByteArray recordingLog(test::Program &vorpix)
     vorpix.waitFor(QByteArrayLiteral("\x01"), 0);
     QByteArray lines;
     for (const QByteArray &line : vorpix.out.split('\n'))
-        if (line.contains("Recording") || line.contains("录") || line.contains("Warn") || line.contains(" W ")
-            || line.contains(" E "))
+        if (!line.contains("McpBridge")
+            && (line.contains("Recording") || line.contains("录屏") || line.contains("] W [") || line.contains("] E [")))
             lines += line + '\n';
     return lines.right(6000);
 }
@@ -164,19 +164,29 @@ private Q_SLOTS:
         const QJsonObject over = mcp.call(QStringLiteral("recording_start"), {{"format", "mp4"}});
         QVERIFY(isError(over));
         QVERIFY2(textOf(over).startsWith(QStringLiteral("Cannot start: a recording is RUNNING")), qPrintable(textOf(over)));
-        QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Yes — recording is RUNNING")));
+        // It goes on: a few frames are recorded before the user stops it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QRegularExpressionMatch running =
+                    QRegularExpression(QStringLiteral("^Yes — recording is RUNNING: \\S+ elapsed, (\\d+) frame\\(s\\)"))
+                        .match(textOf(mcp.call(QStringLiteral("recording_status"))));
+                return running.hasMatch() && running.captured(1).toInt() >= 5;
+            },
+            10000));
 
         // The bar's stop button is the one area of its dark red.
         const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
         QVERIFY2(!stop.isNull(), "no stop button on the screen");
         QVERIFY(test::clickAt(stop));
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         return textOf(mcp.call(QStringLiteral("list_recordings")))
-                             .startsWith(QStringLiteral("3 recording(s), newest first:"));
-                     },
-                     60000),
-                 recordingLog(vorpix).constData());
+        const bool stored = QTest::qWaitFor(
+            [&] {
+                return textOf(mcp.call(QStringLiteral("list_recordings")))
+                    .startsWith(QStringLiteral("3 recording(s), newest first:"));
+            },
+            60000);
+        if (!stored)
+            qWarning().noquote() << "stop clicked at" << stop << "\n" << recordingLog(vorpix);
+        QVERIFY(stored);
         QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Not recording right now.")));
 
         // Exactly one audit row for every call, of the tool called.
