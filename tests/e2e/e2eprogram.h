@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace vorpix::test {
 
 inline bool xdotool(const QStringList &args, QByteArray *out = nullptr)
@@ -190,22 +192,32 @@ inline QString probeClipboardImage(ProbeProcess &probe, const QString &expected)
     return seen;
 }
 
-// The rows of a table of the history database ("shots" unless named), read as another
-// program would; -1 when unreadable.
-inline int historyRows(const QString &db, const QString &table = QStringLiteral("shots"))
+// Runs `sql` on a history database opened read-only, as another program would, and
+// hands each row to `row`; false when the database or the query fails.
+inline bool readHistory(const QString &db, const QString &sql, const std::function<void(const QSqlQuery &)> &row)
 {
-    int rows = -1;
+    bool ok = false;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-history"));
         c.setDatabaseName(db);
         c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM ") + table, c);
-            if (q.next())
-                rows = q.value(0).toInt();
+            QSqlQuery q(c);
+            ok = q.exec(sql);
+            while (ok && q.next())
+                row(q);
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("e2e-history"));
+    return ok;
+}
+
+// The rows of a table of the history database ("shots" unless named); -1 when
+// unreadable.
+inline int historyRows(const QString &db, const QString &table = QStringLiteral("shots"))
+{
+    int rows = -1;
+    readHistory(db, QStringLiteral("SELECT COUNT(*) FROM ") + table, [&](const QSqlQuery &q) { rows = q.value(0).toInt(); });
     return rows;
 }
 

@@ -122,17 +122,9 @@ struct AuditRow {
 inline QList<AuditRow> auditRows(const QString &db)
 {
     QList<AuditRow> rows;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-audit"));
-        c.setDatabaseName(db);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT tool, params, verdict FROM mcp_audit ORDER BY id"), c);
-            while (q.next())
-                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("e2e-audit"));
+    readHistory(db, QStringLiteral("SELECT tool, params, verdict FROM mcp_audit ORDER BY id"), [&](const QSqlQuery &q) {
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    });
     return rows;
 }
 

@@ -8,9 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 using namespace vorpix;
 using test::imageOf;
@@ -28,17 +25,10 @@ struct Shot {
 QList<Shot> shotsOf(const QString &db)
 {
     QList<Shot> shots;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-shots"));
-        c.setDatabaseName(db);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT id, filename, ocr_text FROM shots WHERE category = 'screenshot' ORDER BY id"), c);
-            while (q.next())
-                shots.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("e2e-shots"));
+    test::readHistory(db, QStringLiteral("SELECT id, filename, ocr_text FROM shots WHERE category = 'screenshot' ORDER BY id"),
+                      [&](const QSqlQuery &q) {
+                          shots.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+                      });
     return shots;
 }
 
