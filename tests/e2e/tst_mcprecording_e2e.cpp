@@ -72,7 +72,6 @@ private Q_SLOTS:
         };
         const QList<Round> rounds{{QStringLiteral("mp4"), QStringLiteral("mp4"), QStringLiteral("h264"), 10},
                                   {QString(), QStringLiteral("gif"), QStringLiteral("gif"), 1}};
-        QStringList files;
         for (const Round &round : rounds) {
             QJsonObject args{{"x", 300}, {"y", 200}, {"w", 640}, {"h", 360}, {"max_seconds", 60}};
             if (!round.format.isEmpty())
@@ -100,7 +99,6 @@ private Q_SLOTS:
             const qint64 id = m.captured(4).toLongLong();
             QVERIFY2(path.endsWith(u'.' + round.named), qPrintable(path));
             QCOMPARE(QFileInfo(path).size(), bytes);
-            files << path;
 
             // The file as ffprobe and ffmpeg read it: the region, about two seconds of it,
             // the probe's green; an AI client's recording has no sound.
