@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace vorpix::test {
 
 inline bool xdotool(const QStringList &args, QByteArray *out = nullptr)
@@ -190,22 +192,32 @@ inline QString probeClipboardImage(ProbeProcess &probe, const QString &expected)
     return seen;
 }
 
-// The rows of a table of the history database ("shots" unless named), read as another
-// program would; -1 when unreadable.
-inline int historyRows(const QString &db, const QString &table = QStringLiteral("shots"))
+// Runs `sql` on a history database opened read-only, as another program would, and
+// hands each row to `row`; false when the database or the query fails.
+inline bool readHistory(const QString &db, const QString &sql, const std::function<void(const QSqlQuery &)> &row)
 {
-    int rows = -1;
+    bool ok = false;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-history"));
         c.setDatabaseName(db);
         c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM ") + table, c);
-            if (q.next())
-                rows = q.value(0).toInt();
+            QSqlQuery q(c);
+            ok = q.exec(sql);
+            while (ok && q.next())
+                row(q);
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("e2e-history"));
+    return ok;
+}
+
+// The rows of a table of the history database ("shots" unless named); -1 when
+// unreadable.
+inline int historyRows(const QString &db, const QString &table = QStringLiteral("shots"))
+{
+    int rows = -1;
+    readHistory(db, QStringLiteral("SELECT COUNT(*) FROM ") + table, [&](const QSqlQuery &q) { rows = q.value(0).toInt(); });
     return rows;
 }
 
@@ -259,6 +271,71 @@ inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 
     // One history record, and the thumbnail toast was shown.
     QVERIFY(QTest::qWaitFor([&] { return historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
     QVERIFY(vorpix.out.contains("thumbnail toast"));
+}
+
+// The whole screen as another program sees it.
+inline QImage screenImage()
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(15000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// The centre of the pixels of exactly `colour` inside `area` (the whole screen when
+// null), once at least `minimum` of them show; null when they do not.
+inline QPoint findColour(QColor colour, int minimum, QRect area = {})
+{
+    QPoint found;
+    QTest::qWaitFor(
+        [&] {
+            const QImage screen = screenImage();
+            const QRect box = area.isNull() ? screen.rect() : area.intersected(screen.rect());
+            qint64 sx = 0, sy = 0, n = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if ((line[x] & 0xffffff) == (colour.rgb() & 0xffffff)) {
+                        sx += x;
+                        sy += y;
+                        ++n;
+                    }
+                }
+            }
+            if (n < minimum)
+                return false;
+            found = QPoint(int(sx / n), int(sy / n));
+            return true;
+        },
+        10000);
+    return found;
+}
+
+// One frame of a video as the ffmpeg program decodes it.
+inline QImage frameAt(const QString &video, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                                            QString::number(seconds), QStringLiteral("-i"), video,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                            QStringLiteral("image2pipe"), QStringLiteral("-vcodec"), QStringLiteral("png"),
+                                            QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(30000))
+        return {};
+    return QImage::fromData(ffmpeg.readAllStandardOutput(), "PNG");
+}
+
+inline bool clickAt(QPoint p)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})
+        && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Within 12 of each other in every channel (video and GIF coding moves colours a little).
+inline bool nearColour(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
 }
 
 } // namespace vorpix::test

@@ -25,17 +25,9 @@ struct StoredShot {
 QList<StoredShot> storedShots(const QString &db)
 {
     QList<StoredShot> shots;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-shots"));
-        c.setDatabaseName(db);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT filename, width, height FROM shots ORDER BY id"), c);
-            while (q.next())
-                shots.append({q.value(0).toString(), QSize(q.value(1).toInt(), q.value(2).toInt())});
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("e2e-shots"));
+    test::readHistory(db, QStringLiteral("SELECT filename, width, height FROM shots ORDER BY id"), [&](const QSqlQuery &q) {
+        shots.append({q.value(0).toString(), QSize(q.value(1).toInt(), q.value(2).toInt())});
+    });
     return shots;
 }
 

@@ -2,132 +2,34 @@
 // vorpix-mcp, which forwards to the running program on the private display. A probe
 // window shows known colours; shots are taken with F6 as a person would.
 
-#include "e2eprogram.h"
+#include "mcpe2e.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 using namespace vorpix;
+using test::imageOf;
+using test::textOf;
 
 namespace {
-
-// The SDK client as a peer process, one request line in, one result line out.
-class McpDriver {
-public:
-    McpDriver(const QString &home, const QProcessEnvironment &programEnv)
-    {
-        QProcessEnvironment env;
-        for (const char *k : {"LOGNAME", "PATH", "SHELL", "TERM", "USER", "VORPIX_SOCKET_DIR"})
-            if (programEnv.contains(QLatin1String(k)))
-                env.insert(QLatin1String(k), programEnv.value(QLatin1String(k)));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("VORPIX_MCP_CLIENT_MODULES"), QStringLiteral(VORPIX_MCP_CLIENT_MODULES));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VORPIX_NODE), {QStringLiteral(VORPIX_MCP_DRIVER), QStringLiteral(VORPIX_SIDECAR)});
-        m_process.waitForStarted(10000);
-    }
-    ~McpDriver()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    QStringList tools()
-    {
-        const QByteArray line = readLine(30000);
-        if (!line.startsWith("tools ")) {
-            qWarning() << "the MCP client did not list the tools:" << line << m_process.errorString();
-            return {};
-        }
-        QStringList names;
-        for (const QJsonValue &v : QJsonDocument::fromJson(line.mid(6)).array())
-            names << v.toString();
-        return names;
-    }
-    QJsonObject call(const QString &name, const QJsonObject &args = {})
-    {
-        m_process.write(QJsonDocument(QJsonObject{{"name", name}, {"arguments", args}}).toJson(QJsonDocument::Compact) + '\n');
-        ++calls;
-        return QJsonDocument::fromJson(readLine(130000)).object();
-    }
-    int calls = 0;
-
-private:
-    QByteArray readLine(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_process.canReadLine() && t.elapsed() < ms && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(100);
-        return m_process.readLine().trimmed();
-    }
-    QProcess m_process;
-};
-
-QString textOf(const QJsonObject &result)
-{
-    QStringList parts;
-    for (const QJsonValue &item : result.value(QStringLiteral("content")).toArray())
-        if (item.toObject().value(QStringLiteral("type")).toString() == QLatin1String("text"))
-            parts << item.toObject().value(QStringLiteral("text")).toString();
-    return parts.join(u'\n') + result.value(QStringLiteral("error")).toString();
-}
-
-QImage imageOf(const QJsonObject &result)
-{
-    for (const QJsonValue &item : result.value(QStringLiteral("content")).toArray())
-        if (item.toObject().value(QStringLiteral("type")).toString() == QLatin1String("image"))
-            return QImage::fromData(QByteArray::fromBase64(item.toObject().value(QStringLiteral("data")).toString().toLatin1()));
-    return {};
-}
 
 struct Shot {
     qint64 id = 0;
     QString filename;
+    QString ocrText;
 };
 
 // The shots taken on the desktop (AI images the program keeps are of another kind).
 QList<Shot> shotsOf(const QString &db)
 {
     QList<Shot> shots;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-shots"));
-        c.setDatabaseName(db);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT id, filename FROM shots WHERE category = 'screenshot' ORDER BY id"), c);
-            while (q.next())
-                shots.append({q.value(0).toLongLong(), q.value(1).toString()});
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("e2e-shots"));
+    test::readHistory(db, QStringLiteral("SELECT id, filename, ocr_text FROM shots WHERE category = 'screenshot' ORDER BY id"),
+                      [&](const QSqlQuery &q) {
+                          shots.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+                      });
     return shots;
-}
-
-// tool → number of audit rows, and every stored parameter text.
-QHash<QString, int> auditRows(const QString &db, QStringList *params)
-{
-    QHash<QString, int> rows;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-audit"));
-        c.setDatabaseName(db);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (c.open()) {
-            QSqlQuery q(QStringLiteral("SELECT tool, params FROM mcp_audit"), c);
-            while (q.next()) {
-                ++rows[q.value(0).toString()];
-                params->append(q.value(1).toString());
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("e2e-audit"));
-    return rows;
 }
 
 } // namespace
@@ -136,12 +38,13 @@ class TestMcpToolsE2E : public QObject {
     Q_OBJECT
 
     // One F6 region capture of the probe's window; waits for its history row.
-    void captureProbe(test::Program &vorpix, const QString &db, quint64 probeWindow, int rowsAfter)
+    void captureProbe(test::Program &vorpix, const QString &db, quint64 probeWindow, int rowsAfter,
+                      QRect region = QRect(QPoint(350, 250), QPoint(550, 350)))
     {
         QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
-        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+        QVERIFY(test::dragWithXdotool(region.topLeft(), region.bottomRight()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).size() == rowsAfter; }, 10000), vorpix.out.constData());
         // The overlay is gone before the next capture starts.
@@ -160,20 +63,9 @@ private Q_SLOTS:
 
         // The program and the sidecar find one data directory from HOME alone.
         test::Program vorpix;
-        vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
-        vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        const QString dataDir = vorpix.home.filePath(QStringLiteral(".local/share/VorpixQt/Vorpix"));
-        const QString db = dataDir + QStringLiteral("/history.db");
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(QFile::exists(db));
-        // The bridge's token and the tool catalogue the sidecar reads.
-        QVERIFY(QTest::qWaitFor([&] {
-            return QFile::exists(dataDir + QStringLiteral("/mcp-bridge.token"))
-                && QFile::exists(dataDir + QStringLiteral("/mcp-tools.json"));
-        }, 30000));
-
-        McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         const QStringList tools = mcp.tools();
         for (const QString &name : {"list_recent_shots", "search_shots", "screenshot_fullscreen", "compare_screenshots",
                                     "annotate_image"})
@@ -264,26 +156,59 @@ private Q_SLOTS:
         QCOMPARE(textOf(mcp.call(QStringLiteral("pin_shot"), {{"id", shots[1].id}})),
                  QStringLiteral("Pinned shot id=%1 (201x101) to desktop").arg(shots[1].id));
 
-        // One audit row per call, and the recording tools answer whichever way the
-        // recorder is lent.
-        const QJsonObject status = mcp.call(QStringLiteral("recording_status"));
-        QVERIFY2(!textOf(status).isEmpty(), qPrintable(QJsonDocument(status).toJson()));
-        QStringList params;
-        QHash<QString, int> rows;
-        QVERIFY(QTest::qWaitFor([&] {
-            params.clear();
-            rows = auditRows(db, &params);
-            int n = 0;
-            for (int c : std::as_const(rows))
-                n += c;
-            return n == mcp.calls - 1; // the two previews share a row
-        }, 5000));
+        // A typing tool's text is kept out of the audit (the desktop input tools are not
+        // in this catalogue yet: the call is refused as unknown, and still audited).
+        const QString secret = QStringLiteral("hunter2 秘密");
+        QVERIFY(mcp.call(QStringLiteral("type_text"), {{"text", secret}}).value(QStringLiteral("isError")).toBool());
+
+        // One audit row per call (the two previews share one).
+        QList<test::AuditRow> audit;
+        const QHash<QString, int> rows = test::auditCountsOnce(db, mcp.calls - 1, &audit);
+        QCOMPARE(audit.size(), mcp.calls - 1);
+        for (const test::AuditRow &row : std::as_const(audit))
+            QVERIFY2(!row.params.contains(QStringLiteral("hunter2")) && !row.params.contains(QStringLiteral("秘密")),
+                     qPrintable(row.params));
+        QCOMPARE(audit.last().tool, QStringLiteral("type_text"));
+        QCOMPARE(audit.last().params, QStringLiteral("{\"text\":\"%1 字\"}").arg(secret.size()));
         QCOMPARE(rows.value(QStringLiteral("screenshot_fullscreen")), 1);
         QCOMPARE(rows.value(QStringLiteral("search_shots")), 1);
         QCOMPARE(rows.value(QStringLiteral("compare_screenshots")), 2);
         QCOMPARE(rows.value(QStringLiteral("annotate_image")), 1);
         QCOMPARE(rows.value(QStringLiteral("pin_shot")), 1);
         QCOMPARE(rows.value(QStringLiteral("screen_preview")), 1);
+        QCOMPARE(rows.value(QStringLiteral("type_text")), 1);
+    }
+
+    // With text recognition after each capture turned on, an F6 shot of Chinese text is
+    // found by a word of that text.
+    void searchFindsRecognisedChineseText()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,600,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"),
+                                  QStringLiteral("截图工具")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[capture]\nafterOcr=true\n[ocr]\nengine=local\nautoCopy=false\n"),
+                 vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("search_shots")));
+
+        captureProbe(vorpix, db, probeWindow, 1, QRect(QPoint(420, 290), QPoint(780, 410)));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(QTest::qWaitFor([&] { return !shotsOf(db).value(0).ocrText.isEmpty(); }, 60000),
+                 vorpix.out.right(4000).constData());
+        const Shot shot = shotsOf(db).value(0);
+        QVERIFY2(shot.ocrText.contains(QStringLiteral("截图工具")), qPrintable(shot.ocrText));
+        // Nothing of the file name holds the word: the hit comes from the recognised text.
+        QVERIFY(!shot.filename.contains(QStringLiteral("工具")));
+
+        const QString found = textOf(mcp.call(QStringLiteral("search_shots"), {{"keyword", "工具"}}));
+        QVERIFY2(found.startsWith(QStringLiteral("1 hits for \"工具\":\n  id=%1 · ").arg(shot.id)), qPrintable(found));
+        QVERIFY2(textOf(mcp.call(QStringLiteral("search_shots"), {{"keyword", "录屏"}})).startsWith(QStringLiteral("0 hits")),
+                 "a word the shot does not hold finds nothing");
     }
 };
 

@@ -14,75 +14,17 @@ using namespace vorpix;
 
 namespace {
 
-// The whole screen as another program sees it.
-QImage screenImage()
-{
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    if (!import.waitForFinished(15000))
-        return {};
-    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-}
-
-// The centre of the pixels of exactly `colour` inside `area` (the whole screen when
-// null), once at least `minimum` of them show; null when they do not.
-QPoint findColour(QColor colour, int minimum, QRect area = {})
-{
-    QPoint found;
-    QTest::qWaitFor(
-        [&] {
-            const QImage screen = screenImage();
-            const QRect box = area.isNull() ? screen.rect() : area.intersected(screen.rect());
-            qint64 sx = 0, sy = 0, n = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y) {
-                const QRgb *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
-                for (int x = box.left(); x <= box.right(); ++x) {
-                    if ((line[x] & 0xffffff) == (colour.rgb() & 0xffffff)) {
-                        sx += x;
-                        sy += y;
-                        ++n;
-                    }
-                }
-            }
-            if (n < minimum)
-                return false;
-            found = QPoint(int(sx / n), int(sy / n));
-            return true;
-        },
-        10000);
-    return found;
-}
-
-bool near(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
-}
-
 // The bounding box of the pixels near `colour` inside `area`.
 QRect boxOfColour(const QImage &screen, QColor colour, QRect area)
 {
     QRect box;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (near(screen.pixelColor(x, y), colour))
+            if (test::nearColour(screen.pixelColor(x, y), colour))
                 box |= QRect(x, y, 1, 1);
         }
     }
     return box;
-}
-
-// One frame of a video as the ffmpeg program decodes it.
-QImage frameAt(const QString &video, double seconds)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
-                                            QString::number(seconds), QStringLiteral("-i"), video,
-                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                                            QStringLiteral("image2pipe"), QStringLiteral("-vcodec"), QStringLiteral("png"),
-                                            QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(30000))
-        return {};
-    return QImage::fromData(ffmpeg.readAllStandardOutput(), "PNG");
 }
 
 QString onlyVisibleWindow(const QString &name)
@@ -97,12 +39,6 @@ QString onlyVisibleWindow(const QString &name)
         },
         15000);
     return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).value(0);
-}
-
-bool clickAt(QPoint p)
-{
-    return test::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})
-        && test::xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 QStringList recordings(const test::Program &vorpix, const QString &pattern)
@@ -128,16 +64,16 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QTest::qWait(seconds * 1000); // the length of the recording itself
 
     // The bar's stop button is the one area of its dark red.
-    const QPoint stop = findColour(QColor(0xB7, 0x1C, 0x1C), 200);
+    const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
     QVERIFY2(!stop.isNull(), "no stop button on the screen");
-    QVERIFY(clickAt(stop));
+    QVERIFY(test::clickAt(stop));
     QVERIFY2(vorpix.waitFor("Recording stopping", 10000), vorpix.out.constData());
 
     // The trim dialog: Save is the last button of its bottom row.
     const QString dialog = onlyVisibleWindow(QStringLiteral("剪辑录制片段"));
     QVERIFY2(!dialog.isEmpty(), vorpix.out.constData());
     const QRect frame = test::windowGeometry(dialog);
-    QVERIFY(clickAt(QPoint(frame.right() - 18 - 24, frame.bottom() - 18 - 14)));
+    QVERIFY(test::clickAt(QPoint(frame.right() - 18 - 24, frame.bottom() - 18 - 14)));
     QVERIFY2(vorpix.waitFor(doneMarker, 60000), vorpix.out.constData());
 }
 
@@ -174,9 +110,9 @@ private Q_SLOTS:
         QCOMPARE(test::probedStream(probed, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
                  QStringLiteral("aac"));
         // What was recorded: the probe's green in the middle of the clip.
-        const QImage middle = frameAt(files.first(), 1.5);
+        const QImage middle = test::frameAt(files.first(), 1.5);
         QCOMPARE(middle.size(), QSize(640, 360));
-        QVERIFY2(near(middle.pixelColor(320, 180), QColor(0x30, 0xa0, 0x50)), qPrintable(middle.pixelColor(320, 180).name()));
+        QVERIFY2(test::nearColour(middle.pixelColor(320, 180), QColor(0x30, 0xa0, 0x50)), qPrintable(middle.pixelColor(320, 180).name()));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
 
@@ -190,11 +126,11 @@ private Q_SLOTS:
         QRect thumb;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                thumb = boxOfColour(screenImage(), QColor(0x30, 0xa0, 0x50), test::windowGeometry(hub));
+                thumb = boxOfColour(test::screenImage(), QColor(0x30, 0xa0, 0x50), test::windowGeometry(hub));
                 return thumb.width() >= 40 && thumb.width() <= 80 && thumb.height() >= 20 && thumb.height() <= 44;
             },
             10000));
-        QVERIFY(clickAt(QPoint(thumb.left() + 20, thumb.top() + 40 + 8 + 13)));
+        QVERIFY(test::clickAt(QPoint(thumb.left() + 20, thumb.top() + 40 + 8 + 13)));
         QVERIFY2(vorpix.waitFor("VideoPlayer opened", 10000), vorpix.out.constData());
         QVERIFY(vorpix.out.contains(files.first().toUtf8()));
         QVERIFY(!onlyVisibleWindow(QStringLiteral("^") + QFileInfo(files.first()).fileName() + QStringLiteral("$")).isEmpty());
@@ -226,7 +162,7 @@ private Q_SLOTS:
         QVERIFY2(seconds > 1.4 && seconds < 3.5, qPrintable(QString::number(seconds)));
         // What was recorded: the probe's blue.
         const QImage first(files.first());
-        QVERIFY(near(first.pixelColor(320, 180), QColor(0x20, 0x60, 0xc0)));
+        QVERIFY(test::nearColour(first.pixelColor(320, 180), QColor(0x20, 0x60, 0xc0)));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
     }

@@ -1,0 +1,197 @@
+// Screen recording by an AI client, end to end: the official SDK client starts the
+// sidecar vorpix-mcp, which forwards to the running program on the private display.
+// The recordings it makes are read back with ffprobe and ffmpeg and found through the
+// recording history tools; a recording the user started from the program stays theirs.
+#include "mcpe2e.h"
+#include "mediatesting.h"
+
+#include <QRegularExpression>
+
+using namespace vorpix;
+using test::textOf;
+
+namespace {
+
+const QColor kGreen(0x30, 0xa0, 0x50);
+
+bool isError(const QJsonObject &result)
+{
+    return result.value(QStringLiteral("isError")).toBool();
+}
+
+// The JSON object in get_recording's reply.
+QJsonObject metadataOf(const QString &reply)
+{
+    const qsizetype from = reply.indexOf(u'{');
+    const qsizetype to = reply.lastIndexOf(u'}');
+    return from < 0 || to < from ? QJsonObject() : QJsonDocument::fromJson(reply.mid(from, to - from + 1).toUtf8()).object();
+}
+
+// The program's lines about recording so far (the bridge's own lines left out), for a
+// failure message.
+QByteArray recordingLog(test::Program &vorpix)
+{
+    vorpix.waitFor(QByteArrayLiteral("\x01"), 0);
+    QByteArray lines;
+    for (const QByteArray &line : vorpix.out.split('\n'))
+        if (!line.contains("McpBridge")
+            && (line.contains("Recording") || line.contains("录屏") || line.contains("] W [") || line.contains("] E [")))
+            lines += line + '\n';
+    return lines.right(6000);
+}
+
+} // namespace
+
+class TestMcpRecordingE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void recordingsThroughTheSidecar()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("200,150,800,500"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), kGreen.name()});
+        QVERIFY(probe.waitReady());
+        // The user allows AI recordings; their own format is GIF, without sound, no trim step.
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAllowRecording=true\n"
+                                           "[recording]\nformat=gif\naudio=none\nopenTrim=false\nafterAction=none\n"),
+                 vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        const QStringList tools = mcp.tools();
+        for (const char *name : {"recording_start", "recording_stop", "recording_status", "list_recordings", "get_recording"})
+            QVERIFY2(tools.contains(QLatin1String(name)), qPrintable(tools.join(u' ')));
+        QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Not recording right now.")));
+
+        // MP4 when asked for, else the user's own format; the reply names what the file is.
+        struct Round {
+            QString format; // asked for; empty: not given
+            QString named;
+            QString codec;
+            int minFrames; // gifski joins identical frames: a still region is one long frame
+        };
+        const QList<Round> rounds{{QStringLiteral("mp4"), QStringLiteral("mp4"), QStringLiteral("h264"), 10},
+                                  {QString(), QStringLiteral("gif"), QStringLiteral("gif"), 1}};
+        for (const Round &round : rounds) {
+            QJsonObject args{{"x", 300}, {"y", 200}, {"w", 640}, {"h", 360}, {"max_seconds", 60}};
+            if (!round.format.isEmpty())
+                args.insert(QStringLiteral("format"), round.format);
+            const QString started = textOf(mcp.call(QStringLiteral("recording_start"), args));
+            QVERIFY2(started.startsWith(QStringLiteral("Recording started — region 300,200 640x360 (logical px), format %1, "
+                                                       "NO AUDIO")
+                                            .arg(round.named)),
+                     qPrintable(started));
+            QVERIFY(textOf(mcp.call(QStringLiteral("recording_status")))
+                        .contains(QStringLiteral("started by you (this MCP session)")));
+            const QJsonObject again = mcp.call(QStringLiteral("recording_start"), args);
+            QVERIFY(isError(again));
+            QVERIFY2(textOf(again).startsWith(QStringLiteral("Cannot start: a recording is RUNNING")), qPrintable(textOf(again)));
+            QTest::qWait(2000); // the length of the recording itself
+
+            const QString saved = textOf(mcp.call(QStringLiteral("recording_stop")));
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^Recording saved: (.+)\\n  duration ([0-9.]+)s · (\\d+) bytes\\n"
+                                                  "  history id=(\\d+) — use get_recording\\{id:\\4\\} for its metadata$"))
+                    .match(saved);
+            QVERIFY2(m.hasMatch(), qPrintable(saved));
+            const QString path = m.captured(1);
+            const qint64 bytes = m.captured(3).toLongLong();
+            const qint64 id = m.captured(4).toLongLong();
+            QVERIFY2(path.endsWith(u'.' + round.named), qPrintable(path));
+            QCOMPARE(QFileInfo(path).size(), bytes);
+
+            // The file as ffprobe and ffmpeg read it: the region, about two seconds of it,
+            // the probe's green; an AI client's recording has no sound.
+            const QJsonObject probed = test::ffprobe(path);
+            const QJsonObject video = test::probedStream(probed, QStringLiteral("video"));
+            QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), round.codec);
+            QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
+            QCOMPARE(video.value(QStringLiteral("height")).toInt(), 360);
+            QVERIFY2(test::probedFrames(video) >= round.minFrames, qPrintable(QJsonDocument(video).toJson()));
+            const double seconds = test::probedDuration(probed);
+            QVERIFY2(seconds > 1.4 && seconds < 4.5, qPrintable(QString::number(seconds)));
+            QVERIFY(test::probedStream(probed, QStringLiteral("audio")).isEmpty());
+            // The middle frame, or the only one.
+            const QImage middle = test::frameAt(path, test::probedFrames(video) > 1 ? seconds / 2 : 0);
+            QCOMPARE(middle.size(), QSize(640, 360));
+            QVERIFY2(test::nearColour(middle.pixelColor(320, 180), kGreen), qPrintable(middle.pixelColor(320, 180).name()));
+
+            // The history tools find it.
+            const QString got = textOf(mcp.call(QStringLiteral("get_recording"), {{"id", id}}));
+            QVERIFY2(got.startsWith(QStringLiteral("Recording id=%1 · %2 · ").arg(id).arg(QFileInfo(path).fileName())),
+                     qPrintable(got));
+            const QJsonObject meta = metadataOf(got);
+            QCOMPARE(meta.value(QStringLiteral("path")).toString(), path);
+            QCOMPARE(meta.value(QStringLiteral("fileExists")).toBool(), true);
+            QCOMPARE(meta.value(QStringLiteral("sizeBytes")).toInteger(), bytes);
+            QCOMPARE(meta.value(QStringLiteral("width")).toInt(), 640);
+            QCOMPARE(meta.value(QStringLiteral("height")).toInt(), 360);
+            QVERIFY(meta.value(QStringLiteral("durationMs")).toInt() > 1000);
+            QVERIFY(meta.value(QStringLiteral("fps")).toInt() > 0);
+            const QString listed = textOf(mcp.call(QStringLiteral("list_recordings")));
+            QVERIFY2(listed.contains(QStringLiteral("  id=%1 · ").arg(id))
+                         && listed.contains(QStringLiteral(" · %1 · 640×360 · %2 bytes · ")
+                                                .arg(QFileInfo(path).fileName())
+                                                .arg(bytes)),
+                     qPrintable(listed));
+
+            const QJsonObject idle = mcp.call(QStringLiteral("recording_stop"));
+            QVERIFY(isError(idle));
+            QVERIFY2(textOf(idle).startsWith(QStringLiteral("Not recording.")), qPrintable(textOf(idle)));
+        }
+        QVERIFY(textOf(mcp.call(QStringLiteral("list_recordings")))
+                    .startsWith(QStringLiteral("2 recording(s), newest first:\n  id=")));
+
+        // The user records from the program (the hotkey, a region, Return): the AI client
+        // can neither stop it nor start over it; it ends when the user stops it.
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
+        QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return textOf(mcp.call(QStringLiteral("recording_status")))
+                             .contains(QStringLiteral("started by the user (from the Vorpix UI / hotkey)"));
+                     },
+                     10000),
+                 recordingLog(vorpix).constData());
+        const QJsonObject refused = mcp.call(QStringLiteral("recording_stop"));
+        QVERIFY(isError(refused));
+        QVERIFY2(textOf(refused).startsWith(QStringLiteral("Refused: the running recording was started by the user")),
+                 qPrintable(textOf(refused)));
+        const QJsonObject over = mcp.call(QStringLiteral("recording_start"), {{"format", "mp4"}});
+        QVERIFY(isError(over));
+        QVERIFY2(textOf(over).startsWith(QStringLiteral("Cannot start: a recording is RUNNING")), qPrintable(textOf(over)));
+        // It goes on: a few frames are recorded before the user stops it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QRegularExpressionMatch running =
+                    QRegularExpression(QStringLiteral("^Yes — recording is RUNNING: \\S+ elapsed, (\\d+) frame\\(s\\)"))
+                        .match(textOf(mcp.call(QStringLiteral("recording_status"))));
+                return running.hasMatch() && running.captured(1).toInt() >= 5;
+            },
+            10000));
+
+        // The bar's stop button is the one area of its dark red.
+        const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
+        QVERIFY2(!stop.isNull(), "no stop button on the screen");
+        QVERIFY(test::clickAt(stop));
+        const bool stored = QTest::qWaitFor(
+            [&] {
+                return textOf(mcp.call(QStringLiteral("list_recordings")))
+                    .startsWith(QStringLiteral("3 recording(s), newest first:"));
+            },
+            60000);
+        if (!stored)
+            qWarning().noquote() << "stop clicked at" << stop << "\n" << recordingLog(vorpix);
+        QVERIFY(stored);
+        QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Not recording right now.")));
+
+        // Exactly one audit row for every call, of the tool called.
+        const QHash<QString, int> rows = test::auditCountsOnce(db, mcp.calls);
+        QCOMPARE(rows, mcp.callsOf);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMcpRecordingE2E)
+#include "tst_mcprecording_e2e.moc"
