@@ -109,6 +109,11 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
     QStringList args{QStringLiteral("--fps"), QString::number(rate), QStringLiteral("--quality"),
                      QStringLiteral("90"), QStringLiteral("--output"), outPath};
     args += selected;
+    // gifski refuses a single input ("not enough to make an animation"), so a recording
+    // stopped after its first frame would fail: one frame goes in twice, and gifski
+    // merges the two equal frames into one.
+    if (selected.size() == 1)
+        args += selected.first();
 
     qint64 length = commandLineLength(m_gifskiPath, args);
     if (length > kCommandLineLimit - 1) {

@@ -595,8 +595,21 @@ private slots:
         QDir(frames).removeRecursively();
     }
 
+    void realGifskiMakesAGifThatDecodes_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("four frames") << 2 << 5 << 4;
+        // gifski refuses a lone input file; a one-frame recording must still export.
+        QTest::newRow("one frame") << 3 << 3 << 1;
+    }
+
     void realGifskiMakesAGifThatDecodes()
     {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, frames);
         if (!QFileInfo(realGifski()).isExecutable())
             QFAIL("gifski is missing: scripts/setup.sh installs it into third_party/gifski");
         useGifski(realGifski());
@@ -613,16 +626,16 @@ private slots:
         changer.stop();
         display.desktop = still;
         Outcome e;
-        service().exportSegments({{2, 5}});
+        service().exportSegments({{first, last}});
         QVERIFY(e.waitOne(60000));
         QCOMPARE(e.failure(), QString());
         QCOMPARE(e.finished.count(), 1);
         QMovie movie(out);
         QVERIFY(movie.isValid());
-        QCOMPARE(movie.frameCount(), 4);
+        QCOMPARE(movie.frameCount(), frames);
         const QJsonObject video = test::probedStream(test::ffprobe(out), QStringLiteral("video"));
         QCOMPARE(video.value("codec_name").toString(), QStringLiteral("gif"));
-        QCOMPARE(test::probedFrames(video), 4);
+        QCOMPARE(test::probedFrames(video), frames);
     }
 
     void findGifskiPrefersTheProgramFolder()
