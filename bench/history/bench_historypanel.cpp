@@ -111,7 +111,8 @@ HistoryPanel &panel()
         auto *panel = new HistoryPanel;
         panel->resize(1280, 800);
         panel->show();
-        QTest::qWaitFor([panel] { return panel->runningDecodes() == 0; }, 60000);
+        if (!QTest::qWaitFor([panel] { return panel->runningDecodes() == 0; }, 60000))
+            qWarning("history panel: thumbnails still decoding after 60 s");
         return panel;
     }();
     return *p;
@@ -119,7 +120,8 @@ HistoryPanel &panel()
 
 void waitForTiles(HistoryPanel &p)
 {
-    QTest::qWaitFor([&p] { return p.runningDecodes() == 0; }, 60000);
+    if (!QTest::qWaitFor([&p] { return p.runningDecodes() == 0; }, 60000))
+        qWarning("history panel: thumbnails still decoding after 60 s");
 }
 
 double percentile(std::vector<double> values, double q)

@@ -66,7 +66,8 @@ private:
     QString waitForNewKey(const QStringList &before)
     {
         QString key;
-        QTest::qWaitFor(
+        // After a time-out the key stays empty, which the callers check.
+        (void)QTest::qWaitFor(
             [&] {
                 for (const QString &k : m_s3.keys(kBucket)) {
                     if (!before.contains(k))

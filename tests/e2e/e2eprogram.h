@@ -288,7 +288,8 @@ inline QImage screenImage()
 inline QPoint findColour(QColor colour, int minimum, QRect area = {})
 {
     QPoint found;
-    QTest::qWaitFor(
+    // After a time-out the point stays null, which the callers check.
+    (void)QTest::qWaitFor(
         [&] {
             const QImage screen = screenImage();
             const QRect box = area.isNull() ? screen.rect() : area.intersected(screen.rect());

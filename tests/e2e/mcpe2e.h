@@ -132,7 +132,8 @@ inline QList<AuditRow> auditRows(const QString &db)
 inline QHash<QString, int> auditCountsOnce(const QString &db, int total, QList<AuditRow> *rows = nullptr)
 {
     QList<AuditRow> seen;
-    QTest::qWaitFor([&] { return (seen = auditRows(db)).size() >= total; }, 5000);
+    // Fewer rows than expected show in the counts the callers compare.
+    (void)QTest::qWaitFor([&] { return (seen = auditRows(db)).size() >= total; }, 5000);
     QHash<QString, int> counts;
     for (const AuditRow &r : std::as_const(seen))
         ++counts[r.tool];

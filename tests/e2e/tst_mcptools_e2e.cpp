@@ -67,7 +67,7 @@ private Q_SLOTS:
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         const QStringList tools = mcp.tools();
-        for (const QString &name : {"list_recent_shots", "search_shots", "screenshot_fullscreen", "compare_screenshots",
+        for (const char *name : {"list_recent_shots", "search_shots", "screenshot_fullscreen", "compare_screenshots",
                                     "annotate_image"})
             QVERIFY2(tools.contains(name), qPrintable(tools.join(u' ')));
 

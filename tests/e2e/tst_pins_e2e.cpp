@@ -49,7 +49,8 @@ QList<QRect> visibleProgramWindows()
 QRect waitForWindowOfSize(QSize size, int ms = 10000)
 {
     QRect found;
-    QTest::qWaitFor(
+    // After a time-out the rectangle stays null, which the callers check.
+    (void)QTest::qWaitFor(
         [&] {
             for (const QRect &r : visibleProgramWindows()) {
                 if (r.size() == size) {

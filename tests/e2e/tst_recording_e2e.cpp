@@ -30,7 +30,8 @@ QRect boxOfColour(const QImage &screen, QColor colour, QRect area)
 QString onlyVisibleWindow(const QString &name)
 {
     QByteArray out;
-    QTest::qWaitFor(
+    // After a time-out the answer is empty, which the callers check.
+    (void)QTest::qWaitFor(
         [&] {
             return test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                   name},

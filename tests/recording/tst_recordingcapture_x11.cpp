@@ -76,7 +76,8 @@ class TestRecordingCaptureX11 : public QObject
             return out;
         act();
         const int now = s.framesRecorded();
-        QTest::qWaitFor([&] { return s.framesRecorded() >= now + 4; }, 10000);
+        // Too few frames after the act shows in the frames checked by the caller.
+        (void)QTest::qWaitFor([&] { return s.framesRecorded() >= now + 4; }, 10000);
         s.stop();
         if (!QTest::qWaitFor([&] { return !ready.isEmpty(); }, 20000))
             return out;

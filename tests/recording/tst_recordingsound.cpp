@@ -59,7 +59,8 @@ class TestRecordingSound : public QObject
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         if (!service().start(QRect(0, 0, 320, 240), path, RecordingService::Format::Mp4, audio))
             return {QStringLiteral("start failed")};
-        QTest::qWaitFor([&] { return service().recordedMs() >= ms; }, ms + 10000);
+        // A recording cut short shows in the duration the callers check.
+        (void)QTest::qWaitFor([&] { return service().recordedMs() >= ms; }, ms + 10000);
         service().stop();
         if (!QTest::qWaitFor([&] { return !ready.isEmpty(); }, 30000))
             return {QStringLiteral("no outcome")};

@@ -95,7 +95,8 @@ Outcome runUpload(S3Uploader &uploader, const S3Config &config, const QString &n
         out = {true, false, message};
     });
     uploader.upload(config, name, data, QStringLiteral("image/png"));
-    QTest::qWaitFor([&] { return out.done; }, waitMs);
+    // A time-out leaves out.done false, which the callers check.
+    (void)QTest::qWaitFor([&] { return out.done; }, waitMs);
     return out;
 }
 
