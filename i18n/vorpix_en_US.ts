@@ -124,6 +124,54 @@
         <source>桌面上没有钉图</source>
         <translation>No pins on the desktop</translation>
     </message>
+    <message>
+        <source>AI 正在独立桌面上操作，不碰你的键鼠</source>
+        <translation>AI is working on the separate desktop without touching your keyboard and mouse</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingService</name>
+    <message>
+        <source>录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。</source>
+        <translation>The selected area is too small (%1×%2). MP4 encoding needs a width of at least %3 pixels. Select a larger area, or switch the recording format to GIF in Settings.</translation>
+    </message>
+    <message>
+        <source>这次完全没有采到声音。检查录音设备是否被静音，或在设置里换一个录音来源。</source>
+        <translation>No audio was captured at all. Check whether the recording device is muted, or pick a different audio source in Settings.</translation>
+    </message>
+    <message>
+        <source>这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。
+去 Windows「设置 → 系统 → 声音」把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。</source>
+        <translation>The audio came out very quiet (peak only %1 dB) — it may be nearly inaudible on playback.
+Raise the microphone input level in Windows Settings → System → Sound, or make sure the system audio you want is actually playing on this machine (remote desktop carries the sound away).</translation>
+    </message>
+    <message>
+        <source>这段录制有 %1 帧，一次合成放不下（命令行上限 %2 字符，本次需要 %3）。
+可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。
+帧已保留在：%4</source>
+        <translation>This recording has %1 frames, too many to put together in one go (the command line is limited to %2 characters; this needs %3).
+You can: ① trim it shorter in the trim dialog; ② record to MP4 instead (no such limit); ③ lower the frame rate.
+The frames are kept in: %4</translation>
+    </message>
+    <message>
+        <source>gifski 没能运行起来：%1
+录制帧已保留在：%2</source>
+        <translation>gifski could not be started: %1
+The recorded frames are kept in: %2</translation>
+    </message>
+    <message>
+        <source>gifski 失败（exit %1）： %2
+录制帧已保留在：%3</source>
+        <translation>gifski failed (exit %1): %2
+The recorded frames are kept in: %3</translation>
+    </message>
+</context>
+<context>
+    <name>ScrollCaptureService</name>
+    <message>
+        <source>区域宽度不一致（可能 DPI 变化）</source>
+        <translation>Region widths differ (display scaling may have changed)</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>
@@ -203,6 +251,13 @@
     <message>
         <source>退出屏幕批注 (Esc)</source>
         <translation>Exit screen annotation (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AudioLevelBar</name>
+    <message>
+        <source>录音电平 —— 有声音时会跳动。一直是平的就说明没采到声音</source>
+        <translation>Recording level — it moves when there is sound. A flat line means nothing is being picked up</translation>
     </message>
 </context>
 <context>
@@ -1538,7 +1593,7 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>AI</source>
-        <translation type="unfinished" />
+        <translation>AI</translation>
     </message>
     <message>
         <source>识别</source>
@@ -1668,7 +1723,7 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>SHA-256</source>
-        <translation type="unfinished" />
+        <translation>SHA-256</translation>
     </message>
     <message>
         <source>标签</source>
@@ -1724,7 +1779,7 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>%1 × %2 px</source>
-        <translation type="unfinished" />
+        <translation>%1 × %2 px</translation>
     </message>
     <message>
         <source>播放</source>
@@ -1900,6 +1955,18 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     <message>
         <source>GIF · 无声 · 录完可剪</source>
         <translation>English: GIF · silent · can be trimmed afterwards</translation>
+    </message>
+    <message>
+        <source>Vorpix · 隔离桌面</source>
+        <translation>English: Vorpix · isolated desktop</translation>
+    </message>
+    <message>
+        <source>存进历史失败</source>
+        <translation>English: saving to the history failed</translation>
+    </message>
+    <message>
+        <source>「%1」已存进历史</source>
+        <translation>English: the label was saved to the history</translation>
     </message>
 </context>
 <context>
@@ -2089,18 +2156,93 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
 </context>
 <context>
-    <name>vorpix::OcrService</name>
+    <name>vorpix::OcrEngineInstaller</name>
     <message>
-        <source>没有可识别的图片</source>
-        <translation>No image to recognize</translation>
+        <source>已取消。</source>
+        <translation>Cancelled.</translation>
     </message>
     <message>
-        <source>AI 识别暂不可用</source>
-        <translation>AI recognition is not available yet</translation>
+        <source>程序目录不可写：%1
+请把 Vorpix 装在当前用户可写的位置，或用「指定已下载的引擎目录」手动安装。</source>
+        <translation>The program directory is not writable: %1
+Install Vorpix somewhere the current user can write to, or install manually via "Point to a downloaded engine folder".</translation>
     </message>
     <message>
-        <source>本地 OCR 引擎未安装</source>
-        <translation>The local OCR engine is not installed</translation>
+        <source>无法校验引擎清单：没有配置签名公钥（ocr/enginePublicKey）。</source>
+        <translation>Cannot verify the engine manifest: no signing public key is configured (ocr/enginePublicKey).</translation>
+    </message>
+    <message>
+        <source>获取引擎清单失败：%1
+可改用「从官方手动下载」。</source>
+        <translation>Failed to fetch the engine manifest: %1
+You can use "Download manually from the official site" instead.</translation>
+    </message>
+    <message>
+        <source>引擎清单没有可用的签名，已拒绝：%1</source>
+        <translation>The engine manifest has no usable signature and was refused: %1</translation>
+    </message>
+    <message>
+        <source>引擎清单签名无效，已拒绝：%1</source>
+        <translation>The engine manifest's signature is invalid and was refused: %1</translation>
+    </message>
+    <message>
+        <source>引擎清单格式错误：%1</source>
+        <translation>Malformed engine manifest: %1</translation>
+    </message>
+    <message>
+        <source>引擎清单版本不符（远端 %1，本程序需要 %2）。</source>
+        <translation>Engine manifest version mismatch (remote %1, this build needs %2).</translation>
+    </message>
+    <message>
+        <source>引擎清单为空。</source>
+        <translation>The engine manifest is empty.</translation>
+    </message>
+    <message>
+        <source>引擎清单条目不完整。</source>
+        <translation>An entry in the engine manifest is incomplete.</translation>
+    </message>
+    <message>
+        <source>引擎清单包含非法路径：%1</source>
+        <translation>The engine manifest contains an illegal path: %1</translation>
+    </message>
+    <message>
+        <source>%1 校验失败（文件大小或哈希不符），可能下载不完整或被中间网络篡改。再点一次「下载」重试。</source>
+        <translation>%1 failed verification (size or hash mismatch) — the download may be incomplete or was altered in transit. Click "Download" again to retry.</translation>
+    </message>
+    <message>
+        <source>下载 %1 失败：%2
+再点一次「下载」会从断点继续。</source>
+        <translation>Failed to download %1: %2
+Click "Download" again to resume where it stopped.</translation>
+    </message>
+    <message>
+        <source>无法创建目录：%1</source>
+        <translation>Cannot create directory: %1</translation>
+    </message>
+    <message>
+        <source>无法写入：%1</source>
+        <translation>Cannot write: %1</translation>
+    </message>
+    <message>
+        <source>无法替换已有引擎目录（可能正在被占用）：%1</source>
+        <translation>Cannot replace the existing engine folder (it may be in use): %1</translation>
+    </message>
+    <message>
+        <source>下载完成，但未在引擎包里找到可执行文件 —— 清单可能有误。</source>
+        <translation>Download finished, but no executable was found in the engine package — the manifest may be wrong.</translation>
+    </message>
+    <message>
+        <source>无法把引擎移动到 %1。</source>
+        <translation>Cannot move the engine to %1.</translation>
+    </message>
+    <message>
+        <source>这个目录里没有找到引擎程序（RapidOCR-json.exe）。
+请选择解压后**包含 RapidOCR-json.exe 与 models 文件夹**的那一层目录。</source>
+        <translation>The two pairs of asterisks are part of the text.</translation>
+    </message>
+    <message>
+        <source>拷贝引擎失败：%1</source>
+        <translation>Failed to copy the engine: %1</translation>
     </message>
 </context>
 <context>
@@ -2123,7 +2265,7 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>上次会话还原</source>
-        <translation type="unfinished" />
+        <translation>Restored from the last session</translation>
     </message>
     <message>
         <source>未命名钉图 %1 × %2</source>
@@ -2194,15 +2336,15 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>复制	Ctrl+C</source>
-        <translation type="unfinished" />
+        <translation>Copy	Ctrl+C</translation>
     </message>
     <message>
         <source>另存为...	Ctrl+S</source>
-        <translation type="unfinished" />
+        <translation>Save as…	Ctrl+S</translation>
     </message>
     <message>
         <source>打印...	Ctrl+P</source>
-        <translation type="unfinished" />
+        <translation>Print…	Ctrl+P</translation>
     </message>
     <message>
         <source>缩放</source>
@@ -2282,7 +2424,7 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>关闭	Esc</source>
-        <translation type="unfinished" />
+        <translation>Close	Esc</translation>
     </message>
     <message>
         <source>Vorpix · 问 AI</source>
@@ -2545,7 +2687,7 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>%1 → pinned_sessions</source>
-        <translation type="unfinished" />
+        <translation>%1 → pinned_sessions</translation>
     </message>
     <message>
         <source>恢复上次会话（%1 张）</source>
@@ -2672,6 +2814,652 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
 </context>
 <context>
+    <name>vorpix::RecordPage</name>
+    <message>
+        <source>Vorpix · 录屏</source>
+        <translation>English: Vorpix · screen recording</translation>
+    </message>
+    <message>
+        <source>录制选项已恢复出厂默认</source>
+        <translation>English: recording options restored to factory defaults</translation>
+    </message>
+    <message>
+        <source>Vorpix · 剪辑</source>
+        <translation>English: Vorpix · trim</translation>
+    </message>
+    <message>
+        <source>这一条现在剪不了（文件不在，或本平台不支持视频裁剪）</source>
+        <translation>This item cannot be trimmed now (the file is missing, or this platform does not support video trimming)</translation>
+    </message>
+    <message>
+        <source>剪辑失败，原文件没有被动过</source>
+        <translation>English: trimming failed; the source file was not touched</translation>
+    </message>
+    <message>
+        <source>正在重编码…（帧精确切割，会跑几秒）</source>
+        <translation>Re-encoding… (frame-accurate cut, takes a few seconds)</translation>
+    </message>
+    <message>
+        <source>已剪辑完成</source>
+        <translation>English: trimming done</translation>
+    </message>
+    <message>
+        <source>剪好了但替换原文件失败，结果留在 %1</source>
+        <translation>English: trimmed, but replacing the source file failed; the result is at %1</translation>
+    </message>
+    <message>
+        <source>导出录像</source>
+        <translation>English: export recording</translation>
+    </message>
+    <message>
+        <source>录像文件 (*.mp4 *.gif);;所有文件 (*)</source>
+        <translation>English: recording files; all files</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>English: exported to %1</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>Vorpix · 删除录像</source>
+        <translation>English: Vorpix · delete recording</translation>
+    </message>
+    <message>
+        <source>从历史里删掉「%1」？
+Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。</source>
+        <translation>English: delete %1 from the history? The program's own internal copy goes with it; copies saved elsewhere stay.</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>这一条已经不在历史里了</source>
+        <translation>English: this item is no longer in the history</translation>
+    </message>
+    <message>
+        <source>已重新问过系统：输入/输出设备清单已刷新</source>
+        <translation>English: asked the system again; the input/output device list is refreshed</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordPanel</name>
+    <message>
+        <source>最近录像</source>
+        <translation>Recent recordings</translation>
+    </message>
+    <message>
+        <source>在历史里查看全部</source>
+        <translation>View all in history</translation>
+    </message>
+    <message>
+        <source>在历史里查看全部录屏</source>
+        <translation>View all recordings in the history</translation>
+    </message>
+    <message>
+        <source>还没有录过屏</source>
+        <translation>No recordings yet</translation>
+    </message>
+    <message>
+        <source>左上角选好范围与格式，右边那个大按钮按下去就开始录。录完的片子会进历史库，也会回到这里 —— 就地可播、可剪、可导出。</source>
+        <translation>Choose the area and format at the top left and press the big button on the right to start. Finished clips go into the history and come back here — to play, trim or export on the spot.</translation>
+    </message>
+    <message>
+        <source>%1 段</source>
+        <translation>%1 clips</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>在内置播放器里打开</source>
+        <translation>Open in the built-in player</translation>
+    </message>
+    <message>
+        <source>播放 %1</source>
+        <translation>Play %1</translation>
+    </message>
+    <message>
+        <source>剪辑</source>
+        <translation>Trim</translation>
+    </message>
+    <message>
+        <source>掐头去尾 / 留多段 —— 帧精确重编码，原文件会被替换</source>
+        <translation>Cut the start and end / keep several ranges — frame-accurate re-encoding; the original file is replaced</translation>
+    </message>
+    <message>
+        <source>这一条不能剪：GIF 的剪辑要用录制时留下的帧序列，合成之后就没有了；录完那次弹的裁剪框才是 GIF 的剪辑时机</source>
+        <translation>This one cannot be trimmed: trimming a GIF needs the frames kept while recording, which are gone once it is assembled; the trim dialog right after recording is when a GIF can be trimmed</translation>
+    </message>
+    <message>
+        <source>剪辑 %1</source>
+        <translation>Trim %1</translation>
+    </message>
+    <message>
+        <source>另存一份到别处</source>
+        <translation>Save a copy elsewhere</translation>
+    </message>
+    <message>
+        <source>导出 %1</source>
+        <translation>Export %1</translation>
+    </message>
+    <message>
+        <source>在文件管理器里定位原文件</source>
+        <translation>Show the original file in the file manager</translation>
+    </message>
+    <message>
+        <source>定位 %1</source>
+        <translation>Locate %1</translation>
+    </message>
+    <message>
+        <source>从历史里删掉这一条</source>
+        <translation>Delete this entry from the history</translation>
+    </message>
+    <message>
+        <source>删除 %1</source>
+        <translation>Delete %1</translation>
+    </message>
+    <message>
+        <source>（读不到设备名）</source>
+        <translation>(device name unavailable)</translation>
+    </message>
+    <message>
+        <source>%1：没有找到设备</source>
+        <translation>%1: no device found</translation>
+    </message>
+    <message>
+        <source>%1:%2（共 %3 台）</source>
+        <translation>%1: %2 (%3 in all)</translation>
+    </message>
+    <message>
+        <source>跟随系统默认设备，在系统声音设置里改 —— %1　·　%2</source>
+        <translation>Follows the system default devices; change them in the system sound settings — %1 · %2</translation>
+    </message>
+    <message>
+        <source>麦克风</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>正在录制</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>未在录制</source>
+        <translation>Not recording</translation>
+    </message>
+    <message>
+        <source>gifski 可用（版本读不出来）</source>
+        <translation>gifski available (version unreadable)</translation>
+    </message>
+    <message>
+        <source>gifski %1 可用</source>
+        <translation>gifski %1 available</translation>
+    </message>
+    <message>
+        <source>未检测到 gifski（GIF 会退到内置低质编码）</source>
+        <translation>gifski not found (GIF falls back to the built-in lower-quality encoder)</translation>
+    </message>
+    <message>
+        <source>上次：%1</source>
+        <translation>Last: %1</translation>
+    </message>
+    <message>
+        <source>录制中同一组键停止</source>
+        <translation>Press the same keys while recording to stop</translation>
+    </message>
+    <message>
+        <source>全局热键</source>
+        <translation>Global hotkey</translation>
+    </message>
+    <message>
+        <source>录制范围</source>
+        <translation>Recording area</translation>
+    </message>
+    <message>
+        <source>区域录制不限时长，录到你手动停为止。「全屏」直接录光标所在那一块屏，不弹取景框；「窗口」先选一个窗口，录它当时所在的矩形。</source>
+        <translation>A region records without a time limit, until you stop it. "Full screen" records the screen under the pointer without a selection frame; "Window" records the rectangle a window has when you pick it.</translation>
+    </message>
+    <message>
+        <source>选区域</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>输出格式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>GIF 走 gifski 合成，画质好、体积大，聊天窗里粘上去会动；MP4 用 H.264 边录边编，停止即完成，能带声音。</source>
+        <translation>GIF is assembled by gifski: good quality, large files, animated when pasted into a chat. MP4 is encoded as H.264 while recording, done the moment you stop, and can carry sound.</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>两路混音会把系统声音和麦克风分别采集后再合成，不依赖「立体声混音」设备。⚠ 只有 MP4 装得下音轨，GIF 一律无声。</source>
+        <translation>Two-way mixing captures system sound and the microphone separately and then mixes them; no "Stereo Mix" device is needed. ⚠ Only MP4 can hold a sound track; GIFs are always silent.</translation>
+    </message>
+    <message>
+        <source>录制音频来源</source>
+        <translation>Recording audio source</translation>
+    </message>
+    <message>
+        <source>系统声音 + 麦克风（两路混音）</source>
+        <translation>System sound + microphone (mixed)</translation>
+    </message>
+    <message>
+        <source>仅系统声音</source>
+        <translation>System sound only</translation>
+    </message>
+    <message>
+        <source>仅麦克风</source>
+        <translation>Microphone only</translation>
+    </message>
+    <message>
+        <source>不录声音</source>
+        <translation>No audio</translation>
+    </message>
+    <message>
+        <source>输入设备</source>
+        <translation>Input devices</translation>
+    </message>
+    <message>
+        <source>当前输入电平 —— 进到这一页就开始试麦，离开立即停止采集</source>
+        <translation>Current input level — the test starts when you open this page and stops the moment you leave it</translation>
+    </message>
+    <message>
+        <source>重新枚举</source>
+        <translation>Re-enumerate</translation>
+    </message>
+    <message>
+        <source>重新枚举音频设备</source>
+        <translation>Re-enumerate audio devices</translation>
+    </message>
+    <message>
+        <source>重新问一次系统：现在有哪些输入/输出设备、默认是哪个</source>
+        <translation>Ask the system again which input and output devices exist and which are the defaults</translation>
+    </message>
+    <message>
+        <source>录音增益</source>
+        <translation>Audio gain</translation>
+    </message>
+    <message>
+        <source>默认自动即可 —— 外置麦克风的默认电平常低到听不见。要确定性的结果就选自定义，直接填 dB；抬到削波会在电平表上亮黄格。</source>
+        <translation>Automatic is usually right — external microphones often default to a level too low to hear. For a fixed result choose Custom and enter dB; raising it into clipping lights the yellow cells of the meter.</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>rec.gain.off</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>rec.gain.auto</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>rec.gain.manual</translation>
+    </message>
+    <message>
+        <source>自定义录音增益 dB</source>
+        <translation>Custom recording gain in dB</translation>
+    </message>
+    <message>
+        <source>开始录制</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>录制中可暂停 / 继续</source>
+        <translation>Pause / resume while recording</translation>
+    </message>
+    <message>
+        <source>录制选项</source>
+        <translation>Recording options</translation>
+    </message>
+    <message>
+        <source>这些参数会直接画进成片 —— 录之前就该看得见</source>
+        <translation>These settings are drawn into the recording — check them before you record</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>把录制选项恢复为出厂默认</source>
+        <translation>Restore the recording options to factory defaults</translation>
+    </message>
+    <message>
+        <source>录入鼠标指针</source>
+        <translation>Record mouse pointer</translation>
+    </message>
+    <message>
+        <source>把鼠标指针画进成片，做教程时看得出鼠标在哪。录纯界面的 GIF 或产品图时可以关掉。</source>
+        <translation>Draw the mouse pointer into the recording so viewers can follow it in tutorials. Turn it off for clean UI GIFs or product shots.</translation>
+    </message>
+    <message>
+        <source>下面两项会把你的操作画进成片</source>
+        <translation>The next two options draw what you do into the recording</translation>
+    </message>
+    <message>
+        <source>点击波纹暴露你点在了哪里；按键提示把你按下的键逐个渲染进画面，而且它扫的是全键盘、不区分你当时在哪个窗口打字。录登录、录后台、录带密码的界面之前，先看一眼这里 —— 关掉之后连采集这一步都不会发生。</source>
+        <translation>Click ripples show where you clicked; key labels draw every key you press into the picture, and they watch the whole keyboard, whatever window you type in. Before recording a login, an admin screen or anything with a password, look here — turned off, nothing is even captured.</translation>
+    </message>
+    <message>
+        <source>点击波纹</source>
+        <translation>Click ripples</translation>
+    </message>
+    <message>
+        <source>每次鼠标左键点击，在落点画一圈红色衰减圆环。做教程很好用；但它同时暴露了你点在哪里 —— 录制表单时能顺着圆环看出输入顺序。</source>
+        <translation>Every left click draws a fading red ring where it landed. Great for tutorials, but it also shows where you clicked — when recording a form, the rings reveal the order of your input.</translation>
+    </message>
+    <message>
+        <source>按键可视化</source>
+        <translation>Key visualisation</translation>
+    </message>
+    <message>
+        <source>在录制区域底部居中显示刚按下的键（含 Ctrl / Alt / Shift 组合）。录密码、录验证码、录任何输入框内容时务必关掉 —— 逐键都会显示出来。</source>
+        <translation>Shows the keys just pressed at the bottom centre of the recorded area (Ctrl / Alt / Shift combinations included). Always turn it off when recording passwords, verification codes or any input — every key is shown.</translation>
+    </message>
+    <message>
+        <source>控制条防自录</source>
+        <translation>Keep the bar out of the recording</translation>
+    </message>
+    <message>
+        <source>录制控制条优先挪出录制区；实在躲不开（全屏录制）才用系统级排除。注意：系统级排除在远程桌面里会让控制条整个消失，远程办公建议保持「先挪开」。</source>
+        <translation>The recording bar first moves out of the recorded area; only when it cannot (full-screen recording) is it excluded at system level. Note: system-level exclusion makes the bar vanish entirely over remote desktop; for remote work keep "Move aside".</translation>
+    </message>
+    <message>
+        <source>先挪开</source>
+        <translation>Move aside</translation>
+    </message>
+    <message>
+        <source>系统级排除</source>
+        <translation>System exclusion</translation>
+    </message>
+    <message>
+        <source>不处理</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>推荐。区域录制时把控制条挪到录制区外（基本都躲得开）；只有真的躲不开（全屏录制）才挂系统级排除 —— 所以大多数时候远程桌面里仍然看得见控制条。</source>
+        <translation>Recommended. For a region the bar moves outside the recorded area (almost always possible); only when it cannot (full screen) is it excluded at system level — so most of the time the bar stays visible over remote desktop.</translation>
+    </message>
+    <message>
+        <source>一律挂系统级排除。任何抓屏路径都拍不到它 —— 代价是远程桌面 / 投屏里它整个消失，「远程点了录制找不到控制条」就是这一档。</source>
+        <translation>Always excluded at system level. No capture path sees it — at the price that it vanishes entirely over remote desktop or screen sharing ("started recording remotely and cannot find the bar" is this setting).</translation>
+    </message>
+    <message>
+        <source>从不挂。远程一定看得见；代价是全屏录制时它会被录进成片。</source>
+        <translation>Never excluded. Always visible remotely; at the price that a full-screen recording shows it.</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>此前只能改代码常量。GIF 每帧都是独立位图，10 fps 是画质与体积的平衡点；MP4 有帧间压缩，30 fps 的体积增幅远小于 3 倍。</source>
+        <translation>Once a constant in the code. In a GIF every frame is a full picture, and 10 fps balances quality and size; MP4 compresses between frames, so 30 fps grows the file far less than threefold.</translation>
+    </message>
+    <message>
+        <source>录制帧率</source>
+        <translation>Recording frame rate</translation>
+    </message>
+    <message>
+        <source>跟随格式</source>
+        <translation>Follow the format</translation>
+    </message>
+    <message>
+        <source>%1 fps</source>
+        <translation>%1 fps</translation>
+    </message>
+    <message>
+        <source>GIF 最大宽度</source>
+        <translation>GIF maximum width</translation>
+    </message>
+    <message>
+        <source>超过这个物理像素宽度就等比降采样。仅影响 GIF,MP4 不受此项限制。2K 屏上录一段 30 秒全屏 GIF 不降采样能到 40 MB 以上。</source>
+        <translation>Wider frames are scaled down proportionally to this width in physical pixels. Only GIFs are affected, not MP4. A 30-second full-screen GIF on a 2K screen can exceed 40 MB without scaling.</translation>
+    </message>
+    <message>
+        <source>不限制（原画质）</source>
+        <translation>No limit (original quality)</translation>
+    </message>
+    <message>
+        <source>%1 px</source>
+        <translation>%1 px</translation>
+    </message>
+    <message>
+        <source>停止后打开剪辑</source>
+        <translation>Open trimming after stopping</translation>
+    </message>
+    <message>
+        <source>GIF 录完先落 PNG 帧序列，停止时弹裁剪框，可掐头去尾、可留多段再合成；MP4 走帧精确重编码切割。关掉则停止即出成片，不再打断。</source>
+        <translation>A GIF is first kept as PNG frames and the trim dialog opens when you stop: cut the start and end, keep several ranges, then assemble. MP4 is cut frame-accurately by re-encoding. Off: stopping gives the finished file without interrupting you.</translation>
+    </message>
+    <message>
+        <source>录完自动做什么</source>
+        <translation>After recording</translation>
+    </message>
+    <message>
+        <source>成片一律进历史库（在历史页按「录屏」类型筛得出来）—— 这一项管的是「要不要打扰你」，不是「要不要留存」。</source>
+        <translation>Every recording goes into the history (filter by the "Recording" type on the history page) — this only decides whether to disturb you, not whether to keep it.</translation>
+    </message>
+    <message>
+        <source>复制文件并弹通知</source>
+        <translation>Copy the file and notify</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Open containing folder</translation>
+    </message>
+    <message>
+        <source>直接用播放器打开</source>
+        <translation>Open in the player</translation>
+    </message>
+    <message>
+        <source>什么都不做</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>填 dB，如 12 表示抬高 12 dB</source>
+        <translation>Enter dB, e.g. 12 raises the level by 12 dB</translation>
+    </message>
+    <message>
+        <source>选「自定义」后可填</source>
+        <translation>Choose "Custom" to enter a value</translation>
+    </message>
+    <message>
+        <source>停止录制</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>本平台还不支持 MP4 录制，只能录 GIF</source>
+        <translation>This platform does not support MP4 recording yet; only GIF</translation>
+    </message>
+    <message>
+        <source>本平台还不能裁剪视频（videoTrimSupported() 为 false），这一项在这里不起作用 —— 录完直接出成片。</source>
+        <translation>This platform cannot trim videos yet (videoTrimSupported() is false); this option has no effect here — stopping gives the finished file.</translation>
+    </message>
+    <message>
+        <source>跟随格式（GIF %1 / MP4 %2）</source>
+        <translation>Follow the format (GIF %1 / MP4 %2)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingFlow</name>
+    <message>
+        <source>已在录屏中，先停止再开始新录制</source>
+        <translation>Already recording — stop the current one first</translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏</source>
+        <translation>English: Vorpix · screen recording</translation>
+    </message>
+    <message>
+        <source>找不到可录的屏幕</source>
+        <translation>3500 ms</translation>
+    </message>
+    <message>
+        <source>没有找到可录的窗口</source>
+        <translation>3500 ms</translation>
+    </message>
+    <message>
+        <source>这个窗口现在读不到有效位置 —— 可能已经关掉了</source>
+        <translation>3500 ms</translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏失败</source>
+        <translation>Vorpix · Recording Failed</translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏声音不可用</source>
+        <translation>Vorpix · Recording audio unavailable</translation>
+    </message>
+    <message>
+        <source>Vorpix · 正在裁剪</source>
+        <translation>Vorpix · Trimming</translation>
+    </message>
+    <message>
+        <source>Vorpix · 已复制到剪贴板</source>
+        <translation>Vorpix · Copied to Clipboard</translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏完成</source>
+        <translation>Vorpix · Recording Finished</translation>
+    </message>
+    <message>
+        <source>%1 (%2) · 已存到本地 · 点击打开位置</source>
+        <translation>%1 (%2) · saved locally · click to open its location</translation>
+    </message>
+    <message>
+        <source>%1 (%2) · 已复制到剪贴板 · 点击打开位置</source>
+        <translation>%1 (%2) · copied to clipboard · click to open its location</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingIndicator</name>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>已录 %1 帧</source>
+        <translation>%1 frames recorded</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingTrimDialog</name>
+    <message>
+        <source>剪辑录制片段</source>
+        <translation>Trim Recording</translation>
+    </message>
+    <message>
+        <source>点时间轴任意位置 = 跳到那一帧看；拖两端手柄 = 框选一段。
+框好之后选下面的动作 —— 只框不点，保存的仍是整段。「只留选中段」留下它；「剪掉选中段」删掉它（可删中间、可多刀，剩余自动拼接）</source>
+        <translation>Click anywhere on the timeline to jump to that frame; drag the two handles to frame a range.
+Once framed, choose an action below — framing alone changes nothing, Save still gives you the whole clip. "Keep selection only" keeps it; "Cut selection" removes it (any range including the middle, as many cuts as you like — the rest is stitched back together)</translation>
+    </message>
+    <message>
+        <source>预览播放</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>只留选中段</source>
+        <translation>Keep selection only</translation>
+    </message>
+    <message>
+        <source>把选区以外的都剪掉，只留你框出的这一段</source>
+        <translation>Cut everything outside the selection, keeping only the range you framed</translation>
+    </message>
+    <message>
+        <source>剪掉选中段</source>
+        <translation>Cut selection</translation>
+    </message>
+    <message>
+        <source>反过来：删掉你框出的这一段，前后两截自动接上</source>
+        <translation>The reverse: delete the range you framed; the parts before and after are joined automatically</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>用整段</source>
+        <translation>Use full clip</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>保存并把视频文件放进剪贴板（粘贴出来是一个文件，不是动图）</source>
+        <translation>Save and put the video file on the clipboard (it pastes as a file, not an animation)</translation>
+    </message>
+    <message>
+        <source>保存并把 GIF 放进剪贴板，可直接粘到聊天窗口</source>
+        <translation>Save and put the GIF on the clipboard, ready to paste into a chat window</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>至少要保留一段，不能把所有内容都剪掉</source>
+        <translation>At least one segment must remain — you cannot cut everything</translation>
+    </message>
+    <message>
+        <source>保存后得到：%1 帧 · %2 秒（原片 %3 帧 · %4 秒）</source>
+        <translation>You will get: %1 frames · %2 s (original %3 frames · %4 s)</translation>
+    </message>
+    <message>
+        <source>  ·  已剪 %1 段</source>
+        <translation>  ·  %1 segments cut</translation>
+    </message>
+    <message>
+        <source>    |    框选中 %1 帧 · %2 秒（需点左侧按钮才生效）</source>
+        <translation>    |    Framed: %1 frames · %2 s (click a button on the left to apply)</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::S3Uploader</name>
     <message>
         <source>上传配置不完整：endpoint / bucket / 密钥都要填</source>
@@ -2680,6 +3468,548 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     <message>
         <source>没有可上传的内容</source>
         <translation>Nothing to upload</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::SandboxPanel</name>
+    <message>
+        <source>记事本</source>
+        <translation>Text editor</translation>
+    </message>
+    <message>
+        <source>浏览器</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>资源管理器</source>
+        <translation>File manager</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>计算器</source>
+        <translation>Calculator</translation>
+    </message>
+    <message>
+        <source>画图</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>已运行</source>
+        <translation>Running for</translation>
+    </message>
+    <message>
+        <source>个窗口</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>个进程</source>
+        <translation>Processes</translation>
+    </message>
+    <message>
+        <source>重启</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>重启隔离桌面</source>
+        <translation>Restart the isolated desktop</translation>
+    </message>
+    <message>
+        <source>启动隔离桌面</source>
+        <translation>Start the isolated desktop</translation>
+    </message>
+    <message>
+        <source>普通模式 AI 借你的鼠标；隔离模式 AI 用它自己的桌面</source>
+        <translation>Normal mode: the AI borrows your mouse; isolated mode: the AI uses its own desktop</translation>
+    </message>
+    <message>
+        <source>普通模式下，AI 点击就是真的把你的光标挪过去点一下 —— 那段时间你不能碰电脑，否则会互相打架。隔离模式下，AI 在一块独立的桌面里开程序、点按钮、打字，你的屏幕上什么都不会发生，鼠标键盘也不会被抢走 —— &lt;b&gt;你可以同时干别的事&lt;/b&gt;。代价是你看不见它在干什么，所以右边有一扇预览窗。</source>
+        <translation>In normal mode an AI click really does move your cursor over and click — you cannot touch the computer while that happens, or the two of you end up fighting over it. In isolated mode the AI opens programs, clicks buttons and types on a separate desktop: nothing happens on your screen and your mouse and keyboard are never taken away — &lt;b&gt;you can get on with something else&lt;/b&gt;. The price is that you cannot see what it is doing, which is why there is a preview pane on the right.</translation>
+    </message>
+    <message>
+        <source>看鼠键授权设置</source>
+        <translation>See the mouse-and-keyboard permission settings</translation>
+    </message>
+    <message>
+        <source>在隔离桌面里打开</source>
+        <translation>Open in the isolated desktop</translation>
+    </message>
+    <message>
+        <source>程序会在隔离桌面里启动，不会出现在你的屏幕上</source>
+        <translation>The program starts on the isolated desktop and does not show on your screen</translation>
+    </message>
+    <message>
+        <source>程序路径或名称，如 xedit / /opt/tools/demo</source>
+        <translation>Program path or name, e.g. xedit / /opt/tools/demo</translation>
+    </message>
+    <message>
+        <source>要在隔离桌面里启动的程序</source>
+        <translation>The program to start on the isolated desktop</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>浏览选择程序</source>
+        <translation>Browse for a program</translation>
+    </message>
+    <message>
+        <source>在隔离桌面启动</source>
+        <translation>Start on the isolated desktop</translation>
+    </message>
+    <message>
+        <source>在隔离桌面里打开 %1</source>
+        <translation>Open %1 in the isolated desktop</translation>
+    </message>
+    <message>
+        <source>隔离桌面内的窗口</source>
+        <translation>Windows in the isolated desktop</translation>
+    </message>
+    <message>
+        <source>0 个</source>
+        <translation>0 items</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>刷新窗口列表</source>
+        <translation>Refresh the window list</translation>
+    </message>
+    <message>
+        <source>截选中窗口</source>
+        <translation>Capture the selected window</translation>
+    </message>
+    <message>
+        <source>截取选中的窗口并存进历史</source>
+        <translation>Capture the selected window and save it to the history</translation>
+    </message>
+    <message>
+        <source>窗口标题</source>
+        <translation>Window title</translation>
+    </message>
+    <message>
+        <source>进程</source>
+        <translation>Process</translation>
+    </message>
+    <message>
+        <source>尺寸</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>English: actions</translation>
+    </message>
+    <message>
+        <source>这里的「置前」只在隔离桌面内部生效，不会把窗口拽到你眼前来。关闭走的是正常的关闭消息，程序如果弹「要保存吗」，会作为一个新窗口出现在上面这张表里。</source>
+        <translation>Bringing to front acts only inside the isolated desktop and never pulls the window in front of you; closing sends the ordinary close message, and a prompt to save changes shows up as a new window in the table above.</translation>
+    </message>
+    <message>
+        <source>隔离模式下的点击是「合成消息」：只保证投递，不保证响应</source>
+        <translation>In isolated mode a click is a synthetic message: delivery is guaranteed, a response is not</translation>
+    </message>
+    <message>
+        <source>隔离桌面里没有真实鼠标，点击和按键是直接投给窗口的消息。大部分程序照单全收，但自绘界面 / 游戏 / 某些 Electron 应用可能装作没收到 —— 所以每一步操作之后都必须回读确认（截图或读控件状态），不能因为「发出去了」就认为「做成了」。</source>
+        <translation>There is no real mouse on the isolated desktop; clicks and keys are messages posted straight to windows; most programs accept them, but self-drawn interfaces, games and some Electron apps may ignore them, so every step must be confirmed by reading back a screenshot or a control's state.</translation>
+    </message>
+    <message>
+        <source>实时预览</source>
+        <translation>Live preview</translation>
+    </message>
+    <message>
+        <source>桌面没有运行</source>
+        <translation>The desktop is not running</translation>
+    </message>
+    <message>
+        <source>每 %1 秒刷新</source>
+        <translation>Refreshes every %1 seconds</translation>
+    </message>
+    <message>
+        <source>放大看</source>
+        <translation>Look closer</translation>
+    </message>
+    <message>
+        <source>存进历史</source>
+        <translation>Save to the history</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>暂停刷新（省一点 CPU）</source>
+        <translation>Pause the refresh, saves some CPU</translation>
+    </message>
+    <message>
+        <source>暂停预览刷新</source>
+        <translation>Pause the preview refresh</translation>
+    </message>
+    <message>
+        <source>这块桌面是干净的</source>
+        <translation>This desktop is clean</translation>
+    </message>
+    <message>
+        <source>隔离桌面里没有你的任务栏、没有桌面图标、也没有已经登录的窗口 —— 程序是全新起的，跟你平时那块桌面互不可见。
+
+停止隔离桌面时，里面还没关的程序会一起结束，未保存的内容不会留下。</source>
+        <translation>No taskbar, no desktop icons and none of your signed-in windows; programs start fresh and neither desktop sees the other; stopping the isolated desktop ends the programs still open on it and unsaved work is lost.</translation>
+    </message>
+    <message>
+        <source>这台电脑上没有隔离桌面</source>
+        <translation>No isolated desktop on this computer</translation>
+    </message>
+    <message>
+        <source>隔离桌面是一块私有的 X 显示（Xvfb）：AI 在里面操作时完全碰不到你的键鼠。这台电脑上找不到 Xvfb，所以 AI 只能走普通模式 —— 它借用你的光标去点，那段时间请不要同时操作电脑，否则会互相打架。</source>
+        <translation>The isolated desktop is a private X display (Xvfb): while the AI works there it never touches your keyboard and mouse. Xvfb cannot be found on this computer, so the AI can only work in normal mode — it borrows your cursor to click, so do not use the computer at the same time, or the two of you end up fighting over it.</translation>
+    </message>
+    <message>
+        <source>装上 Xvfb（Debian 软件包 xvfb）之后重开控制中心即可。</source>
+        <translation>Install Xvfb (Debian package xvfb), then reopen the control center.</translation>
+    </message>
+    <message>
+        <source>隔离桌面运行中</source>
+        <translation>Isolated desktop running</translation>
+    </message>
+    <message>
+        <source>桌面名 %1 · 你的鼠标键盘完全没有被占用</source>
+        <translation>Desktop name %1 · your mouse and keyboard are not taken at all</translation>
+    </message>
+    <message>
+        <source>停止隔离桌面</source>
+        <translation>Stop the isolated desktop</translation>
+    </message>
+    <message>
+        <source>隔离桌面未运行</source>
+        <translation>Isolated desktop not running</translation>
+    </message>
+    <message>
+        <source>启动之后，AI 可以在里面开程序、点按钮、打字 —— 你的屏幕上什么都不会发生。</source>
+        <translation>Once started, the AI can open programs, click buttons and type in it; nothing happens on your screen.</translation>
+    </message>
+    <message>
+        <source>隔离桌面 · 这台电脑上没有 Xvfb</source>
+        <translation>Isolated desktop · Xvfb is not installed</translation>
+    </message>
+    <message>
+        <source>私有 X 显示 · 不碰你的屏幕</source>
+        <translation>private X display · never touches your screen</translation>
+    </message>
+    <message>
+        <source>隔离桌面运行中 %1 · %2 个窗口 · 你的鼠标键盘未被占用 · %3</source>
+        <translation>Running %1 · %2 windows · your mouse and keyboard are free · %3</translation>
+    </message>
+    <message>
+        <source>隔离桌面未运行 · 你的鼠标键盘未被占用 · %1</source>
+        <translation>Not running · your mouse and keyboard are free · %1</translation>
+    </message>
+    <message>
+        <source>截图预览</source>
+        <translation>Screenshot preview</translation>
+    </message>
+    <message>
+        <source>在隔离桌面里置前</source>
+        <translation>Bring to front in the isolated desktop</translation>
+    </message>
+    <message>
+        <source>读取窗口里的元素</source>
+        <translation>Read the window's elements</translation>
+    </message>
+    <message>
+        <source>关闭窗口</source>
+        <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>（无标题）</source>
+        <translation>(Untitled)</translation>
+    </message>
+    <message>
+        <source>已最小化</source>
+        <translation>Minimised</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>这块桌面里还没有窗口</source>
+        <translation>No windows on this desktop yet</translation>
+    </message>
+    <message>
+        <source>用上面的「在隔离桌面启动」丢一个程序进去，或者让 AI 通过 MCP 的 background_launch 自己开。</source>
+        <translation>Drop a program in with the start button above, or let the AI open one itself through the MCP background_launch tool.</translation>
+    </message>
+    <message>
+        <source>隔离桌面还没有启动</source>
+        <translation>The isolated desktop has not been started</translation>
+    </message>
+    <message>
+        <source>先在上面启动隔离桌面 —— 它起来之后，在里面开的程序会列在这里，可以逐个预览、置前和关闭。</source>
+        <translation>Start it above first; its programs are then listed here to preview, bring to front and close one by one.</translation>
+    </message>
+    <message>
+        <source>%1 个</source>
+        <translation>%1 items</translation>
+    </message>
+    <message>
+        <source>选一个窗口就能在这里看到它</source>
+        <translation>Pick a window to see it here</translation>
+    </message>
+    <message>
+        <source>分辨率 %1 × %2（物理像素）</source>
+        <translation>Resolution %1 × %2, physical pixels</translation>
+    </message>
+    <message>
+        <source>抓不到这个窗口的画面</source>
+        <translation>This window's picture cannot be captured</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>继续预览刷新</source>
+        <translation>Resume the preview refresh</translation>
+    </message>
+    <message>
+        <source>已暂停刷新</source>
+        <translation>Refresh paused</translation>
+    </message>
+    <message>
+        <source>隔离桌面</source>
+        <translation>Isolated desktop</translation>
+    </message>
+    <message>
+        <source>启动失败</source>
+        <translation>Start failed</translation>
+    </message>
+    <message>
+        <source>隔离桌面里还没关的程序会一起结束，它们未保存的内容不会留下。
+
+如果 AI 正在里面干活，这一步会把它做到一半的事也一起中断。</source>
+        <translation>The programs still open there end with it and their unsaved content is lost; an AI working there is interrupted halfway.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>会先停掉当前这块桌面（里面的程序一起结束），再新建一块空的。</source>
+        <translation>First stops this desktop, ending its programs, then creates a new empty one.</translation>
+    </message>
+    <message>
+        <source>重启失败</source>
+        <translation>Restart failed</translation>
+    </message>
+    <message>
+        <source>隔离桌面没能起来，程序也就没法在里面启动。
+
+%1</source>
+        <translation>The isolated desktop failed to start, so the program cannot start in it</translation>
+    </message>
+    <message>
+        <source>未知原因</source>
+        <translation>No reason given</translation>
+    </message>
+    <message>
+        <source>启动 %1 失败。
+
+%2
+
+常见原因：这个程序做了单实例保护，而它已经在你自己的桌面上开着 —— 新进程把请求转交给了那一个，然后自己退出了。先把它关掉再试，或者换一个程序。</source>
+        <translation>Starting %1 failed; common cause: a single-instance program already open on your own desktop received the request and the new process exited; close it and retry, or pick another program.</translation>
+    </message>
+    <message>
+        <source>先填一个程序路径或名称，比如 xedit。</source>
+        <translation>Enter a program path or name first, for example xedit.</translation>
+    </message>
+    <message>
+        <source>选择要在隔离桌面里启动的程序</source>
+        <translation>Choose the program to start in the isolated desktop</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>先在上面的表里选一个窗口 —— 隐藏桌面不渲染到屏幕上，只能一个窗口一个窗口地抓。</source>
+        <translation>Pick a window in the table above first; the hidden desktop is never drawn on a screen, so windows can only be captured one by one.</translation>
+    </message>
+    <message>
+        <source>抓图失败</source>
+        <translation>Capture failed</translation>
+    </message>
+    <message>
+        <source>这个窗口没有暴露可读的 UI 元素 —— 自绘界面 / 游戏 / 部分 Electron 应用都这样。</source>
+        <translation>This window exposes no readable UI elements; self-drawn interfaces, games and some Electron apps are like that.</translation>
+    </message>
+    <message>
+        <source>%1 里的元素（%2 个）</source>
+        <translation>Elements in %1, %2 of them</translation>
+    </message>
+    <message>
+        <source>给「%1」发一条关闭消息。程序如果有未保存的内容，它自己会弹确认框 —— 那个框会作为新窗口出现在表里。</source>
+        <translation>Send %1 a close message; a program with unsaved content asks for itself, and that prompt shows up as a new window in the table.</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ScrollCaptureFlow</name>
+    <message>
+        <source>已在滚动截图中</source>
+        <translation>A scrolling capture is already in progress</translation>
+    </message>
+    <message>
+        <source>Vorpix · 滚动截图</source>
+        <translation>Vorpix · Scrolling Capture</translation>
+    </message>
+    <message>
+        <source>无法开始 · 区域太小或抓帧失败</source>
+        <translation>Cannot start — the region is too small or frame capture failed</translation>
+    </message>
+    <message>
+        <source>画面和上一帧一样 · 先滚一屏再点「捕获」</source>
+        <translation>Nothing changed since the last frame · scroll a screen, then click Capture</translation>
+    </message>
+    <message>
+        <source>滚得太少 · 再往下滚一点再点「捕获」</source>
+        <translation>Not scrolled far enough · scroll down a bit more, then click Capture</translation>
+    </message>
+    <message>
+        <source>没法开始自动滚动 · 请手动滚动</source>
+        <translation>Couldn't start auto-scroll · please scroll manually</translation>
+    </message>
+    <message>
+        <source>自动滚动中 · 滚一下鼠标滚轮或点「停止滚动」可接手</source>
+        <translation>Auto-scrolling · roll the mouse wheel or click Stop scrolling to take over</translation>
+    </message>
+    <message>
+        <source>已滚到底 · 按 Ctrl+Enter 或点「完成」保存</source>
+        <translation>Reached the bottom · press Ctrl+Enter or click Done to save</translation>
+    </message>
+    <message>
+        <source>画面没有动 · 页面可能已在底部，或这个窗口不接受自动滚动，请手动滚</source>
+        <translation>Nothing moved · the page may already be at the bottom, or this window doesn't accept auto-scroll; please scroll manually</translation>
+    </message>
+    <message>
+        <source>自动滚动对不上画面 · 往回滚一点，再手动接着滚</source>
+        <translation>Auto-scroll lost track · scroll back a little, then continue manually</translation>
+    </message>
+    <message>
+        <source>抓不到画面 · 自动滚动已停止</source>
+        <translation>Couldn't capture the screen · auto-scroll stopped</translation>
+    </message>
+    <message>
+        <source>已自动滚了很久 · 可以接着手动滚，或点「完成」保存</source>
+        <translation>Auto-scrolled for a long time · continue manually, or click Done to save</translation>
+    </message>
+    <message>
+        <source>画面没再变化 · 已到底部？点「完成」保存</source>
+        <translation>Nothing changed · reached the bottom? Click Done to save</translation>
+    </message>
+    <message>
+        <source>跟丢了 · 往回滚一点，让上次拼到的内容重新出现在框里</source>
+        <translation>Lost track · scroll back a little so the last stitched part shows in the frame again</translation>
+    </message>
+    <message>
+        <source>已撤销一帧 · 往回滚一点接上，或直接点「完成」</source>
+        <translation>Last frame removed · scroll back a little to continue, or click Done</translation>
+    </message>
+    <message>
+        <source>长图已到尺寸上限 · 点「完成」保存，再长就打不开了</source>
+        <translation>The long image hit its size limit · click Done to save — any longer and it would not open</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>没有有效内容 · 请重新滚动</source>
+        <translation>No usable content — please scroll again</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ScrollCaptureHud</name>
+    <message>
+        <source>请滚动目标窗口 · 自动拼接中</source>
+        <translation>Scroll the target window · stitching automatically</translation>
+    </message>
+    <message>
+        <source>自动滚动</source>
+        <translation>Auto-scroll</translation>
+    </message>
+    <message>
+        <source>自动往下滚并拼接，滚到底自己停；中途滚一下鼠标滚轮可接手</source>
+        <translation>Scroll down and stitch automatically, stopping at the bottom. Roll the mouse wheel to take over.</translation>
+    </message>
+    <message>
+        <source>捕获</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>手动抓一帧 —— 用键盘翻页或拖滚动条时，每滚一屏点一下</source>
+        <translation>Capture one frame by hand — when paging with the keyboard or dragging the scrollbar, click once per screen</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>撤掉最后拼上的一帧</source>
+        <translation>Remove the last stitched frame</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>结束并保存长图（Ctrl+Enter）</source>
+        <translation>Finish and save the long image (Ctrl+Enter)</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>放弃这次长截图（Esc）· 已拼多帧时要确认一次</source>
+        <translation>Discard this long screenshot (Esc) · asks once more when several frames are stitched</translation>
+    </message>
+    <message>
+        <source>已截 %1 帧 · 累积 %2 × %3 px</source>
+        <translation>%1 frames captured · %2 × %3 px so far</translation>
+    </message>
+    <message>
+        <source>确认放弃</source>
+        <translation>Confirm discard</translation>
+    </message>
+    <message>
+        <source>再按一次 Esc 或点「确认放弃」，已拼的 %1 帧会丢掉</source>
+        <translation>Press Esc again or click “Confirm discard” to throw away %1 stitched frames</translation>
+    </message>
+    <message>
+        <source>停止滚动</source>
+        <translation>Stop scrolling</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ScrollCapturePreview</name>
+    <message>
+        <source>（滚动后此处显示预览）</source>
+        <translation>(preview appears here once you scroll)</translation>
     </message>
 </context>
 <context>
@@ -2695,13 +4025,6 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     <message>
         <source>%1×%2 · 左键打开目录 / 右键编辑</source>
         <translation>%1×%2 · left-click to open the folder / right-click to edit</translation>
-    </message>
-</context>
-<context>
-    <name>vorpix::TranslateService</name>
-    <message>
-        <source>翻译需要 AI API Key，请在设置中填入</source>
-        <translation>Translation needs an API key — please enter one in Settings</translation>
     </message>
 </context>
 <context>
@@ -2908,6 +4231,64 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
 </context>
 <context>
+    <name>vorpix::VideoOpener</name>
+    <message>
+        <source>Vorpix · 播放</source>
+        <translation>Vorpix · Playback</translation>
+    </message>
+    <message>
+        <source>文件不在了：%1</source>
+        <translation>The file is gone: %1</translation>
+    </message>
+    <message>
+        <source>内置播放器解不出这个视频，已交给系统默认播放器</source>
+        <translation>The built-in player cannot decode this video — handed it to the system default player</translation>
+    </message>
+    <message>
+        <source>这个视频内置播放器解不出画面，系统里也没有能放它的程序</source>
+        <translation>The built-in player cannot decode this video, and no program on this system can play it either</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::VideoPlayerWindow</name>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>播放进度</source>
+        <translation>Playback progress</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>用系统默认播放器打开</source>
+        <translation>Open in the system default player</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>取消静音</source>
+        <translation>Unmute</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::VorpixMessageBox</name>
     <message>
         <source>确定</source>
@@ -2935,6 +4316,29 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     <message>
         <source>图像编码失败（内存不足？）</source>
         <translation>The image could not be encoded (out of memory?)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::recordingfiles</name>
+    <message>
+        <source>无法创建文件夹：%1</source>
+        <translation>Cannot create the folder: %1</translation>
+    </message>
+    <message>
+        <source>原文件不在了</source>
+        <translation>The original file is gone</translation>
+    </message>
+    <message>
+        <source>目标就是这段录像本身，没有另存</source>
+        <translation>The target is this recording itself; nothing was exported</translation>
+    </message>
+    <message>
+        <source>写入没有完整落盘（磁盘满了？）</source>
+        <translation>The write did not fully reach the disk (disk full?)</translation>
+    </message>
+    <message>
+        <source>剪好的文件不在了</source>
+        <translation>The trimmed file is gone</translation>
     </message>
 </context>
 <context>

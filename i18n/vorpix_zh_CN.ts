@@ -125,6 +125,49 @@
         <source>桌面上没有钉图</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>AI 正在独立桌面上操作，不碰你的键鼠</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingService</name>
+    <message>
+        <source>录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这次完全没有采到声音。检查录音设备是否被静音，或在设置里换一个录音来源。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。
+去 Windows「设置 → 系统 → 声音」把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这段录制有 %1 帧，一次合成放不下（命令行上限 %2 字符，本次需要 %3）。
+可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。
+帧已保留在：%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gifski 没能运行起来：%1
+录制帧已保留在：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gifski 失败（exit %1）： %2
+录制帧已保留在：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScrollCaptureService</name>
+    <message>
+        <source>区域宽度不一致（可能 DPI 变化）</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>startup</name>
@@ -202,6 +245,13 @@
     </message>
     <message>
         <source>退出屏幕批注 (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AudioLevelBar</name>
+    <message>
+        <source>录音电平 —— 有声音时会跳动。一直是平的就说明没采到声音</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1897,6 +1947,18 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
         <source>GIF · 无声 · 录完可剪</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Vorpix · 隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存进历史失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」已存进历史</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ImagePrinter</name>
@@ -2084,17 +2146,89 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
 </context>
 <context>
-    <name>vorpix::OcrService</name>
+    <name>vorpix::OcrEngineInstaller</name>
     <message>
-        <source>没有可识别的图片</source>
+        <source>已取消。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>AI 识别暂不可用</source>
+        <source>程序目录不可写：%1
+请把 Vorpix 装在当前用户可写的位置，或用「指定已下载的引擎目录」手动安装。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>本地 OCR 引擎未安装</source>
+        <source>无法校验引擎清单：没有配置签名公钥（ocr/enginePublicKey）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取引擎清单失败：%1
+可改用「从官方手动下载」。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引擎清单没有可用的签名，已拒绝：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引擎清单签名无效，已拒绝：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引擎清单格式错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引擎清单版本不符（远端 %1，本程序需要 %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引擎清单为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引擎清单条目不完整。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引擎清单包含非法路径：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 校验失败（文件大小或哈希不符），可能下载不完整或被中间网络篡改。再点一次「下载」重试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载 %1 失败：%2
+再点一次「下载」会从断点继续。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建目录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法替换已有引擎目录（可能正在被占用）：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载完成，但未在引擎包里找到可执行文件 —— 清单可能有误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法把引擎移动到 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个目录里没有找到引擎程序（RapidOCR-json.exe）。
+请选择解压后**包含 RapidOCR-json.exe 与 models 文件夹**的那一层目录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拷贝引擎失败：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2667,6 +2801,651 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
 </context>
 <context>
+    <name>vorpix::RecordPage</name>
+    <message>
+        <source>Vorpix · 录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制选项已恢复出厂默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 剪辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一条现在剪不了（文件不在，或本平台不支持视频裁剪）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪辑失败，原文件没有被动过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在重编码…（帧精确切割，会跑几秒）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已剪辑完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪好了但替换原文件失败，结果留在 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像文件 (*.mp4 *.gif);;所有文件 (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 删除录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从历史里删掉「%1」？
+Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一条已经不在历史里了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已重新问过系统：输入/输出设备清单已刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordPanel</name>
+    <message>
+        <source>最近录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在历史里查看全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在历史里查看全部录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有录过屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上角选好范围与格式，右边那个大按钮按下去就开始录。录完的片子会进历史库，也会回到这里 —— 就地可播、可剪、可导出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在内置播放器里打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>掐头去尾 / 留多段 —— 帧精确重编码，原文件会被替换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一条不能剪：GIF 的剪辑要用录制时留下的帧序列，合成之后就没有了；录完那次弹的裁剪框才是 GIF 的剪辑时机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪辑 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存一份到别处</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在文件管理器里定位原文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定位 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从历史里删掉这一条</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（读不到设备名）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：没有找到设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1:%2（共 %3 台）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟随系统默认设备，在系统声音设置里改 —— %1&#x3000;·&#x3000;%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>麦克风</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未在录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gifski 可用（版本读不出来）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gifski %1 可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到 gifski（GIF 会退到内置低质编码）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制中同一组键停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全局热键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>区域录制不限时长，录到你手动停为止。「全屏」直接录光标所在那一块屏，不弹取景框；「窗口」先选一个窗口，录它当时所在的矩形。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选区域</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GIF 走 gifski 合成，画质好、体积大，聊天窗里粘上去会动；MP4 用 H.264 边录边编，停止即完成，能带声音。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>两路混音会把系统声音和麦克风分别采集后再合成，不依赖「立体声混音」设备。⚠ 只有 MP4 装得下音轨，GIF 一律无声。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制音频来源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统声音 + 麦克风（两路混音）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仅系统声音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仅麦克风</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不录声音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前输入电平 —— 进到这一页就开始试麦，离开立即停止采集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新枚举</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新枚举音频设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新问一次系统：现在有哪些输入/输出设备、默认是哪个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录音增益</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认自动即可 —— 外置麦克风的默认电平常低到听不见。要确定性的结果就选自定义，直接填 dB；抬到削波会在电平表上亮黄格。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义录音增益 dB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制中可暂停 / 继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制选项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这些参数会直接画进成片 —— 录之前就该看得见</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>把录制选项恢复为出厂默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录入鼠标指针</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>把鼠标指针画进成片，做教程时看得出鼠标在哪。录纯界面的 GIF 或产品图时可以关掉。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下面两项会把你的操作画进成片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击波纹暴露你点在了哪里；按键提示把你按下的键逐个渲染进画面，而且它扫的是全键盘、不区分你当时在哪个窗口打字。录登录、录后台、录带密码的界面之前，先看一眼这里 —— 关掉之后连采集这一步都不会发生。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击波纹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次鼠标左键点击，在落点画一圈红色衰减圆环。做教程很好用；但它同时暴露了你点在哪里 —— 录制表单时能顺着圆环看出输入顺序。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按键可视化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在录制区域底部居中显示刚按下的键（含 Ctrl / Alt / Shift 组合）。录密码、录验证码、录任何输入框内容时务必关掉 —— 逐键都会显示出来。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制条防自录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制控制条优先挪出录制区；实在躲不开（全屏录制）才用系统级排除。注意：系统级排除在远程桌面里会让控制条整个消失，远程办公建议保持「先挪开」。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先挪开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统级排除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>推荐。区域录制时把控制条挪到录制区外（基本都躲得开）；只有真的躲不开（全屏录制）才挂系统级排除 —— 所以大多数时候远程桌面里仍然看得见控制条。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一律挂系统级排除。任何抓屏路径都拍不到它 —— 代价是远程桌面 / 投屏里它整个消失，「远程点了录制找不到控制条」就是这一档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从不挂。远程一定看得见；代价是全屏录制时它会被录进成片。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此前只能改代码常量。GIF 每帧都是独立位图，10 fps 是画质与体积的平衡点；MP4 有帧间压缩，30 fps 的体积增幅远小于 3 倍。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录制帧率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟随格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GIF 最大宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超过这个物理像素宽度就等比降采样。仅影响 GIF,MP4 不受此项限制。2K 屏上录一段 30 秒全屏 GIF 不降采样能到 40 MB 以上。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不限制（原画质）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止后打开剪辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GIF 录完先落 PNG 帧序列，停止时弹裁剪框，可掐头去尾、可留多段再合成；MP4 走帧精确重编码切割。关掉则停止即出成片，不再打断。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录完自动做什么</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成片一律进历史库（在历史页按「录屏」类型筛得出来）—— 这一项管的是「要不要打扰你」，不是「要不要留存」。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制文件并弹通知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直接用播放器打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>什么都不做</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填 dB，如 12 表示抬高 12 dB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选「自定义」后可填</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本平台还不支持 MP4 录制，只能录 GIF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本平台还不能裁剪视频（videoTrimSupported() 为 false），这一项在这里不起作用 —— 录完直接出成片。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟随格式（GIF %1 / MP4 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingFlow</name>
+    <message>
+        <source>已在录屏中，先停止再开始新录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到可录的屏幕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有找到可录的窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个窗口现在读不到有效位置 —— 可能已经关掉了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏声音不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 正在裁剪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 已复制到剪贴板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2) · 已存到本地 · 点击打开位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2) · 已复制到剪贴板 · 点击打开位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingIndicator</name>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已录 %1 帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingTrimDialog</name>
+    <message>
+        <source>剪辑录制片段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点时间轴任意位置 = 跳到那一帧看；拖两端手柄 = 框选一段。
+框好之后选下面的动作 —— 只框不点，保存的仍是整段。「只留选中段」留下它；「剪掉选中段」删掉它（可删中间、可多刀，剩余自动拼接）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只留选中段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>把选区以外的都剪掉，只留你框出的这一段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪掉选中段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反过来：删掉你框出的这一段，前后两截自动接上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用整段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存并把视频文件放进剪贴板（粘贴出来是一个文件，不是动图）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存并把 GIF 放进剪贴板，可直接粘到聊天窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>至少要保留一段，不能把所有内容都剪掉</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存后得到：%1 帧 · %2 秒（原片 %3 帧 · %4 秒）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ·  已剪 %1 段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    |    框选中 %1 帧 · %2 秒（需点左侧按钮才生效）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::S3Uploader</name>
     <message>
         <source>上传配置不完整：endpoint / bucket / 密钥都要填</source>
@@ -2674,6 +3453,548 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>没有可上传的内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::SandboxPanel</name>
+    <message>
+        <source>记事本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浏览器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>资源管理器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计算器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已运行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个进程</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重启</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重启隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>普通模式 AI 借你的鼠标；隔离模式 AI 用它自己的桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>普通模式下，AI 点击就是真的把你的光标挪过去点一下 —— 那段时间你不能碰电脑，否则会互相打架。隔离模式下，AI 在一块独立的桌面里开程序、点按钮、打字，你的屏幕上什么都不会发生，鼠标键盘也不会被抢走 —— &lt;b&gt;你可以同时干别的事&lt;/b&gt;。代价是你看不见它在干什么，所以右边有一扇预览窗。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>看鼠键授权设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在隔离桌面里打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序会在隔离桌面里启动，不会出现在你的屏幕上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序路径或名称，如 xedit / /opt/tools/demo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要在隔离桌面里启动的程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浏览选择程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在隔离桌面启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在隔离桌面里打开 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面内的窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新窗口列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截选中窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截取选中的窗口并存进历史</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进程</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这里的「置前」只在隔离桌面内部生效，不会把窗口拽到你眼前来。关闭走的是正常的关闭消息，程序如果弹「要保存吗」，会作为一个新窗口出现在上面这张表里。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离模式下的点击是「合成消息」：只保证投递，不保证响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面里没有真实鼠标，点击和按键是直接投给窗口的消息。大部分程序照单全收，但自绘界面 / 游戏 / 某些 Electron 应用可能装作没收到 —— 所以每一步操作之后都必须回读确认（截图或读控件状态），不能因为「发出去了」就认为「做成了」。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面没有运行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每 %1 秒刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放大看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存进历史</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停刷新（省一点 CPU）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停预览刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这块桌面是干净的</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面里没有你的任务栏、没有桌面图标、也没有已经登录的窗口 —— 程序是全新起的，跟你平时那块桌面互不可见。
+
+停止隔离桌面时，里面还没关的程序会一起结束，未保存的内容不会留下。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这台电脑上没有隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面是一块私有的 X 显示（Xvfb）：AI 在里面操作时完全碰不到你的键鼠。这台电脑上找不到 Xvfb，所以 AI 只能走普通模式 —— 它借用你的光标去点，那段时间请不要同时操作电脑，否则会互相打架。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>装上 Xvfb（Debian 软件包 xvfb）之后重开控制中心即可。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面运行中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面名 %1 · 你的鼠标键盘完全没有被占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面未运行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动之后，AI 可以在里面开程序、点按钮、打字 —— 你的屏幕上什么都不会发生。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面 · 这台电脑上没有 Xvfb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>私有 X 显示 · 不碰你的屏幕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面运行中 %1 · %2 个窗口 · 你的鼠标键盘未被占用 · %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面未运行 · 你的鼠标键盘未被占用 · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在隔离桌面里置前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取窗口里的元素</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（无标题）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已最小化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这块桌面里还没有窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用上面的「在隔离桌面启动」丢一个程序进去，或者让 AI 通过 MCP 的 background_launch 自己开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面还没有启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先在上面启动隔离桌面 —— 它起来之后，在里面开的程序会列在这里，可以逐个预览、置前和关闭。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选一个窗口就能在这里看到它</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分辨率 %1 × %2（物理像素）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抓不到这个窗口的画面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续预览刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已暂停刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面里还没关的程序会一起结束，它们未保存的内容不会留下。
+
+如果 AI 正在里面干活，这一步会把它做到一半的事也一起中断。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会先停掉当前这块桌面（里面的程序一起结束），再新建一块空的。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重启失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隔离桌面没能起来，程序也就没法在里面启动。
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动 %1 失败。
+
+%2
+
+常见原因：这个程序做了单实例保护，而它已经在你自己的桌面上开着 —— 新进程把请求转交给了那一个，然后自己退出了。先把它关掉再试，或者换一个程序。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先填一个程序路径或名称，比如 xedit。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择要在隔离桌面里启动的程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先在上面的表里选一个窗口 —— 隐藏桌面不渲染到屏幕上，只能一个窗口一个窗口地抓。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抓图失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个窗口没有暴露可读的 UI 元素 —— 自绘界面 / 游戏 / 部分 Electron 应用都这样。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 里的元素（%2 个）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>给「%1」发一条关闭消息。程序如果有未保存的内容，它自己会弹确认框 —— 那个框会作为新窗口出现在表里。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ScrollCaptureFlow</name>
+    <message>
+        <source>已在滚动截图中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorpix · 滚动截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法开始 · 区域太小或抓帧失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画面和上一帧一样 · 先滚一屏再点「捕获」</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚得太少 · 再往下滚一点再点「捕获」</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没法开始自动滚动 · 请手动滚动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动滚动中 · 滚一下鼠标滚轮或点「停止滚动」可接手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已滚到底 · 按 Ctrl+Enter 或点「完成」保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画面没有动 · 页面可能已在底部，或这个窗口不接受自动滚动，请手动滚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动滚动对不上画面 · 往回滚一点，再手动接着滚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抓不到画面 · 自动滚动已停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已自动滚了很久 · 可以接着手动滚，或点「完成」保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画面没再变化 · 已到底部？点「完成」保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟丢了 · 往回滚一点，让上次拼到的内容重新出现在框里</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已撤销一帧 · 往回滚一点接上，或直接点「完成」</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长图已到尺寸上限 · 点「完成」保存，再长就打不开了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有有效内容 · 请重新滚动</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ScrollCaptureHud</name>
+    <message>
+        <source>请滚动目标窗口 · 自动拼接中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动滚动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动往下滚并拼接，滚到底自己停；中途滚一下鼠标滚轮可接手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕获</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动抓一帧 —— 用键盘翻页或拖滚动条时，每滚一屏点一下</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤掉最后拼上的一帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束并保存长图（Ctrl+Enter）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放弃这次长截图（Esc）· 已拼多帧时要确认一次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已截 %1 帧 · 累积 %2 × %3 px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认放弃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>再按一次 Esc 或点「确认放弃」，已拼的 %1 帧会丢掉</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止滚动</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ScrollCapturePreview</name>
+    <message>
+        <source>（滚动后此处显示预览）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2689,13 +4010,6 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>%1×%2 · 左键打开目录 / 右键编辑</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>vorpix::TranslateService</name>
-    <message>
-        <source>翻译需要 AI API Key，请在设置中填入</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2903,6 +4217,64 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
 </context>
 <context>
+    <name>vorpix::VideoOpener</name>
+    <message>
+        <source>Vorpix · 播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不在了：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内置播放器解不出这个视频，已交给系统默认播放器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个视频内置播放器解不出画面，系统里也没有能放它的程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::VideoPlayerWindow</name>
+    <message>
+        <source>最小化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用系统默认播放器打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vorpix::VorpixMessageBox</name>
     <message>
         <source>确定</source>
@@ -2929,6 +4301,29 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>图像编码失败（内存不足？）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::recordingfiles</name>
+    <message>
+        <source>无法创建文件夹：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原文件不在了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标就是这段录像本身，没有另存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入没有完整落盘（磁盘满了？）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪好的文件不在了</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -26,8 +26,10 @@ def load_memory():
             line = line.rstrip("\n")
             if "\t" in line:
                 zh, en = line.split("\t", 1)
-                # "\n" in the memory stands for a line break of the message.
-                memory.setdefault(zh.replace("\\n", "\n"), en.replace("\\n", "\n"))
+                # "\n" and "\t" in the memory stand for a line break and a tab of the message.
+                def unescape(text):
+                    return text.replace("\\n", "\n").replace("\\t", "\t")
+                memory.setdefault(unescape(zh), unescape(en))
     return memory
 
 
