@@ -140,12 +140,6 @@
         <translation>No audio was captured at all. Check whether the recording device is muted, or pick a different audio source in Settings.</translation>
     </message>
     <message>
-        <source>这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。
-去 Windows「设置 → 系统 → 声音」把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。</source>
-        <translation>The audio came out very quiet (peak only %1 dB) — it may be nearly inaudible on playback.
-Raise the microphone input level in Windows Settings → System → Sound, or make sure the system audio you want is actually playing on this machine (remote desktop carries the sound away).</translation>
-    </message>
-    <message>
         <source>这段录制有 %1 帧，一次合成放不下（命令行上限 %2 字符，本次需要 %3）。
 可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。
 帧已保留在：%4</source>
@@ -164,6 +158,12 @@ The recorded frames are kept in: %2</translation>
 录制帧已保留在：%3</source>
         <translation>gifski failed (exit %1): %2
 The recorded frames are kept in: %3</translation>
+    </message>
+    <message>
+        <source>这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。
+去系统的声音设置（音量控制的「输入设备」）把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。</source>
+        <translation>The audio came out very quiet (peak only %1 dB) — it may be nearly inaudible on playback.
+Raise the microphone input level in the system's sound settings (the volume control's input devices), or make sure the system audio you want is actually playing on this machine (remote desktop carries the sound away).</translation>
     </message>
 </context>
 <context>

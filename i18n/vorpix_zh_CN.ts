@@ -141,11 +141,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。
-去 Windows「设置 → 系统 → 声音」把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>这段录制有 %1 帧，一次合成放不下（命令行上限 %2 字符，本次需要 %3）。
 可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。
 帧已保留在：%4</source>
@@ -159,6 +154,11 @@
     <message>
         <source>gifski 失败（exit %1）： %2
 录制帧已保留在：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。
+去系统的声音设置（音量控制的「输入设备」）把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

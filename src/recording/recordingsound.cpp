@@ -139,7 +139,7 @@ void RecordingService::reportSoundAtStop()
         emit recordingDegraded(
             QCoreApplication::translate("RecordingService",
                                         "这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。\n"
-                                        "去 Windows「设置 → 系统 → 声音」把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。")
+                                        "去系统的声音设置（音量控制的「输入设备」）把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。")
                 .arg(db, 0, 'f', 0));
     }
 }

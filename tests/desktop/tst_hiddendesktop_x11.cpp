@@ -303,16 +303,21 @@ private Q_SLOTS:
     {
         HiddenDesktopService &s = HiddenDesktopService::instance();
         QVERIFY(s.start());
+        const QString title = QStringLiteral("peer-locked");
+        QVERIFY(launchPeer(title));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        const vdesk::DeskWindow w = findWindow(s, title);
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
         QString err;
-        QVERIFY(!s.clickPointSync(1, 1, 1, vdesk::LeftButton, false, &err));
+        QVERIFY(!s.clickPointSync(w.hwnd, 10, 10, vdesk::LeftButton, false, &err));
         QVERIFY2(err.startsWith(QStringLiteral("Automation rejected:")), qPrintable(err));
         QCOMPARE(s.launchAppSync(peerPath(), {}, &err), quint64(0));
         QVERIFY(err.startsWith(QStringLiteral("Automation rejected:")));
+        // Reading stays possible while locked.
+        const vdesk::DeskWindow listed = findWindow(s, title);
         platform::clearSessionLockOverrideForTesting();
-        // Reading stays possible.
-        err.clear();
-        QVERIFY(s.listWindowsSync().isEmpty());
+        QCOMPARE(listed.hwnd, w.hwnd);
+        QVERIFY(!readLog(logPath(title)).contains(QStringLiteral("clicked")));
     }
 
     // Stop ends the launched program and what descends from it, also after the

@@ -61,7 +61,6 @@ private Q_SLOTS:
         QVERIFY(press.patterns.contains(QStringLiteral("Invoke")));
         QVERIFY(press.hasClickPoint);
         QVERIFY(press.rect.contains(press.clickPoint));
-        QCOMPARE(press.rect.size(), QSize(200, 100).expandedTo(press.rect.size()).boundedTo(press.rect.size()));
         QVERIFY(press.rect.width() >= 200 && press.rect.height() >= 100);
         // The button lies inside the window on the screen.
         const auto frame = platform::windows().properties(window)->frameRect;

@@ -86,9 +86,15 @@ private Q_SLOTS:
         QCOMPARE(read(target), read(source));
         // No private copy is left beside it.
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".old.mp4*")}, QDir::Hidden | QDir::Files).size(), 0);
-        // A failed export (no such folder) leaves the target as it was.
+        // A failed export says why: no such folder, or a source that is gone, which
+        // leaves the existing target as it was.
         QVERIFY(!recordingfiles::exportCopy(source, m_dir.filePath(QStringLiteral("nowhere/x.mp4")), &error));
         QVERIFY(!error.isEmpty());
+        error.clear();
+        const QByteArray before = read(target);
+        QVERIFY(!recordingfiles::exportCopy(m_dir.filePath(QStringLiteral("gone.mp4")), target, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(read(target), before);
     }
 
     void trimsOfOneRecordingNeverShareATemporary()

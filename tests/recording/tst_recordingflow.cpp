@@ -109,14 +109,14 @@ private Q_SLOTS:
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
         service().stop();
-        // Stopped but not yet stored: still refused, the file cannot be overwritten.
-        if (finished.isEmpty()) {
-            QVERIFY(m_flow->isBusy());
-            ToastNotification::dismissPersistent();
-            m_flow->startScoped(QStringLiteral("screen"));
-            QCOMPARE(toastBody(), QStringLiteral("已在录屏中，先停止再开始新录制"));
-            QVERIFY(!service().isRecording());
-        }
+        // Stopped but not yet stored (the encoder finishes on its own thread, and no
+        // event has been processed since): still refused, the file cannot be overwritten.
+        QVERIFY(finished.isEmpty());
+        QVERIFY(m_flow->isBusy());
+        ToastNotification::dismissPersistent();
+        m_flow->startScoped(QStringLiteral("screen"));
+        QCOMPARE(toastBody(), QStringLiteral("已在录屏中，先停止再开始新录制"));
+        QVERIFY(!service().isRecording());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY(!m_flow->isBusy());
         QVERIFY(!m_flow->indicator()->isVisible());
