@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <functional>
 
 namespace vorpix::platform {
 
@@ -22,6 +23,14 @@ QImage newClearImage(const QSize &size, QImage::Format format);
 // touch of the new pages are shared among the cores. Other formats are converted the
 // ordinary way.
 QImage premultipliedCopy(const QImage &source);
+
+// Runs fn(first, end) over bands of the rows [0, rows) on the worker threads, one band
+// per thread (at most 16), and returns once every band is done. Work on fewer than
+// `minPixels` pixels runs on the calling thread, where handing it over would cost more
+// than it saves. fn runs on other threads: take image pointers before the call (bits()
+// of a shared image detaches it).
+void forRowBands(int rows, qint64 pixels, const std::function<void(int first, int end)> &fn,
+                 qint64 minPixels = qint64(1) << 20);
 
 // Zero-filled scratch memory for large working data that lives for one operation (the
 // magic wand's grid and stack). From 1 MiB up it is a mapping of its own that the

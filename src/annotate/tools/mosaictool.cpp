@@ -5,14 +5,11 @@
 #include "platform/largeimage.h"
 
 #include <QPainter>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -122,23 +119,6 @@ QPixmap MosaicTool::magicFill(const QPixmap &source, const QPixmap &effect, cons
 }
 
 namespace {
-
-// Runs fn(first, end) over bands of [0, count) on the worker threads; small images
-// stay on the calling thread, where the hand-over would cost more than the work.
-template <typename Fn>
-void forBands(int count, qint64 pixels, Fn fn)
-{
-    const int bands = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
-    if (pixels < (1 << 18) || bands == 1) {
-        fn(0, count);
-        return;
-    }
-    std::vector<int> numbers(size_t(bands), 0);
-    std::iota(numbers.begin(), numbers.end(), 0);
-    QtConcurrent::blockingMap(numbers, [&](int band) {
-        fn(int(qint64(count) * band / bands), int(qint64(count) * (band + 1) / bands));
-    });
-}
 
 // The state of the fill on a grid with a border of one cell around the image, so the
 // walk needs no bounds checks. The grid is stored column by column: the walk (right,
@@ -441,7 +421,8 @@ void writeFill(const FloodGrid &grid, QImage &out, const QImage *effect, QRgb op
     // Pointers taken here: scanLine() of a shared image must not run on the workers.
     uchar *const outBits = out.bits();
     const qsizetype outStride = out.bytesPerLine();
-    forBands(box.height(), qint64(box.width()) * box.height(), [&](int band0, int band1) {
+    // A fill of a quarter million pixels and more is written on the worker threads.
+    platform::forRowBands(box.height(), qint64(box.width()) * box.height(), [&](int band0, int band1) {
         QRgb *rows[kTile];
         const QRgb *in[kTile];
         const int y0 = box.top() + band0, y1 = box.top() + band1;
@@ -459,7 +440,7 @@ void writeFill(const FloodGrid &grid, QImage &out, const QImage *effect, QRgb op
                 }
             }
         }
-    });
+    }, qint64(1) << 18);
 }
 
 QImage maskFrom(const FloodGrid &grid)

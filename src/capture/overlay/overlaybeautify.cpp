@@ -3,7 +3,9 @@
 #include "capture/overlay/captureoverlay.h"
 
 #include "annotate/floatingtoolbar.h"
+#include "app/logger.h"
 #include "capture/overlay/aspectsel.h"
+#include "platform/largeimage.h"
 #include "widgets/colorpickerdialog.h"
 
 #include <QGuiApplication>
@@ -41,7 +43,11 @@ struct ShadowGeometry {
 QImage drawShadowCanvas(const QPixmap &image, const ShadowGeometry &g)
 {
     // Every pixel is written below: outside the rings transparent, inside from the table.
-    QImage canvas(g.W + g.margin, g.H + g.margin, QImage::Format_ARGB32_Premultiplied);
+    // A large canvas gets a mapping of its own and its rows are written on the worker
+    // threads, so the first touch of its pages is shared among the cores.
+    QImage canvas = platform::newLargeImage(QSize(g.W + g.margin, g.H + g.margin), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return {};
     const auto prepare = [&](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
@@ -75,24 +81,29 @@ QImage drawShadowCanvas(const QPixmap &image, const ShadowGeometry &g)
     const int y0 = g.L - g.K + 4, y1 = g.L + g.K + g.H + 3;
     const auto colourAt = [&](int depth) { return afterLayers[size_t(std::clamp(depth + 1, 0, g.K))]; };
     const int from = std::max(0, x0), to = std::min(canvas.width() - 1, x1);
-    for (int y = 0; y < canvas.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
-        if (y < y0 || y > y1 || from > to) {
-            std::fill(row, row + canvas.width(), afterLayers[0]);
-            continue;
+    const int width = canvas.width();
+    uchar *const bits = canvas.bits();
+    const qsizetype stride = canvas.bytesPerLine();
+    platform::forRowBands(canvas.height(), qint64(width) * canvas.height(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(bits + stride * y);
+            if (y < y0 || y > y1 || from > to) {
+                std::fill(row, row + width, afterLayers[0]);
+                continue;
+            }
+            std::fill(row, row + from, afterLayers[0]);
+            std::fill(row + to + 1, row + width, afterLayers[0]);
+            const int yDepth = std::min(y - y0, y1 - y);
+            // Left ramp, a run as deep as the row, right ramp.
+            const int runFrom = std::max(from, x0 + yDepth), runTo = std::min(to, x1 - yDepth);
+            for (int x = from; x <= to && x < runFrom; ++x)
+                row[x] = colourAt(x - x0);
+            if (runFrom <= runTo)
+                std::fill(row + runFrom, row + runTo + 1, colourAt(yDepth));
+            for (int x = std::max(runTo + 1, from); x <= to; ++x)
+                row[x] = colourAt(std::min(x1 - x, x - x0));
         }
-        std::fill(row, row + from, afterLayers[0]);
-        std::fill(row + to + 1, row + canvas.width(), afterLayers[0]);
-        const int yDepth = std::min(y - y0, y1 - y);
-        // Left ramp, a run as deep as the row, right ramp.
-        const int runFrom = std::max(from, x0 + yDepth), runTo = std::min(to, x1 - yDepth);
-        for (int x = from; x <= to && x < runFrom; ++x)
-            row[x] = colourAt(x - x0);
-        if (runFrom <= runTo)
-            std::fill(row + runFrom, row + runTo + 1, colourAt(yDepth));
-        for (int x = std::max(runTo + 1, from); x <= to; ++x)
-            row[x] = colourAt(std::min(x1 - x, x - x0));
-    }
+    });
 
     // The corner squares hold every arc of every layer (radius e + K - k at the corner of
     // rectangle k), with a pixel of margin. Each is painted on its own small image, so
@@ -264,7 +275,11 @@ QPixmap CaptureOverlay::applyBeautify(const QPixmap &pixmap) const
             margin = 2 * g;
         }
         const int alpha = f > 155 ? 12 : std::max(3, f / 12);
-        image = QPixmap::fromImage(drawShadowCanvas(image, {W, H, e, L, K, margin, alpha}));
+        QImage canvas = drawShadowCanvas(image, {W, H, e, L, K, margin, alpha});
+        if (canvas.isNull())
+            qCWarning(vpCapture) << "Export styling · no memory for the shadow canvas · kept without shadow" << W << "x" << H;
+        else
+            image = QPixmap::fromImage(std::move(canvas));
     }
     image.setDevicePixelRatio(d);
     return image;

@@ -1,13 +1,12 @@
 #include "capture/overlay/screenpixmap.h"
 
+#include "platform/largeimage.h"
+
 #include <QPaintEngine>
 #include <QPainter>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace vorpix {
@@ -59,17 +58,7 @@ bool copyRows(QPainter &painter, const QPoint &at, const QImage &source)
                             size_t(r.width()) * 4);
         }
     };
-    const int bands = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
-    if (pixels < (1 << 20) || bands == 1) {
-        copyBand(box.top(), box.bottom() + 1);
-        return true;
-    }
-    std::vector<int> numbers(static_cast<size_t>(bands), 0);
-    std::iota(numbers.begin(), numbers.end(), 0);
-    QtConcurrent::blockingMap(numbers, [&](int band) {
-        copyBand(box.top() + int(qint64(box.height()) * band / bands),
-                 box.top() + int(qint64(box.height()) * (band + 1) / bands));
-    });
+    platform::forRowBands(box.height(), pixels, [&](int first, int end) { copyBand(box.top() + first, box.top() + end); });
     return true;
 }
 

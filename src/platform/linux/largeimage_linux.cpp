@@ -79,6 +79,24 @@ QImage newClearImage(const QSize &size, QImage::Format format)
     return image;
 }
 
+void forRowBands(int rows, qint64 pixels, const std::function<void(int first, int end)> &fn, qint64 minPixels)
+{
+    const int bands = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
+    if (rows <= 0)
+        return;
+    if (pixels < minPixels || bands == 1 || rows < 2) {
+        fn(0, rows);
+        return;
+    }
+    std::vector<int> numbers(size_t(bands), 0);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    QtConcurrent::blockingMap(numbers, [&](int band) {
+        const int first = int(qint64(rows) * band / bands), end = int(qint64(rows) * (band + 1) / bands);
+        if (first < end)
+            fn(first, end);
+    });
+}
+
 QImage premultipliedCopy(const QImage &source)
 {
     const QImage::Format from = source.format();
@@ -89,14 +107,10 @@ QImage premultipliedCopy(const QImage &source)
         return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(source.devicePixelRatio());
     const int height = source.height();
-    const int bands = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
-    std::vector<int> bandNumbers(static_cast<size_t>(bands));
-    std::iota(bandNumbers.begin(), bandNumbers.end(), 0);
     const int width = source.width();
     uchar *const target = out.bits();
     const qsizetype targetStride = out.bytesPerLine();
-    const auto copyBand = [&](int band) {
-        const int y0 = int(qint64(height) * band / bands), y1 = int(qint64(height) * (band + 1) / bands);
+    forRowBands(height, qint64(width) * height, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
             auto *row = reinterpret_cast<QRgb *>(target + targetStride * y);
@@ -107,11 +121,7 @@ QImage premultipliedCopy(const QImage &source)
                 std::memcpy(row, in, size_t(width) * 4);
             }
         }
-    };
-    if (qsizetype(width) * height < (1 << 20))
-        std::for_each(bandNumbers.begin(), bandNumbers.end(), copyBand);
-    else
-        QtConcurrent::blockingMap(bandNumbers, copyBand);
+    });
     return out;
 }
 

@@ -220,6 +220,8 @@ private Q_SLOTS:
         QTest::newRow("rounded") << QSize(640, 360) << 60 << 25;
         QTest::newRow("round, tall, strong") << QSize(300, 700) << 100 << 50;
         QTest::newRow("tiny") << QSize(12, 9) << 100 << 50;
+        // Over a million canvas pixels: the rows are written in bands on the worker threads.
+        QTest::newRow("large, rounded") << QSize(1600, 900) << 80 << 10;
     }
     void shadowMatchesLayerByLayerDrawing()
     {
