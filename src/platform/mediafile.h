@@ -50,6 +50,8 @@ public:
 };
 
 std::unique_ptr<MediaFileWriter> makeMediaFileWriter();
+// Whether the software H.264 encoder that MP4 files are written with is there.
+bool h264EncoderAvailable();
 
 // Decodes an MP4 (or another common video file) sample by sample.
 class MediaFileReader

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
+
 namespace vorpix {
 
-// Whether the MP4 recording choices are offered. The recording engine writes MP4 on
-// every supported system, so this is true in this program.
+// Whether the MP4 recording choices are offered: the H.264 encoder MP4 files are
+// written with is there. Where it is not, recordings fall back to GIF.
 bool mp4RecordingSupported();
+// Tests pretend either answer; nullopt asks the system again.
+void setMp4RecordingSupportedForTesting(std::optional<bool> supported);
 
 } // namespace vorpix

@@ -696,6 +696,11 @@ void quietFfmpeg()
 }
 } // namespace
 
+bool h264EncoderAvailable()
+{
+    return avcodec_find_encoder_by_name("libx264") != nullptr;
+}
+
 std::unique_ptr<MediaFileWriter> makeMediaFileWriter()
 {
     quietFfmpeg();

@@ -228,6 +228,22 @@ private Q_SLOTS:
         QCOMPARE(textOf(r).contains(QStringLiteral("NOTE — MP4 recording is not available")), mp4 && !mp4Here);
     }
 
+    // Where MP4 cannot be written the recorder is asked for a GIF, and the answer names
+    // the format actually recorded.
+    void mp4FallsBackToGifWhereItCannotBeWritten()
+    {
+        installHooks();
+        setMp4RecordingSupportedForTesting(false);
+        const QJsonObject r = call(QStringLiteral("recording_start"), QJsonObject{{"format", "mp4"}});
+        setMp4RecordingSupportedForTesting(std::nullopt);
+        QVERIFY2(!r.contains(QStringLiteral("isError")), qPrintable(textOf(r)));
+        QCOMPARE(m_rec.starts, 1);
+        QCOMPARE(m_rec.startedMp4, false);
+        QVERIFY2(textOf(r).contains(QStringLiteral(", format gif, NO AUDIO")), qPrintable(textOf(r)));
+        QVERIFY(textOf(r).endsWith(
+            QStringLiteral("NOTE — MP4 recording is not available on this machine, so this records a GIF.")));
+    }
+
     void gatedBySwitches()
     {
         installHooks();
