@@ -326,6 +326,24 @@ private Q_SLOTS:
         const int half = mcptools::kAnnotateMaxThickness / 2;
         QCOMPARE(image.pixelColor(200, 200 + half - 2), QColor(Qt::black));
         QCOMPARE(image.pixelColor(200, 200 + half + 3), QColor(Qt::white));
+
+        // Text is drawn at most kAnnotateMaxFontPx high, however large the size asked.
+        const qint64 big = addShot(QStringLiteral("bigtext.png"), test::solidImage({1400, 1400}, Qt::white));
+        const QJsonObject t = call(QStringLiteral("annotate_image"),
+                                   {{"id", big},
+                                    {"annotations", QJsonArray{QJsonObject{{"type", "text"}, {"text", "MM"}, {"x", 10},
+                                                                           {"y", 10}, {"fontPx", 100000},
+                                                                           {"color", "#000000"}}}}});
+        QVERIFY2(textOf(t).contains(QStringLiteral("1 text")), qPrintable(textOf(t)));
+        const QImage drawn = imageOf(t);
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(ink.isValid());
+        QVERIFY2(ink.height() <= mcptools::kAnnotateMaxFontPx && ink.height() >= mcptools::kAnnotateMaxFontPx / 3,
+                 qPrintable(QStringLiteral("ink %1x%2").arg(ink.width()).arg(ink.height())));
     }
 };
 
