@@ -75,6 +75,30 @@ static void BM_OverlayRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_OverlayRepaint)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The first repaint of a new overlay, which also makes the dimmed copy of the screen
+// that later repaints copy from.
+static void BM_OverlayFirstRepaint(benchmark::State &state)
+{
+    const double dpr = double(state.range(0)) / 100.0;
+    platform::fake::windows().clear();
+    QImage target(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(dpr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto overlay = std::make_unique<CaptureOverlay>(QList<ScreenSnapshot>{screen4k(dpr)});
+        state.ResumeTiming();
+        QPainter p(&target);
+        overlay->render(&p);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+        state.PauseTiming();
+        overlay.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(QStringLiteral("3840x2160 at ratio %1").arg(dpr).toStdString());
+}
+BENCHMARK(BM_OverlayFirstRepaint)->Arg(150)->Unit(benchmark::kMillisecond);
+
 // The drop shadow of the export styling on a full 4K selection at strength 100.
 static void BM_ExportShadow4k(benchmark::State &state)
 {

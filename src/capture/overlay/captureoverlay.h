@@ -4,6 +4,7 @@
 #include "annotate/commandstack.h"
 #include "annotate/shapeeffectcache.h"
 #include "capture/grab/screencapturetypes.h"
+#include "capture/overlay/screenpixmap.h"
 #include "ocr/ocrservice.h"
 
 #include <QHash>
@@ -325,6 +326,7 @@ private:
 
     DragMode m_mode = Idle;
     QList<ScreenSnapshot> m_screens;
+    DimmedScreen m_dimmedScreen; // the one screen with the dimming blended in, for repaints
     QRect m_selection;
     QPoint m_selectionAnchor;
     QList<ShapeItem> m_shapes;

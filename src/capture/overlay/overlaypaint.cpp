@@ -15,13 +15,21 @@ void CaptureOverlay::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    for (const ScreenSnapshot &s : std::as_const(m_screens))
-        drawScreenPixmap(painter, s.geometry.topLeft(), s.pixmap);
+    // With nothing selected the whole screen is dimmed: one screen filling the window is
+    // copied from its dimmed copy instead of being copied and then dimmed on every repaint.
+    const bool dimmed = m_selection.isNull() && m_screens.size() == 1
+                        && drawDimmedScreen(painter, m_screens.first().geometry.topLeft(), m_screens.first().pixmap,
+                                            kMaskColor, rect(), m_dimmedScreen);
+    if (!dimmed) {
+        for (const ScreenSnapshot &s : std::as_const(m_screens))
+            drawScreenPixmap(painter, s.geometry.topLeft(), s.pixmap);
+    }
 
     const int W = width();
     const int H = height();
     if (m_selection.isNull()) {
-        painter.fillRect(rect(), kMaskColor);
+        if (!dimmed)
+            painter.fillRect(rect(), kMaskColor);
     } else {
         const QRect &s = m_selection;
         painter.fillRect(QRect(0, 0, W, s.top()), kMaskColor);

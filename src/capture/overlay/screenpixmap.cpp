@@ -7,11 +7,30 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace vorpix {
 
 namespace {
+
+// The image the painter draws into when an RGB32 screen can be copied into it row by
+// row instead of drawn; null where the painter would do more than copy.
+QImage *copyTarget(QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *target = static_cast<QImage *>(device);
+    const QImage::Format format = target->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return target;
+}
 
 // Copies `source` (RGB32) into the painter's image with its top left at `at` (device
 // pixels), row by row, inside the painter's system clip (the region a window repaints;
@@ -21,18 +40,10 @@ namespace {
 // or image format, a clip of its own, another composition mode or opacity.
 bool copyRows(QPainter &painter, const QPoint &at, const QImage &source)
 {
+    QImage *const target = source.format() == QImage::Format_RGB32 ? copyTarget(painter) : nullptr;
+    if (!target)
+        return false;
     QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || source.format() != QImage::Format_RGB32
-        || painter.hasClipping() || painter.opacity() != 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    QPaintDevice *device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto *target = static_cast<QImage *>(device);
-    const QImage::Format format = target->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        return false;
     QRegion region = QRect(at, source.size()) & target->rect();
     const QRegion systemClip = engine->systemClip();
     if (!systemClip.isEmpty())
@@ -62,9 +73,9 @@ bool copyRows(QPainter &painter, const QPoint &at, const QImage &source)
     return true;
 }
 
-} // namespace
-
-void drawScreenPixmap(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap)
+// Where the painter puts the screen's top left, in device pixels, when it scales by the
+// pixmap's own ratio and the screen lands on whole device pixels; nullopt otherwise.
+std::optional<QPoint> wholePixelPlace(const QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap)
 {
     const QTransform device = painter.deviceTransform();
     const qreal ratio = pixmap.devicePixelRatio();
@@ -73,11 +84,22 @@ void drawScreenPixmap(QPainter &painter, const QPoint &topLeft, const QPixmap &p
     const bool scaledByRatio = (device.type() == QTransform::TxScale && qFuzzyCompare(device.m11(), ratio)
                                 && qFuzzyCompare(device.m22(), ratio))
                                || (device.type() <= QTransform::TxTranslate && ratio == 1.0);
-    if (!scaledByRatio || !wholePixels) {
+    if (!scaledByRatio || !wholePixels)
+        return std::nullopt;
+    return QPoint(qRound(at.x()), qRound(at.y()));
+}
+
+} // namespace
+
+void drawScreenPixmap(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap)
+{
+    const std::optional<QPoint> place = wholePixelPlace(painter, topLeft, pixmap);
+    if (!place) {
         painter.drawPixmap(topLeft, pixmap);
         return;
     }
-    const QPoint devicePoint(qRound(at.x()), qRound(at.y()));
+    const QPoint devicePoint = *place;
+    const QTransform device = painter.deviceTransform();
     if (copyRows(painter, devicePoint, pixmap.toImage()))
         return;
     // The world transform undoes the ratio's scale; what remains is the device's own
@@ -89,4 +111,41 @@ void drawScreenPixmap(QPainter &painter, const QPoint &topLeft, const QPixmap &p
     painter.restore();
 }
 
+bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap, const QColor &mask,
+                      const QRect &maskRect, DimmedScreen &cache)
+{
+    const std::optional<QPoint> place = wholePixelPlace(painter, topLeft, pixmap);
+    QImage *const target = place ? copyTarget(painter) : nullptr;
+    if (!target || *place != QPoint(0, 0) || pixmap.size() != target->size()
+        || !painter.deviceTransform().mapRect(QRectF(maskRect)).contains(QRectF(target->rect())))
+        return false;
+    const QImage screen = pixmap.toImage();
+    if (screen.format() != QImage::Format_RGB32)
+        return false;
+    if (cache.key != pixmap.cacheKey() || cache.format != target->format() || cache.mask != mask
+        || cache.image.isNull()) {
+        // The screen's bytes as the copy would leave them in the window's format, with
+        // the mask blended over them the way the window's painter blends it; then read
+        // as RGB32 again (the mask over an opaque screen leaves it opaque) for the copy.
+        QImage dimmed = platform::newLargeImage(screen.size(), target->format());
+        if (dimmed.isNull())
+            return false;
+        uchar *const bits = dimmed.bits();
+        const qsizetype stride = dimmed.bytesPerLine();
+        const int width = screen.width();
+        const QImage::Format format = target->format();
+        platform::forRowBands(screen.height(), qint64(width) * screen.height(), [&](int first, int end) {
+            for (int y = first; y < end; ++y)
+                std::memcpy(bits + stride * y, screen.constScanLine(y), size_t(width) * 4);
+            QImage band(bits + stride * first, width, end - first, stride, format);
+            QPainter p(&band);
+            p.fillRect(band.rect(), mask);
+        });
+        dimmed.reinterpretAsFormat(QImage::Format_RGB32);
+        cache = {pixmap.cacheKey(), target->format(), mask, std::move(dimmed)};
+    }
+    return copyRows(painter, QPoint(0, 0), cache.image);
+}
+
 } // namespace vorpix
+

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 
 class QPainter;
 
@@ -12,5 +15,22 @@ namespace vorpix {
 // at a fractional ratio such as 1.5 the painter would otherwise run its scaling path
 // over the whole screen for a scale that comes out as 1.
 void drawScreenPixmap(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap);
+
+// A frozen screen with a translucent mask blended over it once, kept for the repaints
+// that would otherwise copy the screen and then blend the mask over every pixel again.
+struct DimmedScreen {
+    qint64 key = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    QColor mask;
+    QImage image;
+};
+
+// Draws the screen as drawScreenPixmap() followed by painter.fillRect(maskRect, mask)
+// would, pixel for pixel, by copying the dimmed screen from `cache` (made on first use,
+// its rows on the worker threads). Only where that copy is exact: the screen is copied
+// pixel for pixel, covers the painter's whole image, and the mask covers it all. False,
+// with nothing drawn, otherwise: the caller then draws and fills the usual way.
+bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap, const QColor &mask,
+                      const QRect &maskRect, DimmedScreen &cache);
 
 } // namespace vorpix

@@ -70,13 +70,19 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("pixels");
         QTest::addColumn<int>("format");
         QTest::addColumn<QRegion>("repainted"); // empty: the whole window
+        QTest::addColumn<bool>("dimmed");        // the screen drawn under the overlay's dimming
         const QRegion twoParts = QRegion(10, 20, 300, 90) + QRegion(500, 300, 700, 400);
-        QTest::newRow("large, 1.5") << 1.5 << QSize(1500, 900) << int(QImage::Format_ARGB32_Premultiplied) << QRegion();
-        QTest::newRow("large, 1, RGB32 window") << 1.0 << QSize(1500, 900) << int(QImage::Format_RGB32) << QRegion();
-        QTest::newRow("large, 1.5, part repainted") << 1.5 << QSize(1500, 900)
-                                                    << int(QImage::Format_ARGB32_Premultiplied) << twoParts;
-        QTest::newRow("small, 1, part repainted") << 1.0 << QSize(400, 300) << int(QImage::Format_RGB32)
-                                                  << QRegion(7, 9, 50, 60);
+        for (const bool dimmed : {false, true}) {
+            const char *const d = dimmed ? ", dimmed" : "";
+            QTest::addRow("large, 1.5%s", d) << 1.5 << QSize(1500, 900) << int(QImage::Format_ARGB32_Premultiplied)
+                                             << QRegion() << dimmed;
+            QTest::addRow("large, 1, RGB32 window%s", d) << 1.0 << QSize(1500, 900) << int(QImage::Format_RGB32)
+                                                         << QRegion() << dimmed;
+            QTest::addRow("large, 1.5, part repainted%s", d)
+                << 1.5 << QSize(1500, 900) << int(QImage::Format_ARGB32_Premultiplied) << twoParts << dimmed;
+            QTest::addRow("small, 1, part repainted%s", d) << 1.0 << QSize(400, 300) << int(QImage::Format_RGB32)
+                                                           << QRegion(7, 9, 50, 60) << dimmed;
+        }
     }
     void copiedRowsMatchThePainter()
     {
@@ -84,37 +90,57 @@ private Q_SLOTS:
         QFETCH(QSize, pixels);
         QFETCH(int, format);
         QFETCH(QRegion, repainted);
+        QFETCH(bool, dimmed);
         const QPixmap pixmap = screen(pixels, ratio);
+        const QColor mask(0, 0, 0, 140);
+        DimmedScreen cache;
+        bool declined = false;
         // A window that paints the screen at its top left, the overlay's way or the
         // painter's, into an image standing in for its backing store.
         class Window : public QWidget {
         public:
-            Window(const QPixmap &pixmap, bool overlayWay) : m_pixmap(pixmap), m_overlayWay(overlayWay)
+            Window(const QPixmap &pixmap, bool overlayWay, const QColor *mask, DimmedScreen *cache)
+                : m_pixmap(pixmap), m_overlayWay(overlayWay), m_mask(mask), m_cache(cache)
             {
                 setAttribute(Qt::WA_NoSystemBackground);
                 resize((pixmap.deviceIndependentSize() + QSizeF(0.999, 0.999)).toSize());
             }
+            bool declined = false;
 
         protected:
             void paintEvent(QPaintEvent *) override
             {
                 QPainter p(this);
-                if (m_overlayWay)
+                if (m_overlayWay && m_mask) {
+                    // The overlay's way: the dimmed copy, or where it is declined the
+                    // screen and the mask as usual.
+                    declined = !drawDimmedScreen(p, QPoint(0, 0), m_pixmap, *m_mask, rect(), *m_cache);
+                    if (declined) {
+                        drawScreenPixmap(p, QPoint(0, 0), m_pixmap);
+                        p.fillRect(rect(), *m_mask);
+                    }
+                } else if (m_overlayWay) {
                     drawScreenPixmap(p, QPoint(0, 0), m_pixmap);
-                else
+                } else {
                     p.drawPixmap(QPoint(0, 0), m_pixmap);
+                    if (m_mask)
+                        p.fillRect(rect(), *m_mask);
+                }
             }
 
         private:
             QPixmap m_pixmap;
             bool m_overlayWay;
+            const QColor *m_mask;
+            DimmedScreen *m_cache;
         };
         const auto render = [&](bool overlayWay) {
-            Window window(pixmap, overlayWay);
+            Window window(pixmap, overlayWay, dimmed ? &mask : nullptr, &cache);
             QImage image(pixels, QImage::Format(format));
             image.setDevicePixelRatio(ratio);
             image.fill(qRgb(255, 0, 255)); // what was there before the repaint
             window.render(&image, QPoint(), repainted, QWidget::RenderFlags());
+            declined = window.declined;
             return image;
         };
         const QImage expected = render(false);
@@ -124,6 +150,37 @@ private Q_SLOTS:
         if (!repainted.isEmpty())
             QCOMPARE(expected.pixel(pixels.width() - 1, 0), qRgb(255, 0, 255));
         QCOMPARE(actual, expected);
+        // Rendering a part of a window clips the painter, so only a whole window takes
+        // the dimmed copy; a second repaint reuses the copy made by the first.
+        QCOMPARE(declined, dimmed && !repainted.isEmpty());
+        if (dimmed && repainted.isEmpty()) {
+            const qint64 made = cache.image.cacheKey();
+            QCOMPARE(render(true), expected);
+            QCOMPARE(cache.image.cacheKey(), made);
+        }
+    }
+
+    // The dimmed copy is only taken where it is exact; otherwise nothing is drawn and
+    // the caller draws and dims the usual way.
+    void dimmedCopyDeclines()
+    {
+        const QPixmap pixmap = screen(QSize(300, 200), 1.0);
+        DimmedScreen cache;
+        QImage image(QSize(320, 200), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        const QImage before = image;
+        QPainter p(&image);
+        // A screen smaller than the window, one not at the top left, a mask that does not
+        // cover the window, and a painter with a clip of its own.
+        QVERIFY(!drawDimmedScreen(p, QPoint(0, 0), pixmap, Qt::black, image.rect(), cache));
+        const QPixmap wide = screen(QSize(320, 200), 1.0);
+        QVERIFY(!drawDimmedScreen(p, QPoint(1, 0), wide, Qt::black, image.rect(), cache));
+        QVERIFY(!drawDimmedScreen(p, QPoint(0, 0), wide, Qt::black, QRect(0, 0, 320, 199), cache));
+        p.setClipRect(QRect(0, 0, 10, 10));
+        QVERIFY(!drawDimmedScreen(p, QPoint(0, 0), wide, Qt::black, image.rect(), cache));
+        p.end();
+        QCOMPARE(image, before);
+        QVERIFY(cache.image.isNull());
     }
 };
 
