@@ -6,6 +6,7 @@
 #include "mediatesting.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -54,14 +55,18 @@ QStringList recordings(const test::Program &vorpix, const QString &pattern)
 }
 
 // Hotkey, drag a 641 × 361 region over the probe's green window, Return, record for
-// `seconds`, stop from the bar, Save in the trim dialog.
-void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &doneMarker)
+// `seconds`, stop from the bar, Save in the trim dialog. `recorded` gets the seconds
+// from the program's start line to its stop line, as seen from here: on a busy machine
+// finding and clicking the stop button can take seconds more than asked for.
+void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &doneMarker, double *recorded)
 {
     QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
     QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
     QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
     QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+    QElapsedTimer clock;
+    clock.start();
     QTest::qWait(seconds * 1000); // the length of the recording itself
 
     // The bar's stop button is the one area of its dark red.
@@ -69,6 +74,7 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QVERIFY2(!stop.isNull(), "no stop button on the screen");
     QVERIFY(test::clickAt(stop));
     QVERIFY2(vorpix.waitFor("Recording stopping", 10000), vorpix.out.constData());
+    *recorded = clock.elapsed() / 1000.0;
 
     // The trim dialog: Save is the last button of its bottom row.
     const QString dialog = onlyVisibleWindow(QStringLiteral("剪辑录制片段"));
@@ -94,7 +100,8 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
                                 "[recording]\nformat=mp4\naudio=both\nopenTrim=true\nafterAction=none\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        recordThroughTheUi(vorpix, 3, "Recording finished");
+        double recorded = 0;
+        recordThroughTheUi(vorpix, 3, "Recording finished", &recorded);
         if (QTest::currentTestFailed())
             return;
 
@@ -107,7 +114,11 @@ private Q_SLOTS:
         QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
         QCOMPARE(video.value(QStringLiteral("height")).toInt(), 360);
         const double seconds = test::probedDuration(probed);
-        QVERIFY2(seconds > 2.4 && seconds < 4.5, qPrintable(QString::number(seconds)));
+        // The file is as long as the recording ran: at least the 3 s asked for, at most
+        // what passed between the start and stop lines, with a frame's slack either way.
+        qInfo("%.2f s in the file, %.2f s recorded", seconds, recorded);
+        QVERIFY2(seconds > 2.4 && seconds < recorded + 1.0,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(seconds).arg(recorded)));
         QCOMPARE(test::probedStream(probed, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
                  QStringLiteral("aac"));
         // What was recorded: the probe's green in the middle of the clip.
@@ -147,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
                                 "[recording]\nformat=gif\nopenTrim=true\nafterAction=none\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        recordThroughTheUi(vorpix, 2, "GIF done");
+        double recorded = 0;
+        recordThroughTheUi(vorpix, 2, "GIF done", &recorded);
         if (QTest::currentTestFailed())
             return;
         QStringList files;
@@ -160,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(video.value(QStringLiteral("height")).toInt(), 360);
         // gifski joins identical frames; the time they last is what was recorded.
         const double seconds = test::probedDuration(probed);
-        QVERIFY2(seconds > 1.4 && seconds < 3.5, qPrintable(QString::number(seconds)));
+        QVERIFY2(seconds > 1.4 && seconds < recorded + 1.0,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(seconds).arg(recorded)));
         // What was recorded: the probe's blue.
         const QImage first(files.first());
         QVERIFY(test::nearColour(first.pixelColor(320, 180), QColor(0x20, 0x60, 0xc0)));
