@@ -152,9 +152,11 @@ private Q_SLOTS:
             const QString line = probe.linesStartingWith(QStringLiteral("clipboard png ")).value(0);
             return QImage::fromData(QByteArray::fromBase64(line.mid(14).toLatin1())).pixelColor(100, 50) == green;
         }, 5000));
-        // A pin of the shot in the running program.
-        QCOMPARE(textOf(mcp.call(QStringLiteral("pin_shot"), {{"id", shots[1].id}})),
-                 QStringLiteral("Pinned shot id=%1 (201x101) to desktop").arg(shots[1].id));
+        // A pin of the first shot in the running program: its green shows on the screen
+        // again, most of its 201 × 101 pixels (the probe shows red by now).
+        QCOMPARE(textOf(mcp.call(QStringLiteral("pin_shot"), {{"id", shots[0].id}})),
+                 QStringLiteral("Pinned shot id=%1 (201x101) to desktop").arg(shots[0].id));
+        QVERIFY2(!test::findColour(green, 15000).isNull(), "no pin of the green shot on the screen");
 
         // A typing tool's text is kept out of the audit (the desktop input tools are not
         // in this catalogue yet: the call is refused as unknown, and still audited).

@@ -267,6 +267,7 @@ private slots:
         QTRY_COMPARE(b.calls, 1);
         QCOMPARE(b.error.isEmpty(), r.error.isEmpty());
         QCOMPARE(b.error, r.error);
+        QCOMPARE(m_server->requests.size(), 2 * aiRequests);
         QCOMPARE(started.size(), 2);
         QTRY_COMPARE(finished.size(), 2);
     }
