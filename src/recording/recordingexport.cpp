@@ -5,6 +5,7 @@
 #include "app/logger.h"
 #include "app/pathdisplay.h"
 #include "recording/framesources.h"
+#include "recording/recordingfiles.h"
 #include "recording/videotrim.h"
 
 #include <QCoreApplication>
@@ -227,12 +228,15 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
     connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, src, dst, rate, n, keptFrames] {
         watcher->deleteLater();
         if (watcher->result()) {
-            if (QFile::remove(src) && QFile::rename(dst, src)) {
+            // One rename over the recording: it is never gone while the trimmed file
+            // has not taken its place.
+            QString error;
+            if (recordingfiles::replaceWithTrimmed(dst, src, &error)) {
                 const qint64 size = QFileInfo(src).size();
                 qCInfo(vpService) << "Recording finished(mp4, 已裁剪)·" << size << "bytes";
                 finishWith(src, size, keptFrames, rate);
             } else {
-                qCWarning(vpService).noquote() << "Recording · 裁剪结果替换原文件失败,保留" << dst;
+                qCWarning(vpService).noquote() << "Recording · 裁剪结果替换原文件失败,保留" << dst << "·" << error;
                 finishWith(dst, QFileInfo(dst).size(), keptFrames, rate);
             }
             return;
