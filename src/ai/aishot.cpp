@@ -5,7 +5,6 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -79,19 +78,18 @@ QList<Persisted> persistResultImages(const QJsonObject &result)
         const QByteArray data = o.value(QStringLiteral("data")).toString().toLatin1();
         if (data.isEmpty())
             continue;
+        // The tool's own PNG is written as it is: decoding it checks it and gives the
+        // history its pixels, and encoding it again would only cost time.
+        const QByteArray png = QByteArray::fromBase64(data);
         QImage image;
-        if (!image.loadFromData(QByteArray::fromBase64(data), "PNG")) {
+        if (!image.loadFromData(png, "PNG")) {
             qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
             continue;
         }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        const bool encoded = image.save(&buffer, "PNG");
         if (folder.isEmpty())
             folder = aiFolder();
         QString error;
-        const QString path = encoded ? writeNewFile(folder, png, &error) : QString();
+        const QString path = writeNewFile(folder, png, &error);
         if (path.isEmpty()) {
             qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << folder << error;
             continue;

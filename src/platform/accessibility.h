@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace vorpix::platform {
@@ -101,11 +103,15 @@ public:
 
     // Whether the accessibility service can be reached; kServiceMissing when not.
     virtual quint32 connectService() = 0;
-    // The limits of one call into a program (ms): finding an element, and every other
-    // call. Bulk reads are given their own limit.
-    virtual void setTimeouts(int connectionMs, int transactionMs) = 0;
-    virtual int connectionTimeout() const = 0;
-    virtual int transactionTimeout() const = 0;
+    // The limits of one call into a program (ms, at least 1): finding an element, and
+    // every other call. Bulk reads are given their own limit.
+    void setTimeouts(int connectionMs, int transactionMs)
+    {
+        m_connectionMs = std::max(1, connectionMs);
+        m_transactionMs = std::max(1, transactionMs);
+    }
+    int connectionTimeout() const { return m_connectionMs; }
+    int transactionTimeout() const { return m_transactionMs; }
 
     // The element of a top-level window (matched by its program, place and title);
     // a null reference and kElementGone when the window exposes no element.
@@ -139,6 +145,10 @@ public:
     virtual quint32 scrollStep(const ElementRef &element, bool up) = 0;
     // Scrolls the nearest scrolling ancestor so that the element shows.
     virtual quint32 scrollIntoView(const ElementRef &element) = 0;
+
+protected:
+    std::atomic<int> m_connectionMs{2000};
+    std::atomic<int> m_transactionMs{5000};
 };
 
 // The process-wide implementation (chosen with the other seams in backend.cpp).

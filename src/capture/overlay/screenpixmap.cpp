@@ -119,11 +119,11 @@ bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &p
     if (!target || *place != QPoint(0, 0) || pixmap.size() != target->size()
         || !painter.deviceTransform().mapRect(QRectF(maskRect)).contains(QRectF(target->rect())))
         return false;
-    const QImage screen = pixmap.toImage();
-    if (screen.format() != QImage::Format_RGB32)
-        return false;
     if (cache.key != pixmap.cacheKey() || cache.format != target->format() || cache.mask != mask
         || cache.image.isNull()) {
+        const QImage screen = pixmap.toImage();
+        if (screen.format() != QImage::Format_RGB32)
+            return false;
         // The screen's bytes as the copy would leave them in the window's format, with
         // the mask blended over them the way the window's painter blends it; then read
         // as RGB32 again (the mask over an opaque screen leaves it opaque) for the copy.
@@ -148,4 +148,3 @@ bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &p
 }
 
 } // namespace vorpix
-

@@ -17,25 +17,20 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <climits>
-#include <cmath>
 #include <cstring>
 
 namespace vorpix {
 
 namespace {
 
-int roundAway(double v)
+// The frame as RGB32 at its ratio. A frame that is RGB32 already is not copied: images
+// are shared until written, and every grab hands over a fresh one.
+QImage toRgb32(QImage image, qreal dpr)
 {
-    const double r = std::round(v);
-    return int(std::clamp(r, double(INT_MIN), double(INT_MAX)));
-}
-
-QImage toRgb32(const QImage &image, qreal dpr)
-{
-    QImage out = image.format() == QImage::Format_RGB32 ? image.copy() : image.convertToFormat(QImage::Format_RGB32);
-    out.setDevicePixelRatio(dpr > 0 ? dpr : 1.0);
-    return out;
+    if (image.format() != QImage::Format_RGB32)
+        image = std::move(image).convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr > 0 ? dpr : 1.0);
+    return image;
 }
 
 QString rectText(const QRect &r)
@@ -51,8 +46,8 @@ QPixmap buildPreviewThumbnail(const QImage &image)
         return {};
     const int rows = std::min(image.height(), 2000);
     const QImage tail = scrollmatch::rowsView(image, image.height() - rows, rows);
-    QPixmap pm = QPixmap::fromImage(tail);
-    return pm.scaledToWidth(480, Qt::FastTransformation);
+    // Scaled before it becomes a pixmap: only the small picture is copied.
+    return QPixmap::fromImage(tail.scaledToWidth(480, Qt::FastTransformation));
 }
 
 ScrollCaptureService::ScrollCaptureService()
@@ -162,8 +157,7 @@ QImage ScrollCaptureService::grabRegion(const QRect &r) const
             continue;
         const qreal dpr = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
         const QRect native = screencapture::nativeRectForScreen(screen, monitors);
-        const QRect local(roundAway((r.x() - g.x()) * dpr), roundAway((r.y() - g.y()) * dpr),
-                          roundAway(r.width() * dpr), roundAway(r.height() * dpr));
+        const QRect local = screencapture::scaledGeometry(r.translated(-g.topLeft()), dpr);
         const QRect want = local.translated(native.topLeft());
         QImage img;
         {
@@ -201,8 +195,8 @@ QImage ScrollCaptureService::grabRegion(const QRect &r) const
     }
     if (dpr <= 0)
         dpr = 1.0;
-    QImage canvasImage(std::max(1, roundAway(virt.width() * dpr)), std::max(1, roundAway(virt.height() * dpr)),
-                       QImage::Format_RGB32);
+    const QSize canvasSize = screencapture::scaledGeometry(QRect(QPoint(0, 0), virt.size()), dpr).size();
+    QImage canvasImage(std::max(1, canvasSize.width()), std::max(1, canvasSize.height()), QImage::Format_RGB32);
     if (canvasImage.isNull())
         return {};
     canvasImage.setDevicePixelRatio(dpr);
@@ -212,8 +206,7 @@ QImage ScrollCaptureService::grabRegion(const QRect &r) const
         for (const ScreenSnapshot &s : shots)
             p.drawPixmap(s.geometry.topLeft() - virt.topLeft(), s.pixmap);
     }
-    const QRect crop = QRect(roundAway((r.x() - virt.x()) * dpr), roundAway((r.y() - virt.y()) * dpr),
-                             roundAway(r.width() * dpr), roundAway(r.height() * dpr))
+    const QRect crop = screencapture::scaledGeometry(r.translated(-virt.topLeft()), dpr)
                            .intersected(QRect(QPoint(0, 0), canvasImage.size()));
     if (crop.isEmpty()) {
         qCWarning(vpService).noquote() << "ScrollCapture · fallback crop empty · region =" << rectText(r)

@@ -44,25 +44,6 @@ quint32 FakeAccessibility::connectService()
     return serviceCode;
 }
 
-void FakeAccessibility::setTimeouts(int c, int t)
-{
-    QMutexLocker lock(&mutex);
-    connectionMs = c;
-    transactionMs = t;
-}
-
-int FakeAccessibility::connectionTimeout() const
-{
-    QMutexLocker lock(&mutex);
-    return connectionMs;
-}
-
-int FakeAccessibility::transactionTimeout() const
-{
-    QMutexLocker lock(&mutex);
-    return transactionMs;
-}
-
 void FakeAccessibility::clear()
 {
     QMutexLocker lock(&mutex);
@@ -71,8 +52,7 @@ void FakeAccessibility::clear()
     log.clear();
     serviceCode = kCallOk;
     subtreeCode = kCallOk;
-    connectionMs = 2000;
-    transactionMs = 5000;
+    setTimeouts(2000, 5000);
     nextId = 1;
 }
 

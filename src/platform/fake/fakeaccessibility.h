@@ -26,9 +26,6 @@ public:
     };
 
     quint32 connectService() override;
-    void setTimeouts(int connectionMs, int transactionMs) override;
-    int connectionTimeout() const override;
-    int transactionTimeout() const override;
     ElementRef windowElement(const WindowProps &window, quint32 *code) override;
     QList<ElementProps> subtree(const ElementRef &root, int timeoutMs, quint32 *code) override;
     std::optional<ElementProps> describe(const ElementRef &element, quint32 *code) override;
@@ -59,8 +56,6 @@ public:
     QStringList log; // "Invoke /3", "SetValue /4 text", "Scroll /5 down", …
     quint32 serviceCode = kCallOk;
     quint32 subtreeCode = kCallOk; // non-zero: bulk reads fail with it
-    int connectionMs = 2000;
-    int transactionMs = 5000;
     int nextId = 1;
     mutable QMutex mutex;
 

@@ -285,14 +285,6 @@ public:
         QMutexLocker lock(&m_lock);
         return connectLocked();
     }
-    void setTimeouts(int connectionMs, int transactionMs) override
-    {
-        m_connectionMs = std::max(1, connectionMs);
-        m_transactionMs = std::max(1, transactionMs);
-    }
-    int connectionTimeout() const override { return m_connectionMs; }
-    int transactionTimeout() const override { return m_transactionMs; }
-
     ElementRef windowElement(const WindowProps &window, quint32 *code) override;
     QList<ElementProps> subtree(const ElementRef &root, int timeoutMs, quint32 *code) override;
     std::optional<ElementProps> describe(const ElementRef &element, quint32 *code) override;
@@ -325,8 +317,6 @@ private:
     QMutex m_lock;
     QString m_connectionName;
     bool m_connected = false;
-    std::atomic<int> m_connectionMs{2000};
-    std::atomic<int> m_transactionMs{5000};
     QHash<QString, quint32> m_pids;
 };
 

@@ -23,6 +23,9 @@ namespace vorpix::platform {
 
 namespace {
 
+// The software H.264 encoder MP4 files are written with.
+constexpr char kH264Encoder[] = "libx264";
+
 constexpr AVRational kUnit100ns{1, 10000000};
 constexpr AVRational kVideoTimeBase{1, 90000};
 
@@ -80,7 +83,7 @@ public:
         // the software encoder when this fails.
         if (m_hardware)
             return AVERROR(ENOSYS);
-        const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+        const AVCodec *codec = avcodec_find_encoder_by_name(kH264Encoder);
         if (!codec)
             return AVERROR_ENCODER_NOT_FOUND;
         Stream s;
@@ -698,7 +701,7 @@ void quietFfmpeg()
 
 bool h264EncoderAvailable()
 {
-    return avcodec_find_encoder_by_name("libx264") != nullptr;
+    return avcodec_find_encoder_by_name(kH264Encoder) != nullptr;
 }
 
 std::unique_ptr<MediaFileWriter> makeMediaFileWriter()
