@@ -58,6 +58,16 @@ private Q_SLOTS:
         platform::setExcludedFromCapture(&hud, true);
         QCOMPARE(screenPixel(probe), QColor(Qt::green));
         QCOMPARE(ScreenCaptureService::instance().grabScreenContaining(probe).image.pixelColor(probe), QColor(Qt::green));
+        // A grab that keeps only another part of the screen leaves the window alone (once
+        // it is back from the grab before).
+        QTRY_COMPARE(ScreenCaptureService::instance()
+                         .grabScreenContaining(probe, false, QRect(500, 400, 50, 50))
+                         .image.pixelColor(probe),
+                     QColor(Qt::magenta));
+        QCOMPARE(ScreenCaptureService::instance()
+                     .grabScreenContaining(probe, false, QRect(190, 170, 20, 10))
+                     .image.pixelColor(probe),
+                 QColor(Qt::green));
         // Once the grab is done, the window shows again.
         platform::setExcludedFromCapture(&hud, false);
         QTRY_COMPARE(screenPixel(probe), QColor(Qt::magenta));

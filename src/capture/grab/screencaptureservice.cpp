@@ -265,7 +265,7 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
     return out;
 }
 
-ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool lowLatency)
+ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool lowLatency, const QRect &usedArea)
 {
     ScreenGrab grab;
     QScreen *screen = QGuiApplication::screenAt(point);
@@ -277,8 +277,15 @@ ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool 
     }
     grab.geometry = screen->geometry();
     const QString dev = canonicalDeviceName(screen);
-    const screencapture::ExclusionScope exclusion(
-        screencapture::nativeRectForScreen(screen, platform::display().monitors()));
+    const QRect screenNative = screencapture::nativeRectForScreen(screen, platform::display().monitors());
+    QRect excludeOver = screenNative;
+    if (!usedArea.isNull() && grab.geometry.width() > 0) {
+        const qreal ratio = qreal(screenNative.width()) / grab.geometry.width();
+        excludeOver = screencapture::scaledGeometry(usedArea.translated(-grab.geometry.topLeft()), ratio)
+                          .translated(screenNative.topLeft())
+                          .intersected(screenNative);
+    }
+    const screencapture::ExclusionScope exclusion(excludeOver);
     if (useDxgi()) {
         DxgiCapture &dxgi = globalDxgi();
         if (!dxgi.isReady())

@@ -29,7 +29,10 @@ public:
     // One snapshot per screen that could be captured: duplication snapshots in Qt's
     // screen order, then the screens read directly. Empty when there are no screens.
     QList<ScreenSnapshot> grabAllScreens(bool lowLatency = false);
-    ScreenGrab grabScreenContaining(const QPoint &logicalPoint, bool lowLatency = false);
+    // The screen holding the point. `usedArea` (logical, on that screen) is the part the
+    // caller keeps: only excluded windows over it are taken off for the grab, so one
+    // elsewhere on the screen is neither hidden nor waited for. Null: the whole screen.
+    ScreenGrab grabScreenContaining(const QPoint &logicalPoint, bool lowLatency = false, const QRect &usedArea = {});
     // The screen under the cursor; null when nothing could be captured.
     QPixmap captureFullScreen();
     // A rectangle of the primary screen (logical coordinates).
