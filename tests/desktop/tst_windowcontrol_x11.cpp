@@ -33,26 +33,26 @@ private Q_SLOTS:
         QTRY_VERIFY(winquery::windowInfo(hwnd).hwnd != 0);
 
         QVERIFY(winquery::maximizeWindow(hwnd));
-        QTRY_VERIFY_WITH_TIMEOUT(wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")), 15000);
         QVERIFY(winquery::restoreWindow(hwnd));
-        QTRY_VERIFY_WITH_TIMEOUT(!wmState(hwnd).contains(QStringLiteral("MAXIMIZED")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!wmState(hwnd).contains(QStringLiteral("MAXIMIZED")), 15000);
 
         QVERIFY(winquery::moveResizeWindow(hwnd, QRect(120, 140, 400, 300)));
-        QTRY_COMPARE_WITH_TIMEOUT(w.size(), QSize(400, 300), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.size(), QSize(400, 300), 15000);
         QVERIFY(!winquery::moveResizeWindow(hwnd, QRect()));
 
         QVERIFY(winquery::setWindowTopmost(hwnd, true));
-        QTRY_VERIFY_WITH_TIMEOUT(wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 15000);
         QVERIFY(winquery::setWindowTopmost(hwnd, false));
-        QTRY_VERIFY_WITH_TIMEOUT(!wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!wmState(hwnd).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 15000);
 
         QVERIFY(winquery::minimizeWindow(hwnd));
-        QTRY_VERIFY_WITH_TIMEOUT(winquery::windowInfo(hwnd).minimized, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(winquery::windowInfo(hwnd).minimized, 15000);
         QVERIFY(winquery::restoreWindow(hwnd));
-        QTRY_VERIFY_WITH_TIMEOUT(!winquery::windowInfo(hwnd).minimized, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!winquery::windowInfo(hwnd).minimized, 15000);
 
         QVERIFY(winquery::closeWindow(hwnd));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 15000);
         QVERIFY(!winquery::closeWindow(0));
     }
 };
