@@ -8,6 +8,7 @@
 #include "platform/xcb/xcbsupport.h"
 #include "testsupport.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -241,6 +242,28 @@ inline QPoint trayIconCentre(const QString &windowClass)
             return QPoint(m.captured(3).toInt() + w / 2, m.captured(4).toInt() + h / 2);
     }
     return {};
+}
+
+// Opens the program's tray menu with the right button on its icon; true once the
+// menu holds the keyboard. Just after the start the icon can still be on its way into
+// the tray host (listed, but not yet where the host puts it), and a click there opens
+// nothing: the icon is looked up and clicked again while no menu has come up.
+inline bool openTrayMenu(int ms = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QPoint icon;
+        if (!QTest::qWaitFor([&] { return !(icon = trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, 1000))
+            continue;
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
+            || !xdotool({QStringLiteral("click"), QStringLiteral("3")}))
+            return false;
+        if (QTest::qWaitFor([] { return keyboardHeldElsewhere(); }, 5000))
+            return true;
+    }
+    qWarning() << "no tray menu came up from the program's tray icon";
+    return false;
 }
 
 // With the program's overlay up: drags from (350, 250) to (550, 350) over the probe's

@@ -50,21 +50,6 @@ private:
     bool m_ok = true;
 };
 
-// Opens the tray menu with the right button on the program's icon.
-bool openTrayMenu(test::Program &vorpix)
-{
-    QPoint icon;
-    if (!QTest::qWaitFor([&] { return !(icon = test::trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, 10000)) {
-        qWarning() << "no tray icon of the program in the tray host";
-        return false;
-    }
-    Q_UNUSED(vorpix);
-    // The menu is up for the keyboard once it holds it.
-    return test::xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
-        && test::xdotool({QStringLiteral("click"), QStringLiteral("3")})
-        && QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 10000);
-}
-
 } // namespace
 
 class TestHotkeyE2E : public QObject {
@@ -98,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(probeWindow);
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(openTrayMenu(vorpix));
+        QVERIFY(test::openTrayMenu());
         // The first row the keyboard reaches is the control center, the next the
         // region capture.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
@@ -126,7 +111,7 @@ private Q_SLOTS:
     {
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(openTrayMenu(vorpix));
+        QVERIFY(test::openTrayMenu());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}));
         QVERIFY(vorpix.process.waitForFinished(10000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);

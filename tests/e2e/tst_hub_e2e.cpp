@@ -23,15 +23,6 @@ QStringList hubWindows()
     return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
 }
 
-bool openTrayMenu()
-{
-    QPoint icon;
-    if (!QTest::qWaitFor([&] { return !(icon = test::trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, 10000))
-        return false;
-    return test::xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
-        && test::xdotool({QStringLiteral("click"), QStringLiteral("3")});
-}
-
 } // namespace
 
 class TestHubE2E : public QObject {
@@ -44,8 +35,7 @@ private Q_SLOTS:
         QVERIFY(hubWindows().isEmpty());
 
         // The first row the keyboard reaches is the control center.
-        QVERIFY(openTrayMenu());
-        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000));
+        QVERIFY(test::openTrayMenu());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
         QVERIFY2(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 10000), vorpix.out.constData());
         QVERIFY(vorpix.waitFor("Control center · page start", 5000));

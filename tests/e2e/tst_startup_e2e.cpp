@@ -69,13 +69,7 @@ private Q_SLOTS:
         QVERIFY(lines.filter(QStringLiteral("StorageService initialized · db = ")).size() == 1);
 
         // The tray icon is on the tray host; its menu's quit row (the last) ends the program.
-        QPoint icon;
-        QVERIFY2(QTest::qWaitFor([&] { return !(icon = vorpix::test::trayIconCentre(QStringLiteral("Vorpix"))).isNull(); },
-                                 10000),
-                 "no tray icon window");
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
-                                        QStringLiteral("click"), QStringLiteral("3")});
-        QTRY_VERIFY_WITH_TIMEOUT(vorpix::test::keyboardHeldElsewhere(), 10000); // the menu is up
+        QVERIFY(vorpix::test::openTrayMenu());
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
         QVERIFY(vorpix.waitForFinished(10000));
         QCOMPARE(vorpix.exitStatus(), QProcess::NormalExit);

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 #include <optional>
 
@@ -32,6 +33,7 @@ struct Outcome {
     QString text;
     QList<LocalOcrEngine::Box> boxes;
     QString error;
+    std::function<void()> onError; // called as the error arrives, before the engine goes on
 };
 
 QStringList fileLines(const QString &path)
@@ -97,7 +99,11 @@ class TestLocalOcrEngine : public QObject {
                 outcome->text = text;
                 outcome->boxes = boxes;
             },
-            [outcome](const QString &error) { outcome->error = error; });
+            [outcome](const QString &error) {
+                outcome->error = error;
+                if (outcome->onError)
+                    outcome->onError();
+            });
     }
     static bool ended(const Outcome &o) { return o.done || !o.error.isEmpty(); }
 
@@ -258,8 +264,11 @@ private slots:
         QFETCH(QString, error);
         put(QStringLiteral("reply"), reply);
         put(QStringLiteral("reply.next"), kOk);
+        // Only the first request gets the short limit: the waiting ones are sent to the
+        // new engine after its failure and must not time out on a slow machine.
         engine().setRequestTimeoutMs(300);
         Outcome first, second, third;
+        first.onError = [this] { engine().setRequestTimeoutMs(0); };
         submit(&first);
         submit(&second);
         submit(&third);
@@ -306,6 +315,7 @@ private slots:
         QCOMPARE(leftoverImages(), QStringList());
 
         QFile::remove(file(QStringLiteral("startmode")));
+        engine().setStartTimeoutMs(LocalOcrEngine::kDefaultStartTimeoutMs);
         Outcome later;
         submit(&later);
         QTRY_VERIFY(later.done);
