@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace vorpix::test {
@@ -244,11 +245,34 @@ inline QPoint trayIconCentre(const QString &windowClass)
     return {};
 }
 
+// The ids of the program's windows that are on screen now.
+inline QStringList visibleWindows(qint64 pid)
+{
+    QByteArray ids;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+            &ids); // fails when there is none
+    return QString::fromLatin1(ids).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Waits until a window of the program that was not among `before` is on screen (the
+// menu that was just asked for), then until it holds the keyboard. The keyboard is
+// probed only once the menu shows: a probe takes the keyboard for a moment, and one
+// that met the menu's own grab would leave the menu without the keyboard for good.
+inline bool waitForMenu(qint64 pid, const QStringList &before, int ms = 5000)
+{
+    const auto shown = [&] {
+        const QStringList now = visibleWindows(pid);
+        return std::any_of(now.begin(), now.end(), [&](const QString &id) { return !before.contains(id); });
+    };
+    return QTest::qWaitFor(shown, ms) && QTest::qWaitFor([] { return keyboardHeldElsewhere(); }, 5000);
+}
+
 // Opens the program's tray menu with the right button on its icon; true once the
-// menu holds the keyboard. Just after the start the icon can still be on its way into
-// the tray host (listed, but not yet where the host puts it), and a click there opens
-// nothing: the icon is looked up and clicked again while no menu has come up.
-inline bool openTrayMenu(int ms = 30000)
+// menu is up and holds the keyboard. Just after the start the icon can still be on
+// its way into the tray host (listed, but not yet where the host puts it), and a
+// click there opens nothing: the icon is looked up and clicked again while no menu
+// has come up.
+inline bool openTrayMenu(qint64 pid, int ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -256,13 +280,20 @@ inline bool openTrayMenu(int ms = 30000)
         QPoint icon;
         if (!QTest::qWaitFor([&] { return !(icon = trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, 1000))
             continue;
+        const QStringList before = visibleWindows(pid);
         if (!xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
             || !xdotool({QStringLiteral("click"), QStringLiteral("3")}))
             return false;
-        if (QTest::qWaitFor([] { return keyboardHeldElsewhere(); }, 5000))
+        if (waitForMenu(pid, before))
             return true;
+        if (visibleWindows(pid).size() > before.size())
+            break; // the menu is up without the keyboard: another click would not mend that
     }
-    qWarning() << "no tray menu came up from the program's tray icon";
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    tree.waitForFinished(5000);
+    qWarning().noquote() << "no tray menu with the keyboard came up from the program's tray icon; the windows:\n"
+                         << QString::fromUtf8(tree.readAllStandardOutput());
     return false;
 }
 

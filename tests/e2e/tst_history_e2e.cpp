@@ -59,13 +59,12 @@ QRect greenBox(test::Program &vorpix, const QRect &area)
     return box;
 }
 
-bool rightClickAndKeys(QPoint at, const QStringList &keys)
+bool rightClickAndKeys(const test::Program &vorpix, QPoint at, const QStringList &keys)
 {
+    const QStringList before = test::visibleWindows(vorpix.process.processId());
     if (!test::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
-        || !test::xdotool({QStringLiteral("click"), QStringLiteral("3")}))
-        return false;
-    // The menu is up once it holds the keyboard.
-    if (!QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000))
+        || !test::xdotool({QStringLiteral("click"), QStringLiteral("3")})
+        || !test::waitForMenu(vorpix.process.processId(), before))
         return false;
     return test::xdotool(QStringList{QStringLiteral("key")} + keys);
 }
@@ -150,12 +149,12 @@ private Q_SLOTS:
         const QString expected =
             QStringLiteral("clipboard image %1x%2").arg(shots.first().size.width()).arg(shots.first().size.height());
         QVERIFY(test::probeClipboardImage(probe, expected) != expected); // the last capture is there now
-        QVERIFY(rightClickAndKeys(tile.center(), {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+        QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
         QCOMPARE(test::probeClipboardImage(probe, expected), expected);
 
         // Its menu's last entry deletes it: the row and the internal copy go, the saved file stays.
         const int savedFiles = QDir(vorpix.screenshots()).entryList(QDir::Files).size();
-        QVERIFY(rightClickAndKeys(tile.center(), {QStringLiteral("Up"), QStringLiteral("Return")}));
+        QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Up"), QStringLiteral("Return")}));
         QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 2; }, 10000), vorpix.out.constData());
         const QList<StoredShot> left = storedShots(db);
         for (const StoredShot &s : left)

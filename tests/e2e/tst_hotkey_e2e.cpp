@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(probeWindow);
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(test::openTrayMenu());
+        QVERIFY(test::openTrayMenu(vorpix.process.processId()));
         // The first row the keyboard reaches is the control center, the next the
         // region capture.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
@@ -111,7 +111,7 @@ private Q_SLOTS:
     {
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(test::openTrayMenu());
+        QVERIFY(test::openTrayMenu(vorpix.process.processId()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}));
         QVERIFY(vorpix.process.waitForFinished(10000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);

@@ -35,7 +35,7 @@ private Q_SLOTS:
         QVERIFY(hubWindows().isEmpty());
 
         // The first row the keyboard reaches is the control center.
-        QVERIFY(test::openTrayMenu());
+        QVERIFY(test::openTrayMenu(vorpix.process.processId()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
         QVERIFY2(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 10000), vorpix.out.constData());
         QVERIFY(vorpix.waitFor("Control center · page start", 5000));
@@ -134,9 +134,10 @@ private Q_SLOTS:
         // The window card is the capture grid's third card, at the page's top right.
         const QPoint card(hub.right() - 250, hub.top() + 140);
         QVERIFY(test::xdotool({QStringLiteral("mousemove"), QString::number(card.x()), QString::number(card.y())}));
+        const QStringList before = test::visibleWindows(vorpix.process.processId());
         QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(vorpix.waitFor("Window picker · ", 10000), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000)); // the menu is up
+        QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
         QVERIFY(test::xdotool({QStringLiteral("type"), QStringLiteral("picker target")}));
         // The menu opens at the pointer: the filter line, then the one entry left.
         QVERIFY(test::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("60"), QStringLiteral("50")}));

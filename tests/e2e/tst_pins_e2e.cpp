@@ -135,8 +135,9 @@ private Q_SLOTS:
 
         // The menu's transform row turns it clockwise around the same centre.
         QVERIFY(pointAt(pin.center()));
+        const QStringList before = test::visibleWindows(vorpix.process.processId());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 5000)); // the menu is up
+        QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
         QVERIFY(key(QStringLiteral("Down Down Down Down Down Right")));
         QTest::qWait(300);
         QVERIFY(key(QStringLiteral("Return")));

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(lines.filter(QStringLiteral("StorageService initialized · db = ")).size() == 1);
 
         // The tray icon is on the tray host; its menu's quit row (the last) ends the program.
-        QVERIFY(vorpix::test::openTrayMenu());
+        QVERIFY(vorpix::test::openTrayMenu(vorpix.processId()));
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
         QVERIFY(vorpix.waitForFinished(10000));
         QCOMPARE(vorpix.exitStatus(), QProcess::NormalExit);
