@@ -1,6 +1,7 @@
 #include "ocr/ocrservice.h"
 
 #include "ai/aiapiservice.h"
+#include "ai/gatheredrequest.h"
 #include "app/logger.h"
 #include "config/configmanager.h"
 #include "ocr/aicache.h"
@@ -35,7 +36,10 @@ QString joinedText(const QList<OcrService::TextBox> &boxes)
 
 } // namespace
 
-OcrService::OcrService() : m_reply(std::make_unique<AiRequestHandle>()) {}
+OcrService::OcrService()
+    : m_ai(std::make_unique<GatheredAiRequest>([this] { Q_EMIT recognitionFinished(); }))
+{
+}
 
 OcrService::~OcrService() = default;
 
@@ -68,7 +72,7 @@ bool OcrService::isConfigured() const
 
 bool OcrService::isBusy() const
 {
-    return m_aiRunning;
+    return m_ai->isRunning();
 }
 
 void OcrService::recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine)
@@ -204,55 +208,13 @@ void OcrService::runLocal(const QPixmap &image, LocalDone onDone, ErrorCallback 
 
 bool OcrService::refuseAi(const ErrorCallback &onError)
 {
-    const QString refusal = !AiApiService::instance().hasApiKey() ? noKeyText() : m_aiRunning ? aiBusyText() : QString();
+    const QString refusal = !AiApiService::instance().hasApiKey() ? noKeyText() : m_ai->isRunning() ? aiBusyText() : QString();
     if (refusal.isEmpty())
         return false;
     if (onError)
         onError(refusal);
     Q_EMIT recognitionFinished();
     return true;
-}
-
-void OcrService::startAi(const QString &prompt, const QPixmap &image,
-                         std::function<void(const QString &reply, const AiChunk &last)> onReply, ErrorCallback onError,
-                         const char *failLog)
-{
-    m_replyText.clear();
-    m_aiRunning = true;
-    m_aiError = onError;
-    const quint64 generation = ++m_nextLocal;
-    m_aiGeneration = generation;
-    // A request ended by abort() may still have a late callback queued; the
-    // generation tells it apart from a newer request.
-    const auto current = [this, generation] { return m_aiRunning && m_aiGeneration == generation; };
-    AiRequestHandle handle = AiApiService::instance().sendStreaming(
-        visionRequest(prompt, image),
-        [this, current, onReply](const AiChunk &chunk) {
-            if (!current())
-                return;
-            m_replyText += chunk.text;
-            if (chunk.done)
-                onReply(m_replyText, chunk);
-        },
-        [this, current, onError, failLog](const QString &message) {
-            if (!current())
-                return;
-            qCWarning(vpService).noquote() << failLog << message;
-            if (onError)
-                onError(message);
-            endAi();
-        });
-    if (current())
-        *m_reply = handle;
-}
-
-void OcrService::endAi()
-{
-    m_replyText.clear();
-    *m_reply = AiRequestHandle();
-    m_aiRunning = false;
-    m_aiError = nullptr;
-    Q_EMIT recognitionFinished();
 }
 
 void OcrService::recognizeAi(const QPixmap &image, const QByteArray &cacheKey, TextCallback onText,
@@ -262,14 +224,14 @@ void OcrService::recognizeAi(const QPixmap &image, const QByteArray &cacheKey, T
         return;
     qCInfo(vpService) << "OCR · start · provider =" << int(aiRequestProviderFor(ConfigManager::instance().aiProvider()))
                       << "· image =" << image.size();
-    startAi(
-        ocrPrompt(), image,
+    m_ai->start(
+        visionRequest(ocrPrompt(), image),
         [this, cacheKey, onText, onError](const QString &raw, const AiChunk &last) {
             if (raw.isEmpty()) {
                 qCWarning(vpService) << "OCR · empty SSE buffer · suspected API error";
                 if (onError)
                     onError(aiEmptyText());
-                endAi();
+                m_ai->finish();
                 return;
             }
             QString text = raw.trimmed();
@@ -286,7 +248,7 @@ void OcrService::recognizeAi(const QPixmap &image, const QByteArray &cacheKey, T
                 AiCache::ocrCache().insert(cacheKey, new QString(text), 1);
             if (onText)
                 onText(text);
-            endAi();
+            m_ai->finish();
         },
         onError, "OCR · failed ·");
 }
@@ -297,31 +259,23 @@ void OcrService::recognizeBoxesAi(const QPixmap &image, BoxesCallback onBoxes, E
         return;
     const qreal r = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
     const QSize target(int(std::lround(image.width() / r)), int(std::lround(image.height() / r)));
-    startAi(
-        boxedOcrPrompt(), image,
+    m_ai->start(
+        visionRequest(boxedOcrPrompt(), image),
         [this, target, onBoxes](const QString &raw, const AiChunk &) {
             const QList<TextBox> boxes = parseBoxes(raw, target);
             qCInfo(vpService) << "OCR boxes · done · count =" << boxes.size();
             if (onBoxes)
                 onBoxes(boxes);
-            endAi();
+            m_ai->finish();
         },
         onError, "OCR boxes · failed ·");
 }
 
 void OcrService::abort()
 {
-    if (m_aiRunning) {
-        m_reply->cancel();
-        const ErrorCallback onError = std::exchange(m_aiError, nullptr);
-        m_replyText.clear();
-        *m_reply = AiRequestHandle();
-        m_aiRunning = false;
+    if (m_ai->isRunning())
         qCInfo(vpService) << "OCR · AI request aborted";
-        if (onError)
-            onError(abortedText());
-        Q_EMIT recognitionFinished();
-    }
+    m_ai->abort(abortedText());
     endLocalRequests(false);
 }
 

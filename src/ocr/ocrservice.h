@@ -19,8 +19,7 @@ class QTimer;
 
 namespace vorpix {
 
-struct AiChunk;
-class AiRequestHandle;
+class GatheredAiRequest;
 
 // The one entry point for reading text in an image. A caller hands it a pixmap and
 // two callbacks; the service picks the engine (the local engine process, the AI
@@ -108,20 +107,12 @@ private:
                ErrorCallback onError, bool logs);
     bool refuseAi(const ErrorCallback &onError);
     void endLocalRequests(bool shutdown);
-    void startAi(const QString &prompt, const QPixmap &image, std::function<void(const QString &reply, const AiChunk &last)> onReply,
-                 ErrorCallback onError, const char *failLog);
-    void endAi();
-
     struct Pending {
         ErrorCallback onAbort;
     };
     QHash<quint64, Pending> m_local;
     quint64 m_nextLocal = 0;
-    std::unique_ptr<AiRequestHandle> m_reply;
-    QString m_replyText;
-    bool m_aiRunning = false;
-    quint64 m_aiGeneration = 0;
-    ErrorCallback m_aiError;
+    std::unique_ptr<GatheredAiRequest> m_ai;
 };
 
 class OcrReq;

@@ -1,6 +1,7 @@
 #include "ocr/translateservice.h"
 
 #include "ai/aiapiservice.h"
+#include "ai/gatheredrequest.h"
 #include "app/logger.h"
 #include "config/configmanager.h"
 #include "ocr/aicache.h"
@@ -13,7 +14,10 @@
 
 namespace vorpix {
 
-TranslateService::TranslateService() : m_reply(std::make_unique<AiRequestHandle>()) {}
+TranslateService::TranslateService()
+    : m_ai(std::make_unique<GatheredAiRequest>([this] { Q_EMIT translateFinished(); }))
+{
+}
 
 TranslateService::~TranslateService() = default;
 
@@ -73,10 +77,6 @@ void TranslateService::translate(const QString &text, const QString &targetLangu
             onError(OcrService::noKeyText());
         return;
     }
-    m_replyText.clear();
-    m_running = true;
-    m_onError = onError;
-    const quint64 generation = ++m_generation;
     Q_EMIT translateStarted();
 
     AiRequest request;
@@ -84,54 +84,29 @@ void TranslateService::translate(const QString &text, const QString &targetLangu
     request.provider = aiRequestProviderFor(ConfigManager::instance().aiProvider());
     qCInfo(vpService) << "Translate · start · provider =" << int(request.provider) << "· src chars =" << text.size()
                       << "· target =" << targetLanguage;
-    // A late callback of a request ended by abort() finds a newer generation.
-    const auto current = [this, generation] { return m_running && m_generation == generation; };
-    AiRequestHandle handle = AiApiService::instance().sendStreaming(
+    m_ai->start(
         request,
-        [this, current, key, onDone](const AiChunk &chunk) {
-            if (!current())
-                return;
-            m_replyText += chunk.text;
-            if (!chunk.done)
-                return;
-            const QString result = m_replyText.trimmed();
+        [this, key, onDone](const QString &reply, const AiChunk &) {
+            const QString result = reply.trimmed();
             qCInfo(vpService) << "Translate · done · chars =" << result.size();
             AiCache::translateCache().insert(key, new QString(result), 1);
             if (onDone)
                 onDone(result);
-            end();
+            m_ai->finish();
         },
-        [this, current, onError](const QString &message) {
-            if (!current())
-                return;
-            qCWarning(vpService).noquote() << "Translate · failed ·" << message;
-            if (onError)
-                onError(message);
-            end();
-        });
-    if (current())
-        *m_reply = handle;
+        onError, "Translate · failed ·");
 }
 
-void TranslateService::end()
+bool TranslateService::isBusy() const
 {
-    m_replyText.clear();
-    *m_reply = AiRequestHandle();
-    m_running = false;
-    m_onError = nullptr;
-    Q_EMIT translateFinished();
+    return m_ai->isRunning();
 }
 
 void TranslateService::abort()
 {
-    if (!m_running)
-        return;
-    m_reply->cancel();
-    const ErrorCallback onError = std::exchange(m_onError, nullptr);
-    qCInfo(vpService) << "Translate · aborted";
-    if (onError)
-        onError(abortedText());
-    end();
+    if (m_ai->isRunning())
+        qCInfo(vpService) << "Translate · aborted";
+    m_ai->abort(abortedText());
 }
 
 } // namespace vorpix

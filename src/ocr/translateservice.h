@@ -10,7 +10,7 @@
 
 namespace vorpix {
 
-class AiRequestHandle;
+class GatheredAiRequest;
 
 // Translates plain text into a language named in words, through the active AI
 // profile: one prompt, the streamed reply gathered, the result cached for the run
@@ -30,7 +30,7 @@ public:
     void translate(const QString &text, const QString &targetLanguage, DoneCallback onDone, ErrorCallback onError);
     // The active AI profile has a key, or needs none.
     bool isConfigured() const;
-    bool isBusy() const { return m_running; }
+    bool isBusy() const;
     // Ends the running request: its caller hears abortedText(). Idle: nothing.
     void abort();
 
@@ -48,13 +48,7 @@ Q_SIGNALS:
     void translateFinished();
 
 private:
-    void end();
-
-    std::unique_ptr<AiRequestHandle> m_reply;
-    QString m_replyText;
-    bool m_running = false;
-    quint64 m_generation = 0;
-    ErrorCallback m_onError;
+    std::unique_ptr<GatheredAiRequest> m_ai;
 };
 
 } // namespace vorpix
