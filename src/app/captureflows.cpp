@@ -31,6 +31,13 @@ void message(const QString &title, const QString &body)
     ToastNotification::notify(title, body, 3500);
 }
 
+// A flow that showed its waiting toast ends with a failure: the toast goes, the error shows.
+void failed(const QString &title, const QString &error)
+{
+    ToastNotification::dismissPersistent();
+    message(title, error);
+}
+
 void openAiSettings()
 {
     if (app::g_openSettingsPage)
@@ -111,10 +118,7 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
                         text("识别 %1 字符 · 已存进历史（按设置未自动复制）").arg(recognised.size()));
             }
         },
-        [](const QString &error) {
-            ToastNotification::dismissPersistent();
-            message(text("Vorpix · OCR 失败"), error);
-        },
+        [](const QString &error) { failed(text("Vorpix · OCR 失败"), error); },
         OcrService::Configured);
 }
 
@@ -134,8 +138,7 @@ void translateCaptureText(const QPixmap &image)
         image,
         [recordId](const QString &recognised) {
             if (recognised.isEmpty()) {
-                ToastNotification::dismissPersistent();
-                message(text("Vorpix · 翻译"), text("未识别到文字"));
+                failed(text("Vorpix · 翻译"), text("未识别到文字"));
                 return;
             }
             storeOcrText(recordId, recognised);
@@ -148,15 +151,9 @@ void translateCaptureText(const QPixmap &image)
                     ClipboardService::instance().setText(translation);
                     message(text("Vorpix · 翻译完成"), text("%1 字符 · 已复制到剪贴板").arg(translation.size()));
                 },
-                [](const QString &error) {
-                    ToastNotification::dismissPersistent();
-                    message(text("Vorpix · 翻译失败"), error);
-                });
+                [](const QString &error) { failed(text("Vorpix · 翻译失败"), error); });
         },
-        [](const QString &error) {
-            ToastNotification::dismissPersistent();
-            message(text("Vorpix · OCR 失败"), error);
-        },
+        [](const QString &error) { failed(text("Vorpix · OCR 失败"), error); },
         OcrService::Configured);
 }
 
