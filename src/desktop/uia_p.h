@@ -57,11 +57,15 @@ bool isInteractiveType(int controlType);
 // rect (when known), clickPoint = its centre.
 void fillElementGeometry(const platform::ElementProps &props, UiElement &el);
 // Every field but the id from current properties; false when the element is gone.
-bool buildElementAny(const platform::ElementRef &element, UiElement &el);
+// The properties read go to `props` when given.
+bool buildElementAny(const platform::ElementRef &element, UiElement &el,
+                     std::optional<platform::ElementProps> *props = nullptr);
 // Whether `ancestor` is among the first `maxDepth` parents of `element` (all for <= 0).
 bool isAncestorOf(const platform::ElementRef &element, const platform::ElementRef &ancestor, int maxDepth);
-// Empty when the element may be acted on; otherwise the refusal text.
+// Empty when the element may be acted on; otherwise the refusal text. The second
+// form takes the element's properties as the caller has just read them.
 QString protectedElementRefusal(const platform::ElementRef &element);
+QString protectedElementRefusal(const platform::ElementRef &element, const std::optional<platform::ElementProps> &props);
 // The element under a point, through the window under it.
 platform::ElementRef elementAtPoint(const QPoint &pt, quint32 *code, quint64 *window);
 // The focused element of the foreground window (or of `hwnd`); null when none.

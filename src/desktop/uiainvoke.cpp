@@ -25,10 +25,11 @@ qint64 inclusiveArea(const QRect &r)
     return qint64(r.right() - r.left() + 1) * qint64(r.bottom() - r.top() + 1);
 }
 
-bool performDefaultAction(const platform::ElementRef &element, const UiElement &info, QString *method, QString *err,
-                          bool allowClickFallback, bool *timedOut)
+// `props`: the element's properties as the caller has just read them.
+bool performDefaultAction(const platform::ElementRef &element, const std::optional<platform::ElementProps> &props,
+                          const UiElement &info, QString *method, QString *err, bool allowClickFallback, bool *timedOut)
 {
-    const QString refusal = protectedElementRefusal(element);
+    const QString refusal = protectedElementRefusal(element, props);
     if (!refusal.isEmpty()) {
         if (err)
             *err = refusal;
@@ -114,7 +115,8 @@ bool performDefaultAction(const platform::ElementRef &element, const UiElement &
 }
 
 // Something else of the same window at the element's click point hides it.
-bool occluded(const platform::ElementRef &target, const UiElement &info, quint64 root, QString *err)
+bool occluded(const platform::ElementRef &target, const std::optional<platform::ElementProps> &t, const UiElement &info,
+              quint64 root, QString *err)
 {
     QPoint point;
     if (info.hasClickPoint)
@@ -136,7 +138,6 @@ bool occluded(const platform::ElementRef &target, const UiElement &info, quint64
     if (isAncestorOf(hit, target, 10))
         return false;
     if (isAncestorOf(target, hit, 6)) {
-        const std::optional<platform::ElementProps> t = backend().describe(target, nullptr);
         const std::optional<platform::ElementProps> h = backend().describe(hit, nullptr);
         if (!t || !h || !h->rect.isValid())
             return false;
@@ -181,7 +182,8 @@ int pointInvokeImpl(const QPoint &pt, UiElement *out, QString *method, QString *
         return 1;
     }
     UiElement el;
-    buildElementAny(element, el);
+    std::optional<platform::ElementProps> props;
+    buildElementAny(element, el, &props);
     if (out)
         *out = el;
     if (!el.enabled) {
@@ -221,7 +223,7 @@ int pointInvokeImpl(const QPoint &pt, UiElement *out, QString *method, QString *
     if (!invoke)
         return 0;
     bool timedOut = false;
-    if (performDefaultAction(element, el, method, err, false, &timedOut))
+    if (performDefaultAction(element, props, el, method, err, false, &timedOut))
         return 0;
     if (timedOut) {
         if (method)
@@ -270,9 +272,9 @@ bool invokeElementById(const QString &id, QString *method, QString *err, bool *t
                                   "seconds and retry (the element id stays valid).");
         return false;
     }
-    if (root != 0 && occluded(*element, info, root, err))
+    if (root != 0 && occluded(*element, props, info, root, err))
         return false;
-    return performDefaultAction(*element, info, method, err, true, timedOut);
+    return performDefaultAction(*element, props, info, method, err, true, timedOut);
 }
 
 int invokeAtPoint(const QPoint &physicalPoint, UiElement *out, QString *method, QString *err)

@@ -17,7 +17,13 @@ QString protectedElementRefusal(const platform::ElementRef &element)
 {
     if (element.isNull())
         return {};
-    const std::optional<platform::ElementProps> props = backend().describe(element, nullptr);
+    return protectedElementRefusal(element, backend().describe(element, nullptr));
+}
+
+QString protectedElementRefusal(const platform::ElementRef &element, const std::optional<platform::ElementProps> &props)
+{
+    if (element.isNull())
+        return {};
     QString process;
     if (props && props->processId > 0)
         process = QFileInfo(platform::processImagePath(props->processId)).fileName();

@@ -189,11 +189,13 @@ void fillElementGeometry(const platform::ElementProps &props, UiElement &el)
     }
 }
 
-bool buildElementAny(const platform::ElementRef &element, UiElement &el)
+bool buildElementAny(const platform::ElementRef &element, UiElement &el, std::optional<platform::ElementProps> *read)
 {
     if (element.isNull())
         return false;
     const std::optional<platform::ElementProps> props = backend().describe(element, nullptr);
+    if (read)
+        *read = props;
     if (!props) {
         el.controlType = controlTypeName(0);
         return false;

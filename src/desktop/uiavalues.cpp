@@ -8,14 +8,23 @@ using Act = platform::AccessibilityBackend::Act;
 
 namespace {
 
-bool refuseProtected(const platform::ElementRef &element, QString *err)
+bool refuseProtected(const QString &refusal, QString *err)
 {
-    const QString refusal = protectedElementRefusal(element);
     if (refusal.isEmpty())
         return false;
     if (err)
         *err = refusal;
     return true;
+}
+
+bool refuseProtected(const platform::ElementRef &element, QString *err)
+{
+    return refuseProtected(protectedElementRefusal(element), err);
+}
+
+bool refuseProtected(const platform::ElementRef &element, const std::optional<platform::ElementProps> &props, QString *err)
+{
+    return refuseProtected(protectedElementRefusal(element, props), err);
 }
 
 } // namespace
@@ -34,10 +43,12 @@ bool focusElementById(const QString &id, QString *err)
 bool setElementValueById(const QString &id, const QString &value, QString *err, bool *timedOut)
 {
     const auto element = sessionElement(id, err, QStringLiteral("Unknown elementId '%1'"));
-    if (!element || refuseProtected(*element, err))
+    if (!element)
         return false;
     quint32 code = platform::kCallOk;
     const std::optional<platform::ElementProps> props = backend().describe(*element, &code);
+    if (refuseProtected(*element, props, err))
+        return false;
     if (!props || !(props->abilities & platform::AbilityValue)) {
         if (err)
             *err = code == platform::kCallTimedOut
@@ -79,9 +90,11 @@ QString getElementValueById(const QString &id)
 bool replaceTextInNativeEdit(const QString &id, const QString &text, bool selectAll, QString *err, bool *timedOut)
 {
     const auto element = sessionElement(id, err, QStringLiteral("Unknown elementId '%1'"));
-    if (!element || refuseProtected(*element, err))
+    if (!element)
         return false;
     const std::optional<platform::ElementProps> props = backend().describe(*element, nullptr);
+    if (refuseProtected(*element, props, err))
+        return false;
     if (!props || !(props->abilities & platform::AbilityValue)) {
         if (err)
             *err = QStringLiteral("element has no editable text (not an edit control)");

@@ -227,8 +227,10 @@ private Q_SLOTS:
         QString err, got;
         const QString id = uia::listClickableElements(kWindow, 0, &err).first().id;
         tree().log.clear();
+        tree().describes = 0;
         bool timedOut = false;
         QCOMPARE(uia::invokeElementById(id, &got, &err, &timedOut), ok);
+        QCOMPARE(tree().describes, 1); // the element's details are read once per action
         QCOMPARE(got, method);
         QCOMPARE(!platform::fake::input().injected.isEmpty(), clicked);
         if (timingOut == int(Act::Focus)) {
@@ -344,8 +346,10 @@ private Q_SLOTS:
         QCOMPARE(err, error);
         QCOMPARE(out.name, QStringLiteral("Target"));
         QVERIFY(tree().log.isEmpty()); // a probe never acts
+        tree().describes = 0;
         QCOMPARE(uia::invokeAtPoint(QPoint(150, 120), &out, &method, &err), result);
         QCOMPARE(method, result == 0 ? QStringLiteral("Invoke") : QString());
+        QCOMPARE(tree().describes, 1);
     }
 
     void clickByTextPicksOneOrReportsAmbiguity()

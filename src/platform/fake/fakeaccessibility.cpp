@@ -135,6 +135,7 @@ QList<ElementProps> FakeAccessibility::subtree(const ElementRef &root, int, quin
 std::optional<ElementProps> FakeAccessibility::describe(const ElementRef &element, quint32 *code)
 {
     QMutexLocker lock(&mutex);
+    ++describes;
     const auto it = nodes.constFind(element.path);
     if (code)
         *code = it == nodes.constEnd() ? kElementGone : kCallOk;

@@ -54,6 +54,7 @@ public:
     QHash<QString, Node> nodes;
     QHash<quint64, QString> windows;
     QStringList log; // "Invoke /3", "SetValue /4 text", "Scroll /5 down", …
+    int describes = 0; // calls of describe(): each is a round of calls to the real service
     quint32 serviceCode = kCallOk;
     quint32 subtreeCode = kCallOk; // non-zero: bulk reads fail with it
     int nextId = 1;
