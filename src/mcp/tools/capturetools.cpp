@@ -52,33 +52,17 @@ QJsonObject toolScreenshotFullscreen(const QJsonObject &)
     return mcpOkImage(shot);
 }
 
-// The index of a screen in the application's list, 0 when it is not there.
-int screenIndex(const QList<QScreen *> &screens, QScreen *screen)
-{
-    const qsizetype i = screens.indexOf(screen);
-    return i < 0 ? 0 : int(i);
-}
-
 QJsonObject toolScreenPreview(const QJsonObject &args)
 {
     screenpreview::Params params;
     QString error;
     if (!screenpreview::parseParams(args, &params, &error))
         return mcpError(error);
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return mcpError(screenpreview::screenOutOfRangeText(params.hasScreen ? params.screen : 0, 0));
-    QScreen *screen = nullptr;
-    int index = 0;
-    if (params.hasScreen) {
-        if (params.screen < 0 || params.screen >= screens.size())
-            return mcpError(screenpreview::screenOutOfRangeText(params.screen, int(screens.size())));
-        index = params.screen;
-        screen = screens.at(index);
-    } else {
-        screen = screenUnderCursor();
-        index = screenIndex(screens, screen);
-    }
+    const ChosenScreen chosen = chooseScreen(params.hasScreen, params.screen);
+    if (!chosen.screen)
+        return mcpError(screenpreview::screenOutOfRangeText(chosen.index, chosen.count));
+    QScreen *screen = chosen.screen;
+    const int index = chosen.index;
     const QRect geometry = screen->geometry();
     QElapsedTimer timer;
     timer.start();

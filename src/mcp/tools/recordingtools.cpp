@@ -92,27 +92,20 @@ QJsonObject toolRecordingStart(const QJsonObject &args)
         rect = QRect(x, y, w, h);
         scope = QStringLiteral("region %1,%2 %3x%4 (logical px)").arg(x).arg(y).arg(w).arg(h);
     } else {
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        if (screens.isEmpty())
+        const bool named = args.contains(QStringLiteral("screen"));
+        const ChosenScreen chosen = chooseScreen(named, argInt(args, "screen", 0));
+        const int n = chosen.count;
+        if (n == 0)
             return mcpError(QStringLiteral("No screens available."));
-        QScreen *screen = nullptr;
-        if (args.contains(QStringLiteral("screen"))) {
-            const int i = argInt(args, "screen", 0);
-            const int n = int(screens.size());
-            if (i < 0 || i >= n)
-                return mcpError(QStringLiteral("screen=%1 is out of range — there %2 %3 screen(s) (0..%4). Call "
-                                               "get_screen_info to see them.")
-                                    .arg(i)
-                                    .arg(n == 1 ? QStringLiteral("is") : QStringLiteral("are"))
-                                    .arg(n)
-                                    .arg(n - 1));
-            screen = screens.at(i);
-            scope = QStringLiteral("screen %1").arg(i);
-        } else {
-            screen = screenUnderCursor();
-            scope = QStringLiteral("the screen under the cursor");
-        }
-        rect = screen->geometry();
+        if (!chosen.screen)
+            return mcpError(QStringLiteral("screen=%1 is out of range — there %2 %3 screen(s) (0..%4). Call "
+                                           "get_screen_info to see them.")
+                                .arg(chosen.index)
+                                .arg(n == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                                .arg(n)
+                                .arg(n - 1));
+        scope = named ? QStringLiteral("screen %1").arg(chosen.index) : QStringLiteral("the screen under the cursor");
+        rect = chosen.screen->geometry();
         scope += QStringLiteral(" (%1x%2)").arg(rect.width()).arg(rect.height());
     }
     bool mp4 = ConfigManager::instance().recordingFormatIsMp4();

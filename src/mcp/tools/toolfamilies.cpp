@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace vorpix::mcptools {
 
 ToolSpec toolSpec(const QString &name, int kind, const QString &description, QJsonObject inputSchema,
@@ -38,6 +40,24 @@ QScreen *screenUnderCursor()
         return s;
     const QList<QScreen *> screens = QGuiApplication::screens();
     return screens.isEmpty() ? nullptr : screens.first();
+}
+
+ChosenScreen chooseScreen(bool named, int index)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    ChosenScreen chosen;
+    chosen.count = int(screens.size());
+    chosen.index = named ? index : 0;
+    if (screens.isEmpty())
+        return chosen;
+    if (named) {
+        if (index >= 0 && index < chosen.count)
+            chosen.screen = screens.at(index);
+        return chosen;
+    }
+    chosen.screen = screenUnderCursor();
+    chosen.index = std::max(0, int(screens.indexOf(chosen.screen)));
+    return chosen;
 }
 
 bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure)

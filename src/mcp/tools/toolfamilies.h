@@ -29,6 +29,15 @@ ToolSpec toolSpec(const QString &name, int kind, const QString &description, QJs
 QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required = {});
 // The screen under the pointer, else the primary one, else the first; null without screens.
 QScreen *screenUnderCursor();
+// The screen a call names by its index in the application's list, or, when it names
+// none, the one under the pointer (with its index). `screen` is null when there is no
+// screen or the index is out of range; `count` says how many there are.
+struct ChosenScreen {
+    QScreen *screen = nullptr;
+    int index = 0;
+    int count = 0;
+};
+ChosenScreen chooseScreen(bool named, int index);
 // The history shot of that id, or the error result "Shot not found: id=…".
 bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure);
 // A shot's pixels as its saved file holds them (never the history's own copy), or the
