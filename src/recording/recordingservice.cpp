@@ -50,23 +50,16 @@ RecordingService::~RecordingService()
     teardownEncoderThread();
 }
 
-int RecordingService::clampedRate(int frames, qint64 lastMs, int fallback) const
+int RecordingService::measuredFps() const
 {
-    if (frames < 1 || lastMs < 1)
-        return fallback;
-    const double x = frames * 1000.0 / double(lastMs);
+    if (m_framesSent < 1 || m_lastFrameMs < 1)
+        return m_fps;
+    const double x = m_framesSent * 1000.0 / double(m_lastFrameMs);
     if (x > 60)
         return 60;
     if (x <= 1)
         return 1;
     return int(std::floor(x + 0.5));
-}
-
-int RecordingService::measuredFps() const
-{
-    if (m_framesSent == 0 || m_lastFrameMs <= 0)
-        return m_fps;
-    return clampedRate(m_framesSent, m_lastFrameMs, m_fps);
 }
 
 qint64 RecordingService::recordedMs() const
@@ -336,7 +329,7 @@ void RecordingService::onEncoderFinished()
         m_trimFramesDir = std::move(m_framesDir);
         qCInfo(vpService).noquote() << "Recording stopped · awaiting trim · frames =" << m_pendingFrameCount
                                     << "· dir =" << m_trimFramesDir->path();
-        m_pendingFps = clampedRate(m_framesSent, m_lastFrameMs, m_fps);
+        m_pendingFps = measuredFps();
         qCInfo(vpService) << "Recording fps · nominal =" << m_fps << "· measured =" << m_pendingFps;
         emit recordingReadyForTrim(m_trimFramesDir->path(), m_pendingFrameCount, m_pendingFps, m_pendingOutPath);
         return;
@@ -355,12 +348,10 @@ void RecordingService::onEncoderFinished()
         return;
     }
     const qint64 size = QFileInfo(m_outPath).size();
+    const int fps = measuredFps();
     qCInfo(vpService) << "Recording finished · frames =" << m_framesSent << "· size =" << size << "bytes"
-                      << "· fps nominal =" << m_fps << "measured =" << measuredFps();
-    const int r = clampedRate(m_framesSent, m_lastFrameMs, m_fps);
-    m_finishedFps = r;
-    m_finishedDurationMs = r > 0 ? m_framesSent * 1000 / r : 0;
-    emit recordingFinished(m_outPath, size);
+                      << "· fps nominal =" << m_fps << "measured =" << fps;
+    finishWith(m_outPath, size, m_framesSent, fps);
 }
 
 void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps)

@@ -169,7 +169,6 @@ private:
     void setupEncoderThread();
     void teardownEncoderThread();
     void finishWith(const QString &path, qint64 bytes, int frames, int fps);
-    int clampedRate(int frames, qint64 lastMs, int fallback) const;
 
     QTimer *m_tickTimer = nullptr;
     QThread *m_encoderThread = nullptr;
