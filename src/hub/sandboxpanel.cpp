@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorpix {
 
 namespace {
@@ -905,7 +907,7 @@ void SandboxPanel::launchPath(const QString &path)
     const quint64 pid = service().launchAppSync(path, {}, &err);
     if (pid) {
         qCInfo(vpUi).noquote() << "Sandbox · launched ·" << ('"' + path + '"') << "pid" << pid;
-        QTimer::singleShot(900, this, &SandboxPanel::refreshWindows);
+        followLaunch(pid, kLaunchReads);
         return;
     }
     VorpixMessageBox::warning(this, tr("隔离桌面"),
@@ -913,6 +915,20 @@ void SandboxPanel::launchPath(const QString &path)
                                  "新进程把请求转交给了那一个，然后自己退出了。先把它关掉再试，或者换一个程序。")
                                   .arg(path, err.isEmpty() ? tr("未知原因") : err));
     qCWarning(vpUi).noquote() << "Sandbox · launch failed ·" << ('"' + path + '"') << ('"' + err + '"');
+}
+
+// The list is read 0.9 s after a launch; a program that takes longer to show its
+// first window (a loaded machine, a large program) is looked for again each second,
+// for about 15 s, while the page shows.
+void SandboxPanel::followLaunch(quint64 pid, int readsLeft)
+{
+    QTimer::singleShot(readsLeft == kLaunchReads ? 900 : 1000, this, [this, pid, readsLeft] {
+        refreshWindows();
+        const bool shown = std::any_of(windows.cbegin(), windows.cend(),
+                                       [pid](const vdesk::DeskWindow &w) { return w.pid == pid; });
+        if (!shown && readsLeft > 1 && isVisible() && service().isRunning())
+            followLaunch(pid, readsLeft - 1);
+    });
 }
 
 void SandboxPanel::launchTyped()

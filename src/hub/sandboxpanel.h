@@ -91,6 +91,9 @@ private:
     ui::Empty *buildUnsupportedPage();
     QWidget *buildRowActions(const vdesk::DeskWindow &window);
     void uptimeTick();
+    // Reads the window list again after a launch until a window of `pid` is in it.
+    static constexpr int kLaunchReads = 15;
+    void followLaunch(quint64 pid, int readsLeft);
     void captureSelected();
     void handOverPreview();
     void rowScreenshot(quint64 hwnd);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -82,6 +83,9 @@ int main(int argc, char **argv)
     w.setPalette(pal);
     const QStringList size = parser.value(QStringLiteral("size")).split(u'x');
     w.resize(size.value(0).toInt(), size.value(1).toInt());
+    // DESKPEER_SHOW_AFTER_MS: a program slow to show its first window.
+    if (const int wait = qEnvironmentVariableIntValue("DESKPEER_SHOW_AFTER_MS"); wait > 0)
+        QThread::msleep(wait);
     w.show();
     w.edit->setFocus();
     if (parser.isSet(QStringLiteral("untitled"))) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -187,6 +188,21 @@ private Q_SLOTS:
 
     // A window without a title is listed as such, and a second window of another
     // program counts as a second process; the first row is current after a rebuild.
+    // A program that shows its window only after the first read of the list is
+    // still listed once it shows.
+    void aSlowWindowIsListedWhenItShows()
+    {
+        SandboxPanel page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        qputenv("DESKPEER_SHOW_AFTER_MS", "3000");
+        const auto unset = qScopeGuard([] { qunsetenv("DESKPEER_SHOW_AFTER_MS"); });
+        page.pathEdit->setText(peer());
+        page.launchTyped();
+        QVERIFY(service().isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, 15000);
+    }
+
     void untitledWindowAndProcessCount()
     {
         SandboxPanel page;
