@@ -23,6 +23,14 @@ QStringList hubWindows()
     return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// The one hub window once exactly one is on screen, read in the same look; empty when
+// none or several show within `ms`.
+QString waitForOneHub(int ms)
+{
+    QStringList hubs;
+    return QTest::qWaitFor([&] { return (hubs = hubWindows()).size() == 1; }, ms) ? hubs.first() : QString();
+}
+
 } // namespace
 
 class TestHubE2E : public QObject {
@@ -37,9 +45,9 @@ private Q_SLOTS:
         // The first row the keyboard reaches is the control center.
         QVERIFY(test::openTrayMenu(vorpix.process.processId()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        QVERIFY2(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 10000), vorpix.out.constData());
+        const QString hub = waitForOneHub(10000);
+        QVERIFY2(!hub.isEmpty(), vorpix.out.constData());
         QVERIFY(vorpix.waitFor("Control center · page start", 5000));
-        const QString hub = hubWindows().first();
 
         // Hidden again (its close button hides it), then a later start asks for the
         // settings at the pins tab: the same window comes forward on the settings page.
@@ -50,8 +58,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([] { return hubWindows().isEmpty(); }, 5000));
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("3")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page settings", 10000), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 5000));
-        QCOMPARE(hubWindows().first(), hub);
+        QCOMPARE(waitForOneHub(5000), hub);
         QByteArray active;
         QVERIFY(QTest::qWaitFor(
             [&] { return test::xdotool({QStringLiteral("getactivewindow")}, &active) && active.trimmed() == hub.toLatin1(); },
@@ -88,8 +95,9 @@ private Q_SLOTS:
 
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 5000));
-        const QRect hub = test::windowGeometry(hubWindows().first());
+        const QString hubWindow = waitForOneHub(5000);
+        QVERIFY(!hubWindow.isEmpty());
+        const QRect hub = test::windowGeometry(hubWindow);
         QVERIFY(hub.width() > 600);
 
         const QString shot = vorpix.home.filePath(QStringLiteral("screen.png"));
@@ -127,8 +135,9 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([] { return hubWindows().size() == 1; }, 5000));
-        const QRect hub = test::windowGeometry(hubWindows().first());
+        const QString hubWindow = waitForOneHub(5000);
+        QVERIFY(!hubWindow.isEmpty());
+        const QRect hub = test::windowGeometry(hubWindow);
         QVERIFY(hub.width() > 1000);
 
         // The window card is the capture grid's third card, at the page's top right.
