@@ -4,7 +4,7 @@
 
 #include "../history/shotrows.h"
 #include "mcpbenchmain.h"
-#include "app/datapaths.h"
+#include "base/datapaths.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 

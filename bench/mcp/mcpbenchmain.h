@@ -4,7 +4,7 @@
 // platform stand-ins, a fresh data directory with the history open, the built-in
 // tools registered, then `prepare` and the benchmarks.
 
-#include "app/datapaths.h"
+#include "base/datapaths.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 

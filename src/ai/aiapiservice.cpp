@@ -2,7 +2,7 @@
 
 #include "ai/aispec.h"
 #include "ai/modellist.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 
 #include <QNetworkRequest>

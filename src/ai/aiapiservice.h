@@ -2,7 +2,7 @@
 
 #include "ai/aiprovider.h"
 #include "ai/sseeventreader.h"
-#include "app/singleton.h"
+#include "base/singleton.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

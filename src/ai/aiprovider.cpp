@@ -1,6 +1,6 @@
 #include "ai/aiprovider.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 
 #include <QBuffer>

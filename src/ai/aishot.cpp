@@ -1,7 +1,7 @@
 #include "ai/aishot.h"
 
-#include "app/checkedfile.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 

@@ -1,6 +1,6 @@
 #include "ai/aispec.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QFile>
 #include <QJsonDocument>

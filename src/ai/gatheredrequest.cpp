@@ -1,7 +1,7 @@
 #include "ai/gatheredrequest.h"
 
 #include "ai/aiapiservice.h"
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "ai/aiprovider.h"
 
 #include "ai/aiprofile.h"
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QJsonDocument>
 

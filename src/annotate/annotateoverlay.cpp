@@ -6,7 +6,7 @@
 #include "annotate/tools/highlightertool.h"
 #include "annotate/tools/linetool.h"
 #include "annotate/tools/recttool.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/windowfunctions.h"
 #include "widgets/theme.h"
 

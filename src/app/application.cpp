@@ -1,7 +1,7 @@
 #include "app/application.h"
 
-#include "app/datapaths.h"
-#include "app/logger.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "platform/colorscheme.h"
 #include "platform/windowfunctions.h"

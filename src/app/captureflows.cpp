@@ -2,7 +2,7 @@
 
 #include "ai/aiapiservice.h"
 #include "app/appcallbacks.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"

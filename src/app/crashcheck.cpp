@@ -1,7 +1,7 @@
 #include "app/crashcheck.h"
 
-#include "app/datapaths.h"
-#include "app/logger.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
 #include "platform/crashhandler.h"
 
 #include <QFile>

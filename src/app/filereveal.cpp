@@ -1,6 +1,6 @@
 #include "app/filereveal.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/backend.h"
 #include "platform/shell.h"
 

@@ -1,7 +1,7 @@
 #include "app/hubcallbacks.h"
 
 #include "app/appcallbacks.h"
-#include "app/decodepool.h"
+#include "base/decodepool.h"
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"

@@ -1,7 +1,7 @@
 #include "app/instancecommands.h"
 
 #include "app/appcallbacks.h"
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QApplication>
 #include <QStringList>

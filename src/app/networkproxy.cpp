@@ -1,6 +1,6 @@
 #include "app/networkproxy.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QNetworkProxyFactory>
 

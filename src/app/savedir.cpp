@@ -1,6 +1,6 @@
 #include "app/savedir.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
 #include "history/storageservice.h"

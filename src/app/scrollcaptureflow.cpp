@@ -2,7 +2,7 @@
 #include "app/scrollcaptureflow.h"
 
 #include "app/interactivewiring.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/input/hotkeyservice.h"
 #include "capture/scroll/scrollcapturehud.h"

@@ -1,7 +1,7 @@
 #include "app/singleinstance.h"
 
-#include "app/localsockets.h"
-#include "app/logger.h"
+#include "base/localsockets.h"
+#include "base/logger.h"
 
 #include <QElapsedTimer>
 #include <QFile>

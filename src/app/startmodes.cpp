@@ -1,7 +1,7 @@
 #include "app/startmodes.h"
 
 #include "app/appcallbacks.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "app/singleinstance.h"
 #include "capture/output/postcapture.h"
 #include "capture/grab/screencaptureservice.h"

@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "app/application.h"
-#include "app/datapaths.h"
-#include "app/logger.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
 #include "platform/windowfunctions.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "app/uploadflow.h"
 
 #include "app/appcallbacks.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/output/capturenaming.h"
 #include "capture/grab/clipboardservice.h"

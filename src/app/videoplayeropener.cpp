@@ -1,6 +1,6 @@
 #include "app/videoplayeropener.h"
 
-#include "app/pathdisplay.h"
+#include "base/pathdisplay.h"
 #include "recording/videoplayerwindow.h"
 #include "widgets/toastnotification.h"
 

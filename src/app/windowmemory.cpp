@@ -1,7 +1,7 @@
 #include "app/windowmemory.h"
 
-#include "app/checkedfile.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/logger.h"
 #include "platform/windowfunctions.h"
 
 #include <QDir>

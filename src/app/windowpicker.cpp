@@ -1,6 +1,6 @@
 #include "app/windowpicker.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/screencaptureservice.h"
 #include "widgets/toastnotification.h"

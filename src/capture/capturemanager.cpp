@@ -3,7 +3,7 @@
 
 #include "capture/capturemanager.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/overlay/captureoverlay.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"

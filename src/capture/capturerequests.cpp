@@ -4,8 +4,8 @@
 #include "capture/capturemanager.h"
 
 #include "app/filereveal.h"
-#include "app/imagefilters.h"
-#include "app/logger.h"
+#include "base/imagefilters.h"
+#include "base/logger.h"
 #include "capture/output/capturenaming.h"
 #include "capture/overlay/captureoverlay.h"
 #include "capture/output/postcapture.h"

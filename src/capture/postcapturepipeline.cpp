@@ -4,7 +4,7 @@
 #include "capture/capturemanager.h"
 
 #include "app/filereveal.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/output/capturenaming.h"
 #include "capture/grab/clipboardservice.h"
 #include "capture/output/postcapture.h"

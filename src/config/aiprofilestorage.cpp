@@ -1,6 +1,6 @@
 #include "config/configmanager.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/secretstore.h"
 
 #include <QSettings>

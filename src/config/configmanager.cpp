@@ -1,8 +1,8 @@
 #include "config/configmanager.h"
 
-#include "app/datapaths.h"
-#include "app/logger.h"
-#include "app/usernotice.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
+#include "base/usernotice.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

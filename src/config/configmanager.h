@@ -2,7 +2,7 @@
 
 #include "ai/aiprofile.h"
 #include "ai/tokenlimits.h"
-#include "app/singleton.h"
+#include "base/singleton.h"
 #include "capture/output/postcapture.h"
 
 #include <QColor>

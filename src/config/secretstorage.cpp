@@ -2,10 +2,10 @@
 
 #include "config/configmanager.h"
 
-#include "app/checkedfile.h"
-#include "app/datapaths.h"
-#include "app/logger.h"
-#include "app/usernotice.h"
+#include "base/checkedfile.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
+#include "base/usernotice.h"
 #include "config/secretstore.h"
 
 #include <QCoreApplication>

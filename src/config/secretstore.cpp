@@ -1,6 +1,6 @@
 #include "config/secretstore.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "desktop/hiddendesktopservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/boundedcall.h"
 #include "config/configmanager.h"
 #include "mcp/mcplock.h"

@@ -2,7 +2,7 @@
 // tries the element's actions in a fixed order and may end with one real click.
 #include "desktop/uia_p.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/input/automation.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // rectangles of the region overlay.
 #include "desktop/uia_p.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/backend.h"
 
 #include <QSet>

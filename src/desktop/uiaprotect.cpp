@@ -2,7 +2,7 @@
 // credential or elevation prompts.
 #include "desktop/uia_p.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/input/automation.h"
 #include "platform/process.h"
 #include "platform/session.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/uia.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
 

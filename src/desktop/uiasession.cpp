@@ -1,7 +1,7 @@
 // The per-thread session of the element functions and the record helpers.
 #include "desktop/uia_p.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/backend.h"
 
 #include <QCoreApplication>

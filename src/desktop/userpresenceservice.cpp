@@ -1,6 +1,6 @@
 #include "desktop/userpresenceservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/userinputwatch.h"
 
 #include <QMetaObject>

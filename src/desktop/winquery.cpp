@@ -1,6 +1,6 @@
 #include "desktop/winquery.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/screencaptureservice.h"
 #include "platform/backend.h"
 #include "platform/display.h"

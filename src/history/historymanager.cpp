@@ -1,6 +1,6 @@
 #include "history/historymanager.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "workflow/workflowstore.h"
 

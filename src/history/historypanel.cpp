@@ -1,7 +1,7 @@
 #include "history/historypanel.h"
 
-#include "app/logger.h"
-#include "app/pathdisplay.h"
+#include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
 #include "widgets/banner.h"

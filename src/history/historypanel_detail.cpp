@@ -1,11 +1,11 @@
 // The detail pane, the item menu, the inline row buttons and the actions on one item.
 #include "history/historypanel.h"
 
-#include "app/checkedfile.h"
-#include "app/decodepool.h"
+#include "base/checkedfile.h"
+#include "base/decodepool.h"
 #include "app/filereveal.h"
-#include "app/imagefilters.h"
-#include "app/logger.h"
+#include "base/imagefilters.h"
+#include "base/logger.h"
 #include "capture/grab/clipboardservice.h"
 #include "history/bytesize.h"
 #include "widgets/button.h"

@@ -2,7 +2,7 @@
 // badged on the GUI thread; the progress row and the unreadable-thumbnail notice.
 #include "history/historypanel.h"
 
-#include "app/decodepool.h"
+#include "base/decodepool.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"

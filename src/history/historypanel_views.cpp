@@ -2,7 +2,7 @@
 // the empty and no-match placeholder.
 #include "history/historypanel.h"
 
-#include "app/pathdisplay.h"
+#include "base/pathdisplay.h"
 #include "history/bytesize.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"

@@ -1,9 +1,9 @@
 #include "history/storageservice.h"
 
 #include "app/application.h"
-#include "app/checkedfile.h"
+#include "base/checkedfile.h"
 #include "capture/output/pngwriter.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "history/searchtext.h"
 #include "history/storagesql_p.h"
 

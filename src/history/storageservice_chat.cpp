@@ -2,7 +2,7 @@
 
 #include "history/storageservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "history/storagesql_p.h"
 
 #include <QSqlError>

@@ -3,8 +3,8 @@
 
 #include "history/storageservice.h"
 
-#include "app/checkedfile.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "history/searchtext.h"
 #include "history/storagesql_p.h"

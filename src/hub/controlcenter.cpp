@@ -1,7 +1,7 @@
 #include "hub/controlcenter.h"
 
 #include "app/application.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "app/windowmemory.h"
 #include "widgets/button.h"
 #include "widgets/theme.h"

@@ -1,7 +1,7 @@
 // The hub's start page (capture cards, recording strip, recent captures, AI and
 // automation pane) and the hub's style sheet.
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "hub/controlcenter.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"

@@ -1,6 +1,6 @@
 #include "hub/hotkeytable.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "widgets/toastnotification.h"

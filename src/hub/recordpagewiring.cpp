@@ -2,8 +2,8 @@
 
 #include "app/appcallbacks.h"
 #include "app/filereveal.h"
-#include "app/logger.h"
-#include "app/pathdisplay.h"
+#include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
 #include "history/storageservice.h"

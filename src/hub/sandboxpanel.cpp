@@ -1,6 +1,6 @@
 #include "hub/sandboxpanel.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "desktop/hiddendesktopservice.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"

@@ -1,7 +1,7 @@
 #include "hub/trayservice.h"
 
 #include "app/application.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "widgets/iconfactory.h"
 #include "widgets/qsstemplate.h"

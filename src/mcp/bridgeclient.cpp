@@ -1,7 +1,7 @@
 #include "mcp/bridgeclient.h"
 
-#include "app/localsockets.h"
-#include "app/logger.h"
+#include "base/localsockets.h"
+#include "base/logger.h"
 #include "mcp/mcpproto.h"
 
 #include <QElapsedTimer>

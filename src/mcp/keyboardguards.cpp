@@ -1,6 +1,6 @@
 #include "mcp/keyboardguards.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "desktop/winquery.h"

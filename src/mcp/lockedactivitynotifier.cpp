@@ -1,6 +1,6 @@
 #include "mcp/lockedactivitynotifier.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <algorithm>
 

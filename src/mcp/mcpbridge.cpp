@@ -1,9 +1,9 @@
 #include "mcp/mcpbridge.h"
 
 #include "app/application.h"
-#include "app/checkedfile.h"
-#include "app/localsockets.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/localsockets.h"
+#include "base/logger.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcpproto.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/aishot.h"
-#include "app/singleton.h"
+#include "base/singleton.h"
 
 #include <QByteArray>
 #include <QObject>

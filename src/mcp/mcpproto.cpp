@@ -1,7 +1,7 @@
 #include "mcp/mcpproto.h"
 
-#include "app/datapaths.h"
-#include "app/localsockets.h"
+#include "base/datapaths.h"
+#include "base/localsockets.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "mcp/mcpserver.h"
 
 #include "app/application.h"
-#include "app/localsockets.h"
-#include "app/logger.h"
+#include "base/localsockets.h"
+#include "base/logger.h"
 #include "mcp/bridgeclient.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcpproto.h"

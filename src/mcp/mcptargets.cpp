@@ -1,6 +1,6 @@
 #include "mcp/mcptargets.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "desktop/uia.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcpelements.h"

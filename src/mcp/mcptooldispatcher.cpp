@@ -1,7 +1,7 @@
 #include "mcp/mcptooldispatcher.h"
 
 #include "app/application.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"

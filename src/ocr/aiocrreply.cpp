@@ -2,7 +2,7 @@
 // free-form replies.
 #include "ocr/aiocrreply.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "ocr/ocrservice.h"
 
 #include <QJsonArray>

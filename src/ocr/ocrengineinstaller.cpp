@@ -1,8 +1,8 @@
 #include "ocr/ocrengineinstaller.h"
 
-#include "app/checkedfile.h"
-#include "app/logger.h"
-#include "app/pathdisplay.h"
+#include "base/checkedfile.h"
+#include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
 #include "ocr/ocrservice.h"

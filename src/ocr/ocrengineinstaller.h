@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "base/singleton.h"
 
 #include <QList>
 #include <QObject>

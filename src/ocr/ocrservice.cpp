@@ -2,7 +2,7 @@
 
 #include "ai/aiapiservice.h"
 #include "ai/gatheredrequest.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "ocr/aicache.h"
 #include "ocr/aiocrreply.h"

@@ -1,7 +1,7 @@
 #include "pins/imageprinter.h"
 
-#include "app/checkedfile.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/logger.h"
 #include "widgets/toastnotification.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "pins/pinmanager.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "pins/pinwindow.h"

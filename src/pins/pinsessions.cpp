@@ -2,7 +2,7 @@
 // pin, its image written as PNG (again whenever the image changes) and its place,
 // zoom, opacity and flags updated with a short debounce; restoreSessions() reopens
 // the newest rows. PNG work runs on the thread pool; every store call on the GUI thread.
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "pins/pinmanager.h"

@@ -1,6 +1,6 @@
 #include "pins/pinspanel.h"
 
-#include "app/pathdisplay.h"
+#include "base/pathdisplay.h"
 #include "history/bytesize.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"

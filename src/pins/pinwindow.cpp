@@ -1,6 +1,6 @@
 #include "pins/pinwindow.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "pins/pinmanager.h"
 #include "pins/pintoolbar.h"

@@ -1,7 +1,7 @@
 // The pin's context menu and its image outputs: copy, save as, print, ask AI.
-#include "app/checkedfile.h"
-#include "app/imagefilters.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/imagefilters.h"
+#include "base/logger.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "pins/imageprinter.h"

@@ -1,6 +1,6 @@
 // The pin's invisible text layer (select and copy recognised text), its text menu and
 // whole-image recognition with the result dialog.
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/clipboardservice.h"
 #include "ocr/translateservice.h"
 #include "pins/pintoolbar.h"

@@ -3,7 +3,7 @@
 
 #include "pins/qrdecodeutil.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/DecodeHints.h>

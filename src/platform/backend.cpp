@@ -1,6 +1,6 @@
 #include "platform/backend.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/accessibility.h"
 #include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"

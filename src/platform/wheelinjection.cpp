@@ -2,7 +2,7 @@
 // sequence; how events reach a window is the back-end's.
 #include "platform/wheelinjection.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "desktop/winquery.h"
 #include "platform/backend.h"
 #include "platform/inputinjector.h"

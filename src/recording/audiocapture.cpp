@@ -1,6 +1,6 @@
 #include "recording/audiocapture.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/soundcapture.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "recording/audiogain.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QMutex>

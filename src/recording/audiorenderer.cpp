@@ -1,6 +1,6 @@
 #include "recording/audiorenderer.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/soundplayback.h"
 
 #include <QCoreApplication>

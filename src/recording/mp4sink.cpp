@@ -2,7 +2,7 @@
 
 #include "recording/mp4sink.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "history/bytesize.h"
 #include "platform/mediafile.h"
 

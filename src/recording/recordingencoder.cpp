@@ -1,6 +1,6 @@
 #include "recording/recordingencoder.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 namespace vorpix {
 

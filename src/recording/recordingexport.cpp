@@ -2,8 +2,8 @@
 // the kept PNG frames, or the MP4 cut to the kept time ranges.
 #include "recording/recordingservice.h"
 
-#include "app/logger.h"
-#include "app/pathdisplay.h"
+#include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "recording/framesources.h"
 #include "recording/recordingfiles.h"
 #include "recording/videotrim.h"

@@ -1,6 +1,6 @@
 #include "recording/recordingfiles.h"
 
-#include "app/checkedfile.h"
+#include "base/checkedfile.h"
 #include "capture/output/capturenaming.h"
 
 #include <QCoreApplication>

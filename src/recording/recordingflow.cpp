@@ -1,7 +1,7 @@
 #include "recording/recordingflow.h"
 
 #include "app/filereveal.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"

@@ -1,6 +1,6 @@
 #include "recording/recordingindicator.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "platform/windowfunctions.h"
 #include "recording/durationtext.h"

@@ -3,7 +3,7 @@
 // recordingsound.cpp and the export in recordingexport.cpp.
 #include "recording/recordingservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "recording/recordingencoder.h"

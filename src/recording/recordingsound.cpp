@@ -2,7 +2,7 @@
 // loudness check at stop, and the input monitor that tests a source while idle.
 #include "recording/recordingservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 #include "recording/audiocapture.h"
 #include "recording/audiomixer.h"

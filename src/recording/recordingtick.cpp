@@ -3,7 +3,7 @@
 // recording's pace; the border windows and the region that follows a window.
 #include "recording/recordingservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/screencaptureservice.h"
 #include "desktop/winquery.h"
 #include "recording/recordingencoder.h"

@@ -3,8 +3,8 @@
 
 #include "recording/recordpanel.h"
 
-#include "app/logger.h"
-#include "app/pathdisplay.h"
+#include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "widgets/kbd.h"
 #include "widgets/levelmeter.h"
 

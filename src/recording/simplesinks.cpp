@@ -4,7 +4,7 @@
 #include "recording/gifencoder.h"
 #include "recording/mediainterfaces.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "recording/videoplayback.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "recording/audiorenderer.h"
 #include "recording/framesources.h"
 

@@ -1,6 +1,6 @@
 #include "recording/videoplayerwindow.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "recording/durationtext.h"
 #include "recording/videoplayback.h"
 #include "widgets/iconfactory.h"

@@ -3,7 +3,7 @@
 
 #include "recording/framesources.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/mediafile.h"
 
 namespace vorpix {

@@ -1,8 +1,8 @@
 #include "settings/settingsbackup.h"
 
-#include "app/checkedfile.h"
-#include "app/datapaths.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
 
 #include <QFileInfo>
 

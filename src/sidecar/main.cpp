@@ -3,8 +3,8 @@
 // methods itself and forwards tool calls and resource requests over the bridge to the
 // running program. It never starts the program and never opens a window.
 
-#include "app/datapaths.h"
-#include "app/logger.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
 #include "mcp/bridgeclient.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcpproto.h"

@@ -1,6 +1,6 @@
 #include "widgets/card.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "widgets/toastnotification.h"
 
 #include "app/application.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 

@@ -1,6 +1,6 @@
 #include "workflow/workflowrecorder.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "desktop/uia.h"
 
 namespace vorpix {

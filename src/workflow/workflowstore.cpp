@@ -1,6 +1,6 @@
 #include "workflow/workflowstore.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "history/storageservice.h"
 
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
 #include "app/application.h"
-#include "app/datapaths.h"
+#include "base/datapaths.h"
 #include "app/startup.h"
 #include "config/configmanager.h"
 #include "platform/colorscheme.h"

@@ -1,6 +1,6 @@
 #include "app/appcallbacks.h"
 #include "app/instancecommands.h"
-#include "app/localsockets.h"
+#include "base/localsockets.h"
 #include "app/singleinstance.h"
 #include "testsupport.h"
 

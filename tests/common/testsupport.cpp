@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "app/datapaths.h"
+#include "base/datapaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // The bridge the running program serves outside MCP clients on: its token and
 // catalogue files, authentication, line handling, and the user check on both ends.
 
-#include "app/localsockets.h"
+#include "base/localsockets.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/mcpbridge.h"

@@ -4,8 +4,8 @@
 // line that is not a JSON object for a result), which the main program's "--mcp"
 // server must not make either.
 
-#include "app/checkedfile.h"
-#include "app/datapaths.h"
+#include "base/checkedfile.h"
+#include "base/datapaths.h"
 #include "mcp/bridgeclient.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "capture/grab/clipboardservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QClipboard>
 #include <QFile>

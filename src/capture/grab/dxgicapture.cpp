@@ -1,6 +1,6 @@
 #include "capture/grab/dxgicapture.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/capturediag.h"
 #include "platform/backend.h"
 #include "platform/display.h"

@@ -1,6 +1,6 @@
 #include "capture/grab/screencaptureservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/capturediag.h"
 #include "capture/grab/dxgicapture.h"
 #include "platform/backend.h"

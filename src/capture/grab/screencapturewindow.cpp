@@ -3,7 +3,7 @@
 // window that gives nothing usable is brought forward and read from the screen.
 #include "capture/grab/screencaptureservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/boundedcall.h"
 #include "capture/grab/capturediag.h"
 #include "capture/grab/framestats.h"

@@ -3,7 +3,7 @@
 // vector, never through a shell.
 #include "capture/input/automation.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/backend.h"
 #include "platform/process.h"
 #include "platform/session.h"

@@ -1,6 +1,6 @@
 #include "capture/input/automationarmer.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "config/configmanager.h"
 
 #include <QDateTime>

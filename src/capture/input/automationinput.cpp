@@ -1,7 +1,7 @@
 // Synthetic mouse and keyboard input for desktop automation.
 #include "capture/input/automation.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "desktop/winquery.h"
 #include "platform/backend.h"
 #include "platform/inputinjector.h"

@@ -2,7 +2,7 @@
 // prompts and the bare desktop.
 #include "capture/input/automation.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "desktop/winquery.h"
 #include "platform/backend.h"
 #include "platform/process.h"

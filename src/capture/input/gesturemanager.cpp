@@ -1,6 +1,6 @@
 #include "capture/input/gesturemanager.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/input/globalmouseservice.h"
 #include "config/configmanager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/manager.h"
+#include "base/manager.h"
 
 #include <QPoint>
 

@@ -1,6 +1,6 @@
 #include "capture/input/globalmouseservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/backend.h"
 
 #include <QCursor>

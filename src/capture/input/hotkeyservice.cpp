@@ -1,6 +1,6 @@
 #include "capture/input/hotkeyservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/backend.h"
 #include "platform/globalinput.h"
 

@@ -1,6 +1,6 @@
 #include "capture/output/postcapture.h"
 
-#include "app/checkedfile.h"
+#include "base/checkedfile.h"
 #include "capture/output/capturenaming.h"
 #include "capture/output/pngwriter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/checkedfile.h"
+#include "base/checkedfile.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "capture/output/s3uploader.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/output/s3signer.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"

@@ -5,7 +5,7 @@
 #include "annotate/tools/highlightertool.h"
 #include "annotate/tools/tool.h"
 #include "annotate/tools/toolset.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/overlay/aspectsel.h"
 #include "capture/grab/screencaptureservice.h"
 #include "desktop/uiaregionservice.h"

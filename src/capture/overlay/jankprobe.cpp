@@ -1,6 +1,6 @@
 #include "capture/overlay/jankprobe.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

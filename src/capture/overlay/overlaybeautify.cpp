@@ -3,7 +3,7 @@
 #include "capture/overlay/captureoverlay.h"
 
 #include "annotate/floatingtoolbar.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/overlay/aspectsel.h"
 #include "platform/largeimage.h"
 #include "widgets/colorpickerdialog.h"

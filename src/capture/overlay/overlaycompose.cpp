@@ -8,7 +8,7 @@
 #include "annotate/tools/countertool.h"
 #include "annotate/tools/mosaictool.h"
 #include "annotate/tools/texttool.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/overlay/aspectsel.h"
 #include "capture/overlay/jankprobe.h"
 #include "capture/grab/screencaptureservice.h"

@@ -4,7 +4,7 @@
 
 #include "annotate/floatingtoolbar.h"
 #include "annotate/tools/texttool.h"
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QLineEdit>
 

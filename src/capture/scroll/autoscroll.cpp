@@ -4,7 +4,7 @@
 // track, injection or capture fails, the size limit or the step limit is reached.
 #include "capture/scroll/scrollcaptureservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "desktop/winquery.h"
 #include "platform/wheelinjection.h"
 

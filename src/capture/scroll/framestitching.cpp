@@ -6,7 +6,7 @@
 #include "capture/scroll/overlapsearch.h"
 #include "capture/scroll/scrollcaptureservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

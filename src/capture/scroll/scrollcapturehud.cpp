@@ -1,7 +1,7 @@
 // The control bar of a scrolling capture.
 #include "capture/scroll/scrollcapturehud.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "platform/windowfunctions.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"

@@ -3,7 +3,7 @@
 // image.
 #include "capture/scroll/scrollcaptureservice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/screencaptureservice.h"
 #include "capture/input/globalmouseservice.h"
 #include "capture/scroll/overlapsearch.h"

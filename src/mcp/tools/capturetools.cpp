@@ -10,7 +10,7 @@
 #include "annotate/tools/linetool.h"
 #include "annotate/tools/recttool.h"
 #include "annotate/tools/texttool.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "capture/grab/screencaptureservice.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"

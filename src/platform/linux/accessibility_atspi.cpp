@@ -8,7 +8,7 @@
 // per level rather than several per element.
 #include "platform/linux/accessibility_atspi.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

@@ -1,6 +1,6 @@
 #include "platform/processfunctions.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QDir>
 #include <QFile>

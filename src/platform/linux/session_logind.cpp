@@ -2,8 +2,8 @@
 // local socket from the kernel (SO_PEERCRED).
 #include "platform/session.h"
 
-#include "app/localsockets.h"
-#include "app/logger.h"
+#include "base/localsockets.h"
+#include "base/logger.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #include "platform/shell.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
 #include "platform/shellintegration.h"
 
-#include "app/checkedfile.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QDir>

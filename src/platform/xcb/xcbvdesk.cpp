@@ -3,8 +3,8 @@
 // the same window and input seams as the user's display, over connections to it.
 #include "platform/vdesk.h"
 
-#include "app/checkedfile.h"
-#include "app/logger.h"
+#include "base/checkedfile.h"
+#include "base/logger.h"
 #include "platform/inputinjector.h"
 #include "platform/windowsystem.h"
 #include "platform/xcb/xcbbackends.h"

@@ -2,7 +2,7 @@
 // back to pixels, and Python's zlib checks every chunk's CRC and the joined deflate
 // stream with its checksum.
 
-#include "app/checkedfile.h"
+#include "base/checkedfile.h"
 #include "capture/output/postcapture.h"
 #include "capture/output/pngwriter.h"
 

@@ -1,5 +1,5 @@
-#include "app/datapaths.h"
-#include "app/logger.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The checked writer: whole files or nothing, also on a full disk.
-#include "app/checkedfile.h"
+#include "base/checkedfile.h"
 #include "testsupport.h"
 
 #include <QDir>

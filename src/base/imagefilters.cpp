@@ -1,4 +1,4 @@
-#include "app/imagefilters.h"
+#include "base/imagefilters.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

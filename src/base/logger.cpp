@@ -1,6 +1,6 @@
-#include "app/logger.h"
+#include "base/logger.h"
 
-#include "app/datapaths.h"
+#include "base/datapaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

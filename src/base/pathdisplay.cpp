@@ -1,4 +1,4 @@
-#include "app/pathdisplay.h"
+#include "base/pathdisplay.h"
 
 #include <QDir>
 

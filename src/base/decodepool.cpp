@@ -1,4 +1,4 @@
-#include "app/decodepool.h"
+#include "base/decodepool.h"
 
 #include <QThread>
 #include <QThreadPool>

@@ -1,5 +1,5 @@
-#include "app/imagefilters.h"
-#include "app/pathdisplay.h"
+#include "base/imagefilters.h"
+#include "base/pathdisplay.h"
 #include "testsupport.h"
 
 #include <QDir>

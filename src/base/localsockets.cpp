@@ -1,7 +1,7 @@
-#include "app/localsockets.h"
+#include "base/localsockets.h"
 
-#include "app/datapaths.h"
-#include "app/logger.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
 
 #include <QCryptographicHash>
 #include <QFile>

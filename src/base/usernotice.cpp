@@ -1,6 +1,6 @@
-#include "app/usernotice.h"
+#include "base/usernotice.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QList>

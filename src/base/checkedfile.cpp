@@ -1,4 +1,4 @@
-#include "app/checkedfile.h"
+#include "base/checkedfile.h"
 
 #include <QFileInfo>
 
