@@ -15,7 +15,7 @@
 #include "annotate/tools/stamptool.h"
 #include "annotate/tools/tool.h"
 #include "annotate/tools/toolset.h"
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
 #include "capture/grab/clipboardservice.h"

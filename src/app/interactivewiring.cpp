@@ -3,7 +3,7 @@
 #include "annotate/annotateoverlay.h"
 #include "annotate/editorwindow.h"
 #include "app/appcallbacks.h"
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
 #include "app/windowpicker.h"

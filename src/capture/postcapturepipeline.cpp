@@ -3,7 +3,7 @@
 
 #include "capture/capturemanager.h"
 
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 #include "base/logger.h"
 #include "capture/output/capturenaming.h"
 #include "capture/grab/clipboardservice.h"

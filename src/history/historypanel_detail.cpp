@@ -3,7 +3,7 @@
 
 #include "base/checkedfile.h"
 #include "base/decodepool.h"
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
 #include "capture/grab/clipboardservice.h"

@@ -1,7 +1,7 @@
 #include "hub/recordpagewiring.h"
 
 #include "app/appcallbacks.h"
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"

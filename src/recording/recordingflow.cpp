@@ -1,6 +1,6 @@
 #include "recording/recordingflow.h"
 
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 #include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/clipboardservice.h"

@@ -1,6 +1,6 @@
 // Showing saved files: the file manager when one answers, else the folder; the newest
 // matching file of a folder; a missing folder created before it is opened.
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/filereveal.h"
+#include "platform/filereveal.h"
 
 #include "base/logger.h"
 #include "platform/backend.h"
