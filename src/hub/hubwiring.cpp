@@ -11,7 +11,7 @@
 #include "desktop/hiddendesktopservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/recordpagewiring.h"
-#include "hub/sandboxpanel.h"
+#include "desktop/sandboxpanel.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"

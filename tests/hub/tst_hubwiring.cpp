@@ -7,7 +7,7 @@
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
-#include "hub/sandboxpanel.h"
+#include "desktop/sandboxpanel.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
 #include "pins/pinwindow.h"

@@ -4,7 +4,7 @@
 
 #include "desktop/hiddendesktopservice.h"
 #include "hub/controlcenter.h"
-#include "hub/sandboxpanel.h"
+#include "desktop/sandboxpanel.h"
 #include "pins/pinspanel.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/badge.h"

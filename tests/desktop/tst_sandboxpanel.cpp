@@ -2,7 +2,7 @@
 // launches, the window table and the preview, with the test peer program as the
 // program on the desktop.
 #include "desktop/hiddendesktopservice.h"
-#include "hub/sandboxpanel.h"
+#include "desktop/sandboxpanel.h"
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/empty.h"

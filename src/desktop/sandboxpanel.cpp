@@ -1,4 +1,4 @@
-#include "hub/sandboxpanel.h"
+#include "desktop/sandboxpanel.h"
 
 #include "base/logger.h"
 #include "desktop/hiddendesktopservice.h"
