@@ -61,6 +61,7 @@ int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
     const startup::StartClock clock;
+    logger::setConsoleEcho(!startup::isOneShotRun(argc, argv));
     const bool scaleSet = startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
     // Without a reachable X display the application object is built on the offscreen
@@ -105,6 +106,10 @@ int qMain(int argc, char **argv)
     if (run != RunKind::Interactive)
         ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
     switch (run) {
+    case RunKind::Help:
+        return startmodes::runHelp();
+    case RunKind::BadOption:
+        return startmodes::runBadOption(options.unknownOption);
     case RunKind::Quit:
         return startmodes::runQuit();
     case RunKind::RenderDump:
