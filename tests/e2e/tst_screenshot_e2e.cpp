@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace vorpix;
 
 const QColor kRootColour(0x3a, 0x6e, 0xa5);
@@ -56,6 +59,8 @@ private Q_SLOTS:
         const Run run = runScreenshot(home, {QStringLiteral("full"), out});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QStringLiteral("OK: ") + out);
+        // The terminal shows the result alone; the log keeps the rest.
+        QCOMPARE(run.err, QString());
         QCOMPARE(QImageReader(out).format(), QByteArray("png"));
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(3840, 1080)); // both monitors side by side
@@ -119,7 +124,9 @@ private Q_SLOTS:
         QVERIFY(disk.fill());
         const Run run = runScreenshot(home, {QStringLiteral("full"), out});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, QStringLiteral("FAIL: ") + out);
+        QVERIFY2(run.out.startsWith(QStringLiteral("FAIL: ") + out + QStringLiteral(" · "))
+                     && run.out.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(run.out));
         QCOMPARE(test::readFile(out), QByteArray("the previous picture"));
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // out.png and the filler
     }
@@ -132,8 +139,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("err");
         QTest::newRow("unknown mode") << QStringList{QStringLiteral("window"), QStringLiteral("HOME/x.png")} << 2
                                       << QString() << QStringLiteral("Usage: vorpix --screenshot full <output.png>\n");
-        QTest::newRow("unwritable output") << QStringList{QStringLiteral("full"), QStringLiteral("/nonexistent/dir/x.png")}
-                                           << 1 << QStringLiteral("FAIL: /nonexistent/dir/x.png") << QString();
+        // A failure names its reason on its one line.
+        QTest::newRow("unwritable output")
+            << QStringList{QStringLiteral("full"), QStringLiteral("/nonexistent/dir/x.png")} << 1
+            << QStringLiteral("FAIL: /nonexistent/dir/x.png · Cannot create a file in \"/nonexistent/dir\": ")
+                   + QString::fromLocal8Bit(std::strerror(ENOENT))
+            << QString();
     }
 
     void failures()
@@ -147,8 +158,7 @@ private Q_SLOTS:
         const Run run = runScreenshot(home, args);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, out);
-        if (!err.isEmpty())
-            QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        QCOMPARE(run.err, err);
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("x.png"))));
     }
 };
