@@ -180,7 +180,10 @@ void InteractiveWiring::dispatchHotkey(int id)
             app::g_toggleHistoryPage();
         break;
     case app::HkRecording:
-        startRecording(QString());
+        if (later.recordingHotkey)
+            later.recordingHotkey();
+        else
+            startRecording(QString());
         break;
     case app::HkPasteAsPin:
         pinFromClipboard();

@@ -94,6 +94,16 @@ void RecordingFlow::startScoped(const QString &scope)
         m_capture->requestRegionForGifRecording();
 }
 
+void RecordingFlow::toggleFromHotkey()
+{
+    if (recorder().isRecording() && !m_startedByMcp && !recorder().isFinishing()) {
+        qCInfo(vpService).noquote() << "Recording · stopped by its hotkey";
+        recorder().stop();
+        return;
+    }
+    startScoped(QString());
+}
+
 void RecordingFlow::chooseWindow_()
 {
     const QList<winquery::WindowInfo> windows = winquery::listVisibleWindows();
@@ -185,6 +195,7 @@ void RecordingFlow::ensureIndicator_()
         return;
     auto *bar = new RecordingIndicator(nullptr);
     m_indicator = bar;
+    ToastNotification::keepClearOf(bar);
     RecordingService *svc = &recorder();
     TrayService *tray = &TrayService::instance();
     connect(bar, &RecordingIndicator::pauseToggleRequested, svc, [svc] {

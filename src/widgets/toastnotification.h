@@ -34,6 +34,14 @@ public:
     // The toast shown last, while it lives.
     static ToastNotification *current();
 
+    // A window toasts must never cover while it shows (the recording bar, whose stop
+    // button must stay within reach): a toast that would is placed above it, or at the
+    // top of the screen when there is no room above.
+    static void keepClearOf(QWidget *window);
+    // Where a toast of `size` goes in `area` (the screen's available area) so that it
+    // covers none of `avoid`.
+    static QPoint placement(const QRect &area, const QSize &size, const QList<QRect> &avoid);
+
     void startFadeOut();
     void applyThemeStyles();
     void layoutToScreen();

@@ -89,6 +89,26 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
 class TestRecordingE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The recording hotkey stops the recording it started, as the hub and the record
+    // page promise ("录制中按同一组键停止"): no refusal toast, the file is stored.
+    void hotkeyStopsTheRecording()
+    {
+        test::Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        // The bar is up before the second press: its stop button is on the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording stopping", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("GIF done", 60000), vorpix.out.constData());
+        // The refusal's toast is titled "Vorpix" alone.
+        QVERIFY2(!vorpix.out.contains("Toast · Vorpix\n"), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return recordings(vorpix, QStringLiteral("Vorpix_*.gif")).size() == 1; }, 10000));
+    }
+
     void mp4FromTheHotkeyToThePlayer()
     {
         VORPIX_REQUIRE_FFPROBE();
