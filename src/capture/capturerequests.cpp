@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vorpix {
 
 namespace {
@@ -143,12 +145,18 @@ void CaptureManager::requestDelayed(int seconds)
         return;
     }
     TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %1 秒后开始截图").arg(seconds));
+    // Nothing of the program's own may be in the capture: the countdown's toast (or
+    // any other) leaves the screen a moment before the grab, so the windows below have
+    // repainted by then.
+    constexpr int kClearBeforeGrabMs = 300;
+    QTimer::singleShot(std::max(0, seconds * 1000 - kClearBeforeGrabMs), this, [] { ToastNotification::dismissAll(); });
     // A timer of its own, by name, so a test can see the countdown and end it.
     auto *countdown = new QTimer(this);
     countdown->setObjectName(QStringLiteral("delayedCaptureCountdown"));
     countdown->setSingleShot(true);
     connect(countdown, &QTimer::timeout, this, [this, countdown] {
         countdown->deleteLater();
+        ToastNotification::dismissAll();
         requestRegion();
     });
     countdown->start(seconds * 1000);

@@ -5,6 +5,7 @@
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -213,6 +214,22 @@ void ToastNotification::notifyThumbnail(const QString &title, const QPixmap &thu
     toast->adjustSize();
     toast->layoutToScreen();
     toast->show();
+}
+
+void ToastNotification::dismissAll()
+{
+    // Fading ones too: every toast window of the program leaves the screen now.
+    bool any = false;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *toast = qobject_cast<ToastNotification *>(w); toast && toast->isVisible()) {
+            toast->hide();
+            toast->close();
+            any = true;
+        }
+    }
+    g_current = nullptr;
+    if (any)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ToastNotification::dismissPersistent()

@@ -30,6 +30,9 @@ public:
     static void notifyThumbnail(const QString &title, const QPixmap &thumbnail, std::function<void()> onLeftClick,
                                 std::function<void()> onRightClick, int durationMs = 3500);
     static void dismissPersistent();
+    // Takes every toast off the screen at once (no fade), before a grab that must not
+    // show one.
+    static void dismissAll();
 
     // The toast shown last, while it lives.
     static ToastNotification *current();

@@ -226,6 +226,8 @@ private Q_SLOTS:
         QVERIFY(openOverlays().isEmpty());
         countdown->start(0); // the three seconds are up
         QTRY_COMPARE(openOverlays().size(), 2);
+        // The countdown's toast left the screen before the grab.
+        QVERIFY(!ToastNotification::current());
     }
 
     void hiddenPinsComeBackOnEveryWayOut_data()
