@@ -10,6 +10,7 @@
 #include "desktop/winquery.h"
 #include "history/historymanager.h"
 #include "pins/pinmanager.h"
+#include "platform/windowfunctions.h"
 #include "widgets/toastnotification.h"
 
 #include <QClipboard>
@@ -108,6 +109,7 @@ void CaptureManager::dismissAllOverlays()
     }
     // The screen repaints without the overlays before anything else is grabbed or shown.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::syncWithWindowSystem();
     for (const QPointer<CaptureOverlay> &o : open) {
         if (o)
             o->close();

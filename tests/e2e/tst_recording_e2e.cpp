@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(probe.waitReady());
         test::Program vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[recording]\nformat=gif\nopenTrim=true\nafterAction=none\n"));
+                                "[recording]\nformat=gif\nopenTrim=true\nafterAction=none\nshowCursor=false\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         double recorded = 0;
         recordThroughTheUi(vorpix, 2, "GIF done", &recorded);
@@ -196,7 +196,11 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(seconds).arg(recorded)));
         // What was recorded: the probe's blue.
         const QImage first(files.first());
-        QVERIFY(test::nearColour(first.pixelColor(320, 180), QColor(0x20, 0x60, 0xc0)));
+        int foreign = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                foreign += test::nearColour(first.pixelColor(x, y), QColor(0x20, 0x60, 0xc0)) ? 0 : 1;
+        QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 pixels of the first frame are not the probe's").arg(foreign)));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
     }
