@@ -77,6 +77,9 @@ public:
     // Where the mouse press that started a gesture was (global); (0, 0) for none. The
     // next region request continues that drag on its overlay.
     QPoint pendingGesturePress;
+    // The gesture's button went up: the overlay that follows its drag ends it there and
+    // confirms (also when the release comes before the drag has begun).
+    void endGestureDrag(const QPoint &globalPos);
 
     // The region request hands each overlay it opens here: it joins `overlays`, its
     // outcomes reach the slots below, and it leaves the list when destroyed.
@@ -189,6 +192,7 @@ private:
 
     int intent = IntentCapture;
     std::optional<QPoint> pendingPinOrigin;
+    std::optional<QPoint> pendingGestureRelease;
     QList<QPointer<CaptureOverlay>> overlays;
     QPointer<PinManager> pinManager;
     QPointer<HistoryManager> historyManager;

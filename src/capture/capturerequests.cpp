@@ -58,6 +58,7 @@ void CaptureManager::requestRegion()
         // The press of a gesture that could not open a capture must not start the
         // drag of a later one.
         pendingGesturePress = QPoint();
+        pendingGestureRelease.reset();
         return;
     }
 
@@ -75,6 +76,7 @@ void CaptureManager::requestRegion()
         qCWarning(vpCapture).noquote() << "Failed to grab any screen";
         restorePins();
         pendingGesturePress = QPoint();
+        pendingGestureRelease.reset();
         intent = IntentCapture;
         return;
     }
@@ -126,6 +128,12 @@ void CaptureManager::requestRegion()
         if (!pendingGesturePress.isNull() && snapshot.geometry.contains(pendingGesturePress)) {
             QMetaObject::invokeMethod(overlay, "beginDragFromExternalPress", Qt::QueuedConnection,
                                       Q_ARG(QPoint, pendingGesturePress));
+            // The button went up while the overlays were being made: the drag ends as
+            // soon as it has begun.
+            if (pendingGestureRelease) {
+                QMetaObject::invokeMethod(overlay, "endDragFromExternalRelease", Qt::QueuedConnection,
+                                          Q_ARG(QPoint, *pendingGestureRelease));
+            }
         }
     }
 
@@ -136,6 +144,23 @@ void CaptureManager::requestRegion()
         }
     }
     pendingGesturePress = QPoint();
+    pendingGestureRelease.reset();
+}
+
+void CaptureManager::endGestureDrag(const QPoint &globalPos)
+{
+    if (overlays.isEmpty()) {
+        // The request is still making its overlays (it lets events through while it
+        // closes menus): the release is kept for the drag that is about to begin.
+        if (!pendingGesturePress.isNull())
+            pendingGestureRelease = globalPos;
+        return;
+    }
+    // Queued: a drag whose beginning is still queued begins first.
+    for (const QPointer<CaptureOverlay> &o : std::as_const(overlays)) {
+        if (o)
+            QMetaObject::invokeMethod(o, "endDragFromExternalRelease", Qt::QueuedConnection, Q_ARG(QPoint, globalPos));
+    }
 }
 
 void CaptureManager::requestDelayed(int seconds)

@@ -139,6 +139,10 @@ public Q_SLOTS:
     void onWindowElementsReady(quint64 hwnd, const QList<QRect> &physicalRects);
     void pinSelection();
     void beginDragFromExternalPress(QPoint screenPos);
+    // The gesture's button went up at `screenPos`: the drag begun above ends there and
+    // the selection is confirmed, as the release of the gesture promises. Nothing on an
+    // overlay without such a drag.
+    void endDragFromExternalRelease(QPoint screenPos);
 
 Q_SIGNALS:
     void confirmed(const QPixmap &finalImage);
@@ -405,6 +409,9 @@ private:
     QPoint m_cursorPos;
     QPoint m_magnifierPos;
     bool m_cursorInside = false;
+    // The release that finished a selection hides the magnifier until the pointer
+    // moves again: it has done its job and would sit over the new selection.
+    bool m_magnifierRested = false;
     QPixmap m_virtualBackdrop;
     // The backdrop as an image for colour picks, converted once per backdrop.
     mutable QImage m_backdropImage;
