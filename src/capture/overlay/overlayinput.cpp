@@ -136,6 +136,8 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = eventPoint(event);
     m_cursorInside = true;
+    if (p != m_cursorPos)
+        m_magnifierRested = false;
     m_cursorPos = m_magnifierPos = p;
     if (m_virtualBackdrop.isNull())
         cacheVirtualBackdrop();
