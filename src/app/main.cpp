@@ -235,6 +235,14 @@ int qMain(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { LocalOcrEngine::instance().shutdown(); });
     // The editor's recognise-text commands read its image as a pin's do.
     EditorWindow::setTextRecognizer(&PinWindow::recognizeImageText);
+    // The editor's AI, OCR, translate and upload buttons take the flows of a capture.
+    EditorWindow::setImageActions(
+        {&captureflows::askAiAbout,
+         [](const QPixmap &image) {
+             captureflows::recognizeCaptureText(image, true, -1, ConfigManager::instance().ocrAutoCopy());
+         },
+         [](const QPixmap &image) { captureflows::translateCaptureText(image, -1); },
+         [](const QPixmap &image) { uploadflow::uploadCapture(image, true, true); }});
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;

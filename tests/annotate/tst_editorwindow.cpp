@@ -108,6 +108,41 @@ private Q_SLOTS:
             delete e.data();
     }
 
+    // No click on the tool bar is silent: the image's AI, OCR, translate and upload
+    // buttons hand the edited image to their flows; without a flow (and for recording
+    // or scrolling, which need a region of the screen) the button is not shown.
+    void toolBarButtonsDoWhatTheySay()
+    {
+        const auto button = [](EditorWindow *w, const char *key) {
+            return w->findChild<QToolButton *>(QString::fromLatin1(key));
+        };
+        EditorWindow::setImageActions({});
+        QPointer<EditorWindow> bare = openBlank(QSize(120, 80));
+        for (const char *key : {"scroll", "record", "ai", "ocr", "translate", "upload"})
+            QVERIFY2(button(bare, key) && button(bare, key)->isHidden(), key);
+        QVERIFY(!button(bare, "pin")->isHidden());
+
+        QStringList called;
+        QSize handed;
+        const auto keep = [&](const char *name) {
+            return [&called, &handed, name](const QPixmap &image) {
+                called << QString::fromLatin1(name);
+                handed = image.size();
+            };
+        };
+        EditorWindow::setImageActions({keep("ai"), keep("ocr"), keep("translate"), keep("upload")});
+        QPointer<EditorWindow> w = openBlank(QSize(120, 80));
+        for (const char *key : {"ai", "ocr", "translate", "upload"}) {
+            QToolButton *b = button(w, key);
+            QVERIFY2(b && !b->isHidden(), key);
+            b->click();
+        }
+        EditorWindow::setImageActions({});
+        QCOMPARE(called, (QStringList{"ai", "ocr", "translate", "upload"}));
+        QCOMPARE(handed, QSize(120, 80));
+        QVERIFY(button(w, "scroll")->isHidden() && button(w, "record")->isHidden());
+    }
+
     // Case-sensitive name order; upper-case suffixes are listed too.
     void folderListsInNameOrder()
     {
