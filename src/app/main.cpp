@@ -41,6 +41,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "recording/recordingflow.h"
+#include "platform/filereveal.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
@@ -170,6 +171,10 @@ int qMain(int argc, char **argv)
     TrayService &tray = TrayService::instance();
     tray.initialize();
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
+    setRevealFailureHandler([](const QString &path) {
+        ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的文件管理器"),
+                                  QCoreApplication::translate("vorpix::startup", "路径已复制到剪贴板：%1").arg(path), 6000);
+    });
     clock.mark("Tray initialized");
 
     // Pins: every pin window belongs to the pin manager. Saved pin sessions come back

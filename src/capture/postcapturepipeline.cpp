@@ -76,7 +76,9 @@ PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &
         r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error,
                                               checkedfile::Existing::Refuse, &png);
     if (history)
-        r.shot = history->prepareCapture(image, dpr, QString(), category, png);
+        // The record points at the user's saved file when there is one (what "locate"
+        // shows); the internal copy stays the history's own.
+        r.shot = history->prepareCapture(image, dpr, r.saved ? savePath : QString(), category, png);
     return r;
 }
 
