@@ -245,7 +245,7 @@ void HistoryPanel::refreshDetail()
         watcher->setFuture(QtConcurrent::run(imageDecodePool(), &HistoryPanel::decodePreview, source, target));
     }
 
-    metaFilename->setText(record->filename);
+    metaFilename->setText(record->displayName());
     metaSize->setText(tr("%1 × %2 px").arg(record->width).arg(record->height));
     metaBytes->setText(QStringLiteral("%1 · %2").arg(bytesize::forDisplay(record->sizeBytes), record->format.toUpper()));
     metaCreated->setText(record->createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

@@ -49,6 +49,9 @@ struct ShotRecord {
     QString category = QStringLiteral("screenshot");
     int durationMs = 0;
     int fps = 0;
+
+    // The name the user knows the shot by: a recording's own file, else the image's.
+    QString displayName() const;
 };
 
 // A shot query for StorageService::listShots.
@@ -190,6 +193,9 @@ public:
     bool setPinned(qint64 id, bool pinned);
     bool setOcrText(qint64 id, const QString &text);
     bool setMediaInfo(qint64 id, int durationMs, int fps);
+    // A recording's own picture size, file size and format (the row was made from its
+    // first frame, which has the thumbnail's).
+    bool setMediaFile(qint64 id, const QSize &size, qint64 bytes, const QString &format);
     bool setTags(qint64 id, const QStringList &tags);
     QPixmap loadShotPixmap(const ShotRecord &shot) const;
     bool isPathReferenced(const QString &path) const;

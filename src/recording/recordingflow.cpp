@@ -286,6 +286,12 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
                                            ConfigManager::categoryToken(ConfigManager::Recording));
         m_lastHistoryId = id;
         store.setMediaInfo(id, recorder().lastDurationMs(), recorder().lastFps());
+        // The row tells the recording's own size and format, not its thumbnail's.
+        const QFileInfo file(path);
+        QSize size = QImageReader(path).size();
+        if (!size.isValid())
+            size = recorder().encodedSize();
+        store.setMediaFile(id, size, file.size(), file.suffix().toLower());
     }
 
     if (act == QLatin1String("folder")) {

@@ -147,6 +147,19 @@ private Q_SLOTS:
         QVERIFY2(test::nearColour(middle.pixelColor(320, 180), QColor(0x30, 0xa0, 0x50)), qPrintable(middle.pixelColor(320, 180).name()));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+        // The row tells the recording's own size, bytes and format.
+        QString row;
+        QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
+                                  QStringLiteral("SELECT width, height, format, size_bytes, path FROM shots"),
+                                  [&](const QSqlQuery &q) {
+                                      row = QStringLiteral("%1x%2 %3 %4 %5")
+                                                .arg(q.value(0).toInt())
+                                                .arg(q.value(1).toInt())
+                                                .arg(q.value(2).toString())
+                                                .arg(q.value(3).toLongLong())
+                                                .arg(q.value(4).toString());
+                                  }));
+        QCOMPARE(row, QStringLiteral("640x360 mp4 %1 %2").arg(QFileInfo(files.first()).size()).arg(files.first()));
 
         // The record page lists it: its thumbnail (the probe's green, the probe gone
         // meanwhile) is in the hub; the play button sits under it.

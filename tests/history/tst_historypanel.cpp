@@ -132,7 +132,7 @@ private Q_SLOTS:
 
         QStringList gridNames;
         for (const ShotRecord &r : panel.listedRecords())
-            gridNames << r.filename;
+            gridNames << r.displayName();
         QCOMPARE(grid(panel)->count(), expected.size());
         // The table shows the same list once it is the view.
         panel.setListMode(true);
@@ -241,6 +241,33 @@ private Q_SLOTS:
         QCOMPARE(store().findShot(b).id, b);
         QCOMPARE(store().findShot(keep).id, keep);
         QVERIFY(!notice->isVisibleTo(&panel));
+    }
+
+    // The capacity banner counts the shots there are now, not those at start; a
+    // recording's row is named after its own file.
+    void bannerCountAndRecordingName()
+    {
+        ConfigManager::instance().setHistoryCapacityNoticeSeen(false);
+        HistoryPanel panel;
+        panel.show();
+        auto *banner = panel.findChild<ui::Banner *>();
+        QVERIFY(banner);
+        QVERIFY(banner->textLabel()->text().contains(QStringLiteral("当前库里共 0 张")));
+        QVERIFY(addFileShot(QStringLiteral("one.png")) > 0);
+        const qint64 recording = addFileShot(QStringLiteral("thumb.png"), QStringLiteral("recording"));
+        QVERIFY(recording > 0);
+        QTRY_VERIFY2(banner->textLabel()->text().contains(QStringLiteral("当前库里共 2 张")),
+                     qPrintable(banner->textLabel()->text()));
+
+        ShotRecord row = store().findShot(recording);
+        row.path = QStringLiteral("/videos/Vorpix_20260101_101010.mp4");
+        QCOMPARE(row.displayName(), QStringLiteral("Vorpix_20260101_101010.mp4"));
+        QVERIFY(store().setMediaFile(recording, QSize(1280, 720), 123456, QStringLiteral("mp4")));
+        row = store().findShot(recording);
+        QCOMPARE(QSize(row.width, row.height), QSize(1280, 720));
+        QCOMPARE(row.sizeBytes, 123456);
+        QCOMPARE(row.format, QStringLiteral("mp4"));
+        ConfigManager::instance().setHistoryCapacityNoticeSeen(true);
     }
 
     void badges_data()
