@@ -107,7 +107,8 @@ void CaptureManager::dismissAllOverlays()
         if (o)
             o->hide();
     }
-    // The screen repaints without the overlays before anything else is grabbed or shown.
+    // The screen repaints without the overlays before anything else is grabbed or shown:
+    // the window system has taken them off before this returns.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     platform::syncWithWindowSystem();
     for (const QPointer<CaptureOverlay> &o : open) {

@@ -207,7 +207,8 @@ private Q_SLOTS:
         const double seconds = test::probedDuration(probed);
         QVERIFY2(seconds > 1.4 && seconds < recorded + 1.0,
                  qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(seconds).arg(recorded)));
-        // What was recorded: the probe's blue.
+        // What was recorded: the probe's blue, from the first frame on; nothing of the
+        // region overlay (its handles, its frame) is left in it.
         const QImage first(files.first());
         int foreign = 0;
         for (int y = 0; y < first.height(); ++y)
