@@ -16,6 +16,7 @@
 #include "recording/recordingservice.h"
 #include "recording/recordingsupport.h"
 #include "recording/recordingtrimdialog.h"
+#include "recording/recordregion.h"
 #include "widgets/toastnotification.h"
 
 #include <QCursor>
@@ -140,10 +141,19 @@ void RecordingFlow::chooseWindow_()
     menu->popup(QCursor::pos());
 }
 
-void RecordingFlow::launch(const QRect &region, const QString &format, bool fromMcp, int maxSeconds)
+void RecordingFlow::launch(const QRect &asked, const QString &format, bool fromMcp, int maxSeconds)
 {
     if (refuseWhileBusy_())
         return;
+    // Only what the screens show can be recorded (a region no screen covers would
+    // give an encoder of any size and fail only at stop).
+    const QRect region = recordregion::clipToScreens(asked, recordregion::screenRects());
+    if (region.isEmpty()) {
+        qCWarning(vpService).noquote() << "Recording · region" << asked << "covers no screen · refused";
+        if (!fromMcp)
+            flowToast(tr("Vorpix · 录屏"), tr("这个区域不在任何屏幕上"));
+        return;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString folder = ConfigManager::instance().saveDirFor(ConfigManager::Recording);
     const bool askedMp4 = format.isEmpty() ? ConfigManager::instance().recordingFormatIsMp4()

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace vorpix {
@@ -96,13 +98,15 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
     // The ratio of the screen under the region's top-left corner.
     const ScreenGrab grab = ScreenCaptureService::instance().grabScreenContaining(regionIn.topLeft(), true);
     double ratio = grab.dpr > 0 ? grab.dpr : 1.0;
-    int physW = int(regionIn.width() * ratio);
-    int physH = int(regionIn.height() * ratio);
+    // In range whatever the region: a product past INT_MAX would wrap round.
+    const auto physical = [&ratio](int logical) { return int(std::clamp(logical * ratio, 0.0, double(1 << 20))); };
+    int physW = physical(regionIn.width());
+    int physH = physical(regionIn.height());
     if (grab.image.isNull() || physW < 1 || physH < 1) {
         if (QScreen *primary = QGuiApplication::primaryScreen())
             ratio = primary->devicePixelRatio();
-        physW = int(regionIn.width() * ratio);
-        physH = int(regionIn.height() * ratio);
+        physW = physical(regionIn.width());
+        physH = physical(regionIn.height());
     }
     QSize encode(physW & ~1, physH & ~1);
 
