@@ -47,7 +47,18 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
     bool connected = connectToBridge(socket, 300);
     if (!connected && autoLaunch) {
         qCInfo(vpService).noquote() << "MCP · bridge 未连上,mcpAutoLaunchGui=on → 静默拉起 GUI 主实例…";
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--ensure-running")});
+        // Standard input and output are the client's pipes: the program started here must
+        // not hold them (the client's close would wait for it for ever), and it gets a
+        // session of its own so that the client's terminal signals do not reach it.
+        QProcess launcher;
+        launcher.setProgram(QCoreApplication::applicationFilePath());
+        launcher.setArguments({QStringLiteral("--ensure-running")});
+        launcher.setStandardInputFile(QProcess::nullDevice());
+        launcher.setStandardOutputFile(QProcess::nullDevice());
+        launcher.setStandardErrorFile(QProcess::nullDevice());
+        launcher.setChildProcessModifier([] { ::setsid(); });
+        if (!launcher.startDetached())
+            qCWarning(vpService).noquote() << "MCP · the program could not be started:" << launcher.errorString();
         QElapsedTimer wait;
         wait.start();
         while (!connected && wait.elapsed() < 12000) {
@@ -55,6 +66,10 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
             socket.abort();
             connected = connectToBridge(socket, 300);
         }
+        // The program writes its token just after it starts listening: a request sent
+        // in between would carry none and be refused.
+        while (connected && mcpproto::readBridgeToken(Application::dataPath()).isEmpty() && wait.elapsed() < 15000)
+            QThread::msleep(50);
     }
     if (!connected)
         return mcpproto::makeError(QStringLiteral(
