@@ -143,7 +143,7 @@ private Q_SLOTS:
                     .startsWith(QStringLiteral("2 recording(s), newest first:\n  id=")));
 
         // The user records from the program (the hotkey, a region, Return): the AI client
-        // can neither stop it nor start over it; it ends when the user stops it.
+        // cannot start over it, and can stop it.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
@@ -155,14 +155,11 @@ private Q_SLOTS:
                      },
                      10000),
                  recordingLog(vorpix).constData());
-        const QJsonObject refused = mcp.call(QStringLiteral("recording_stop"));
-        QVERIFY(isError(refused));
-        QVERIFY2(textOf(refused).startsWith(QStringLiteral("Refused: the running recording was started by the user")),
-                 qPrintable(textOf(refused)));
         const QJsonObject over = mcp.call(QStringLiteral("recording_start"), {{"format", "mp4"}});
         QVERIFY(isError(over));
         QVERIFY2(textOf(over).startsWith(QStringLiteral("Cannot start: a recording is RUNNING")), qPrintable(textOf(over)));
-        // It goes on: a few frames are recorded before the user stops it.
+        // It goes on: a few frames are recorded before the client stops it, which it may:
+        // recording_stop ends any running recording.
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QRegularExpressionMatch running =
@@ -171,20 +168,9 @@ private Q_SLOTS:
                 return running.hasMatch() && running.captured(1).toInt() >= 5;
             },
             10000));
-
-        // The bar's stop button is the one area of its dark red.
-        const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
-        QVERIFY2(!stop.isNull(), "no stop button on the screen");
-        QVERIFY(test::clickAt(stop));
-        const bool stored = QTest::qWaitFor(
-            [&] {
-                return textOf(mcp.call(QStringLiteral("list_recordings")))
-                    .startsWith(QStringLiteral("3 recording(s), newest first:"));
-            },
-            60000);
-        if (!stored)
-            qWarning().noquote() << "stop clicked at" << stop << "\n" << recordingLog(vorpix);
-        QVERIFY(stored);
+        const QString stopped = textOf(mcp.call(QStringLiteral("recording_stop")));
+        QVERIFY2(stopped.startsWith(QStringLiteral("Recording saved: ")), qPrintable(stopped + recordingLog(vorpix)));
+        QVERIFY(textOf(mcp.call(QStringLiteral("list_recordings"))).startsWith(QStringLiteral("3 recording(s), newest first:")));
         QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Not recording right now.")));
 
         // Exactly one audit row for every call, of the tool called.

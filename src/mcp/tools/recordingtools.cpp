@@ -167,12 +167,8 @@ QJsonObject toolRecordingStop(const QJsonObject &args)
         return mcpError(QStringLiteral("Not recording. Either it was never started, it already hit its time limit, or "
                                        "the user stopped it from the Vorpix UI. Call list_recordings to find the file "
                                        "if a recording did happen."));
-    // A recording the user started is theirs to end.
-    if (!live.startedByAi)
-        return mcpRefused(QStringLiteral("Refused: the running recording was started by the user (from the Vorpix UI "
-                                         "/ hotkey), not by an AI client, so only the user decides when it ends. Ask "
-                                         "the user to stop it themselves (the stop button on the recording indicator) "
-                                         "if it should end now."));
+    // Any running recording stops, also one the user started (the recording switch
+    // never gates stopping); who started it only changes how it is described.
     const int timeout = args.contains(QStringLiteral("timeout_ms"))
                             ? std::clamp(argInt(args, "timeout_ms", 60000), 5000, 300000)
                             : 60000;
