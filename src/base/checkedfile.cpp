@@ -1,5 +1,6 @@
 #include "base/checkedfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -19,15 +20,37 @@ bool failWith(QString *error, const QString &what, int err)
     return false;
 }
 
-mode_t currentUmask()
-{
-    // umask can only be read by setting it; put it straight back.
+// The mask as the program started with it, read before main() while no other thread
+// runs: the one moment setting it to read it harms nothing.
+const mode_t g_startUmask = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}();
+
+mode_t currentUmask()
+{
+    return mode_t(processUmask());
 }
 
 } // namespace
+
+unsigned processUmask()
+{
+    // The kernel reports it without touching it; older kernels have no such line.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mask;
+            }
+        }
+    }
+    return g_startUmask;
+}
 
 bool write(const QString &path, const QByteArray &data, QString *error, Existing existing, int newFileMode)
 {

@@ -22,4 +22,8 @@ enum class Existing {
 bool write(const QString &path, const QByteArray &data, QString *error = nullptr,
            Existing existing = Existing::Replace, int newFileMode = -1);
 
+// The process's file-mode creation mask, read without changing it (setting it to read
+// it would, for that instant, give every file another thread creates mode 0666).
+unsigned processUmask();
+
 } // namespace vorpix::checkedfile

@@ -97,9 +97,7 @@ bool exportCopy(const QString &source, const QString &target, QString *error)
     if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size())
         return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "写入没有完整落盘（磁盘满了？）"));
     // A new file as any program would make it: 0666 less the umask.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(out.handle(), 0666 & ~mask);
+    ::fchmod(out.handle(), 0666 & ~mode_t(checkedfile::processUmask()));
     if (!renameOver(out.fileName(), target, error))
         return false;
     out.setAutoRemove(false);
