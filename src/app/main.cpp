@@ -53,6 +53,7 @@
 #include "widgets/vorpixmessagebox.h"
 
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -238,6 +239,8 @@ int qMain(int argc, char **argv)
     // with the program.
     captureflows::connectCaptureManager(captureManager, &app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { LocalOcrEngine::instance().shutdown(); });
+    // Screen pictures a killed run left for the OCR engine go now, off the GUI thread.
+    QThreadPool::globalInstance()->start([] { LocalOcrEngine::removeLeftoverRequests(); });
     // The editor's recognise-text commands read its image as a pin's do.
     EditorWindow::setTextRecognizer(&PinWindow::recognizeImageText);
     // The editor's AI, OCR, translate and upload buttons take the flows of a capture.
