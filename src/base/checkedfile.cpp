@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +36,31 @@ mode_t currentUmask()
 }
 
 } // namespace
+
+bool copy(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), in.error() == QFileDevice::OpenError ? ENOENT : EIO);
+    const QFileInfo targetInfo(target);
+    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(targetInfo.absolutePath()), errno ? errno : EIO);
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : EIO);
+    }
+    if (in.error() != QFileDevice::NoError)
+        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), EIO);
+    if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size())
+        return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : ENOSPC);
+    ::fchmod(out.handle(), 0666 & ~mode_t(processUmask()));
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return failWith(error, QStringLiteral("Cannot replace \"%1\"").arg(target), errno);
+    out.setAutoRemove(false);
+    return true;
+}
 
 unsigned processUmask()
 {

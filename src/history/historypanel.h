@@ -99,6 +99,8 @@ Q_SIGNALS:
     void openInViewerRequested(const QList<QString> &imagePaths, int index);
     void playVideoRequested(const QString &path, int fps);
     void summaryChanged(const QString &text);
+    // An export of the current item has finished (written or not), off the GUI thread.
+    void exportFinished(const QString &target, bool written);
     void capacitySettingsRequested();
     // Beyond the favourite flag: a pin window of the item and the item in the editor.
     void pinImageRequested(const QPixmap &image, const QString &path);

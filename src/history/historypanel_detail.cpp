@@ -487,18 +487,8 @@ bool HistoryPanel::exportShotFile(const ShotRecord &shot, const QString &target,
     auto isJpeg = [](const QString &suffix) { return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"); };
     QByteArray bytes;
     if (sourceSuffix == targetSuffix || (isJpeg(sourceSuffix) && isJpeg(targetSuffix)) || isVideoFile(shot.path)) {
-        QFile source(shot.path);
-        if (!source.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = source.errorString();
-            return false;
-        }
-        bytes = source.readAll();
-        if (source.error() != QFileDevice::NoError) {
-            if (error)
-                *error = source.errorString();
-            return false;
-        }
+        // Streamed: a recording can be several GB.
+        return checkedfile::copy(shot.path, target, error);
     } else {
         const QImage image(shot.path);
         if (image.isNull()) {
@@ -533,11 +523,21 @@ void HistoryPanel::onExportCurrent()
     // Exporting onto the source itself must leave it untouched, on every road.
     if (isSameFile(shot.path, target))
         return;
-    QString error;
-    if (!exportShotFile(shot, target, &error)) {
-        qCWarning(vpUi).noquote() << "history export failed:" << target << error;
-        ToastNotification::notify(tr("Vorpix · 导出失败"), QFileInfo(target).fileName(), kToastMs);
-    }
+    // Off the GUI thread: the window stays responsive while a large file is copied.
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, target] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        if (!error.isNull()) {
+            qCWarning(vpUi).noquote() << "history export failed:" << target << error;
+            ToastNotification::notify(tr("Vorpix · 导出失败"), QFileInfo(target).fileName(), kToastMs);
+        }
+        emit exportFinished(target, error.isNull());
+    });
+    watcher->setFuture(QtConcurrent::run([shot, target] {
+        QString error;
+        return exportShotFile(shot, target, &error) ? QString() : (error.isNull() ? QStringLiteral("") : error);
+    }));
 }
 
 void HistoryPanel::onLocateCurrent()

@@ -374,7 +374,12 @@ private Q_SLOTS:
         panel.askSaveTarget = [&](const QString &, const QString &suggested, const QString &) {
             return suggested.isEmpty() ? QString() : targetPath;
         };
+        QSignalSpy finished(&panel, &HistoryPanel::exportFinished);
         panel.onExportCurrent();
+        // The copy runs off the GUI thread and reports when it is done.
+        QVERIFY(finished.isEmpty());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(1).toBool(), true);
         const QByteArray written = test::readFile(targetPath);
         if (magic.isEmpty())
             QCOMPARE(written, sourceBytes);
