@@ -908,10 +908,10 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F3: doPin(); return;
     case Qt::Key_Escape:
         if (m_viewMode == View) {
-            // Esc leaves without the edits, as the tool bar's cancel does; edits nobody
-            // has received yet are not dropped without asking.
-            if (mayCloseDroppingEdits())
-                cancelEditing();
+            // Esc closes the window as ✕ does: whoever waits for the result (a pin being
+            // edited) gets the edits; edits nobody has received yet are not dropped
+            // without asking.
+            close();
         } else if (!clearSelection()) {
             setViewMode(View);
         }

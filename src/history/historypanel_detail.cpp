@@ -379,19 +379,25 @@ void HistoryPanel::openSelectedInViewer()
 {
     if (currentId <= 0 || records.isEmpty())
         return;
+    const ShotRecord *selected = listedRecord(currentId);
+    if (!selected)
+        return;
+    if (isVideoFile(selected->path)) {
+        Q_EMIT playVideoRequested(selected->path, selected->fps);
+        return;
+    }
+    // The viewer's playlist holds the listed images only: a video would be a blank
+    // tile that cannot be opened.
     QList<QString> paths;
     int position = -1;
     for (const ShotRecord &record : std::as_const(records)) {
+        if (isVideoFile(record.path))
+            continue;
         if (record.id == currentId)
             position = int(paths.size());
         paths.append(record.path);
     }
-    if (position < 0)
-        return;
-    const ShotRecord &record = records.at(position);
-    if (isVideoFile(record.path))
-        Q_EMIT playVideoRequested(record.path, record.fps);
-    else
+    if (position >= 0)
         Q_EMIT openInViewerRequested(paths, position);
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <memory>
 #include <QFile>
@@ -260,14 +261,35 @@ private Q_SLOTS:
         QCOMPARE(w->viewMode(), EditorWindow::Edit);
         QTest::keyClick(w, Qt::Key_Escape);
         QCOMPARE(w->viewMode(), EditorWindow::View);
-        // The third Esc leaves without the edits, after asking about them.
-        bool asked = false;
-        test::answerNextMessageBox(true, &asked);
+        // The third Esc closes the window as ✕ does: whoever takes the result (here the
+        // spy, as a pin being edited would) gets the edits.
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_VERIFY(!w);
-        QVERIFY(asked);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().first().value<QPixmap>().toImage().pixelColor(50, 100), QColor(Qt::white));
+        QVERIFY(finished.first().first().value<QPixmap>().toImage().pixelColor(50, 100) != QColor(Qt::white));
+    }
+
+    // A copy taken while a shape is dragged shows it where it is now.
+    void copyDuringAShapeDrag()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 150)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 100)));
+        QCOMPARE(w->selectedShape(), 0);
+        // Its left edge taken and moved 100 px right, the button still held.
+        QTest::mousePress(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 100)));
+        QMouseEvent move(QEvent::MouseMove, QPointF(widgetPointOf(w, QPoint(150, 100))),
+                         QPointF(w->mapToGlobal(widgetPointOf(w, QPoint(150, 100)))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        w->doCopyToClipboard();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QTest::mouseRelease(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(150, 100)));
+        QVERIFY(!copied.isNull());
+        QCOMPARE(copied.pixelColor(50, 100), QColor(Qt::white)); // no longer there
+        QVERIFY(copied.pixelColor(150, 100) != QColor(Qt::white)); // its left edge now
     }
 
     // Cancel hands back the image as it came; closing hands back the edits.

@@ -270,6 +270,34 @@ private Q_SLOTS:
         ConfigManager::instance().setHistoryCapacityNoticeSeen(true);
     }
 
+    // The viewer opened from the list gets the listed images only, the selected one
+    // where it is among them; a recording is played instead.
+    void viewerPlaylistHoldsImagesOnly()
+    {
+        const qint64 a = addFileShot(QStringLiteral("a.png"));
+        const QString clip = m_files.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(test::writeFile(clip, "not really a video"));
+        const QString thumb = m_files.filePath(QStringLiteral("thumb.png"));
+        QVERIFY(test::writeFile(thumb, pngBytes(Qt::red, {40, 30})));
+        const qint64 video = store().insertShot(QPixmap(thumb), clip, QString(), QStringLiteral("recording"));
+        const qint64 b = addFileShot(QStringLiteral("b.png"));
+        HistoryPanel panel;
+        QSignalSpy viewer(&panel, &HistoryPanel::openInViewerRequested);
+        QSignalSpy player(&panel, &HistoryPanel::playVideoRequested);
+        panel.selectId(a);
+        panel.openSelectedInViewer();
+        QCOMPARE(viewer.size(), 1);
+        const QStringList paths = viewer.first().at(0).value<QList<QString>>();
+        QCOMPARE(paths.size(), 2);
+        QVERIFY(!paths.contains(clip));
+        QCOMPARE(paths.at(viewer.first().at(1).toInt()), m_files.filePath(QStringLiteral("a.png")));
+        panel.selectId(video);
+        panel.openSelectedInViewer();
+        QCOMPARE(player.size(), 1);
+        QCOMPARE(player.first().at(0).toString(), clip);
+        Q_UNUSED(b);
+    }
+
     void badges_data()
     {
         QTest::addColumn<QString>("category");
