@@ -16,6 +16,7 @@
 #include "app/savedir.h"
 #include "app/networkproxy.h"
 #include "app/singleinstance.h"
+#include "app/startcleanup.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
 #include "base/usernotice.h"
@@ -197,6 +198,9 @@ int qMain(int argc, char **argv)
     auto *historyManager = new HistoryManager(&app);
     historyManager->initialize();
     clock.mark("History initialized");
+    // What a killed run left (temporaries, recording placeholders, frame folders,
+    // orphan copies) goes, off the GUI thread.
+    startcleanup::scheduleAtStart();
     // Deleting history entries frees their files for the next folder sweep.
     QObject::connect(&StorageService::instance(), &StorageService::historyChanged, &app,
                      [] { savedir::scheduleScreenshotDirSweep(3000); });

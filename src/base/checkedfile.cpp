@@ -43,7 +43,7 @@ bool copy(const QString &source, const QString &target, QString *error)
     if (!in.open(QIODevice::ReadOnly))
         return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), in.error() == QFileDevice::OpenError ? ENOENT : EIO);
     const QFileInfo targetInfo(target);
-    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".tmp-XXXXXX"));
     if (!out.open())
         return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(targetInfo.absolutePath()), errno ? errno : EIO);
     QByteArray chunk;

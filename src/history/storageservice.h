@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -174,6 +175,9 @@ public:
     static QString dbConnectionName();
     QString dbPath() const;
     static QString internalCopyPath(const QString &fileName);
+    // Every path and internal file name the shots name (for the start's sweep of what
+    // killed runs left). GUI thread.
+    QSet<QString> knownFilePaths() const;
     QString writeThumbnailImage(const QImage &image, const QString &fileName) const;
     static QByteArray encodePng(const QImage &image);
 

@@ -167,6 +167,21 @@ ShotRecord StorageService::findShot(qint64 id) const
     return records.first();
 }
 
+QSet<QString> StorageService::knownFilePaths() const
+{
+    QSet<QString> out;
+    if (!m_ready)
+        return out;
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT path, filename FROM shots")))
+        return out;
+    while (q.next()) {
+        out.insert(q.value(0).toString());
+        out.insert(q.value(1).toString());
+    }
+    return out;
+}
+
 ShotRecord StorageService::latestShot() const
 {
     HistoryFilter filter;

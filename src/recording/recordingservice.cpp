@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -138,6 +139,10 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
         if (m_gifskiMode) {
             m_framesDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorpix-rec-XXXXXX"));
             if (m_framesDir->isValid()) {
+                // Who owns the folder: a start after this process was killed removes it.
+                QFile owner(m_framesDir->path() + QStringLiteral("/.vorpix-pid"));
+                if (owner.open(QIODevice::WriteOnly))
+                    owner.write(QByteArray::number(QCoreApplication::applicationPid()));
                 qCInfo(vpService).noquote() << "Recording in gifski-enhanced mode · bin =" << m_gifskiPath
                                             << "· tempDir =" << m_framesDir->path();
             } else {

@@ -6,6 +6,7 @@
 #include "mediatesting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -89,6 +90,42 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
 class TestRecordingE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // kill -9 in the middle of a GIF recording leaves an empty placeholder among the
+    // recordings and a folder of frames; the next start removes both and says so.
+    void killedRecordingIsClearedAtTheNextStart()
+    {
+        test::Program vorpix;
+        const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QStringList frameFolders;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                frameFolders = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
+                return frameFolders.size() == 1
+                    && QDir(tmp + u'/' + frameFolders.first()).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 3;
+            },
+            10000));
+        const QString recordings = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        const QStringList placeholders = QDir(recordings).entryList({QStringLiteral("Vorpix_*.gif")}, QDir::Files);
+        QCOMPARE(placeholders.size(), 1);
+        QCOMPARE(QFileInfo(recordings + u'/' + placeholders.first()).size(), 0);
+
+        vorpix.process.kill();
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", 10000), vorpix.out.constData());
+        QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolders.first()));
+        QVERIFY(!QFileInfo::exists(recordings + u'/' + placeholders.first()));
+    }
+
     // The recording hotkey stops the recording it started, as the hub and the record
     // page promise ("录制中按同一组键停止"): no refusal toast, the file is stored.
     void hotkeyStopsTheRecording()
