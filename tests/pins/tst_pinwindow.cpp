@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <unistd.h>
+
 using namespace vorpix;
 
 namespace {
@@ -287,10 +289,12 @@ private Q_SLOTS:
         QCOMPARE(QImage(first).size(), QSize(40, 20));
         QCOMPARE(QFileInfo(first).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
+        // Wherever it lives (the session's runtime folder, or a fallback under /tmp on a
+        // machine without one), the folder is the user's own and open to nobody else.
         const QFileInfo folder(QFileInfo(first).absolutePath());
-        QCOMPARE(folder.permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
-                 QFile::Permissions());
-        QVERIFY(!first.startsWith(QStringLiteral("/tmp/")));
+        QCOMPARE(folder.ownerId(), uint(::getuid()));
+        QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString second = writeDragOutImage(image({10, 10}));
         QVERIFY(QFile::exists(second));
         QVERIFY(!QFile::exists(first)); // the earlier drag's file is gone
