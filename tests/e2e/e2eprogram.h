@@ -80,6 +80,20 @@ inline QRect windowGeometry(const QString &id)
                  v.value(QStringLiteral("HEIGHT")));
 }
 
+// Where a window's own area starts on the screen (inside any frame the window manager
+// drew), as xwininfo reads it from the X server; null when it cannot.
+inline QPoint windowOrigin(const QString &id)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    if (!info.waitForFinished(5000) || info.exitCode() != 0)
+        return {};
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(out);
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(out);
+    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt()) : QPoint();
+}
+
 // The real program, in a home of its own.
 class Program {
 public:
