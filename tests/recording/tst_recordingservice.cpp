@@ -261,7 +261,9 @@ private slots:
         QVERIFY2(seconds > 1.85 && seconds < 2.35, qPrintable(QString::number(seconds)));
         // The measured rate: frames per second of recorded time.
         QVERIFY2(std::abs(service().lastFps() - 10) <= 1, qPrintable(QString::number(service().lastFps())));
-        QCOMPARE(service().lastDurationMs(), frames * 1000 / service().lastFps());
+        // The length the service reports is the file's, as ffprobe reads it, within a frame.
+        QVERIFY2(std::abs(service().lastDurationMs() - seconds * 1000) <= 100,
+                 qPrintable(QStringLiteral("%1 ms reported, %2 s in the file").arg(service().lastDurationMs()).arg(seconds)));
         QVERIFY(!service().firstFrame().isNull());
         QCOMPARE(service().firstFrame().size(), QSize(200, 100));
     }
