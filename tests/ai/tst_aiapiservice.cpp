@@ -295,11 +295,15 @@ private Q_SLOTS:
         call->handle.cancel();
         QCOMPARE(finished.size(), 1);
         QCOMPARE(AiApiService::instance().activeCount(), 0);
-        // Proving that nothing follows takes waiting past the 1 s back-off.
-        QTest::qWait(1500);
-        QCOMPARE(server.requests.size(), 1);
+        // A later request that waits the same back-off, started after the cancel: once
+        // it has its answer, the cancelled one's back-off has run out too, and it sent
+        // nothing more (one request of its own, two of the later one).
+        server.answers = {LoopbackAiServer::status(503), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
+        auto later = send(request(server));
+        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, 15000);
+        QCOMPARE(server.requests.size(), 3);
         QVERIFY(call->trace.isEmpty());
-        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.size(), 2);
     }
 
     // Aborting the reply itself (before any byte) is a failure, never retried.
@@ -312,12 +316,17 @@ private Q_SLOTS:
         AiRequest r = request(server);
         auto call = send(r);
         QVERIFY(call->handle.reply());
+        QTRY_COMPARE(server.requests.size(), 1);
         call->handle.reply()->abort();
         QTRY_COMPARE(call->ends, 1);
         QVERIFY2(call->trace.first().startsWith(QStringLiteral("error:AI 请求失败 · ")), qPrintable(call->trace.join(u'|')));
-        // No retry follows, not even after the first back-off would have run out.
-        QTest::qWait(1200);
-        QVERIFY(server.requests.size() <= 1);
+        // No retry follows, not even after the first back-off would have run out: a later
+        // request that waits that back-off gets its answer, and the server saw only its
+        // two attempts besides the aborted one.
+        server.answers = {LoopbackAiServer::status(503), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("chat_text.sse")))};
+        auto later = send(request(server));
+        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, 15000);
+        QCOMPARE(server.requests.size(), 3);
         QCOMPARE(call->ends, 1);
         QCOMPARE(AiApiService::instance().activeCount(), 0);
     }
