@@ -131,6 +131,13 @@ void drawReferenceCounter(QPainter &painter, QPoint centre, int number, int diam
 // work that could have made it happen, not after a guessed pause.
 bool settleBackgroundWork(int timeoutMs = 10000);
 
+// Runs the event loop until every timer of this thread that falls due within `ms` from
+// now has fired: Qt fires due timers in the order of their due times, and a precise
+// marker timer due just after them (coarse timers may fire up to 5 % late) fires last.
+// A check that something did NOT happen after a debounce or a hide delay runs after
+// that delay's timer, however slow the machine, not after a guessed pause.
+bool passTimersDueWithin(int ms, int timeoutMs = 30000);
+
 // A clock for Qt's animations that moves only when the test says: while one lives,
 // every animation of the process advances by exactly the milliseconds given. An
 // endless animation of its own keeps the clock running from the start, so that the

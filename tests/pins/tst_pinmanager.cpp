@@ -192,7 +192,8 @@ private Q_SLOTS:
             pin->move(pin->pos() + QPoint(1, 0));
         QVERIFY(changed.wait(1000));
         QVERIFY(clock.elapsed() >= 170);
-        QVERIFY(!changed.wait(400));
+        // Another quiet period of the 180 ms debounce: no second signal for the same moves.
+        QVERIFY(test::passTimersDueWithin(180));
         QCOMPARE(changed.size(), 1);
     }
 

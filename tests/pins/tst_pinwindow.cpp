@@ -364,7 +364,7 @@ private Q_SLOTS:
         QCursor::setPos(bar->frameGeometry().center());
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(pin, &leave);
-        QTest::qWait(150); // longer than the 80 ms hide delay
+        QVERIFY(test::passTimersDueWithin(80)); // the bar's hide delay has run out
         QVERIFY(bar->isVisible());
         QVERIFY(pin->isHovered());
         // Onto the empty desktop: the bar goes and so do the hover decorations.
