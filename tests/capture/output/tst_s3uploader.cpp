@@ -265,8 +265,11 @@ private Q_SLOTS:
         uploader.upload(c, QStringLiteral("a.png"), data, QStringLiteral("image/png"));
         QCOMPARE(failed.size(), 1);
         QTEST(failed.first().first().toString(), "message");
-        QTest::qWait(200); // a connection would have been accepted by now
-        QCOMPARE(server.connections, 0);
+        // A connection of our own, made now, is accepted after any the uploader made:
+        // it is the only one.
+        QTcpSocket later;
+        later.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        QTRY_COMPARE(server.connections, 1);
     }
 
     // The object arrives byte for byte under its key, including characters Qt would
