@@ -81,8 +81,10 @@ try {
     assert.equal((await client.listPrompts()).prompts.length, 5);
     await assert.rejects(client.getPrompt({ name: "nope" }), /Unknown prompt: nope/);
     assert.deepEqual(await client.ping(), {});
-    await expectNeedGui(client, 3000);
+    await expectNeedGui(client);
     await client.close();
+    // The sidecar started nothing: no program wrote its bridge files.
+    assert.ok(!fs.existsSync(path.join(dataDir, "mcp-bridge.token")), "the sidecar never starts the program");
     assert.ok(fs.existsSync(path.join(dataDir, "logs")), "the sidecar logs into the shared data directory");
   }
   {
