@@ -15,6 +15,8 @@
 
 #include <limits>
 #include <memory>
+#include <csignal>
+#include <sys/resource.h>
 
 class QPainter;
 
@@ -93,6 +95,31 @@ public:
 private:
     QString m_path;
     bool m_mounted = false;
+};
+
+// While it lives, files of this process cannot grow beyond `bytes`: writes past it fail
+// with EFBIG, as they would on a full disk. Needs no privilege, so the full-disk
+// behaviour is tested on every machine; with 0 no file can take a single byte.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
 };
 
 // Connections to the Unix socket at `path`, made until its queue of connections not
