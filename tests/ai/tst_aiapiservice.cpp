@@ -3,7 +3,6 @@
 #include "app/networkproxy.h"
 #include "loopbackaiserver.h"
 
-#include <QHostInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -67,15 +66,6 @@ AiRequest request(const LoopbackAiServer &server, AiRequest::Provider provider =
 
 // Qt never proxies loopback names, so the proxied target is reached by this machine's
 // own name, and only where that name resolves to a loopback address.
-QHostAddress loopbackOfHostName()
-{
-    for (const QHostAddress &a : QHostInfo::fromName(QHostInfo::localHostName()).addresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && a.isLoopback())
-            return a;
-    }
-    return {};
-}
-
 } // namespace
 
 class TestAiApiService : public QObject {
@@ -381,10 +371,10 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
             QSKIP("tinyproxy is installed by scripts/setup.sh");
-        const QHostAddress address = loopbackOfHostName();
-        if (address.isNull())
-            QSKIP("this machine's name does not resolve to a loopback address");
-        LoopbackAiServer server(address, QHostInfo::localHostName());
+        // Qt never sends loopback addresses or "localhost" through a proxy. The address
+        // 0.0.0.0 is none of those, yet the kernel connects it to this machine, so the
+        // proxy reaches the loopback server with it on every machine, whatever its name.
+        LoopbackAiServer server(QHostAddress::LocalHost, QStringLiteral("0.0.0.0"));
         server.answers = {LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
         QTemporaryDir dir;
         QTcpServer probe;
