@@ -241,14 +241,16 @@ void AiImportDialog::showSingle(const AiProfileShare::ImportItem &item)
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
     grid->setColumnMinimumWidth(0, 72);
-    const auto addRow = [&](int row, const QString &name, QWidget *value) {
-        if (!name.isEmpty())
-            grid->addWidget(plainLabel(name, QStringLiteral("AiFieldHint"), frame), row, 0, Qt::AlignTop);
-        grid->addWidget(value, row, 1);
+    // The name before its value, so the preview reads in rows.
+    const auto addName = [&](int row, const QString &name) {
+        grid->addWidget(plainLabel(name, QStringLiteral("AiFieldHint"), frame), row, 0, Qt::AlignTop);
     };
+    const auto addRow = [&](int row, QWidget *value) { grid->addWidget(value, row, 1); };
     const AiProfile &profile = item.profile;
-    addRow(0, tr("名称"), plainLabel(profile.name, QStringLiteral("AiPreviewValue"), frame));
+    addName(0, tr("名称"));
+    addRow(0, plainLabel(profile.name, QStringLiteral("AiPreviewValue"), frame));
 
+    addName(1, tr("协议"));
     auto *protocol = new QWidget(frame);
     auto *protocolRow = new QHBoxLayout(protocol);
     protocolRow->setContentsMargins(0, 0, 0, 0);
@@ -259,16 +261,20 @@ void AiImportDialog::showSingle(const AiProfileShare::ImportItem &item)
     }
     protocolRow->addWidget(new ui::Badge(protocolText(profile.provider), protocolTone(profile.provider), protocol));
     protocolRow->addStretch();
-    addRow(1, tr("协议"), protocol);
+    addRow(1, protocol);
 
     const AiPreset *preset = aiPresetById(profile.preset);
-    addRow(2, tr("服务商"), plainLabel(preset ? preset->label : QString(), QStringLiteral("AiPreviewValue"), frame));
-    addRow(3, tr("地址"),
+    addName(2, tr("服务商"));
+    addRow(2, plainLabel(preset ? preset->label : QString(), QStringLiteral("AiPreviewValue"), frame));
+    addName(3, tr("地址"));
+    addRow(3,
            plainLabel(profile.endpoint.isEmpty() ? tr("（未提供，使用服务商默认地址）") : profile.endpoint,
                       QStringLiteral("AiPreviewMono"), frame));
-    addRow(4, tr("密钥"),
+    addName(4, tr("密钥"));
+    addRow(4,
            plainLabel(item.apiKey.isEmpty() ? tr("（未提供）") : maskKey(item.apiKey), QStringLiteral("AiPreviewMono"), frame));
 
+    addName(5, tr("模型"));
     auto *model = new QWidget(frame);
     auto *modelRow = new QHBoxLayout(model);
     modelRow->setContentsMargins(0, 0, 0, 0);
@@ -289,11 +295,11 @@ void AiImportDialog::showSingle(const AiProfileShare::ImportItem &item)
     modelRow->addWidget(fetch);
     if (item.modelFallback)
         modelRow->addWidget(new ui::Badge(tr("来源未提供，已填默认值 · 请确认"), ui::Tone::Warning, model));
-    addRow(5, tr("模型"), model);
+    addRow(5, model);
 
     auto *status = plainLabel(QString(), QStringLiteral("AiFieldHint"), frame);
     status->hide();
-    addRow(6, QString(), status);
+    addRow(6, status);
     column->addLayout(grid);
     m_previewLayout->addWidget(frame);
 

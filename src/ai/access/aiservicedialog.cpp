@@ -319,6 +319,8 @@ void AiServiceDialog::buildUi()
         onInputEdited();
         refreshKeyRow();
     });
+    // Fix-its set the address too: whether one is missing follows every change.
+    connect(m_endpoint, &QLineEdit::textChanged, this, &AiServiceDialog::updateGates);
     connect(m_key, &QLineEdit::textEdited, this, &AiServiceDialog::onInputEdited);
     connect(m_model, &QComboBox::currentTextChanged, this, [this] {
         onInputEdited();

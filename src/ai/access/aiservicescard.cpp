@@ -145,6 +145,7 @@ AiServicesCard::AiServicesCard(QWidget *parent)
     body()->addWidget(head);
     body()->addWidget(m_rowsHost);
     body()->addWidget(m_emptyState);
+    body()->addStretch();
 
     confirmRemoval = [this](const QString &name) {
         return VorpixMessageBox::confirm(this, tr("删除模型服务"),
