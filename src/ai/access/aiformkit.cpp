@@ -2,8 +2,15 @@
 
 #include "widgets/iconfactory.h"
 #include "widgets/qsstemplate.h"
+#include "widgets/titlebar.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -65,6 +72,45 @@ QString dialogQss(const QString &objectName)
     qss += ui::scrollBarQss();
     qss += formQss();
     return qss;
+}
+
+DialogFrame buildDialogFrame(QDialog *dialog, const QString &title, int spacing)
+{
+    DialogFrame f;
+    dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog->setModal(true);
+    f.root = new QVBoxLayout(dialog);
+    f.root->setContentsMargins(0, 0, 0, 0);
+    f.root->setSpacing(0);
+    f.title = new ui::TitleBar(dialog);
+    f.title->setTitle(title);
+    f.title->setButtons(ui::TitleBar::Button::Close);
+    QObject::connect(f.title, &ui::TitleBar::closeRequested, dialog, &QDialog::reject);
+    f.root->addWidget(f.title);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    f.body = new QWidget(scroll);
+    f.body->setObjectName(QStringLiteral("AiDialogBody"));
+    f.column = new QVBoxLayout(f.body);
+    f.column->setContentsMargins(20, 16, 20, 16);
+    f.column->setSpacing(spacing);
+    scroll->setWidget(f.body);
+    f.root->addWidget(scroll, 1);
+    return f;
+}
+
+void placeDialog(QDialog *dialog, QSize preferred)
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const int w = screen ? std::min(preferred.width(), int(area.width() * 0.95)) : preferred.width();
+    const int h = screen ? std::min(preferred.height(), int(area.height() * 0.9)) : preferred.height();
+    dialog->resize(w, h);
+    dialog->move(std::max(std::min(area.left() + (area.width() - w) / 2, area.right() - w), area.left()),
+                 std::max(std::min(area.top() + (area.height() - h) / 2, area.bottom() - h), area.top()));
 }
 
 QString maskKey(const QString &key)

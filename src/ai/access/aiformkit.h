@@ -8,8 +8,14 @@
 
 #include <optional>
 
+class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
+
+namespace vorpix::ui {
+class TitleBar;
+}
 
 // The small kit the AI service dialogs and cards share: their style sheets, the texts
 // and badge tones of profile data, the error mark of a field and an inline hint with
@@ -24,6 +30,20 @@ inline constexpr const char *kMonoFamily = "'JetBrains Mono','Cascadia Code',Con
 QString formQss();
 // The whole sheet of an AI dialog with that object name; ends with formQss().
 QString dialogQss(const QString &objectName);
+
+// What the AI dialogs share of their frame: a title bar with only its close button
+// (which rejects), a scrolling body "AiDialogBody" with margins 20, 16, 20, 16 and the
+// given spacing, and the root column for what goes below the body.
+struct DialogFrame {
+    ui::TitleBar *title = nullptr;
+    QVBoxLayout *root = nullptr;
+    QWidget *body = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+DialogFrame buildDialogFrame(QDialog *dialog, const QString &title, int spacing);
+// Sizes the dialog to the preferred size, at most 95 % × 90 % of the available area of
+// the screen under the mouse cursor (else the primary screen), and centres it there.
+void placeDialog(QDialog *dialog, QSize preferred);
 
 // A key as lists and previews show it: bullets only, unless the key is long enough
 // that its first and last four characters say little about the rest.

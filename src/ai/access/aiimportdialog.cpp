@@ -6,20 +6,15 @@
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
-#include "widgets/titlebar.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,28 +70,10 @@ AiImportDialog::AiImportDialog(QWidget *parent)
     , m_debounce(new QTimer(this))
 {
     setObjectName(QStringLiteral("AiImportDialog"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto *title = new ui::TitleBar(this);
-    title->setTitle(tr("粘贴导入"));
-    title->setButtons(ui::TitleBar::Button::Close);
-    connect(title, &ui::TitleBar::closeRequested, this, &QDialog::reject);
-    root->addWidget(title);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
-    body->setObjectName(QStringLiteral("AiDialogBody"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    const DialogFrame frame = buildDialogFrame(this, tr("粘贴导入"), 12);
+    QVBoxLayout *root = frame.root;
+    QWidget *body = frame.body;
+    QVBoxLayout *column = frame.column;
 
     auto *intro = new ui::Banner(ui::Banner::Kind::Info, body);
     intro->setTitle(tr("粘贴别的软件分享的 ai.profile 配置"));
@@ -164,15 +141,7 @@ AiImportDialog::AiImportDialog(QWidget *parent)
     ui::subscribeTheme(this, [this] { applyTheme(); });
     applyTheme();
 
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const int w = screen ? std::min(int(area.width() * 0.95), 600) : 600;
-    const int h = screen ? std::min(int(area.height() * 0.9), 640) : 640;
-    resize(w, h);
-    move(std::max(std::min(area.left() + (area.width() - w) / 2, area.right() - w), area.left()),
-         std::max(std::min(area.top() + (area.height() - h) / 2, area.bottom() - h), area.top()));
+    placeDialog(this, QSize(600, 640));
 }
 
 AiImportDialog::~AiImportDialog()

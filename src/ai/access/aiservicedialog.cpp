@@ -11,17 +11,13 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpressionValidator>
-#include <QScreen>
-#include <QScrollArea>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -120,23 +116,11 @@ AiServiceDialog::AiServiceDialog(const AiProfile &profile, const QString &key, b
     , m_tester(new ConnectionTester(this))
 {
     setObjectName(QStringLiteral("AiServiceDialog"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
     buildUi();
     loadFrom(profile);
     ui::subscribeTheme(this, [this] { applyTheme(); });
     applyTheme();
-
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const int w = screen ? std::min(kWidth, int(area.width() * 0.95)) : kWidth;
-    const int h = screen ? std::min(kHeight, int(area.height() * 0.9)) : kHeight;
-    resize(w, h);
-    const int x = std::max(std::min(area.left() + (area.width() - w) / 2, area.right() - w), area.left());
-    const int y = std::max(std::min(area.top() + (area.height() - h) / 2, area.bottom() - h), area.top());
-    move(x, y);
+    placeDialog(this, QSize(kWidth, kHeight));
 }
 
 AiServiceDialog::~AiServiceDialog()
@@ -146,28 +130,13 @@ AiServiceDialog::~AiServiceDialog()
 
 void AiServiceDialog::buildUi()
 {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    m_titleBar = new ui::TitleBar(this);
-    m_titleBar->setTitle(m_creating ? tr("新建模型服务") : tr("编辑模型服务"));
+    const DialogFrame frame = buildDialogFrame(this, m_creating ? tr("新建模型服务") : tr("编辑模型服务"), 16);
+    m_titleBar = frame.title;
     if (!m_creating)
         m_titleBar->setSubtitle(richSpan(m_initial.name.toHtmlEscaped()));
-    m_titleBar->setButtons(ui::TitleBar::Button::Close);
-    connect(m_titleBar, &ui::TitleBar::closeRequested, this, &QDialog::reject);
-    root->addWidget(m_titleBar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
-    body->setObjectName(QStringLiteral("AiDialogBody"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(16);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    QVBoxLayout *root = frame.root;
+    QWidget *body = frame.body;
+    QVBoxLayout *column = frame.column;
 
     QVBoxLayout *contents = nullptr;
 

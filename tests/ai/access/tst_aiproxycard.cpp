@@ -21,17 +21,6 @@ ConfigManager &config()
     return ConfigManager::instance();
 }
 
-Settings proxy(const QString &mode, const QString &type, const QString &host, int port, const QString &user = {})
-{
-    Settings s;
-    s.mode = mode;
-    s.type = type;
-    s.host = host;
-    s.port = port;
-    s.user = user;
-    return s;
-}
-
 void setManual(AiProxyCard &card, const QString &type, const QString &host, const QString &port, const QString &user,
                const QString &password)
 {
@@ -106,8 +95,8 @@ private Q_SLOTS:
         QCOMPARE(card.passwordEdit()->text(), QStringLiteral("p@ss-word"));
         card.hostEdit()->setText(QStringLiteral("http://vx:p%40ss-word@proxy.lan:3128/")); // and once more, saved directly
         card.save();
-        QCOMPARE(config().networkProxy(), proxy(QStringLiteral("manual"), QStringLiteral("http"), QStringLiteral("proxy.lan"), 3128,
-                                                QStringLiteral("vx")));
+        const Settings expected {QStringLiteral("manual"), QStringLiteral("http"), QStringLiteral("proxy.lan"), 3128, QStringLiteral("vx")};
+        QCOMPARE(config().networkProxy(), expected);
         QCOMPARE(config().networkProxyPassword(), QStringLiteral("p@ss-word"));
         config().save();
         const QString ini = QString::fromUtf8(test::readFile(config().configFilePath()));
@@ -119,7 +108,7 @@ private Q_SLOTS:
 
     void loadAndSave()
     {
-        config().setNetworkProxy(proxy(QStringLiteral("manual"), QStringLiteral("socks5"), QStringLiteral("h"), 1080, QStringLiteral("u")));
+        config().setNetworkProxy(Settings {QStringLiteral("manual"), QStringLiteral("socks5"), QStringLiteral("h"), 1080, QStringLiteral("u")});
         config().setNetworkProxyPassword(QStringLiteral("stored-pass"));
         AiProxyCard card;
         QCOMPARE(card.modeSegment()->currentIndex(), 2);
@@ -153,7 +142,7 @@ private Q_SLOTS:
 
     void unknownStoredValues()
     {
-        config().setNetworkProxy(proxy(QStringLiteral("pac"), QStringLiteral("ftp"), QString(), 0));
+        config().setNetworkProxy(Settings {QStringLiteral("pac"), QStringLiteral("ftp"), QString(), 0});
         AiProxyCard card;
         QCOMPARE(card.modeSegment()->currentIndex(), 0);
         QCOMPARE(card.typeCombo()->currentText(), QStringLiteral("HTTP"));
