@@ -274,12 +274,12 @@ private Q_SLOTS:
         QCOMPARE(d.keyState()->text(), keyState);
     }
 
-    // Against two services: with the address changed to another host, Fetch sends no
+    // Against two services: with the address changed to another host (here: port), Fetch sends no
     // stored key there; back at the stored host it sends it again.
     void storedKeyStaysWithItsHost()
     {
         LoopbackAiServer stored;
-        LoopbackAiServer other(QHostAddress::LocalHost, QStringLiteral("localhost"));
+        LoopbackAiServer other; // another port: another service
         stored.answers = other.answers = {accesstest::models({{QStringLiteral("m1")}})};
         const AiProfile profile = accesstest::profile(QStringLiteral("id"), QStringLiteral("S"), stored.url(QStringLiteral("/v1")));
         AiServiceDialog d(profile, QStringLiteral("sk-stored-key-0123456789"), false);

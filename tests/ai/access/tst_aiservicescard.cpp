@@ -149,7 +149,10 @@ private Q_SLOTS:
         QVERIFY(c.emptyStateVisible());
 
         c.runDialog = acceptService(QStringLiteral("Chat"), QStringLiteral("https://relay.example/v1"), QStringLiteral("sk-first-secret-key-000"));
+        // The store announces the new service to everyone who lists services (the chat).
+        QSignalSpy announced(&config(), &ConfigManager::aiProfilesChanged);
         c.openCreator();
+        QVERIFY(!announced.isEmpty());
         QCOMPARE(c.rowCount(), 1);
         QVERIFY(!c.emptyStateVisible());
         QCOMPARE(c.rowTextForTesting(0).split(u'\n').mid(0, 4),
