@@ -4,6 +4,10 @@
 // the light theme) and the content each shows (icons drawn, a thumbnail's colour, a
 // program's window in the preview).
 
+#include "ai/access/aiformkit.h"
+#include "ai/access/aiservicedialog.h"
+#include "ai/access/aiservicescard.h"
+#include "ai/access/providerpicker.h"
 #include "desktop/hiddendesktopservice.h"
 #include "hub/controlcenter.h"
 #include "desktop/sandboxpanel.h"
@@ -35,6 +39,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaEnum>
 #include <QPainter>
 #include <QScrollArea>
@@ -513,6 +518,72 @@ private Q_SLOTS:
         // The program's window shows in the preview.
         QVERIFY2(pixelsOf(running, program) >= 2000, qPrintable(QString::number(pixelsOf(running, program))));
         desk.stop();
+    }
+
+    // The AI service dialog empty, after a model list and after a failed fetch; the
+    // services card with rows and empty.
+    void aiServices_data() { icons_data(); }
+    void aiServices()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        AiProfile blank;
+        blank.id = QStringLiteral("gallery");
+        aiaccess::AiServiceDialog empty(blank, QString(), true);
+        QVERIFY(!empty.saveButton()->isEnabled());
+        QVERIFY(shoot(&empty, QStringLiteral("ai-service-empty"), dark));
+
+        aiaccess::AiServiceDialog fetched(blank, QString(), true);
+        fetched.picker()->choose(QStringLiteral("deepseek"));
+        fetched.keyField()->setText(QStringLiteral("sk-gallery-0000000000000000"));
+        aiprofile::VerifyOk ok;
+        ok.latencyMs = 350;
+        ok.models = {QStringLiteral("deepseek-flash"), QStringLiteral("deepseek-v4-pro"), QStringLiteral("deepseek-reasoner")};
+        ok.dropped = 1;
+        ok.modelLimits = {{QStringLiteral("deepseek-flash"), aiprofile::TokenLimits::make(1000000, 384000, aiprofile::LimitSource::Endpoint)}};
+        fetched.presentFetch({ok, {}});
+        QCOMPARE(fetched.modelStatus()->text(), QStringLiteral("✓ 发现 3 个可对话模型（已滤掉 1 个向量 / 重排 / 语音等）· 往返 350 ms"));
+        QVERIFY(shoot(&fetched, QStringLiteral("ai-service-fetched"), dark));
+
+        aiaccess::AiServiceDialog failed(blank, QString(), true);
+        failed.picker()->choose(aiprofile::kCustomPresetKey);
+        failed.endpointField()->setText(QStringLiteral("https://relay.example.com"));
+        aiprofile::VerifyError notFound;
+        notFound.code = aiprofile::VerifyError::NotFound;
+        notFound.requestedUrl = QStringLiteral("https://relay.example.com/models");
+        notFound.suggestedUrl = QStringLiteral("https://relay.example.com/v1");
+        failed.presentFetch({std::nullopt, notFound});
+        QVERIFY(failed.endpointFix()->isVisibleTo(&failed));
+        QVERIFY(shoot(&failed, QStringLiteral("ai-service-failed"), dark));
+
+        ConfigManager &config = ConfigManager::instance();
+        AiProfile a = blank;
+        a.id = QStringLiteral("g1");
+        a.name = QStringLiteral("DeepSeek 深度求索");
+        a.preset = QStringLiteral("deepseek");
+        a.provider = QStringLiteral("openai");
+        a.model = QStringLiteral("deepseek-flash");
+        AiProfile b = blank;
+        b.id = QStringLiteral("g2");
+        b.name = QStringLiteral("Claude");
+        b.preset = QStringLiteral("anthropic_official");
+        b.provider = QStringLiteral("anthropic");
+        b.model = QStringLiteral("claude-sonnet-5-5");
+        b.userContextWindow = 200000;
+        b.endpointMaxOutput = 64000;
+        config.setAiProfiles({a, b});
+        {
+            aiaccess::AiServicesCard card;
+            card.resize(760, 300);
+            QCOMPARE(card.rowCount(), 2);
+            QVERIFY(card.rowTextForTesting(0).contains(QStringLiteral("当前")));
+            QVERIFY(shoot(&card, QStringLiteral("ai-services-card"), dark));
+        }
+        config.setAiProfiles({});
+        aiaccess::AiServicesCard none;
+        none.resize(760, 300);
+        QVERIFY(none.emptyStateVisible());
+        QVERIFY(shoot(&none, QStringLiteral("ai-services-empty"), dark));
     }
 
     void logo()
