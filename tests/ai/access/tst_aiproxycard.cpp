@@ -142,7 +142,10 @@ private Q_SLOTS:
 
     void unknownStoredValues()
     {
-        config().setNetworkProxy(Settings {QStringLiteral("pac"), QStringLiteral("ftp"), QString(), 0});
+        Settings odd;
+        odd.mode = QStringLiteral("pac");
+        odd.type = QStringLiteral("ftp");
+        config().setNetworkProxy(odd);
         AiProxyCard card;
         QCOMPARE(card.modeSegment()->currentIndex(), 0);
         QCOMPARE(card.typeCombo()->currentText(), QStringLiteral("HTTP"));
@@ -197,7 +200,8 @@ private Q_SLOTS:
             ConnectionTester tester;
             std::optional<TestOutcome> outcome;
             tester.test(profile, QStringLiteral("sk-x"), [&outcome](const TestOutcome &o) { outcome = o; });
-            QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000);
+            // After a time-out the outcome stays empty, which the callers check.
+            (void)QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000);
             return outcome;
         };
 
