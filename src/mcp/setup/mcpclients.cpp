@@ -1,6 +1,7 @@
 #include "mcp/setup/mcpsetup.h"
 
 #include "base/datapaths.h"
+#include "mcp/setup/setupfiles.h"
 #include "platform/processfunctions.h"
 
 #include <QCoreApplication>
@@ -146,31 +147,13 @@ QList<ClaudeCodeTarget> discoverClaudeCodeTargets()
     first.configPath = native(base + (dev ? QStringLiteral("/.claude-dev/.claude.json") : QStringLiteral("/.claude.json")));
     first.isDefault = true;
 
-    static const QRegularExpression normal(QStringLiteral("^\\.claude-instance-(\\d+)$"));
-    static const QRegularExpression development(QStringLiteral("^\\.claude-dev-instance-(\\d+)$"));
-    const QRegularExpression &pattern = dev ? development : normal;
-    QList<std::pair<int, ClaudeCodeTarget>> instances;
-    // Dot-folders are hidden ones to Qt: without QDir::Hidden none would be listed.
-    const QStringList names = QDir(base).entryList({QStringLiteral(".claude-*")},
-                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString &name : names) {
-        const QRegularExpressionMatch m = pattern.match(name);
-        if (!m.hasMatch())
-            continue;
-        bool ok = false;
-        int n = m.captured(1).toInt(&ok);
-        if (!ok)
-            n = 0;
+    QList<ClaudeCodeTarget> targets{first};
+    for (const auto &[n, name] : files::instanceFolders(base, QStringLiteral(".claude"), dev)) {
         ClaudeCodeTarget t;
         t.label = dev ? QObject::tr("开发实例 %1").arg(n) : QObject::tr("实例 %1").arg(n);
         t.configPath = native(base + u'/' + name + QStringLiteral("/.claude.json"));
-        instances.append({n, t});
+        targets.append(t);
     }
-    std::stable_sort(instances.begin(), instances.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<ClaudeCodeTarget> targets{first};
-    for (const auto &entry : std::as_const(instances))
-        targets.append(entry.second);
     return targets;
 }
 

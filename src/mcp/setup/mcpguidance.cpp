@@ -188,27 +188,10 @@ QList<Target> discoverTargets(Kind kind, const QString &home)
         defaultPath = base + (dev ? QStringLiteral("/.codex-dev/AGENTS.md") : QStringLiteral("/.codex/AGENTS.md"));
     QList<Target> targets{makeTarget(defaultLabel(dev), QDir::toNativeSeparators(defaultPath), true)};
 
-    const QString prefix = claude ? QStringLiteral(".claude") : QStringLiteral(".codex");
-    const QRegularExpression pattern(QStringLiteral("^\\%1%2-instance-(\\d+)$").arg(prefix, dev ? QStringLiteral("-dev") : QString()));
     const QString fileName = claude ? QStringLiteral("CLAUDE.md") : QStringLiteral("AGENTS.md");
-    // Dot-folders count as hidden to Qt: list them explicitly.
-    const QStringList names = QDir(base).entryList({prefix + QStringLiteral("-*")},
-                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    QList<std::pair<int, Target>> instances;
-    for (const QString &name : names) {
-        const QRegularExpressionMatch m = pattern.match(name);
-        if (!m.hasMatch())
-            continue;
-        bool ok = false;
-        int n = m.captured(1).toInt(&ok);
-        if (!ok)
-            n = 0;
-        instances.append({n, makeTarget(instanceLabel(dev, n),
-                                        QDir::toNativeSeparators(base + u'/' + name + u'/' + fileName), false)});
-    }
-    std::stable_sort(instances.begin(), instances.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &entry : std::as_const(instances))
-        targets.append(entry.second);
+    const QString prefix = claude ? QStringLiteral(".claude") : QStringLiteral(".codex");
+    for (const auto &[n, name] : mcpsetup::files::instanceFolders(base, prefix, dev))
+        targets.append(makeTarget(instanceLabel(dev, n), QDir::toNativeSeparators(base + u'/' + name + u'/' + fileName), false));
     return targets;
 }
 

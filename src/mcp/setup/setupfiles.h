@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
+
+#include <algorithm>
+#include <utility>
 
 // What the client-file writers share about the files they touch.
 namespace vorpix::mcpsetup::files {
@@ -31,6 +37,28 @@ inline int unixMode(QFileDevice::Permissions p)
             mode |= bit;
     }
     return mode;
+}
+
+// The numbered instance folders of a client in `home` (".claude-instance-2", or
+// ".claude-dev-instance-2" in a development build): (number, folder name) in ascending
+// number; a number too large for an int counts as 0. Dot-folders count as hidden to
+// Qt, so they are asked for explicitly.
+inline QList<std::pair<int, QString>> instanceFolders(const QString &home, const QString &prefix, bool dev)
+{
+    const QRegularExpression pattern(QStringLiteral("^%1%2-instance-(\\d+)$")
+                                         .arg(QRegularExpression::escape(prefix), dev ? QStringLiteral("-dev") : QString()));
+    QList<std::pair<int, QString>> found;
+    for (const QString &name : QDir(home).entryList({prefix + QStringLiteral("-*")},
+                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok);
+        found.append({ok ? n : 0, name});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return found;
 }
 
 } // namespace vorpix::mcpsetup::files

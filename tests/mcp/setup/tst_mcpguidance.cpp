@@ -21,19 +21,6 @@ using namespace vorpix::mcpguidance;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
 QString block(const QString &body, int version = kBlockVersion)
 {
     return QStringLiteral("<!-- VORPIX:GUIDANCE:BEGIN v%1 -->\n%2\n<!-- VORPIX:GUIDANCE:END -->").arg(version).arg(body);
@@ -145,9 +132,9 @@ private slots:
         for (const char *dir : {".claude-instance-3", ".claude-instance-10", ".claude-instance-2", ".claude-instance-x",
                                 ".claude-instances-4", ".claude-dev-instance-5", ".codex-instance-1"})
             QVERIFY(QDir().mkpath(home(QString::fromLatin1(dir))));
-        QVERIFY(writeAll(home(".claude-instance-7"), "a file"));
-        QVERIFY(writeAll(home(".claude/CLAUDE.md"), block(QStringLiteral("x"), 4).toUtf8()));
-        QVERIFY(writeAll(home(".codex-instance-1/AGENTS.md"), block(QStringLiteral("x"), 6).toUtf8()));
+        QVERIFY(test::writeFile(home(".claude-instance-7"), "a file"));
+        QVERIFY(test::writeFile(home(".claude/CLAUDE.md"), block(QStringLiteral("x"), 4).toUtf8()));
+        QVERIFY(test::writeFile(home(".codex-instance-1/AGENTS.md"), block(QStringLiteral("x"), 6).toUtf8()));
 
         QList<Target> claude = discoverTargets(Kind::ClaudeCode, m_home.path());
         QStringList paths;
@@ -186,20 +173,20 @@ private slots:
         QString error;
         QString backup = QStringLiteral("stale");
         QVERIFY2(apply(path, QStringLiteral("R1"), &error, &backup), qPrintable(error));
-        QCOMPARE(readAll(path), (block(QStringLiteral("R1")) + u'\n').toUtf8());
+        QCOMPARE(test::readFile(path), (block(QStringLiteral("R1")) + u'\n').toUtf8());
         QVERIFY(backup.isEmpty());
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".vorpix.bak")));
 
-        QVERIFY(writeAll(path, "# mine\r\nkeep me\r\n"));
+        QVERIFY(test::writeFile(path, "# mine\r\nkeep me\r\n"));
         QVERIFY(apply(path, QStringLiteral("R2"), &error, &backup));
         QCOMPARE(backup, path + QStringLiteral(".vorpix.bak"));
-        QCOMPARE(readAll(backup), QByteArray("# mine\r\nkeep me\r\n"));
-        const QByteArray second = readAll(path);
+        QCOMPARE(test::readFile(backup), QByteArray("# mine\r\nkeep me\r\n"));
+        const QByteArray second = test::readFile(path);
         QCOMPARE(second, ("# mine\nkeep me\n\n" + block(QStringLiteral("R2")) + u'\n').toUtf8());
         QVERIFY(apply(path, QStringLiteral("R3"), &error, &backup));
-        QCOMPARE(readAll(backup), second);
+        QCOMPARE(test::readFile(backup), second);
 
-        QVERIFY(writeAll(path, QByteArray()));
+        QVERIFY(test::writeFile(path, QByteArray()));
         QVERIFY(apply(path, QStringLiteral("R4"), &error, &backup));
         QVERIFY(backup.isEmpty());
     }
@@ -208,14 +195,14 @@ private slots:
     {
         // A folder where the backup goes cannot be replaced by a file, also for root.
         const QString path = home(QStringLiteral("blocked/CLAUDE.md"));
-        QVERIFY(writeAll(path, "old text\n"));
+        QVERIFY(test::writeFile(path, "old text\n"));
         QVERIFY(QDir().mkpath(path + QStringLiteral(".vorpix.bak/inside")));
         QString error;
         QVERIFY(!apply(path, QStringLiteral("R"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("备份失败： ")), qPrintable(error));
-        QCOMPARE(readAll(path), QByteArray("old text\n"));
+        QCOMPARE(test::readFile(path), QByteArray("old text\n"));
 
-        QVERIFY(writeAll(home(QStringLiteral("plain")), "x"));
+        QVERIFY(test::writeFile(home(QStringLiteral("plain")), "x"));
         QVERIFY(!apply(home(QStringLiteral("plain/sub/CLAUDE.md")), QStringLiteral("R"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("创建目录失败： ")), qPrintable(error));
     }
@@ -225,8 +212,8 @@ private slots:
         QTemporaryDir other;
         const QString kept = other.filePath(QStringLiteral(".codex/AGENTS.md"));
         const QString gone = other.filePath(QStringLiteral(".claude-instance-4/CLAUDE.md"));
-        QVERIFY(writeAll(kept, ("intro\n" + block(QStringLiteral("old"), 2) + "\nend\n").toUtf8()));
-        QVERIFY(writeAll(gone, block(QStringLiteral("old"), 2).toUtf8()));
+        QVERIFY(test::writeFile(kept, ("intro\n" + block(QStringLiteral("old"), 2) + "\nend\n").toUtf8()));
+        QVERIFY(test::writeFile(gone, block(QStringLiteral("old"), 2).toUtf8()));
         const QList<OutdatedTarget> outdated = scanOutdated(other.path());
         QCOMPARE(outdated.size(), 2);
         QCOMPARE(outdated[0].kind, Kind::ClaudeCode);
@@ -238,7 +225,7 @@ private slots:
         QCOMPARE(failures[0].target.target.path, gone);
         QCOMPARE(failures[0].error, QStringLiteral("该路径已不在可写入的目标列表里"));
         QVERIFY(!QFileInfo::exists(gone));
-        QCOMPARE(readAll(kept), ("intro\n" + block(suggestedBody(Kind::Codex)) + "\nend\n").toUtf8());
+        QCOMPARE(test::readFile(kept), ("intro\n" + block(suggestedBody(Kind::Codex)) + "\nend\n").toUtf8());
         QCOMPARE(updateAll(scanOutdated(other.path()), nullptr, other.path()), 0);
     }
 };

@@ -23,19 +23,6 @@ using namespace vorpix::mcpguidance;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
 QString block(const QString &body, int version)
 {
     return QStringLiteral("<!-- VORPIX:GUIDANCE:BEGIN v%1 -->\n%2\n<!-- VORPIX:GUIDANCE:END -->").arg(version).arg(body);
@@ -93,7 +80,7 @@ private slots:
         QString said;
         answerNextBox(&said);
         write->click();
-        QCOMPARE(readAll(path), (block(suggestedBody(Kind::ClaudeCode), kBlockVersion) + u'\n').toUtf8());
+        QCOMPARE(test::readFile(path), (block(suggestedBody(Kind::ClaudeCode), kBlockVersion) + u'\n').toUtf8());
         // Nothing was there to back up, and the text does not pretend otherwise.
         QVERIFY2(said.contains(QStringLiteral("规则已写入：")) && !said.contains(QStringLiteral("备份")), qPrintable(said));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".vorpix.bak")));
@@ -104,15 +91,15 @@ private slots:
     {
         const QString path = home(".codex/AGENTS.md");
         const QByteArray before = ("# my notes\n\n" + block(QStringLiteral("old rules"), 3) + "\n\n## after\nkeep\n").toUtf8();
-        QVERIFY(writeAll(path, before));
+        QVERIFY(test::writeFile(path, before));
         McpGuidanceDialog dialog(Kind::Codex, QString());
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("GuidanceBadge"))->text(), QStringLiteral("⚠ 可更新"));
         dialog.findChild<QPlainTextEdit *>(QStringLiteral("GuidanceCodeRw"))->setPlainText(QStringLiteral("my edited rules"));
         QString said;
         answerNextBox(&said);
         dialog.findChild<QPushButton *>(QStringLiteral("PrimaryButton"))->click();
-        QCOMPARE(readAll(path), ("# my notes\n\n" + block(QStringLiteral("my edited rules"), 6) + "\n\n## after\nkeep\n").toUtf8());
-        QCOMPARE(readAll(path + QStringLiteral(".vorpix.bak")), before);
+        QCOMPARE(test::readFile(path), ("# my notes\n\n" + block(QStringLiteral("my edited rules"), 6) + "\n\n## after\nkeep\n").toUtf8());
+        QCOMPARE(test::readFile(path + QStringLiteral(".vorpix.bak")), before);
         QVERIFY2(said.contains(QStringLiteral("原文件已备份为 AGENTS.md.vorpix.bak")), qPrintable(said));
         // The edit survives the write and a re-detect.
         buttonNamed(&dialog, QStringLiteral("重新检测"))->click();
@@ -152,7 +139,7 @@ private slots:
         QFETCH(bool, prompted);
         QTemporaryDir other;
         if (outdated)
-            QVERIFY(writeAll(other.filePath(QStringLiteral(".claude/CLAUDE.md")), block(QStringLiteral("x"), 5).toUtf8()));
+            QVERIFY(test::writeFile(other.filePath(QStringLiteral(".claude/CLAUDE.md")), block(QStringLiteral("x"), 5).toUtf8()));
         ConfigManager::instance().setMcpGuidanceDismissedSignature(dismissedNow ? currentSignature() : QString());
         GuidanceUpdateManager manager(nullptr, other.path());
         manager.checkNow();
@@ -163,7 +150,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Escape);
             QTRY_VERIFY(!manager.promptBox());
             QCOMPARE(ConfigManager::instance().mcpGuidanceDismissedSignature(), currentSignature());
-            QCOMPARE(detectState(QString::fromUtf8(readAll(other.filePath(QStringLiteral(".claude/CLAUDE.md")))), true), int(Outdated));
+            QCOMPARE(detectState(QString::fromUtf8(test::readFile(other.filePath(QStringLiteral(".claude/CLAUDE.md")))), true), int(Outdated));
         }
     }
 
@@ -172,8 +159,8 @@ private slots:
         QTemporaryDir other;
         const QString claude = other.filePath(QStringLiteral(".claude/CLAUDE.md"));
         const QString instance = other.filePath(QStringLiteral(".codex-instance-2/AGENTS.md"));
-        QVERIFY(writeAll(claude, block(QStringLiteral("x"), 5).toUtf8()));
-        QVERIFY(writeAll(instance, block(QStringLiteral("x"), 5).toUtf8()));
+        QVERIFY(test::writeFile(claude, block(QStringLiteral("x"), 5).toUtf8()));
+        QVERIFY(test::writeFile(instance, block(QStringLiteral("x"), 5).toUtf8()));
         ConfigManager::instance().setMcpGuidanceDismissedSignature(QStringLiteral("v6-older"));
         GuidanceUpdateManager manager(nullptr, other.path());
         QSignalSpy notes(&manager, &GuidanceUpdateManager::notify);
@@ -188,11 +175,11 @@ private slots:
         QCOMPARE(notes.at(0).at(0).toString(), QStringLiteral("Vorpix · AI 规则部分未更新"));
         QCOMPARE(notes.at(0).at(1).toString(),
                  QStringLiteral("成功 1 个，失败 1 个：\nCodex · 实例 2\uFF1A%1\n  该路径已不在可写入的目标列表里").arg(instance));
-        QCOMPARE(detectState(QString::fromUtf8(readAll(claude)), true), int(Current));
+        QCOMPARE(detectState(QString::fromUtf8(test::readFile(claude)), true), int(Current));
         QCOMPARE(ConfigManager::instance().mcpGuidanceDismissedSignature(), QStringLiteral("v6-older"));
 
         // All written: the short toast.
-        QVERIFY(writeAll(claude, block(QStringLiteral("x"), 5).toUtf8()));
+        QVERIFY(test::writeFile(claude, block(QStringLiteral("x"), 5).toUtf8()));
         GuidanceUpdateManager again(nullptr, other.path());
         QSignalSpy more(&again, &GuidanceUpdateManager::notify);
         again.runUpdate(scanOutdated(other.path()));

@@ -41,19 +41,6 @@ using namespace vorpix::mcpsetup;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
 template <class T>
 T *named(QWidget *root, const QString &name)
 {
@@ -138,7 +125,7 @@ class TestMcpPanel : public QObject {
     QString stub(const QString &name, const QByteArray &body)
     {
         const QString path = home(QStringLiteral("stubs/") + name);
-        if (!writeAll(path, "#!/bin/sh\n" + body))
+        if (!test::writeFile(path, "#!/bin/sh\n" + body))
             return {};
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
@@ -236,10 +223,10 @@ private slots:
     void gatesReadAndWriteTheSettings()
     {
         const QString ini = ConfigManager::instance().configFilePath();
-        const QByteArray before = readAll(ini);
+        const QByteArray before = test::readFile(ini);
         {
             McpPanel page;
-            QCOMPARE(readAll(ini), before);
+            QCOMPARE(test::readFile(ini), before);
             QList<bool> states;
             for (const char *label : {"允许 AI 截屏", "允许 AI 录屏", "允许 AI 删除历史记录", "主程序没开时自动拉起", "AI 截的图自动进历史"})
                 states << named<ui::Switch>(&page, QString::fromUtf8(label))->isChecked();
@@ -369,13 +356,13 @@ private slots:
         // Claude Code: the default file points here, two instances at a removed program.
         const QByteArray here = "{\"mcpServers\": {\"vorpix\": {\"command\": \"" + m_sidecar.toUtf8() + "\", \"args\": []}}}\n";
         const QByteArray old = "{\"mcpServers\": {\"vorpix\": {\"command\": \"/opt/old/vorpix-mcp\"}}}\n";
-        QVERIFY(writeAll(home(".claude.json"), here));
-        QVERIFY(writeAll(home(".claude-instance-1/.claude.json"), old));
-        QVERIFY(writeAll(home(".claude-instance-2/.claude.json"), old));
-        QVERIFY(writeAll(home(".config/Claude/claude_desktop_config.json"), "{\"mcpServers\": {}}\n"));
-        QVERIFY(writeAll(home(".cline/mcp.json"), "{\"mcpServers\": {\"vorpix\": {\"command\": \"/bin/sh\"}}}\n"));
+        QVERIFY(test::writeFile(home(".claude.json"), here));
+        QVERIFY(test::writeFile(home(".claude-instance-1/.claude.json"), old));
+        QVERIFY(test::writeFile(home(".claude-instance-2/.claude.json"), old));
+        QVERIFY(test::writeFile(home(".config/Claude/claude_desktop_config.json"), "{\"mcpServers\": {}}\n"));
+        QVERIFY(test::writeFile(home(".cline/mcp.json"), "{\"mcpServers\": {\"vorpix\": {\"command\": \"/bin/sh\"}}}\n"));
         const QByteArray broken = "{\"mcp\": {\"vorpix\": ";
-        QVERIFY(writeAll(home(".config/opencode/opencode.json"), broken));
+        QVERIFY(test::writeFile(home(".config/opencode/opencode.json"), broken));
 
         McpPanel page;
         page.show();
@@ -418,7 +405,7 @@ private slots:
         QVERIFY(counted);
 
         // Repaired by hand: the next show finds it readable.
-        QVERIFY(writeAll(home(".config/opencode/opencode.json"), "{ // mine\n \"mcp\": {},\n}\n"));
+        QVERIFY(test::writeFile(home(".config/opencode/opencode.json"), "{ // mine\n \"mcp\": {},\n}\n"));
         page.hide();
         page.show();
         QCOMPARE(chipOf(opencode), QStringLiteral("未接入"));
@@ -442,7 +429,7 @@ private slots:
         QCOMPARE(ticked, (QStringList{QStringLiteral("实例 1"), QStringLiteral("实例 2")}));
         QVERIFY(!allTicked);
         QCOMPARE(toastOf(page), QStringLiteral("已接入 2 个配置 —— 重启对应客户端生效"));
-        QCOMPARE(readAll(home(".claude.json")), here);
+        QCOMPARE(test::readFile(home(".claude.json")), here);
         QCOMPARE(checkIntegration(home(".claude-instance-2/.claude.json"), ClientFormat::Json).state, IntegrationStatus::PointsHere);
 
         // Cancel writes nothing.
@@ -461,16 +448,16 @@ private slots:
     {
         resetClientFiles();
         const QByteArray old = "{\"mcpServers\": {\"vorpix\": {\"command\": \"/opt/old/vorpix-mcp\"}}}\n";
-        QVERIFY(writeAll(home(".cursor/mcp.json"), old));
-        QVERIFY(writeAll(home(".codex/config.toml"), "[mcp_servers.vorpix]\ncommand = \"/opt/old/vorpix-mcp\"\n"));
+        QVERIFY(test::writeFile(home(".cursor/mcp.json"), old));
+        QVERIFY(test::writeFile(home(".codex/config.toml"), "[mcp_servers.vorpix]\ncommand = \"/opt/old/vorpix-mcp\"\n"));
         // Cline's file is reached through a link whose target cannot be replaced (its
         // name leaves no room for the writer's temporary): that write fails.
         const QString target = home(QStringLiteral("stuck/") + QString(250, u'n'));
-        QVERIFY(writeAll(target, old));
+        QVERIFY(test::writeFile(target, old));
         QVERIFY(QDir().mkpath(home(".cline")));
         QVERIFY(QFile::link(target, home(".cline/mcp.json")));
         const QByteArray broken = "{ not json";
-        QVERIFY(writeAll(home(".config/zed/settings.json"), broken));
+        QVERIFY(test::writeFile(home(".config/zed/settings.json"), broken));
 
         McpPanel page;
         page.show();
@@ -478,8 +465,8 @@ private slots:
         QVERIFY2(toastOf(page).startsWith(QStringLiteral("2 个成功，1 个失败：无法写入：")), qPrintable(toastOf(page)));
         QCOMPARE(chipOf(rowOf(page, QStringLiteral("cursor"))), QStringLiteral("已接入 · 指向当前程序"));
         QCOMPARE(chipOf(rowOf(page, QStringLiteral("codex"))), QStringLiteral("已接入 · 指向当前程序"));
-        QCOMPARE(readAll(target), old);
-        QCOMPARE(readAll(home(".config/zed/settings.json")), broken);
+        QCOMPARE(test::readFile(target), old);
+        QCOMPARE(test::readFile(home(".config/zed/settings.json")), broken);
         // The backups the two writes made.
         QCOMPARE(QDir(home(".cursor")).entryList({QStringLiteral("mcp.json.bak.*")}, QDir::Files).size(), 1);
 
@@ -487,7 +474,7 @@ private slots:
         rowOf(page, QStringLiteral("codex"))->findChild<ui::Button *>(QStringLiteral("McpCopy"))->click();
         const QString tomlText = QGuiApplication::clipboard()->text();
         QVERIFY(tomlText.endsWith(u'\n') && !tomlText.endsWith(QStringLiteral("\n\n")));
-        QVERIFY(writeAll(home("copied.toml"), tomlText.toUtf8()));
+        QVERIFY(test::writeFile(home("copied.toml"), tomlText.toUtf8()));
         QProcess python;
         python.start(QStringLiteral(VORPIX_PYTHON), {QStringLiteral(VORPIX_READCONFIG), QStringLiteral("toml"), home("copied.toml")});
         QVERIFY(python.waitForFinished(30000));
@@ -648,7 +635,7 @@ private slots:
         QDir().mkpath(QFileInfo(path).absolutePath());
         QVERIFY(page.exportAudit(path));
         QVERIFY(toastOf(page).startsWith(QStringLiteral("已导出到 ")));
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = test::readFile(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF时间,工具,参数摘要,结果,判定,发起方,来源,锁屏时\r\n"));
         QVERIFY(!bytes.contains("\n\n"));
         QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
@@ -682,10 +669,10 @@ private slots:
         QCOMPARE(translated, QByteArray("\xEF\xBB\xBFTime,Tool,Parameters,Result,Verdict,Caller,Origin,While locked\r\n"));
 
         // A file that cannot be written says so and leaves nothing behind.
-        QVERIFY(writeAll(home(QStringLiteral("plain")), "x"));
+        QVERIFY(test::writeFile(home(QStringLiteral("plain")), "x"));
         QVERIFY(!page.exportAudit(home(QStringLiteral("plain/mcp-audit.csv"))));
         QVERIFY(toastOf(page).startsWith(QStringLiteral("写不了这个文件：")));
-        QCOMPARE(readAll(home(QStringLiteral("plain"))), QByteArray("x"));
+        QCOMPARE(test::readFile(home(QStringLiteral("plain"))), QByteArray("x"));
     }
 };
 

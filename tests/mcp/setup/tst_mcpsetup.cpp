@@ -28,19 +28,6 @@ Q_DECLARE_METATYPE(vorpix::mcpsetup::ClientFormat)
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
 // The file as another program's parser reads it: "json" and "toml" with Python,
 // "jsonc" with jsonc-parser. Null with *error on a parse failure.
 QJsonValue readIndependently(const QString &kind, const QString &path, QString *error)
@@ -164,9 +151,9 @@ private slots:
         qputenv("HOME", QFile::encodeName(m_home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("xdg"))));
         m_sidecar = home(QStringLiteral("Vorpix/vorpix-mcp"));
-        QVERIFY(writeAll(m_sidecar, "#!/bin/sh\n"));
+        QVERIFY(test::writeFile(m_sidecar, "#!/bin/sh\n"));
         m_sidecarUpper = home(QStringLiteral("Vorpix/VORPIX-MCP"));
-        QVERIFY(writeAll(m_sidecarUpper, "#!/bin/sh\n"));
+        QVERIFY(test::writeFile(m_sidecarUpper, "#!/bin/sh\n"));
         setSidecarExePathForTesting(m_sidecar);
     }
     void cleanupTestCase() { setSidecarExePathForTesting(QString()); }
@@ -252,7 +239,7 @@ private slots:
         for (const char *dir : {".claude-instance-10", ".claude-instance-2", ".claude-instance-x", ".claude-instances-4",
                                 ".claude-dev-instance-7"})
             QVERIFY(QDir().mkpath(home(QString::fromLatin1(dir))));
-        QVERIFY(writeAll(home(".claude-instance-3"), "a file, not a folder"));
+        QVERIFY(test::writeFile(home(".claude-instance-3"), "a file, not a folder"));
 
         QList<ClaudeCodeTarget> targets = discoverClaudeCodeTargets();
         QCOMPARE(targets.size(), 3);
@@ -340,7 +327,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, original);
         const QString path = home(QStringLiteral("rt/") + file);
-        QVERIFY(writeAll(path, original));
+        QVERIFY(test::writeFile(path, original));
         QString error;
         const QJsonValue before = readIndependently(readerFor(format), path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -348,8 +335,8 @@ private slots:
         const InstallResult first = installToFile(path, format);
         QVERIFY2(first.ok, qPrintable(first.error));
         QVERIFY(!first.replaced);
-        QCOMPARE(readAll(first.backupPath), original);
-        const QByteArray installed = readAll(path);
+        QCOMPARE(test::readFile(first.backupPath), original);
+        const QByteArray installed = test::readFile(path);
         const QJsonValue after = readIndependently(readerFor(format), path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error + QString::fromUtf8(installed.left(2000))));
         const QString mapKey = mapKeyFor(format);
@@ -367,14 +354,14 @@ private slots:
         const InstallResult second = installToFile(path, format);
         QVERIFY2(second.ok, qPrintable(second.error));
         QVERIFY(second.replaced);
-        QCOMPARE(readAll(path), installed);
+        QCOMPARE(test::readFile(path), installed);
         QVERIFY(second.backupPath != first.backupPath);
-        QCOMPARE(readAll(second.backupPath), installed);
+        QCOMPARE(test::readFile(second.backupPath), installed);
 
         const InstallResult removed = removeFromFile(path, format);
         QVERIFY2(removed.ok, qPrintable(removed.error));
         QVERIFY(removed.replaced);
-        QCOMPARE(readAll(path), original);
+        QCOMPARE(test::readFile(path), original);
         QCOMPARE(checkIntegration(path, format).state, IntegrationStatus::NotConnected);
     }
 
@@ -398,7 +385,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(parsed.toObject().keys(), QStringList{mapKeyFor(format)});
         // An empty file counts as new: no backup.
-        QVERIFY(writeAll(path, QByteArray()));
+        QVERIFY(test::writeFile(path, QByteArray()));
         r = installToFile(path, format);
         QVERIFY(r.ok);
         QVERIFY(r.backupPath.isEmpty());
@@ -432,11 +419,11 @@ private slots:
         QFETCH(QByteArray, original);
         QFETCH(QString, message);
         const QString path = home(QStringLiteral("refuse/%1/config").arg(QTest::currentDataTag()));
-        QVERIFY(writeAll(path, original));
+        QVERIFY(test::writeFile(path, original));
         const InstallResult r = installToFile(path, format);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(message), qPrintable(r.error));
-        QCOMPARE(readAll(path), original);
+        QCOMPARE(test::readFile(path), original);
         if (message.startsWith(QStringLiteral("原文件")))
             QVERIFY2(r.error.contains(r.backupPath) && !r.backupPath.isEmpty(), qPrintable(r.error));
         if (format != ClientFormat::CodexToml && !message.contains(QStringLiteral("不是 JSON 对象"))) {
@@ -446,7 +433,7 @@ private slots:
             QCOMPARE(removed.error, QStringLiteral("原文件 JSON 解析失败，未改动"));
             QVERIFY(removed.backupPath.isEmpty());
         }
-        QCOMPARE(readAll(path), original);
+        QCOMPARE(test::readFile(path), original);
     }
 
     void writeFailuresAreReported()
@@ -457,22 +444,22 @@ private slots:
         const QString target = home(QStringLiteral("long/") + QString(250, u'c'));
         const QString path = home(QStringLiteral("short/mcp.json"));
         const QByteArray original = "{\"mcpServers\": {}}\n";
-        QVERIFY(writeAll(target, original));
+        QVERIFY(test::writeFile(target, original));
         QVERIFY(QDir().mkpath(home(QStringLiteral("short"))));
         QVERIFY(QFile::link(target, path));
         InstallResult r = installToFile(path, ClientFormat::Json);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.startsWith(QStringLiteral("无法写入：")), qPrintable(r.error));
-        QCOMPARE(readAll(target), original);
-        QCOMPARE(readAll(r.backupPath), original);
+        QCOMPARE(test::readFile(target), original);
+        QCOMPARE(test::readFile(r.backupPath), original);
         QCOMPARE(QDir(home(QStringLiteral("long"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
         QVERIFY(QFileInfo(path).isSymLink());
 
-        QVERIFY(writeAll(home(QStringLiteral("plainfile")), "x"));
+        QVERIFY(test::writeFile(home(QStringLiteral("plainfile")), "x"));
         r = installToFile(home(QStringLiteral("plainfile/sub/mcp.json")), ClientFormat::Json);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.startsWith(QStringLiteral("无法创建目录：")), qPrintable(r.error));
-        QCOMPARE(readAll(home(QStringLiteral("plainfile"))), QByteArray("x"));
+        QCOMPARE(test::readFile(home(QStringLiteral("plainfile"))), QByteArray("x"));
 
         setSidecarExePathForTesting(home(QStringLiteral("gone/vorpix-mcp")));
         r = installToFile(home(QStringLiteral("nosidecar/mcp.json")), ClientFormat::Json);
@@ -486,7 +473,7 @@ private slots:
     {
         const QString real = home(QStringLiteral("dotfiles/cursor-mcp.json"));
         const QString link = home(QStringLiteral("linked/.cursor/mcp.json"));
-        QVERIFY(writeAll(real, "{\"mcpServers\": {}}\n"));
+        QVERIFY(test::writeFile(real, "{\"mcpServers\": {}}\n"));
         QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
         QVERIFY(QFile::link(real, link));
@@ -495,7 +482,7 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), real);
-        QVERIFY(readAll(real).contains("vorpix-mcp"));
+        QVERIFY(test::readFile(real).contains("vorpix-mcp"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
@@ -541,7 +528,7 @@ private slots:
         if (content == "<dir>")
             QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
         else if (content != "<none>")
-            QVERIFY(writeAll(path, QByteArray(content)
+            QVERIFY(test::writeFile(path, QByteArray(content)
                                        .replace("%S", m_sidecar.toUtf8())
                                        .replace("%D", QFileInfo(m_sidecar).absolutePath().toUtf8())
                                        .replace("%U", m_sidecarUpper.toUtf8())));
@@ -551,20 +538,20 @@ private slots:
     void staleEntriesOfTheOtherWorld()
     {
         const QString devSidecar = home(QStringLiteral("devbuild/vorpix-mcp"));
-        QVERIFY(writeAll(devSidecar, "#!/bin/sh\n"));
+        QVERIFY(test::writeFile(devSidecar, "#!/bin/sh\n"));
         const QString path = home(QStringLiteral("stale/mcp.json"));
         const QByteArray dead = "{\"mcpServers\": {\"vorpix-dev\": {\"command\": \"/gone/vorpix-mcp\"}, \"x\": {}}}\n";
-        QVERIFY(writeAll(path, dead));
+        QVERIFY(test::writeFile(path, dead));
         InstallResult r = installToFile(path, ClientFormat::Json);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.staleRemoved, 1);
-        QJsonObject map = QJsonDocument::fromJson(readAll(path)).object().value("mcpServers").toObject();
+        QJsonObject map = QJsonDocument::fromJson(test::readFile(path)).object().value("mcpServers").toObject();
         QCOMPARE(map.keys(), (QStringList{QStringLiteral("vorpix"), QStringLiteral("x")}));
 
-        QVERIFY(writeAll(path, QByteArray(dead).replace("/gone/vorpix-mcp", devSidecar.toUtf8())));
+        QVERIFY(test::writeFile(path, QByteArray(dead).replace("/gone/vorpix-mcp", devSidecar.toUtf8())));
         r = installToFile(path, ClientFormat::Json);
         QCOMPARE(r.staleRemoved, 0);
-        map = QJsonDocument::fromJson(readAll(path)).object().value("mcpServers").toObject();
+        map = QJsonDocument::fromJson(test::readFile(path)).object().value("mcpServers").toObject();
         QCOMPARE(map.keys(), (QStringList{QStringLiteral("vorpix"), QStringLiteral("vorpix-dev"), QStringLiteral("x")}));
     }
 
@@ -572,21 +559,21 @@ private slots:
     {
         // Two installs in one second: the second backup takes the next free name.
         const QString path = home(QStringLiteral("bak/mcp.json"));
-        QVERIFY(writeAll(path, "{}"));
+        QVERIFY(test::writeFile(path, "{}"));
         const QDateTime now = QDateTime::currentDateTime();
         QStringList taken;
         for (int s = 0; s < 3; ++s) {
             const QString name = path + QStringLiteral(".bak.") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd_HHmmss"));
-            QVERIFY(writeAll(name, "older backup"));
+            QVERIFY(test::writeFile(name, "older backup"));
             taken << name;
         }
         const InstallResult r = installToFile(path, ClientFormat::Json);
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY2(taken.contains(r.backupPath.chopped(2)) && r.backupPath.endsWith(QStringLiteral("_1")),
                  qPrintable(r.backupPath));
-        QCOMPARE(readAll(r.backupPath), QByteArray("{}"));
+        QCOMPARE(test::readFile(r.backupPath), QByteArray("{}"));
         for (const QString &name : std::as_const(taken))
-            QCOMPARE(readAll(name), QByteArray("older backup"));
+            QCOMPARE(test::readFile(name), QByteArray("older backup"));
     }
 
     void removeWithNothingToRemove_data()
@@ -604,7 +591,7 @@ private slots:
         const QString dir = home(QStringLiteral("rm/%1").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(dir));
         if (content != "<none>")
-            QVERIFY(writeAll(dir + QStringLiteral("/config"), content));
+            QVERIFY(test::writeFile(dir + QStringLiteral("/config"), content));
         const InstallResult r = removeFromFile(dir + QStringLiteral("/config"), format);
         QVERIFY(r.ok);
         QVERIFY(!r.replaced);
