@@ -311,6 +311,8 @@ void McpToolDispatcher::registerBuiltinTools()
     // workflows, recording) register here, in that order, as they are built.
     registerHistoryTools(*this);
     registerCaptureTools(*this);
+    registerWindowTools(*this);
+    registerMiscTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;

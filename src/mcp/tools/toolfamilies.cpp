@@ -69,6 +69,18 @@ bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure)
     return false;
 }
 
+bool refuseWhenScreenshotsOff(const QString &tool, QJsonObject *out)
+{
+    if (McpToolDispatcher::readConfigBool("ai/mcpAllowScreenshot", true))
+        return false;
+    *out = mcpRefused(QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 hands "
+                                     "over window or clipboard contents, which the switch 「允许 AI 截屏」 on Vorpix's "
+                                     "「MCP 接入」 page (「安全门控」 section) covers as well as screenshots. Ask the user "
+                                     "to turn it on; do not retry before that.")
+                          .arg(tool));
+    return true;
+}
+
 bool loadShotFile(const ShotRecord &shot, QPixmap *pixmap, QJsonObject *failure)
 {
     *pixmap = QPixmap(shot.path);

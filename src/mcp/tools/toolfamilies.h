@@ -52,6 +52,23 @@ void registerHistoryTools(McpToolDispatcher &dispatcher);
 // get_screen_info, compare_screenshots, annotate_image.
 void registerCaptureTools(McpToolDispatcher &dispatcher);
 
+// list_visible_windows, screenshot_active_window, screenshot_window, activate_window,
+// read_window_text, window_control, wait_for_element, diagnose_coordinates,
+// get_selected_text, select_text, dismiss_dialog, handle_file_dialog,
+// screenshot_with_marks.
+void registerWindowTools(McpToolDispatcher &dispatcher);
+
+// clipboard_get, clipboard_set, press_key, cursor_position, launch_app.
+void registerMiscTools(McpToolDispatcher &dispatcher);
+
+// The user's switch "允许 AI 截屏" covers every way a tool hands over what is on the
+// screen, also as text: window contents, selections, the clipboard. True with the
+// refusal in `out` when it is off.
+bool refuseWhenScreenshotsOff(const QString &tool, QJsonObject *out);
+
+// The most elements a tool boxes or lists in one call.
+inline constexpr int kMaxListedElements = 500;
+
 // recording_start, recording_stop, recording_status, list_recordings,
 // get_recording. The first three need the recorder's hooks (the program with its
 // GUI); without them they say so. (Built with the dispatcher's recording hooks.)
