@@ -1,14 +1,20 @@
-// A small program for the hidden-desktop tests: one window of a solid colour with a
-// button, a line edit and a check box. It appends what it receives to a log file, one
-// line per event, and where its controls are on its screen.
+// A small program for the desktop tests: one window of a solid colour with a button,
+// a line edit and a check box. It appends what it receives to a log file, one line per
+// event, and where its controls are on its screen.
+//
+//   --late-button MS      a button "Appeared" shows MS ms after the start
+//   --file-dialog MODE    instead of the window, a non-native Qt file dialog ("open" or
+//                         "save"); logs "chosen <path>" or "rejected" and exits
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -72,9 +78,24 @@ int main(int argc, char **argv)
                        {QStringLiteral("log"), QStringLiteral("log file"), QStringLiteral("path")},
                        {QStringLiteral("color"), QStringLiteral("background"), QStringLiteral("c"), QStringLiteral("#c02020")},
                        {QStringLiteral("size"), QStringLiteral("WxH"), QStringLiteral("s"), QStringLiteral("900x600")},
-                       {QStringLiteral("untitled"), QStringLiteral("no window title at all")}});
+                       {QStringLiteral("untitled"), QStringLiteral("no window title at all")},
+                       {QStringLiteral("late-button"), QStringLiteral("a button shows after MS ms"), QStringLiteral("ms")},
+                       {QStringLiteral("file-dialog"), QStringLiteral("a Qt file dialog: open or save"), QStringLiteral("mode")}});
     parser.process(app);
     g_logPath = parser.value(QStringLiteral("log"));
+    if (parser.isSet(QStringLiteral("file-dialog"))) {
+        const bool save = parser.value(QStringLiteral("file-dialog")) == QLatin1String("save");
+        QFileDialog dialog(nullptr, parser.value(QStringLiteral("title")));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        note(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid()));
+        if (dialog.exec() == QDialog::Accepted)
+            note(QStringLiteral("chosen ") + dialog.selectedFiles().value(0));
+        else
+            note(QStringLiteral("rejected"));
+        return 0;
+    }
     PeerWindow w;
     w.setWindowTitle(parser.value(QStringLiteral("title")));
     w.setAutoFillBackground(true);
@@ -88,6 +109,14 @@ int main(int argc, char **argv)
         QThread::msleep(wait);
     w.show();
     w.edit->setFocus();
+    if (parser.isSet(QStringLiteral("late-button"))) {
+        QTimer::singleShot(parser.value(QStringLiteral("late-button")).toInt(), &w, [&w] {
+            auto *late = new QPushButton(QStringLiteral("Appeared"), &w);
+            late->setGeometry(250, 30, 160, 50);
+            late->show();
+            note(QStringLiteral("appeared"));
+        });
+    }
     if (parser.isSet(QStringLiteral("untitled"))) {
         // Qt names an untitled window after the program; take the names away again.
         for (const char *name : {"_NET_WM_NAME", "WM_NAME"})
