@@ -659,6 +659,43 @@ private Q_SLOTS:
         QCOMPARE(tree().node(field)->values.value, QStringLiteral("/tmp/a b.txt"));
     }
 
+    // A field that cannot be set directly is typed into only while it holds the focus
+    // in the dialog in front.
+    void fileDialogTypesOnlyIntoTheFocusedField_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("field without focus") << false;
+        QTest::newRow("focused field") << true;
+    }
+    void fileDialogTypesOnlyIntoTheFocusedField()
+    {
+        QFETCH(bool, focused);
+        platform::WindowProps dialog = window(kDialog, QStringLiteral("Open"), otherPid(), QRect(600, 600, 900, 600));
+        dialog.windowTypes = {QStringLiteral("DIALOG")};
+        windows().addWindow(dialog);
+        windows().active = kDialog;
+        const QString root = addRoot(kDialog, QRect(600, 600, 900, 600));
+        const QString field = addElement(root, ct::Edit, QStringLiteral("File name:"), QRect(700, 650, 500, 30));
+        tree().node(field)->props.readOnly = true;
+        tree().node(field)->props.focused = focused;
+        if (!focused) // the field does not take the focus when asked
+            tree().node(field)->results.insert(int(platform::AccessibilityBackend::Act::Focus), platform::kCallFailed);
+        const QJsonObject r = call(QStringLiteral("handle_file_dialog"), {{"path", "/tmp/in.txt"}, {"timeout_ms", 0}});
+        QString typed;
+        for (const platform::InputEvent &e : std::as_const(platform::fake::input().injected))
+            if (e.type == platform::InputEvent::Type::Unicode && e.down)
+                typed += QChar(e.unit);
+        if (focused) {
+            // Typed (again on each attempt while the stand-in shows no text).
+            QVERIFY2(typed.startsWith(QStringLiteral("/tmp/in.txt")), qPrintable(typed));
+        } else {
+            QVERIFY2(textOf(r).startsWith(QStringLiteral("The filename field of the dialog could not be set directly, "
+                                                         "and it does not hold the keyboard focus, so nothing was typed")),
+                     qPrintable(textOf(r)));
+            QVERIFY(platform::fake::input().injected.isEmpty());
+        }
+    }
+
     // ---- clipboard
 
     void clipboardGet_data()
