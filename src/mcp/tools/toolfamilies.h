@@ -52,6 +52,12 @@ void registerHistoryTools(McpToolDispatcher &dispatcher);
 // get_screen_info, compare_screenshots, annotate_image.
 void registerCaptureTools(McpToolDispatcher &dispatcher);
 
+// background_start, background_stop, background_launch, background_windows,
+// background_screenshot, background_elements, background_click, background_ocr,
+// background_scroll, background_type, background_press_key: the hidden desktop, through
+// the dispatcher's background hooks (unavailable without them).
+void registerBackgroundTools(McpToolDispatcher &dispatcher);
+
 // list_visible_windows, screenshot_active_window, screenshot_window, activate_window,
 // read_window_text, window_control, wait_for_element, diagnose_coordinates,
 // get_selected_text, select_text, dismiss_dialog, handle_file_dialog,
