@@ -47,8 +47,11 @@ std::optional<QJsonObject> bgUnavailable()
                                    "本模式(无界面的 --mcp)没有接入它,或这台电脑上没有装 Xvfb。"));
 }
 
-std::optional<QJsonObject> notRunning()
+// The opening of every tool that works on the running desktop: available, then running.
+std::optional<QJsonObject> notOnRunningDesktop()
 {
+    if (auto r = bgUnavailable())
+        return r;
     if (hooks().running && hooks().running())
         return std::nullopt;
     return mcpError(QStringLiteral("后台模式未启动 —— 先调 background_start。"));
@@ -74,8 +77,12 @@ QString compactJson(const QJsonArray &a)
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject missingHwnd()
+// The window a tool acts on; the error result when "hwnd" counts as missing.
+std::optional<QJsonObject> missingWindow(const QJsonObject &args, quint64 *hwnd)
 {
+    *hwnd = handleArg(args);
+    if (*hwnd)
+        return std::nullopt;
     return mcpError(QStringLiteral("Missing 'hwnd' (来自 background_windows)"));
 }
 
@@ -139,9 +146,7 @@ QJsonObject toolBackgroundLaunch(const QJsonObject &args)
 
 QJsonObject toolBackgroundWindows(const QJsonObject &)
 {
-    if (auto r = bgUnavailable())
-        return *r;
-    if (auto r = notRunning())
+    if (auto r = notOnRunningDesktop())
         return *r;
     const QList<McpToolDispatcher::BgWindow> windows = hooks().windows ? hooks().windows()
                                                                         : QList<McpToolDispatcher::BgWindow>();
@@ -166,13 +171,11 @@ QJsonObject toolBackgroundWindows(const QJsonObject &)
 
 QJsonObject toolBackgroundScreenshot(const QJsonObject &args)
 {
-    if (auto r = bgUnavailable())
+    if (auto r = notOnRunningDesktop())
         return *r;
-    if (auto r = notRunning())
+    quint64 hwnd = 0;
+    if (auto r = missingWindow(args, &hwnd))
         return *r;
-    const quint64 hwnd = handleArg(args);
-    if (!hwnd)
-        return missingHwnd();
     QString error;
     const QImage image = capture(hwnd, &error);
     if (image.isNull())
@@ -182,13 +185,11 @@ QJsonObject toolBackgroundScreenshot(const QJsonObject &args)
 
 QJsonObject toolBackgroundElements(const QJsonObject &args)
 {
-    if (auto r = bgUnavailable())
+    if (auto r = notOnRunningDesktop())
         return *r;
-    if (auto r = notRunning())
+    quint64 hwnd = 0;
+    if (auto r = missingWindow(args, &hwnd))
         return *r;
-    const quint64 hwnd = handleArg(args);
-    if (!hwnd)
-        return missingHwnd();
     // Within the foreground listing's bounds: below 1 the default, above it the cap.
     int max = args.contains(QStringLiteral("max")) ? argInt(args, "max", kDefaultElements) : kDefaultElements;
     max = max < 1 ? kDefaultElements : std::min(max, kMaxListedElements);
@@ -219,9 +220,7 @@ QJsonObject toolBackgroundElements(const QJsonObject &args)
 
 QJsonObject toolBackgroundClick(const QJsonObject &args)
 {
-    if (auto r = bgUnavailable())
-        return *r;
-    if (auto r = notRunning())
+    if (auto r = notOnRunningDesktop())
         return *r;
     const QString id = args.value(QStringLiteral("id")).toString().trimmed();
     const bool point = args.contains(QStringLiteral("x")) && args.contains(QStringLiteral("y"));
@@ -255,13 +254,11 @@ QJsonObject toolBackgroundClick(const QJsonObject &args)
 
 QJsonObject toolBackgroundScroll(const QJsonObject &args)
 {
-    if (auto r = bgUnavailable())
+    if (auto r = notOnRunningDesktop())
         return *r;
-    if (auto r = notRunning())
+    quint64 hwnd = 0;
+    if (auto r = missingWindow(args, &hwnd))
         return *r;
-    const quint64 hwnd = handleArg(args);
-    if (!hwnd)
-        return missingHwnd();
     if (!args.contains(QStringLiteral("steps")))
         return mcpError(QStringLiteral("Missing 'steps'(正数向上滚,负数向下滚)"));
     const int steps = argInt(args, "steps", 0);
@@ -289,9 +286,7 @@ QJsonObject toolBackgroundScroll(const QJsonObject &args)
 
 QJsonObject toolBackgroundType(const QJsonObject &args)
 {
-    if (auto r = bgUnavailable())
-        return *r;
-    if (auto r = notRunning())
+    if (auto r = notOnRunningDesktop())
         return *r;
     const QString id = args.value(QStringLiteral("id")).toString().trimmed();
     if (!args.contains(QStringLiteral("text")))
@@ -325,13 +320,11 @@ QJsonObject toolBackgroundType(const QJsonObject &args)
 
 QJsonObject toolBackgroundPressKey(const QJsonObject &args)
 {
-    if (auto r = bgUnavailable())
+    if (auto r = notOnRunningDesktop())
         return *r;
-    if (auto r = notRunning())
+    quint64 hwnd = 0;
+    if (auto r = missingWindow(args, &hwnd))
         return *r;
-    const quint64 hwnd = handleArg(args);
-    if (!hwnd)
-        return missingHwnd();
     const QString key = args.value(QStringLiteral("key")).toString().trimmed();
     if (key.isEmpty())
         return mcpError(QStringLiteral("Missing 'key' (如 enter/tab/esc/f5/a)"));
@@ -356,16 +349,14 @@ QJsonObject toolBackgroundPressKey(const QJsonObject &args)
 
 QJsonObject toolBackgroundOcr(const QJsonObject &args)
 {
-    if (auto r = bgUnavailable())
-        return *r;
-    if (auto r = notRunning())
+    if (auto r = notOnRunningDesktop())
         return *r;
     const McpToolDispatcher::OcrHook &ocr = McpToolDispatcher::ocrHook();
     if (!ocr)
         return mcpError(QStringLiteral("OCR unavailable(未注入 OCR 实现)"));
-    const quint64 hwnd = handleArg(args);
-    if (!hwnd)
-        return missingHwnd();
+    quint64 hwnd = 0;
+    if (auto r = missingWindow(args, &hwnd))
+        return *r;
     const QString filter = args.value(QStringLiteral("text")).toString().trimmed();
     QString error;
     const QImage image = capture(hwnd, &error);

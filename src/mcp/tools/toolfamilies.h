@@ -14,6 +14,7 @@ class QScreen;
 
 namespace vorpix {
 struct ShotRecord;
+struct ScreenSnapshot;
 }
 
 // The MCP tool families: each registers its tools with the dispatcher, in the order
@@ -38,6 +39,12 @@ struct ChosenScreen {
     int count = 0;
 };
 ChosenScreen chooseScreen(bool named, int index);
+// A logical area of the virtual desktop (x, y, w, h in logical pixels) out of the
+// screens' pictures, one image pixel per logical pixel, black where no screen is: the
+// same pixels as composing the whole desktop and cutting the area out. Worked in 64
+// bits, so a far-off place never wraps round onto the desktop. Null when the area
+// lies off the desktop.
+QImage composeDesktopArea(const QList<ScreenSnapshot> &snapshots, qint64 x, qint64 y, qint64 w, qint64 h);
 // The history shot of that id, or the error result "Shot not found: id=…".
 bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure);
 // A shot's pixels as its saved file holds them (never the history's own copy), or the

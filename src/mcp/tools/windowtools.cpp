@@ -219,26 +219,9 @@ QJsonObject toolScreenshotActiveWindow(const QJsonObject &)
     const QList<ScreenSnapshot> snapshots = ScreenCaptureService::instance().grabAllScreens(false);
     if (snapshots.isEmpty())
         return mcpError(QStringLiteral("No screens available"));
-    QRect desktop;
-    for (const ScreenSnapshot &s : snapshots)
-        desktop |= s.geometry;
-    const QRect cut = fg.rect.translated(-desktop.topLeft()).intersected(QRect(QPoint(0, 0), desktop.size()));
-    if (cut.isEmpty())
+    const QImage picture = composeDesktopArea(snapshots, fg.rect.left(), fg.rect.top(), fg.rect.width(), fg.rect.height());
+    if (picture.isNull())
         return mcpError(QStringLiteral("Window rect out of bounds"));
-    // Only the window's part of the desktop is painted: the same pixels as composing
-    // the whole desktop at logical resolution and cutting the window out.
-    QImage picture(cut.size(), QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (const ScreenSnapshot &s : snapshots) {
-            if (s.pixmap.isNull())
-                continue;
-            const QRect at(s.geometry.topLeft() - desktop.topLeft() - cut.topLeft(), s.geometry.size());
-            painter.drawPixmap(at, s.pixmap);
-        }
-    }
     const QString w = num(fg.rect.width()), h = num(fg.rect.height());
     return imageAndText(
         QPixmap::fromImage(picture),

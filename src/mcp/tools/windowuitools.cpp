@@ -51,33 +51,6 @@ bool namedWindowOrZero(const QJsonObject &args, quint64 *hwnd, QJsonObject *fail
     return true;
 }
 
-bool isButton(const uia::UiElement &e)
-{
-    return e.controlType == QLatin1String("Button") || e.controlType == QLatin1String("SplitButton");
-}
-
-// The captions of the window's dialog buttons, in listing order (the arrow buttons of
-// combo boxes left out, as the button functions do).
-QStringList dialogButtonCaptions(quint64 hwnd)
-{
-    QString error;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, 300, &error);
-    const QList<QRect> combos = dialogButtonFilter(elements);
-    QStringList names;
-    for (const uia::UiElement &e : elements) {
-        if (!isButton(e) || e.name.isEmpty())
-            continue;
-        bool inCombo = false;
-        const QPoint centre = e.rect.center();
-        for (const QRect &c : combos)
-            inCombo = inCombo || (c.contains(centre) && qint64(e.rect.width()) * e.rect.height()
-                                                            < qint64(c.width()) * c.height());
-        if (!inCombo && !names.contains(e.name))
-            names.append(e.name);
-    }
-    return names;
-}
-
 // True once the window is gone or hidden.
 bool windowGone(quint64 hwnd)
 {
@@ -276,7 +249,7 @@ QJsonObject toolDismissDialog(const QJsonObject &args)
     // Confirming is only a default for a dialog that merely informs: one that also
     // offers to decline is asking, and the client has to choose.
     if (buttonText.isEmpty()) {
-        const QStringList captions = dialogButtonCaptions(target.hwnd);
+        const QStringList captions = dialogButtonNames(target.hwnd);
         if (std::any_of(captions.begin(), captions.end(), isDecliningCaption)) {
             QStringList quoted;
             for (const QString &c : captions)
