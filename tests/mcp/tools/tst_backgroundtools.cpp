@@ -8,6 +8,7 @@
 #include "mcp/mcptools.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
+#include "../mcptesting.h"
 #include "testsupport.h"
 #include "toolresults.h"
 
@@ -131,15 +132,7 @@ class TestBackgroundTools : public QObject {
     {
         return D::instance().dispatch(QStringLiteral("external_mcp"), tool, args);
     }
-    void setConfig(const QVariantMap &values)
-    {
-        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        s.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        D::resyncConfigForTesting();
-    }
+    void setConfig(const QVariantMap &values) { test::setDispatcherConfig(m_home.dataDir(), values); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -13,6 +13,7 @@
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
 #include "desktop/userpresenceservice.h"
+#include "../mcptesting.h"
 #include "testsupport.h"
 #include "toolresults.h"
 
@@ -139,15 +140,7 @@ class TestWindowTools : public QObject {
         mcptools::CallerHostScope host(hostguard::buildHostChainFromProc(quint64(::getpid())));
         return call(tool, args);
     }
-    void setConfig(const QVariantMap &values)
-    {
-        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        s.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        McpToolDispatcher::resyncConfigForTesting();
-    }
+    void setConfig(const QVariantMap &values) { test::setDispatcherConfig(m_home.dataDir(), values); }
     quint32 otherPid() const { return quint32(m_other.processId()); }
 
 private Q_SLOTS:
