@@ -245,13 +245,23 @@ private Q_SLOTS:
         QVERIFY(launchPeer(tiny, {QStringLiteral("--size"), QStringLiteral("100x100")}));
         QTRY_VERIFY_WITH_TIMEOUT(readLog(logPath(tiny)).size() >= 2, 15000);
         QVERIFY(findWindow(s, tiny).hwnd == 0);
+        // The private display numbers its windows as the user's display does: a listed
+        // handle carries the desktop's tag, and the bare number (which may well name a
+        // window of the user's) is not one of its windows.
+        const QString listed = QStringLiteral("peer-numbered");
+        QVERIFY(launchPeer(listed));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, listed).hwnd != 0, 15000);
+        const quint64 tagged = findWindow(s, listed).hwnd;
+        QCOMPARE(tagged & ~quint64(0xffffffffu), HiddenDesktopService::kHandleTag);
+        QString shotErr;
+        QVERIFY2(!s.captureWindowSync(tagged, &shotErr).isNull(), qPrintable(shotErr));
 
         QWidget mine;
         mine.resize(300, 300);
         mine.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mine));
         const QString notOnDesk = QStringLiteral("该窗口不在后台桌面上");
-        for (const quint64 id : {quint64(mine.winId()), quint64(0x7ffffff0)}) {
+        for (const quint64 id : {quint64(mine.winId()), quint64(0x7ffffff0), tagged & 0xffffffffu}) {
             QString err;
             QVERIFY(!s.clickPointSync(id, 5, 5, vdesk::LeftButton, false, &err));
             QVERIFY2(err.startsWith(notOnDesk), qPrintable(err));
