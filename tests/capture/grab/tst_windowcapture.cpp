@@ -151,6 +151,8 @@ private Q_SLOTS:
         QTest::newRow("settle, stable") << int(FramePolicy::Settle) << "stripes" << int(FrameConfidence::Stable) << 2;
         QTest::newRow("settle, changing") << int(FramePolicy::Settle) << "moving" << int(FrameConfidence::Unconfirmed) << 4;
         QTest::newRow("settle, still loading") << int(FramePolicy::Settle) << "white" << int(FrameConfidence::Blank) << 4;
+        QTest::newRow("settle in place, changing") << int(FramePolicy::SettleInPlace) << "moving"
+                                                   << int(FrameConfidence::Unconfirmed) << 4;
     }
     void policies()
     {
@@ -204,8 +206,20 @@ private Q_SLOTS:
         QCOMPARE(conf, screenShowsIt ? FrameConfidence::Unconfirmed : FrameConfidence::Blank);
     }
 
-    void minimisedWindowIsRestoredFirst()
+    // Settle restores a minimised window first; the read-only callers' policies leave
+    // it minimised and give no image.
+    void minimisedWindow_data()
     {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("settle") << int(FramePolicy::Settle) << true;
+        QTest::newRow("single frame") << int(FramePolicy::SingleFrame) << false;
+        QTest::newRow("settle in place") << int(FramePolicy::SettleInPlace) << false;
+    }
+    void minimisedWindow()
+    {
+        QFETCH(int, policy);
+        QFETCH(bool, restored);
         FakeWindows &w = platform::fake::windows();
         w.clear();
         platform::WindowProps p = window(31, QRect(0, 0, 300, 200));
@@ -213,8 +227,35 @@ private Q_SLOTS:
         p.mapped = false;
         w.addWindow(p);
         w.painter = [](quint64) { return striped({300, 200}); };
-        QVERIFY(!service().captureWindow(31, nullptr, FramePolicy::SingleFrame).isNull());
-        QCOMPARE(w.activations, QList<quint64>{31});
+        QCOMPARE(!service().captureWindow(31, nullptr, FramePolicy(policy)).isNull(), restored);
+        QCOMPARE(w.activations, restored ? QList<quint64>{31} : QList<quint64>{});
+    }
+
+    // A window that paints black is never brought forward by the read-only policies.
+    void blackPaintStaysInPlace_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::newRow("single frame") << int(FramePolicy::SingleFrame);
+        QTest::newRow("settle in place") << int(FramePolicy::SettleInPlace);
+    }
+    void blackPaintStaysInPlace()
+    {
+        QFETCH(int, policy);
+        FakeWindows &w = platform::fake::windows();
+        w.clear();
+        w.addWindow(window(21, QRect(100, 50, 200, 100)));
+        w.addWindow(window(22, QRect(0, 0, 50, 50)));
+        w.active = 22;
+        w.painter = [](quint64) { return test::solidImage({200, 100}, Qt::black); };
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        display.desktop = striped({800, 600});
+        display.reads.clear();
+        FrameConfidence conf = FrameConfidence::Stable;
+        const QPixmap pm = service().captureWindow(21, &conf, FramePolicy(policy));
+        QCOMPARE(pm.size(), QSize(200, 100));
+        QCOMPARE(conf, FrameConfidence::Blank);
+        QVERIFY(display.reads.isEmpty());
+        QVERIFY(w.activations.isEmpty());
     }
 
     void invalidAndHungWindows()
