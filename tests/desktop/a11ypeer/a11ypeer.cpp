@@ -107,7 +107,8 @@ protected:
 };
 
 // A surface that draws its own "Submit" and exposes no element for it: only reading
-// the pixels finds it. Every press is printed in screen coordinates.
+// the pixels finds it. Its place on the screen is printed when it is painted there
+// first, and every press in screen coordinates.
 class Canvas : public QWidget {
 public:
     Canvas() { setFixedSize(320, 120); }
@@ -115,6 +116,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const QPoint at = mapToGlobal(QPoint(0, 0));
+        if (at != m_printedAt) {
+            m_printedAt = at;
+            say(QStringLiteral("canvas at %1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(width()).arg(height()));
+        }
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         QFont f = font();
@@ -129,6 +135,9 @@ protected:
         const QPoint g = e->globalPosition().toPoint();
         say(QStringLiteral("canvas press at %1,%2").arg(g.x()).arg(g.y()));
     }
+
+private:
+    QPoint m_printedAt{-1, -1};
 };
 
 QWidget *elementsWindow()
@@ -196,12 +205,19 @@ QWidget *elementsWindow()
     toast->setStyleSheet(QStringLiteral("background: #202020; color: white; font-size: 18px;"));
     toast->resize(240, 64);
     toast->hide();
+    // The toast answers like a request would: a moment after the click, for 3 s.
     auto *showToast = button(QStringLiteral("Show toast"), actions);
     QObject::connect(showToast, &QPushButton::clicked, window, [window, toast] {
-        toast->move(window->width() - toast->width() - 12, window->height() - toast->height() - 12);
-        toast->raise();
-        toast->show();
-        QTimer::singleShot(3000, toast, &QWidget::hide);
+        QTimer::singleShot(1500, toast, [window, toast] {
+            toast->move(window->width() - toast->width() - 12, window->height() - toast->height() - 12);
+            toast->raise();
+            toast->show();
+            say(QStringLiteral("toast shown"));
+            QTimer::singleShot(3000, toast, [toast] {
+                toast->hide();
+                say(QStringLiteral("toast hidden"));
+            });
+        });
     });
     auto *minimise = button(QStringLiteral("Minimise me"), actions);
     QObject::connect(minimise, &QPushButton::clicked, window, [window] { window->showMinimized(); });
