@@ -14,6 +14,9 @@
 //                                 wait_for_change's answer (settle_ms 0)
 //
 //   scripts/x11-session.sh -- scripts/a11y-session.sh -- _build/bench/mcp/bench_elementtools
+#include "../common/a11ybenchpeer.h"
+#include "../common/ratioreporter.h"
+
 #include "base/datapaths.h"
 #include "capture/grab/screencaptureservice.h"
 #include "desktop/uia.h"
@@ -45,77 +48,7 @@ using namespace vorpix;
 
 namespace {
 
-// One run of the test program and what it printed.
-struct Peer {
-    QProcess process;
-    quint64 window = 0;
-    QByteArray out;
-
-    bool start(const QStringList &args, const QString &title, int elements)
-    {
-        process.start(QStringLiteral(VORPIX_A11Y_PEER), args);
-        if (!process.waitForStarted())
-            return false;
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents();
-            platform::WindowBackend &windows = platform::windows();
-            for (const quint64 w : windows.topLevelWindows()) {
-                const auto props = windows.properties(w);
-                QString err;
-                if (props && props->mapped && props->title == title
-                    && uia::listClickableElements(w, elements + 10, &err).size() >= elements) {
-                    window = w;
-                    return true;
-                }
-            }
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    bool waitForLine(const QByteArray &line)
-    {
-        for (;;) {
-            const qsizetype at = out.indexOf(QByteArray(line + '\n'));
-            if (at >= 0) {
-                out.remove(0, at + line.size() + 1);
-                return true;
-            }
-            if (!process.waitForReadyRead(5000))
-                return false;
-            out += process.readAllStandardOutput();
-        }
-    }
-    ~Peer()
-    {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-};
-
-// Keeps each run's mean real time by its name with arguments ("BM_ListUiElements/120"),
-// so the ratios beside the other tools can be printed at the end.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    r.GetAdjustedRealTime();
-        }
-    }
-    // Their time divided by ours.
-    void ratio(const char *label, const std::string &ours, const std::string &theirs) const
-    {
-        const auto a = times.find(ours), b = times.find(theirs);
-        if (a != times.end() && b != times.end() && a->second > 0)
-            std::printf("%-44s %6.2fx  (%s %.1f ms, %s %.1f ms)\n", label, b->second / a->second, theirs.c_str(),
-                        b->second, ours.c_str(), a->second);
-    }
-    std::map<std::string, double> times;
-};
+using Peer = bench::A11yBenchPeer;
 
 std::map<int, std::unique_ptr<Peer>> g_many;
 std::unique_ptr<Peer> g_elements;
@@ -128,7 +61,8 @@ Peer &manyPeer(int count)
             if (other.first != count)
                 other.second.reset();
         p = std::make_unique<Peer>();
-        if (!p->start({QStringLiteral("--many"), QString::number(count)}, QStringLiteral("Vorpix Many Controls"), count))
+        if (!p->start(QStringLiteral(VORPIX_A11Y_PEER), {QStringLiteral("--many"), QString::number(count)},
+                      QStringLiteral("Vorpix Many Controls"), count))
             qFatal("the accessibility peer did not come up (run inside scripts/a11y-session.sh)");
     }
     return *p;
@@ -139,7 +73,8 @@ Peer &elementsPeer()
     if (!g_elements) {
         g_many.clear();
         g_elements = std::make_unique<Peer>();
-        if (!g_elements->start({QStringLiteral("--elements")}, QStringLiteral("Vorpix Elements Peer"), 10))
+        if (!g_elements->start(QStringLiteral(VORPIX_A11Y_PEER), {QStringLiteral("--elements")},
+                               QStringLiteral("Vorpix Elements Peer"), 10))
             qFatal("the accessibility peer did not come up (run inside scripts/a11y-session.sh)");
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(g_elements->window)});
@@ -170,23 +105,7 @@ BENCHMARK(BM_ListUiElements)->Arg(120)->Arg(400)->Unit(benchmark::kMillisecond)-
 
 void BM_PyAtspiListing(benchmark::State &state)
 {
-    Peer &p = manyPeer(int(state.range(0)));
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VORPIX_PYATSPI_LIST), QString::number(p.process.processId())});
-    if (!py.waitForStarted()) {
-        state.SkipWithError("python3 with pyatspi is missing (scripts/setup.sh installs it)");
-        return;
-    }
-    qint64 n = 0;
-    for (auto _ : state) {
-        py.write("list\n");
-        while (!py.canReadLine())
-            py.waitForReadyRead(30000);
-        n = py.readLine().trimmed().toLongLong();
-    }
-    state.counters["elements"] = double(n);
-    py.closeWriteChannel();
-    py.waitForFinished(5000);
+    bench::runPyAtspiListing(state, manyPeer(int(state.range(0))).process.processId(), QStringLiteral(VORPIX_PYATSPI_LIST));
 }
 BENCHMARK(BM_PyAtspiListing)->Arg(120)->Arg(400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -275,7 +194,8 @@ void BM_WaitForChangeLatency(benchmark::State &state)
         if (e.name == QLatin1String("OK"))
             ok = e.clickPoint;
     }
-    const QJsonObject args{{"hwnd", double(p.window)}, {"settle_ms", 0}, {"timeout_ms", 5000}};
+    // The status line's few changed letters are a handful of grid cells.
+    const QJsonObject args{{"hwnd", double(p.window)}, {"settle_ms", 0}, {"timeout_ms", 5000}, {"min_changed_cells", 2}};
     int n = 0;
     for (auto _ : state) {
         const QPoint at = (n++ % 2) ? ok : save;
@@ -305,6 +225,8 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "vorpix.*.info=false");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
@@ -316,7 +238,7 @@ int main(int argc, char **argv)
     config.close();
     McpToolDispatcher::instance().registerBuiltinTools();
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("listing 120: pyatspi / list_ui_elements", "BM_ListUiElements/120", "BM_PyAtspiListing/120");
     reporter.ratio("listing 400: pyatspi / list_ui_elements", "BM_ListUiElements/400", "BM_PyAtspiListing/400");

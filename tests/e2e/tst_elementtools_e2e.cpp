@@ -208,8 +208,8 @@ private Q_SLOTS:
         QJsonObject save = hwnd;
         save.insert(QStringLiteral("text"), QStringLiteral("save"));
         save.insert(QStringLiteral("match"), QStringLiteral("contains"));
-        QVERIFY2(textOf(call(QStringLiteral("click_text"), save)).startsWith(QStringLiteral("OK — clicked Button \"Save\"")),
-                 qPrintable(textOf(call(QStringLiteral("list_ui_elements"), hwnd))));
+        const QString saved = textOf(call(QStringLiteral("click_text"), save));
+        QVERIFY2(saved.startsWith(QStringLiteral("OK — clicked Button \"Save\"")), qPrintable(saved));
         QVERIFY(waitForPeerLine(QStringLiteral("clicked Save")));
 
         QJsonObject item = hwnd;

@@ -96,25 +96,47 @@ QString ocrNoMatchMessage(const QString &text, const QString &title, const QStri
 
 namespace elementtools {
 
-QJsonObject toolFindOcrText(const QJsonObject &args)
-{
-    const QString text = args.value(QStringLiteral("text")).toString().trimmed();
-    if (text.isEmpty())
-        return mcpError(QStringLiteral("Missing 'text'"));
-    const bool contains = argBool(args, "contains", true);
+namespace {
+
+struct OcrSearch {
+    QString text;
     winquery::WindowInfo window;
     QList<OcrHit> hits;
-    QString error;
     QStringList all;
-    if (!ocrFindInWindow(args, text, contains, &window, &hits, &error, &all))
-        return mcpError(error);
-    if (hits.isEmpty())
-        return mcpOkText(ocrNoMatchMessage(text, window.title, all));
+};
+
+// "text" (trimmed, required) and "contains" (default true), searched in the target window.
+bool runOcrSearch(const QJsonObject &args, OcrSearch *search, QJsonObject *failure)
+{
+    search->text = args.value(QStringLiteral("text")).toString().trimmed();
+    if (search->text.isEmpty()) {
+        *failure = mcpError(QStringLiteral("Missing 'text'"));
+        return false;
+    }
+    QString error;
+    if (!ocrFindInWindow(args, search->text, argBool(args, "contains", true), &search->window, &search->hits, &error,
+                         &search->all)) {
+        *failure = mcpError(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QJsonObject toolFindOcrText(const QJsonObject &args)
+{
+    OcrSearch search;
+    QJsonObject failure;
+    if (!runOcrSearch(args, &search, &failure))
+        return failure;
+    if (search.hits.isEmpty())
+        return mcpOkText(ocrNoMatchMessage(search.text, search.window.title, search.all));
     QString out = QStringLiteral("%1 OCR match(es) for \"%2\" in \"%3\":\n")
-                      .arg(QString::number(hits.size()), text, window.title);
+                      .arg(QString::number(search.hits.size()), search.text, search.window.title);
     QJsonArray json;
-    for (int i = 0; i < int(hits.size()); ++i) {
-        const OcrHit &hit = hits.at(i);
+    for (int i = 0; i < int(search.hits.size()); ++i) {
+        const OcrHit &hit = search.hits.at(i);
         out += QStringLiteral("  [%1] \"%2\" → click at logical (%3,%4)\n")
                    .arg(QString::number(i), hit.text, QString::number(hit.clickPoint.x()),
                         QString::number(hit.clickPoint.y()));
@@ -125,37 +147,31 @@ QJsonObject toolFindOcrText(const QJsonObject &args)
     }
     out += QStringLiteral("\nTo click one: click_ocr_text{text:\"%1\"[,index:N]}, or click{x,y,origin:\"desktop\"} with a "
                           "point above.\nJSON: %2")
-               .arg(text, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+               .arg(search.text, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
     return mcpOkText(out);
 }
 
 QJsonObject toolClickOcrText(const QJsonObject &args)
 {
-    const QString text = args.value(QStringLiteral("text")).toString().trimmed();
-    if (text.isEmpty())
-        return mcpError(QStringLiteral("Missing 'text'"));
-    const bool contains = argBool(args, "contains", true);
     const bool doubleClick = argBool(args, "double", false);
-    winquery::WindowInfo window;
-    QList<OcrHit> hits;
-    QString error;
-    QStringList all;
-    if (!ocrFindInWindow(args, text, contains, &window, &hits, &error, &all))
-        return mcpError(error);
-    if (hits.isEmpty())
-        return mcpError(ocrNoMatchMessage(text, window.title, all));
+    OcrSearch search;
+    QJsonObject failure;
+    if (!runOcrSearch(args, &search, &failure))
+        return failure;
+    if (search.hits.isEmpty())
+        return mcpError(ocrNoMatchMessage(search.text, search.window.title, search.all));
     int chosen = 0;
-    if (hits.size() > 1) {
+    if (search.hits.size() > 1) {
         if (!args.contains(QStringLiteral("index"))) {
             QString list;
-            for (int i = 0; i < int(hits.size()); ++i)
-                list += QStringLiteral("\n  [%1] \"%2\"").arg(QString::number(i), hits.at(i).text);
+            for (int i = 0; i < int(search.hits.size()); ++i)
+                list += QStringLiteral("\n  [%1] \"%2\"").arg(QString::number(i), search.hits.at(i).text);
             return mcpError(QStringLiteral("Ambiguous: %1 OCR matches for \"%2\" — pass index:N to pick one.%3")
-                                .arg(QString::number(hits.size()), text, list));
+                                .arg(QString::number(search.hits.size()), search.text, list));
         }
-        chosen = std::clamp(argInt(args, "index", 0), 0, int(hits.size()) - 1);
+        chosen = std::clamp(argInt(args, "index", 0), 0, int(search.hits.size()) - 1);
     }
-    const OcrHit &hit = hits.at(chosen);
+    const OcrHit &hit = search.hits.at(chosen);
     const QPoint p = automation::clampToVirtualDesktop(hit.clickPoint.x(), hit.clickPoint.y());
     const QJsonObject host = hostPointRefusal(p, QStringLiteral("click_ocr_text"));
     if (!host.isEmpty())
@@ -167,7 +183,7 @@ QJsonObject toolClickOcrText(const QJsonObject &args)
             return withActedElement(
                 mcpOkText(QStringLiteral("Invoked %1 at OCR text \"%2\" (%3,%4) in \"%5\" — cursor not moved (target "
                                          "window was focused).")
-                              .arg(how, hit.text, QString::number(p.x()), QString::number(p.y()), window.title)),
+                              .arg(how, hit.text, QString::number(p.x()), QString::number(p.y()), search.window.title)),
                 acted);
         if (upgraded == 2)
             return mcpError(QStringLiteral("Refused: %1 at OCR text \"%2\" (%3,%4). Clicking a disabled control does "
@@ -182,7 +198,7 @@ QJsonObject toolClickOcrText(const QJsonObject &args)
         return mcpError(QStringLiteral("click failed (platform unsupported?)"));
     return mcpOkText(QStringLiteral("%1clicked OCR text \"%2\" at logical (%3,%4) in \"%5\".")
                          .arg(doubleClick ? QStringLiteral("Double-") : QString(), hit.text, QString::number(p.x()),
-                              QString::number(p.y()), window.title));
+                              QString::number(p.y()), search.window.title));
 }
 
 } // namespace elementtools

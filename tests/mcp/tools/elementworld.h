@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QSettings>
 
 #include <unistd.h>
 
@@ -161,6 +162,17 @@ public:
 
     Painter painter;
 };
+
+// Replaces the settings the dispatcher reads ("config.ini" of the data directory).
+inline void writeMcpConfig(const QString &dataDir, const QVariantMap &values)
+{
+    QSettings s(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    s.clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        s.setValue(it.key(), it.value());
+    s.sync();
+    McpToolDispatcher::resyncConfigForTesting();
+}
 
 inline bool isError(const QJsonObject &result)
 {

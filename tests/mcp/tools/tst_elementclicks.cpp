@@ -59,15 +59,7 @@ class TestElementClicks : public QObject {
     QString m_root;
     QString m_ok;
 
-    void setConfig(const QVariantMap &values)
-    {
-        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        s.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        McpToolDispatcher::resyncConfigForTesting();
-    }
+    void setConfig(const QVariantMap &values) { test::writeMcpConfig(m_home.dataDir(), values); }
 
     // An app window (0,0 800×600) with OK, a disabled Later, a button with a long name
     // and a canvas; the caller's terminal beside it; a dock at the bottom.

@@ -67,15 +67,7 @@ class TestElementTools : public QObject {
     test::ScopedDataHome m_home;
     qint64 m_now = 50'000;
 
-    void setConfig(const QVariantMap &values)
-    {
-        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        s.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        McpToolDispatcher::resyncConfigForTesting();
-    }
+    void setConfig(const QVariantMap &values) { test::writeMcpConfig(m_home.dataDir(), values); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -585,6 +577,24 @@ private Q_SLOTS:
                  qPrintable(textOf(password)));
         QVERIFY(!textOf(password).contains(QStringLiteral("hunter2")));
         QVERIFY(!textOf(password).contains(QStringLiteral("\"value\"")));
+    }
+
+    // Toolkits here rarely scroll an item into view themselves: the element layer's
+    // error passes through; where one does, the answer names the target.
+    void scrollIntoView()
+    {
+        ElementWorld world;
+        const QString root = world.addWindow(62, QStringLiteral("List"), QRect(0, 0, 400, 300));
+        const QString row = world.add(root, ct::ListItem, QStringLiteral("Row 40"), QRect(10, 10, 200, 20),
+                                      platform::AbilitySelectionItem);
+        QCOMPARE(textOf(ElementWorld::call(QStringLiteral("scroll_element_into_view"), {{"name", "Row 40"}})),
+                 QStringLiteral("Element has no ScrollItemPattern (its container may not support programmatic scroll — "
+                                "use the scroll tool after moving the mouse over the container)."));
+        tree().node(row)->results.insert(-3, platform::kCallOk);
+        QCOMPARE(textOf(ElementWorld::call(QStringLiteral("scroll_element_into_view"), {{"id", " el_0 "}})),
+                 QStringLiteral("Scrolled id=el_0 into view."));
+        QCOMPARE(textOf(ElementWorld::call(QStringLiteral("scroll_element_into_view"), {{"id", "el_7"}})),
+                 QStringLiteral("Unknown elementId 'el_7' (call list_ui_elements/element_from_point first)"));
     }
 
     // ---------------------------------------------------------------- type_into_element
