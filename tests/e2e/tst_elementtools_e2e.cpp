@@ -199,6 +199,9 @@ private Q_SLOTS:
                  qPrintable(textOf(desktop)));
         const QJsonObject allowed = call(QStringLiteral("click"), {{"x", 1500}, {"y", 300}, {"allow_desktop", true}});
         QVERIFY2(textOf(allowed).startsWith(QStringLiteral("left-click at (1500, 300) — delivered")), qPrintable(textOf(allowed)));
+        // The window manager takes the focus from every window for a click on the bare
+        // desktop; it is given back once that has happened.
+        (void)QTest::qWaitFor([] { return platform::windows().activeWindow() == 0; }, 5000);
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
     }
 
