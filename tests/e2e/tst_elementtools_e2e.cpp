@@ -84,6 +84,15 @@ private:
     QProcess m_xterm;
 };
 
+// Brings a window to the front as a user would, and waits until the window manager
+// names it the active window (what the program's automation gate reads; xdotool's own
+// wait can end before the manager has updated that).
+bool activate(quint64 window)
+{
+    return xdotool({QStringLiteral("windowactivate"), QString::number(window)})
+        && QTest::qWaitFor([window] { return platform::windows().activeWindow() == window; }, 10000);
+}
+
 QPoint mouseLocation()
 {
     QByteArray out;
@@ -164,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(m_client.start(m_vorpix.home.path(), m_vorpix.env));
         m_clientWindow = test::findWindow(kClientTitle);
         QVERIFY(QTest::qWaitFor([this] { return (m_clientWindow = test::findWindow(kClientTitle)) != 0; }, 10000));
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
+        QVERIFY(activate(m_peerWindow));
     }
     void cleanup()
     {
@@ -202,7 +211,7 @@ private Q_SLOTS:
         // The window manager takes the focus from every window for a click on the bare
         // desktop; it is given back once that has happened.
         (void)QTest::qWaitFor([] { return platform::windows().activeWindow() == 0; }, 5000);
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
+        QVERIFY(activate(m_peerWindow));
     }
 
     void clicksByText()
@@ -296,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(zenity.waitForStarted());
         const quint64 dialog = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
         QVERIFY(dialog);
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)}));
+        QVERIFY(activate(dialog));
         const QJsonObject r = call(QStringLiteral("type_into_element"), {{"title_contains", "Vorpix Zenity"},
                                                                          {"name", "Name?"},
                                                                          {"text", "Ada Lovelace"},
@@ -306,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(zenity.waitForFinished(10000));
         QCOMPARE(zenity.exitCode(), 0);
         QCOMPARE(zenity.readAllStandardOutput().trimmed(), QByteArray("Ada Lovelace"));
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
+        QVERIFY(activate(m_peerWindow));
     }
 
     // The terminal the client runs in is never clicked, dragged into or typed into.
@@ -325,11 +334,11 @@ private Q_SLOTS:
         QVERIFY(peerLinesFrom(0, QStringLiteral("canvas press at %1,%2").arg(onCanvas.x()).arg(onCanvas.y())).isEmpty());
         const QJsonObject named = call(QStringLiteral("type_text"), {{"text", "/exit"}, {"hwnd", double(m_clientWindow)}});
         QVERIFY2(textOf(named).startsWith(refusal), qPrintable(textOf(named)));
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_clientWindow)}));
+        QVERIFY(activate(m_clientWindow));
         const QJsonObject foreground = call(QStringLiteral("type_text"), {{"text", "/exit"}, {"focus_confirmed", true}});
         QVERIFY2(textOf(foreground).startsWith(QStringLiteral("Refused: the foreground window \"%1\"").arg(kClientTitle)),
                  qPrintable(textOf(foreground)));
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
+        QVERIFY(activate(m_peerWindow));
     }
 
     // A password field's content reaches no answer and no audit row.
@@ -338,7 +347,7 @@ private Q_SLOTS:
         test::A11yPeer main;
         const quint64 window = main.waitForWindow(QStringLiteral("Vorpix A11y Peer"));
         QVERIFY(window);
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}));
+        QVERIFY(activate(window));
         const QJsonObject target{{"title_contains", "Vorpix A11y Peer"}};
         QJsonObject args = target;
         const QString list = textOf(call(QStringLiteral("list_ui_elements"), args));
@@ -361,7 +370,7 @@ private Q_SLOTS:
             seen = seen || row.contains(QStringLiteral("hunter2")) || row.contains(QStringLiteral("typed-secret-42"));
         });
         QVERIFY(!seen);
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
+        QVERIFY(activate(m_peerWindow));
     }
 
     // The canvas has no elements: OCR finds its text, and the click lands there.
@@ -425,7 +434,7 @@ private Q_SLOTS:
                      qPrintable(textOf(busy)));
         }
         // With the spinner gone, the element window is in front again (as a user would have it).
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
+        QVERIFY(activate(m_peerWindow));
 
         QJsonObject minimise{{"hwnd", double(m_peerWindow)}, {"text", "Minimise me"}, {"verify", false}};
         const QJsonObject minimised = call(QStringLiteral("click_text"), minimise);
@@ -438,7 +447,7 @@ private Q_SLOTS:
                      qPrintable(textOf(r)));
         }
         QVERIFY(windowIsHidden(m_peerWindow));
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_peerWindow)}));
+        QVERIFY(activate(m_peerWindow));
         QTRY_VERIFY_WITH_TIMEOUT(!windowIsHidden(m_peerWindow), 10000);
     }
 
