@@ -313,9 +313,9 @@ void McpToolDispatcher::registerBuiltinTools()
     registerHistoryTools(*this);
     registerBackgroundTools(*this);
     registerCaptureTools(*this);
-    registerElementTools(*this);
     registerWindowTools(*this);
     registerMiscTools(*this);
+    registerElementTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;
