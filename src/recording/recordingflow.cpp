@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -226,6 +227,10 @@ void RecordingFlow::ensureIndicator_()
     connect(svc, &RecordingService::recordingDegraded, this,
             [](const QString &reason) { flowToast(tr("Vorpix · 录屏声音不可用"), reason, 6000); });
     connect(svc, &RecordingService::recordingFinished, this, &RecordingFlow::onRecordingFinished_);
+    connect(svc, &RecordingService::diskNearlyFull, this, [](const QString &folder) {
+        flowToast(tr("Vorpix · 磁盘已满"),
+                  tr("%1 所在的磁盘快满了，录制已停止，已录下的部分照常保存。").arg(QDir::toNativeSeparators(folder)), 8000);
+    });
     connect(svc, &RecordingService::trimProgress, this, &RecordingFlow::showTrimProgress_);
     connect(svc, &RecordingService::recordingReadyForTrim, this, &RecordingFlow::onReadyForTrim_,
             Qt::QueuedConnection);

@@ -90,6 +90,33 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
 class TestRecordingE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The disk of the recordings fills up while an MP4 records: the user is told at
+    // once, the recording stops, and what was recorded is a playable file.
+    void fullDiskStopsAndKeepsWhatWasRecorded()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::Program vorpix;
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        test::SmallTmpfs disk(folder, 48 * 1024);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        // Another program fills the disk up to 24 MiB from its end.
+        QVERIFY(test::writeFile(folder + QStringLiteral("/filler.bin"), QByteArray(24 * 1024 * 1024, 'f')));
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording finished", 30000), vorpix.out.constData());
+        QStringList files;
+        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"))).size() == 1; },
+                                10000));
+        const QJsonObject video = test::probedStream(test::ffprobe(files.first()), QStringLiteral("video"));
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+        QVERIFY(test::probedFrames(video) >= 1);
+    }
+
     // kill -9 in the middle of a GIF recording leaves an empty placeholder among the
     // recordings and a folder of frames; the next start removes both and says so.
     void killedRecordingIsClearedAtTheNextStart()
@@ -112,10 +139,10 @@ private Q_SLOTS:
                     && QDir(tmp + u'/' + frameFolders.first()).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 3;
             },
             10000));
-        const QString recordings = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
-        const QStringList placeholders = QDir(recordings).entryList({QStringLiteral("Vorpix_*.gif")}, QDir::Files);
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        const QStringList placeholders = QDir(folder).entryList({QStringLiteral("Vorpix_*.gif")}, QDir::Files);
         QCOMPARE(placeholders.size(), 1);
-        QCOMPARE(QFileInfo(recordings + u'/' + placeholders.first()).size(), 0);
+        QCOMPARE(QFileInfo(folder + u'/' + placeholders.first()).size(), 0);
 
         vorpix.process.kill();
         QVERIFY(vorpix.process.waitForFinished(10000));
@@ -123,7 +150,7 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", 10000), vorpix.out.constData());
         QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolders.first()));
-        QVERIFY(!QFileInfo::exists(recordings + u'/' + placeholders.first()));
+        QVERIFY(!QFileInfo::exists(folder + u'/' + placeholders.first()));
     }
 
     // The recording hotkey stops the recording it started, as the hub and the record
