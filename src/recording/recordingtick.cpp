@@ -27,8 +27,9 @@ namespace vorpix {
 
 bool RecordingService::spaceRunsOut_()
 {
-    // Once a second is enough: at most a second of frames is queued by then.
-    if (m_framesSent % std::max(1, m_fps) != 0)
+    // Once a second is enough: at most a second of frames is queued by then. The first
+    // look comes after the first second, so a recording always has something to keep.
+    if (m_framesSent == 0 || m_framesSent % std::max(1, m_fps) != 0)
         return false;
     QStringList folders{QFileInfo(m_outPath).absolutePath()};
     if (m_framesDir && m_framesDir->isValid())

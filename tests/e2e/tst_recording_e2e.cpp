@@ -108,7 +108,7 @@ private Q_SLOTS:
         // Another program fills the disk up to 24 MiB from its end.
         QVERIFY(test::writeFile(folder + QStringLiteral("/filler.bin"), QByteArray(24 * 1024 * 1024, 'f')));
         QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Recording finished", 30000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording finished", 30000), vorpix.out.right(3000).constData());
         QStringList files;
         QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"))).size() == 1; },
                                 10000));
