@@ -311,6 +311,7 @@ void McpToolDispatcher::registerBuiltinTools()
     // workflows, recording) register here, in that order, as they are built.
     registerHistoryTools(*this);
     registerCaptureTools(*this);
+    registerWorkflowTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;

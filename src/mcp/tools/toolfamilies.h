@@ -52,6 +52,9 @@ void registerHistoryTools(McpToolDispatcher &dispatcher);
 // get_screen_info, compare_screenshots, annotate_image.
 void registerCaptureTools(McpToolDispatcher &dispatcher);
 
+// workflow_list, workflow_run, workflow_record_start, workflow_record_stop.
+void registerWorkflowTools(McpToolDispatcher &dispatcher);
+
 // recording_start, recording_stop, recording_status, list_recordings,
 // get_recording. The first three need the recorder's hooks (the program with its
 // GUI); without them they say so. (Built with the dispatcher's recording hooks.)
