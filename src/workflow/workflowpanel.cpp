@@ -178,7 +178,8 @@ QWidget *WorkflowPanel::buildLeftList()
     ui::subscribeTheme(magnifier, [magnifier] {
         magnifier->setIcon(IconFactory::make(IconFactory::Search, ui::c(ui::Role::TextSecondary), 14));
     });
-    connect(m_search, &QLineEdit::textChanged, this, &WorkflowPanel::reload);
+    // Typing filters what the store gave last; the store is read again when it changes.
+    connect(m_search, &QLineEdit::textChanged, this, &WorkflowPanel::refilter);
     layout->addWidget(m_search);
 
     m_list = new QListWidget;
@@ -322,8 +323,14 @@ QWidget *WorkflowPanel::buildActionBar()
 
 void WorkflowPanel::reload()
 {
+    m_all = WorkflowStore::instance().list(0);
+    refilter();
+}
+
+void WorkflowPanel::refilter()
+{
     const qint64 keep = m_current.id;
-    const QList<WorkflowRecord> all = WorkflowStore::instance().list(0);
+    const QList<WorkflowRecord> &all = m_all;
     const QString filter = m_search->text().trimmed();
     int shown = 0;
     int keepRow = -1;

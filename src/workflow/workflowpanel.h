@@ -104,6 +104,8 @@ private:
     QWidget *buildRightDetail();
     QWidget *buildActionBar();
 
+    // The list again from the workflows the store gave last, through the search.
+    void refilter();
     void showDetail(qint64 id, bool keepEdits);
     void fillFields();
     void updateMeta();
@@ -128,7 +130,8 @@ private:
     void warn(const QString &title, const QString &text, bool richText = false);
     void toast(const QString &text);
 
-    WorkflowRecord m_current; // the working copy of the selected workflow
+    QList<WorkflowRecord> m_all; // every stored workflow, as the last reload read them
+    WorkflowRecord m_current;    // the working copy of the selected workflow
     WorkflowRecord m_stored;  // the same workflow as the store held it when loaded
     bool m_busy = false;
     bool m_embedded = false;
