@@ -9,6 +9,7 @@
 //    dispatcher (the floor every step pays) and one `xdotool` process, the cost per
 //    step of replaying a recorded script from the shell.
 
+#include "../common/shelltiming.h"
 #include "../common/storebenchmain.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -89,19 +90,6 @@ void BM_PageReloadPerKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_PageReloadPerKeystroke)->Unit(benchmark::kMillisecond);
 
-double runShellSeconds(const QString &shell, const QString &db, const QString &script)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(shell, {QStringLiteral("-batch"), db});
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 // Per keystroke: (a shell running the search N times − a shell that only opens the
 // file) / N.
 void BM_Sqlite3ShellSearch(benchmark::State &state)
@@ -120,8 +108,8 @@ void BM_Sqlite3ShellSearch(benchmark::State &state)
                                "ORDER BY updated_at DESC;\n")
                     .arg(kTyped.left(1 + i % kTyped.size()));
     for (auto _ : state) {
-        const double base = runShellSeconds(shell, db, QStringLiteral(".output /dev/null\n"));
-        const double total = runShellSeconds(shell, db, full);
+        const double base = runShellSeconds(shell, {QStringLiteral("-batch"), db}, QStringLiteral(".output /dev/null\n"));
+        const double total = runShellSeconds(shell, {QStringLiteral("-batch"), db}, full);
         state.SetIterationTime(std::max(0.0, total - base) / kRepetitions);
     }
 }

@@ -150,34 +150,35 @@ void WorkflowPlayer::afterDelay()
     // by its label before anything is clicked.
     if (relocatable && uia::elementLabelById(idText(m_args.value(QStringLiteral("id")))) != m_label) {
         relocated = true;
-        const QString newId = relocateElement(m_label);
-        if (!newId.isEmpty() && newId != idText(m_args.value(QStringLiteral("id")))) {
-            qCInfo(vpService) << "Workflow 回放 · 元素重定位成功 ·" << m_label << "→" << newId;
-            m_args.insert(QStringLiteral("id"), newId);
-        }
+        relocateCurrentElement();
     }
-    QString error;
-    if (callTool(step.tool, m_args, &error)) {
-        QString assertError;
-        const bool ok = checkAssert(step, &assertError);
-        stepDone(ok, assertError);
+    if (attempt(&m_lastError))
         return;
-    }
-    if (relocatable && !relocated) {
-        const QString newId = relocateElement(m_label);
-        if (!newId.isEmpty() && newId != idText(m_args.value(QStringLiteral("id")))) {
-            qCInfo(vpService) << "Workflow 回放 · 元素重定位成功 ·" << m_label << "→" << newId;
-            m_args.insert(QStringLiteral("id"), newId);
-            if (callTool(step.tool, m_args, &error)) {
-                QString assertError;
-                const bool ok = checkAssert(step, &assertError);
-                stepDone(ok, assertError);
-                return;
-            }
-        }
-    }
-    m_lastError = error;
+    // Failed on the recorded id: looked up once by the label, then the retries.
+    if (relocatable && !relocated && relocateCurrentElement() && attempt(&m_lastError))
+        return;
     nextRetry();
+}
+
+bool WorkflowPlayer::relocateCurrentElement()
+{
+    const QString newId = relocateElement(m_label);
+    if (newId.isEmpty() || newId == idText(m_args.value(QStringLiteral("id"))))
+        return false;
+    qCInfo(vpService) << "Workflow 回放 · 元素重定位成功 ·" << m_label << "→" << newId;
+    m_args.insert(QStringLiteral("id"), newId);
+    return true;
+}
+
+bool WorkflowPlayer::attempt(QString *error)
+{
+    const WorkflowStep &step = m_workflow.steps.at(m_index);
+    if (!callTool(step.tool, m_args, error))
+        return false;
+    QString assertError;
+    const bool ok = checkAssert(step, &assertError);
+    stepDone(ok, assertError);
+    return true;
 }
 
 void WorkflowPlayer::nextRetry()
@@ -199,16 +200,8 @@ void WorkflowPlayer::retryCall()
         stepDone(false, m_lastError);
         return;
     }
-    const WorkflowStep &step = m_workflow.steps.at(m_index);
-    QString error;
-    if (callTool(step.tool, m_args, &error)) {
-        QString assertError;
-        const bool ok = checkAssert(step, &assertError);
-        stepDone(ok, assertError);
-        return;
-    }
-    m_lastError = error;
-    nextRetry();
+    if (!attempt(&m_lastError))
+        nextRetry();
 }
 
 void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot)

@@ -72,8 +72,13 @@ private:
     void afterDelay();
     void nextRetry();
     void retryCall();
-    // One call of the current step; a success goes on to the assertion.
+    // One call of the current step with its arguments as they stand. A call that
+    // succeeds ends the step (by its assertion) and gives true; a failed one false
+    // with its error.
     bool attempt(QString *error);
+    // The current step's element looked up again by its label; true when that gave
+    // another id (now in the arguments).
+    bool relocateCurrentElement();
     void stepDone(bool ok, const QString &error, bool screenshot = true);
     bool callTool(const QString &tool, const QJsonObject &args, QString *error);
     QString relocateElement(const QString &label);

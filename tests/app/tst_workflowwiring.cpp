@@ -18,6 +18,7 @@
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowstore.h"
 #include "testsupport.h"
+#include "../workflow/workflowtesting.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -64,11 +65,7 @@ private Q_SLOTS:
     void cleanup()
     {
         recorder().cancel();
-        if (WorkflowPlayer::instance().isRunning()) {
-            QSignalSpy finished(&WorkflowPlayer::instance(), &WorkflowPlayer::finished);
-            WorkflowPlayer::instance().stop();
-            QVERIFY(finished.wait(5000));
-        }
+        QVERIFY(test::endReplay());
     }
 
     // Workflow hotkeys, "--run-workflow" and "run-workflow:" reach the player.

@@ -14,6 +14,7 @@
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowstore.h"
 #include "testsupport.h"
+#include "workflowtesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,11 +164,7 @@ private Q_SLOTS:
     void cleanup()
     {
         WorkflowRecorder::instance().cancel();
-        if (WorkflowPlayer::instance().isRunning()) {
-            QSignalSpy finished(&WorkflowPlayer::instance(), &WorkflowPlayer::finished);
-            WorkflowPlayer::instance().stop();
-            QVERIFY(finished.wait(5000));
-        }
+        QVERIFY(test::endReplay());
     }
 
     void emptyStore()

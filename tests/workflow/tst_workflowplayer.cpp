@@ -9,6 +9,7 @@
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowstore.h"
 #include "testsupport.h"
+#include "workflowtesting.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -136,11 +137,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (player().isRunning()) {
-            QSignalSpy finished(&player(), &WorkflowPlayer::finished);
-            player().stop();
-            QVERIFY(finished.wait(5000));
-        }
+        QVERIFY(test::endReplay());
     }
 
     void completeReplay()

@@ -6,12 +6,13 @@
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
-#include "platform/fake/fakeplatform.h"
+#include "../mcptesting.h"
 #include "platform/session.h"
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowstore.h"
 #include "testsupport.h"
+#include "../../workflow/workflowtesting.h"
 #include "toolresults.h"
 
 #include <QJsonArray>
@@ -73,15 +74,7 @@ private Q_SLOTS:
     {
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
         // workflow_run drives the desktop: its gates want an ordinary window in front.
-        platform::WindowProps editor;
-        editor.id = 100;
-        editor.title = QStringLiteral("notes.txt - Editor");
-        editor.className = QStringLiteral("gedit");
-        editor.pid = 4321;
-        editor.mapped = true;
-        editor.frameRect = QRect(0, 0, 800, 600);
-        editor.windowTypes = {QStringLiteral("NORMAL")};
-        platform::fake::windows().addWindow(editor);
+        test::addAppWindow(100, QStringLiteral("notes.txt - Editor"), 4321, QRect(0, 0, 800, 600));
         platform::fake::windows().active = 100;
         QVERIFY(StorageService::instance().initialize());
         QVERIFY(store().initialize());
@@ -111,11 +104,7 @@ private Q_SLOTS:
     void cleanup()
     {
         recorder().cancel();
-        if (WorkflowPlayer::instance().isRunning()) {
-            QSignalSpy finished(&WorkflowPlayer::instance(), &WorkflowPlayer::finished);
-            WorkflowPlayer::instance().stop();
-            QVERIFY(finished.wait(5000));
-        }
+        QVERIFY(test::endReplay());
     }
 
     // Listed after the element tools' place and before the recording tools, with
