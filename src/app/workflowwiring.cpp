@@ -67,9 +67,14 @@ void stopAndSaveFromBadge()
         if (g_revealWorkflow)
             g_revealWorkflow(id);
     } else if (n == 0) {
-        ToastNotification::notify(title, QCoreApplication::translate("vorpix::WorkflowWiring", "没录到任何步骤 —— 只有经 Vorpix 工具发生的动作才算数"), 3500);
+        ToastNotification::notify(
+            title, QCoreApplication::translate("vorpix::WorkflowWiring", "没录到任何步骤 —— 只有经 Vorpix 工具发生的动作才算数"), 3500);
     } else {
-        ToastNotification::notify(title, QCoreApplication::translate("vorpix::WorkflowWiring", "已录 %1 步但写库失败 —— 录制还在继续，稍后再点一次停止").arg(n), 3500);
+        // The recording goes on with its steps: the badge stays for another try.
+        ToastNotification::notify(
+            title,
+            QCoreApplication::translate("vorpix::WorkflowWiring", "已录 %1 步但写库失败 —— 录制还在继续，稍后再点一次停止").arg(n),
+            3500);
     }
 }
 
