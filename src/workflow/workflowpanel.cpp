@@ -418,8 +418,11 @@ void WorkflowPanel::fillFields()
     if (sequence.isEmpty())
         sequence = QKeySequence::fromString(m_current.hotkey, QKeySequence::NativeText);
     m_hotkey->setKeySequence(sequence);
-    if (auto *edit = m_hotkey->findChild<QLineEdit *>())
+    if (auto *edit = m_hotkey->findChild<QLineEdit *>()) {
         edit->setPlaceholderText(tr("点这里，按下想用的组合键"));
+        // Screen readers (and automation) reach the field inside by the same name.
+        edit->setAccessibleName(m_hotkey->accessibleName());
+    }
     const bool selected = m_current.id > 0;
     m_hotkey->setEnabled(selected);
     m_clearHotkeyBtn->setEnabled(selected);

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <memory>
+
 using namespace vorpix;
 using test::textOf;
 
@@ -81,6 +83,58 @@ uia::UiElement programControl(qint64 pid, const QString &name, quint64 *window =
         }
     }
     return {};
+}
+
+// The ids a listing of the foreground window gives, by element name, as an AI client
+// reads them from list_ui_elements' JSON line.
+QHash<QString, QString> listedIds(test::McpDriver &mcp)
+{
+    const QString text = textOf(mcp.call(QStringLiteral("list_ui_elements"), {{QStringLiteral("detail"), true}}));
+    QHash<QString, QString> ids;
+    const qsizetype at = text.lastIndexOf(QLatin1String("JSON: "));
+    if (at < 0)
+        return ids;
+    for (const QJsonValue &v : QJsonDocument::fromJson(text.mid(at + 6).trimmed().toUtf8()).array()) {
+        const QJsonObject e = v.toObject();
+        const QJsonValue id = e.value(QStringLiteral("id"));
+        ids.insert(e.value(QStringLiteral("name")).toString(),
+                   id.isString() ? id.toString() : QString::number(id.toInteger()));
+    }
+    return ids;
+}
+
+// The text of a window as the accessibility bus gives it, one "Type: text" per line.
+QString windowText(quint64 window)
+{
+    QString err;
+    return uia::readWindowText(window, 0, &err);
+}
+
+bool activate(quint64 window)
+{
+    return test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+QString storedSteps(const QString &db, const QString &name)
+{
+    QString steps;
+    test::readHistory(db, QStringLiteral("SELECT steps_json FROM workflows WHERE name = '%1'").arg(name),
+                      [&](const QSqlQuery &q) { steps = q.value(0).toString(); });
+    return steps;
+}
+
+QString storedHotkey(const QString &db, const QString &name)
+{
+    QString hotkey;
+    test::readHistory(db, QStringLiteral("SELECT hotkey FROM workflows WHERE name = '%1'").arg(name),
+                      [&](const QSqlQuery &q) { hotkey = q.value(0).toString(); });
+    return hotkey;
+}
+
+bool hasElementTools(const QStringList &tools)
+{
+    return tools.contains(QStringLiteral("click_element_by_id")) && tools.contains(QStringLiteral("type_into_element"))
+        && tools.contains(QStringLiteral("list_ui_elements"));
 }
 
 int replayedCalls(const QString &db)
@@ -159,20 +213,174 @@ private Q_SLOTS:
         QCOMPARE(replayedCalls(db), 2);
     }
 
+    // An AI client records a click on the OK button and typing into the Search field
+    // by element id; after the program was restarted (every id stale) workflow_run
+    // finds both again by name. The same workflow, given Ctrl+Alt+K on the workflow
+    // page, replays on the key.
+    void recordedElementsReplayAfterARestart()
+    {
+        auto peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--workflow")});
+        quint64 window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        if (!hasElementTools(mcp.tools()))
+            QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
+        QVERIFY(activate(window));
+
+        QVERIFY(!mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("fill search")}})
+                     .value(QStringLiteral("isError")).toBool());
+        QHash<QString, QString> ids = listedIds(mcp);
+        QVERIFY2(ids.contains(QStringLiteral("OK")) && ids.contains(QStringLiteral("Search")),
+                 qPrintable(QStringList(ids.keys()).join(u',')));
+        QJsonObject r = mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}});
+        QVERIFY2(!r.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(r)));
+        QVERIFY(peer->waitForLine(QStringLiteral("clicked OK")));
+        r = mcp.call(QStringLiteral("type_into_element"),
+                     {{QStringLiteral("id"), ids.value(QStringLiteral("Search"))}, {QStringLiteral("text"), QStringLiteral("quarterly report")}});
+        QVERIFY2(!r.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(r)));
+        QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
+        r = mcp.call(QStringLiteral("workflow_record_stop"));
+        QVERIFY2(textOf(r).startsWith(QStringLiteral("Saved workflow \"fill search\" (id=")) && textOf(r).contains(QStringLiteral("with 2 step(s)")),
+                 qPrintable(textOf(r)));
+        const QJsonArray steps = QJsonDocument::fromJson(storedSteps(db, QStringLiteral("fill search")).toUtf8()).array();
+        QCOMPARE(steps.size(), 2);
+        QCOMPARE(steps.at(0).toObject().value(QStringLiteral("tool")).toString(), QStringLiteral("click_element_by_id"));
+        QCOMPARE(steps.at(0).toObject().value(QStringLiteral("args")).toObject().value(QStringLiteral("_elementName")).toString(),
+                 QStringLiteral("OK"));
+        QCOMPARE(steps.at(1).toObject().value(QStringLiteral("args")).toObject().value(QStringLiteral("_elementName")).toString(),
+                 QStringLiteral("Search"));
+
+        // A new start of the test program: the recorded ids name nothing any more.
+        peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--workflow")});
+        window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
+        QVERIFY(activate(window));
+        QVERIFY(windowText(window).contains(QStringLiteral("Waiting")));
+        r = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("fill search")}});
+        QCOMPARE(textOf(r), QStringLiteral("Workflow \"fill search\" finished: 2 步全部完成"));
+        QVERIFY(windowText(window).contains(QStringLiteral("OK pressed")));
+        QVERIFY(windowText(window).contains(QStringLiteral("quarterly report")));
+        QCOMPARE(runCount(db, QStringLiteral("fill search")), 1);
+
+        // Ctrl+Alt+K bound on the workflow page, where the new workflow is the first.
+        const qint64 pid = vorpix.process.processId();
+        QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
+        uia::UiElement hotkeyField;
+        quint64 hub = 0;
+        QVERIFY(QTest::qWaitFor([&] { return !(hotkeyField = programControl(pid, QStringLiteral("流程热键"), &hub)).id.isEmpty(); },
+                                20000));
+        QVERIFY(windowText(hub).contains(QStringLiteral("fill search")));
+        QVERIFY(activate(hub));
+        QString err, method;
+        bool timedOut = false;
+        QVERIFY2(uia::focusElementById(hotkeyField.id, &err), qPrintable(err));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        const uia::UiElement save = programControl(pid, QStringLiteral("保存改动"));
+        QVERIFY(!save.id.isEmpty());
+        QVERIFY2(uia::invokeElementById(save.id, &method, &err, &timedOut), qPrintable(err));
+        QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("fill search")) == QLatin1String("Ctrl+Alt+K"); }, 10000),
+                 qPrintable(storedHotkey(db, QStringLiteral("fill search"))));
+
+        peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--workflow")});
+        window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
+        QVERIFY(activate(window));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        QVERIFY2(peer->waitForLine(QStringLiteral("clicked OK"), 20000), vorpix.out.constData());
+        QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
+        QVERIFY(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("fill search")) == 2; }, 10000));
+    }
+
+    // A step on a GTK dialog's button (zenity) replays on the next such dialog.
+    void gtkDialogButtonReplays()
+    {
+        const auto zenity = [] {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral("zenity"), {QStringLiteral("--question"), QStringLiteral("--title"),
+                                                QStringLiteral("Vorpix Zenity"), QStringLiteral("--text"),
+                                                QStringLiteral("Proceed?")});
+            return p;
+        };
+        auto dialog = zenity();
+        QVERIFY(dialog->waitForStarted());
+        quint64 window = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
+        QVERIFY(window);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        if (!hasElementTools(mcp.tools()))
+            QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
+        QVERIFY(activate(window));
+        mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("confirm")}});
+        const QHash<QString, QString> ids = listedIds(mcp);
+        QVERIFY2(ids.contains(QStringLiteral("Yes")), qPrintable(QStringList(ids.keys()).join(u',')));
+        const QJsonObject click = mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("Yes"))}});
+        QVERIFY2(!click.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(click)));
+        QVERIFY(dialog->waitForFinished(10000));
+        QCOMPARE(dialog->exitCode(), 0); // Yes
+        QVERIFY(textOf(mcp.call(QStringLiteral("workflow_record_stop"))).contains(QStringLiteral("with 1 step(s)")));
+
+        dialog = zenity();
+        QVERIFY(dialog->waitForStarted());
+        window = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
+        QVERIFY(window);
+        QVERIFY(activate(window));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("confirm")}})),
+                 QStringLiteral("Workflow \"confirm\" finished: 1 步全部完成"));
+        QVERIFY(dialog->waitForFinished(10000));
+        QCOMPARE(dialog->exitCode(), 0);
+    }
+
+    // An AI recording whose name is taken keeps its steps; the next stop under another
+    // name stores them all.
+    void clashingNameKeepsTheTake()
+    {
+        test::A11yPeer peer({QStringLiteral("--workflow")});
+        const quint64 window = peer.waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        QVERIFY(insertWorkflow(db, QStringLiteral("taken"), {step(QStringLiteral("get_screen_info"))}));
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        if (!hasElementTools(mcp.tools()))
+            QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
+        QVERIFY(activate(window));
+        mcp.call(QStringLiteral("workflow_record_start"));
+        const QHash<QString, QString> ids = listedIds(mcp);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}})
+                         .value(QStringLiteral("isError")).toBool());
+        const QJsonObject clash = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("name"), QStringLiteral("taken")}});
+        QVERIFY2(textOf(clash).startsWith(QStringLiteral("Could not save the recording (2 step(s))")), qPrintable(textOf(clash)));
+        const QJsonObject saved = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("name"), QStringLiteral("press twice")}});
+        QVERIFY2(textOf(saved).contains(QStringLiteral("with 2 step(s)")), qPrintable(textOf(saved)));
+        QCOMPARE(QJsonDocument::fromJson(storedSteps(db, QStringLiteral("press twice")).toUtf8()).array().size(), 2);
+    }
+
     // A recording started on the workflow page shows the badge without taking the
-    // active window; an AI client cannot restart or end it; its stop button ends it.
+    // active window; the AI's steps count on it; an AI client can neither restart nor
+    // end it; its stop button saves it and the hub shows the new workflow.
     void recordingFromThePage()
     {
+        test::A11yPeer peer({QStringLiteral("--workflow")});
+        const quint64 window = peer.waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
         test::Program vorpix;
         QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        const bool elementTools = hasElementTools(mcp.tools());
         QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page workflow", 10000), vorpix.out.constData());
         uia::UiElement record;
         quint64 hub = 0;
         QVERIFY(QTest::qWaitFor([&] { return !(record = programControl(pid, QStringLiteral("录制新操作流"), &hub)).id.isEmpty(); },
                                 20000));
-        QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(hub)}));
+        QVERIFY(activate(hub));
         QTRY_COMPARE(activeWindowId(), hub);
 
         QString err, method;
@@ -186,21 +394,44 @@ private Q_SLOTS:
         QVERIFY(badge != hub);
         // Shown, mapped and managed: the active window is still the hub.
         QCOMPARE(activeWindowId(), hub);
-        QVERIFY(!programControl(pid, QStringLiteral("停止并保存 · 已记 0 步")).id.isEmpty());
+        QVERIFY(windowText(badge).contains(QStringLiteral("正在录制操作流")));
 
-        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
-        mcp.tools();
         const QJsonObject start = mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("mine")}});
         QVERIFY2(textOf(start).startsWith(QStringLiteral("Refused: the user is recording a workflow")), qPrintable(textOf(start)));
         const QJsonObject stopByAi = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("discard"), true}});
         QVERIFY2(textOf(stopByAi).startsWith(QStringLiteral("Refused: the user is recording a workflow")),
                  qPrintable(textOf(stopByAi)));
-        QVERIFY(!programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty()); // still recording
+
+        if (!elementTools) {
+            // Without tools that act, nothing is recorded: the stop says so.
+            QVERIFY2(uia::invokeElementById(stop.id, &method, &err, &timedOut), qPrintable(err));
+            QVERIFY2(vorpix.waitFor("Workflow 录制结束 · 没录到任何步骤", 10000), vorpix.out.constData());
+            QVERIFY(QTest::qWaitFor([&] { return programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty(); }, 10000));
+            QSKIP("the element tools are not in this build: the AI's steps on the badge and the save are not checked");
+        }
+
+        // The AI works in the test program; every kept step shows on the badge.
+        QVERIFY(activate(window));
+        const QHash<QString, QString> ids = listedIds(mcp);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}})
+                         .value(QStringLiteral("isError")).toBool());
+        QTRY_VERIFY2(windowText(badge).contains(QStringLiteral("正在录制操作流 · 已记 2 步")), qPrintable(windowText(badge)));
+        QVERIFY(windowText(badge).contains(QStringLiteral("刚刚：click_element_by_id")));
 
         QVERIFY2(uia::invokeElementById(stop.id, &method, &err, &timedOut), qPrintable(err));
-        QVERIFY2(vorpix.waitFor("Workflow 录制结束 · 没录到任何步骤", 10000), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty(); }, 10000));
-        QVERIFY(!programControl(pid, QStringLiteral("录制新操作流")).id.isEmpty());
+        const auto toastShown = [&] {
+            for (const quint64 w : platform::windows().topLevelWindows()) {
+                const auto props = platform::windows().properties(w);
+                if (props && props->mapped && props->pid == quint32(pid) && windowText(w).contains(QStringLiteral("已保存 · 2 步")))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(toastShown, 5000), vorpix.out.constData());
+        // The hub opens on the new workflow, named after the time of the recording.
+        QTRY_VERIFY2(windowText(hub).contains(QStringLiteral("Edit: 录制 ")), qPrintable(windowText(hub)));
+        QTRY_VERIFY(programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty());
     }
 };
 
