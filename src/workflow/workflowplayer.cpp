@@ -6,7 +6,6 @@
 #include "workflow/workflowrecorder.h"
 
 #include <QJsonDocument>
-#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -14,13 +13,6 @@
 namespace vorpix {
 
 namespace {
-
-bool isElementIdTool(const QString &tool)
-{
-    static const QSet<QString> tools{QStringLiteral("click_element_by_id"), QStringLiteral("type_into_element"),
-                                     QStringLiteral("get_element_state"), QStringLiteral("scroll_element_into_view")};
-    return tools.contains(tool);
-}
 
 QString firstText(const QJsonObject &result)
 {
@@ -143,21 +135,54 @@ void WorkflowPlayer::afterDelay()
         return;
     }
     const WorkflowStep &step = m_workflow.steps.at(m_index);
-    const bool relocatable = isElementIdTool(step.tool) && !m_label.isEmpty();
-    bool relocated = false;
+    m_relocatable = WorkflowRecorder::isElementIdTool(step.tool) && !m_label.isEmpty();
+    m_relocated = false;
+    m_yieldWaitedMs = 0;
     // A recorded id may have gone stale, or a later listing may have given it to
     // another element: an id that no longer names the recorded element is looked up
     // by its label before anything is clicked.
-    if (relocatable && uia::elementLabelById(idText(m_args.value(QStringLiteral("id")))) != m_label) {
-        relocated = true;
+    if (m_relocatable && uia::elementLabelById(idText(m_args.value(QStringLiteral("id")))) != m_label) {
+        m_relocated = true;
         relocateCurrentElement();
     }
-    if (attempt(&m_lastError))
+    runAttempt();
+}
+
+void WorkflowPlayer::runAttempt()
+{
+    int yieldMs = 0;
+    if (attempt(&m_lastError, &yieldMs))
         return;
+    // The user is at the mouse or keyboard (a replay started by their own hotkey or
+    // click begins so): the step waits for them to stop, as the dispatcher advises,
+    // without spending its retries.
+    if (yieldMs > 0 && m_yieldWaitedMs + yieldMs <= kMaxYieldWaitMs) {
+        m_yieldWaitedMs += yieldMs;
+        schedule(yieldMs, &WorkflowPlayer::afterYield);
+        return;
+    }
     // Failed on the recorded id: looked up once by the label, then the retries.
-    if (relocatable && !relocated && relocateCurrentElement() && attempt(&m_lastError))
-        return;
+    if (m_relocatable && !m_relocated) {
+        m_relocated = true;
+        if (relocateCurrentElement()) {
+            runAttempt();
+            return;
+        }
+    }
     nextRetry();
+}
+
+void WorkflowPlayer::afterYield()
+{
+    if (!m_running)
+        return;
+    // Stopped while waiting for the user: the step has not acted.
+    if (m_stopRequested) {
+        finishRun(false,
+                  QStringLiteral("已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
+        return;
+    }
+    runAttempt();
 }
 
 bool WorkflowPlayer::relocateCurrentElement()
@@ -170,10 +195,10 @@ bool WorkflowPlayer::relocateCurrentElement()
     return true;
 }
 
-bool WorkflowPlayer::attempt(QString *error)
+bool WorkflowPlayer::attempt(QString *error, int *yieldMs)
 {
     const WorkflowStep &step = m_workflow.steps.at(m_index);
-    if (!callTool(step.tool, m_args, error))
+    if (!callTool(step.tool, m_args, error, yieldMs))
         return false;
     QString assertError;
     const bool ok = checkAssert(step, &assertError);
@@ -200,8 +225,7 @@ void WorkflowPlayer::retryCall()
         stepDone(false, m_lastError);
         return;
     }
-    if (!attempt(&m_lastError))
-        nextRetry();
+    runAttempt();
 }
 
 void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot)
@@ -219,15 +243,19 @@ void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot)
     finishRun(false, QStringLiteral("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, error));
 }
 
-bool WorkflowPlayer::callTool(const QString &tool, const QJsonObject &args, QString *error)
+bool WorkflowPlayer::callTool(const QString &tool, const QJsonObject &args, QString *error, int *yieldMs)
 {
     const QJsonObject result = McpToolDispatcher::instance().dispatch(QLatin1String(kSource), tool, args);
-    if (result.value(QStringLiteral("isError")) == QJsonValue(true)) {
-        if (error)
-            *error = firstText(result);
-        return false;
-    }
-    return true;
+    if (result.value(QStringLiteral("isError")) != QJsonValue(true))
+        return true;
+    const QString text = firstText(result);
+    if (error)
+        *error = text;
+    // A refusal because the user is busy comes with the time after which it may pass.
+    const qint64 retryAfter = result.value(QStringLiteral("retry_after_ms")).toInteger(0);
+    if (yieldMs && retryAfter > 0 && text.startsWith(QLatin1String("Yielded:")))
+        *yieldMs = int(std::clamp<qint64>(retryAfter, 50, 4000));
+    return false;
 }
 
 QString WorkflowPlayer::pickElementId(const QJsonArray &elements, const QString &label)

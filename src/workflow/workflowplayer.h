@@ -33,6 +33,9 @@ public:
     static constexpr const char *kSource = "workflow_replay";
     static constexpr int kStepGapMs = 120;
     static constexpr int kRetryWaitMs = 300;
+    // How long one step waits, at most, for the user to leave the mouse and keyboard
+    // alone before its refusal counts as a failure.
+    static constexpr int kMaxYieldWaitMs = 60000;
 
     // Starts replaying the stored workflow; false (and no signal) while a replay runs
     // or when it is missing or has no steps. Emits `started` before it returns; the
@@ -70,17 +73,22 @@ private:
 
     void runNextStep();
     void afterDelay();
+    // The current step's call and what follows it: a yield wait, the relocation
+    // after a first failure, the retries.
+    void runAttempt();
+    void afterYield();
     void nextRetry();
     void retryCall();
     // One call of the current step with its arguments as they stand. A call that
     // succeeds ends the step (by its assertion) and gives true; a failed one false
-    // with its error.
-    bool attempt(QString *error);
+    // with its error, and in `yieldMs` the wait the dispatcher advises when it
+    // refused the call because the user is busy (else 0).
+    bool attempt(QString *error, int *yieldMs);
     // The current step's element looked up again by its label; true when that gave
     // another id (now in the arguments).
     bool relocateCurrentElement();
     void stepDone(bool ok, const QString &error, bool screenshot = true);
-    bool callTool(const QString &tool, const QJsonObject &args, QString *error);
+    bool callTool(const QString &tool, const QJsonObject &args, QString *error, int *yieldMs = nullptr);
     QString relocateElement(const QString &label);
     bool checkAssert(const WorkflowStep &step, QString *error);
     void finishRun(bool ok, const QString &message);
@@ -96,6 +104,9 @@ private:
     QString m_label;      // the element's recorded label
     int m_retriesLeft = 0;
     QString m_lastError;
+    bool m_relocatable = false;
+    bool m_relocated = false;
+    int m_yieldWaitedMs = 0;
 
     QTimer m_timer;
     void (WorkflowPlayer::*m_next)() = nullptr;

@@ -105,6 +105,11 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
     WorkflowStep step;
     step.tool = tool;
     step.args = enrichArgs(tool, args);
+    // A click that closed its window (a dialog's Yes) leaves nothing to describe
+    // afterwards: the label the click tool read just before it acted serves instead.
+    if (!actedElement.isEmpty() && isElementIdTool(tool) && !step.args.contains(QStringLiteral("_elementName"))
+        && !args.value(QStringLiteral("id")).toString().isEmpty())
+        step.args.insert(QStringLiteral("_elementName"), actedElement);
     if (targetsControlElement(tool, step.args, controlElementNames(), actedElement)) {
         qCDebug(vpService) << "Workflow 录制 · 跳过(点的是录制器自己的控件)·" << tool << "· 目标 =" << actedElement;
         return;
@@ -133,6 +138,13 @@ bool WorkflowRecorder::shouldRecord(const QString &tool)
     return hasRecordablePrefix(tool);
 }
 
+bool WorkflowRecorder::isElementIdTool(const QString &tool)
+{
+    static const QSet<QString> tools{QStringLiteral("click_element_by_id"), QStringLiteral("type_into_element"),
+                                     QStringLiteral("get_element_state"), QStringLiteral("scroll_element_into_view")};
+    return tools.contains(tool);
+}
+
 bool WorkflowRecorder::typesText(const QString &tool)
 {
     return tool == QLatin1String("type_text") || tool == QLatin1String("type_into_element");
@@ -143,12 +155,9 @@ QJsonObject WorkflowRecorder::enrichArgs(const QString &tool, const QJsonObject 
     // The label of the element an "id" names, so that a replay finds the element again
     // after its id has gone stale. An element that can no longer be described only
     // leaves the step without it.
-    static const QSet<QString> kElementTools{QStringLiteral("click_element_by_id"), QStringLiteral("type_into_element"),
-                                             QStringLiteral("get_element_state"),
-                                             QStringLiteral("scroll_element_into_view")};
     QJsonObject out = args;
     const QString id = args.value(QStringLiteral("id")).toString();
-    if (id.isEmpty() || !kElementTools.contains(tool))
+    if (id.isEmpty() || !isElementIdTool(tool))
         return out;
     QString label;
     if (uia::elementBriefById(id, nullptr, nullptr, &label) && !label.isEmpty())

@@ -39,6 +39,9 @@ public:
     void noteCall(const QString &tool, const QJsonObject &args, bool ok, const QString &actedElement);
 
     static bool shouldRecord(const QString &tool);
+    // The four tools whose "id" is an element id of the last listing, and whose steps
+    // keep the element's label ("_elementName") for the replay to find it again.
+    static bool isElementIdTool(const QString &tool);
     // Tools whose "text" is typed into a field. When that field is a password field
     // the step keeps no text, only the marker kSecretTextKey, and a replay stops
     // there and leaves the typing to the user.

@@ -230,9 +230,10 @@ private Q_SLOTS:
             QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
         QVERIFY(activate(window));
 
+        // The AI lists the window first (a listing made while recording is a step too).
+        QHash<QString, QString> ids = listedIds(mcp);
         QVERIFY(!mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("fill search")}})
                      .value(QStringLiteral("isError")).toBool());
-        QHash<QString, QString> ids = listedIds(mcp);
         QVERIFY2(ids.contains(QStringLiteral("OK")) && ids.contains(QStringLiteral("Search")),
                  qPrintable(QStringList(ids.keys()).join(u',')));
         QJsonObject r = mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}});
@@ -289,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(activate(window));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
-        QVERIFY2(peer->waitForLine(QStringLiteral("clicked OK"), 20000), vorpix.out.constData());
+        QVERIFY2(peer->waitForLine(QStringLiteral("clicked OK"), 20000), vorpix.out.right(2000).constData());
         QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
         QVERIFY(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("fill search")) == 2; }, 10000));
     }
@@ -314,14 +315,15 @@ private Q_SLOTS:
         if (!hasElementTools(mcp.tools()))
             QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
         QVERIFY(activate(window));
-        mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("confirm")}});
         const QHash<QString, QString> ids = listedIds(mcp);
+        mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("confirm")}});
         QVERIFY2(ids.contains(QStringLiteral("Yes")), qPrintable(QStringList(ids.keys()).join(u',')));
         const QJsonObject click = mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("Yes"))}});
         QVERIFY2(!click.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(click)));
         QVERIFY(dialog->waitForFinished(10000));
         QCOMPARE(dialog->exitCode(), 0); // Yes
-        QVERIFY(textOf(mcp.call(QStringLiteral("workflow_record_stop"))).contains(QStringLiteral("with 1 step(s)")));
+        const QJsonObject saved = mcp.call(QStringLiteral("workflow_record_stop"));
+        QVERIFY2(textOf(saved).contains(QStringLiteral("with 1 step(s)")), qPrintable(textOf(saved)));
 
         dialog = zenity();
         QVERIFY(dialog->waitForStarted());
@@ -349,8 +351,8 @@ private Q_SLOTS:
         if (!hasElementTools(mcp.tools()))
             QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
         QVERIFY(activate(window));
-        mcp.call(QStringLiteral("workflow_record_start"));
         const QHash<QString, QString> ids = listedIds(mcp);
+        mcp.call(QStringLiteral("workflow_record_start"));
         for (int i = 0; i < 2; ++i)
             QVERIFY(!mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}})
                          .value(QStringLiteral("isError")).toBool());
@@ -374,6 +376,11 @@ private Q_SLOTS:
         const qint64 pid = vorpix.process.processId();
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         const bool elementTools = hasElementTools(mcp.tools());
+        QHash<QString, QString> ids;
+        if (elementTools) {
+            QVERIFY(activate(window));
+            ids = listedIds(mcp);
+        }
         QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page workflow", 10000), vorpix.out.constData());
         uia::UiElement record;
@@ -412,7 +419,6 @@ private Q_SLOTS:
 
         // The AI works in the test program; every kept step shows on the badge.
         QVERIFY(activate(window));
-        const QHash<QString, QString> ids = listedIds(mcp);
         for (int i = 0; i < 2; ++i)
             QVERIFY(!mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}})
                          .value(QStringLiteral("isError")).toBool());

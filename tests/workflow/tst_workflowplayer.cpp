@@ -50,6 +50,8 @@ class TestWorkflowPlayer : public QObject {
     QList<Call> m_calls;
     int m_failuresLeft = 0;   // "flaky" fails this many more times
     int m_flakyCalls = 0;
+    int m_busyLeft = 0;       // "busy_user" is refused this many more times for the user
+    int m_busyHintMs = 150;   // the wait its refusal advises
     QJsonArray m_elements;    // what list_ui_elements lists
     QString m_windowText;     // what read_window_text reads
     QString m_validElementId; // the id click_element_by_id accepts
@@ -109,6 +111,15 @@ private Q_SLOTS:
                 return mcpError(QStringLiteral("flaky failure %1").arg(m_flakyCalls));
             return mcpOkText(QStringLiteral("done"));
         });
+        // Refused as the dispatcher refuses a step while the user works the mouse.
+        tool(QStringLiteral("busy_user"), [this](const QJsonObject &) {
+            if (m_busyLeft-- > 0) {
+                QJsonObject refused = mcpError(QStringLiteral("Yielded: the user is using the mouse/keyboard right now."));
+                refused.insert(QStringLiteral("retry_after_ms"), m_busyHintMs);
+                return refused;
+            }
+            return mcpOkText(QStringLiteral("done"));
+        });
         tool(QStringLiteral("screenshot_fullscreen"), [](const QJsonObject &) { return mcpOkText(QStringLiteral("shot")); });
         tool(QStringLiteral("list_ui_elements"), [this](const QJsonObject &) {
             return mcpOkText(QStringLiteral("%1 elements\nJSON: %2")
@@ -130,6 +141,8 @@ private Q_SLOTS:
         m_calls.clear();
         m_failuresLeft = 0;
         m_flakyCalls = 0;
+        m_busyLeft = 0;
+        m_busyHintMs = 150;
         m_elements = {};
         m_windowText.clear();
         m_validElementId.clear();
@@ -369,6 +382,30 @@ private Q_SLOTS:
         QVERIFY2(end.second.startsWith(QStringLiteral("第 2/2 步失败(type_text):")) && end.second.contains(QStringLiteral("密码")),
                  qPrintable(end.second));
         QCOMPARE(toolsCalled(), QStringList{QStringLiteral("ok_tool")});
+    }
+
+    // A replay the user starts with a key or a click meets the user at the keyboard:
+    // the step waits for them as advised, without spending its retries; a stop ends
+    // that wait at once.
+    void waitsForTheUser()
+    {
+        m_busyLeft = 2;
+        const qint64 id = save(QStringLiteral("after the hotkey"), {step(QStringLiteral("busy_user"))});
+        QCOMPARE(run(id), (QPair<bool, QString>{true, QStringLiteral("1 步全部完成")}));
+        QCOMPARE(toolsCalled(), QStringList(3, QStringLiteral("busy_user")));
+        for (int i = 1; i < 3; ++i)
+            QVERIFY(m_calls.at(i).atMs - m_calls.at(i - 1).atMs >= 149);
+
+        m_calls.clear();
+        m_busyLeft = 1000;
+        m_busyHintMs = 4000;
+        QSignalSpy finished(&player(), &WorkflowPlayer::finished);
+        QVERIFY(player().start(id));
+        QTRY_COMPARE(m_calls.size(), 1);
+        player().stop();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first(), (QList<QVariant>{false, QStringLiteral("已被用户停止(第 0/1 步)")}));
+        QCOMPARE(toolsCalled(), QStringList{QStringLiteral("busy_user")});
     }
 
     void stopWhileIdleChangesNothing()

@@ -188,11 +188,15 @@ private Q_SLOTS:
         tree.addWindow(10, root);
         QVERIFY(uia::listClickableElements(10, 0, &err).isEmpty());
         recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QString());
-        QCOMPARE(recorder().stepCount(), 2);
+        // A click that closed its dialog: the label the click tool read before acting.
+        recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QStringLiteral("Yes"));
+        QCOMPARE(recorder().stepCount(), 3);
         QJsonObject labelled = args;
         labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Submit the quarterly figures to the fina"));
         QCOMPARE(recorder().steps().at(0).args, labelled);
         QCOMPARE(recorder().steps().at(1).args, args);
+        labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Yes"));
+        QCOMPARE(recorder().steps().at(2).args, labelled);
         tree.clear();
         platform::fake::windows().clear();
         uia::releaseThreadState();
