@@ -186,7 +186,7 @@ QString negotiateProtocolVersion(const QString &requested)
 
 QString serverEntryName()
 {
-    return datapaths::isDevWorld() ? QStringLiteral("vorpix-dev") : QStringLiteral("vorpix");
+    return datapaths::isDevBuild() ? QStringLiteral("vorpix-dev") : QStringLiteral("vorpix");
 }
 
 QJsonObject initializeResult(const QString &requested)

@@ -16,7 +16,9 @@ namespace vorpix::test {
 // The SDK client as a peer process, one request line in, one result line out.
 class McpDriver {
 public:
-    McpDriver(const QString &home, const QProcessEnvironment &programEnv)
+    // `sidecar`: the command an AI client's entry names (the built sidecar by default).
+    McpDriver(const QString &home, const QProcessEnvironment &programEnv,
+              const QString &sidecar = QStringLiteral(VORPIX_SIDECAR))
     {
         QProcessEnvironment env;
         for (const char *k : {"LOGNAME", "PATH", "SHELL", "TERM", "USER", "VORPIX_SOCKET_DIR"})
@@ -26,7 +28,7 @@ public:
         env.insert(QStringLiteral("VORPIX_MCP_CLIENT_MODULES"), QStringLiteral(VORPIX_MCP_CLIENT_MODULES));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VORPIX_NODE), {QStringLiteral(VORPIX_MCP_DRIVER), QStringLiteral(VORPIX_SIDECAR)});
+        m_process.start(QStringLiteral(VORPIX_NODE), {QStringLiteral(VORPIX_MCP_DRIVER), sidecar});
         m_process.waitForStarted(10000);
     }
     ~McpDriver()

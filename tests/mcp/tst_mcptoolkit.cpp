@@ -147,11 +147,14 @@ private Q_SLOTS:
 
     void responsiveWaitCountsOnlyOnTheGuiThread()
     {
-        QElapsedTimer t;
-        t.start();
+        // No wait at all for zero or less: not even the event loop runs (a queued call
+        // stays queued).
+        bool ran = false;
+        QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
         sleepResponsive(0);
         sleepResponsive(-5);
-        QVERIFY(t.elapsed() < 50);
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran);
         bool seenInside = false;
         QTimer::singleShot(20, this, [&] { seenInside = responsiveWaitActive(); });
         sleepResponsive(100);
