@@ -598,7 +598,11 @@ private Q_SLOTS:
         badge.setLastTool(recorder.steps().constLast().tool);
         QVERIFY(badge.stopButton()->isVisibleTo(&badge));
         QCOMPARE(badge.statusLabel()->text(), QStringLiteral("正在录制操作流 · 已记 2 步"));
-        QVERIFY(shoot(&badge, QStringLiteral("workflow-badge"), dark));
+        // Always dark, whatever the theme.
+        badge.show();
+        QCoreApplication::processEvents();
+        QVERIFY(savePicture(badge.grab(), QStringLiteral("workflow-badge"), dark, false));
+        badge.hide();
         recorder.cancel();
 
         WorkflowRecord slow = *store.findByName(QStringLiteral("周报导出"));
