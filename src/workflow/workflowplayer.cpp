@@ -91,13 +91,9 @@ void WorkflowPlayer::stop()
 
 void WorkflowPlayer::runNextStep()
 {
-    if (!m_running)
+    if (endIfStopped())
         return;
     const int total = int(m_workflow.steps.size());
-    if (m_stopRequested) {
-        finishRun(false, QStringLiteral("已被用户停止(第 %1/%2 步)").arg(m_index).arg(total));
-        return;
-    }
     if (m_index >= total) {
         WorkflowStore::instance().noteRun(m_workflow.id);
         finishRun(true, QStringLiteral("%1 步全部完成").arg(total));
@@ -124,16 +120,21 @@ void WorkflowPlayer::runNextStep()
     afterDelay();
 }
 
-void WorkflowPlayer::afterDelay()
+bool WorkflowPlayer::endIfStopped()
 {
     if (!m_running)
-        return;
+        return true;
+    if (!m_stopRequested)
+        return false;
+    finishRun(false, QStringLiteral("已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
+    return true;
+}
+
+void WorkflowPlayer::afterDelay()
+{
     // Stopped while the step waited for its turn: it does not run.
-    if (m_stopRequested) {
-        finishRun(false,
-                  QStringLiteral("已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
+    if (endIfStopped())
         return;
-    }
     const WorkflowStep &step = m_workflow.steps.at(m_index);
     m_relocatable = WorkflowRecorder::isElementIdTool(step.tool) && !m_label.isEmpty();
     m_relocated = false;
@@ -174,15 +175,9 @@ void WorkflowPlayer::runAttempt()
 
 void WorkflowPlayer::afterYield()
 {
-    if (!m_running)
-        return;
     // Stopped while waiting for the user: the step has not acted.
-    if (m_stopRequested) {
-        finishRun(false,
-                  QStringLiteral("已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
-        return;
-    }
-    runAttempt();
+    if (!endIfStopped())
+        runAttempt();
 }
 
 bool WorkflowPlayer::relocateCurrentElement()

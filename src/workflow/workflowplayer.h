@@ -72,6 +72,9 @@ private:
     ~WorkflowPlayer() override = default;
 
     void runNextStep();
+    // True (and the replay ended with the stop message when one was asked for) when
+    // the replay is over or a stop waits to be honoured.
+    bool endIfStopped();
     void afterDelay();
     // The current step's call and what follows it: a yield wait, the relocation
     // after a first failure, the retries.
