@@ -340,27 +340,22 @@ private Q_SLOTS:
     // name stores them all.
     void clashingNameKeepsTheTake()
     {
-        test::A11yPeer peer({QStringLiteral("--workflow")});
-        const quint64 window = peer.waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
-        QVERIFY(window);
         test::Program vorpix;
         QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         QVERIFY(insertWorkflow(db, QStringLiteral("taken"), {step(QStringLiteral("get_screen_info"))}));
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
-        if (!hasElementTools(mcp.tools()))
-            QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
-        QVERIFY(activate(window));
-        const QHash<QString, QString> ids = listedIds(mcp);
+        QVERIFY(mcp.tools().contains(QStringLiteral("clipboard_set")));
         mcp.call(QStringLiteral("workflow_record_start"));
-        for (int i = 0; i < 2; ++i)
-            QVERIFY(!mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}})
+        for (const char *text : {"one", "two"})
+            QVERIFY(!mcp.call(QStringLiteral("clipboard_set"), {{QStringLiteral("text"), QString::fromLatin1(text)}})
                          .value(QStringLiteral("isError")).toBool());
         const QJsonObject clash = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("name"), QStringLiteral("taken")}});
         QVERIFY2(textOf(clash).startsWith(QStringLiteral("Could not save the recording (2 step(s))")), qPrintable(textOf(clash)));
-        const QJsonObject saved = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("name"), QStringLiteral("press twice")}});
+        const QJsonObject saved = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("name"), QStringLiteral("copy twice")}});
         QVERIFY2(textOf(saved).contains(QStringLiteral("with 2 step(s)")), qPrintable(textOf(saved)));
-        QCOMPARE(QJsonDocument::fromJson(storedSteps(db, QStringLiteral("press twice")).toUtf8()).array().size(), 2);
+        QCOMPARE(QJsonDocument::fromJson(storedSteps(db, QStringLiteral("copy twice")).toUtf8()).array().size(), 2);
+        QCOMPARE(runCount(db, QStringLiteral("taken")), 0);
     }
 
     // A recording started on the workflow page shows the badge without taking the
@@ -368,19 +363,11 @@ private Q_SLOTS:
     // end it; its stop button saves it and the hub shows the new workflow.
     void recordingFromThePage()
     {
-        test::A11yPeer peer({QStringLiteral("--workflow")});
-        const quint64 window = peer.waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
-        QVERIFY(window);
         test::Program vorpix;
         QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
-        const bool elementTools = hasElementTools(mcp.tools());
-        QHash<QString, QString> ids;
-        if (elementTools) {
-            QVERIFY(activate(window));
-            ids = listedIds(mcp);
-        }
+        QVERIFY(mcp.tools().contains(QStringLiteral("clipboard_set")));
         QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page workflow", 10000), vorpix.out.constData());
         uia::UiElement record;
@@ -409,21 +396,13 @@ private Q_SLOTS:
         QVERIFY2(textOf(stopByAi).startsWith(QStringLiteral("Refused: the user is recording a workflow")),
                  qPrintable(textOf(stopByAi)));
 
-        if (!elementTools) {
-            // Without tools that act, nothing is recorded: the stop says so.
-            QVERIFY2(uia::invokeElementById(stop.id, &method, &err, &timedOut), qPrintable(err));
-            QVERIFY2(vorpix.waitFor("Workflow 录制结束 · 没录到任何步骤", 10000), vorpix.out.constData());
-            QVERIFY(QTest::qWaitFor([&] { return programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty(); }, 10000));
-            QSKIP("the element tools are not in this build: the AI's steps on the badge and the save are not checked");
+        // The AI's calls that change something are the take's steps, counted on the badge.
+        for (const char *text : {"first", "second"}) {
+            const QJsonObject r = mcp.call(QStringLiteral("clipboard_set"), {{QStringLiteral("text"), QString::fromLatin1(text)}});
+            QVERIFY2(!r.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(r)));
         }
-
-        // The AI works in the test program; every kept step shows on the badge.
-        QVERIFY(activate(window));
-        for (int i = 0; i < 2; ++i)
-            QVERIFY(!mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}})
-                         .value(QStringLiteral("isError")).toBool());
         QTRY_VERIFY2(windowText(badge).contains(QStringLiteral("正在录制操作流 · 已记 2 步")), qPrintable(windowText(badge)));
-        QVERIFY(windowText(badge).contains(QStringLiteral("刚刚：click_element_by_id")));
+        QVERIFY(windowText(badge).contains(QStringLiteral("刚刚：clipboard_set")));
 
         QVERIFY2(uia::invokeElementById(stop.id, &method, &err, &timedOut), qPrintable(err));
         const auto toastShown = [&] {
@@ -435,8 +414,10 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY2(QTest::qWaitFor(toastShown, 5000), vorpix.out.constData());
-        // The hub opens on the new workflow, named after the time of the recording.
+        // The hub opens on the new workflow, named after the time of the recording;
+        // the clipboard texts show by their length only.
         QTRY_VERIFY2(windowText(hub).contains(QStringLiteral("Edit: 录制 ")), qPrintable(windowText(hub)));
+        QVERIFY(!windowText(hub).contains(QStringLiteral("second")));
         QTRY_VERIFY(programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty());
     }
 };
