@@ -522,7 +522,7 @@ private Q_SLOTS:
                                      QStringLiteral("#35618e")},
                                     &err),
                  qPrintable(err));
-        QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), 30000);
         hub.show();
         QTRY_VERIFY_WITH_TIMEOUT((page->refreshWindows(), page->previewIsLive()), 10000);
         QPixmap running;

@@ -82,6 +82,12 @@ bool refuseWhenScreenshotsOff(const QString &tool, QJsonObject *out);
 // The most elements a tool boxes or lists in one call.
 inline constexpr int kMaxListedElements = 500;
 
+// mouse_move, click, scroll, type_text, list_ui_elements, click_element_by_id,
+// click_text, click_mark, wait_for_ui_idle, wait_for_change, element_from_point,
+// type_into_element, get_element_state, drag, find_ocr_text, click_ocr_text,
+// scroll_element_into_view (elementtools*.cpp; what they share in elementtools.h).
+void registerElementTools(McpToolDispatcher &dispatcher);
+
 // workflow_list, workflow_run, workflow_record_start, workflow_record_stop.
 void registerWorkflowTools(McpToolDispatcher &dispatcher);
 
