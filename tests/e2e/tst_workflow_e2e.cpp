@@ -226,8 +226,7 @@ private Q_SLOTS:
         QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
-        if (!hasElementTools(mcp.tools()))
-            QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
+        QVERIFY(hasElementTools(mcp.tools()));
         QVERIFY(activate(window));
 
         // The AI lists the window first (a listing made while recording is a step too).
@@ -312,8 +311,7 @@ private Q_SLOTS:
         test::Program vorpix;
         QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
-        if (!hasElementTools(mcp.tools()))
-            QSKIP("the element tools (list_ui_elements, click_element_by_id, type_into_element) are not in this build");
+        QVERIFY(hasElementTools(mcp.tools()));
         QVERIFY(activate(window));
         const QHash<QString, QString> ids = listedIds(mcp);
         mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("confirm")}});
