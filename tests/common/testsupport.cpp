@@ -24,7 +24,10 @@
 
 namespace vorpix::test {
 
+// Inside the test's home, as ~/.local/share is inside a user's home: files moved
+// between the two (to the trash, say) stay on one file system wherever /tmp lies.
 ScopedDataHome::ScopedDataHome()
+    : m_dir(QDir::homePath() + QStringLiteral("/data-home-XXXXXX"))
 {
     m_hadPrevious = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     m_previous = qgetenv("XDG_DATA_HOME");

@@ -8,6 +8,7 @@
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
 #include "workflow/workflowrecorder.h"
+#include "mcptesting.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -67,15 +68,7 @@ class TestMcpDispatcher : public QObject {
 
     McpToolDispatcher &d() { return McpToolDispatcher::instance(); }
 
-    void setConfig(const QVariantMap &values)
-    {
-        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        s.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        McpToolDispatcher::resyncConfigForTesting();
-    }
+    void setConfig(const QVariantMap &values) { test::setDispatcherConfig(m_home.dataDir(), values); }
 
 private Q_SLOTS:
     void initTestCase()
