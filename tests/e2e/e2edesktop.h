@@ -111,6 +111,16 @@ inline QStringList openedFiles(const QString &log)
     return out;
 }
 
+// F6 with the probe's window in front, a drag from `from` to `to` on the overlay and
+// Return: true once the capture went through the pipeline (file, clipboard, history).
+inline bool captureWithF6(Program &program, quint64 probeWindow, QPoint from, QPoint to)
+{
+    return xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)})
+        && xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && program.waitForOverlays(1, QSize(1920, 1080))
+        && dragWithXdotool(from, to) && xdotool({QStringLiteral("key"), QStringLiteral("Return")})
+        && program.waitFor("Post-capture · clipboard", 10000);
+}
+
 // The ids of the program's windows on screen, read while at least one of them (the
 // hub) is known to be there: a search that meets a window being destroyed fails and
 // reads as none, so an empty answer is asked again.
@@ -166,6 +176,25 @@ inline quint64 waitForWindowTitled(const QString &title, int ms = 15000)
             ms))
         return 0;
     return out.split('\n').value(0).trimmed().toULongLong();
+}
+
+// A later start with "--hub <page>" brings the hub forward at that page: its window
+// id once the page shows, 0 when it does not.
+inline quint64 showHubPage(Program &program, const QString &page)
+{
+    const QByteArray marker = "Control center · page " + page.toUtf8() + '\n';
+    const qsizetype seen = program.out.count(marker);
+    if (program.run({QStringLiteral("--hub"), page}) != 0)
+        return 0;
+    if (!QTest::qWaitFor(
+            [&] {
+                program.process.waitForReadyRead(20);
+                program.out += program.process.readAll();
+                return program.out.count(marker) > seen;
+            },
+            10000))
+        return 0;
+    return waitForWindowTitled(QStringLiteral("控制中心"));
 }
 
 // The element of `window` whose accessible name is `name` (or starts with it, with

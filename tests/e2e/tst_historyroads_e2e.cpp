@@ -101,21 +101,14 @@ private Q_SLOTS:
         QVERIFY2(vorpix->start(), vorpix->out.constData());
         db = vorpix->dataDir() + QStringLiteral("/history.db");
 
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080)), vorpix->out.constData());
-        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix->waitFor("Post-capture · clipboard", 10000), vorpix->out.constData());
+        QVERIFY2(test::captureWithF6(*vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350)), vorpix->out.constData());
         QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, 10000));
         test::readHistory(db, QStringLiteral("SELECT path FROM shots"), [&](const QSqlQuery &q) { shotPath = q.value(0).toString(); });
         QVERIFY(QFileInfo::exists(shotPath));
         probe.reset(); // from here on the green on screen is the program's
 
-        QCOMPARE(vorpix->run({QStringLiteral("--hub"), QStringLiteral("history")}), 0);
-        QVERIFY2(vorpix->waitFor("Control center · page history", 10000), vorpix->out.constData());
-        hub = test::waitForWindowTitled(QStringLiteral("控制中心"));
-        QVERIFY(hub);
+        hub = test::showHubPage(*vorpix, QStringLiteral("history"));
+        QVERIFY2(hub, vorpix->out.constData());
         const QRect frame = test::windowGeometry(QString::number(hub));
         QRect box;
         QVERIFY(QTest::qWaitFor(

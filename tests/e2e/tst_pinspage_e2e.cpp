@@ -78,10 +78,7 @@ class TestPinsPageE2E : public QObject {
 
     bool openPinsPage()
     {
-        if (vorpix->run({QStringLiteral("--hub"), QStringLiteral("pins")}) != 0
-            || !vorpix->waitFor("Control center · page pins", 10000))
-            return false;
-        hub = test::waitForWindowTitled(QStringLiteral("控制中心"));
+        hub = test::showHubPage(*vorpix, QStringLiteral("pins"));
         return hub != 0;
     }
 
@@ -97,12 +94,7 @@ private Q_SLOTS:
         vorpix = std::make_unique<Program>();
         QVERIFY2(vorpix->start(), vorpix->out.constData());
         db = vorpix->dataDir() + QStringLiteral("/history.db");
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080)), vorpix->out.constData());
-        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix->waitFor("Post-capture · clipboard", 10000), vorpix->out.constData());
+        QVERIFY2(test::captureWithF6(*vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350)), vorpix->out.constData());
         QCOMPARE(test::probeClipboardImage(*probe, QStringLiteral("clipboard image 201x101")),
                  QStringLiteral("clipboard image 201x101"));
         QVERIFY(openPinsPage());
@@ -246,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
         vorpix->out.clear();
         QVERIFY(test::pressControl(hub, QStringLiteral("从历史里挑一张钉图")));
-        QVERIFY2(vorpix->waitFor("Control center · page history", 10000), vorpix->out.constData());
+        QVERIFY2(vorpix->waitFor("Control center · page history\n", 10000), vorpix->out.constData());
     }
 };
 

@@ -133,10 +133,8 @@ private Q_SLOTS:
         // The history page lists it (its thumbnail is the probe's green, the probe gone
         // meanwhile); its menu's first row plays it in the built-in player.
         probe.reset();
-        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("history")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page history", 10000), vorpix.out.constData());
-        const quint64 hub = test::waitForWindowTitled(QStringLiteral("控制中心"));
-        QVERIFY(hub);
+        const quint64 hub = test::showHubPage(vorpix, QStringLiteral("history"));
+        QVERIFY2(hub, vorpix.out.constData());
         const QRect frame = test::windowGeometry(QString::number(hub));
         const QRect listArea(frame.left(), frame.top(), frame.width() - 340, frame.height());
         QRect tile;
@@ -198,10 +196,8 @@ private Q_SLOTS:
         Program vorpix;
         QVERIFY(configure(vorpix, "format=mp4\nafterAction=none\nscope=screen\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("record")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page record", 10000), vorpix.out.constData());
-        const quint64 hub = test::waitForWindowTitled(QStringLiteral("控制中心"));
-        QVERIFY(hub);
+        const quint64 hub = test::showHubPage(vorpix, QStringLiteral("record"));
+        QVERIFY2(hub, vorpix.out.constData());
 
         QVERIFY(test::pressControl(hub, QStringLiteral("开始录制")));
         QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
@@ -212,13 +208,12 @@ private Q_SLOTS:
         QVERIFY2(!first.isEmpty(), vorpix.out.constData());
 
         // The start page's button names the hotkey after its text.
+        QCOMPARE(test::showHubPage(vorpix, QStringLiteral("start")), hub);
         vorpix.out.clear();
-        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
         QVERIFY(test::pressControl(hub, QStringLiteral("开始录制 "), true));
         QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
         QTest::qWait(1500); // the length of the recording itself
-        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("record")}), 0);
+        QCOMPARE(test::showHubPage(vorpix, QStringLiteral("record")), hub);
         QVERIFY(test::pressControl(hub, QStringLiteral("停止录制")));
         QVERIFY2(vorpix.waitFor("Recording finished", 60000), vorpix.out.constData());
         QVERIFY2(!checkedRecording(vorpix, {first}, QSize(1920, 1080)).isEmpty(), vorpix.out.constData());
