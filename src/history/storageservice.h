@@ -51,7 +51,8 @@ struct ShotRecord {
     int durationMs = 0;
     int fps = 0;
 
-    // The name the user knows the shot by: a recording's own file, else the image's.
+    // The name the user knows the shot by: the file it points at (a saved capture, a
+    // recording), else the history's copy.
     QString displayName() const;
 };
 

@@ -293,9 +293,9 @@ bool StorageService::setMediaFile(qint64 id, const QSize &size, qint64 bytes, co
 
 QString ShotRecord::displayName() const
 {
-    if (category == QLatin1String("recording") && !path.isEmpty())
-        return QFileInfo(path).fileName();
-    return filename;
+    // The user's own file when the shot has one (a saved capture, a recording), else
+    // the history's copy.
+    return path.isEmpty() ? filename : QFileInfo(path).fileName();
 }
 
 bool StorageService::setTags(qint64 id, const QStringList &tags)

@@ -689,13 +689,19 @@ void PinWindow::focusOutEvent(QFocusEvent *event)
 void PinWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (m_keepPlaceAfterShow && m_hiddenAt && event->pos() != *m_hiddenAt) {
-        // Queued: the report is being handled now; the move is answered after it.
-        const QPoint back = *m_hiddenAt;
-        QTimer::singleShot(0, this, [this, back] {
-            if (m_keepPlaceAfterShow && pos() != back)
-                move(back);
-        });
+    if (m_keepPlaceAfterShow && event->spontaneous()) {
+        // The report to mend is the origin of the window's new frame; any other place
+        // the window system reports (the user moving the pin) is the pin's place.
+        if (m_hiddenAt && event->pos() == QPoint(0, 0) && *m_hiddenAt != QPoint(0, 0)) {
+            // Queued: the report is being handled now; the move is answered after it.
+            const QPoint back = *m_hiddenAt;
+            QTimer::singleShot(0, this, [this, back] {
+                if (m_keepPlaceAfterShow && pos() != back)
+                    move(back);
+            });
+        } else {
+            m_keepPlaceAfterShow = false;
+        }
     }
     if (m_toolbar && m_toolbar->isVisible())
         updateToolbarPosition();

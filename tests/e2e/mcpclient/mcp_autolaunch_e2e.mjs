@@ -74,7 +74,11 @@ if (process.argv[3] === "client") {
     const quit = spawn(vorpix, ["--quit"], { env, stdio: "ignore" });
     await new Promise((r) => quit.once("exit", r));
     // The program may still be writing its last files while it quits.
-    fs.rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    try {
+      fs.rmSync(home, { recursive: true, force: true, maxRetries: 100, retryDelay: 100 });
+    } catch (e) {
+      console.log(`note: ${home} not removed: ${e.message}`);
+    }
     fs.rmSync(sockets, { recursive: true, force: true });
   }
 }
