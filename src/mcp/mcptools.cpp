@@ -145,6 +145,19 @@ QString redactedTyping(const QString &text)
     return QStringLiteral("%1 字").arg(text.size());
 }
 
+bool carriesPrivateText(const QString &tool)
+{
+    static const QStringList tools{QStringLiteral("type_text"), QStringLiteral("type_into_element"),
+                                   QStringLiteral("background_type"), QStringLiteral("clipboard_set"),
+                                   QStringLiteral("set_element_value")};
+    return tools.contains(tool);
+}
+
+bool returnsPrivateText(const QString &tool)
+{
+    return tool == QLatin1String("clipboard_get");
+}
+
 void sleepResponsive(int ms)
 {
     if (ms <= 0)

@@ -37,6 +37,11 @@ bool argBool(const QJsonObject &args, const char *key, bool def);
 bool looksLikeRefusal(const QJsonObject &result);
 // "%1 字": the length of a typed text, never its content.
 QString redactedTyping(const QString &text);
+// Tools whose arguments carry text the user may not want kept (typed passwords, pasted
+// clipboard contents): the audit and the chat's turn records keep only its length.
+bool carriesPrivateText(const QString &tool);
+// Tools whose results carry such text (the clipboard's contents).
+bool returnsPrivateText(const QString &tool);
 
 // Waits `ms` while the GUI keeps running timers and sockets (user input waits).
 void sleepResponsive(int ms);
