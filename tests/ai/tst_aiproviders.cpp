@@ -252,9 +252,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("trace");
         QTest::newRow("anthropic tool use") << 0 << "anthropic_tool.sse"
-            << "text:I'll take |text:a screenshot.|usage:0/89|end:tool_use|tool:toolu_01A screenshot {\"max_edge\":1280,\"monitor\":1}";
-        QTest::newRow("anthropic text") << 0 << "anthropic_text.sse" << "text:Hello|text:, 世界|usage:12/6|end:end_turn";
-        QTest::newRow("anthropic error event") << 0 << "anthropic_error.sse" << "text:Partial|error:Overloaded (overloaded_error)";
+            << "usage:25/1|text:I'll take |text:a screenshot.|usage:0/89|end:tool_use|tool:toolu_01A screenshot {\"max_edge\":1280,\"monitor\":1}";
+        QTest::newRow("anthropic text") << 0 << "anthropic_text.sse" << "usage:12/1|text:Hello|text:, 世界|usage:12/6|end:end_turn";
+        QTest::newRow("anthropic error event") << 0 << "anthropic_error.sse" << "usage:12/1|text:Partial|error:Overloaded (overloaded_error)";
         QTest::newRow("chat tool calls") << 1 << "chat_tool.sse"
             << "text:Looking|usage:120/17|end:tool_use|tool:call_abc screenshot {\"monitor\":2}|tool:call_def click {\"x\":5}";
         QTest::newRow("chat length") << 1 << "chat_text.sse" << "text:Hello|text:, 世界|end:max_tokens";
