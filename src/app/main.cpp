@@ -2,6 +2,7 @@
 // created and connected here, in a fixed order; each flow lives in its own unit.
 
 #include "annotate/editorwindow.h"
+#include "app/aiannotateflow.h"
 #include "app/appcallbacks.h"
 #include "app/application.h"
 #include "app/captureflows.h"
@@ -239,6 +240,10 @@ int qMain(int argc, char **argv)
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
                                          ConfigManager::instance(), &app);
     wiring->connectTray();
+    // AI annotation of a capture (the overlay's annotate intent, the tray's row): the
+    // marks open in a new editor.
+    aiannotateflow::connect(captureManager, &tray,
+                            [wiring](const QPixmap &image) { return wiring->openEditorOn(image, QString()); }, &app);
     // The recording flow: the hotkey, the tray's row (which it connects itself), the
     // hub's record buttons and the overlay's record action.
     auto *recordingFlow = new RecordingFlow(captureManager, &app);
