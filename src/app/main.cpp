@@ -49,6 +49,7 @@
 #include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
+#include "widgets/aichat/aichatbubble.h"
 #include "widgets/iconfactory.h"
 #include "widgets/vorpixmessagebox.h"
 
@@ -231,6 +232,13 @@ int qMain(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { LocalOcrEngine::instance().shutdown(); });
     // The editor's recognise-text commands read its image as a pin's do.
     EditorWindow::setTextRecognizer(&PinWindow::recognizeImageText);
+    // A pin's "问 AI" entries: the chat bubble beside the pin, its preset started.
+    PinWindow::askAiHandler = [](const QPixmap &image, const QPoint &topLeft, const QString &preset) {
+        auto *bubble = new AiChatBubble(image, nullptr);
+        bubble->showNextTo(topLeft);
+        if (!preset.isEmpty())
+            bubble->launchPreset(preset);
+    };
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
