@@ -35,6 +35,7 @@ void annotateCaptureWithAi(const QPixmap &image, TrayService *tray, const Editor
         return;
     }
     IntentDialog dialog(nullptr);
+    qCInfo(vpCore) << "AI annotation · asking for the intent";
     if (dialog.exec() != 1)
         return;
     const QString intent = dialog.intent().trimmed();
