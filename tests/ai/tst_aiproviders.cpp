@@ -200,6 +200,16 @@ private Q_SLOTS:
         QCOMPARE(aiprovider::imageMediaType("GIF89a..."), QStringLiteral("image/gif"));
         QCOMPARE(aiprovider::imageMediaType(QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16)), QStringLiteral("image/webp"));
         QCOMPARE(aiprovider::imageMediaType("\x89PNG"), QStringLiteral("image/png"));
+
+        // A picture encoded before and painted on since is encoded anew: what is sent is
+        // always the picture as it is now.
+        QPixmap picture(8, 8);
+        picture.fill(Qt::red);
+        const QString red = aiprovider::pixmapToBase64(picture);
+        QCOMPARE(aiprovider::pixmapToBase64(QPixmap(picture)), red);
+        QPainter(&picture).fillRect(0, 0, 8, 8, Qt::blue);
+        const QImage sent = QImage::fromData(QByteArray::fromBase64(aiprovider::pixmapToBase64(picture).toLatin1()));
+        QCOMPARE(sent.pixelColor(3, 3), QColor(Qt::blue));
     }
 
     void requestBodies_data()
