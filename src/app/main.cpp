@@ -3,6 +3,7 @@
 
 #include "annotate/editorwindow.h"
 #include "app/aiannotateflow.h"
+#include "app/aichatwiring.h"
 #include "app/appcallbacks.h"
 #include "app/application.h"
 #include "app/captureflows.h"
@@ -252,6 +253,9 @@ int qMain(int argc, char **argv)
     // marks open in a new editor.
     aiannotateflow::connect(captureManager, &tray,
                             [wiring](const QPixmap &image) { return wiring->openEditorOn(image, QString()); }, &app);
+    // The AI chat window (created on first use): the tray's row, the AI hotkey,
+    // "--ai-chat", the overlay's ask-AI action and the hub's AI page lead to it.
+    aichatwiring::install(captureManager, [wiring](const QPixmap &image) { wiring->openEditorWith(image); });
     // The recording flow: the hotkey, the tray's row (which it connects itself), the
     // hub's record buttons and the overlay's record action.
     auto *recordingFlow = new RecordingFlow(captureManager, &app);
