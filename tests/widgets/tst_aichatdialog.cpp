@@ -648,7 +648,16 @@ private Q_SLOTS:
         auto *avatar = d->findChild<QLabel *>(QStringLiteral("MsgAvatar"));
         QVERIFY(avatar);
         const qint64 lightAvatar = avatar->pixmap().cacheKey();
-        const QColor lightSend = test::iconColour(d->findChild<QPushButton *>(QStringLiteral("SendBtn"))->icon());
+        QPushButton *send = d->findChild<QPushButton *>(QStringLiteral("SendBtn"));
+        const QColor lightSend = test::iconColour(send->icon());
+        // Disabled (empty input), the plane is drawn in the disabled-text colour.
+        QVERIFY(!send->isEnabled());
+        const QColor drawn = test::mostOpaque(send->icon().pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+        const auto distance = [&drawn](const QColor &c) {
+            return qAbs(drawn.red() - c.red()) + qAbs(drawn.green() - c.green()) + qAbs(drawn.blue() - c.blue());
+        };
+        QVERIFY2(distance(ui::c(ui::Role::TextDisabled)) < 40, qPrintable(drawn.name()));
+        QVERIFY(distance(ui::c(ui::Role::TextDisabled)) < distance(ui::c(ui::Role::BrandText)));
         test::useTheme(true);
         QCoreApplication::processEvents();
         QVERIFY(avatar->pixmap().cacheKey() != lightAvatar); // painted again for the new theme

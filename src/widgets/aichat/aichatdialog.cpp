@@ -735,7 +735,7 @@ void AiChatDialog::buildProbeStateForDump()
         AiToolStep s;
         s.id = QLatin1String(id);
         s.name = QLatin1String(name);
-        s.args = QLatin1String(args);
+        s.args = QString::fromUtf8(args);
         s.result = result;
         s.state = state;
         s.ms = ms;

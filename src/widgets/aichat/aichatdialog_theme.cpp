@@ -139,8 +139,13 @@ void AiChatDialog::refreshInputIcons()
         m_attachScreenBtn->setIcon(IconFactory::make(IconFactory::ScanLine, ui::c(ui::Role::TextSecondary), 13));
     refreshArmButton();
     if (m_sendBtn) {
-        QIcon send = IconFactory::make(IconFactory::Send, ui::c(ui::Role::BrandText), 16);
-        send.addPixmap(IconFactory::make(IconFactory::Send, ui::c(ui::Role::TextDisabled), 16).pixmap(16, 16),
+        // Built from pixmaps: the disabled button shows its plane in the disabled-text
+        // colour, not a generated greying of the brand one.
+        const qreal dpr = m_sendBtn->devicePixelRatioF();
+        QIcon send;
+        send.addPixmap(IconFactory::make(IconFactory::Send, ui::c(ui::Role::BrandText), 16).pixmap(QSize(16, 16), dpr),
+                       QIcon::Normal, QIcon::Off);
+        send.addPixmap(IconFactory::make(IconFactory::Send, ui::c(ui::Role::TextDisabled), 16).pixmap(QSize(16, 16), dpr),
                        QIcon::Disabled, QIcon::Off);
         m_sendBtn->setIcon(send);
     }
