@@ -97,22 +97,6 @@ QString storedTurnEnd(qint64 convId)
     return {};
 }
 
-// An image's most common colour.
-QColor dominant(const QPixmap &p)
-{
-    const QImage img = p.toImage().convertToFormat(QImage::Format_ARGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(img.pixel(x, y)) == 255)
-                ++counts[img.pixel(x, y)];
-    QRgb best = 0;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > counts.value(best))
-            best = it.key();
-    return QColor::fromRgba(best);
-}
-
 } // namespace
 
 class TestAiChatDialog : public QObject {

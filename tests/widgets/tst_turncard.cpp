@@ -284,7 +284,8 @@ private Q_SLOTS:
         card.beginRound(1);
         card.appendText(QStringLiteral("我先截"));
         card.appendText(QStringLiteral("个图。"));
-        QCOMPARE(texts(&card, QStringLiteral("TurnAnswer")), QStringList{"我先截个图。"});
+        // The live label catches up with the streamed pieces shortly after.
+        QTRY_COMPARE(texts(&card, QStringLiteral("TurnAnswer")), QStringList{"我先截个图。"});
         card.stepStarted(step("c1", "screenshot_fullscreen", AiToolStep::Running));
         settle();
         QVERIFY(texts(&card, QStringLiteral("TurnAnswer")).isEmpty()); // narration now
@@ -371,8 +372,9 @@ private Q_SLOTS:
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
-    // Step images are card-sized thumbnails, read once; a missing one is not read
-    // again at every rebuild, and the full picture is read only for an action.
+    // Step images are card-sized thumbnails, read once off the GUI thread and filled in
+    // when they arrive; a missing one is not read again at every rebuild, and the full
+    // picture is read only for an action.
     void stepImagesAreThumbnails()
     {
         QTemporaryDir dir;
@@ -386,6 +388,16 @@ private Q_SLOTS:
         card.start(QStringLiteral("m1"));
         card.stepStarted(s);
         card.stepImage(501, path); // 502 never comes: not in the history either
+        auto rowThumb = [&card] {
+            for (QWidget *row : card.findChildren<QWidget *>(QStringLiteral("TurnStepRow")))
+                if (!row->isHidden())
+                    if (QLabel *l = row->findChild<QLabel *>(QStringLiteral("TurnThumb")))
+                        return l->pixmap().size();
+            return QSize(-1, -1);
+        };
+        // A placeholder until the decode, which reports through the event loop, is in.
+        QCOMPARE(rowThumb(), QSize(0, 0));
+        QTRY_COMPARE(rowThumb(), QSize(36, 22));
         AiTurnRecord r = card.turnRecord();
         r.end = AiTurnEnd::Stopped;
         const int loads = TurnCard::shotLoadsForTesting();

@@ -149,7 +149,7 @@ private:
     void copyAllConversation();
     void collapseAllProcesses();
     void authorizeAndContinue(bool always);
-    TurnCard *appendTurnCard(const QString &text);
+    TurnCard *appendTurnCard(const QString &text, bool latest = true);
     void markLatestCard(TurnCard *card);
     void appendUserBubble(const QString &text, const QPixmap &pixmap);
     void clearMessages();
@@ -161,6 +161,7 @@ private:
     void refreshTitleIcons();
     void refreshInputIcons();
     void refreshPaintedChildren();
+    static QPixmap userAvatar();
 
     static int s_liveCount;
 
@@ -201,6 +202,7 @@ private:
     QWidget *m_messagesWrap = nullptr;
     QVBoxLayout *m_messagesLayout = nullptr;
     QPointer<TurnCard> m_liveCard;
+    QPointer<TurnCard> m_latestCard;
     QString m_queuedText;
     QTextEdit *m_inputEdit = nullptr;
     QPushButton *m_sendBtn = nullptr;

@@ -252,7 +252,7 @@ void AiChatDialog::loadConversation(qint64 convId)
         }
         m_messages.append(message);
         if (assistant) {
-            lastCard = appendTurnCard(lastUserText);
+            lastCard = appendTurnCard(lastUserText, false); // the last one is marked below
             if (const auto record = AiTurnRecord::fromJsonString(row.turnJson))
                 lastCard->setRecord(*record);
             else
@@ -468,7 +468,7 @@ void AiChatDialog::onStopClicked()
     finishSession(session, m_currentConvId);
 }
 
-TurnCard *AiChatDialog::appendTurnCard(const QString &text)
+TurnCard *AiChatDialog::appendTurnCard(const QString &text, bool latest)
 {
     auto *card = new TurnCard(nullptr);
     card->prompt = text;
@@ -482,14 +482,21 @@ TurnCard *AiChatDialog::appendTurnCard(const QString &text)
     connect(card, &TurnCard::previewImageRequested, this, &AiChatDialog::showImagePreviewPix);
     connect(card, &TurnCard::editImageRequested, this, &AiChatDialog::editImageRequested);
     m_messagesLayout->insertWidget(std::max(0, m_messagesLayout->count() - 1), card);
-    markLatestCard(card);
+    if (latest)
+        markLatestCard(card);
+    else
+        card->setIsLatest(false);
     return card;
 }
 
 void AiChatDialog::markLatestCard(TurnCard *card)
 {
-    for (TurnCard *c : m_messagesWrap->findChildren<TurnCard *>())
-        c->setIsLatest(c == card);
+    // One card is the latest at a time: only the one that stops being it changes.
+    if (m_latestCard && m_latestCard != card)
+        m_latestCard->setIsLatest(false);
+    if (card)
+        card->setIsLatest(true);
+    m_latestCard = card;
 }
 
 void AiChatDialog::appendUserBubble(const QString &text, const QPixmap &pixmap)
@@ -522,9 +529,9 @@ void AiChatDialog::appendUserBubble(const QString &text, const QPixmap &pixmap)
     auto *avatar = new QLabel;
     avatar->setObjectName(QStringLiteral("MsgAvatar"));
     avatar->setFixedSize(28, 28);
+    avatar->setPixmap(userAvatar());
     h->addWidget(avatar, 0, Qt::AlignTop);
     m_messagesLayout->insertWidget(std::max(0, m_messagesLayout->count() - 1), row);
-    refreshPaintedChildren();
 }
 
 } // namespace vorpix

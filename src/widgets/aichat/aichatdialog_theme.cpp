@@ -155,6 +155,20 @@ void AiChatDialog::refreshInputIcons()
         m_attachBtn->setIcon(IconFactory::make(IconFactory::Camera, ui::c(ui::Role::TextSecondary), 14));
 }
 
+QPixmap AiChatDialog::userAvatar()
+{
+    // Drawn once per theme: every user message of a conversation shows it.
+    static QPixmap cached;
+    static QString cachedKey;
+    const QString key = ui::c(ui::Role::Info).name() + ui::onSolidText().name()
+                        + QString::number(qApp ? qApp->devicePixelRatio() : 1.0);
+    if (key != cachedKey || cached.isNull()) {
+        cached = makeUserAvatar(28);
+        cachedKey = key;
+    }
+    return cached;
+}
+
 void AiChatDialog::refreshPaintedChildren()
 {
     for (QLabel *l : findChildren<QLabel *>()) {
@@ -165,7 +179,7 @@ void AiChatDialog::refreshPaintedChildren()
                 l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role::Warning), px.toInt())
                                  .pixmap(px.toInt(), px.toInt()));
         } else if (l->objectName() == QLatin1String("MsgAvatar")) {
-            l->setPixmap(makeUserAvatar(28));
+            l->setPixmap(userAvatar());
         }
     }
 }

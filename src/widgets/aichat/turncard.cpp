@@ -1,5 +1,6 @@
 #include "widgets/aichat/turncard.h"
 
+#include "base/decodepool.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -9,6 +10,7 @@
 #include <QCache>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -51,7 +54,9 @@ QCache<QString, QPixmap> &thumbCache()
     return cache;
 }
 
-QPixmap readThumbnail(const QString &path)
+// Runs on the image decode pool: a 4K PNG takes tens of milliseconds to decode, and
+// a stored conversation may hold hundreds of them.
+QImage readThumbnail(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -59,8 +64,45 @@ QPixmap readThumbnail(const QString &path)
     if (full.isValid() && full.width() > kThumbWidth)
         reader.setScaledSize(full.scaled(kThumbWidth, 1 << 20, Qt::KeepAspectRatio));
     ++g_shotLoads;
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    return reader.read();
+}
+
+// Thumbnails being decoded and those that could not be, by cache key; the cards alive.
+QSet<QString> &thumbsInFlight()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+QSet<QString> &thumbsFailed()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+QSet<TurnCard *> &liveCards()
+{
+    static QSet<TurnCard *> cards;
+    return cards;
+}
+
+const char *kThumbShot = "vxTurnThumbShot";
+const char *kThumbCrop = "vxTurnThumbCrop";
+
+// The card's icons by kind, colour and size: a card draws the same few icons on every
+// rebuild and every rail paint, and the icon engine renders each from its SVG anew.
+QPixmap iconPixmap(int kind, const QColor &colour, int px)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1|%2|%3").arg(kind).arg(colour.rgba()).arg(px);
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return it.value();
+    if (cache.size() > 512)
+        cache.clear();
+    const QPixmap p = IconFactory::make(IconFactory::Kind(kind), colour, px).pixmap(px, px);
+    cache.insert(key, p);
+    return p;
 }
 
 QPixmap coverCrop(const QPixmap &p, int w, int h)
@@ -74,7 +116,15 @@ public:
     StepRail(int kind, int role, bool last)
         : m_kind(kind), m_role(role), m_last(last)
     {
+        setObjectName(QStringLiteral("TurnStepRail"));
         setFixedWidth(22);
+    }
+    void setLast(bool last)
+    {
+        if (last != m_last) {
+            m_last = last;
+            update();
+        }
     }
 
 protected:
@@ -87,7 +137,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(ui::c(ui::Role::SurfaceSunken));
         p.drawEllipse(QRectF(2.5, 6, 17, 17));
-        p.drawPixmap(4, 7, IconFactory::make(IconFactory::Kind(m_kind), ui::c(ui::Role(m_role)), 15).pixmap(15, 15));
+        p.drawPixmap(4, 7, iconPixmap(m_kind, ui::c(ui::Role(m_role)), 15));
     }
 
 private:
@@ -222,9 +272,13 @@ TurnCard::TurnCard(QWidget *parent)
     m_tickTimer->setInterval(1000);
     connect(m_tickTimer, &QTimer::timeout, this, &TurnCard::refreshHeader);
     ui::subscribeTheme(this, [this] { refreshIcons(); });
+    liveCards().insert(this);
 }
 
-TurnCard::~TurnCard() = default;
+TurnCard::~TurnCard()
+{
+    liveCards().remove(this);
+}
 
 QLabel *TurnCard::makeIconLabel(int kind, int role, int px)
 {
@@ -393,9 +447,64 @@ void TurnCard::stepStarted(const AiToolStep &step)
         m_record.rounds.append(AiTurnRound());
     m_record.rounds.last().steps.append(step);
     m_liveAnswerLabel = nullptr;
-    rebuildProcess();
+    if (!appendStepRow(step))
+        rebuildProcess();
     rebuildAnswer();
     refreshHeader();
+}
+
+// A live turn only grows at its end: the new step's row (and its round's heading) is
+// added to the list as it stands, instead of rebuilding every row of every round.
+bool TurnCard::appendStepRow(const AiToolStep &step)
+{
+    if (m_legacy || m_record.end != AiTurnEnd::Running || m_process->isHidden() || m_stepsLayout->count() == 0)
+        return false;
+    const int round = int(m_record.rounds.size());
+    const AiTurnRound &last = m_record.rounds.last();
+    QVBoxLayout *box = nullptr;
+    if (last.steps.size() == 1) {
+        box = addRoundBox(round, last);
+    } else if (m_roundTitle && m_lastRoundBox) {
+        m_roundTitle->setText(tr("第 %1 轮").arg(round) + tr(" · 本轮 %1 个工具，依次执行").arg(last.steps.size()));
+        box = static_cast<QVBoxLayout *>(m_lastRoundBox->layout());
+    } else {
+        return false;
+    }
+    // The rail has no meta-object of its own: it is found by its name.
+    for (QWidget *rail : m_stepsBody->findChildren<QWidget *>(QStringLiteral("TurnStepRail")))
+        static_cast<StepRail *>(rail)->setLast(false);
+    QWidget *row = makeStepRow(step, true);
+    box->addWidget(row);
+    refreshIconsOf(row);
+    refreshProcessBar();
+    return true;
+}
+
+// A round's heading, narration and rows share a box of their own: when the list grows
+// only the newest box is laid out again, not the wrapped text of every earlier round.
+QVBoxLayout *TurnCard::addRoundBox(int round, const AiTurnRound &data)
+{
+    auto *boxWidget = new QWidget;
+    boxWidget->setObjectName(QStringLiteral("TurnRoundBox"));
+    auto *box = new QVBoxLayout(boxWidget);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    QString title = tr("第 %1 轮").arg(round);
+    if (data.steps.size() >= 2)
+        title += tr(" · 本轮 %1 个工具，依次执行").arg(data.steps.size());
+    m_roundTitle = textLabel(title, "TurnRound");
+    box->addWidget(m_roundTitle);
+    const QString narration = data.text.trimmed();
+    if (!narration.isEmpty()) {
+        QLabel *narr = textLabel(narration, "TurnNarr");
+        narr->setWordWrap(true);
+        narr->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        narr->setContentsMargins(26, 2, 0, 2);
+        box->addWidget(narr);
+    }
+    m_stepsLayout->addWidget(boxWidget);
+    m_lastRoundBox = boxWidget;
+    return box;
 }
 
 AiToolStep *TurnCard::findStep(const QString &id)
@@ -409,17 +518,38 @@ AiToolStep *TurnCard::findStep(const QString &id)
 
 void TurnCard::stepFinished(const AiToolStep &step)
 {
-    if (AiToolStep *s = findStep(step.id))
-        *s = step;
-    rebuildProcess();
+    AiToolStep *found = findStep(step.id);
+    if (found)
+        *found = step;
+    if (!found || !replaceStepRow(step))
+        rebuildProcess();
     refreshHeader();
+}
+
+// The finished step's row replaced where it stands (its detail closed, the turn live).
+bool TurnCard::replaceStepRow(const AiToolStep &step)
+{
+    if (m_legacy || m_record.end != AiTurnEnd::Running || m_expandedSteps.contains(step.id))
+        return false;
+    for (QWidget *w : m_stepsBody->findChildren<QWidget *>(QStringLiteral("TurnStepRow"))) {
+        if (w->isHidden() || w->property("vxTurnStepId").toString() != step.id || !w->parentWidget()->layout())
+            continue;
+        const bool last = !m_record.rounds.last().steps.isEmpty() && m_record.rounds.last().steps.last().id == step.id;
+        QWidget *row = makeStepRow(step, last);
+        delete w->parentWidget()->layout()->replaceWidget(w, row);
+        w->hide();
+        w->deleteLater();
+        refreshIconsOf(row);
+        refreshProcessBar();
+        return true;
+    }
+    return false;
 }
 
 void TurnCard::stepImage(qint64 shotId, const QString &path)
 {
     if (shotId < 1 || path.isEmpty())
         return;
-    m_shotPaths.insert(shotId, path);
     m_resolvedPaths.insert(shotId, path);
     m_failedShots.remove(shotId);
     rebuildProcess();
@@ -598,24 +728,13 @@ void TurnCard::rebuildProcess()
         const AiTurnRound &round = m_record.rounds.at(r);
         if (round.steps.isEmpty())
             continue;
-        QString title = tr("第 %1 轮").arg(r + 1);
-        if (round.steps.size() >= 2)
-            title += tr(" · 本轮 %1 个工具，依次执行").arg(round.steps.size());
-        m_stepsLayout->addWidget(textLabel(title, "TurnRound"));
-        const QString narration = round.text.trimmed();
-        if (!narration.isEmpty()) {
-            QLabel *narr = textLabel(narration, "TurnNarr");
-            narr->setWordWrap(true);
-            narr->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            narr->setContentsMargins(26, 2, 0, 2);
-            m_stepsLayout->addWidget(narr);
-        }
+        QVBoxLayout *box = addRoundBox(r + 1, round);
         for (const AiToolStep &step : round.steps) {
-            m_stepsLayout->addWidget(makeStepRow(step, !lastId.isEmpty() && step.id == lastId));
+            box->addWidget(makeStepRow(step, !lastId.isEmpty() && step.id == lastId));
             if (m_expandedSteps.contains(step.id))
-                m_stepsLayout->addWidget(makeStepDetail(step));
+                box->addWidget(makeStepDetail(step));
             if (canAuthorize && !authPlaced && step.gate == QLatin1String("automation")) {
-                m_stepsLayout->addWidget(makeAuthBox());
+                box->addWidget(makeAuthBox());
                 authPlaced = true;
             }
         }
@@ -668,14 +787,9 @@ void TurnCard::refreshProcessBar()
         }
         if (names.size() > 3)
             chips->addWidget(textLabel(QStringLiteral("+%1").arg(names.size() - 3), "TurnChip"));
-        for (int i = 0; i < shots.size() && i < 3; ++i) {
-            const QPixmap p = shotThumbnail(shots.at(i));
-            if (p.isNull())
-                continue;
-            QLabel *thumb = textLabel(QString(), "TurnThumb");
-            thumb->setPixmap(coverCrop(p, 30, 20));
-            chips->addWidget(thumb);
-        }
+        for (int i = 0; i < shots.size() && i < 3; ++i)
+            if (QLabel *thumb = thumbLabel(shots.at(i), QSize(30, 20)))
+                chips->addWidget(thumb);
     }
     refreshIcons();
 }
@@ -702,14 +816,9 @@ QWidget *TurnCard::makeStepRow(const AiToolStep &step, bool last)
     h->addWidget(textLabel(step.name, step.state == AiToolStep::Error ? "TurnToolNameErr" : "TurnToolName"));
     if (!step.args.isEmpty() && step.args != QLatin1String("{}"))
         h->addWidget(textLabel(clipLine(step.args, 48), "TurnArg"));
-    if (!step.shots.isEmpty()) {
-        const QPixmap p = shotThumbnail(step.shots.first());
-        if (!p.isNull()) {
-            QLabel *thumb = textLabel(QString(), "TurnThumb");
-            thumb->setPixmap(coverCrop(p, 36, 22));
+    if (!step.shots.isEmpty())
+        if (QLabel *thumb = thumbLabel(step.shots.first(), QSize(36, 22)))
             h->addWidget(thumb);
-        }
-    }
     QString text;
     const char *name = "TurnStepRes";
     switch (step.state) {
@@ -797,13 +906,11 @@ QWidget *TurnCard::makeStepDetail(const AiToolStep &step)
         v->addLayout(row);
     }
     for (const qint64 id : step.shots) {
-        const QPixmap thumb = shotThumbnail(id);
-        if (thumb.isNull())
+        QLabel *image = thumbLabel(id, QSize());
+        if (!image)
             continue;
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
-        QLabel *image = textLabel(QString(), "TurnThumb");
-        image->setPixmap(thumb.width() > kThumbWidth ? thumb.scaledToWidth(kThumbWidth, Qt::SmoothTransformation) : thumb);
         row->addWidget(image, 0, Qt::AlignTop);
         auto *acts = new QVBoxLayout;
         acts->setSpacing(4);
@@ -851,25 +958,97 @@ QString TurnCard::shotPath(qint64 shotId)
     return path;
 }
 
-QPixmap TurnCard::shotThumbnail(qint64 shotId)
+QString TurnCard::thumbKey(qint64 shotId)
 {
+    const QString path = shotPath(shotId);
+    return path.isEmpty() ? QString() : QString::number(shotId) + u'|' + path;
+}
+
+QPixmap TurnCard::shotThumbnail(qint64 shotId, bool *pending)
+{
+    if (pending)
+        *pending = false;
     if (shotId < 1 || m_failedShots.contains(shotId))
         return {};
-    const QString path = shotPath(shotId);
-    if (path.isEmpty()) {
+    const QString key = thumbKey(shotId);
+    if (key.isEmpty() || thumbsFailed().contains(key)) {
         m_failedShots.insert(shotId);
         return {};
     }
-    const QString key = QString::number(shotId) + u'|' + path;
     if (const QPixmap *hit = thumbCache().object(key))
         return *hit;
-    const QPixmap thumb = readThumbnail(path);
-    if (thumb.isNull()) {
-        m_failedShots.insert(shotId);
+    // Not here yet: decoded off the GUI thread, every card waiting for it told.
+    if (pending)
+        *pending = true;
+    m_pendingThumbs.insert(shotId);
+    if (thumbsInFlight().contains(key))
         return {};
+    thumbsInFlight().insert(key);
+    auto *watcher = new QFutureWatcher<QImage>(QCoreApplication::instance());
+    connect(watcher, &QFutureWatcher<QImage>::finished, watcher, [watcher, key, shotId] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        thumbsInFlight().remove(key);
+        if (image.isNull()) {
+            thumbsFailed().insert(key);
+        } else {
+            const int cost = int(qMax<qint64>(1, qint64(image.width()) * image.height() * 4));
+            thumbCache().insert(key, new QPixmap(QPixmap::fromImage(image)), cost);
+        }
+        const QSet<TurnCard *> cards = liveCards();
+        for (TurnCard *card : cards)
+            card->thumbnailArrived(shotId, key);
+    });
+    watcher->setFuture(QtConcurrent::run(imageDecodePool(), readThumbnail, shotPath(shotId)));
+    return {};
+}
+
+QLabel *TurnCard::thumbLabel(qint64 shotId, const QSize &crop)
+{
+    bool pending = false;
+    const QPixmap p = shotThumbnail(shotId, &pending);
+    if (p.isNull() && !pending)
+        return nullptr;
+    QLabel *label = textLabel(QString(), "TurnThumb");
+    label->setProperty(kThumbShot, shotId);
+    label->setProperty(kThumbCrop, crop);
+    if (crop.isValid())
+        label->setFixedSize(crop);
+    if (!p.isNull())
+        fillThumb(label, p);
+    return label;
+}
+
+void TurnCard::fillThumb(QLabel *label, const QPixmap &p)
+{
+    const QSize crop = label->property(kThumbCrop).toSize();
+    if (crop.isValid())
+        label->setPixmap(coverCrop(p, crop.width(), crop.height()));
+    else
+        label->setPixmap(p.width() > kThumbWidth ? p.scaledToWidth(kThumbWidth, Qt::SmoothTransformation) : p);
+}
+
+void TurnCard::thumbnailArrived(qint64 shotId, const QString &key)
+{
+    if (!m_pendingThumbs.contains(shotId) || thumbKey(shotId) != key)
+        return;
+    m_pendingThumbs.remove(shotId);
+    const QPixmap *p = thumbCache().object(key);
+    if (!p) {
+        // Unreadable: the step shows no image (rebuilt without its placeholders).
+        m_failedShots.insert(shotId);
+        QTimer::singleShot(0, this, &TurnCard::rebuildProcess);
+        return;
     }
-    thumbCache().insert(key, new QPixmap(thumb), int(qMax<qint64>(1, qint64(thumb.width()) * thumb.height() * 4)));
-    return thumb;
+    const QList<QLabel *> labels = findChildren<QLabel *>(QStringLiteral("TurnThumb"));
+    for (QLabel *l : labels)
+        if (l->property(kThumbShot).toLongLong() == shotId)
+            fillThumb(l, *p);
+}
+
+int TurnCard::thumbnailsPendingForTesting()
+{
+    return int(thumbsInFlight().size());
 }
 
 QPixmap TurnCard::shotFullPixmap(qint64 shotId)
@@ -883,20 +1062,27 @@ QPixmap TurnCard::shotFullPixmap(qint64 shotId)
 
 void TurnCard::refreshIcons()
 {
-    for (QLabel *l : findChildren<QLabel *>()) {
+    refreshIconsOf(this);
+}
+
+void TurnCard::refreshIconsOf(QWidget *root)
+{
+    QList<QLabel *> labels = root->findChildren<QLabel *>();
+    if (auto *self = qobject_cast<QLabel *>(root))
+        labels << self;
+    for (QLabel *l : std::as_const(labels)) {
         const QVariant kind = l->property(kIconKind);
         if (!kind.isValid())
             continue;
         const int px = l->property(kIconPx).toInt();
-        l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role(l->property(kIconRole).toInt())), px)
-                         .pixmap(px, px));
+        l->setPixmap(iconPixmap(kind.toInt(), ui::c(ui::Role(l->property(kIconRole).toInt())), px));
     }
-    for (QPushButton *b : findChildren<QPushButton *>()) {
+    for (QPushButton *b : root->findChildren<QPushButton *>()) {
         const QVariant kind = b->property(kIconKind);
         if (!kind.isValid())
             continue;
         const int px = b->property(kIconPx).toInt();
-        b->setIcon(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role(b->property(kIconRole).toInt())), px));
+        b->setIcon(QIcon(iconPixmap(kind.toInt(), ui::c(ui::Role(b->property(kIconRole).toInt())), px)));
         b->setIconSize(QSize(px, px));
     }
 }
@@ -1093,8 +1279,25 @@ void TurnCard::appendText(const QString &piece)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_answerLayout->addWidget(label);
         m_liveAnswerLabel = label;
+        label->setText(last.text);
+        return;
     }
-    m_liveAnswerLabel->setText(last.text);
+    // Streamed pieces arrive far faster than anyone reads; the label is set
+    // again at most every 40 ms instead of once per piece.
+    if (!m_liveTextTimer) {
+        m_liveTextTimer = new QTimer(this);
+        m_liveTextTimer->setSingleShot(true);
+        m_liveTextTimer->setInterval(40);
+        connect(m_liveTextTimer, &QTimer::timeout, this, &TurnCard::flushLiveText);
+    }
+    if (!m_liveTextTimer->isActive())
+        m_liveTextTimer->start();
+}
+
+void TurnCard::flushLiveText()
+{
+    if (m_liveAnswerLabel && !m_record.rounds.isEmpty())
+        m_liveAnswerLabel->setText(m_record.rounds.last().text);
 }
 
 void TurnCard::rebuildAnswer()

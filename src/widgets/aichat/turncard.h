@@ -73,6 +73,8 @@ public:
     // since the process started.
     static int shotLoadsForTesting();
     static int shotLookupsForTesting();
+    // Step thumbnails being decoded right now.
+    static int thumbnailsPendingForTesting();
 
 Q_SIGNALS:
     void stopRequested();
@@ -100,17 +102,29 @@ private:
     QWidget *makeStepDetail(const AiToolStep &step);
     void addDetailSection(QVBoxLayout *layout, const QString &label, const QString &text, bool isError);
     AiToolStep *findStep(const QString &id);
-    // A card-sized thumbnail of a step image; null when it cannot be read (remembered).
-    QPixmap shotThumbnail(qint64 shotId);
+    // A card-sized thumbnail of a step image; null when it cannot be read (remembered)
+    // or while it is decoded (*pending), after which thumbnailArrived fills the labels.
+    QPixmap shotThumbnail(qint64 shotId, bool *pending = nullptr);
+    QString thumbKey(qint64 shotId);
+    // A "TurnThumb" label for a step image, cropped to crop (or card-wide when crop is
+    // invalid), empty until its thumbnail arrives; null when there is no image.
+    QLabel *thumbLabel(qint64 shotId, const QSize &crop);
+    static void fillThumb(QLabel *label, const QPixmap &p);
+    void thumbnailArrived(qint64 shotId, const QString &key);
     // The full picture, read for an action only.
     QPixmap shotFullPixmap(qint64 shotId);
     QString shotPath(qint64 shotId);
     void refreshIcons();
+    void refreshIconsOf(QWidget *root);
+    QVBoxLayout *addRoundBox(int round, const AiTurnRound &data);
+    bool appendStepRow(const AiToolStep &step);
+    bool replaceStepRow(const AiToolStep &step);
     QWidget *makeAuthBox();
     void answerAuth();
     void rebuildNotice();
     QString answerOfTurn() const;
     void rebuildAnswer();
+    void flushLiveText();
     void rebuildFooter();
     QPushButton *makeAct(const QString &text, int kind);
     QLabel *makeIconLabel(int kind, int role, int px);
@@ -124,12 +138,13 @@ private:
     bool m_processExpanded = true;
     bool m_authAnswered = false;
     QSet<QString> m_expandedSteps;
-    QHash<qint64, QString> m_shotPaths;
     QHash<qint64, QString> m_resolvedPaths; // path per shot id, from stepImage or one lookup
     QSet<qint64> m_failedShots;
+    QSet<qint64> m_pendingThumbs;
     qint64 m_startedAtMs = 0;
     QTimer *m_tickTimer = nullptr;
     QPointer<QLabel> m_liveAnswerLabel;
+    QTimer *m_liveTextTimer = nullptr;
 
     QLabel *m_statusPill = nullptr;
     QLabel *m_warnPill = nullptr;
@@ -144,6 +159,8 @@ private:
     QLabel *m_procHint = nullptr;
     QWidget *m_stepsBody = nullptr;
     QVBoxLayout *m_stepsLayout = nullptr;
+    QPointer<QLabel> m_roundTitle; // the newest round's heading in the step list
+    QPointer<QWidget> m_lastRoundBox;
     QWidget *m_answerArea = nullptr;
     QVBoxLayout *m_answerLayout = nullptr;
     QWidget *m_noticeArea = nullptr;
