@@ -24,6 +24,7 @@
 #include "app/scrollcaptureflow.h"
 #include "app/uploadflow.h"
 #include "app/videoplayeropener.h"
+#include "app/workflowwiring.h"
 #include "capture/capturemanager.h"
 #include "capture/input/gesturemanager.h"
 #include "capture/input/hotkeyservice.h"
@@ -36,6 +37,7 @@
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "mcp/lockedactivitynotifier.h"
+#include "mcp/setup/guidanceupdatemanager.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/tools/toolfamilies.h"
@@ -207,8 +209,8 @@ int qMain(int argc, char **argv)
                      });
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
-    // After an unlock, what remote callers did while the screen was locked. (Opening
-    // the call audit from the notice comes with the MCP page.)
+    // After an unlock, what remote callers did while the screen was locked; a click on
+    // the notice shows those calls in the MCP page's audit.
     LockedActivityNotifier::instance().start();
     platform::setSessionLockListener([](bool locked) {
         if (!locked)
@@ -217,7 +219,10 @@ int qMain(int argc, char **argv)
     QObject::connect(&LockedActivityNotifier::instance(), &LockedActivityNotifier::lockedRemoteActivity, &app,
                      [](const StorageService::LockedRemoteSummary &summary) {
                          ToastNotification::notify(LockedActivityNotifier::titleFor(summary),
-                                                   LockedActivityNotifier::bodyFor(summary), 12000);
+                                                   LockedActivityNotifier::bodyFor(summary), 12000,
+                                                   [from = summary.rangeFrom(), to = summary.rangeTo()] {
+                                                       app::showLockedActivityInAudit(from, to);
+                                                   });
                      });
 
     // Capture requests and the post-capture pipeline.
@@ -244,6 +249,11 @@ int qMain(int argc, char **argv)
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
     gestureManager->initialize();
+    // Shortly after start: offers to renew usage rules that went out of date in the AI
+    // clients' instruction files.
+    auto *guidanceUpdates = new GuidanceUpdateManager(&app);
+    QObject::connect(guidanceUpdates, &GuidanceUpdateManager::notify, &tray, &TrayService::showMessage);
+    guidanceUpdates->initialize();
 
     // Tray rows, global hotkeys and their dispatch.
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
@@ -267,6 +277,9 @@ int qMain(int argc, char **argv)
                      &TrayService::setBackgroundMode);
     // Scrolling capture: the picked region becomes a session with its bar and preview.
     (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
+    // Workflows: the player behind hotkeys, commands and the kill switch; the
+    // recording badge with its step counter and stop-and-save.
+    app::installWorkflowWiring(&app);
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
     // The hub: built on the first request, its pages reaching the flows through these.

@@ -13,12 +13,15 @@
 #include "hub/recordpagewiring.h"
 #include "desktop/sandboxpanel.h"
 #include "hub/trayservice.h"
+#include "mcp/setup/mcppanel.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
+#include "workflow/workflowpanel.h"
 #include "workflow/workflowstore.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeySequence>
 
@@ -207,6 +210,35 @@ void wireSandboxPage(ControlCenter *hub)
     hub->setPageWidget(ControlCenter::Page::Sandbox, page);
 }
 
+void wireWorkflowPage(ControlCenter *hub)
+{
+    auto *page = new WorkflowPanel;
+    hubWorkflowPanel = page;
+    page->setEmbedded(true);
+    QObject::connect(hub, &ControlCenter::workflowHotkeyListRequested, page, &WorkflowPanel::showHotkeyList);
+    QObject::connect(hub, &ControlCenter::workflowHelpRequested, page, &WorkflowPanel::showHowTo);
+    hub->setPageWidget(ControlCenter::Page::Workflow, page);
+}
+
+void wireMcpPage(ControlCenter *hub, const HubDeps &deps)
+{
+    auto *page = new McpPanel;
+    hubMcpPanel = page;
+    QObject::connect(page, &McpPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
+    QObject::connect(hub, &ControlCenter::mcpSelfTestRequested, page, &McpPanel::runSelfTest);
+    // The start page names the connected clients: it follows every re-check.
+    QObject::connect(page, &McpPanel::clientsRefreshed, hub, deps.refreshSummaries);
+    // While a probe runs, the hub's own self-test button waits too.
+    QObject::connect(page, &McpPanel::selfTestRunningChanged, hub, [hub](bool running) {
+        const QString name = QCoreApplication::translate("vorpix::ControlCenter", "重新自检 MCP 链路");
+        for (QAbstractButton *button : hub->findChildren<QAbstractButton *>()) {
+            if (button->accessibleName() == name)
+                button->setEnabled(!running);
+        }
+    });
+    hub->setPageWidget(ControlCenter::Page::Mcp, page);
+}
+
 void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
 {
     AutomationArmer &armer = AutomationArmer::instance();
@@ -274,6 +306,8 @@ void ensureControlCenter(const HubDeps &deps)
         wirePinsPage(hub, deps);
         wireRecordPage(hub, deps);
         wireSandboxPage(hub);
+        wireWorkflowPage(hub);
+        wireMcpPage(hub, deps);
         connectServiceSignals(hub, deps);
     }
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -184,6 +185,16 @@ void sleepResponsive(int ms)
 bool responsiveWaitActive()
 {
     return g_responsiveWaitDepth > 0;
+}
+
+BusyWaitScope::BusyWaitScope()
+{
+    ++g_responsiveWaitDepth;
+}
+
+BusyWaitScope::~BusyWaitScope()
+{
+    --g_responsiveWaitDepth;
 }
 
 const QList<hostguard::HostProc> &callerHostChain()

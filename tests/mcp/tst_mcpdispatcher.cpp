@@ -9,6 +9,7 @@
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
 #include "workflow/workflowrecorder.h"
+#include "mcptesting.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -69,15 +70,7 @@ class TestMcpDispatcher : public QObject {
 
     McpToolDispatcher &d() { return McpToolDispatcher::instance(); }
 
-    void setConfig(const QVariantMap &values)
-    {
-        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        s.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        McpToolDispatcher::resyncConfigForTesting();
-    }
+    void setConfig(const QVariantMap &values) { test::setDispatcherConfig(m_home.dataDir(), values); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -358,11 +351,13 @@ private Q_SLOTS:
         d().registerTool(tool(QStringLiteral("quick"), 0));
         test::MessageCapture log;
         d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("quick"), {});
-        QTest::qWait(200);
-        QVERIFY(!log.contains(QStringLiteral("仍未返回")));
         d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("stuck"), {});
         QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 已在主线程上跑了")).size(), 1);
         QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 终于返回")).size(), 1);
+        // The watchdog looked at the quick call's time before the stuck one's warning:
+        // the quick one, long over, was never called slow.
+        QVERIFY(log.matching(QStringLiteral("工具 quick")).isEmpty());
+        QCOMPARE(log.matching(QStringLiteral("仍未返回")).size(), 1);
         setDispatchWatchdogTimingForTesting(20, 15000);
     }
 
@@ -592,15 +587,19 @@ private Q_SLOTS:
 
         QCOMPARE(recorder.stepCount(), 1);
         QCOMPARE(recorder.steps().first().tool, QStringLiteral("click_element_by_id"));
-        QCOMPARE(recorder.steps().first().args, args);
+        // The acted element's label, as the click tool read it, names the element
+        // for the replay.
+        QJsonObject labelled = args;
+        labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Save"));
+        QCOMPARE(recorder.steps().first().args, labelled);
         // A loosely written id reaches the step in the form the tool saw.
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
                      {{QStringLiteral("id"), 4}});
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
                      {{QStringLiteral("id"), QStringLiteral(" [4] ")}});
         QCOMPARE(recorder.stepCount(), 3);
-        QCOMPARE(recorder.steps().at(1).args, args);
-        QCOMPARE(recorder.steps().at(2).args, args);
+        QCOMPARE(recorder.steps().at(1).args, labelled);
+        QCOMPARE(recorder.steps().at(2).args, labelled);
         // A click on the recorder's own stop button is left out.
         recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QStringLiteral("Save"));
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);
