@@ -1,10 +1,12 @@
 // The AI chat of the real program against a scripted AI service, driven from outside:
 // "--ai-chat", a message typed with xdotool, a model that takes a screenshot through
-// the program's tools and then answers; the card and the history show it. The chat's
-// computer-control button grants the chat alone and Ctrl+Alt+Esc takes it back. The
-// overlay's ask-AI action opens a conversation with the capture, docked in the hub.
+// the program's tools and then moves the mouse, refused until the card's grant, which
+// covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
+// takes back; the card, the pointer, the audit and the history show it. The overlay's
+// ask-AI action opens a conversation with the capture, docked in the hub.
 #include "desktop/uia.h"
 #include "e2eprogram.h"
+#include "mcpe2e.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
 #include "testsupport.h"
@@ -96,19 +98,38 @@ private Q_SLOTS:
     {
         LoopbackAiServer server;
         server.responder = [](const LoopbackAiServer::Request &r) {
-            // The model: a screenshot first, then the answer once it has the result.
-            if (!r.body.contains("\"role\":\"tool\""))
-                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("我先看一下屏幕。"),
-                                                               {chatscript::Call{"call_1", "screenshot_fullscreen", {}}}, 500, 20));
-            return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("看到了桌面。"), {}, 900, 30));
+            using chatscript::Call;
+            // The model: a screenshot, then a mouse move; refused, it asks for the grant;
+            // told it has it, it moves the mouse again and answers.
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls, 500, 20));
+            };
+            const QJsonObject target{{"x", 640}, {"y", 360}};
+            if (r.body.contains(QStringLiteral("已授权操作电脑").toUtf8())) {
+                if (r.body.contains("Cursor moved to (640, 360)"))
+                    return reply(QStringLiteral("鼠标已经移好了。"));
+                return reply(QStringLiteral("好的，继续。"), {Call{"call_3", "mouse_move", target}});
+            }
+            if (r.body.contains("Automation is not armed"))
+                return reply(QStringLiteral("需要你授权我操作电脑。"));
+            if (r.body.contains("\"role\":\"tool\""))
+                return reply(QStringLiteral("看到了桌面，我把鼠标移过去。"), {Call{"call_2", "mouse_move", target}});
+            return reply(QStringLiteral("我先看一下屏幕。"), {Call{"call_1", "screenshot_fullscreen", {}}});
         };
+        // Where an outside MCP client finds the program from HOME alone.
         Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), settingsFor(server)));
+        vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
+        vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        const QString dataDir = test::mcpDataDir(vorpix);
+        // The test's own typing must not count as the user at the mouse.
+        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"), settingsFor(server) + "mcpYieldToUser=false\n"));
         QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         QVERIFY2(waitOut(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
         const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
         QVERIFY(chat);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
 
         // The input has the focus once the window is active; a message typed and sent.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
@@ -117,39 +138,24 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         QString seen;
-        QVERIFY2(windowShows(chat, QStringLiteral("看到了桌面。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
-        QCOMPARE(server.requests.size(), 2);
+        QVERIFY2(windowShows(chat, QStringLiteral("需要你授权我操作电脑。"), &seen),
+                 qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QCOMPARE(server.requests.size(), 3);
         QVERIFY(server.requests.first().body.contains("look at my screen"));
         // The screenshot went back to the model as an image.
         QVERIFY(server.requests.at(1).body.contains("data:image/png;base64,"));
         QVERIFY2(seen.contains(QStringLiteral("screenshot_fullscreen")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("⚠ 1 步未获许可")), qPrintable(seen));
+        const auto mouseAt = [] {
+            QByteArray out;
+            xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &out);
+            return out.left(out.indexOf("\nSCREEN"));
+        };
+        QCOMPARE(mouseAt(), QByteArray("X=5\nY=5"));
 
-        // The history: the AI picture as a shot, the conversation with its turn record.
-        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QString turnJson;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return test::readHistory(db, QStringLiteral("SELECT turn_json FROM messages WHERE role = 'assistant'"),
-                                         [&](const QSqlQuery &q) { turnJson = q.value(0).toString(); })
-                    && !turnJson.isEmpty();
-            },
-            10000));
-        const QJsonObject record = QJsonDocument::fromJson(turnJson.toUtf8()).object();
-        QCOMPARE(record.value("end").toString(), QStringLiteral("completed"));
-        const QJsonObject step = record.value("rounds").toArray().first().toObject().value("steps").toArray().first().toObject();
-        QCOMPARE(step.value("name").toString(), QStringLiteral("screenshot_fullscreen"));
-        QCOMPARE(step.value("state").toString(), QStringLiteral("ok"));
-        const qint64 shot = qint64(step.value("shots").toArray().first().toDouble());
-        QVERIFY(shot > 0);
-        QString category;
-        QVERIFY(test::readHistory(db, QStringLiteral("SELECT category FROM shots WHERE id = %1").arg(shot),
-                                  [&](const QSqlQuery &q) { category = q.value(0).toString(); }));
-        QCOMPARE(category, QStringLiteral("ai"));
-        QCOMPARE(record.value("in").toInt(), 1400);
-
-        // Computer control from the chat: a grant for the chat alone, which the kill
-        // switch ends; the stored switches stay as they were. The button shows the grant
-        // by its shield turning the success green, as another program sees the screen.
+        // The finished turn's steps are folded; a click on the bar opens them, and below
+        // the refused step is the grant: the chat alone, for five minutes, and the
+        // conversation goes on; the arm button's shield turns the success green.
         const uia::UiElement arm = element(chat, QStringLiteral("ai-allow-automation"));
         QVERIFY(!arm.id.isEmpty() && !arm.rect.isEmpty());
         const auto greenPixels = [&arm] {
@@ -161,14 +167,72 @@ private Q_SLOTS:
             return n;
         };
         QCOMPARE(greenPixels(), 0);
+        const uia::UiElement bar = element(chat, QStringLiteral("执行过程"));
+        QVERIFY(!bar.rect.isEmpty());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
+                         QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(windowShows(chat, QStringLiteral("没有操作电脑的许可 · 未执行"), &seen), qPrintable(seen));
+        const uia::UiElement grant = element(chat, QStringLiteral("授权 5 分钟 并继续"));
+        QVERIFY2(!grant.id.isEmpty(), qPrintable(seen));
         QString method, err;
         bool timedOut = false;
-        QVERIFY2(uia::invokeElementById(arm.id, &method, &err, &timedOut), qPrintable(err));
+        QVERIFY2(uia::invokeElementById(grant.id, &method, &err, &timedOut), qPrintable(err));
         QVERIFY2(waitOut(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
+        QVERIFY2(windowShows(chat, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY(server.requests.at(3).body.contains(QStringLiteral("已授权操作电脑，请继续。").toUtf8()));
+        QCOMPARE(mouseAt(), QByteArray("X=640\nY=360"));
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() > 3; }, 10000));
-        const QSettings stored(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        const QSettings stored(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
         QVERIFY(!stored.value(QStringLiteral("ai/mcpAutomationAlwaysAllow")).toBool());
         QCOMPARE(stored.value(QStringLiteral("ai/mcpAutomationArmedUntil"), 0).toLongLong(), 0);
+
+        // The audit: the chat's two calls under its own name, refused and then run.
+        const QString db = dataDir + QStringLiteral("/history.db");
+        QStringList moves;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT source, verdict FROM mcp_audit WHERE tool = 'mouse_move' ORDER BY id"),
+                                  [&](const QSqlQuery &q) { moves << q.value(0).toString() + u' ' + q.value(1).toString(); }));
+        QCOMPARE(moves, (QStringList{"ai_chat denied", "ai_chat auto"}));
+
+        // Meanwhile an outside MCP client is still refused: the grant is the chat's.
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-bridge.token")); }, 30000));
+        test::McpDriver outside(vorpix.home.path(), vorpix.env);
+        QVERIFY(outside.tools().contains(QStringLiteral("mouse_move")));
+        const QJsonObject refused = outside.call(QStringLiteral("mouse_move"), {{"x", 20}, {"y", 20}});
+        QVERIFY2(test::textOf(refused).contains(QStringLiteral("Automation is not armed")), qPrintable(test::textOf(refused)));
+        QCOMPARE(mouseAt(), QByteArray("X=640\nY=360"));
+
+        // The history: the AI picture as a shot, each turn with its record.
+        QStringList turns;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                turns.clear();
+                return test::readHistory(db, QStringLiteral("SELECT turn_json FROM messages WHERE role = 'assistant' ORDER BY id"),
+                                         [&](const QSqlQuery &q) { turns << q.value(0).toString(); })
+                    && turns.size() == 2;
+            },
+            10000));
+        QStringList steps;
+        qint64 shot = 0;
+        for (const QString &turn : std::as_const(turns)) {
+            const QJsonObject record = QJsonDocument::fromJson(turn.toUtf8()).object();
+            QCOMPARE(record.value("end").toString(), QStringLiteral("completed"));
+            for (const QJsonValue &round : record.value("rounds").toArray())
+                for (const QJsonValue &v : round.toObject().value("steps").toArray()) {
+                    const QJsonObject step = v.toObject();
+                    steps << step.value("name").toString() + u' ' + step.value("state").toString();
+                    if (step.value("name").toString() == QLatin1String("screenshot_fullscreen"))
+                        shot = qint64(step.value("shots").toArray().first().toDouble());
+                }
+        }
+        QCOMPARE(steps, (QStringList{"screenshot_fullscreen ok", "mouse_move denied", "mouse_move ok"}));
+        QVERIFY(shot > 0);
+        QString category;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT category FROM shots WHERE id = %1").arg(shot),
+                                  [&](const QSqlQuery &q) { category = q.value(0).toString(); }));
+        QCOMPARE(category, QStringLiteral("ai"));
+        QCOMPARE(QJsonDocument::fromJson(turns.first().toUtf8()).object().value("in").toInt(), 1500);
+
+        // The kill switch ends the chat's grant, as the arm button shows.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
         QVERIFY2(waitOut(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
