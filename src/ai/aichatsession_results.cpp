@@ -161,7 +161,23 @@ QJsonArray AiChatSession::slimOldScreenshots(const QJsonArray &turns, int keep)
             return type == QLatin1String("image") || type == QLatin1String("input_image");
         return type == QLatin1String("image_url");
     };
-    // One walk counts, the second replaces: `visit` sees every image in order.
+    // The images of a tool result's or an output's array, each counted, those `replace`
+    // picks turned into the placeholder text; true when one was.
+    const auto thinArray = [&](QJsonArray &items, const QString &textType, int &index,
+                               const std::function<bool(int index)> &replace) {
+        bool changed = false;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!isImage(items.at(i).toObject(), true))
+                continue;
+            if (replace && replace(index)) {
+                items[i] = textBlock(textType, kOldShot);
+                changed = true;
+            }
+            ++index;
+        }
+        return changed;
+    };
+    // One walk counts, the second replaces: `replace` sees every image in order.
     const auto walk = [&](QJsonArray *out, const std::function<bool(int index)> &replace) {
         int index = 0;
         for (qsizetype t = 0; t < turns.size(); ++t) {
@@ -180,17 +196,7 @@ QJsonArray AiChatSession::slimOldScreenshots(const QJsonArray &turns, int keep)
                     } else if (block.value(kType).toString() == QLatin1String("tool_result")
                                && block.value(kContent).isArray()) {
                         QJsonArray inner = block.value(kContent).toArray();
-                        bool innerChanged = false;
-                        for (qsizetype i = 0; i < inner.size(); ++i) {
-                            if (!isImage(inner.at(i).toObject(), true))
-                                continue;
-                            if (replace && replace(index)) {
-                                inner[i] = textBlock(QStringLiteral("text"), kOldShot);
-                                innerChanged = true;
-                            }
-                            ++index;
-                        }
-                        if (innerChanged) {
+                        if (thinArray(inner, QStringLiteral("text"), index, replace)) {
                             block.insert(kContent, inner);
                             content[b] = block;
                             changed = true;
@@ -202,17 +208,7 @@ QJsonArray AiChatSession::slimOldScreenshots(const QJsonArray &turns, int keep)
             }
             if (turn.value(QStringLiteral("output")).isArray()) {
                 QJsonArray output = turn.value(QStringLiteral("output")).toArray();
-                bool outputChanged = false;
-                for (qsizetype i = 0; i < output.size(); ++i) {
-                    if (!isImage(output.at(i).toObject(), true))
-                        continue;
-                    if (replace && replace(index)) {
-                        output[i] = textBlock(QStringLiteral("input_text"), kOldShot);
-                        outputChanged = true;
-                    }
-                    ++index;
-                }
-                if (outputChanged) {
+                if (thinArray(output, QStringLiteral("input_text"), index, replace)) {
                     turn.insert(QStringLiteral("output"), output);
                     changed = true;
                 }

@@ -5,13 +5,13 @@
 // whose copied image another program finds with the mark's colour around "Save". A
 // pin's "explain" entry streams the service's answer into its bubble.
 #include "desktop/uia.h"
+#include "aie2e.h"
 #include "e2eprogram.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
 #include "testsupport.h"
 
 #include "../ai/chatscript.h"
-#include "../ai/loopbackaiserver.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -22,26 +22,6 @@ using test::Program;
 using test::xdotool;
 
 namespace {
-
-// The program's output until `marker` shows up, the test's own event loop running
-// meanwhile (it serves the scripted AI service).
-bool waitOut(Program &vorpix, const QByteArray &marker, int ms)
-{
-    return QTest::qWaitFor(
-        [&] {
-            vorpix.out += vorpix.process.readAll();
-            return vorpix.out.contains(marker);
-        },
-        ms);
-}
-
-QByteArray settingsFor(const LoopbackAiServer &server)
-{
-    // A local service needs no key: the profile reaches the scripted one.
-    return "[aiProfiles]\nlist\\1\\id=loop\nlist\\1\\name=Loopback\nlist\\1\\preset=ollama\nlist\\1\\provider=custom\n"
-           "list\\1\\endpoint="
-        + server.url(QStringLiteral("/v1")).toUtf8() + "\nlist\\1\\model=vision-1\nlist\\size=1\nschema=2\n[ai]\nactiveId=loop\n";
-}
 
 // The chat-completions prompt of a request (the text beside the image).
 QString promptOf(const LoopbackAiServer::Request &r)
@@ -179,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(probe.waitReady());
 
         Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), settingsFor(server)));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
 
@@ -188,14 +168,14 @@ private Q_SLOTS:
         QVERIFY(test::openTrayMenu(pid));
         QVERIFY(xdotool(QStringList{QStringLiteral("key")} + QStringList(8, QStringLiteral("Up"))
                         + QStringList{QStringLiteral("Return")}));
-        QVERIFY2(waitOut(vorpix, "Region capture · spawning", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Region capture · spawning", 10000), vorpix.out.constData());
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         const QRect region(QPoint(305, 205), QPoint(895, 395));
         QVERIFY(test::dragWithXdotool(region.topLeft(), region.bottomRight()));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         // The intent dialog: typed into, confirmed.
-        QVERIFY2(waitOut(vorpix, "AI annotation · asking for the intent", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI annotation · asking for the intent", 10000), vorpix.out.constData());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 QByteArray active;
@@ -208,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         // The service got the recognised words and pointed at "Save".
-        QVERIFY2(waitOut(vorpix, "AI annotation · editor · marks = 1", 90000), vorpix.out.right(3000).constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI annotation · editor · marks = 1", 90000), vorpix.out.right(3000).constData());
         QCOMPARE(server.requests.size(), 1);
         const QString prompt = promptOf(server.requests.first());
         QVERIFY2(prompt.contains(QStringLiteral("OCR text boxes (index | text):")), qPrintable(prompt));
@@ -263,7 +243,7 @@ private Q_SLOTS:
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), settingsFor(server)));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
 
@@ -272,10 +252,10 @@ private Q_SLOTS:
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(waitOut(vorpix, "Post-capture · clipboard", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Post-capture · clipboard", 10000), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY2(waitOut(vorpix, "Pin created at (350,250)", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Pin created at (350,250)", 10000), vorpix.out.constData());
         QVERIFY(windowOfSize(pid, QSize(201, 101)));
 
         // Its menu: 问 AI → 解释.

@@ -5,6 +5,7 @@
 // takes back; the card, the pointer, the audit and the history show it. The overlay's
 // ask-AI action opens a conversation with the capture, docked in the hub.
 #include "desktop/uia.h"
+#include "aie2e.h"
 #include "e2eprogram.h"
 #include "mcpe2e.h"
 #include "platform/backend.h"
@@ -12,7 +13,6 @@
 #include "testsupport.h"
 
 #include "../ai/chatscript.h"
-#include "../ai/loopbackaiserver.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -24,24 +24,6 @@ using test::Program;
 using test::xdotool;
 
 namespace {
-
-bool waitOut(Program &vorpix, const QByteArray &marker, int ms)
-{
-    return QTest::qWaitFor(
-        [&] {
-            vorpix.out += vorpix.process.readAll();
-            return vorpix.out.contains(marker);
-        },
-        ms);
-}
-
-QByteArray settingsFor(const LoopbackAiServer &server)
-{
-    return "[aiProfiles]\nlist\\1\\id=loop\nlist\\1\\name=Loopback\nlist\\1\\preset=ollama\nlist\\1\\provider=custom\n"
-           "list\\1\\endpoint="
-        + server.url(QStringLiteral("/v1")).toUtf8()
-        + "\nlist\\1\\model=vision-1\nlist\\size=1\nschema=2\n[ai]\nactiveId=loop\nmcpAutomationAlwaysAllow=false\n";
-}
 
 // The program's mapped window whose title begins with `title` (the desktop adds the
 // program's name); 0 until it shows.
@@ -123,10 +105,11 @@ private Q_SLOTS:
         vorpix.process.setProcessEnvironment(vorpix.env);
         const QString dataDir = test::mcpDataDir(vorpix);
         // The test's own typing must not count as the user at the mouse.
-        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"), settingsFor(server) + "mcpYieldToUser=false\n"));
+        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
+                                test::loopbackAiConfig(server) + "mcpAutomationAlwaysAllow=false\nmcpYieldToUser=false\n"));
         QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY2(waitOut(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
         const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
         QVERIFY(chat);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
@@ -177,7 +160,7 @@ private Q_SLOTS:
         QString method, err;
         bool timedOut = false;
         QVERIFY2(uia::invokeElementById(grant.id, &method, &err, &timedOut), qPrintable(err));
-        QVERIFY2(waitOut(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
+        QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
         QVERIFY2(windowShows(chat, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY(server.requests.at(3).body.contains(QStringLiteral("已授权操作电脑，请继续。").toUtf8()));
         QCOMPARE(mouseAt(), QByteArray("X=640\nY=360"));
@@ -234,7 +217,7 @@ private Q_SLOTS:
 
         // The kill switch ends the chat's grant, as the arm button shows.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
-        QVERIFY2(waitOut(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
+        QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
     }
 
@@ -247,10 +230,10 @@ private Q_SLOTS:
                                   QStringLiteral("--colour"), QStringLiteral("#2060c0")});
         QVERIFY(probe.waitReady());
         Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), settingsFor(server)));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
         QVERIFY2(vorpix.start({QStringLiteral("--hub")}), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY2(waitOut(vorpix, "Control center", 15000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Control center", 15000), vorpix.out.constData());
 
         // The tray's "问 AI 关于…" row, ninth from the end, then a drag and Return.
         QVERIFY(test::openTrayMenu(pid));
@@ -259,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(waitOut(vorpix, "AI chat window created", 15000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.constData());
 
         // No chat window of its own: the hub shows the chat with the capture.
         quint64 hub = 0;

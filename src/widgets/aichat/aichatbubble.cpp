@@ -231,25 +231,13 @@ void AiChatBubble::stop()
 
 void AiChatBubble::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    m_dragging = true;
+    m_drag.press(this, event, isWindow());
     event->accept();
 }
 
 void AiChatBubble::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
-        return;
-    const QPoint target = event->globalPosition().toPoint() - m_dragOffset;
-    if (target != frameGeometry().topLeft()) {
-        QWindow *handle = isWindow() ? windowHandle() : nullptr;
-        if (handle && handle->startSystemMove())
-            m_dragging = false;
-        else
-            move(target);
-    }
+    m_drag.move(this, event);
     event->accept();
 }
 

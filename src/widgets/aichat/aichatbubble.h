@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialogchrome.h"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
@@ -59,8 +61,7 @@ private:
     QPushButton *m_summarizeButton = nullptr;
     QPushButton *m_ocrButton = nullptr;
     QPushButton *m_stopButton = nullptr;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    ui::WindowDrag m_drag;
 };
 
 } // namespace vorpix

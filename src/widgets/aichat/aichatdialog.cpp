@@ -617,27 +617,17 @@ bool AiChatDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // The title frames move the window; docked in the hub the page stays where it is.
     if (event->type() == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (me->button() == Qt::LeftButton && qobject_cast<QFrame *>(watched)) {
-            m_dragOffset = me->globalPosition().toPoint() - frameGeometry().topLeft();
-            m_dragging = true;
-        }
-    } else if (event->type() == QEvent::MouseMove && m_dragging) {
+        m_drag.press(this, static_cast<QMouseEvent *>(event), isWindow() && qobject_cast<QFrame *>(watched));
+    } else if (event->type() == QEvent::MouseMove && m_drag.isDragging()) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->buttons() & Qt::LeftButton) {
-            const QPoint target = me->globalPosition().toPoint() - m_dragOffset;
-            if (target != frameGeometry().topLeft()) {
-                QWindow *handle = isWindow() ? windowHandle() : nullptr;
-                if (handle && handle->startSystemMove())
-                    m_dragging = false;
-                else
-                    move(target);
-            }
+            m_drag.move(this, me);
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
-        m_dragging = false;
+        m_drag.release();
     }
     if (watched == m_inputEdit && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/airequest.h"
+#include "widgets/dialogchrome.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -216,8 +217,7 @@ private:
     QPushButton *m_armBtn = nullptr;
     QLineEdit *m_innerSearch = nullptr;
     bool m_embedded = false;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    ui::WindowDrag m_drag;
 };
 
 } // namespace vorpix

@@ -46,6 +46,17 @@ QLabel *textLabel(const QString &text, const char *objectName, QWidget *parent =
     return l;
 }
 
+// `inner` in a plain widget with these margins (a step's detail and the grant box sit
+// indented under the step rail).
+QWidget *indented(QWidget *inner, const QMargins &margins)
+{
+    auto *wrap = new QWidget;
+    auto *h = new QHBoxLayout(wrap);
+    h->setContentsMargins(margins);
+    h->addWidget(inner);
+    return wrap;
+}
+
 // Card-sized thumbnails of step images, shared by every card, bounded in memory; the
 // key holds the file path, so a changed path is read again.
 QCache<QString, QPixmap> &thumbCache()
@@ -940,11 +951,7 @@ QWidget *TurnCard::makeStepDetail(const AiToolStep &step)
         row->addStretch(1);
         v->addLayout(row);
     }
-    auto *wrap = new QWidget;
-    auto *h = new QHBoxLayout(wrap);
-    h->setContentsMargins(11, 0, 0, 4);
-    h->addWidget(frame);
-    return wrap;
+    return indented(frame, QMargins(11, 0, 0, 4));
 }
 
 QString TurnCard::shotPath(qint64 shotId)
@@ -1156,11 +1163,7 @@ QWidget *TurnCard::makeAuthBox()
     buttons->addWidget(deny);
     buttons->addStretch(1);
     v->addLayout(buttons);
-    auto *wrap = new QWidget;
-    auto *h = new QHBoxLayout(wrap);
-    h->setContentsMargins(11, 4, 0, 8);
-    h->addWidget(box);
-    return wrap;
+    return indented(box, QMargins(11, 4, 0, 8));
 }
 
 void TurnCard::answerAuth()
