@@ -3,7 +3,8 @@
 # fresh build folder, no compiler cache, the configuration of scripts/build.sh.
 #   bench/build/cold-build.sh [CORES] [-- extra cmake arguments]
 # CORES (default: all) pins the build to that many cores with taskset and runs that
-# many jobs. Prints the wall time and the CPU time the build took.
+# many jobs (cores 0..CORES-1, or the list in VORPIX_BENCH_CPUS, e.g. "6,7"). Prints the
+# wall time and the CPU time the build took, and where the build steps' time went.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cores="${1:-$(nproc)}"
@@ -11,7 +12,7 @@ shift || true
 [ "${1:-}" = "--" ] && shift
 dir="$(mktemp -d "${TMPDIR:-/tmp}/vorpix-cold-build-XXXXXX")"
 trap 'rm -rf "$dir"' EXIT
-cpus="0-$((cores - 1))"
+cpus="${VORPIX_BENCH_CPUS:-0-$((cores - 1))}"
 export CCACHE_DISABLE=1
 start=$(date +%s.%N)
 taskset -c "$cpus" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
@@ -20,3 +21,16 @@ end=$(date +%s.%N)
 read -r user sys < "$dir/cpu"
 printf 'cores %s · wall %.0f s · CPU %.0f s (user %.0f, system %.0f) · build folder %s\n' \
   "$cores" "$(echo "$end - $start" | bc)" "$(echo "$user + $sys" | bc)" "$user" "$sys" "$(du -sh "$dir" | cut -f1)"
+# Where the time went, from ninja's log: the sum of the steps' durations by kind.
+awk 'NR > 1 {
+  t = ($2 - $1) / 1000
+  if ($4 ~ /_autogen\/mocs_compilation\.cpp$/) next   # a second output of the moc step
+  if ($4 ~ /_autogen\/timestamp$/) k = "automatic moc"
+  else if ($4 ~ /\.gch$/) k = "precompiled headers"
+  else if ($4 ~ /\.o$/) k = "compiling"
+  else k = "linking and other"
+  sum[k] += t; all += t
+} END {
+  for (k in sum) printf "  %-20s %7.0f s\n", k, sum[k]
+  printf "  %-20s %7.0f s\n", "all steps", all
+}' "$dir/.ninja_log"

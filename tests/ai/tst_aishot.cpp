@@ -65,6 +65,9 @@ QStringList writeAgedFiles(int count)
 
 class TestAiShot : public QObject {
     Q_OBJECT
+    // A history of its own for each run: the counts below start from an empty one.
+    test::ScopedDataHome m_home;
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StorageService::instance().initialize()); }
 
