@@ -5,6 +5,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pintoolbar.h"
 #include "pins/qrcodebadge.h"
+#include "widgets/opaqueshape.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 
@@ -117,6 +118,9 @@ PinWindow::PinWindow(const QPixmap &image, QWidget *parent)
 
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositing manager the shadow cannot be seen through: the pin is cut
+    // to its picture and, while hovered, its handles and size label.
+    ui::keepOpaqueShape(this, [this] { return opaqueShape(); });
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
@@ -631,6 +635,7 @@ void PinWindow::enterEvent(QEnterEvent *event)
     m_toolbarHideTimer->stop();
     if (!m_textAttempted && ConfigManager::instance().pinAutoOcr())
         loadTextBoxes();
+    ui::refreshOpaqueShape(this);
     update();
 }
 
@@ -656,6 +661,7 @@ void PinWindow::toolbarHideCheck()
         return;
     m_toolbar->hide();
     m_hovered = false;
+    ui::refreshOpaqueShape(this);
     update();
 }
 
@@ -856,37 +862,62 @@ void PinWindow::paintEvent(QPaintEvent *)
 
     if (!m_hovered)
         return;
-    const int l = m, t = m, r = width() - 1 - m, b = height() - 1 - m;
+    const HoverMarks marks = hoverMarks();
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(kAccent);
-    for (const QPoint &corner : {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b)})
-        p.drawRoundedRect(QRect(corner - QPoint(6, 6), QSize(12, 12)), 2, 2);
+    for (const QRect &handle : marks.handles)
+        p.drawRoundedRect(handle, 2, 2);
 
-    QFont font = p.font();
-    font.setPixelSize(11);
-    p.setFont(font);
-    const QFontMetrics fm(font);
-    const qreal ratio = m_pixmap.devicePixelRatio() > 0 ? m_pixmap.devicePixelRatio() : 1.0;
-    const QString sizeText = QStringLiteral("%1 × %2 · %3%")
-                                 .arg(m_pixmap.width() / ratio)
-                                 .arg(m_pixmap.height() / ratio)
-                                 .arg(int(m_zoom * 100));
-    const QRect sizeBox(content.left(), height() - 20, fm.horizontalAdvance(sizeText) + 12, 18);
+    p.setFont(marks.font);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 200));
-    p.drawRoundedRect(sizeBox, 3, 3);
+    p.drawRoundedRect(marks.sizeBox, 3, 3);
     p.setPen(Qt::white);
-    p.drawText(sizeBox, Qt::AlignCenter, sizeText);
-    if (m_onTop) {
-        const QString onTop = tr("置顶");
-        const int advance = fm.horizontalAdvance(onTop);
-        const QRect badge(QPoint(r - advance - 16, height() - 20), QPoint(r - 1, height() - 3));
+    p.drawText(marks.sizeBox, Qt::AlignCenter, marks.sizeText);
+    if (!marks.onTopBox.isNull()) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 217));
-        p.drawRoundedRect(badge, 3, 3);
+        p.drawRoundedRect(marks.onTopBox, 3, 3);
         p.setPen(Qt::white);
-        p.drawText(badge, Qt::AlignCenter, onTop);
+        p.drawText(marks.onTopBox, Qt::AlignCenter, tr("置顶"));
     }
+}
+
+PinWindow::HoverMarks PinWindow::hoverMarks() const
+{
+    HoverMarks marks;
+    const int m = m_shadowMargin;
+    const int l = m, t = m, r = width() - 1 - m, b = height() - 1 - m;
+    for (const QPoint &corner : {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b)})
+        marks.handles.append(QRect(corner - QPoint(6, 6), QSize(12, 12)));
+
+    marks.font = font();
+    marks.font.setPixelSize(11);
+    const QFontMetrics fm(marks.font);
+    const qreal ratio = m_pixmap.devicePixelRatio() > 0 ? m_pixmap.devicePixelRatio() : 1.0;
+    marks.sizeText = QStringLiteral("%1 × %2 · %3%")
+                         .arg(m_pixmap.width() / ratio)
+                         .arg(m_pixmap.height() / ratio)
+                         .arg(int(m_zoom * 100));
+    marks.sizeBox = QRect(l, height() - 20, fm.horizontalAdvance(marks.sizeText) + 12, 18);
+    if (m_onTop) {
+        const int advance = fm.horizontalAdvance(tr("置顶"));
+        marks.onTopBox = QRect(QPoint(r - advance - 16, height() - 20), QPoint(r - 1, height() - 3));
+    }
+    return marks;
+}
+
+QRegion PinWindow::opaqueShape() const
+{
+    QRegion shape = ui::roundedRegion(QRectF(contentRect()), m_roundedCorners ? 6 : 0);
+    if (m_hovered) {
+        const HoverMarks marks = hoverMarks();
+        for (const QRect &handle : marks.handles)
+            shape += handle;
+        shape += marks.sizeBox;
+        shape += marks.onTopBox;
+    }
+    return shape;
 }
 
 } // namespace vorpix

@@ -4,6 +4,7 @@
 #include "pins/qrdecodeutil.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPair>
 #include <QPixmap>
 #include <QPointer>
@@ -100,6 +101,17 @@ public:
     // The image scaled to fit the box (cached per box size); null for an empty box.
     QPixmap thumbnail(const QSize &box) const;
     QRect contentRect() const;
+    // What is drawn over the picture while the pointer is on the pin.
+    struct HoverMarks {
+        QList<QRect> handles;
+        QFont font;
+        QString sizeText;
+        QRect sizeBox;
+        QRect onTopBox; // null unless the pin stays on top
+    };
+    HoverMarks hoverMarks() const;
+    // What the pin paints opaque: the picture and, while hovered, its marks.
+    QRegion opaqueShape() const;
     Handle hitTestHandle(const QPoint &p) const;
     Qt::CursorShape cursorForHandle(Handle handle) const;
     // Fixes the window size for the current zoom.

@@ -141,7 +141,8 @@ QImage RecordingService::grabRegionFrame_(int *inset, double *ratio)
 
     ScreenCaptureService &capture = ScreenCaptureService::instance();
     if (single) {
-        const ScreenGrab grab = capture.grabScreenContaining(m_region.topLeft(), true, m_region);
+        const ScreenGrab grab =
+            capture.grabScreenContaining(m_region.topLeft(), true, m_region, ScreenCaptureService::Exclusion::Patch);
         if (grab.image.isNull()) {
             qCWarning(vpService) << "grabScreenContaining returned null · skip frame";
             return {};
@@ -171,7 +172,8 @@ QImage RecordingService::grabRegionFrame_(int *inset, double *ratio)
     for (qsizetype i = 0; i < screens.size(); ++i) {
         if (!screens.at(i).geometry.intersects(m_region))
             continue;
-        const ScreenGrab grab = capture.grabScreenContaining(screens.at(i).geometry.center(), true, m_region);
+        const ScreenGrab grab = capture.grabScreenContaining(screens.at(i).geometry.center(), true, m_region,
+                                                             ScreenCaptureService::Exclusion::Patch);
         if (grab.image.isNull())
             continue;
         entries[i] = {grab.geometry, grab.dpr > 0 ? grab.dpr : 1.0};

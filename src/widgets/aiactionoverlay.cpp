@@ -1,5 +1,6 @@
 #include "widgets/aiactionoverlay.h"
 
+#include "widgets/opaqueshape.h"
 #include "widgets/theme.h"
 
 #include <QCursor>
@@ -24,6 +25,14 @@ AiActionOverlay::AiActionOverlay(QWidget *parent)
     // point lookup finds there). Unmanaged and without an input area it is seen only.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                    | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput);
+    // Without a compositing manager only the ring's outline and the label are drawn,
+    // so the control the ring marks stays visible inside it.
+    ui::keepOpaqueShape(this, [this] {
+        QRegion shape = ui::roundedRegion(QRectF(m_localLabel), 6);
+        if (!m_localRing.isNull())
+            shape += QRegion(m_localRing).subtracted(QRegion(m_localRing.adjusted(3, 3, -3, -3)));
+        return shape;
+    });
     setFocusPolicy(Qt::NoFocus);
     m_hideTimer = new QTimer(this);
     m_hideTimer->setObjectName(QStringLiteral("hideTimer"));
@@ -175,6 +184,7 @@ void AiActionOverlay::relayoutAndShow()
     m_localLabel = label.translated(-window.topLeft());
     setGeometry(window);
     show();
+    ui::refreshOpaqueShape(this);
     raise();
     update();
 }

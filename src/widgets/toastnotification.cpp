@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "base/logger.h"
 #include "widgets/iconfactory.h"
+#include "widgets/opaqueshape.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ ToastNotification::ToastNotification(const QString &title, const QString &body, 
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    ui::keepOpaqueShape(this, [this] { return ui::roundedRegion(QRectF(rect()), 8); });
     setFocusPolicy(Qt::NoFocus);
     setFixedWidth(360);
 

@@ -1,6 +1,7 @@
 #include "widgets/vorpixmessagebox.h"
 
 #include "app/application.h"
+#include "widgets/opaqueshape.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 
@@ -72,6 +73,7 @@ VorpixMessageBox::VorpixMessageBox(QWidget *parent, Kind kind, const QString &ti
     setObjectName(QStringLiteral("VorpixMessageBox"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    ui::keepOpaqueShape(this, [this] { return ui::roundedRegion(QRectF(rect()), 10); });
     setModal(true);
     setMinimumWidth(420);
     setWindowTitle(title);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -71,6 +72,49 @@ private Q_SLOTS:
         // Once the grab is done, the window shows again.
         platform::setExcludedFromCapture(&hud, false);
         QTRY_COMPARE(screenPixel(probe), QColor(Qt::magenta));
+    }
+
+    // A recording's frames: the excluded window is taken off for the first frame, then
+    // stays on the screen while what lay under it is painted over it, until the patch is
+    // a second old or the window moves.
+    void recordingFramesPaintOverTheExcludedWindow()
+    {
+        ScreenCaptureService &capture = ScreenCaptureService::instance();
+        qint64 now = 1'000'000;
+        capture.setPatchClockForTesting([&now] { return now; });
+        const auto realClock = qScopeGuard([&capture] { capture.setPatchClockForTesting({}); });
+        const auto frameAt = [&capture](const QPoint &p) {
+            return capture.grabScreenContaining(p, false, QRect(0, 0, 800, 600), ScreenCaptureService::Exclusion::Patch)
+                .image.pixelColor(p);
+        };
+
+        test::Swatch below(Qt::green);
+        below.setGeometry(100, 100, 300, 200);
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below, 20000));
+        test::Swatch bar(Qt::magenta);
+        bar.setGeometry(150, 150, 100, 50);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar, 20000));
+        const QPoint onBar(200, 175), besideBar(350, 175);
+        QTRY_COMPARE(screenPixel(onBar), QColor(Qt::magenta));
+        platform::setExcludedFromCapture(&bar, true);
+
+        QCOMPARE(frameAt(onBar), QColor(Qt::green));
+        // What lies below changes: beside the bar the frame shows it at once; over the bar
+        // the frame keeps the picture taken with the bar off, as the bar stayed on screen.
+        below.setColour(Qt::blue);
+        QTRY_COMPARE(frameAt(besideBar), QColor(Qt::blue));
+        QCOMPARE(frameAt(onBar), QColor(Qt::green));
+        now += ScreenCaptureService::kPatchLifetimeMs;
+        QCOMPARE(frameAt(onBar), QColor(Qt::blue));
+        // A moved bar is taken off again at once.
+        below.setColour(Qt::yellow);
+        QTRY_COMPARE(frameAt(besideBar), QColor(Qt::yellow));
+        QCOMPARE(frameAt(onBar), QColor(Qt::blue));
+        bar.move(160, 150);
+        QTRY_COMPARE(frameAt(onBar), QColor(Qt::yellow));
+        platform::setExcludedFromCapture(&bar, false);
     }
 
     void anotherProgramBelowIsShown()

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -265,7 +266,8 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
     return out;
 }
 
-ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool lowLatency, const QRect &usedArea)
+ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool lowLatency, const QRect &usedArea,
+                                                     Exclusion exclusion)
 {
     ScreenGrab grab;
     QScreen *screen = QGuiApplication::screenAt(point);
@@ -285,19 +287,58 @@ ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool 
                           .translated(screenNative.topLeft())
                           .intersected(screenNative);
     }
-    const screencapture::ExclusionScope exclusion(excludeOver);
-    if (useDxgi()) {
-        DxgiCapture &dxgi = globalDxgi();
-        if (!dxgi.isReady())
-            dxgi.initialize();
-        if (dxgi.isReady())
-            grab.image = captureViaDuplication(dev, lowLatency);
-    }
-    if (grab.image.isNull()) {
-        const QRect native = screencapture::nativeRectForScreen(screen, platform::display().monitors());
-        grab.image = platform::display().readScreenRect(native);
-        if (grab.image.isNull())
-            qCWarning(vpService).noquote() << "grabScreenContaining: DXGI+BitBlt both failed for" << dev;
+    const auto readScreen = [&] {
+        QImage image;
+        if (useDxgi()) {
+            DxgiCapture &dxgi = globalDxgi();
+            if (!dxgi.isReady())
+                dxgi.initialize();
+            if (dxgi.isReady())
+                image = captureViaDuplication(dev, lowLatency);
+        }
+        if (image.isNull()) {
+            image = platform::display().readScreenRect(screenNative);
+            if (image.isNull())
+                qCWarning(vpService).noquote() << "grabScreenContaining: DXGI+BitBlt both failed for" << dev;
+        }
+        return image;
+    };
+
+    if (exclusion == Exclusion::Hide) {
+        const screencapture::ExclusionScope scope(excludeOver);
+        grab.image = readScreen();
+    } else {
+        // The excluded windows' parts on this screen, keyed by window and screen.
+        QList<QPair<UnderneathKey, QRect>> over;
+        for (const platform::ExcludedWindow &w : platform::visibleExcludedWindows()) {
+            const QRect part = w.nativeRect.intersected(screenNative);
+            if (part.intersects(excludeOver))
+                over.append({{w.id, screenNative.topLeft()}, part});
+        }
+        const qint64 now = m_patchClock ? m_patchClock() : QDateTime::currentMSecsSinceEpoch();
+        bool takeOff = false;
+        for (const auto &[key, part] : std::as_const(over)) {
+            const auto known = m_underneath.constFind(key);
+            takeOff = takeOff || known == m_underneath.cend() || known->nativeRect != part
+                || now - known->takenMs >= kPatchLifetimeMs || now < known->takenMs;
+        }
+        if (takeOff) {
+            {
+                const screencapture::ExclusionScope scope(excludeOver);
+                grab.image = readScreen();
+            }
+            for (const auto &[key, part] : std::as_const(over)) {
+                if (!grab.image.isNull())
+                    m_underneath.insert(key, {part, grab.image.copy(part.translated(-screenNative.topLeft())), now});
+            }
+        } else if (grab.image = readScreen(); !grab.image.isNull() && !over.isEmpty()) {
+            if (grab.image.format() != QImage::Format_RGB32 && grab.image.format() != QImage::Format_ARGB32
+                && grab.image.format() != QImage::Format_ARGB32_Premultiplied)
+                grab.image = grab.image.convertToFormat(QImage::Format_RGB32);
+            QPainter p(&grab.image);
+            for (const auto &[key, part] : std::as_const(over))
+                p.drawImage(part.topLeft() - screenNative.topLeft(), m_underneath.value(key).pixels);
+        }
     }
     if (!grab.image.isNull() && grab.geometry.width() >= 1)
         grab.dpr = qreal(grab.image.width()) / grab.geometry.width();

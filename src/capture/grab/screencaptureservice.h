@@ -4,9 +4,13 @@
 #include "capture/grab/screencapturetypes.h"
 #include "platform/display.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+
+#include <functional>
 
 class QScreen;
 
@@ -24,6 +28,16 @@ public:
         QRect rect; // native pixels, decorations included
     };
 
+    // How a grab keeps the windows excluded from capture out of its picture.
+    enum class Exclusion {
+        // Taken off the screen for the moment of the grab: one still picture.
+        Hide,
+        // The frames of a recording: taken off at most once a second. In between they
+        // stay on the screen (a recording bar must not flicker out of sight at every
+        // frame) and what lay under them at the last such grab is painted over them.
+        Patch,
+    };
+
     ScreenCaptureService() = default;
 
     // One snapshot per screen that could be captured: duplication snapshots in Qt's
@@ -32,7 +46,8 @@ public:
     // The screen holding the point. `usedArea` (logical, on that screen) is the part the
     // caller keeps: only excluded windows over it are taken off for the grab, so one
     // elsewhere on the screen is neither hidden nor waited for. Null: the whole screen.
-    ScreenGrab grabScreenContaining(const QPoint &logicalPoint, bool lowLatency = false, const QRect &usedArea = {});
+    ScreenGrab grabScreenContaining(const QPoint &logicalPoint, bool lowLatency = false, const QRect &usedArea = {},
+                                    Exclusion exclusion = Exclusion::Hide);
     // The screen under the cursor; null when nothing could be captured.
     QPixmap captureFullScreen();
     // A rectangle of the primary screen (logical coordinates).
@@ -52,6 +67,22 @@ public:
 
     // Tests: read "VORPIX_USE_DXGI" again on the next grab.
     static void resetForTesting();
+
+    // How long what lies under an excluded window stands for it in patched frames.
+    static constexpr qint64 kPatchLifetimeMs = 1000;
+    // Tests: the clock of patched frames (milliseconds); null for the wall clock.
+    void setPatchClockForTesting(std::function<qint64()> now) { m_patchClock = std::move(now); }
+
+private:
+    // What lay under an excluded window at the last grab that took it off the screen.
+    struct Underneath {
+        QRect nativeRect;
+        QImage pixels;
+        qint64 takenMs = 0;
+    };
+    using UnderneathKey = QPair<quint64, QPoint>; // window, its screen's native origin
+    QHash<UnderneathKey, Underneath> m_underneath;
+    std::function<qint64()> m_patchClock;
 };
 
 namespace screencapture {

@@ -3,6 +3,7 @@
 #include "ai/aiapiservice.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
+#include "widgets/opaqueshape.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 
@@ -27,6 +28,7 @@ AiChatBubble::AiChatBubble(const QPixmap &image, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    ui::keepOpaqueShape(this, [this] { return ui::roundedRegion(QRectF(rect()), 8); });
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(300, 420);
     setAccessibleName(tr("问 AI 关于这张图"));
