@@ -142,7 +142,7 @@ void CaptureManager::requestDelayed(int seconds)
         requestRegion();
         return;
     }
-    TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %1 秒后开始截图").arg(seconds));
+    TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %n 秒后开始截图", nullptr, seconds));
     // A timer of its own, by name, so a test can see the countdown and end it.
     auto *countdown = new QTimer(this);
     countdown->setObjectName(QStringLiteral("delayedCaptureCountdown"));

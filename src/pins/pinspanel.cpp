@@ -245,9 +245,8 @@ void PinsPanel::setSessionInfo(const SessionInfo &info)
     m_session = info;
     const bool has = info.count > 0;
     if (has && info.lastSave.isValid()) {
-        m_lastSaveValue->setText(tr("%1（%2 张 · %3）")
+        m_lastSaveValue->setText(tr("%1（%n 张 · %2）", nullptr, info.count)
                                      .arg(QLocale().toString(info.lastSave, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                     .arg(info.count)
                                      .arg(bytesize::forDisplay(info.bytes)));
     } else {
         m_lastSaveValue->setText(tr("尚未保存过会话"));
@@ -259,10 +258,10 @@ void PinsPanel::setSessionInfo(const SessionInfo &info)
     m_restoreSwitch->setChecked(info.restoreOnStart);
     m_syncingSwitch = false;
     m_restore->setEnabled(has);
-    m_restore->setText(has ? tr("恢复上次会话（%1 张）").arg(info.count) : tr("恢复上次会话"));
+    m_restore->setText(has ? tr("恢复上次会话（%n 张）", nullptr, info.count) : tr("恢复上次会话"));
     m_clearSessions->setEnabled(has);
     m_saveLayout->setEnabled(true);
-    m_empty->setFootnote(has ? tr("上次会话里有 %1 张 —— 用右侧的「恢复上次会话」找回").arg(info.count) : QString());
+    m_empty->setFootnote(has ? tr("上次会话里有 %n 张 —— 用右侧的「恢复上次会话」找回", nullptr, info.count) : QString());
     rebuild();
 }
 
@@ -289,9 +288,11 @@ QString PinsPanel::summaryFor(const QList<PinInfo> &pins)
         hidden += pin.hidden ? 1 : 0;
         through += pin.clickThrough ? 1 : 0;
     }
-    QString text = tr("%1 张钉图 · %2 张显示中 · %3 张已隐藏").arg(pins.size()).arg(pins.size() - hidden).arg(hidden);
+    QString text = tr("%n 张钉图 · %1 张显示中 · %2 张已隐藏", nullptr, int(pins.size()))
+                       .arg(pins.size() - hidden)
+                       .arg(hidden);
     if (through > 0)
-        text += tr(" · %1 张点击穿透").arg(through);
+        text += tr(" · %n 张点击穿透", nullptr, through);
     return text;
 }
 
