@@ -628,7 +628,7 @@ The frames are kept in: %3</numerusform>
     </message>
     <message>
         <source>上传还没配好（设置 · 截图 · 分享上传）</source>
-        <translation>Upload isn&apos;t set up yet (Settings · Capture · Share &amp; upload)</translation>
+        <translation>Upload isn&apos;t set up yet (Settings · Capture · Share and upload)</translation>
     </message>
     <message>
         <source>没有交给外部程序</source>
@@ -1344,6 +1344,11 @@ The frames are kept in: %3</numerusform>
             <numerusform>%n workflow</numerusform>
             <numerusform>%n workflows</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>隔离桌面</source>
+        <comment>rail caption</comment>
+        <translation>Sandbox</translation>
     </message>
 </context>
 <context>
@@ -2609,7 +2614,7 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     </message>
     <message>
         <source>新建并写入</source>
-        <translation>Create &amp; write</translation>
+        <translation>Create and write</translation>
     </message>
     <message>
         <source>写入失败</source>
@@ -2670,7 +2675,7 @@ Note: AI sessions already running will not reload the rules automatically — re
     </message>
     <message>
         <source>安全门控与鼠键</source>
-        <translation>Safety gates &amp; input</translation>
+        <translation>Safety gates and input</translation>
     </message>
     <message>
         <source>链路自检</source>
@@ -3015,7 +3020,7 @@ Tick the targets to connect — some or all:</translation>
     </message>
     <message>
         <source>鼠键自动化</source>
-        <translation>Mouse &amp; keyboard automation</translation>
+        <translation>Mouse and keyboard automation</translation>
     </message>
     <message>
         <source>这一栏和上面的门控不是一个量级：它让 AI 真的动你的鼠标和键盘</source>

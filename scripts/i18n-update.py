@@ -12,6 +12,8 @@ English message from the memory, so the memory is the one place a translation li
 i18n/glossary.tsv, one line per text, tab-separated:
     Chinese source <TAB> English                   (in every context)
     Chinese source <TAB> English <TAB> context     (only in that context; wins there)
+    Chinese source <TAB> English <TAB> context <TAB> disambiguation
+                                                   (only for tr(text, "disambiguation"))
 "\\n" and "\\t" stand for a line break and a tab of the message. A plural message
 (tr(text, nullptr, n) with %n) gives its two English forms, singular first,
 separated by "|": "%n 个钉图<TAB>%n pin|%n pins".
@@ -47,6 +49,7 @@ PREFIX = re.compile(r"^\s*(in\s+)?english\s*:", re.I)
 DOTTED_KEY = re.compile(r"^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$")
 HAN = re.compile(r"[\u3400-\u9fff]")
 PLACEHOLDER = re.compile(r"%(\d+|n)")
+LONE_AMPERSAND = re.compile(r"(?<!&)&(?!&)")
 
 
 def unescape(text):
@@ -74,6 +77,8 @@ def fault(source, english):
         return "a raw key"
     if HAN.search(english):
         return "Chinese left in the English"
+    if LONE_AMPERSAND.search(english) and "&" not in source and "\n" not in english:
+        return 'a lone "&" underlines the next letter on buttons and menus: write "and"'
     if "(s)" in english:
         return 'a "(s)" plural: make the message a %n plural'
     for form in plural_forms(english) if "%n" in source else [english]:
@@ -101,14 +106,14 @@ def load_tsv(path, columns):
 
 def load_memory():
     general, by_context, faults = {}, {}, []
-    for number, fields in load_tsv(memory_path, (2, 3)):
+    for number, fields in load_tsv(memory_path, (2, 3, 4)):
         source, english = fields[0], fields[1]
         why = fault(source, english)
         if why:
             faults.append(f"glossary.tsv:{number}: {source!r} → {english!r}: {why}")
             continue
-        if len(fields) == 3:
-            by_context.setdefault((fields[2], source), english)
+        if len(fields) >= 3:
+            by_context.setdefault((fields[2], source, fields[3] if len(fields) == 4 else ""), english)
         else:
             general.setdefault(source, english)
     return general, by_context, faults
@@ -125,12 +130,17 @@ def fill_english(general, by_context, untranslated):
                 context.remove(message)
                 continue
             translation = message.find("translation")
-            english = by_context.get((name, source), general.get(source))
+            comment = message.findtext("comment") or ""
+            english = by_context.get((name, source, comment), by_context.get((name, source, "")))
+            if english is None:
+                english = general.get(source)
             forms = translation.findall("numerusform")
             plural = message.get("numerus") == "yes"
             texts = plural_forms(english) if english is not None and plural else [english]
             if english is None or (plural and len(texts) != max(len(forms), 2)):
-                why = "no entry" if english is None else "a plural needs two English forms: one|other"
+                why = ("no entry: add a line to i18n/glossary.tsv" if english is None else
+                       'a plural needs its two English forms, singular first, in the memory: '
+                       '"%n pin|%n pins"')
                 missing.append(f"  {name}: {source!r}: {why}")
                 translation.set("type", "unfinished")
                 continue

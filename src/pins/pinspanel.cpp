@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -165,13 +166,14 @@ PinsPanel::PinsPanel(QWidget *parent)
     auto *rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
-    auto addRow = [rows](const QString &key, QLabel *value) {
+    QList<QLabel *> keyLabels;
+    auto addRow = [rows, &keyLabels](const QString &key, QLabel *value) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         auto *keyLabel = new QLabel(key);
         keyLabel->setObjectName(QStringLiteral("PinSessionKey"));
-        keyLabel->setFixedWidth(72);
+        keyLabels.append(keyLabel);
         row->addWidget(keyLabel);
         row->addWidget(value, 1);
         rows->addLayout(row);
@@ -223,6 +225,25 @@ PinsPanel::PinsPanel(QWidget *parent)
     setSessionInfo(SessionInfo{});
     refreshTheme();
     ui::subscribeTheme(this, [this] { refreshTheme(); });
+
+    // The key column is 72 px, or as wide as its widest key where a language needs
+    // more; the two session buttons share a row when both fit the panel, and stand one
+    // above the other when their texts are longer.
+    int keyWidth = 72;
+    for (QLabel *key : std::as_const(keyLabels)) {
+        key->ensurePolished();
+        keyWidth = std::max(keyWidth, key->sizeHint().width());
+    }
+    for (QLabel *key : std::as_const(keyLabels))
+        key->setFixedWidth(keyWidth);
+    m_saveLayout->ensurePolished();
+    m_clearSessions->ensurePolished();
+    const int bodyWidth = inspector->width() - inspColumn->contentsMargins().left() - inspColumn->contentsMargins().right()
+                          - body->contentsMargins().left() - body->contentsMargins().right()
+                          - m_sessionCard->layout()->contentsMargins().left() - m_sessionCard->layout()->contentsMargins().right()
+                          - inspScroll->verticalScrollBar()->sizeHint().width();
+    if (m_saveLayout->sizeHint().width() + m_clearSessions->sizeHint().width() + pair->spacing() > bodyWidth)
+        pair->setDirection(QBoxLayout::TopToBottom);
     rebuild();
 }
 

@@ -23,6 +23,7 @@ enum class Fault {
     Placeholders,
     ChineseLeft,
     PluralForms,
+    Ampersand,
 };
 Q_ENUM_NS(Fault)
 } // namespace CatalogueFaults
@@ -112,6 +113,11 @@ Fault translationFault(const QString &source, const QString &text, bool plural)
         return Fault::RawKey;
     if (han.match(text).hasMatch())
         return Fault::ChineseLeft;
+    // A lone "&" of the translation underlines the next letter on a button or menu
+    // ("Safety gates _input"); a text of several lines is a body, not a button.
+    static const QRegularExpression loneAmpersand(QStringLiteral("(?<!&)&(?!&)"));
+    if (!source.contains(u'&') && !text.contains(u'\n') && loneAmpersand.match(text).hasMatch())
+        return Fault::Ampersand;
     // "(s)" is a plural left to the reader: the message should be a %n plural.
     if (text.contains(QLatin1String("(s)")))
         return Fault::CountWithoutPlural;
@@ -220,7 +226,7 @@ private Q_SLOTS:
         QStringList faults;
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList fields = lines[i].split(u'\t');
-            if (fields.size() < 2 || fields.size() > 3) {
+            if (fields.size() < 2 || fields.size() > 4) {
                 faults << QStringLiteral("line %1: %2 field(s)").arg(i + 1).arg(fields.size());
                 continue;
             }
@@ -273,6 +279,9 @@ private Q_SLOTS:
         QTest::newRow("count by arg") << en << plain("%1 分钟前", "%1 minutes ago") << Fault::CountWithoutPlural;
         QTest::newRow("count concatenated") << en << plain(" 张", " items") << Fault::CountWithoutPlural;
         QTest::newRow("(s) plural") << en << plain("已更新规则文件", "Updated rule file(s).") << Fault::CountWithoutPlural;
+        QTest::newRow("lone ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp; input") << Fault::Ampersand;
+        QTest::newRow("right: doubled ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp;&amp; input")
+                                                  << Fault::None;
         QTest::newRow("lost placeholder") << en << plain("「%1」已存进历史", "The label was saved to the history")
                                           << Fault::Placeholders;
         QTest::newRow("Chinese left") << en << plain("点「立即授权」后", "After 「立即授权」") << Fault::ChineseLeft;

@@ -181,8 +181,11 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     pathLayout->addWidget(note);
     layout->addWidget(pathColumn, 1, Qt::AlignVCenter);
 
+    // 490 px holds the buttons in Chinese; where their texts are longer the column
+    // grows to their full width rather than squeezing them.
     auto *actions = new QWidget;
-    actions->setFixedWidth(490);
+    actions->setMinimumWidth(490);
+    actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *actionLayout = new QHBoxLayout(actions);
     actionLayout->setContentsMargins(0, 0, 0, 0);
     actionLayout->setSpacing(4);

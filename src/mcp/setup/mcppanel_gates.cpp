@@ -161,6 +161,9 @@ ui::Card *McpPanel::buildAutomationCard()
     m_armState = new QLabel;
     m_armState->setObjectName(QStringLiteral("McpState"));
     m_armState->setWordWrap(true);
+    // The state sits beside its row's text; a long state (as in some languages) wraps
+    // in this width instead of widening the card past the window.
+    m_armState->setMaximumWidth(360);
     m_grant = new ui::Button(tr("立即授权"), ui::Button::Variant::Default);
     m_grant->setSizeVariant(ui::Button::SizeVariant::Small);
     stateLayout->addWidget(m_armState, 1);
