@@ -487,6 +487,387 @@ The frames are kept in: %3</numerusform>
     </message>
 </context>
 <context>
+    <name>vorpix::AiChatBubble</name>
+    <message>
+        <source>问 AI 关于这张图</source>
+        <translation>Ask AI about this image</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>回答</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>点击下方按钮开始 · Esc 关闭</source>
+        <translation>Click a button below to start · Esc to close</translation>
+    </message>
+    <message>
+        <source>解释</source>
+        <translation>Explain</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>总结</source>
+        <translation>Summarize</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>OCR</translation>
+    </message>
+    <message>
+        <source>停止生成</source>
+        <translation>Stop generating</translation>
+    </message>
+    <message>
+        <source>详细解释这张图里的内容。如果是代码,逐行说明;如果是报错,定位原因;如果是 UI,描述结构和交互。</source>
+        <translation>Explain this image in detail. If it is code, walk through it line by line; if it is an error, pinpoint the cause; if it is a UI, describe its structure and interactions.</translation>
+    </message>
+    <message>
+        <source>把图中所有文字翻译成中文(若图中是中文则翻译成英文)。仅输出译文,保持原始换行,不要解释。</source>
+        <translation>Translate all text in the image into Chinese (or into English if the text is already Chinese). Output the translation only, keep the original line breaks, and add no commentary.</translation>
+    </message>
+    <message>
+        <source>用 3-5 句话总结这张图的核心信息。要点先行,不要废话。</source>
+        <translation>Summarize the key information in this image in 3-5 sentences. Lead with the main point and skip the filler.</translation>
+    </message>
+    <message>
+        <source>提取图中所有可见文字,按原始排版返回。仅返回文字本身,不要任何说明。</source>
+        <translation>Extract all visible text from the image, preserving the original layout. Return the text only, with no commentary.</translation>
+    </message>
+    <message>
+        <source>请描述这张图。</source>
+        <translation>Describe this image.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 需要 AI Key</source>
+        <translation>Vorpix · API Key Required</translation>
+    </message>
+    <message>
+        <source>请先在设置中填入 API Key</source>
+        <translation>Please enter an API key in Settings first</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiChatDialog</name>
+    <message>
+        <source>（自定义服务）</source>
+        <translation>(custom service)</translation>
+    </message>
+    <message>
+        <source>询问 AI 关于此截图</source>
+        <translation>Ask AI About This Screenshot</translation>
+    </message>
+    <message>
+        <source>●  流式接收中</source>
+        <translation>●  Streaming…</translation>
+    </message>
+    <message>
+        <source>复制全部对话</source>
+        <translation>Copy the whole conversation</translation>
+    </message>
+    <message>
+        <source>打开 AI 设置</source>
+        <translation>Open AI settings</translation>
+    </message>
+    <message>
+        <source>MCP · 外部 AI 客户端接入</source>
+        <translation>MCP · connect an external AI client</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>新对话</source>
+        <translation>New chat</translation>
+    </message>
+    <message>
+        <source>对话列表</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>已附加截图，将随下一条消息发送</source>
+        <translation>Capture attached — it will be sent with your next message</translation>
+    </message>
+    <message>
+        <source>移除附图</source>
+        <translation>Remove attachment</translation>
+    </message>
+    <message>
+        <source>输入消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>问点什么…（Shift+Enter 换行，Enter 发送）</source>
+        <translation>Ask anything… (Shift+Enter for newline, Enter to send)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>发送 (Enter)</source>
+        <translation>Send (Enter)</translation>
+    </message>
+    <message>
+        <source>停止接收</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>0 token · 预计 ¥0.00</source>
+        <translation>0 tokens · ¥0.00 est.</translation>
+    </message>
+    <message>
+        <source>已授权 · 剩 %1</source>
+        <translation>Armed · %1 left</translation>
+    </message>
+    <message>
+        <source>本次请求将发送到 %1</source>
+        <translation>This request will be sent to %1</translation>
+    </message>
+    <message>
+        <source>%1 token · 预计 ¥%2</source>
+        <translation>%1 tokens · ¥%2 est.</translation>
+    </message>
+    <message>
+        <source>已排队，本轮回复结束后自动发送</source>
+        <translation>Queued. It will be sent when this reply finishes</translation>
+    </message>
+    <message>
+        <source>Vorpix · 对话未保存</source>
+        <translation>Vorpix · Conversation Not Saved</translation>
+    </message>
+    <message>
+        <source>历史记录库不可用，这段对话不会被保存</source>
+        <translation>The history database is unavailable; this conversation will not be saved</translation>
+    </message>
+    <message>
+        <source>无图</source>
+        <translation>No image</translation>
+    </message>
+    <message>
+        <source>点击查看大图</source>
+        <translation>Click to view full size</translation>
+    </message>
+    <message>
+        <source>（无标题）</source>
+        <translation>(Untitled)</translation>
+    </message>
+    <message>
+        <source>重命名…</source>
+        <translation>Rename…</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>重命名对话</source>
+        <translation>Rename conversation</translation>
+    </message>
+    <message>
+        <source>新标题：</source>
+        <translation>New title:</translation>
+    </message>
+    <message>
+        <source>删除对话</source>
+        <translation>Delete conversation</translation>
+    </message>
+    <message>
+        <source>删除这段对话和它的全部消息？删除后不能恢复。</source>
+        <translation>Delete this conversation and all its messages? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>你</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>当前没有可复制的对话</source>
+        <translation>There is no conversation to copy</translation>
+    </message>
+    <message>
+        <source>已授权操作电脑，请继续。</source>
+        <translation>Computer control is allowed now, please continue.</translation>
+    </message>
+    <message>
+        <source>还没有截图历史</source>
+        <translation>No captures yet</translation>
+    </message>
+    <message>
+        <source>先截几张图，这里就能直接挑了。</source>
+        <translation>Take a few screenshots and you can pick them right here.</translation>
+    </message>
+    <message>
+        <source>选一张加进对话</source>
+        <translation>Pick one to add to the conversation</translation>
+    </message>
+    <message>
+        <source>点一张即可加入；按 Esc 取消</source>
+        <translation>Click one to add it; press Esc to cancel</translation>
+    </message>
+    <message>
+        <source>这张图打不开</source>
+        <translation>This image cannot be opened</translation>
+    </message>
+    <message>
+        <source>追加截图</source>
+        <translation>Attach a capture</translation>
+    </message>
+    <message>
+        <source>截一张图作为附件加进当前对话；右键从截图历史里选</source>
+        <translation>Take a capture and attach it to this conversation; right-click to pick one from history</translation>
+    </message>
+    <message>
+        <source>从截图历史里选一张…</source>
+        <translation>Pick one from capture history…</translation>
+    </message>
+    <message>
+        <source>搜本对话</source>
+        <translation>Search this conversation</translation>
+    </message>
+    <message>
+        <source>折叠全部过程</source>
+        <translation>Collapse all steps</translation>
+    </message>
+    <message>
+        <source>把对话里每张回复卡片的执行过程都收起来</source>
+        <translation>Collapse the steps in every reply of this conversation</translation>
+    </message>
+    <message>
+        <source>（未附截图）</source>
+        <translation>(no screenshot attached)</translation>
+    </message>
+    <message>
+        <source>先截一张图，再问 AI</source>
+        <translation>Take a capture first, then ask the AI</translation>
+    </message>
+    <message>
+        <source>先用 %1 截图，再问 AI</source>
+        <translation>Press %1 to capture first</translation>
+    </message>
+    <message>
+        <source>当前截图.png</source>
+        <translation>current.png</translation>
+    </message>
+    <message>
+        <source>%1 × %2 · 点击大图</source>
+        <translation>%1 × %2 · click to enlarge</translation>
+    </message>
+    <message>
+        <source>我能帮你操作这台电脑</source>
+        <translation>I can operate this computer for you</translation>
+    </message>
+    <message>
+        <source>截图标注、识别文字、打开程序、操作软件窗口 —— 说一句就行</source>
+        <translation>Capture and annotate, read text, launch programs, drive app windows — just ask</translation>
+    </message>
+    <message>
+        <source>截图标注</source>
+        <translation>Capture and annotate</translation>
+    </message>
+    <message>
+        <source>截图并圈重点</source>
+        <translation>Capture and highlight</translation>
+    </message>
+    <message>
+        <source>帮我截一张图，并圈出其中的重点</source>
+        <translation>Take a screenshot and circle the important parts</translation>
+    </message>
+    <message>
+        <source>打开程序</source>
+        <translation>Launch a program</translation>
+    </message>
+    <message>
+        <source>启动应用/网址</source>
+        <translation>Open an app or URL</translation>
+    </message>
+    <message>
+        <source>打开浏览器并访问百度</source>
+        <translation>Open a browser and go to Baidu</translation>
+    </message>
+    <message>
+        <source>操作软件</source>
+        <translation>Drive an app</translation>
+    </message>
+    <message>
+        <source>找人并发消息</source>
+        <translation>Find a contact and send a message</translation>
+    </message>
+    <message>
+        <source>在 QQ 里找到我的好友，给他发一句</source>
+        <translation>Find my friend in QQ and send them a </translation>
+    </message>
+    <message>
+        <source>你好</source>
+        <translation>hello</translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <translation>Recognize text</translation>
+    </message>
+    <message>
+        <source>屏幕 OCR</source>
+        <translation>Screen OCR</translation>
+    </message>
+    <message>
+        <source>识别当前屏幕上的文字内容（OCR）</source>
+        <translation>Read the text currently on screen (OCR)</translation>
+    </message>
+    <message>
+        <source>翻译内容</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>截图翻译</source>
+        <translation>Translate a capture</translation>
+    </message>
+    <message>
+        <source>把这张截图里的文字翻译成中文</source>
+        <translation>Translate the text in this screenshot into Chinese</translation>
+    </message>
+    <message>
+        <source>总结要点</source>
+        <translation>Summarize</translation>
+    </message>
+    <message>
+        <source>提炼关键信息</source>
+        <translation>Pull out the key points</translation>
+    </message>
+    <message>
+        <source>用 3-5 条要点总结这张截图的关键信息</source>
+        <translation>Summarize the key information in this screenshot in 3-5 bullet points</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message numerus="yes">
+        <source>已复制 %n 条对话</source>
+        <translation>
+            <numerusform>Copied %n message</numerusform>
+            <numerusform>Copied %n messages</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::AnnotateToolbar</name>
     <message>
         <source>颜色 · 点击循环，悬浮选色</source>
@@ -716,6 +1097,26 @@ The frames are kept in: %3</numerusform>
             <numerusform>Capture will start in %n second</numerusform>
             <numerusform>Capture will start in %n seconds</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>区域截图</source>
+        <translation>Capture Region</translation>
+    </message>
+    <message>
+        <source>全屏截图</source>
+        <translation>Capture Full Screen</translation>
+    </message>
+    <message>
+        <source>窗口截图</source>
+        <translation>Window capture</translation>
+    </message>
+    <message>
+        <source>滚动截图</source>
+        <translation>Scrolling capture</translation>
+    </message>
+    <message>
+        <source>标注</source>
+        <translation>Annotated</translation>
     </message>
 </context>
 <context>
@@ -2364,6 +2765,37 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     </message>
 </context>
 <context>
+    <name>vorpix::ImagePreviewWindow</name>
+    <message>
+        <source>图片预览</source>
+        <translation>Image preview</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>实际大小</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>适应窗口</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>关闭 (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>滚轮缩放 · 拖动平移 · 双击适应 · Esc/点击空白关闭</source>
+        <translation>Wheel to zoom · drag to pan · double-click to fit · Esc or click empty area to close</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ImagePrinter</name>
     <message>
         <source>打印为 PDF</source>
@@ -2515,6 +2947,14 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
             <numerusform>Press %1 to capture · %n pinned image restored</numerusform>
             <numerusform>Press %1 to capture · %n pinned images restored</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是图片：%1</source>
+        <translation>This is a folder, not an image: %1</translation>
     </message>
 </context>
 <context>
@@ -4729,6 +5169,18 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
         <source>%1 (%2) · 已复制到剪贴板 · 点击打开位置</source>
         <translation>%1 (%2) · copied to clipboard · click to open its location</translation>
     </message>
+    <message>
+        <source>这个区域不在任何屏幕上</source>
+        <translation>This region is on no screen</translation>
+    </message>
+    <message>
+        <source>Vorpix · 磁盘已满</source>
+        <translation>Vorpix · Disk full</translation>
+    </message>
+    <message>
+        <source>%1 所在的磁盘快满了，录制已停止，已录下的部分照常保存。</source>
+        <translation>The disk of %1 is nearly full: the recording has stopped and what was recorded is saved.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RecordingIndicator</name>
@@ -5657,6 +6109,282 @@ A common cause: the program allows only one instance and is already open on your
     <message>
         <source>Vorpix · 正在录制</source>
         <translation>Vorpix · Recording</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::TurnCard</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>执行过程</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation>Round %1</translation>
+    </message>
+    <message>
+        <source>旧版记录</source>
+        <translation>Older reply</translation>
+    </message>
+    <message>
+        <source>调用工具 · 第 %1 轮</source>
+        <translation>Using tools · round %1</translation>
+    </message>
+    <message>
+        <source>思考中</source>
+        <translation>Thinking</translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>输出被截断</source>
+        <translation>Output cut off</translation>
+    </message>
+    <message>
+        <source>达到批次上限，已暂停</source>
+        <translation>Batch limit reached, paused</translation>
+    </message>
+    <message>
+        <source>原地打转，已暂停</source>
+        <translation>Going in circles, paused</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>Request failed</translation>
+    </message>
+    <message>
+        <source>进行中 · 正常完成后自动收起</source>
+        <translation>In progress · collapses when it finishes</translation>
+    </message>
+    <message>
+        <source> · %1 成功</source>
+        <translation> · %1 succeeded</translation>
+    </message>
+    <message>
+        <source> %1 失败</source>
+        <translation> %1 failed</translation>
+    </message>
+    <message>
+        <source> %1 未获许可</source>
+        <translation> %1 not permitted</translation>
+    </message>
+    <message>
+        <source> · 全部成功</source>
+        <translation> · all succeeded</translation>
+    </message>
+    <message>
+        <source>点击收起</source>
+        <translation>Click to collapse</translation>
+    </message>
+    <message>
+        <source>点击展开</source>
+        <translation>Click to expand</translation>
+    </message>
+    <message>
+        <source>执行中…</source>
+        <translation>Running…</translation>
+    </message>
+    <message>
+        <source>没有操作电脑的许可 · 未执行</source>
+        <translation>No permission to use the computer · not run</translation>
+    </message>
+    <message>
+        <source>读屏未开启 · 未执行</source>
+        <translation>Screen reading is turned off · not run</translation>
+    </message>
+    <message>
+        <source>录屏未开启 · 未执行</source>
+        <translation>Screen recording is turned off · not run</translation>
+    </message>
+    <message>
+        <source>删除未开启 · 未执行</source>
+        <translation>Delete is turned off · not run</translation>
+    </message>
+    <message>
+        <source>已复制</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Arguments</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>去 MCP 页开启</source>
+        <translation>Turn on in MCP</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview, kind 34</translation>
+    </message>
+    <message>
+        <source>AI 需要操作鼠标键盘的许可才能做这一步</source>
+        <translation>AI needs permission to use your mouse and keyboard for this step</translation>
+    </message>
+    <message>
+        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 Ctrl+Alt+Esc 收回。与输入栏的「允许操作电脑」是同一份状态。</source>
+        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse; press Ctrl+Alt+Esc anytime to revoke. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
+    </message>
+    <message>
+        <source>授权 %1 并继续</source>
+        <translation>Allow for %1 and continue</translation>
+    </message>
+    <message>
+        <source>一直允许</source>
+        <translation>Always allow</translation>
+    </message>
+    <message>
+        <source>不允许</source>
+        <translation>Don&apos;t allow</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>你在第 %1 轮停止了这次回复，已收到的内容和工具结果都保留了。</source>
+        <translation>You stopped this reply at round %1. Everything received so far, including tool results, is kept.</translation>
+    </message>
+    <message>
+        <source>接着跑一批</source>
+        <translation>Run another batch</translation>
+    </message>
+    <message>
+        <source>同一个动作连续几轮都得到同样的结果，判断为卡住，已停下。可能某一步没成功——换个说法，或告诉它屏幕上现在是什么样。</source>
+        <translation>The same action got the same result several rounds in a row, so it stopped as stuck. A step may not have worked — rephrase, or tell it what the screen shows now.</translation>
+    </message>
+    <message>
+        <source>补充说明后继续</source>
+        <translation>Add details and continue</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>去 AI 设置</source>
+        <translation>AI settings</translation>
+    </message>
+    <message>
+        <source>复制错误</source>
+        <translation>Copy error</translation>
+    </message>
+    <message>
+        <source>达到单次输出上限，回答没写完。</source>
+        <translation>Hit the output limit for one reply, so the answer is incomplete.</translation>
+    </message>
+    <message>
+        <source>继续生成</source>
+        <translation>Keep writing</translation>
+    </message>
+    <message>
+        <source>（模型没有返回任何内容）</source>
+        <translation>(The model returned nothing)</translation>
+    </message>
+    <message>
+        <source>复制含工具过程</source>
+        <translation>Copy with steps</translation>
+    </message>
+    <message>
+        <source>重新生成</source>
+        <translation>Regenerate</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步未获许可</source>
+        <translation>
+            <numerusform>%n step not allowed</numerusform>
+            <numerusform>%n steps not allowed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步失败</source>
+        <translation>
+            <numerusform>%n step failed</numerusform>
+            <numerusform>%n steps failed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · 本轮 %n 个工具，依次执行</source>
+        <translation>
+            <numerusform> · %n tool this round</numerusform>
+            <numerusform> · %n tools, run one after another</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 轮</source>
+        <translation>
+            <numerusform>%n round</numerusform>
+            <numerusform>%n rounds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次工具</source>
+        <translation>
+            <numerusform>%n tool call</numerusform>
+            <numerusform>%n tool calls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %n 个工具</source>
+        <translation>
+            <numerusform> · %n tool</numerusform>
+            <numerusform> · %n tools</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+… 还有 %n 行，点「复制」拿到完整内容</source>
+        <translation>
+            <numerusform>
+… %n more line. Use Copy to get everything</numerusform>
+            <numerusform>
+… %n more lines. Use Copy to get everything</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n min</numerusform>
+            <numerusform>%n min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n s</numerusform>
+            <numerusform>%n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</source>
+        <translation>
+            <numerusform>This task has run %n round in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
+            <numerusform>This task has run %n rounds in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -7118,10 +7846,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>目标就是这段录像本身，没有另存</source>
         <translation>The target is this recording itself; nothing was exported</translation>
-    </message>
-    <message>
-        <source>写入没有完整落盘（磁盘满了？）</source>
-        <translation>The write did not fully reach the disk (disk full?)</translation>
     </message>
     <message>
         <source>剪好的文件不在了</source>

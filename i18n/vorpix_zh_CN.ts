@@ -69,6 +69,15 @@
     </message>
 </context>
 <context>
+    <name>vorpix::AiChatDialog</name>
+    <message numerus="yes">
+        <source>已复制 %n 条对话</source>
+        <translation>
+            <numerusform>已复制 %n 条对话</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::CaptureManager</name>
     <message numerus="yes">
         <source>将在 %n 秒后开始截图</source>
@@ -482,6 +491,71 @@
         <source>%n 秒后</source>
         <translation>
             <numerusform>%n 秒后</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::TurnCard</name>
+    <message numerus="yes">
+        <source>%n 步未获许可</source>
+        <translation>
+            <numerusform>%n 步未获许可</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步失败</source>
+        <translation>
+            <numerusform>%n 步失败</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · 本轮 %n 个工具，依次执行</source>
+        <translation>
+            <numerusform> · 本轮 %n 个工具，依次执行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 轮</source>
+        <translation>
+            <numerusform>%n 轮</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次工具</source>
+        <translation>
+            <numerusform>%n 次工具</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %n 个工具</source>
+        <translation>
+            <numerusform> · %n 个工具</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+… 还有 %n 行，点「复制」拿到完整内容</source>
+        <translation>
+            <numerusform>
+… 还有 %n 行，点「复制」拿到完整内容</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</source>
+        <translation>
+            <numerusform>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</numerusform>
         </translation>
     </message>
 </context>

@@ -47,6 +47,7 @@ DESIGN_NOTE = re.compile(r"\bvariant\b|accessible name|pointing[- ]hand|a click 
                          r"not translated|untranslated|translation entry", re.I)
 PREFIX = re.compile(r"^\s*(in\s+)?english\s*:", re.I)
 DOTTED_KEY = re.compile(r"^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$")
+FILE_NAME = re.compile(r"\.(png|jpe?g|gif|webp|mp4|json|toml|ini|txt|md|db|zip|log)$")
 HAN = re.compile(r"[\u3400-\u9fff]")
 PLACEHOLDER = re.compile(r"%(\d+|n)")
 LONE_AMPERSAND = re.compile(r"(?<!&)&(?!&)")
@@ -73,7 +74,7 @@ def fault(source, english):
         return 'starts with "English:"'
     if DESIGN_NOTE.search(english):
         return "a design note, not a translation"
-    if DOTTED_KEY.match(english) and english not in source:
+    if DOTTED_KEY.match(english) and english not in source and not FILE_NAME.search(english):
         return "a raw key"
     if HAN.search(english):
         return "Chinese left in the English"
@@ -87,18 +88,20 @@ def fault(source, english):
     return None
 
 
-def load_tsv(path, columns):
+def load_tsv(path, columns, faults):
     rows = []
     if not os.path.exists(path):
         return rows
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
+            line = line.rstrip("\r\n")
             if not line.strip():
                 continue
             fields = line.split("\t")
             if len(fields) not in columns:
-                print(f"{os.path.basename(path)}:{number}: expected {columns} tab-separated fields", file=sys.stderr)
+                counts = " or ".join(str(c) for c in columns)
+                faults.append(f"{os.path.basename(path)}:{number}: {len(fields)} field(s), expected {counts} "
+                              f"separated by tabs: {line!r}")
                 continue
             rows.append((number, [unescape(x) for x in fields]))
     return rows
@@ -106,16 +109,24 @@ def load_tsv(path, columns):
 
 def load_memory():
     general, by_context, faults = {}, {}, []
-    for number, fields in load_tsv(memory_path, (2, 3, 4)):
+    first_line = {}
+    for number, fields in load_tsv(memory_path, (2, 3, 4), faults):
         source, english = fields[0], fields[1]
         why = fault(source, english)
         if why:
             faults.append(f"glossary.tsv:{number}: {source!r} → {english!r}: {why}")
             continue
-        if len(fields) >= 3:
-            by_context.setdefault((fields[2], source, fields[3] if len(fields) == 4 else ""), english)
-        else:
-            general.setdefault(source, english)
+        key = (source,) + tuple(fields[2:])
+        table = by_context if len(fields) >= 3 else general
+        lookup = (fields[2], source, fields[3] if len(fields) == 4 else "") if len(fields) >= 3 else source
+        if lookup in table:
+            # Two branches may translate the same new text; the first line is used.
+            if table[lookup] != english:
+                print(f"note: glossary.tsv:{number}: {source!r} is also on line {first_line[key]}; "
+                      f"that line's {table[lookup]!r} is used, not {english!r}")
+            continue
+        table[lookup] = english
+        first_line[key] = number
     return general, by_context, faults
 
 
@@ -195,18 +206,23 @@ def write(tree, path):
 
 def main():
     general, by_context, faults = load_memory()
+    untranslated = {(f[0], f[1]) for _, f in load_tsv(untranslated_path, (2,), faults)}
     for line in faults:
         print(line)
     if "--check" in sys.argv:
         sys.exit(1 if faults else 0)
     if "--no-lupdate" not in sys.argv:
+        if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+            sys.exit(f"no configured build in {build}: configure one, or set VORPIX_BUILD_DIR to it")
         subprocess.run(["cmake", "--build", build, "--target", "update_translations"], check=True)
-    untranslated = {(f[0], f[1]) for _, f in load_tsv(untranslated_path, (2,))}
     missing = fill_english(general, by_context, untranslated)
     keep_plurals_in_chinese()
     print(f"{len(faults)} memory line(s) refused; {len(missing)} English message(s) unfinished")
     for line in missing:
         print(line)
+    if faults or missing:
+        print("Mend the lines above in i18n/glossary.tsv (or list a text that stays Chinese in "
+              "i18n/untranslated.tsv), then run this again.")
     sys.exit(1 if faults or missing else 0)
 
 

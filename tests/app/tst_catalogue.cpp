@@ -109,7 +109,9 @@ Fault translationFault(const QString &source, const QString &text, bool plural)
         return Fault::EnglishPrefix;
     if (designNote.match(text).hasMatch())
         return Fault::DesignNote;
-    if (dottedKey.match(text).hasMatch() && !source.contains(text))
+    // A file name ("current.png") looks like a key but is not one.
+    static const QRegularExpression fileName(QStringLiteral("\\.(png|jpe?g|gif|webp|mp4|json|toml|ini|txt|md|db|zip|log)$"));
+    if (dottedKey.match(text).hasMatch() && !source.contains(text) && !fileName.match(text).hasMatch())
         return Fault::RawKey;
     if (han.match(text).hasMatch())
         return Fault::ChineseLeft;
@@ -158,7 +160,7 @@ Fault messageFault(const Message &m, const QString &language)
 
 QString describe(const Message &m, Fault f)
 {
-    return m.context + QLatin1String(" · ") + m.source + QLatin1String(" → ") + m.forms.join(QLatin1String(" | "))
+    return m.context + QStringLiteral(" · ") + m.source + QStringLiteral(" → ") + m.forms.join(QLatin1String(" | "))
         + QLatin1String(" [") + QString::fromLatin1(QMetaEnum::fromType<Fault>().valueToKey(int(f))) + u']';
 }
 
@@ -299,6 +301,7 @@ private Q_SLOTS:
                                                  {QStringLiteral("One pin · %1 shown"), QStringLiteral("%n pins · %1 shown")})
                                        << Fault::None;
         QTest::newRow("right: ordinal") << en << plain("第 %1/%2 步 · %3", "Step %1/%2 · %3") << Fault::None;
+        QTest::newRow("right: file name") << en << plain("当前截图.png", "current.png") << Fault::None;
         QTest::newRow("right: file name in both") << en << plain("不写入 config.ini", "Never written to config.ini")
                                                   << Fault::None;
         QTest::newRow("right: Chinese plural") << QStringLiteral("zh_CN") << plural("%n 个钉图", {QStringLiteral("%n 个钉图")})

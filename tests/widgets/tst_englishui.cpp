@@ -5,8 +5,10 @@
 // text is cut or wider than the widget, and counts of one in the singular. Pictures
 // of each go to <build>/gallery/en-*.png for a person to look at.
 
+#include "app/aichatwiring.h"
 #include "app/appcallbacks.h"
 #include "app/hubcallbacks.h"
+#include "capture/capturemanager.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,12 +47,30 @@ bool hasChinese(const QString &text)
     return han.match(text).hasMatch();
 }
 
-// Texts that the program shows in Chinese in every language: fixed texts that are
-// built without translation (the workflow list's count badge and its rows).
+// Texts that the program shows in Chinese in every language: those listed in
+// i18n/untranslated.tsv (a %1 there stands for any text), and fixed texts built
+// without translation (the workflow list's count badge and its rows).
 bool staysChinese(const QString &text)
 {
+    static const QList<QRegularExpression> listed = [] {
+        QList<QRegularExpression> patterns;
+        QFile file(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/untranslated.tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            return patterns;
+        static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString source = line.section(u'\t', 1).replace(QLatin1String("\\n"), QLatin1String("\n"));
+            QStringList parts;
+            for (const QString &part : source.split(placeholder))
+                parts << QRegularExpression::escape(part);
+            patterns << QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".*"))),
+                                           QRegularExpression::DotMatchesEverythingOption);
+        }
+        return patterns;
+    }();
     static const QRegularExpression fixed(QStringLiteral("^(\\d+ 条|\\d+ / \\d+ 条)$|\\d+ 步 · 跑过 \\d+ 次"));
-    return fixed.match(text).hasMatch();
+    return fixed.match(text).hasMatch()
+           || std::any_of(listed.begin(), listed.end(), [&](const QRegularExpression &re) { return re.match(text).hasMatch(); });
 }
 
 // "1 pins", "1 minutes ago": a count of one that kept the plural.
@@ -183,6 +204,10 @@ QStringList faultsIn(QWidget *root)
                               .arg(scroll->viewport()->width() + scroll->horizontalScrollBar()->maximum())
                               .arg(pastTheEdge(scroll).join(QLatin1String(", ")));
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            // The chat's provider list shows the user's own profile names (data, not
+            // texts of the program).
+            if (combo->objectName() == QLatin1String("AiProfileCombo"))
+                continue;
             for (int i = 0; i < combo->count(); ++i)
                 text(combo, combo->itemText(i));
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
@@ -286,6 +311,8 @@ private Q_SLOTS:
         m_deps.pinFromClipboard = [] {};
         m_deps.openEditor = [](const QPixmap &) {};
         app::installHubCallbacks(m_deps);
+        // The AI page holds the chat, as in the program.
+        aichatwiring::install(new CaptureManager(qApp), [](const QPixmap &) {});
         m_pins->createPin(solid(400, 240, QColor(0xc7, 0x75, 0x2c)), QStringLiteral("Region"), shot);
         QCOMPARE(int(m_pins->livePins().size()), 1);
 
