@@ -2360,7 +2360,7 @@ Continue?</translation>
     </message>
     <message>
         <source>尺寸</source>
-        <translation>Size</translation>
+        <translation>Dimensions</translation>
     </message>
     <message>
         <source>大小</source>
@@ -2438,7 +2438,7 @@ Continue?</translation>
     </message>
     <message>
         <source>创建</source>
-        <translation>Create</translation>
+        <translation>Created</translation>
     </message>
     <message>
         <source>SHA-256</source>
@@ -5433,7 +5433,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>尺寸</source>
-        <translation>Size</translation>
+        <translation>Dimensions</translation>
     </message>
     <message>
         <source>状态</source>

@@ -16,6 +16,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "widgets/button.h"
+#include "hubtest.h"
 #include "widgettest.h"
 #include "workflow/workflowstore.h"
 
@@ -262,13 +263,6 @@ bool savePicture(QWidget *widget, const QString &name)
     return widget->grab().save(dir + QStringLiteral("/en-") + name + QStringLiteral(".png"));
 }
 
-QPixmap solid(int w, int h, const QColor &colour)
-{
-    QPixmap p(w, h);
-    p.fill(colour);
-    return p;
-}
-
 } // namespace
 
 class TestEnglishUi : public QObject {
@@ -288,8 +282,8 @@ private Q_SLOTS:
         // pin on the desktop (counts of one show whether the singular is right).
         QVERIFY(StorageService::instance().initialize());
         const QString shot = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Region_1.png"));
-        QVERIFY(solid(640, 360, QColor(0x35, 0x61, 0x8e)).save(shot, "PNG"));
-        QVERIFY(StorageService::instance().insertShot(solid(640, 360, QColor(0x35, 0x61, 0x8e)), shot, QString(),
+        QVERIFY(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)).save(shot, "PNG"));
+        QVERIFY(StorageService::instance().insertShot(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)), shot, QString(),
                                                       ConfigManager::categoryToken(ConfigManager::Screenshot))
                 > 0);
         QVERIFY(WorkflowStore::instance().initialize());
@@ -299,21 +293,11 @@ private Q_SLOTS:
         QVERIFY(WorkflowStore::instance().save(flow));
 
         m_pins = new PinManager(qApp);
-        m_deps.pinManager = m_pins;
-        m_deps.openSettingsTab = [](int) {};
-        m_deps.startRecording = [] {};
-        m_deps.startRecordingIn = [](const QString &) {};
-        m_deps.startScrollCapture = [] {};
-        m_deps.startScreenAnnotation = [] {};
-        m_deps.pickAndCaptureWindow = [](QWidget *) {};
-        m_deps.refreshSummaries = [this] { app::refreshHubSummaries(m_pins); };
-        m_deps.applyCloseAction = &app::applyHubCloseAction;
-        m_deps.pinFromClipboard = [] {};
-        m_deps.openEditor = [](const QPixmap &) {};
+        m_deps = test::quietHubDeps(m_pins);
         app::installHubCallbacks(m_deps);
         // The AI page holds the chat, as in the program.
         aichatwiring::install(new CaptureManager(qApp), [](const QPixmap &) {});
-        m_pins->createPin(solid(400, 240, QColor(0xc7, 0x75, 0x2c)), QStringLiteral("Region"), shot);
+        m_pins->createPin(test::solidPixmap(400, 240, QColor(0xc7, 0x75, 0x2c)), QStringLiteral("Region"), shot);
         QCOMPARE(int(m_pins->livePins().size()), 1);
 
         app::ensureControlCenter(m_deps);
