@@ -158,10 +158,29 @@ Fault messageFault(const Message &m, const QString &language)
     return Fault::None;
 }
 
+// One line per faulty message, with what to change: most faults are mended in the
+// memory; a count is mended in the code.
 QString describe(const Message &m, Fault f)
 {
+    QString fix;
+    switch (f) {
+    case Fault::CountWithoutPlural:
+        fix = QStringLiteral("in the code pass the count as %n: tr(\"…%n…\", nullptr, count); "
+                             "in i18n/glossary.tsv give \"one|other\"");
+        break;
+    case Fault::PluralForms:
+        fix = QStringLiteral("in i18n/glossary.tsv give both forms, singular first: \"%n pin|%n pins\"");
+        break;
+    case Fault::Empty:
+        fix = QStringLiteral("add \"Chinese<TAB>English\" to i18n/glossary.tsv");
+        break;
+    default:
+        fix = QStringLiteral("mend its line in i18n/glossary.tsv");
+        break;
+    }
     return m.context + QStringLiteral(" · ") + m.source + QStringLiteral(" → ") + m.forms.join(QLatin1String(" | "))
-        + QLatin1String(" [") + QString::fromLatin1(QMetaEnum::fromType<Fault>().valueToKey(int(f))) + u']';
+        + QLatin1String(" [") + QString::fromLatin1(QMetaEnum::fromType<Fault>().valueToKey(int(f)))
+        + QLatin1String("]: ") + fix;
 }
 
 QByteArray readFile(const QString &path)
@@ -206,8 +225,8 @@ private Q_SLOTS:
             if (f != Fault::None)
                 faults << describe(m, f);
         }
-        QVERIFY2(faults.isEmpty(), qUtf8Printable(QStringLiteral("%1 faulty message(s) — mend i18n/glossary.tsv and run "
-                                                             "scripts/i18n-update.py:\n")
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(QStringLiteral("%1 faulty message(s); after mending, run "
+                                                             "python3 scripts/i18n-update.py and rebuild:\n")
                                                   .arg(faults.size())
                                               + faults.join(u'\n')));
         // Both catalogues carry the plurals; the English one every message besides.
