@@ -1,5 +1,33 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>AutomationNotice</name>
+    <message>
+        <source>外部 AI 客户端 %1（pid %2）</source>
+        <translation>External AI client %1 (pid %2)</translation>
+    </message>
+    <message>
+        <source>外部 AI 客户端</source>
+        <translation>External AI client</translation>
+    </message>
+    <message>
+        <source>工作流回放</source>
+        <translation>Workflow replay</translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>AI 开始操作鼠标和键盘</source>
+        <translation>The AI is taking control of mouse and keyboard</translation>
+    </message>
+    <message>
+        <source>%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。</source>
+        <translation>%1 is controlling the mouse and keyboard. Press %2 at any time to revoke the grant; AI control can be switched off under “Mouse and keyboard automation” on the control center&apos;s “MCP” page.</translation>
+    </message>
+</context>
 <context>
     <name>MfMp4Sink</name>
     <message>
@@ -26,11 +54,11 @@
     </message>
     <message>
         <source>这段内容不是合法的 JSON，没法当作配置读取。</source>
-        <translation>This text is not valid JSON, so it can't be read as a config.</translation>
+        <translation>This text is not valid JSON, so it can&apos;t be read as a config.</translation>
     </message>
     <message>
         <source>这段内容不是 ai.profile 配置 —— 读到的类型是「%1」。</source>
-        <translation>This is not an ai.profile config — its kind is "%1".</translation>
+        <translation>This is not an ai.profile config — its kind is &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>这段 JSON 不是 ai.profile 配置（没有 kind 字段）。</source>
@@ -49,16 +77,12 @@
         <translation>No importable configs in this bundle.</translation>
     </message>
     <message>
-        <source>打包里没有可导入的配置：%1 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。</source>
-        <translation>No importable configs in this bundle: %1 OAuth profile(s) skipped (their credentials are bound to the device that issued them and won't work on another machine).</translation>
-    </message>
-    <message>
         <source>无法识别这段配置。</source>
         <translation>Unable to recognize this config.</translation>
     </message>
     <message>
         <source>AI 截图</source>
-        <translation>English: AI screenshot</translation>
+        <translation>AI capture</translation>
     </message>
     <message>
         <source>录屏</source>
@@ -66,11 +90,11 @@
     </message>
     <message>
         <source>标注图</source>
-        <translation>English: annotated image</translation>
+        <translation>Annotated image</translation>
     </message>
     <message>
         <source>已识别</source>
-        <translation>English: recognised</translation>
+        <translation>Recognized</translation>
     </message>
     <message>
         <source>普通截图</source>
@@ -85,24 +109,8 @@
         <translation>Just now</translation>
     </message>
     <message>
-        <source>%1 分钟前</source>
-        <translation>%1 minutes ago</translation>
-    </message>
-    <message>
-        <source>%1 小时前</source>
-        <translation>%1 hours ago</translation>
-    </message>
-    <message>
-        <source>%1 天前</source>
-        <translation>%1 days ago</translation>
-    </message>
-    <message>
-        <source>%1 张 · %2</source>
-        <translation>%1 items · %2</translation>
-    </message>
-    <message>
         <source>还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入</source>
-        <translation>No client connected yet — click "MCP access →" at the top right to set it up in one step</translation>
+        <translation>No client connected yet — click &quot;MCP access →&quot; at the top right to set it up in one step</translation>
     </message>
     <message>
         <source>未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠</source>
@@ -117,10 +125,6 @@
         <translation>Nothing recorded yet — record the first one on the workflow page</translation>
     </message>
     <message>
-        <source>%1 个钉图在桌面上</source>
-        <translation>%1 pins on the desktop</translation>
-    </message>
-    <message>
         <source>桌面上没有钉图</source>
         <translation>No pins on the desktop</translation>
     </message>
@@ -128,24 +132,280 @@
         <source>AI 正在独立桌面上操作，不碰你的键鼠</source>
         <translation>AI is working on the separate desktop without touching your keyboard and mouse</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 分钟前</source>
+        <translation>
+            <numerusform>%n minute ago</numerusform>
+            <numerusform>%n minutes ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 小时前</source>
+        <translation>
+            <numerusform>%n hour ago</numerusform>
+            <numerusform>%n hours ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 天前</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张 · %1</source>
+        <translation>
+            <numerusform>%n item · %1</numerusform>
+            <numerusform>%n items · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个钉图在桌面上</source>
+        <translation>
+            <numerusform>%n pin on the desktop</numerusform>
+            <numerusform>%n pins on the desktop</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>开发环境（默认）</source>
+        <translation>Development instance (default)</translation>
+    </message>
+    <message>
+        <source>本地生产环境（全局）</source>
+        <translation>Local production instance (global)</translation>
+    </message>
+    <message>
+        <source>开发实例 %1</source>
+        <translation>Development instance %1</translation>
+    </message>
+    <message>
+        <source>实例 %1</source>
+        <translation>Instance %1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>无法写入：%1</source>
+        <translation>Cannot write: %1</translation>
+    </message>
+    <message>
+        <source>配置文件的顶层不是 JSON 对象，未改动原文件：%1</source>
+        <translation>The top level of the file is not a JSON object — the file was left unchanged: %1</translation>
+    </message>
+    <message>
+        <source>配置文件里的「%1」不是 JSON 对象，未改动原文件：%2</source>
+        <translation>&quot;%1&quot; in the file is not a JSON object — the file was left unchanged: %2</translation>
+    </message>
+    <message>
+        <source>未找到 MCP sidecar:%1
+（它应与 vorpix 主程序在同一目录）。可能是安装包未携带或被杀软删除 —— 请重新安装 Vorpix 后再接入。</source>
+        <translation>MCP sidecar not found: %1
+(it should sit in the same folder as the main vorpix executable). It may be missing from the installer or removed by antivirus — reinstall Vorpix and try connecting again.</translation>
+    </message>
+    <message>
+        <source>无法创建目录：%1</source>
+        <translation>Cannot create directory: %1</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Cannot read: %1</translation>
+    </message>
+    <message>
+        <source>原文件 JSON 解析失败：%1（已备份到 %2，未修改原文件）</source>
+        <translation>Could not parse the file&apos;s JSON: %1 (backed up to %2; the file was not changed)</translation>
+    </message>
+    <message>
+        <source>原文件 JSON 解析失败，未改动</source>
+        <translation>Failed to parse the original JSON — nothing was changed</translation>
+    </message>
+    <message>
+        <source>无法启动 MCP sidecar 子进程（vorpix-mcp）：%1</source>
+        <translation>Cannot start the MCP sidecar process (vorpix-mcp): %1</translation>
+    </message>
+    <message>
+        <source>MCP 子进程提前退出或响应异常 — 收到 initialize=%1 tools/list=%2</source>
+        <translation>The MCP subprocess exited early or replied unexpectedly — received initialize=%1 tools/list=%2</translation>
+    </message>
+    <message>
+        <source>MCP 握手超时（%1ms）— 收到 initialize=%2 tools/list=%3</source>
+        <translation>MCP handshake timed out (%1 ms) — received initialize=%2 tools/list=%3</translation>
+    </message>
+    <message>
+        <source>Codex 配置里 mcp_servers 的写法（第 %1 行）无法安全改写，原文件未改动。请把它改成每个服务一个 [mcp_servers.名称] 表后再试。</source>
+        <translation>The way mcp_servers is written in the Codex config (line %1) cannot be rewritten safely; the file was left unchanged. Give each server its own [mcp_servers.name] table and try again.</translation>
+    </message>
+    <message>
+        <source># Vorpix 截图与桌面操作 · AI 使用规则(由 Vorpix 自动写入,勿手改本区块内部)
+
+你已接入 **Vorpix**(本机截图 / 标注 / 桌面自动化工具)的 MCP 服务。%1
+
+## 何时主动用 + 边界
+
+用户说「看看我的屏幕」「看下这个窗口」「帮我截个图」「我之前截过的那张……」时,直接调用工具,不要反问要不要截图。
+
+**边界:管屏幕与原生桌面软件,不管网页。** 打开或阅读网页先交给浏览器类 MCP(例如 Quillmate 的打开页面工具);只有会话里没有浏览器类 MCP,或用户明确要用 Chrome / 系统浏览器时,才用 `launch_app` 打开网址。
+
+Electron / WebView 应用里的页面,驱动和验证优先交给 Quillmate:依次用它的启动应用、附着应用和浏览器工具,在后台操作,不动鼠标、不抢前台。Vorpix 负责原生控件的桌面程序(Qt / GTK 等)、截图、看屏幕、标注和 OCR,以及系统级操作(原生文件对话框、托盘、从文件管理器拖文件、真实输入法、拖动窗口)。只有三种情况才由 Vorpix 自己驱动这类应用(会接管前台和鼠标):会话里没有 Quillmate MCP(它的应用工具失败或不存在);目标是用户已经打开的窗口(Quillmate 的应用工具只能附着它自己启动的实例);用户明确要用真实的鼠标键盘。
+
+## 铁律一:能用元素就绝不猜坐标
+
+操作控件的首选永远是 `list_ui_elements` → `click_element_by_id`(AT-SPI 无障碍元素,不移动鼠标,结果确定)。返回的 `clickX` / `clickY` 已是逻辑像素,和 `click` 的单位相同,不要再换算。只有没有无障碍元素时(画布、自绘或老程序)才退回 `click_ocr_text` 或坐标 `click`。Electron / WebView 应用见上面的边界,先找 Quillmate。
+
+## 铁律二:动完必须回读确认
+
+点击、输入、滚动之后,先 `wait_for_ui_idle`,再截图或 `get_element_state` 回读,凭看到的结果判断成败,绝不凭工具报告「已执行」就算成功。后台模式(`background_*`)投递的是合成消息:送达是确定的,效果不确定,每一步都用 `background_screenshot` 确认。</source>
+        <translation># Vorpix Screen &amp; Desktop Control · AI Usage Rules (written automatically by Vorpix — do not hand-edit inside this block)
+
+You are connected to the MCP service of **Vorpix** (a local screenshot, annotation and desktop-automation tool). %1
+
+## When to reach for it, and where the line is
+
+When the user says &quot;look at my screen&quot;, &quot;look at this window&quot;, &quot;take a screenshot&quot; or &quot;that screenshot I took earlier…&quot;, call the tools right away instead of asking whether to take a screenshot.
+
+**Boundary: the screen and native desktop programs, not web pages.** Opening or reading a web page goes to a browser MCP first (for example Quillmate&apos;s page-opening tool); use `launch_app` to open an address only when the conversation has no browser MCP or the user explicitly wants Chrome or the system browser.
+
+For pages inside Electron / WebView applications, driving and verifying go to Quillmate first: its launch, attach and browser tools in that order, in the background, without moving the mouse or taking the foreground. Vorpix covers desktop programs with native controls (Qt / GTK and the like), screenshots, looking at the screen, annotation and OCR, and system-level work (native file dialogs, the tray, dragging files from the file manager, real input methods, dragging windows). Vorpix drives such applications itself (taking over the foreground and the mouse) only in three cases: the conversation has no Quillmate MCP (its application tools fail or are absent); the target is a window the user already has open (Quillmate&apos;s application tools attach only to instances they started themselves); or the user explicitly wants a real mouse and keyboard.
+
+## Rule one: if an element is available, never guess coordinates
+
+The first choice for operating a control is always `list_ui_elements` → `click_element_by_id` (AT-SPI accessibility elements: no mouse movement, a definite outcome). The returned `clickX` / `clickY` are already logical pixels, the same units `click` takes, so do not convert them. Fall back to `click_ocr_text` or a coordinate `click` only when there are no accessibility elements (canvases, custom-drawn or old programs). For Electron / WebView applications see the boundary above and go to Quillmate first.
+
+## Rule two: after acting, always read back
+
+After a click, typing or scrolling, first `wait_for_ui_idle`, then read back with a screenshot or `get_element_state`, and judge success from what you observe, never from a tool&apos;s report that it executed. Background mode (`background_*`) posts synthetic messages: their delivery is certain, their effect is not, so confirm every step with `background_screenshot`.</translation>
+    </message>
+    <message>
+        <source>本段写在 Claude Code 的全局记忆 `CLAUDE.md`,对所有项目生效。Vorpix 的工具以 `mcp__%1__` 前缀出现。</source>
+        <translation>This section lives in Claude Code&apos;s global memory `CLAUDE.md` and applies to every project. Vorpix&apos;s tools appear with the `mcp__%1__` prefix.</translation>
+    </message>
+    <message>
+        <source>本段写在 Codex 的全局指令 `AGENTS.md`。工具名形如 `%1_click`,若被收进工具搜索里,用「vorpix screenshot」「vorpix click」检索取用。</source>
+        <translation>This section lives in Codex&apos;s global instructions `AGENTS.md`. Tool names look like `%1_click`; if they sit behind tool search, find them by searching for &quot;vorpix screenshot&quot; or &quot;vorpix click&quot;.</translation>
+    </message>
+    <message>
+        <source>本段放到 Cursor 的**项目根** `AGENTS.md`,或 `.cursor/rules/` 下。Vorpix 的工具以 `mcp__%1__` 前缀出现。</source>
+        <translation>Put this section in the **project root&apos;s** `AGENTS.md` for Cursor, or under `.cursor/rules/`. Vorpix&apos;s tools appear with the `mcp__%1__` prefix.</translation>
+    </message>
+    <message>
+        <source>创建目录失败： %1</source>
+        <translation>Failed to create directory: %1</translation>
+    </message>
+    <message>
+        <source>读取失败： %1</source>
+        <translation>Read failed: %1</translation>
+    </message>
+    <message>
+        <source>备份失败： %1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>写入失败： %1</source>
+        <translation>Write failed: %1</translation>
+    </message>
+    <message>
+        <source>该路径已不在可写入的目标列表里</source>
+        <translation>This path is no longer in the list of writable targets</translation>
+    </message>
+    <message>
+        <source>○ 未创建</source>
+        <translation>○ Not created</translation>
+    </message>
+    <message>
+        <source>该文件还不存在 —— 写入会新建它，内容只有 Vorpix 的规则块。</source>
+        <translation>This file does not exist yet — writing will create it, containing only Vorpix&apos;s rules block.</translation>
+    </message>
+    <message>
+        <source>○ 未写入</source>
+        <translation>○ Not written</translation>
+    </message>
+    <message>
+        <source>文件已存在但还没有 Vorpix 规则 —— 写入会**追加到末尾**，你原有的内容一行不动。</source>
+        <translation>The file exists but has no Vorpix rules yet — writing will **append to the end**, leaving every existing line untouched.</translation>
+    </message>
+    <message>
+        <source>✓ 已是最新</source>
+        <translation>✓ Up to date</translation>
+    </message>
+    <message>
+        <source>规则已是最新版本 —— 再次写入只会用右栏内容替换标记块内部（改过右栏才需要写）。</source>
+        <translation>The rules are already up to date — writing again just replaces the inside of the marker block with the right-hand pane (only needed if you edited it).</translation>
+    </message>
+    <message>
+        <source>⚠ 可更新</source>
+        <translation>⚠ Update available</translation>
+    </message>
+    <message>
+        <source>规则是旧版本 —— 写入会**就地替换标记块内部**，块外你自己写的内容一行不动。</source>
+        <translation>The rules are outdated — writing will **replace the inside of the marker block in place**, leaving everything you wrote outside it untouched.</translation>
+    </message>
+    <message numerus="yes">
+        <source>打包里没有可导入的配置：%n 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。</source>
+        <translation>
+            <numerusform>No importable configs in this bundle: %n OAuth profile skipped (its credentials are bound to the device that issued them and won&apos;t work on another machine).</numerusform>
+            <numerusform>No importable configs in this bundle: %n OAuth profiles skipped (their credentials are bound to the device that issued them and won&apos;t work on another machine).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>OpenAI 兼容</source>
+        <translation>OpenAI-compatible</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>端点上报</source>
+        <translation>From endpoint</translation>
+    </message>
+    <message>
+        <source>预置 · 可能过时</source>
+        <translation>Preset · may be outdated</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>本地</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>✓ 实测 %1</source>
+        <translation>✓ Verified %1</translation>
+    </message>
+    <message>
+        <source>未核实</source>
+        <translation>Unverified</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>限额 · 服务端报超长时才裁剪历史</source>
+        <translation>Limits · history is trimmed only when the server reports it is too long</translation>
+    </message>
+    <message>
+        <source>窗口 %1</source>
+        <translation>Window %1</translation>
+    </message>
+    <message>
+        <source>输出 %1</source>
+        <translation>Output %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
     <message>
-        <source>录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。</source>
-        <translation>The selected area is too small (%1×%2). MP4 encoding needs a width of at least %3 pixels. Select a larger area, or switch the recording format to GIF in Settings.</translation>
-    </message>
-    <message>
         <source>这次完全没有采到声音。检查录音设备是否被静音，或在设置里换一个录音来源。</source>
         <translation>No audio was captured at all. Check whether the recording device is muted, or pick a different audio source in Settings.</translation>
-    </message>
-    <message>
-        <source>这段录制有 %1 帧，一次合成放不下（命令行上限 %2 字符，本次需要 %3）。
-可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。
-帧已保留在：%4</source>
-        <translation>This recording has %1 frames, too many to put together in one go (the command line is limited to %2 characters; this needs %3).
-You can: ① trim it shorter in the trim dialog; ② record to MP4 instead (no such limit); ③ lower the frame rate.
-The frames are kept in: %4</translation>
     </message>
     <message>
         <source>gifski 没能运行起来：%1
@@ -163,7 +423,27 @@ The recorded frames are kept in: %3</translation>
         <source>这次录到的声音很轻（峰值仅 %1 dB） —— 放出来可能几乎听不见。
 去系统的声音设置（音量控制的「输入设备」）把麦克风输入音量调大，或确认要录的系统声音确实在本机播放（远程桌面会把声音带走）。</source>
         <translation>The audio came out very quiet (peak only %1 dB) — it may be nearly inaudible on playback.
-Raise the microphone input level in the system's sound settings (the volume control's input devices), or make sure the system audio you want is actually playing on this machine (remote desktop carries the sound away).</translation>
+Raise the microphone input level in the system&apos;s sound settings (the volume control&apos;s input devices), or make sure the system audio you want is actually playing on this machine (remote desktop carries the sound away).</translation>
+    </message>
+    <message numerus="yes">
+        <source>录制区域太小（%1×%2），MP4 编码要求宽度至少 %n 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。</source>
+        <translation>
+            <numerusform>The selected area is too small (%1×%2). MP4 encoding needs a width of at least %n pixel. Select a larger area, or switch the recording format to GIF in Settings.</numerusform>
+            <numerusform>The selected area is too small (%1×%2). MP4 encoding needs a width of at least %n pixels. Select a larger area, or switch the recording format to GIF in Settings.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这段录制有 %n 帧，一次合成放不下（命令行上限 %1 字符，本次需要 %2）。
+可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。
+帧已保留在：%3</source>
+        <translation>
+            <numerusform>This recording has %n frame, too many to put together in one go (the command line is limited to %1 characters; this needs %2).
+You can: ① trim it shorter in the trim dialog; ② record to MP4 instead (no such limit); ③ lower the frame rate.
+The frames are kept in: %3</numerusform>
+            <numerusform>This recording has %n frames, too many to put together in one go (the command line is limited to %1 characters; this needs %2).
+You can: ① trim it shorter in the trim dialog; ② record to MP4 instead (no such limit); ③ lower the frame rate.
+The frames are kept in: %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -203,6 +483,387 @@ Raise the microphone input level in the system's sound settings (the volume cont
         <translation>
             <numerusform>%n more window not shown — type a keyword above to filter</numerusform>
             <numerusform>%n more windows not shown — type a keyword above to filter</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiChatBubble</name>
+    <message>
+        <source>问 AI 关于这张图</source>
+        <translation>Ask AI about this image</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>回答</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>点击下方按钮开始 · Esc 关闭</source>
+        <translation>Click a button below to start · Esc to close</translation>
+    </message>
+    <message>
+        <source>解释</source>
+        <translation>Explain</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>总结</source>
+        <translation>Summarize</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>OCR</translation>
+    </message>
+    <message>
+        <source>停止生成</source>
+        <translation>Stop generating</translation>
+    </message>
+    <message>
+        <source>详细解释这张图里的内容。如果是代码,逐行说明;如果是报错,定位原因;如果是 UI,描述结构和交互。</source>
+        <translation>Explain this image in detail. If it is code, walk through it line by line; if it is an error, pinpoint the cause; if it is a UI, describe its structure and interactions.</translation>
+    </message>
+    <message>
+        <source>把图中所有文字翻译成中文(若图中是中文则翻译成英文)。仅输出译文,保持原始换行,不要解释。</source>
+        <translation>Translate all text in the image into Chinese (or into English if the text is already Chinese). Output the translation only, keep the original line breaks, and add no commentary.</translation>
+    </message>
+    <message>
+        <source>用 3-5 句话总结这张图的核心信息。要点先行,不要废话。</source>
+        <translation>Summarize the key information in this image in 3-5 sentences. Lead with the main point and skip the filler.</translation>
+    </message>
+    <message>
+        <source>提取图中所有可见文字,按原始排版返回。仅返回文字本身,不要任何说明。</source>
+        <translation>Extract all visible text from the image, preserving the original layout. Return the text only, with no commentary.</translation>
+    </message>
+    <message>
+        <source>请描述这张图。</source>
+        <translation>Describe this image.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 需要 AI Key</source>
+        <translation>Vorpix · API Key Required</translation>
+    </message>
+    <message>
+        <source>请先在设置中填入 API Key</source>
+        <translation>Please enter an API key in Settings first</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiChatDialog</name>
+    <message>
+        <source>（自定义服务）</source>
+        <translation>(custom service)</translation>
+    </message>
+    <message>
+        <source>询问 AI 关于此截图</source>
+        <translation>Ask AI About This Screenshot</translation>
+    </message>
+    <message>
+        <source>●  流式接收中</source>
+        <translation>●  Streaming…</translation>
+    </message>
+    <message>
+        <source>复制全部对话</source>
+        <translation>Copy the whole conversation</translation>
+    </message>
+    <message>
+        <source>打开 AI 设置</source>
+        <translation>Open AI settings</translation>
+    </message>
+    <message>
+        <source>MCP · 外部 AI 客户端接入</source>
+        <translation>MCP · connect an external AI client</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>新对话</source>
+        <translation>New chat</translation>
+    </message>
+    <message>
+        <source>对话列表</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>已附加截图，将随下一条消息发送</source>
+        <translation>Capture attached — it will be sent with your next message</translation>
+    </message>
+    <message>
+        <source>移除附图</source>
+        <translation>Remove attachment</translation>
+    </message>
+    <message>
+        <source>输入消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>问点什么…（Shift+Enter 换行，Enter 发送）</source>
+        <translation>Ask anything… (Shift+Enter for newline, Enter to send)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>发送 (Enter)</source>
+        <translation>Send (Enter)</translation>
+    </message>
+    <message>
+        <source>停止接收</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>0 token · 预计 ¥0.00</source>
+        <translation>0 tokens · ¥0.00 est.</translation>
+    </message>
+    <message>
+        <source>已授权 · 剩 %1</source>
+        <translation>Armed · %1 left</translation>
+    </message>
+    <message>
+        <source>本次请求将发送到 %1</source>
+        <translation>This request will be sent to %1</translation>
+    </message>
+    <message>
+        <source>%1 token · 预计 ¥%2</source>
+        <translation>%1 tokens · ¥%2 est.</translation>
+    </message>
+    <message>
+        <source>已排队，本轮回复结束后自动发送</source>
+        <translation>Queued. It will be sent when this reply finishes</translation>
+    </message>
+    <message>
+        <source>Vorpix · 对话未保存</source>
+        <translation>Vorpix · Conversation Not Saved</translation>
+    </message>
+    <message>
+        <source>历史记录库不可用，这段对话不会被保存</source>
+        <translation>The history database is unavailable; this conversation will not be saved</translation>
+    </message>
+    <message>
+        <source>无图</source>
+        <translation>No image</translation>
+    </message>
+    <message>
+        <source>点击查看大图</source>
+        <translation>Click to view full size</translation>
+    </message>
+    <message>
+        <source>（无标题）</source>
+        <translation>(Untitled)</translation>
+    </message>
+    <message>
+        <source>重命名…</source>
+        <translation>Rename…</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>重命名对话</source>
+        <translation>Rename conversation</translation>
+    </message>
+    <message>
+        <source>新标题：</source>
+        <translation>New title:</translation>
+    </message>
+    <message>
+        <source>删除对话</source>
+        <translation>Delete conversation</translation>
+    </message>
+    <message>
+        <source>删除这段对话和它的全部消息？删除后不能恢复。</source>
+        <translation>Delete this conversation and all its messages? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>你</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>当前没有可复制的对话</source>
+        <translation>There is no conversation to copy</translation>
+    </message>
+    <message>
+        <source>已授权操作电脑，请继续。</source>
+        <translation>Computer control is allowed now, please continue.</translation>
+    </message>
+    <message>
+        <source>还没有截图历史</source>
+        <translation>No captures yet</translation>
+    </message>
+    <message>
+        <source>先截几张图，这里就能直接挑了。</source>
+        <translation>Take a few screenshots and you can pick them right here.</translation>
+    </message>
+    <message>
+        <source>选一张加进对话</source>
+        <translation>Pick one to add to the conversation</translation>
+    </message>
+    <message>
+        <source>点一张即可加入；按 Esc 取消</source>
+        <translation>Click one to add it; press Esc to cancel</translation>
+    </message>
+    <message>
+        <source>这张图打不开</source>
+        <translation>This image cannot be opened</translation>
+    </message>
+    <message>
+        <source>追加截图</source>
+        <translation>Attach a capture</translation>
+    </message>
+    <message>
+        <source>截一张图作为附件加进当前对话；右键从截图历史里选</source>
+        <translation>Take a capture and attach it to this conversation; right-click to pick one from history</translation>
+    </message>
+    <message>
+        <source>从截图历史里选一张…</source>
+        <translation>Pick one from capture history…</translation>
+    </message>
+    <message>
+        <source>搜本对话</source>
+        <translation>Search this conversation</translation>
+    </message>
+    <message>
+        <source>折叠全部过程</source>
+        <translation>Collapse all steps</translation>
+    </message>
+    <message>
+        <source>把对话里每张回复卡片的执行过程都收起来</source>
+        <translation>Collapse the steps in every reply of this conversation</translation>
+    </message>
+    <message>
+        <source>（未附截图）</source>
+        <translation>(no screenshot attached)</translation>
+    </message>
+    <message>
+        <source>先截一张图，再问 AI</source>
+        <translation>Take a capture first, then ask the AI</translation>
+    </message>
+    <message>
+        <source>先用 %1 截图，再问 AI</source>
+        <translation>Press %1 to capture first</translation>
+    </message>
+    <message>
+        <source>当前截图.png</source>
+        <translation>current.png</translation>
+    </message>
+    <message>
+        <source>%1 × %2 · 点击大图</source>
+        <translation>%1 × %2 · click to enlarge</translation>
+    </message>
+    <message>
+        <source>我能帮你操作这台电脑</source>
+        <translation>I can operate this computer for you</translation>
+    </message>
+    <message>
+        <source>截图标注、识别文字、打开程序、操作软件窗口 —— 说一句就行</source>
+        <translation>Capture and annotate, read text, launch programs, drive app windows — just ask</translation>
+    </message>
+    <message>
+        <source>截图标注</source>
+        <translation>Capture and annotate</translation>
+    </message>
+    <message>
+        <source>截图并圈重点</source>
+        <translation>Capture and highlight</translation>
+    </message>
+    <message>
+        <source>帮我截一张图，并圈出其中的重点</source>
+        <translation>Take a screenshot and circle the important parts</translation>
+    </message>
+    <message>
+        <source>打开程序</source>
+        <translation>Launch a program</translation>
+    </message>
+    <message>
+        <source>启动应用/网址</source>
+        <translation>Open an app or URL</translation>
+    </message>
+    <message>
+        <source>打开浏览器并访问百度</source>
+        <translation>Open a browser and go to Baidu</translation>
+    </message>
+    <message>
+        <source>操作软件</source>
+        <translation>Drive an app</translation>
+    </message>
+    <message>
+        <source>找人并发消息</source>
+        <translation>Find a contact and send a message</translation>
+    </message>
+    <message>
+        <source>在 QQ 里找到我的好友，给他发一句</source>
+        <translation>Find my friend in QQ and send them a </translation>
+    </message>
+    <message>
+        <source>你好</source>
+        <translation>hello</translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <translation>Recognize text</translation>
+    </message>
+    <message>
+        <source>屏幕 OCR</source>
+        <translation>Screen OCR</translation>
+    </message>
+    <message>
+        <source>识别当前屏幕上的文字内容（OCR）</source>
+        <translation>Read the text currently on screen (OCR)</translation>
+    </message>
+    <message>
+        <source>翻译内容</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>截图翻译</source>
+        <translation>Translate a capture</translation>
+    </message>
+    <message>
+        <source>把这张截图里的文字翻译成中文</source>
+        <translation>Translate the text in this screenshot into Chinese</translation>
+    </message>
+    <message>
+        <source>总结要点</source>
+        <translation>Summarize</translation>
+    </message>
+    <message>
+        <source>提炼关键信息</source>
+        <translation>Pull out the key points</translation>
+    </message>
+    <message>
+        <source>用 3-5 条要点总结这张截图的关键信息</source>
+        <translation>Summarize the key information in this screenshot in 3-5 bullet points</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message numerus="yes">
+        <source>已复制 %n 条对话</source>
+        <translation>
+            <numerusform>Copied %n message</numerusform>
+            <numerusform>Copied %n messages</numerusform>
         </translation>
     </message>
 </context>
@@ -280,11 +941,11 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>没有拿到前台窗口 —— 先点一下要截的窗口，再按热键</source>
-        <translation>Couldn't get the foreground window. Click the window you want to capture, then press the hotkey.</translation>
+        <translation>Couldn&apos;t get the foreground window. Click the window you want to capture, then press the hotkey.</translation>
     </message>
     <message>
         <source>这个窗口抓不到画面 —— 它可能拒绝被截取</source>
-        <translation>Couldn't capture this window. It may refuse to be captured.</translation>
+        <translation>Couldn&apos;t capture this window. It may refuse to be captured.</translation>
     </message>
     <message>
         <source>还没有可重复的区域 —— 先用区域截图截一次</source>
@@ -304,11 +965,11 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>本会话最近截图 F7</source>
-        <translation>Latest capture since start</translation>
+        <translation>Latest capture of this session F7</translation>
     </message>
     <message>
         <source>外部程序没启动</source>
-        <translation>External program didn't start</translation>
+        <translation>External program didn&apos;t start</translation>
     </message>
     <message>
         <source>「%1」启动失败，请到 设置 · 截图 检查程序路径。</source>
@@ -320,7 +981,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>没能写入 %1：%2。请到 设置 · 截图 检查保存目录。</source>
-        <translation>Couldn't write %1: %2. Check the save folder in Settings · Capture.</translation>
+        <translation>Couldn&apos;t write %1: %2. Check the save folder in Settings · Capture.</translation>
     </message>
     <message>
         <source>Vorpix · %1</source>
@@ -348,7 +1009,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>上传还没配好（设置 · 截图 · 分享上传）</source>
-        <translation>Upload isn't set up yet (Settings · Capture · Share &amp; upload)</translation>
+        <translation>Upload isn&apos;t set up yet (Settings · Capture · Share and upload)</translation>
     </message>
     <message>
         <source>没有交给外部程序</source>
@@ -385,10 +1046,6 @@ Raise the microphone input level in the system's sound settings (the volume cont
     <message>
         <source>Vorpix · 延时截图</source>
         <translation>Vorpix · Delayed Capture</translation>
-    </message>
-    <message>
-        <source>将在 %1 秒后开始截图</source>
-        <translation>Capture will start in %1 second(s)</translation>
     </message>
     <message>
         <source>保存截图</source>
@@ -433,6 +1090,33 @@ Raise the microphone input level in the system's sound settings (the volume cont
     <message>
         <source>%1还不可用，这张截图已按普通截图保留（剪贴板、文件、历史）</source>
         <translation>%1 is not available yet; the capture was kept as a normal capture (clipboard, file, history)</translation>
+    </message>
+    <message numerus="yes">
+        <source>将在 %n 秒后开始截图</source>
+        <translation>
+            <numerusform>Capture will start in %n second</numerusform>
+            <numerusform>Capture will start in %n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>区域截图</source>
+        <translation>Capture Region</translation>
+    </message>
+    <message>
+        <source>全屏截图</source>
+        <translation>Capture Full Screen</translation>
+    </message>
+    <message>
+        <source>窗口截图</source>
+        <translation>Window capture</translation>
+    </message>
+    <message>
+        <source>滚动截图</source>
+        <translation>Scrolling capture</translation>
+    </message>
+    <message>
+        <source>标注</source>
+        <translation>Annotated</translation>
     </message>
 </context>
 <context>
@@ -539,7 +1223,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>没看懂这个尺寸 —— 请写成 宽x高，例如 1280x720</source>
-        <translation>Couldn't read that size. Use width x height, e.g. 1280x720</translation>
+        <translation>Couldn&apos;t read that size. Use width x height, e.g. 1280x720</translation>
     </message>
     <message>
         <source>点击锁定窗口</source>
@@ -715,16 +1399,12 @@ Raise the microphone input level in the system's sound settings (the volume cont
         <translation>New</translation>
     </message>
     <message>
-        <source>%1 秒后</source>
-        <translation>%1 seconds later</translation>
-    </message>
-    <message>
         <source>捕获</source>
         <translation>Capture</translation>
     </message>
     <message>
         <source>改快捷键 →</source>
-        <translation>Change shortcuts</translation>
+        <translation>Change shortcuts →</translation>
     </message>
     <message>
         <source>录屏</source>
@@ -732,7 +1412,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>MP4 · 录制系统声音 · 录完可剪</source>
-        <translation>English: MP4 · records system sound · can be trimmed afterwards</translation>
+        <translation>MP4 · records system sound · trim afterwards</translation>
     </message>
     <message>
         <source>录制设置</source>
@@ -760,7 +1440,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>全部历史 →</source>
-        <translation>All history: variant Ghost, size Small, pointing-hand cursor, text as accessible name; a click shows page History</translation>
+        <translation>All history →</translation>
     </message>
     <message>
         <source>AI 与自动化</source>
@@ -768,7 +1448,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>MCP 接入 →</source>
-        <translation>MCP access: variant Ghost, size Small, pointing-hand cursor; a click shows page Mcp</translation>
+        <translation>MCP access →</translation>
     </message>
     <message>
         <source>延长</source>
@@ -823,10 +1503,6 @@ Raise the microphone input level in the system's sound settings (the volume cont
         <translation>Isolated desktop</translation>
     </message>
     <message>
-        <source>操作流 %1 条</source>
-        <translation>%1 workflows</translation>
-    </message>
-    <message>
         <source>鼠键控制已授权 · 剩余 %1</source>
         <translation>Mouse and keyboard control armed · %1 remaining</translation>
     </message>
@@ -836,7 +1512,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>截图、录屏、让 AI 替你操作这台电脑 —— 都从这里开始</source>
-        <translation>Screenshots, recordings, letting the AI operate this computer: it all starts here</translation>
+        <translation>Screenshots, recordings, letting the AI operate this computer for you — it all starts here</translation>
     </message>
     <message>
         <source>截过的图、录过的屏，都在这里</source>
@@ -844,11 +1520,11 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>GIF 或 MP4，可录声音、可暂停、可剪辑 —— 参数在开录前就摆明白</source>
-        <translation>GIF or MP4, with sound, pause and trimming; settings are visible before recording</translation>
+        <translation>GIF or MP4, with sound, pause and trimming — every setting is in plain view before you record</translation>
     </message>
     <message>
         <source>浮在所有窗口之上的参考图 —— 单张就能显示、隐藏、召回、关闭</source>
-        <translation>Reference images above all windows, each shown, hidden, recalled or closed on its own</translation>
+        <translation>Reference images above all windows — show, hide, recall or close each one on its own</translation>
     </message>
     <message>
         <source>自带屏幕上下文的对话 —— 它能看你的截图，也能反过来操作这台电脑</source>
@@ -856,7 +1532,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>你操作一遍，它记下来 —— 之后一个热键重放，或者交给 AI 去跑</source>
-        <translation>Do it once, it is recorded; replay it with a hotkey or let the AI run it</translation>
+        <translation>Do it once and it is recorded — then replay it with a hotkey or let the AI run it</translation>
     </message>
     <message>
         <source>AI 在独立桌面里操作，不碰你的键鼠</source>
@@ -864,7 +1540,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>把这台电脑的截屏与操作能力，以受控的方式交给外部 AI —— 每一次调用都留痕</source>
-        <translation>Hands screen and control abilities to outside AI in a controlled way; every call is logged</translation>
+        <translation>Hands this computer&apos;s screen and controls to outside AI in a controlled way — every call leaves a trace</translation>
     </message>
     <message>
         <source>快捷键、保存目录、AI、隐私</source>
@@ -872,7 +1548,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>控制中心</source>
-        <translation>Control center</translation>
+        <translation>Control Center</translation>
     </message>
     <message>
         <source>开始</source>
@@ -888,7 +1564,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>钉图</source>
-        <translation>Pin</translation>
+        <translation>Pins</translation>
     </message>
     <message>
         <source>AI 对话</source>
@@ -916,11 +1592,11 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>录屏走「先选区、再录」的流程：点下面的按钮会先让你在屏幕上框一块区域，框里有 GIF / MP4 两个按钮。录制期间的控制条会自动躲开录制区。</source>
-        <translation>Recording first asks for a region; the region offers GIF and MP4; the control bar keeps clear of it.</translation>
+        <translation>Recording starts with a region: the button below first lets you frame an area of the screen, with GIF and MP4 buttons inside the frame. While recording, the control bar keeps clear of the recorded area.</translation>
     </message>
     <message>
         <source>钉图是贴在桌面上的浮窗，不在这个窗口里 —— 它们要压在别的程序上才有用。这里只提供整体开关：全部隐藏 / 全部显示 / 清空。</source>
-        <translation>Pins float on the desktop; only global switches here.</translation>
+        <translation>Pins are floating windows on the desktop, not inside this window — they are only useful on top of other programs. Here are just the overall switches: hide all / show all / close all.</translation>
     </message>
     <message>
         <source>显示全部钉图</source>
@@ -928,11 +1604,11 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>隔离桌面让 AI 在一个独立的 Windows 桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。</source>
-        <translation>The AI works on a separate Windows desktop; this is the human entrance.</translation>
+        <translation>The isolated desktop lets the AI work on a desktop of its own without ever touching your keyboard and mouse. The AI starts it through MCP; this is the way in for you.</translation>
     </message>
     <message>
         <source>MCP 接入让 Claude Code / Claude Desktop / Codex 这些客户端直接调用 Vorpix 的截图与桌面操作能力。接入配置在设置里。</source>
-        <translation>MCP lets these clients use the program; set it up in settings.</translation>
+        <translation>MCP lets clients such as Claude Code, Claude Desktop and Codex use Vorpix&apos;s screenshot and desktop-control abilities directly. The connection is set up in Settings.</translation>
     </message>
     <message>
         <source>去设置接入</source>
@@ -940,7 +1616,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>设置是一个独立窗口 —— 它是 QDialog，依赖自己的模态与 accept/reject 生命周期，降成子控件会让「确定 / 取消」失效，所以保持独立弹出。</source>
-        <translation>Settings stay a separate dialog.</translation>
+        <translation>Settings open in a window of their own: as part of this window, their OK and Cancel would stop working, so they still pop up separately.</translation>
     </message>
     <message>
         <source>这个面板在独立窗口里打开。</source>
@@ -976,7 +1652,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>录制热键 %1 —— 打开设置 · 快捷键</source>
-        <translation>%1 = the hotkey</translation>
+        <translation>Recording hotkey %1 — open Settings · Shortcuts</translation>
     </message>
     <message>
         <source>录制热键</source>
@@ -996,7 +1672,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>新钉图的默认外观、位置、置顶与穿透 —— 在 设置 · 钉图 里改</source>
-        <translation>Defaults of new pins; change them under Settings · Pins</translation>
+        <translation>Look, position, on-top and click-through of new pins — change them under Settings · Pins</translation>
     </message>
     <message>
         <source>钉图热键</source>
@@ -1004,7 +1680,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>F7 从剪贴板钉图 · F8 全部隐藏 · F9 全部显示 —— 在 设置 · 快捷键 里改</source>
-        <translation>F7 pins the clipboard, F8 hides all, F9 shows all</translation>
+        <translation>F7 pins the clipboard · F8 hides all · F9 shows all — change them under Settings · Shortcuts</translation>
     </message>
     <message>
         <source>全部热键</source>
@@ -1024,7 +1700,7 @@ Raise the microphone input level in the system's sound settings (the volume cont
     </message>
     <message>
         <source>MCP 是什么</source>
-        <translation>English: What is MCP</translation>
+        <translation>What is MCP?</translation>
     </message>
     <message>
         <source>重新自检</source>
@@ -1043,7 +1719,10 @@ Raise the microphone input level in the system's sound settings (the volume cont
 
 · 最小化到托盘：程序继续在后台待命，F6 等全局热键照常可用。
 · 退出程序：全部全局热键一并注销，钉图与录制也会结束。</source>
-        <translation>What should happen: minimizing to the tray keeps the program and global hotkeys such as F6 running; quitting unregisters all hotkeys and ends pins and recording.</translation>
+        <translation>What should happen when you close this window?
+
+· Minimize to tray: the program keeps waiting in the background, and global hotkeys such as F6 keep working.
+· Quit: all global hotkeys are released, and pins and recordings end too.</translation>
     </message>
     <message>
         <source>退出程序</source>
@@ -1052,6 +1731,25 @@ Raise the microphone input level in the system's sound settings (the volume cont
     <message>
         <source>最小化到托盘</source>
         <translation>Minimize to tray</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒后</source>
+        <translation>
+            <numerusform>In %n second</numerusform>
+            <numerusform>In %n seconds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>操作流 %n 条</source>
+        <translation>
+            <numerusform>%n workflow</numerusform>
+            <numerusform>%n workflows</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>隔离桌面</source>
+        <comment>rail caption</comment>
+        <translation>Sandbox</translation>
     </message>
 </context>
 <context>
@@ -1194,11 +1892,11 @@ Continue?</translation>
     </message>
     <message>
         <source>删除到回收站</source>
-        <translation>Move to Recycle Bin</translation>
+        <translation>Move to Trash</translation>
     </message>
     <message>
         <source>将「%1」移到回收站？</source>
-        <translation>Move "%1" to the Trash?</translation>
+        <translation>Move &quot;%1&quot; to the Trash?</translation>
     </message>
     <message>
         <source>Vorpix · 删除失败</source>
@@ -1210,7 +1908,7 @@ Continue?</translation>
     </message>
     <message>
         <source>「%1」已移到回收站</source>
-        <translation>"%1" was moved to the Trash</translation>
+        <translation>&quot;%1&quot; was moved to the Trash</translation>
     </message>
     <message>
         <source>另存为</source>
@@ -1258,11 +1956,7 @@ Continue?</translation>
     </message>
     <message>
         <source>只有这一张图，没有可放映的</source>
-        <translation>There's only this one image, nothing to show</translation>
-    </message>
-    <message>
-        <source>幻灯片放映 · 每张 %1 秒 · 空格暂停 · ←→ 翻页 · Esc 退出</source>
-        <translation>Slideshow · %1 s per image · Space to pause · ←→ to flip · Esc to exit</translation>
+        <translation>There&apos;s only this one image, nothing to show</translation>
     </message>
     <message>
         <source>其余图片都打不开（源文件可能已删除），已停止放映</source>
@@ -1334,7 +2028,14 @@ Continue?</translation>
     </message>
     <message>
         <source>在资源管理器中定位</source>
-        <translation>Show in File Explorer</translation>
+        <translation>Show in File Manager</translation>
+    </message>
+    <message numerus="yes">
+        <source>幻灯片放映 · 每张 %n 秒 · 空格暂停 · ←→ 翻页 · Esc 退出</source>
+        <translation>
+            <numerusform>Slideshow · %n second per image · Space to pause · ←→ to flip · Esc to exit</numerusform>
+            <numerusform>Slideshow · %n seconds per image · Space to pause · ←→ to flip · Esc to exit</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1472,20 +2173,62 @@ Continue?</translation>
     </message>
 </context>
 <context>
+    <name>vorpix::GuidanceUpdateManager</name>
+    <message>
+        <source>Vorpix · AI 规则有新版本</source>
+        <translation>Vorpix · AI Rules Out of Date</translation>
+    </message>
+    <message>
+        <source>以下 AI 客户端里的 Vorpix 规则是旧版本。更新后，AI 才会按最新约定使用 Vorpix 的工具：</source>
+        <translation>The Vorpix rules in the AI clients below are out of date. Update them so the AI uses Vorpix&apos;s tools by the latest conventions:</translation>
+    </message>
+    <message>
+        <source>「立即更新」只替换 Vorpix 标记块内部，块外你自己写的内容不动；写入前会备份为同目录的 .vorpix.bak。</source>
+        <translation>&quot;Update now&quot; only replaces the inside of the Vorpix marker block; anything you wrote outside it stays untouched. The file is first backed up as .vorpix.bak in the same folder.</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Vorpix · AI 规则已更新</source>
+        <translation>Vorpix · AI Rules Updated</translation>
+    </message>
+    <message numerus="yes">
+        <source>已更新 %n 个规则文件。</source>
+        <translation>
+            <numerusform>Updated %n rule file.</numerusform>
+            <numerusform>Updated %n rule files.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · AI 规则部分未更新</source>
+        <translation>Vorpix · Some AI Rules Not Updated</translation>
+    </message>
+    <message numerus="yes">
+        <source>成功 %1 个，失败 %n 个：
+%2</source>
+        <translation>
+            <numerusform>%1 updated, %n failed:
+%2</numerusform>
+            <numerusform>%1 updated, %n failed:
+%2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::HistoryPanel</name>
     <message>
         <source>移除打不开的记录</source>
         <translation>Remove unreadable records</translation>
     </message>
     <message>
-        <source>从历史里移除这 %1 条读不出图的记录？
-只删历史库里的条目和 Vorpix 自己的内部副本；你保存目录里的文件（如果还在）不会动。</source>
-        <translation>Remove these %1 records whose images can no longer be read from history?
-Only the history entries and Vorpix's own internal copies are deleted; files in your save folder (if still there) are left untouched.</translation>
-    </message>
-    <message>
         <source>右键任意一张可直接复制 / 收藏 / 导出</source>
-        <translation>English: right-click any item to copy / favourite / export</translation>
+        <translation>Right-click any item to copy, favorite or export it</translation>
     </message>
     <message>
         <source>历史记录 — Vorpix</source>
@@ -1505,31 +2248,19 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>容量设置</source>
-        <translation>English: capacity settings</translation>
+        <translation>Capacity settings</translation>
     </message>
     <message>
         <source>打开容量设置</source>
-        <translation>English: open the capacity settings</translation>
+        <translation>Open the capacity settings</translation>
     </message>
     <message>
         <source>知道了</source>
-        <translation>English: got it</translation>
+        <translation>Got it</translation>
     </message>
     <message>
         <source>知道了，不再提示容量上限</source>
-        <translation>English: got it, do not show the capacity notice again</translation>
-    </message>
-    <message>
-        <source>历史容量上限 %1 张 —— 超出会自动删掉最旧的一张</source>
-        <translation>English: history capacity %1 items — beyond it the oldest one is deleted automatically</translation>
-    </message>
-    <message>
-        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %1 张。</source>
-        <translation>English: favourites are exempt from this rolling deletion — favourite what you want to keep; the library now holds %1 items.</translation>
-    </message>
-    <message>
-        <source>共 %1 张 · %2</source>
-        <translation>%1 items · %2</translation>
+        <translation>Got it, don&apos;t show the capacity notice again</translation>
     </message>
     <message>
         <source>未选中</source>
@@ -1541,7 +2272,7 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>搜索「%1」</source>
-        <translation>Search "%1"</translation>
+        <translation>Search &quot;%1&quot;</translation>
     </message>
     <message>
         <source>搜索文件名 / OCR 文本...</source>
@@ -1613,11 +2344,11 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>刷新历史列表</source>
-        <translation>English: refresh the history list</translation>
+        <translation>Refresh the history list</translation>
     </message>
     <message>
         <source>重新读一遍库并重试打不开的缩略图 —— 外部程序改过库、或你把被移走的源文件放回来之后用它</source>
-        <translation>English: read the library again and retry the thumbnails that could not be opened — use it after another program changed the library or after you put moved source files back</translation>
+        <translation>Read the library again and retry the thumbnails that could not be opened — use it after another program changed the library or after you put moved source files back</translation>
     </message>
     <message>
         <source>文件名</source>
@@ -1629,7 +2360,7 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>尺寸</source>
-        <translation>Size</translation>
+        <translation>Dimensions</translation>
     </message>
     <message>
         <source>大小</source>
@@ -1637,15 +2368,15 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>创建时间</source>
-        <translation>English: created at</translation>
+        <translation>Created</translation>
     </message>
     <message>
         <source>操作</source>
-        <translation>English: actions</translation>
+        <translation>Actions</translation>
     </message>
     <message>
         <source>打不开</source>
-        <translation>English: cannot open</translation>
+        <translation>Cannot open</translation>
     </message>
     <message>
         <source>缩略图解码失败 —— 源文件可能被移走、删掉，或者写盘时被中断。
@@ -1659,47 +2390,35 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>这些筛选条件下没有内容</source>
-        <translation>English: nothing under these filters</translation>
+        <translation>Nothing matches these filters</translation>
     </message>
     <message>
         <source>没有匹配「%1」的截图</source>
-        <translation>No capture matches "%1"</translation>
+        <translation>No capture matches &quot;%1&quot;</translation>
     </message>
     <message>
         <source>文件名和 OCR 文本都搜过了。可能这张图还没识别过文字 —— 只有识别过的截图才进全文索引。</source>
-        <translation>English: file names and OCR text were both searched; perhaps this image was never recognised — only recognised captures enter the full-text index.</translation>
+        <translation>File names and OCR text were both searched. Perhaps this image&apos;s text was never recognized — only recognized captures are in the full-text index.</translation>
     </message>
     <message>
         <source>历史库是空的</source>
-        <translation>English: the history library is empty</translation>
+        <translation>The history is empty</translation>
     </message>
     <message>
         <source>截一张图，它就会出现在这里 —— 截图、录屏、AI 截的图都归这里管。</source>
-        <translation>English: take a screenshot and it shows up here — screenshots, recordings and AI images all live here.</translation>
+        <translation>Take a screenshot and it shows up here — screenshots, recordings and AI captures all live here.</translation>
     </message>
     <message>
         <source>正在解码缩略图 %1 / %2 —— 解码在后台线程做，空着的格子马上会出图</source>
-        <translation>English: decoding thumbnails %1 / %2 — decoding runs on a background thread; the empty tiles will fill in shortly</translation>
-    </message>
-    <message>
-        <source>移除这 %1 条记录</source>
-        <translation>Remove these %1 records</translation>
-    </message>
-    <message>
-        <source>移除打不开的 %1 条历史记录</source>
-        <translation>Remove %1 unreadable history records</translation>
-    </message>
-    <message>
-        <source>%1 张缩略图打不开</source>
-        <translation>English: %1 thumbnails cannot be opened</translation>
+        <translation>Decoding thumbnails %1 / %2 — decoding runs in the background; the empty tiles fill in shortly</translation>
     </message>
     <message>
         <source>%1 读不出来 —— 源文件可能被移走或删掉了。记录还在库里，右键「定位原文件」可以确认。</source>
-        <translation>%1 cannot be read — the source file may have been moved or deleted. The record is still in the library; right-click "Locate Source File" to check.</translation>
+        <translation>%1 cannot be read — the source file may have been moved or deleted. The record is still in the library; right-click &quot;Locate Source File&quot; to check.</translation>
     </message>
     <message>
         <source>其中一张是 %1。源文件被移走 / 删掉 / 写盘中断都会这样；记录还在库里，右键「定位原文件」可以逐个确认。</source>
-        <translation>One of them is %1. A moved or deleted source file or an interrupted write causes this; the records are still in the library, right-click "Locate Source File" to check them one by one.</translation>
+        <translation>One of them is %1. A moved or deleted source file or an interrupted write causes this; the records are still in the library, right-click &quot;Locate Source File&quot; to check them one by one.</translation>
     </message>
     <message>
         <source>知道了，暂时收起打不开提示</source>
@@ -1843,7 +2562,7 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>历史截图已复制到剪贴板</source>
-        <translation>Snapshot copied to clipboard</translation>
+        <translation>Capture copied to the clipboard</translation>
     </message>
     <message>
         <source>Vorpix · 钉图</source>
@@ -1851,7 +2570,7 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
     </message>
     <message>
         <source>Vorpix · 编辑</source>
-        <translation>A fixed text, not translated</translation>
+        <translation>Vorpix · Edit</translation>
     </message>
     <message>
         <source>录屏文件 (*.%1)</source>
@@ -1869,12 +2588,64 @@ Only the history entries and Vorpix's own internal copies are deleted; files in 
         <source>Vorpix · 导出失败</source>
         <translation>Vorpix · Export Failed</translation>
     </message>
+    <message numerus="yes">
+        <source>从历史里移除这 %n 条读不出图的记录？
+只删历史库里的条目和 Vorpix 自己的内部副本；你保存目录里的文件（如果还在）不会动。</source>
+        <translation>
+            <numerusform>Remove %n unreadable record from the history?
+Only the history entry and Vorpix&apos;s own internal copy are deleted; files in your save folder (if still there) stay untouched.</numerusform>
+            <numerusform>Remove %n unreadable records from the history?
+Only the history entries and Vorpix&apos;s own internal copies are deleted; files in your save folder (if still there) stay untouched.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>历史容量上限 %n 张 —— 超出会自动删掉最旧的一张</source>
+        <translation>
+            <numerusform>The history holds at most %n item — beyond that the oldest one is deleted automatically</numerusform>
+            <numerusform>The history holds at most %n items — beyond that the oldest one is deleted automatically</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %n 张。</source>
+        <translation>
+            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. The library now holds %n item.</numerusform>
+            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. The library now holds %n items.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 张 · %1</source>
+        <translation>
+            <numerusform>%n item · %1</numerusform>
+            <numerusform>%n items · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>移除这 %n 条记录</source>
+        <translation>
+            <numerusform>Remove %n record</numerusform>
+            <numerusform>Remove %n records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>移除打不开的 %n 条历史记录</source>
+        <translation>
+            <numerusform>Remove %n unreadable history record</numerusform>
+            <numerusform>Remove %n unreadable history records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张缩略图打不开</source>
+        <translation>
+            <numerusform>%n thumbnail cannot be opened</numerusform>
+            <numerusform>%n thumbnails cannot be opened</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HubWiring</name>
     <message>
         <source>MCP 是什么</source>
-        <translation>English: What is MCP</translation>
+        <translation>What is MCP?</translation>
     </message>
     <message>
         <source>MCP（Model Context Protocol）是 AI 客户端调用外部工具的一套约定。
@@ -1884,20 +2655,21 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
 接上之后，你可以直接对 AI 说「看一下我屏幕」「帮我点那个按钮」，它就会通过这条通道调用 Vorpix 来做。
 
 这条通道上的每一次调用都会写进本机审计（不上传），并且受本页的门控开关约束 —— 关掉的能力，AI 调到就直接被拒。</source>
-        <translation>English, in short: MCP is a convention by which AI clients call outside tools; this program is the side being called and offers screenshots, element search, keyboard and mouse, history and the isolated desktop as tools; every call is written to the local audit and obeys the page's permission switches.</translation>
+        <translation>MCP (Model Context Protocol) is a convention by which AI clients call outside tools.
+
+Here Vorpix is **the side being called**: it packages screenshots, finding interface elements, pressing keys and clicking, browsing the history and the isolated desktop as tools for your own AI client (Claude Code / Cursor / Codex and others).
+
+Once connected, you can simply tell the AI “look at my screen” or “click that button for me”, and it calls Vorpix over this channel to do it.
+
+Every call over this channel is written to the local audit (never uploaded) and obeys the switches on this page — a capability that is switched off is refused outright when the AI calls it.</translation>
     </message>
     <message>
         <source>Vorpix · 清空所有钉图</source>
-        <translation>English: Vorpix · clear all pins</translation>
-    </message>
-    <message>
-        <source>将关闭桌面上全部 %1 张钉图，并清空已保存的会话记录。
-钉图本体不会另存到磁盘，关掉就没有了。是否继续？</source>
-        <translation>English: this closes all %1 pins on the desktop and clears the stored session records; the pins are not saved to disk separately, so once closed they are gone; continue?</translation>
+        <translation>Vorpix · Close all pins</translation>
     </message>
     <message>
         <source>全部关闭</source>
-        <translation>English: close all</translation>
+        <translation>Close all</translation>
     </message>
     <message>
         <source>取消</source>
@@ -1905,68 +2677,122 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>Vorpix · 钉图会话</source>
-        <translation>English: Vorpix · pin session</translation>
+        <translation>Vorpix · Pin session</translation>
     </message>
     <message>
         <source>上次会话里没有钉图</source>
-        <translation>English: the last session held no pins</translation>
-    </message>
-    <message>
-        <source>正在还原 %1 张钉图</source>
-        <translation>English: restoring %1 pins</translation>
+        <translation>The last session had no pins</translation>
     </message>
     <message>
         <source>桌面上没有钉图可保存</source>
-        <translation>English: there are no pins on the desktop to save</translation>
-    </message>
-    <message>
-        <source>已保存当前布局（%1 张）</source>
-        <translation>Current layout saved (%1 pins)</translation>
+        <translation>There are no pins on the desktop to save</translation>
     </message>
     <message>
         <source>Vorpix · 清空会话记录</source>
-        <translation>English: Vorpix · clear session records</translation>
+        <translation>Vorpix · Clear session records</translation>
     </message>
     <message>
         <source>将删除磁盘库里保存的钉图会话。
 桌面上现在开着的钉图不受影响，但下次启动就不会自动回来了。是否继续？</source>
-        <translation>English: this deletes the pin sessions stored in the database; pins open now stay, but they will not come back at the next start; continue?</translation>
+        <translation>This deletes the pin sessions saved in the database.
+Pins open on the desktop now stay, but they will not come back by themselves at the next start. Continue?</translation>
     </message>
     <message>
         <source>清空记录</source>
-        <translation>English: clear records</translation>
+        <translation>Clear records</translation>
     </message>
     <message>
         <source>历史</source>
         <translation>History</translation>
     </message>
     <message>
-        <source>%1 个全局热键已注册</source>
-        <translation>English: %1 global hotkeys registered</translation>
-    </message>
-    <message>
-        <source>%1/%2 个全局热键已注册（其余被别的程序占用）</source>
-        <translation>%1/%2 global hotkeys registered (the others are taken by other programs)</translation>
-    </message>
-    <message>
         <source>MP4 · 录制系统声音 · 录完可剪</source>
-        <translation>English: MP4 · records system sound · can be trimmed afterwards</translation>
+        <translation>MP4 · records system sound · trim afterwards</translation>
     </message>
     <message>
         <source>GIF · 无声 · 录完可剪</source>
-        <translation>English: GIF · silent · can be trimmed afterwards</translation>
+        <translation>GIF · silent · trim afterwards</translation>
     </message>
     <message>
         <source>Vorpix · 隔离桌面</source>
-        <translation>English: Vorpix · isolated desktop</translation>
+        <translation>Vorpix · Isolated desktop</translation>
     </message>
     <message>
         <source>存进历史失败</source>
-        <translation>English: saving to the history failed</translation>
+        <translation>Could not save to the history</translation>
     </message>
     <message>
         <source>「%1」已存进历史</source>
-        <translation>English: the label was saved to the history</translation>
+        <translation>“%1” saved to the history</translation>
+    </message>
+    <message numerus="yes">
+        <source>将关闭桌面上全部 %n 张钉图，并清空已保存的会话记录。
+钉图本体不会另存到磁盘，关掉就没有了。是否继续？</source>
+        <translation>
+            <numerusform>This closes the %n pin on the desktop and clears the saved session records.
+Pins are not saved to disk on their own; once closed, they are gone. Continue?</numerusform>
+            <numerusform>This closes all %n pins on the desktop and clears the saved session records.
+Pins are not saved to disk on their own; once closed, they are gone. Continue?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在还原 %n 张钉图</source>
+        <translation>
+            <numerusform>Restoring %n pin</numerusform>
+            <numerusform>Restoring %n pins</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已保存当前布局（%n 张）</source>
+        <translation>
+            <numerusform>Current layout saved (%n pin)</numerusform>
+            <numerusform>Current layout saved (%n pins)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个全局热键已注册</source>
+        <translation>
+            <numerusform>%n global hotkey registered</numerusform>
+            <numerusform>%n global hotkeys registered</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%n 个全局热键已注册（其余被别的程序占用）</source>
+        <translation>
+            <numerusform>%1 of %n global hotkey registered (the others are taken by other programs)</numerusform>
+            <numerusform>%1 of %n global hotkeys registered (the others are taken by other programs)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ImagePreviewWindow</name>
+    <message>
+        <source>图片预览</source>
+        <translation>Image preview</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>实际大小</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>适应窗口</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>关闭 (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>滚轮缩放 · 拖动平移 · 双击适应 · Esc/点击空白关闭</source>
+        <translation>Wheel to zoom · drag to pan · double-click to fit · Esc or click empty area to close</translation>
     </message>
 </context>
 <context>
@@ -1985,7 +2811,7 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     </message>
     <message>
         <source>「%1」没有开始打印</source>
-        <translation>Printing did not start on "%1"</translation>
+        <translation>Printing did not start on &quot;%1&quot;</translation>
     </message>
     <message>
         <source>Vorpix · 已存为 PDF</source>
@@ -2100,10 +2926,6 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
         <translation>Editor</translation>
     </message>
     <message>
-        <source>按 %1 截图 · 已还原 %2 个钉图</source>
-        <translation>Press %1 to capture · %2 pinned images restored</translation>
-    </message>
-    <message>
         <source>Vorpix · 无法打开</source>
         <translation>Vorpix · Cannot Open</translation>
     </message>
@@ -2118,6 +2940,21 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     <message>
         <source>打开图片</source>
         <translation>Open image</translation>
+    </message>
+    <message numerus="yes">
+        <source>按 %1 截图 · 已还原 %n 个钉图</source>
+        <translation>
+            <numerusform>Press %1 to capture · %n pinned image restored</numerusform>
+            <numerusform>Press %1 to capture · %n pinned images restored</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是图片：%1</source>
+        <translation>This is a folder, not an image: %1</translation>
     </message>
 </context>
 <context>
@@ -2135,14 +2972,6 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
         <translation>Someone viewed the screen remotely while it was locked (%1)</translation>
     </message>
     <message>
-        <source>远程执行了 %1 个操作</source>
-        <translation>%1 remote operation(s)</translation>
-    </message>
-    <message>
-        <source>远程执行了 %1 个操作（%2 个被拒绝）</source>
-        <translation>%1 remote operation(s) (%2 refused)</translation>
-    </message>
-    <message>
         <source>%1；%2，点击查看</source>
         <translation>%1; %2 — click to review</translation>
     </message>
@@ -2153,6 +2982,960 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
     <message>
         <source>%1，点击查看</source>
         <translation>%1 — click to review</translation>
+    </message>
+    <message numerus="yes">
+        <source>远程执行了 %n 个操作</source>
+        <translation>
+            <numerusform>%n remote operation</numerusform>
+            <numerusform>%n remote operations</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>远程执行了 %n 个操作（%1 个被拒绝）</source>
+        <translation>
+            <numerusform>%n remote operation (%1 refused)</numerusform>
+            <numerusform>%n remote operations (%1 refused)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::McpGuidanceDialog</name>
+    <message>
+        <source>写入 AI 使用规则 · Codex (AGENTS.md)</source>
+        <translation>Write AI usage rules · Codex (AGENTS.md)</translation>
+    </message>
+    <message>
+        <source>写入 AI 使用规则 · Claude Code (CLAUDE.md)</source>
+        <translation>Write AI usage rules · Claude Code (CLAUDE.md)</translation>
+    </message>
+    <message>
+        <source>一键接入只是让 AI「连得上」，这一步告诉它「该怎么用」—— 优先用界面元素而不是猜坐标、操作完要回读确认、后台模式的边界在哪。规则写在一对标记之间，只替换标记内部，你自己写的内容原样保留，写前还会自动备份。</source>
+        <translation>One-click setup only gets the AI connected; this step tells it how to actually use Vorpix — prefer UI elements over guessing coordinates, read back after acting to confirm, and where the limits of background mode are. The rules live between a pair of markers: only the text inside is replaced, anything you wrote yourself is left untouched, and the file is backed up first.</translation>
+    </message>
+    <message>
+        <source>实例：</source>
+        <translation>Instance:</translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation>Re-detect</translation>
+    </message>
+    <message>
+        <source>该文件现在的内容（只读）</source>
+        <translation>Current file contents (read-only)</translation>
+    </message>
+    <message>
+        <source>将写入的规则（可编辑）</source>
+        <translation>Rules to be written (editable)</translation>
+    </message>
+    <message>
+        <source>恢复推荐内容</source>
+        <translation>Restore recommended text</translation>
+    </message>
+    <message>
+        <source>合并方式：规则被 `&lt;!-- VORPIX:GUIDANCE:BEGIN --&gt;` … `END` 一对标记圈起来。已有该块就只替换块内，没有就追加到末尾；块外内容（包括块后面的）一律不动。原文件会备份为同名 `.vorpix.bak`。写入后已在跑的 AI 会话需要重启才会读到新规则。</source>
+        <translation>How merging works: the rules are wrapped in a `&lt;!-- VORPIX:GUIDANCE:BEGIN --&gt;` … `END` marker pair. If that block already exists only its contents are replaced; otherwise the block is appended at the end. Everything outside the block (including text after it) is left untouched. The original file is backed up as `.vorpix.bak`. AI sessions already running must be restarted to pick up the new rules.</translation>
+    </message>
+    <message>
+        <source>复制规则</source>
+        <translation>Copy rules</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>（该文件还不存在 —— 写入时会自动创建）</source>
+        <translation>(this file does not exist yet — it will be created on write)</translation>
+    </message>
+    <message>
+        <source>新建并写入</source>
+        <translation>Create and write</translation>
+    </message>
+    <message>
+        <source>写入失败</source>
+        <translation>Write failed</translation>
+    </message>
+    <message>
+        <source>目标不在可写入列表内（实例可能已被删除）：
+%1</source>
+        <translation>Target is not in the writable list (the instance may have been removed):
+%1</translation>
+    </message>
+    <message>
+        <source>规则已写入：
+%1
+
+注意：已经在跑的 AI 会话不会自动重读规则，需要重启该客户端才生效。</source>
+        <translation>Rules written to:
+%1
+
+Note: AI sessions already running will not reload the rules automatically — restart that client for them to take effect.</translation>
+    </message>
+    <message>
+        <source>规则已写入：
+%1
+
+原文件已备份为 %2
+
+注意：已经在跑的 AI 会话不会自动重读规则，需要重启该客户端才生效。</source>
+        <translation>Rules written to:
+%1
+
+The original file was backed up as %2
+
+Note: AI sessions already running will not reload the rules automatically — restart that client for them to take effect.</translation>
+    </message>
+    <message>
+        <source>已写入</source>
+        <translation>Written</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::McpPanel</name>
+    <message>
+        <source>已急停：AI 鼠键授权已全部收回（含「始终允许」）</source>
+        <translation>Emergency stop: every AI mouse/keyboard grant is revoked, the always-allow setting included</translation>
+    </message>
+    <message>
+        <source>未设置急停快捷键</source>
+        <translation>No emergency-stop hotkey set</translation>
+    </message>
+    <message>
+        <source>急停键 %1</source>
+        <translation>Emergency stop: %1</translation>
+    </message>
+    <message>
+        <source>AI 客户端</source>
+        <translation>AI clients</translation>
+    </message>
+    <message>
+        <source>安全门控与鼠键</source>
+        <translation>Safety gates and input</translation>
+    </message>
+    <message>
+        <source>链路自检</source>
+        <translation>Link self-test</translation>
+    </message>
+    <message>
+        <source>调用审计</source>
+        <translation>Call audit</translation>
+    </message>
+    <message>
+        <source>开发构建</source>
+        <translation>Development build</translation>
+    </message>
+    <message>
+        <source>生产构建</source>
+        <translation>Production build</translation>
+    </message>
+    <message>
+        <source>当前跑的是本地编译版。entry name = vorpix-dev，与生产版的 vorpix 隔离，
+两份构建可以同时接入同一个客户端而不互相顶掉。</source>
+        <translation>This is a locally compiled build. Entry name = vorpix-dev, kept apart from the production vorpix,
+so both builds can be connected to the same client without replacing each other.</translation>
+    </message>
+    <message>
+        <source>当前跑的是正式安装版。entry name = vorpix。</source>
+        <translation>This is the installed release. Entry name = vorpix.</translation>
+    </message>
+    <message>
+        <source>工具数未自检</source>
+        <translation>Tools not self-tested yet</translation>
+    </message>
+    <message>
+        <source>协议未协商</source>
+        <translation>Protocol not negotiated yet</translation>
+    </message>
+    <message>
+        <source>这是本地编译版 —— 走 .dev 桥，在客户端里写成另一条 entry。装好正式版之后请回来重新接入，生成指向新路径的配置。</source>
+        <translation>This is a local build — it uses the .dev bridge and its own entry in each client. After installing the release, come back and connect again so the configuration points at the new path.</translation>
+    </message>
+    <message>
+        <source>外部 AI 客户端按上面这个路径 spawn 一个 MCP 子进程。程序移动过位置或升级换了目录，配置就会变成「指向旧程序」—— 客户端不会报错，但连不上。下面每张卡都会实时校验这一点。</source>
+        <translation>Outside AI clients start an MCP child process from the path above. If the program moves or an upgrade changes its folder, the configuration points at the old program — the client reports no error but cannot connect. Every card below checks this live.</translation>
+    </message>
+    <message>
+        <source>打开配置目录</source>
+        <translation>Open the configuration folder</translation>
+    </message>
+    <message>
+        <source>打开 MCP 配置目录</source>
+        <translation>Open the MCP configuration folder</translation>
+    </message>
+    <message>
+        <source>目录不存在：%1</source>
+        <translation>Folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>重新自检</source>
+        <translation>Self-test again</translation>
+    </message>
+    <message>
+        <source>重新自检 MCP 链路</source>
+        <translation>Test the MCP link again</translation>
+    </message>
+    <message>
+        <source>已接入 · 指向当前程序</source>
+        <translation>Connected, points at this program</translation>
+    </message>
+    <message>
+        <source>已接入 · 指向旧程序</source>
+        <translation>Connected, points at an old program</translation>
+    </message>
+    <message>
+        <source>配置文件无法解析</source>
+        <translation>Configuration file cannot be parsed</translation>
+    </message>
+    <message>
+        <source>未安装</source>
+        <translation>Not installed</translation>
+    </message>
+    <message>
+        <source>未接入</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>写规则 ●</source>
+        <translation>Write rules ●</translation>
+    </message>
+    <message>
+        <source>写规则</source>
+        <translation>Write rules</translation>
+    </message>
+    <message>
+        <source>全部更新指向</source>
+        <translation>Re-point all</translation>
+    </message>
+    <message>
+        <source>把所有指向旧程序的客户端更新为当前程序</source>
+        <translation>Re-point every client that points at an old program to this program</translation>
+    </message>
+    <message>
+        <source>一键写入</source>
+        <translation>Write with one click</translation>
+    </message>
+    <message>
+        <source>复制 TOML</source>
+        <translation>Copy TOML</translation>
+    </message>
+    <message>
+        <source>复制 JSON</source>
+        <translation>Copy JSON</translation>
+    </message>
+    <message>
+        <source>Cursor 没有全局记忆文件 —— 规则是项目级的，点开会把正文复制到剪贴板，粘到项目根的 AGENTS.md 或 .cursor/rules/ 里</source>
+        <translation>Cursor has no global memory file — its rules are per project. A click copies the text to the clipboard; paste it into AGENTS.md at the project root or under .cursor/rules/</translation>
+    </message>
+    <message>
+        <source>告诉 AI 该怎么用 Vorpix（优先用界面元素而不是猜坐标、操作完要回读确认、后台模式的边界）。写入前可与现有文件左右对照。</source>
+        <translation>Tell the AI how to use Vorpix properly — prefer UI elements over guessing coordinates, read back after acting, and where background mode stops. You can diff against the existing file before writing.</translation>
+    </message>
+    <message>
+        <source>复制命令</source>
+        <translation>Copy command</translation>
+    </message>
+    <message>
+        <source>已复制 CLI 命令到剪贴板</source>
+        <translation>CLI command copied to clipboard</translation>
+    </message>
+    <message>
+        <source>目录</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>打开配置文件所在目录</source>
+        <translation>Open the folder containing the config file</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>已复制 TOML 片段到剪贴板</source>
+        <translation>TOML snippet copied</translation>
+    </message>
+    <message>
+        <source>已复制 JSON 片段到剪贴板</source>
+        <translation>JSON snippet copied</translation>
+    </message>
+    <message>
+        <source>规则已复制</source>
+        <translation>Rules copied</translation>
+    </message>
+    <message>
+        <source>Cursor 没有全局记忆文件，规则是「项目级」的。
+
+已把规则复制到剪贴板 —— 粘到你项目根目录的 AGENTS.md，或 .cursor/rules/ 下的任一规则文件里即可。</source>
+        <translation>Cursor has no global memory file; its rules are per project.
+
+The rules are on the clipboard — paste them into AGENTS.md at your project root, or into any rules file under .cursor/rules/.</translation>
+    </message>
+    <message>
+        <source>目录尚不存在 — 接入后会自动创建</source>
+        <translation>The folder does not exist yet — it is created when you connect</translation>
+    </message>
+    <message>
+        <source>移除失败：%1</source>
+        <translation>Disconnect failed: %1</translation>
+    </message>
+    <message>
+        <source>已从 %1 移除 —— 重启 %1 生效</source>
+        <translation>Removed from %1; restart %1 for it to take effect</translation>
+    </message>
+    <message>
+        <source>%1 中本就没有这条 entry</source>
+        <translation>%1 had no such entry to begin with</translation>
+    </message>
+    <message>
+        <source>配置指向当前程序。多实例客户端 —— 「重新接入」会列出所有实例让你勾选。</source>
+        <translation>Points at this program. This client has several instances — connecting again lists them all for you to tick.</translation>
+    </message>
+    <message>
+        <source>配置指向当前程序，可以直接用。</source>
+        <translation>Points at this program, ready to use.</translation>
+    </message>
+    <message>
+        <source>重写配置</source>
+        <translation>Rewrite the configuration</translation>
+    </message>
+    <message>
+        <source>配置里写的是 %1 —— 那不是当前这个程序。客户端不会报错，但 spawn 出来的东西连不上。</source>
+        <translation>The configuration names %1 — that is not this program. The client reports no error, but what it starts cannot connect.</translation>
+    </message>
+    <message>
+        <source>更新指向</source>
+        <translation>Re-point</translation>
+    </message>
+    <message>
+        <source>更新为指向当前程序</source>
+        <translation>Update the entry to point at this program</translation>
+    </message>
+    <message>
+        <source>配置文件存在但读不出来（格式坏了？）。接入 / 移除都会拒绝改写 —— 先修好这个文件，免得把你原有的配置写没了。</source>
+        <translation>The configuration file exists but cannot be read (broken format?). Connecting and removing both refuse to rewrite it — fix the file first, so your existing configuration is not lost.</translation>
+    </message>
+    <message>
+        <source>没检测到这个客户端的配置目录 —— 装了之后回来点「一键写入」。</source>
+        <translation>No configuration folder of this client was found — install it, then come back and click “Write with one click”.</translation>
+    </message>
+    <message>
+        <source>配置目录在，但还没有 %1 这条 entry。</source>
+        <translation>The folder exists, but it has no %1 entry yet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %n 个客户端已接入</source>
+        <translation>
+            <numerusform>%1 of %n client connected</numerusform>
+            <numerusform>%1 of %n clients connected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个指向旧程序</source>
+        <translation>
+            <numerusform>%n points at an old program</numerusform>
+            <numerusform>%n point at an old program</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有指向旧程序的客户端 — 无需更新</source>
+        <translation>No client points at an old program, nothing to update</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 个成功，%n 个失败：%2</source>
+        <translation>
+            <numerusform>%1 succeeded, %n failed: %2</numerusform>
+            <numerusform>%1 succeeded, %n failed: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已把 %n 个客户端更新为指向当前程序 — 重启对应客户端生效</source>
+        <translation>
+            <numerusform>Re-pointed %n client to this program — restart it to apply</numerusform>
+            <numerusform>Re-pointed %n clients to this program — restart them to apply</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>接入 %1</source>
+        <translation>Connect %1</translation>
+    </message>
+    <message>
+        <source>将向以下配置文件写入 MCP 服务条目「%1」。
+勾选需要接入的目标 —— 可只选部分，也可全选：</source>
+        <translation>The MCP server entry &quot;%1&quot; will be written to the configuration files below.
+Tick the targets to connect — some or all:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>接入选中</source>
+        <translation>Connect selected</translation>
+    </message>
+    <message numerus="yes">
+        <source> · 并清理了 %n 个失效残留</source>
+        <translation>
+            <numerusform> · and cleaned up %n stale entry</numerusform>
+            <numerusform> · and cleaned up %n stale entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已接入 %n 个配置 —— 重启对应客户端生效%1</source>
+        <translation>
+            <numerusform>Connected %n configuration — restart its client to apply%1</numerusform>
+            <numerusform>Connected %n configurations — restart those clients to apply%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>部分成功：%1 个已接入，%n 个失败</source>
+        <translation>
+            <numerusform>Partly done: %1 connected, %n failed</numerusform>
+            <numerusform>Partly done: %1 connected, %n failed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>接入失败：%1</source>
+        <translation>Connection failed: %1</translation>
+    </message>
+    <message>
+        <source>未选择任何目标</source>
+        <translation>No target selected</translation>
+    </message>
+    <message>
+        <source>安全门控</source>
+        <translation>Safety gates</translation>
+    </message>
+    <message>
+        <source>关掉的能力，AI 调到就直接被拒 —— 拒绝同样会记进下面的审计</source>
+        <translation>A capability that is switched off is refused outright when the AI calls it, and the refusal is recorded in the audit below</translation>
+    </message>
+    <message>
+        <source>允许 AI 截屏</source>
+        <translation>Allow the AI to take screenshots</translation>
+    </message>
+    <message>
+        <source>screenshot_* 全家。关掉之后 MCP 基本等于废了 —— 这是它的核心价值</source>
+        <translation>The whole screenshot_* family. Without it MCP is close to useless — this is what it is for</translation>
+    </message>
+    <message>
+        <source>允许 AI 录屏</source>
+        <translation>Allow AI to record the screen</translation>
+    </message>
+    <message>
+        <source>recording_start。截屏是一帧，录屏会持续记录屏幕并存成文件 —— 所以单独一个开关，出厂是关的。AI 发起的录屏一律不录声音（麦克风和系统声音都不录），而且有时长上限；要录声音请自己到录屏页录</source>
+        <translation>recording_start. A screenshot is a single frame; recording captures the screen continuously and saves it as a file — so it gets its own switch, and that switch is OFF out of the box. AI-initiated recordings never capture sound (neither microphone nor system audio) and have a time limit; record from the Recording page yourself if you need sound</translation>
+    </message>
+    <message>
+        <source>允许 AI 删除历史记录</source>
+        <translation>Allow the AI to delete history entries</translation>
+    </message>
+    <message>
+        <source>delete_shot 只删记录和内部副本，保存目录里的原图不动；记录本身删了不可恢复</source>
+        <translation>delete_shot removes only the entry and the internal copy; the original image in the save folder stays. A deleted entry cannot be restored</translation>
+    </message>
+    <message>
+        <source>主程序没开时自动拉起</source>
+        <translation>Start the main program when it is not running</translation>
+    </message>
+    <message>
+        <source>AI 半夜来一句「帮我截个图」，不用先手动把 Vorpix 打开。关掉后只返回 need_gui，绝不在后台凭空启动进程</source>
+        <translation>When an AI asks for a screenshot in the middle of the night, you need not open Vorpix first. When off, the caller only gets need_gui and no process is ever started in the background</translation>
+    </message>
+    <message>
+        <source>AI 截的图自动进历史</source>
+        <translation>Screenshots taken by the AI go into the history</translation>
+    </message>
+    <message>
+        <source>带紫色 AI 徽章，方便回头翻。关掉则只进临时缓存 —— 代价是标注 / 钉图 / 复制拿不到 id</source>
+        <translation>They carry the purple AI badge, so they are easy to find later. When off, they go to a temporary cache only — and annotate, pin and copy then get no id</translation>
+    </message>
+    <message>
+        <source>鼠键自动化</source>
+        <translation>Mouse and keyboard automation</translation>
+    </message>
+    <message>
+        <source>这一栏和上面的门控不是一个量级：它让 AI 真的动你的鼠标和键盘</source>
+        <translation>This is in a different league from the gates above: it lets the AI really move your mouse and keyboard</translation>
+    </message>
+    <message>
+        <source>任何时候按下都会立刻把授权写成过期，正在进行的操作当场中断。此外你只要自己动一下鼠标，AI 就会让路 —— 它不会跟你抢光标。</source>
+        <translation>Pressing it at any time marks the grant as expired at once and stops the running action; and as soon as you move the mouse yourself the AI gives way and never fights you for the cursor.</translation>
+    </message>
+    <message>
+        <source>剩余授权时间</source>
+        <translation>Remaining grant time</translation>
+    </message>
+    <message>
+        <source>立即收回</source>
+        <translation>Revoke now</translation>
+    </message>
+    <message>
+        <source>立即收回 AI 鼠键授权</source>
+        <translation>Revoke the AI&apos;s mouse and keyboard grant now</translation>
+    </message>
+    <message>
+        <source>允许 AI 控制鼠标键盘</source>
+        <translation>Allow the AI to control mouse and keyboard</translation>
+    </message>
+    <message>
+        <source>总开关。关掉之后 click / type_text / press_key / drag 一律拒绝，隔离桌面里的操作不受影响</source>
+        <translation>Master switch: when off, click / type_text / press_key / drag are all refused; operations on the isolated desktop are not affected</translation>
+    </message>
+    <message>
+        <source>始终允许 AI 控制鼠键，不限时</source>
+        <translation>Always allow AI to control mouse and keyboard, no time limit</translation>
+    </message>
+    <message>
+        <source>始终允许（不限时）</source>
+        <translation>Always allow, no time limit</translation>
+    </message>
+    <message>
+        <source>跳过下面的限时闸门。方便，但等于把钥匙一直插在门上 —— 建议只在自己的开发机上开</source>
+        <translation>Skips the time-limited gate below. Convenient, but like leaving the key in the door — turn it on only on your own development machine</translation>
+    </message>
+    <message>
+        <source>锁屏时允许 AI 做后台操作</source>
+        <translation>Allow AI background operation while locked</translation>
+    </message>
+    <message>
+        <source>锁屏时允许后台操作（远程协同用）</source>
+        <translation>Allow background operation while locked (for remote use)</translation>
+    </message>
+    <message>
+        <source>只对远程调用方有效（例如通过 SSH 启动的 AI 客户端）；本机的 AI 客户端在锁屏时照样被拒。锁屏期间 AI 仍可点按 / 填写界面元素、启动程序、操作隔离桌面里的程序；凡是需要真实鼠标键盘的（移动鼠标、坐标点击、打字、按键）仍一律拒绝。密码框和提权对话框照旧拒绝，锁屏界面本身绝不触碰，AI 也永远不会替你输入密码解锁</source>
+        <translation>Only applies to remote callers (e.g. an AI client started over SSH); AI clients on this PC are still refused while it is locked. While this PC is locked, AI can still click / fill in elements, launch programs and drive programs in the isolated desktop; anything that needs a real mouse or keyboard (moving the mouse, coordinate clicks, typing, key presses) is still refused. Password boxes and privilege prompts are refused as before, the lock screen itself is never touched, and AI will never type your password to unlock</translation>
+    </message>
+    <message>
+        <source>每次授权时长</source>
+        <translation>Duration of each grant</translation>
+    </message>
+    <message>
+        <source>1 分钟</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>5 分钟</source>
+        <translation>5 minutes</translation>
+    </message>
+    <message>
+        <source>15 分钟</source>
+        <translation>15 minutes</translation>
+    </message>
+    <message>
+        <source>30 分钟</source>
+        <translation>30 minutes</translation>
+    </message>
+    <message>
+        <source>点「立即授权」后能用多久。到点自动收回，不需要你记得关</source>
+        <translation>How long a grant lasts after “Grant now”. It ends by itself; you need not remember to switch it off</translation>
+    </message>
+    <message>
+        <source>立即授权</source>
+        <translation>Grant now</translation>
+    </message>
+    <message>
+        <source>授权状态</source>
+        <translation>Grant state</translation>
+    </message>
+    <message>
+        <source>三道闸依次生效：总开关 → 是否始终允许 → 限时授权。另外无论哪种状态，密码框 / 提权对话框 / 锁屏等敏感窗口前一律拒绝</source>
+        <translation>Three gates apply in turn: master switch → always allow? → time-limited grant. In every state, sensitive windows such as password boxes, privilege prompts or the lock screen are refused</translation>
+    </message>
+    <message numerus="yes">
+        <source>已授权 %n 秒 —— AI 现在可以控制鼠键</source>
+        <translation>
+            <numerusform>Granted for %n second — the AI can now control mouse and keyboard</numerusform>
+            <numerusform>Granted for %n seconds — the AI can now control mouse and keyboard</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒（自定义）</source>
+        <translation>
+            <numerusform>%n second (custom)</numerusform>
+            <numerusform>%n seconds (custom)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>急停：未设置快捷键（到 设置 · 快捷键 里设一个）</source>
+        <translation>Emergency stop: no hotkey set (set one under Settings · Shortcuts)</translation>
+    </message>
+    <message>
+        <source>急停：%1</source>
+        <translation>Emergency stop: %1</translation>
+    </message>
+    <message>
+        <source>○ 总开关已关 —— 所有鼠键工具一律拒绝</source>
+        <translation>○ Master switch off — every mouse and keyboard tool is refused</translation>
+    </message>
+    <message>
+        <source>已关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>⚠ 始终允许（不限时）· AI 随时可控制鼠键</source>
+        <translation>⚠ Always allowed (no time limit) · the AI can control mouse and keyboard at any time</translation>
+    </message>
+    <message>
+        <source>○ 未授权（AI 鼠键操作会被拒）</source>
+        <translation>○ Not granted (AI mouse and keyboard actions are refused)</translation>
+    </message>
+    <message>
+        <source>✓ 已授权 · 剩余 %1</source>
+        <translation>✓ Armed · %1 remaining</translation>
+    </message>
+    <message numerus="yes">
+        <source>立即授权 %n 秒</source>
+        <translation>
+            <numerusform>Grant now for %n second</numerusform>
+            <numerusform>Grant now for %n seconds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>立即授权 %n 分钟</source>
+        <translation>
+            <numerusform>Grant now for %n minute</numerusform>
+            <numerusform>Grant now for %n minutes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>MCP 未自检</source>
+        <translation>MCP not self-tested yet</translation>
+    </message>
+    <message numerus="yes">
+        <source>MCP 链路正常 · %n 个工具</source>
+        <translation>
+            <numerusform>MCP link OK · %n tool</numerusform>
+            <numerusform>MCP link OK · %n tools</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>MCP 自检未通过</source>
+        <translation>MCP self-test failed</translation>
+    </message>
+    <message>
+        <source>鼠键已关闭</source>
+        <translation>Mouse and keyboard switched off</translation>
+    </message>
+    <message>
+        <source>鼠键始终允许</source>
+        <translation>Mouse and keyboard always allowed</translation>
+    </message>
+    <message>
+        <source>鼠键未授权</source>
+        <translation>Mouse and keyboard not granted</translation>
+    </message>
+    <message>
+        <source>鼠键已授权 · 剩余 %1</source>
+        <translation>Mouse and keyboard armed · %1 remaining</translation>
+    </message>
+    <message>
+        <source>急停未设置</source>
+        <translation>No emergency stop key</translation>
+    </message>
+    <message>
+        <source>急停 %1</source>
+        <translation>Emergency stop %1</translation>
+    </message>
+    <message>
+        <source>还没跑过</source>
+        <translation>Not run yet</translation>
+    </message>
+    <message>
+        <source>开始自检</source>
+        <translation>Start the self-test</translation>
+    </message>
+    <message>
+        <source>开始 MCP 链路自检</source>
+        <translation>Start the MCP link self-test</translation>
+    </message>
+    <message>
+        <source>从「找得到 sidecar」一路验到「真跑一次工具调用能拿到结果」—— 不是只看进程还活着就算通</source>
+        <translation>Checks every step from finding the sidecar to getting the result of a real tool call — a process that merely runs does not count as passing</translation>
+    </message>
+    <message>
+        <source>自检日志</source>
+        <translation>Self-test log</translation>
+    </message>
+    <message>
+        <source>点「开始自检」—— 输出会逐行追加到这里（会 spawn 一个 MCP 子进程做真握手，约 1~2 秒）</source>
+        <translation>Click “Start the self-test” — the output is appended here line by line (an MCP child process is started for a real handshake, about 1–2 seconds)</translation>
+    </message>
+    <message>
+        <source>自检正在进行，请等它结束</source>
+        <translation>A self-test is running — wait for it to finish</translation>
+    </message>
+    <message>
+        <source>MCP 链路往返 OK · server=%1 · build=%2 · 协议=%3 · 工具数=%4 · 耗时=%5ms</source>
+        <translation>MCP round trip OK · server=%1 · build=%2 · protocol=%3 · tools=%4 · %5 ms</translation>
+    </message>
+    <message>
+        <source>MCP 链路往返失败：%1</source>
+        <translation>MCP round trip failed: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个工具可用</source>
+        <translation>
+            <numerusform>%n tool available</numerusform>
+            <numerusform>%n tools available</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>工具清单取不到</source>
+        <translation>No tool list</translation>
+    </message>
+    <message>
+        <source>协议 %1</source>
+        <translation>Protocol %1</translation>
+    </message>
+    <message>
+        <source>平台：Linux / X11（automation 工具已编入）</source>
+        <translation>Platform: Linux / X11 (automation tools compiled in)</translation>
+    </message>
+    <message>
+        <source>（已允许 AI 删历史，谨慎）</source>
+        <translation>(the AI may delete history — use with care)</translation>
+    </message>
+    <message>
+        <source>（你已手动关闭）</source>
+        <translation>(you turned this off)</translation>
+    </message>
+    <message>
+        <source>（已允许 AI 录屏）</source>
+        <translation> (AI is allowed to record)</translation>
+    </message>
+    <message>
+        <source>（出厂默认关；recording_start 会被拒）</source>
+        <translation> (off by default; recording_start will be refused)</translation>
+    </message>
+    <message>
+        <source>（后续 moveCursorTo 实测会跳过）</source>
+        <translation>(the live moveCursorTo test below will be skipped)</translation>
+    </message>
+    <message>
+        <source>AutomationArmer:%1</source>
+        <translation>AutomationArmer: %1</translation>
+    </message>
+    <message>
+        <source>未武装（正常 — 实际 dispatch 时才需武装）</source>
+        <translation>not armed (expected — arming is only required at dispatch time)</translation>
+    </message>
+    <message>
+        <source>armed · 剩余 %1 s</source>
+        <translation>armed · %1 s remaining</translation>
+    </message>
+    <message>
+        <source>当前前台是敏感窗口 — AI 自动化会被 dispatcher 拒</source>
+        <translation>The foreground window is sensitive — AI automation will be refused by the dispatcher</translation>
+    </message>
+    <message>
+        <source>命中原因：%1</source>
+        <translation>Matched reason: %1</translation>
+    </message>
+    <message>
+        <source>当前前台非敏感窗口 — secure 检查可放行</source>
+        <translation>The foreground window is not sensitive — the security check would allow it</translation>
+    </message>
+    <message>
+        <source>前台窗口：</source>
+        <translation>Foreground window: </translation>
+    </message>
+    <message>
+        <source>无法获取前台窗口</source>
+        <translation>Cannot read the foreground window</translation>
+    </message>
+    <message>
+        <source>虚拟桌面：(%1,%2) %3×%4</source>
+        <translation>Virtual desktop: (%1,%2) %3×%4</translation>
+    </message>
+    <message>
+        <source>当前光标：(%1, %2)</source>
+        <translation>Cursor: (%1, %2)</translation>
+    </message>
+    <message>
+        <source>跳过 moveCursorTo 实测（虚拟桌面无效）</source>
+        <translation>Skipping the live moveCursorTo test (the virtual desktop is invalid)</translation>
+    </message>
+    <message>
+        <source>moveCursorTo (%1,%2) → 已发起，250ms 后自动复位</source>
+        <translation>moveCursorTo (%1,%2) → sent, restoring in 250 ms</translation>
+    </message>
+    <message>
+        <source>光标已回到原位 (%1,%2)</source>
+        <translation>The cursor is back at (%1,%2)</translation>
+    </message>
+    <message>
+        <source>复位失败，请手动归位</source>
+        <translation>Could not restore the cursor — please move it back manually</translation>
+    </message>
+    <message>
+        <source>moveCursorTo 失败 — XTest 出错或被系统拦截</source>
+        <translation>moveCursorTo failed — XTest errored or was blocked by the system</translation>
+    </message>
+    <message>
+        <source>──── 同步阶段：%1 通过 / %2 失败 / %3 跳过 — 异步复位结果稍后追加 ────</source>
+        <translation>Synchronous phase: %1 passed / %2 failed / %3 skipped — the asynchronous restore result follows later</translation>
+    </message>
+    <message>
+        <source>%1 通过 · %2 跳过</source>
+        <translation>%1 passed · %2 skipped</translation>
+    </message>
+    <message>
+        <source>%1 通过 · %2 失败</source>
+        <translation>%1 passed · %2 failed</translation>
+    </message>
+    <message>
+        <source>时间,工具,参数摘要,结果,判定,发起方,来源,锁屏时</source>
+        <translation>Time,Tool,Parameters,Result,Verdict,Caller,Origin,While locked</translation>
+    </message>
+    <message>
+        <source>远程</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation>This PC</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>按工具名 / 发起方筛</source>
+        <translation>Filter by tool name or caller</translation>
+    </message>
+    <message>
+        <source>按调用来源筛选审计</source>
+        <translation>Filter the audit by caller origin</translation>
+    </message>
+    <message>
+        <source>全部来源</source>
+        <translation>All sources</translation>
+    </message>
+    <message>
+        <source>只看远程</source>
+        <translation>Remote only</translation>
+    </message>
+    <message>
+        <source>只看本机</source>
+        <translation>This PC only</translation>
+    </message>
+    <message>
+        <source>锁屏期间的远程</source>
+        <translation>Remote while locked</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>刷新调用审计</source>
+        <translation>Refresh the call audit</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>审计只留在本机（history.db 的 mcp_audit 表），不上传。参数里的长文本会截断成摘要</source>
+        <translation>The audit stays on this computer, in the mcp_audit table of history.db, and is never uploaded; long texts in the parameters are cut to a summary</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>参数摘要</source>
+        <translation>Parameter summary</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>发起方</source>
+        <translation>Caller</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Origin</translation>
+    </message>
+    <message>
+        <source>图</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>显示全部</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>只显示 %1 – %2 锁屏期间的远程调用</source>
+        <translation>Showing only remote calls made while locked, %1 – %2</translation>
+    </message>
+    <message>
+        <source>远程 = 调用方的 vorpix-mcp 跑在另一个会话里（例如通过 SSH 启动）；本机 = 与 Vorpix 同一个桌面会话。锁屏 = 调用发生时这台电脑处于锁屏状态</source>
+        <translation>Remote = the caller&apos;s vorpix-mcp runs in another session (e.g. started over SSH); This PC = the same desktop session as Vorpix. Locked = this PC&apos;s screen was locked when the call happened</translation>
+    </message>
+    <message>
+        <source>门控拒绝</source>
+        <translation>Refused by a gate</translation>
+    </message>
+    <message>
+        <source> · 锁屏</source>
+        <translation> · locked</translation>
+    </message>
+    <message>
+        <source>这次调用返回的图像（因为你打开了「记录截屏返回的图像」）</source>
+        <translation>The image this call returned (shown because “Record the images that screenshots return” is on)</translation>
+    </message>
+    <message numerus="yes">
+        <source>最近 %n 条</source>
+        <translation>
+            <numerusform>Latest %n entry</numerusform>
+            <numerusform>Latest %n entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %n 条命中</source>
+        <translation>
+            <numerusform>%1 of %n entry matches</numerusform>
+            <numerusform>%1 of %n entries match</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次被拒</source>
+        <translation>
+            <numerusform>Refused %n time</numerusform>
+            <numerusform>Refused %n times</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>写不了这个文件：%1</source>
+        <translation>Cannot write this file: %1</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>Exported to %1</translation>
+    </message>
+    <message>
+        <source>导出 MCP 调用审计</source>
+        <translation>Export the MCP call audit</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -2165,7 +3948,7 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
         <source>程序目录不可写：%1
 请把 Vorpix 装在当前用户可写的位置，或用「指定已下载的引擎目录」手动安装。</source>
         <translation>The program directory is not writable: %1
-Install Vorpix somewhere the current user can write to, or install manually via "Point to a downloaded engine folder".</translation>
+Install Vorpix somewhere the current user can write to, or install manually via &quot;Point to a downloaded engine folder&quot;.</translation>
     </message>
     <message>
         <source>无法校验引擎清单：没有配置签名公钥（ocr/enginePublicKey）。</source>
@@ -2175,7 +3958,7 @@ Install Vorpix somewhere the current user can write to, or install manually via 
         <source>获取引擎清单失败：%1
 可改用「从官方手动下载」。</source>
         <translation>Failed to fetch the engine manifest: %1
-You can use "Download manually from the official site" instead.</translation>
+You can use &quot;Download manually from the official site&quot; instead.</translation>
     </message>
     <message>
         <source>引擎清单没有可用的签名，已拒绝：%1</source>
@@ -2183,7 +3966,7 @@ You can use "Download manually from the official site" instead.</translation>
     </message>
     <message>
         <source>引擎清单签名无效，已拒绝：%1</source>
-        <translation>The engine manifest's signature is invalid and was refused: %1</translation>
+        <translation>The engine manifest&apos;s signature is invalid and was refused: %1</translation>
     </message>
     <message>
         <source>引擎清单格式错误：%1</source>
@@ -2207,13 +3990,13 @@ You can use "Download manually from the official site" instead.</translation>
     </message>
     <message>
         <source>%1 校验失败（文件大小或哈希不符），可能下载不完整或被中间网络篡改。再点一次「下载」重试。</source>
-        <translation>%1 failed verification (size or hash mismatch) — the download may be incomplete or was altered in transit. Click "Download" again to retry.</translation>
+        <translation>%1 failed verification (size or hash mismatch) — the download may be incomplete or was altered in transit. Click &quot;Download&quot; again to retry.</translation>
     </message>
     <message>
         <source>下载 %1 失败：%2
 再点一次「下载」会从断点继续。</source>
         <translation>Failed to download %1: %2
-Click "Download" again to resume where it stopped.</translation>
+Click &quot;Download&quot; again to resume where it stopped.</translation>
     </message>
     <message>
         <source>无法创建目录：%1</source>
@@ -2238,7 +4021,8 @@ Click "Download" again to resume where it stopped.</translation>
     <message>
         <source>这个目录里没有找到引擎程序（RapidOCR-json.exe）。
 请选择解压后**包含 RapidOCR-json.exe 与 models 文件夹**的那一层目录。</source>
-        <translation>The two pairs of asterisks are part of the text.</translation>
+        <translation>No engine program (RapidOCR-json.exe) was found in this folder.
+Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the models folder**.</translation>
     </message>
     <message>
         <source>拷贝引擎失败：%1</source>
@@ -2273,7 +4057,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>未知屏幕</source>
-        <translation>No screen found</translation>
+        <translation>Unknown screen</translation>
     </message>
     <message>
         <source>屏幕 %1(%2 × %3)</source>
@@ -2328,7 +4112,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>已开启 · 按 F9 退出所有贴图穿透</source>
-        <translation>Enabled · press F9 to turn click-through off for all pinned images</translation>
+        <translation>On · press F9 to end click-through on all pins</translation>
     </message>
     <message>
         <source>置顶</source>
@@ -2515,20 +4299,12 @@ Click "Download" again to resume where it stopped.</translation>
         <translation>No text recognized</translation>
     </message>
     <message>
-        <source>%1 · %2 字符 · 全部已复制</source>
-        <translation>%1 · %2 characters · all copied</translation>
-    </message>
-    <message>
         <source>Vorpix · 识别失败</source>
         <translation>Vorpix · Recognition Failed</translation>
     </message>
     <message>
         <source>识别文字中…</source>
         <translation>Recognizing text…</translation>
-    </message>
-    <message>
-        <source>%1 个码 · %2</source>
-        <translation>%1 codes · %2</translation>
     </message>
     <message>
         <source>Vorpix · 二维码</source>
@@ -2546,6 +4322,20 @@ Click "Download" again to resume where it stopped.</translation>
         <source>没能打开浏览器 · 链接已复制</source>
         <translation>Could not open the browser · link copied</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 · %n 字符 · 全部已复制</source>
+        <translation>
+            <numerusform>%1 · %n character · all copied</numerusform>
+            <numerusform>%1 · %n characters · all copied</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个码 · %1</source>
+        <translation>
+            <numerusform>%n code · %1</numerusform>
+            <numerusform>%n codes · %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::PinsPanel</name>
@@ -2555,7 +4345,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>以前钉图只能从托盘右键的二级菜单里管，而且只有「全部隐藏 / 全部显示 / 清空所有」三个一刀切动作。开了点击穿透的那张更是鼠标点不着 —— 现在可以在这里逐张召回。</source>
-        <translation>Pins used to be managed only from the tray submenu with three all-or-nothing actions; click-through pins were out of the mouse's reach; now each can be recalled here.</translation>
+        <translation>Pins used to be managed only from the tray&apos;s submenu, with three all-or-nothing actions: hide all, show all and close all. A click-through pin could not even be clicked — now each one can be recalled here.</translation>
     </message>
     <message>
         <source>全部显示</source>
@@ -2579,7 +4369,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>清空所有钉图</source>
-        <translation>Close all pinned images</translation>
+        <translation>Close all pins</translation>
     </message>
     <message>
         <source>从剪贴板钉图</source>
@@ -2611,7 +4401,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后按 F7 直接钉上来。</source>
-        <translation>Pins float above all windows, handy to type while comparing; pin from the capture tool bar or copy an image and press F7.</translation>
+        <translation>Pins float above all windows — handy for typing while you compare. After a capture click “Pin” on the toolbar, or copy an image and press F7 to pin it right away.</translation>
     </message>
     <message>
         <source>从剪贴板钉图（空态）</source>
@@ -2627,7 +4417,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>钉图会话</source>
-        <translation>Pinned images</translation>
+        <translation>Pin session</translation>
     </message>
     <message>
         <source>关掉 Vorpix 甚至重启电脑，桌面上这几张图还在原位</source>
@@ -2635,7 +4425,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>每次钉图、拖动、缩放、切换置顶或穿透，都会写进磁盘库的 pinned_sessions 表（位图异步落盘，不卡主线程）。程序下次启动时逐行还原：图、位置、缩放比例、置顶与穿透状态一并回来。</source>
-        <translation>Every pin, drag, zoom, on-top or click-through change is written to the pinned_sessions table, images written asynchronously; the next start restores image, position, zoom, on-top and click-through row by row.</translation>
+        <translation>Every pin, drag, zoom and on-top or click-through change is written to the pinned_sessions table of the database (images in the background, so nothing stalls). At the next start they come back one by one: image, position, zoom, on-top and click-through.</translation>
     </message>
     <message>
         <source>上次保存</source>
@@ -2674,40 +4464,20 @@ Click "Download" again to resume where it stopped.</translation>
         <translation>Clear the session records</translation>
     </message>
     <message>
-        <source>%1（%2 张 · %3）</source>
-        <translation>%1 (%2 pins · %3)</translation>
-    </message>
-    <message>
         <source>尚未保存过会话</source>
         <translation>No session saved yet</translation>
     </message>
     <message>
         <source>（数据库尚未就绪）</source>
-        <translation>Database not ready yet</translation>
+        <translation>(database not ready yet)</translation>
     </message>
     <message>
         <source>%1 → pinned_sessions</source>
         <translation>%1 → pinned_sessions</translation>
     </message>
     <message>
-        <source>恢复上次会话（%1 张）</source>
-        <translation>Restore last session (%1 pins)</translation>
-    </message>
-    <message>
-        <source>上次会话里有 %1 张 —— 用右侧的「恢复上次会话」找回</source>
-        <translation>%1 pin(s) in the last session — bring them back with "Restore last session" on the right</translation>
-    </message>
-    <message>
         <source>桌面上没有钉图</source>
         <translation>No pins on the desktop</translation>
-    </message>
-    <message>
-        <source>%1 张钉图 · %2 张显示中 · %3 张已隐藏</source>
-        <translation>%1 pins · %2 shown · %3 hidden</translation>
-    </message>
-    <message>
-        <source> · %1 张点击穿透</source>
-        <translation> · %1 click-through</translation>
     </message>
     <message>
         <source>全部（%1）</source>
@@ -2759,7 +4529,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>显示钉图 %1</source>
-        <translation>%1 the title</translation>
+        <translation>Show pin %1</translation>
     </message>
     <message>
         <source>定位到屏幕</source>
@@ -2771,7 +4541,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>挪到鼠标所在屏幕的中央，并退出点击穿透、提到最前</source>
-        <translation>Moves it to the centre of the screen under the mouse, leaves click-through and raises it</translation>
+        <translation>Moves it to the center of the screen under the mouse, ends click-through and raises it</translation>
     </message>
     <message>
         <source>复制到剪贴板</source>
@@ -2797,6 +4567,41 @@ Click "Download" again to resume where it stopped.</translation>
         <source>关闭钉图 %1</source>
         <translation>Close pin %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%1（%n 张 · %2）</source>
+        <translation>
+            <numerusform>%1 (%n pin · %2)</numerusform>
+            <numerusform>%1 (%n pins · %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>恢复上次会话（%n 张）</source>
+        <translation>
+            <numerusform>Restore last session (%n pin)</numerusform>
+            <numerusform>Restore last session (%n pins)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>上次会话里有 %n 张 —— 用右侧的「恢复上次会话」找回</source>
+        <translation>
+            <numerusform>The last session had %n pin — bring it back with “Restore last session” on the right</numerusform>
+            <numerusform>The last session had %n pins — bring them back with “Restore last session” on the right</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张钉图 · %1 张显示中 · %2 张已隐藏</source>
+        <translation>
+            <numerusform>%n pin · %1 shown · %2 hidden</numerusform>
+            <numerusform>%n pins · %1 shown · %2 hidden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %n 张点击穿透</source>
+        <translation>
+            <numerusform> · %n click-through</numerusform>
+            <numerusform> · %n click-through</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::QrCodeBadge</name>
@@ -2808,24 +4613,27 @@ Click "Download" again to resume where it stopped.</translation>
         <source>二维码</source>
         <translation>QR code</translation>
     </message>
-    <message>
-        <source>%1 个码</source>
-        <translation>%1 codes</translation>
+    <message numerus="yes">
+        <source>%n 个码</source>
+        <translation>
+            <numerusform>%n code</numerusform>
+            <numerusform>%n codes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>vorpix::RecordPage</name>
     <message>
         <source>Vorpix · 录屏</source>
-        <translation>English: Vorpix · screen recording</translation>
+        <translation>Vorpix · Screen recording</translation>
     </message>
     <message>
         <source>录制选项已恢复出厂默认</source>
-        <translation>English: recording options restored to factory defaults</translation>
+        <translation>Recording options restored to factory defaults</translation>
     </message>
     <message>
         <source>Vorpix · 剪辑</source>
-        <translation>English: Vorpix · trim</translation>
+        <translation>Vorpix · Trim</translation>
     </message>
     <message>
         <source>这一条现在剪不了（文件不在，或本平台不支持视频裁剪）</source>
@@ -2833,7 +4641,7 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>剪辑失败，原文件没有被动过</source>
-        <translation>English: trimming failed; the source file was not touched</translation>
+        <translation>Trimming failed; the original file was not touched</translation>
     </message>
     <message>
         <source>正在重编码…（帧精确切割，会跑几秒）</source>
@@ -2841,23 +4649,23 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>已剪辑完成</source>
-        <translation>English: trimming done</translation>
+        <translation>Trimmed</translation>
     </message>
     <message>
         <source>剪好了但替换原文件失败，结果留在 %1</source>
-        <translation>English: trimmed, but replacing the source file failed; the result is at %1</translation>
+        <translation>Trimmed, but replacing the original file failed; the result is in %1</translation>
     </message>
     <message>
         <source>导出录像</source>
-        <translation>English: export recording</translation>
+        <translation>Export recording</translation>
     </message>
     <message>
         <source>录像文件 (*.mp4 *.gif);;所有文件 (*)</source>
-        <translation>English: recording files; all files</translation>
+        <translation>Recordings (*.mp4 *.gif);;All files (*)</translation>
     </message>
     <message>
         <source>已导出到 %1</source>
-        <translation>English: exported to %1</translation>
+        <translation>Exported to %1</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -2865,12 +4673,13 @@ Click "Download" again to resume where it stopped.</translation>
     </message>
     <message>
         <source>Vorpix · 删除录像</source>
-        <translation>English: Vorpix · delete recording</translation>
+        <translation>Vorpix · Delete recording</translation>
     </message>
     <message>
         <source>从历史里删掉「%1」？
 Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。</source>
-        <translation>English: delete %1 from the history? The program's own internal copy goes with it; copies saved elsewhere stay.</translation>
+        <translation>Delete “%1” from the history?
+Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay untouched.</translation>
     </message>
     <message>
         <source>删除</source>
@@ -2882,11 +4691,11 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>这一条已经不在历史里了</source>
-        <translation>English: this item is no longer in the history</translation>
+        <translation>This item is no longer in the history</translation>
     </message>
     <message>
         <source>已重新问过系统：输入/输出设备清单已刷新</source>
-        <translation>English: asked the system again; the input/output device list is refreshed</translation>
+        <translation>Asked the system again: the input and output device lists are refreshed</translation>
     </message>
 </context>
 <context>
@@ -2910,10 +4719,6 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     <message>
         <source>左上角选好范围与格式，右边那个大按钮按下去就开始录。录完的片子会进历史库，也会回到这里 —— 就地可播、可剪、可导出。</source>
         <translation>Choose the area and format at the top left and press the big button on the right to start. Finished clips go into the history and come back here — to play, trim or export on the spot.</translation>
-    </message>
-    <message>
-        <source>%1 段</source>
-        <translation>%1 clips</translation>
     </message>
     <message>
         <source>播放</source>
@@ -2976,11 +4781,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
         <translation>%1: no device found</translation>
     </message>
     <message>
-        <source>%1:%2（共 %3 台）</source>
-        <translation>%1: %2 (%3 in all)</translation>
-    </message>
-    <message>
-        <source>跟随系统默认设备，在系统声音设置里改 —— %1　·　%2</source>
+        <source>跟随系统默认设备，在系统声音设置里改 —— %1&#x3000;·&#x3000;%2</source>
         <translation>Follows the system default devices; change them in the system sound settings — %1 · %2</translation>
     </message>
     <message>
@@ -3029,7 +4830,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>区域录制不限时长，录到你手动停为止。「全屏」直接录光标所在那一块屏，不弹取景框；「窗口」先选一个窗口，录它当时所在的矩形。</source>
-        <translation>A region records without a time limit, until you stop it. "Full screen" records the screen under the pointer without a selection frame; "Window" records the rectangle a window has when you pick it.</translation>
+        <translation>A region records without a time limit, until you stop it. &quot;Full screen&quot; records the screen under the pointer without a selection frame; &quot;Window&quot; records the rectangle a window has when you pick it.</translation>
     </message>
     <message>
         <source>选区域</source>
@@ -3057,7 +4858,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>两路混音会把系统声音和麦克风分别采集后再合成，不依赖「立体声混音」设备。⚠ 只有 MP4 装得下音轨，GIF 一律无声。</source>
-        <translation>Two-way mixing captures system sound and the microphone separately and then mixes them; no "Stereo Mix" device is needed. ⚠ Only MP4 can hold a sound track; GIFs are always silent.</translation>
+        <translation>Two-way mixing captures system sound and the microphone separately and then mixes them; no &quot;Stereo Mix&quot; device is needed. ⚠ Only MP4 can hold a sound track; GIFs are always silent.</translation>
     </message>
     <message>
         <source>录制音频来源</source>
@@ -3109,15 +4910,15 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>关</source>
-        <translation>rec.gain.off</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>自动</source>
-        <translation>rec.gain.auto</translation>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>自定义</source>
-        <translation>rec.gain.manual</translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>自定义录音增益 dB</source>
@@ -3173,7 +4974,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>按键可视化</source>
-        <translation>Key visualisation</translation>
+        <translation>Key visualization</translation>
     </message>
     <message>
         <source>在录制区域底部居中显示刚按下的键（含 Ctrl / Alt / Shift 组合）。录密码、录验证码、录任何输入框内容时务必关掉 —— 逐键都会显示出来。</source>
@@ -3185,7 +4986,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>录制控制条优先挪出录制区；实在躲不开（全屏录制）才用系统级排除。注意：系统级排除在远程桌面里会让控制条整个消失，远程办公建议保持「先挪开」。</source>
-        <translation>The recording bar first moves out of the recorded area; only when it cannot (full-screen recording) is it excluded at system level. Note: system-level exclusion makes the bar vanish entirely over remote desktop; for remote work keep "Move aside".</translation>
+        <translation>The recording bar first moves out of the recorded area; only when it cannot (full-screen recording) is it excluded at system level. Note: system-level exclusion makes the bar vanish entirely over remote desktop; for remote work keep &quot;Move aside&quot;.</translation>
     </message>
     <message>
         <source>先挪开</source>
@@ -3205,7 +5006,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>一律挂系统级排除。任何抓屏路径都拍不到它 —— 代价是远程桌面 / 投屏里它整个消失，「远程点了录制找不到控制条」就是这一档。</source>
-        <translation>Always excluded at system level. No capture path sees it — at the price that it vanishes entirely over remote desktop or screen sharing ("started recording remotely and cannot find the bar" is this setting).</translation>
+        <translation>Always excluded at system level. No capture path sees it — at the price that it vanishes entirely over remote desktop or screen sharing (&quot;started recording remotely and cannot find the bar&quot; is this setting).</translation>
     </message>
     <message>
         <source>从不挂。远程一定看得见；代价是全屏录制时它会被录进成片。</source>
@@ -3261,7 +5062,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>成片一律进历史库（在历史页按「录屏」类型筛得出来）—— 这一项管的是「要不要打扰你」，不是「要不要留存」。</source>
-        <translation>Every recording goes into the history (filter by the "Recording" type on the history page) — this only decides whether to disturb you, not whether to keep it.</translation>
+        <translation>Every recording goes into the history (filter by the &quot;Recording&quot; type on the history page) — this only decides whether to disturb you, not whether to keep it.</translation>
     </message>
     <message>
         <source>复制文件并弹通知</source>
@@ -3285,7 +5086,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>选「自定义」后可填</source>
-        <translation>Choose "Custom" to enter a value</translation>
+        <translation>Choose &quot;Custom&quot; to enter a value</translation>
     </message>
     <message>
         <source>停止录制</source>
@@ -3303,6 +5104,20 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
         <source>跟随格式（GIF %1 / MP4 %2）</source>
         <translation>Follow the format (GIF %1 / MP4 %2)</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 段</source>
+        <translation>
+            <numerusform>%n clip</numerusform>
+            <numerusform>%n clips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1:%2（共 %n 台）</source>
+        <translation>
+            <numerusform>%1: %2 (%n device)</numerusform>
+            <numerusform>%1: %2 (%n devices)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RecordingFlow</name>
@@ -3312,19 +5127,19 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
     </message>
     <message>
         <source>Vorpix · 录屏</source>
-        <translation>English: Vorpix · screen recording</translation>
+        <translation>Vorpix · Screen recording</translation>
     </message>
     <message>
         <source>找不到可录的屏幕</source>
-        <translation>3500 ms</translation>
+        <translation>No screen to record was found</translation>
     </message>
     <message>
         <source>没有找到可录的窗口</source>
-        <translation>3500 ms</translation>
+        <translation>No window to record was found</translation>
     </message>
     <message>
         <source>这个窗口现在读不到有效位置 —— 可能已经关掉了</source>
-        <translation>3500 ms</translation>
+        <translation>This window&apos;s position cannot be read now — it may have been closed</translation>
     </message>
     <message>
         <source>Vorpix · 录屏失败</source>
@@ -3354,6 +5169,18 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
         <source>%1 (%2) · 已复制到剪贴板 · 点击打开位置</source>
         <translation>%1 (%2) · copied to clipboard · click to open its location</translation>
     </message>
+    <message>
+        <source>这个区域不在任何屏幕上</source>
+        <translation>This region is on no screen</translation>
+    </message>
+    <message>
+        <source>Vorpix · 磁盘已满</source>
+        <translation>Vorpix · Disk full</translation>
+    </message>
+    <message>
+        <source>%1 所在的磁盘快满了，录制已停止，已录下的部分照常保存。</source>
+        <translation>The disk of %1 is nearly full: the recording has stopped and what was recorded is saved.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RecordingIndicator</name>
@@ -3366,12 +5193,15 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
         <translation>Stop</translation>
     </message>
     <message>
-        <source>已录 %1 帧</source>
-        <translation>%1 frames recorded</translation>
-    </message>
-    <message>
         <source>继续</source>
         <translation>Resume</translation>
+    </message>
+    <message numerus="yes">
+        <source>已录 %n 帧</source>
+        <translation>
+            <numerusform>%n frame recorded</numerusform>
+            <numerusform>%n frames recorded</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3384,7 +5214,7 @@ Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不�
         <source>点时间轴任意位置 = 跳到那一帧看；拖两端手柄 = 框选一段。
 框好之后选下面的动作 —— 只框不点，保存的仍是整段。「只留选中段」留下它；「剪掉选中段」删掉它（可删中间、可多刀，剩余自动拼接）</source>
         <translation>Click anywhere on the timeline to jump to that frame; drag the two handles to frame a range.
-Once framed, choose an action below — framing alone changes nothing, Save still gives you the whole clip. "Keep selection only" keeps it; "Cut selection" removes it (any range including the middle, as many cuts as you like — the rest is stitched back together)</translation>
+Once framed, choose an action below — framing alone changes nothing, Save still gives you the whole clip. &quot;Keep selection only&quot; keeps it; &quot;Cut selection&quot; removes it (any range including the middle, as many cuts as you like — the rest is stitched back together)</translation>
     </message>
     <message>
         <source>预览播放</source>
@@ -3439,24 +5269,33 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <translation>At least one segment must remain — you cannot cut everything</translation>
     </message>
     <message>
-        <source>保存后得到：%1 帧 · %2 秒（原片 %3 帧 · %4 秒）</source>
-        <translation>You will get: %1 frames · %2 s (original %3 frames · %4 s)</translation>
-    </message>
-    <message>
-        <source>  ·  已剪 %1 段</source>
-        <translation>  ·  %1 segments cut</translation>
-    </message>
-    <message>
-        <source>    |    框选中 %1 帧 · %2 秒（需点左侧按钮才生效）</source>
-        <translation>    |    Framed: %1 frames · %2 s (click a button on the left to apply)</translation>
-    </message>
-    <message>
         <source>暂停</source>
         <translation>Pause</translation>
     </message>
     <message>
         <source>播放</source>
         <translation>Play</translation>
+    </message>
+    <message numerus="yes">
+        <source>保存后得到：%n 帧 · %1 秒（原片 %2 帧 · %3 秒）</source>
+        <translation>
+            <numerusform>You will get: %n frame · %1 s (original: %2 frames · %3 s)</numerusform>
+            <numerusform>You will get: %n frames · %1 s (original: %2 frames · %3 s)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  已剪 %n 段</source>
+        <translation>
+            <numerusform>  ·  %n range cut</numerusform>
+            <numerusform>  ·  %n ranges cut</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>    |    框选中 %n 帧 · %1 秒（需点左侧按钮才生效）</source>
+        <translation>
+            <numerusform>    |    Framed: %n frame · %1 s (click a button on the left to apply)</numerusform>
+            <numerusform>    |    Framed: %n frames · %1 s (click a button on the left to apply)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3569,10 +5408,6 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <translation>Windows in the isolated desktop</translation>
     </message>
     <message>
-        <source>0 个</source>
-        <translation>0 items</translation>
-    </message>
-    <message>
         <source>刷新</source>
         <translation>Refresh</translation>
     </message>
@@ -3598,7 +5433,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>尺寸</source>
-        <translation>Size</translation>
+        <translation>Dimensions</translation>
     </message>
     <message>
         <source>状态</source>
@@ -3606,7 +5441,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>操作</source>
-        <translation>English: actions</translation>
+        <translation>Actions</translation>
     </message>
     <message>
         <source>这里的「置前」只在隔离桌面内部生效，不会把窗口拽到你眼前来。关闭走的是正常的关闭消息，程序如果弹「要保存吗」，会作为一个新窗口出现在上面这张表里。</source>
@@ -3618,7 +5453,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>隔离桌面里没有真实鼠标，点击和按键是直接投给窗口的消息。大部分程序照单全收，但自绘界面 / 游戏 / 某些 Electron 应用可能装作没收到 —— 所以每一步操作之后都必须回读确认（截图或读控件状态），不能因为「发出去了」就认为「做成了」。</source>
-        <translation>There is no real mouse on the isolated desktop; clicks and keys are messages posted straight to windows; most programs accept them, but self-drawn interfaces, games and some Electron apps may ignore them, so every step must be confirmed by reading back a screenshot or a control's state.</translation>
+        <translation>There is no real mouse on the isolated desktop: clicks and keys are messages posted straight to the windows. Most programs take them as they come, but self-drawn interfaces, games and some Electron apps may act as if nothing arrived — so every step must be confirmed by reading back (a screenshot or a control&apos;s state); “sent” never means “done”.</translation>
     </message>
     <message>
         <source>实时预览</source>
@@ -3629,12 +5464,8 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <translation>The desktop is not running</translation>
     </message>
     <message>
-        <source>每 %1 秒刷新</source>
-        <translation>Refreshes every %1 seconds</translation>
-    </message>
-    <message>
         <source>放大看</source>
-        <translation>Look closer</translation>
+        <translation>Zoom in</translation>
     </message>
     <message>
         <source>存进历史</source>
@@ -3646,7 +5477,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>暂停刷新（省一点 CPU）</source>
-        <translation>Pause the refresh, saves some CPU</translation>
+        <translation>Pause refreshing (saves some CPU)</translation>
     </message>
     <message>
         <source>暂停预览刷新</source>
@@ -3660,7 +5491,9 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <source>隔离桌面里没有你的任务栏、没有桌面图标、也没有已经登录的窗口 —— 程序是全新起的，跟你平时那块桌面互不可见。
 
 停止隔离桌面时，里面还没关的程序会一起结束，未保存的内容不会留下。</source>
-        <translation>No taskbar, no desktop icons and none of your signed-in windows; programs start fresh and neither desktop sees the other; stopping the isolated desktop ends the programs still open on it and unsaved work is lost.</translation>
+        <translation>There is no taskbar, no desktop icons and none of your signed-in windows on the isolated desktop — programs start fresh, and neither desktop can see the other.
+
+When the isolated desktop stops, programs still open there end with it; nothing unsaved is kept.</translation>
     </message>
     <message>
         <source>这台电脑上没有隔离桌面</source>
@@ -3700,15 +5533,11 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>私有 X 显示 · 不碰你的屏幕</source>
-        <translation>private X display · never touches your screen</translation>
-    </message>
-    <message>
-        <source>隔离桌面运行中 %1 · %2 个窗口 · 你的鼠标键盘未被占用 · %3</source>
-        <translation>Running %1 · %2 windows · your mouse and keyboard are free · %3</translation>
+        <translation>Private X display · never touches your screen</translation>
     </message>
     <message>
         <source>隔离桌面未运行 · 你的鼠标键盘未被占用 · %1</source>
-        <translation>Not running · your mouse and keyboard are free · %1</translation>
+        <translation>Isolated desktop not running · your mouse and keyboard are free · %1</translation>
     </message>
     <message>
         <source>截图预览</source>
@@ -3720,7 +5549,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>读取窗口里的元素</source>
-        <translation>Read the window's elements</translation>
+        <translation>Read the window&apos;s elements</translation>
     </message>
     <message>
         <source>关闭窗口</source>
@@ -3732,7 +5561,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>已最小化</source>
-        <translation>Minimised</translation>
+        <translation>Minimized</translation>
     </message>
     <message>
         <source>正常</source>
@@ -3744,7 +5573,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>用上面的「在隔离桌面启动」丢一个程序进去，或者让 AI 通过 MCP 的 background_launch 自己开。</source>
-        <translation>Drop a program in with the start button above, or let the AI open one itself through the MCP background_launch tool.</translation>
+        <translation>Drop a program in with “Start on the isolated desktop” above, or let the AI open one itself through MCP&apos;s background_launch.</translation>
     </message>
     <message>
         <source>隔离桌面还没有启动</source>
@@ -3752,11 +5581,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>先在上面启动隔离桌面 —— 它起来之后，在里面开的程序会列在这里，可以逐个预览、置前和关闭。</source>
-        <translation>Start it above first; its programs are then listed here to preview, bring to front and close one by one.</translation>
-    </message>
-    <message>
-        <source>%1 个</source>
-        <translation>%1 items</translation>
+        <translation>Start the isolated desktop above first — once it is up, the programs opened in it are listed here to preview, bring to front and close one by one.</translation>
     </message>
     <message>
         <source>选一个窗口就能在这里看到它</source>
@@ -3764,11 +5589,11 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>分辨率 %1 × %2（物理像素）</source>
-        <translation>Resolution %1 × %2, physical pixels</translation>
+        <translation>Resolution %1 × %2 (physical pixels)</translation>
     </message>
     <message>
         <source>抓不到这个窗口的画面</source>
-        <translation>This window's picture cannot be captured</translation>
+        <translation>This window&apos;s picture cannot be captured</translation>
     </message>
     <message>
         <source>继续</source>
@@ -3794,7 +5619,9 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <source>隔离桌面里还没关的程序会一起结束，它们未保存的内容不会留下。
 
 如果 AI 正在里面干活，这一步会把它做到一半的事也一起中断。</source>
-        <translation>The programs still open there end with it and their unsaved content is lost; an AI working there is interrupted halfway.</translation>
+        <translation>Programs still open on the isolated desktop end with it; what they have not saved is lost.
+
+If the AI is working there, this also interrupts it halfway.</translation>
     </message>
     <message>
         <source>停止</source>
@@ -3806,7 +5633,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>会先停掉当前这块桌面（里面的程序一起结束），再新建一块空的。</source>
-        <translation>First stops this desktop, ending its programs, then creates a new empty one.</translation>
+        <translation>This first stops the current desktop (its programs end with it), then creates a new, empty one.</translation>
     </message>
     <message>
         <source>重启失败</source>
@@ -3816,11 +5643,13 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <source>隔离桌面没能起来，程序也就没法在里面启动。
 
 %1</source>
-        <translation>The isolated desktop failed to start, so the program cannot start in it</translation>
+        <translation>The isolated desktop could not start, so the program cannot start in it.
+
+%1</translation>
     </message>
     <message>
         <source>未知原因</source>
-        <translation>No reason given</translation>
+        <translation>Unknown reason</translation>
     </message>
     <message>
         <source>启动 %1 失败。
@@ -3828,7 +5657,11 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
 %2
 
 常见原因：这个程序做了单实例保护，而它已经在你自己的桌面上开着 —— 新进程把请求转交给了那一个，然后自己退出了。先把它关掉再试，或者换一个程序。</source>
-        <translation>Starting %1 failed; common cause: a single-instance program already open on your own desktop received the request and the new process exited; close it and retry, or pick another program.</translation>
+        <translation>Starting %1 failed.
+
+%2
+
+A common cause: the program allows only one instance and is already open on your own desktop — the new process handed the request to that one and exited. Close it and try again, or pick another program.</translation>
     </message>
     <message>
         <source>先填一个程序路径或名称，比如 xedit。</source>
@@ -3855,16 +5688,40 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <translation>This window exposes no readable UI elements; self-drawn interfaces, games and some Electron apps are like that.</translation>
     </message>
     <message>
-        <source>%1 里的元素（%2 个）</source>
-        <translation>Elements in %1, %2 of them</translation>
-    </message>
-    <message>
         <source>给「%1」发一条关闭消息。程序如果有未保存的内容，它自己会弹确认框 —— 那个框会作为新窗口出现在表里。</source>
-        <translation>Send %1 a close message; a program with unsaved content asks for itself, and that prompt shows up as a new window in the table.</translation>
+        <translation>Sends “%1” a close message. If the program has unsaved content it asks for itself — that prompt shows up as a new window in the table.</translation>
     </message>
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个</source>
+        <translation>
+            <numerusform>%n window</numerusform>
+            <numerusform>%n windows</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>每 %n 秒刷新</source>
+        <translation>
+            <numerusform>Refreshes every second</numerusform>
+            <numerusform>Refreshes every %n seconds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>隔离桌面运行中 %1 · %n 个窗口 · 你的鼠标键盘未被占用 · %2</source>
+        <translation>
+            <numerusform>Isolated desktop running %1 · %n window · your mouse and keyboard are free · %2</numerusform>
+            <numerusform>Isolated desktop running %1 · %n windows · your mouse and keyboard are free · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 里的元素（%n 个）</source>
+        <translation>
+            <numerusform>%n element in %1</numerusform>
+            <numerusform>%n elements in %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3891,7 +5748,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>没法开始自动滚动 · 请手动滚动</source>
-        <translation>Couldn't start auto-scroll · please scroll manually</translation>
+        <translation>Couldn&apos;t start auto-scroll · please scroll manually</translation>
     </message>
     <message>
         <source>自动滚动中 · 滚一下鼠标滚轮或点「停止滚动」可接手</source>
@@ -3903,7 +5760,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>画面没有动 · 页面可能已在底部，或这个窗口不接受自动滚动，请手动滚</source>
-        <translation>Nothing moved · the page may already be at the bottom, or this window doesn't accept auto-scroll; please scroll manually</translation>
+        <translation>Nothing moved · the page may already be at the bottom, or this window doesn&apos;t accept auto-scroll; please scroll manually</translation>
     </message>
     <message>
         <source>自动滚动对不上画面 · 往回滚一点，再手动接着滚</source>
@@ -3911,7 +5768,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>抓不到画面 · 自动滚动已停止</source>
-        <translation>Couldn't capture the screen · auto-scroll stopped</translation>
+        <translation>Couldn&apos;t capture the screen · auto-scroll stopped</translation>
     </message>
     <message>
         <source>已自动滚了很久 · 可以接着手动滚，或点「完成」保存</source>
@@ -3989,20 +5846,26 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <translation>Discard this long screenshot (Esc) · asks once more when several frames are stitched</translation>
     </message>
     <message>
-        <source>已截 %1 帧 · 累积 %2 × %3 px</source>
-        <translation>%1 frames captured · %2 × %3 px so far</translation>
-    </message>
-    <message>
         <source>确认放弃</source>
         <translation>Confirm discard</translation>
     </message>
     <message>
-        <source>再按一次 Esc 或点「确认放弃」，已拼的 %1 帧会丢掉</source>
-        <translation>Press Esc again or click “Confirm discard” to throw away %1 stitched frames</translation>
-    </message>
-    <message>
         <source>停止滚动</source>
         <translation>Stop scrolling</translation>
+    </message>
+    <message numerus="yes">
+        <source>已截 %n 帧 · 累积 %1 × %2 px</source>
+        <translation>
+            <numerusform>%n frame captured · %1 × %2 px so far</numerusform>
+            <numerusform>%n frames captured · %1 × %2 px so far</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>再按一次 Esc 或点「确认放弃」，已拼的 %n 帧会丢掉</source>
+        <translation>
+            <numerusform>Press Esc again or click “Confirm discard” to throw away the %n stitched frame</numerusform>
+            <numerusform>Press Esc again or click “Confirm discard” to throw away %n stitched frames</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4015,10 +5878,6 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
 <context>
     <name>vorpix::ToastNotification</name>
     <message>
-        <source>Vorpix · 已复制 %1 字</source>
-        <translation>Vorpix · Copied %1 characters</translation>
-    </message>
-    <message>
         <source>（无内容）</source>
         <translation>(empty)</translation>
     </message>
@@ -4026,12 +5885,19 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <source>%1×%2 · 左键打开目录 / 右键编辑</source>
         <translation>%1×%2 · left-click to open the folder / right-click to edit</translation>
     </message>
+    <message numerus="yes">
+        <source>Vorpix · 已复制 %n 字</source>
+        <translation>
+            <numerusform>Vorpix · Copied %n character</numerusform>
+            <numerusform>Vorpix · Copied %n characters</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::TrayService</name>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>Vorpix · %1 截图</source>
@@ -4072,10 +5938,6 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     <message>
         <source>延时截图</source>
         <translation>Delayed Capture</translation>
-    </message>
-    <message>
-        <source>%1 秒后</source>
-        <translation>%1 seconds later</translation>
     </message>
     <message>
         <source>自定义...</source>
@@ -4119,7 +5981,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>清空所有钉图</source>
-        <translation>Close all pinned images</translation>
+        <translation>Close all pins</translation>
     </message>
     <message>
         <source>AI 工具</source>
@@ -4229,6 +6091,301 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
         <source>AI 创建了一个独立桌面并在其中运行应用。它碰不到你的鼠标/键盘/焦点；可在托盘菜单里随时停止。</source>
         <translation>The AI has created a separate desktop and is running apps inside it. It cannot touch your mouse, keyboard or focus, and you can stop it any time from the tray menu.</translation>
     </message>
+    <message>
+        <source>控制中心…</source>
+        <translation>Control Center…</translation>
+    </message>
+    <message>
+        <source>应用总入口：历史 / 钉图 / 操作流 / 设置集中在一处</source>
+        <translation>The main entry: history, pins, workflows and settings in one place</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒后</source>
+        <translation>
+            <numerusform>In %n second</numerusform>
+            <numerusform>In %n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · 正在录制</source>
+        <translation>Vorpix · Recording</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::TurnCard</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>执行过程</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation>Round %1</translation>
+    </message>
+    <message>
+        <source>旧版记录</source>
+        <translation>Older reply</translation>
+    </message>
+    <message>
+        <source>调用工具 · 第 %1 轮</source>
+        <translation>Using tools · round %1</translation>
+    </message>
+    <message>
+        <source>思考中</source>
+        <translation>Thinking</translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>输出被截断</source>
+        <translation>Output cut off</translation>
+    </message>
+    <message>
+        <source>达到批次上限，已暂停</source>
+        <translation>Batch limit reached, paused</translation>
+    </message>
+    <message>
+        <source>原地打转，已暂停</source>
+        <translation>Going in circles, paused</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>Request failed</translation>
+    </message>
+    <message>
+        <source>进行中 · 正常完成后自动收起</source>
+        <translation>In progress · collapses when it finishes</translation>
+    </message>
+    <message>
+        <source> · %1 成功</source>
+        <translation> · %1 succeeded</translation>
+    </message>
+    <message>
+        <source> %1 失败</source>
+        <translation> %1 failed</translation>
+    </message>
+    <message>
+        <source> %1 未获许可</source>
+        <translation> %1 not permitted</translation>
+    </message>
+    <message>
+        <source> · 全部成功</source>
+        <translation> · all succeeded</translation>
+    </message>
+    <message>
+        <source>点击收起</source>
+        <translation>Click to collapse</translation>
+    </message>
+    <message>
+        <source>点击展开</source>
+        <translation>Click to expand</translation>
+    </message>
+    <message>
+        <source>执行中…</source>
+        <translation>Running…</translation>
+    </message>
+    <message>
+        <source>没有操作电脑的许可 · 未执行</source>
+        <translation>No permission to use the computer · not run</translation>
+    </message>
+    <message>
+        <source>读屏未开启 · 未执行</source>
+        <translation>Screen reading is turned off · not run</translation>
+    </message>
+    <message>
+        <source>录屏未开启 · 未执行</source>
+        <translation>Screen recording is turned off · not run</translation>
+    </message>
+    <message>
+        <source>删除未开启 · 未执行</source>
+        <translation>Delete is turned off · not run</translation>
+    </message>
+    <message>
+        <source>已复制</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Arguments</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>去 MCP 页开启</source>
+        <translation>Turn on in MCP</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview, kind 34</translation>
+    </message>
+    <message>
+        <source>AI 需要操作鼠标键盘的许可才能做这一步</source>
+        <translation>AI needs permission to use your mouse and keyboard for this step</translation>
+    </message>
+    <message>
+        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 Ctrl+Alt+Esc 收回。与输入栏的「允许操作电脑」是同一份状态。</source>
+        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse; press Ctrl+Alt+Esc anytime to revoke. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
+    </message>
+    <message>
+        <source>授权 %1 并继续</source>
+        <translation>Allow for %1 and continue</translation>
+    </message>
+    <message>
+        <source>一直允许</source>
+        <translation>Always allow</translation>
+    </message>
+    <message>
+        <source>不允许</source>
+        <translation>Don&apos;t allow</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>你在第 %1 轮停止了这次回复，已收到的内容和工具结果都保留了。</source>
+        <translation>You stopped this reply at round %1. Everything received so far, including tool results, is kept.</translation>
+    </message>
+    <message>
+        <source>接着跑一批</source>
+        <translation>Run another batch</translation>
+    </message>
+    <message>
+        <source>同一个动作连续几轮都得到同样的结果，判断为卡住，已停下。可能某一步没成功——换个说法，或告诉它屏幕上现在是什么样。</source>
+        <translation>The same action got the same result several rounds in a row, so it stopped as stuck. A step may not have worked — rephrase, or tell it what the screen shows now.</translation>
+    </message>
+    <message>
+        <source>补充说明后继续</source>
+        <translation>Add details and continue</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>去 AI 设置</source>
+        <translation>AI settings</translation>
+    </message>
+    <message>
+        <source>复制错误</source>
+        <translation>Copy error</translation>
+    </message>
+    <message>
+        <source>达到单次输出上限，回答没写完。</source>
+        <translation>Hit the output limit for one reply, so the answer is incomplete.</translation>
+    </message>
+    <message>
+        <source>继续生成</source>
+        <translation>Keep writing</translation>
+    </message>
+    <message>
+        <source>（模型没有返回任何内容）</source>
+        <translation>(The model returned nothing)</translation>
+    </message>
+    <message>
+        <source>复制含工具过程</source>
+        <translation>Copy with steps</translation>
+    </message>
+    <message>
+        <source>重新生成</source>
+        <translation>Regenerate</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步未获许可</source>
+        <translation>
+            <numerusform>%n step not allowed</numerusform>
+            <numerusform>%n steps not allowed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步失败</source>
+        <translation>
+            <numerusform>%n step failed</numerusform>
+            <numerusform>%n steps failed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · 本轮 %n 个工具，依次执行</source>
+        <translation>
+            <numerusform> · %n tool this round</numerusform>
+            <numerusform> · %n tools, run one after another</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 轮</source>
+        <translation>
+            <numerusform>%n round</numerusform>
+            <numerusform>%n rounds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次工具</source>
+        <translation>
+            <numerusform>%n tool call</numerusform>
+            <numerusform>%n tool calls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %n 个工具</source>
+        <translation>
+            <numerusform> · %n tool</numerusform>
+            <numerusform> · %n tools</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+… 还有 %n 行，点「复制」拿到完整内容</source>
+        <translation>
+            <numerusform>
+… %n more line. Use Copy to get everything</numerusform>
+            <numerusform>
+… %n more lines. Use Copy to get everything</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n min</numerusform>
+            <numerusform>%n min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n s</numerusform>
+            <numerusform>%n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</source>
+        <translation>
+            <numerusform>This task has run %n round in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
+            <numerusform>This task has run %n rounds in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::VideoOpener</name>
@@ -4304,6 +6461,1364 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
 </context>
 <context>
+    <name>vorpix::WorkflowPanel</name>
+    <message>
+        <source>操作流</source>
+        <translation>Workflows</translation>
+    </message>
+    <message>
+        <source>操作流 — Vorpix</source>
+        <translation>Workflows — Vorpix</translation>
+    </message>
+    <message>
+        <source>已保存的操作流</source>
+        <translation>Saved workflows</translation>
+    </message>
+    <message>
+        <source>按名称 / 步骤里的工具名搜</source>
+        <translation>Search by name or by the tool names in the steps</translation>
+    </message>
+    <message>
+        <source>搜索操作流</source>
+        <translation>Search workflows</translation>
+    </message>
+    <message>
+        <source>还没有操作流。
+
+点上面的「录制新操作流」开录，
+或者用「导入…」把别人
+分享的流程装进来。</source>
+        <translation>No workflows yet.
+
+Click &quot;Record a new workflow&quot; above to start one,
+or use &quot;Import…&quot; to bring in
+a workflow someone shared.</translation>
+    </message>
+    <message>
+        <source>流程名（唯一，AI 按它调用）</source>
+        <translation>Workflow name (unique — the AI calls it by this)</translation>
+    </message>
+    <message>
+        <source>流程名称</source>
+        <translation>Workflow name</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>这条流程是干嘛的（可空）</source>
+        <translation>What this workflow does (optional)</translation>
+    </message>
+    <message>
+        <source>流程说明</source>
+        <translation>Workflow notes</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>流程热键</source>
+        <translation>Workflow hotkey</translation>
+    </message>
+    <message>
+        <source>按下想用的组合键。建议带 Ctrl / Alt —— 单个字母或 F 键容易和别的程序撞车。</source>
+        <translation>Press the combination you want. Include Ctrl or Alt — a bare letter or F-key easily collides with other programs.</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>解除绑定（流程本身不受影响）</source>
+        <translation>Unbind (the workflow itself is unaffected)</translation>
+    </message>
+    <message>
+        <source>清除热键</source>
+        <translation>Clear hotkey</translation>
+    </message>
+    <message>
+        <source>热键</source>
+        <translation>Hotkey</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>动作</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>目标</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Arguments</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除这一步</source>
+        <translation>Delete step</translation>
+    </message>
+    <message>
+        <source>保存改动</source>
+        <translation>Save changes</translation>
+    </message>
+    <message>
+        <source>改动已保存</source>
+        <translation>Changes saved</translation>
+    </message>
+    <message>
+        <source>▶ 运行</source>
+        <translation>▶ Run</translation>
+    </message>
+    <message>
+        <source>删除流程</source>
+        <translation>Delete workflow</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>没有匹配「%1」的操作流。
+
+搜索同时匹配流程名称和步骤里的工具名。</source>
+        <translation>No workflow matches &quot;%1&quot;.
+
+The search covers workflow names and the tool names in their steps.</translation>
+    </message>
+    <message>
+        <source>点这里，按下想用的组合键</source>
+        <translation>Click here, then press the combination you want</translation>
+    </message>
+    <message numerus="yes">
+        <source>创建于 %1 · 上次运行 %2 · 共运行 %n 次</source>
+        <translation>
+            <numerusform>Created %1 · last run %2 · run %n time</numerusform>
+            <numerusform>Created %1 · last run %2 · run %n times</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>从未</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>已调整顺序 —— 点「保存改动」生效</source>
+        <translation>Order changed — click &quot;Save changes&quot; to apply</translation>
+    </message>
+    <message>
+        <source>不能删</source>
+        <translation>Cannot delete</translation>
+    </message>
+    <message>
+        <source>这是最后一步。流程至少要有一步 —— 要整个不要，请用「删除流程」。</source>
+        <translation>This is the last step, and a workflow needs at least one. To get rid of it entirely, use &quot;Delete workflow&quot;.</translation>
+    </message>
+    <message>
+        <source>已删除第 %1 步 —— 点「保存改动」生效</source>
+        <translation>Step %1 deleted — click &quot;Save changes&quot; to apply</translation>
+    </message>
+    <message>
+        <source>名称不能为空</source>
+        <translation>Name required</translation>
+    </message>
+    <message>
+        <source>流程名是 AI 调用它的句柄，必须填。</source>
+        <translation>The name is how the AI refers to this workflow — it cannot be blank.</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>多半是名称「%1」已被另一条流程占用。换个名字再试。</source>
+        <translation>Most likely the name &quot;%1&quot; is already taken by another workflow. Try a different one.</translation>
+    </message>
+    <message>
+        <source>删除操作流</source>
+        <translation>Delete workflow</translation>
+    </message>
+    <message>
+        <source>确定删除「%1」？此操作不可撤销。</source>
+        <translation>Delete &quot;%1&quot;? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>已删除「%1」</source>
+        <translation>Deleted &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>■ 停止</source>
+        <translation>■ Stop</translation>
+    </message>
+    <message>
+        <source>停止回放</source>
+        <translation>Stop replay</translation>
+    </message>
+    <message>
+        <source>运行操作流</source>
+        <translation>Run workflow</translation>
+    </message>
+    <message>
+        <source>Vorpix · 操作流</source>
+        <translation>Vorpix · Workflows</translation>
+    </message>
+    <message>
+        <source>录制记的是**经 MCP 工具调用**发生的桌面动作，也就是 AI 通过 MCP 工具（点击 / 输入 / 切窗口）做的那些。
+
+你自己用鼠标键盘直接操作**不会**被记下来 —— 与点的是哪个程序无关，点 Vorpix 自己的界面同样不记。</source>
+        <translation>A recording captures the desktop actions that happen **through MCP tool calls** — what the AI does with the MCP tools (click / type / switch windows).
+
+What you do yourself with the mouse and keyboard is **not** recorded — whichever program you use, Vorpix&apos;s own interface included.</translation>
+    </message>
+    <message>
+        <source>录制新操作流</source>
+        <translation>Record a new workflow</translation>
+    </message>
+    <message>
+        <source>导入 .json</source>
+        <translation>Import .json</translation>
+    </message>
+    <message>
+        <source>导入 .json 操作流</source>
+        <translation>Import .json workflow</translation>
+    </message>
+    <message>
+        <source>把别人分享的 .json 操作流装进来</source>
+        <translation>Bring in a .json workflow shared by someone else</translation>
+    </message>
+    <message>
+        <source>录制原理：认得出控件就记控件，认不出才记坐标</source>
+        <translation>How recording works: controls are recorded when they can be identified, coordinates only when they cannot</translation>
+    </message>
+    <message>
+        <source>录下来的是经 MCP 工具调用发生的动作（AI 或回放引擎做的），不会记你自己的鼠标键盘，也不记对 Vorpix 自己界面的点击。按元素操作的步骤（click_element_by_id、type_into_element 等）会同时记下元素的名字，窗口挪了位置、分辨率变了，回放时照样按名字找回来；只给了坐标的动作（click 的 x / y、拖动、滚动）按坐标记，布局或分辨率一变就可能点偏。自己开的录制用这张卡片上的「停止并保存」结束，AI 开的录制由 AI 自己结束。</source>
+        <translation>What gets recorded are the actions that go through MCP tool calls (made by the AI or by the replay engine) — never your own mouse and keyboard, nor clicks on Vorpix&apos;s own interface. Steps that address an element (click_element_by_id, type_into_element and the like) also store the element&apos;s name, so a replay finds it again by name after the window moved or the resolution changed; actions given only as coordinates (the x / y of click, drags, scrolls) are stored as coordinates and may miss once the layout or resolution changes. A recording you started ends with &quot;Stop and save&quot; on this card; one the AI started is ended by the AI.</translation>
+    </message>
+    <message>
+        <source>不用写脚本、也不用跟 AI 说话 —— 但只有**经 MCP 工具**发生的动作（点击 / 输入 / 切窗口）才会被记下来。</source>
+        <translation>No script, no talking to the AI — but only actions made **through MCP tools** (click / type / switch windows) are recorded.</translation>
+    </message>
+    <message>
+        <source>录完直接落到左边列表里。</source>
+        <translation>When done, it lands in the list on the left.</translation>
+    </message>
+    <message>
+        <source>正在回放，回放结束后才能开始录制</source>
+        <translation>A replay is running; recording can start when it ends</translation>
+    </message>
+    <message>
+        <source>开始把工具调用记成一条可重放的流程</source>
+        <translation>Start recording tool calls as a workflow that can be replayed</translation>
+    </message>
+    <message numerus="yes">
+        <source>停止并保存 · 已记 %n 步</source>
+        <translation>
+            <numerusform>Stop and save · %n step recorded</numerusform>
+            <numerusform>Stop and save · %n steps recorded</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>停下并把已录的步骤存成一条操作流</source>
+        <translation>Stop and store the recorded steps as a workflow</translation>
+    </message>
+    <message>
+        <source>正在录制 —— 还没有任何一步进来。</source>
+        <translation>Recording — no step has come in yet.</translation>
+    </message>
+    <message>
+        <source>正在录制 · 刚刚：%1。右上角角标里也能随时停。</source>
+        <translation>Recording · just now: %1. The badge in the top-right corner can stop it at any time.</translation>
+    </message>
+    <message numerus="yes">
+        <source>AI 正在录制 · 已记 %n 步</source>
+        <translation>
+            <numerusform>The AI is recording · %n step recorded</numerusform>
+            <numerusform>The AI is recording · %n steps recorded</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这条录制是 AI 开的，由它自己结束；要强行中断请按 Ctrl+Alt+Esc 收回鼠键控制权。</source>
+        <translation>The AI started this recording and ends it itself. To break in, press Ctrl+Alt+Esc to take back mouse and keyboard control.</translation>
+    </message>
+    <message>
+        <source>AI 正在录制操作流 —— 录完会自动出现在左边列表里。</source>
+        <translation>The AI is recording a workflow — it shows up in the list on the left when done.</translation>
+    </message>
+    <message>
+        <source>已开始录制 —— 右上角有常驻提示，随时可以停</source>
+        <translation>Recording started — a badge stays in the top-right corner; stop whenever you like</translation>
+    </message>
+    <message numerus="yes">
+        <source>已保存 · %n 步。可以在右侧改名和调整步骤。</source>
+        <translation>
+            <numerusform>Saved · %n step. Rename it and adjust the steps on the right.</numerusform>
+            <numerusform>Saved · %n steps. Rename it and adjust the steps on the right.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已录到 %n 步，但写库失败了。录制还在继续、步骤都还在 —— 稍后再点一次「停止并保存」。</source>
+        <translation>
+            <numerusform>%n step was recorded, but saving it failed. The recording goes on and keeps its steps — click “Stop and save” again shortly.</numerusform>
+            <numerusform>%n steps were recorded, but saving them failed. The recording goes on and keeps its steps — click “Stop and save” again shortly.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这次录制里没有一步进来，所以没有东西可存。
+
+</source>
+        <translation>No step came in during this recording, so there is nothing to save.
+
+</translation>
+    </message>
+    <message>
+        <source>没录到任何步骤</source>
+        <translation>No steps recorded</translation>
+    </message>
+    <message>
+        <source>无法运行</source>
+        <translation>Cannot run</translation>
+    </message>
+    <message>
+        <source>已有流程正在回放，或这条流程没有步骤。</source>
+        <translation>Another workflow is already replaying, or this one has no steps.</translation>
+    </message>
+    <message>
+        <source>正在回放「%1」…</source>
+        <translation>Replaying &quot;%1&quot;…</translation>
+    </message>
+    <message>
+        <source>第 %1/%2 步 · %3</source>
+        <translation>Step %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>回放完成 · %1</source>
+        <translation>Replay finished · %1</translation>
+    </message>
+    <message>
+        <source>回放中断 · %1</source>
+        <translation>Replay stopped · %1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 回放完成</source>
+        <translation>Vorpix · Replay Finished</translation>
+    </message>
+    <message>
+        <source>Vorpix · 回放中断</source>
+        <translation>Vorpix · Replay Stopped</translation>
+    </message>
+    <message>
+        <source>导出操作流</source>
+        <translation>Export workflow</translation>
+    </message>
+    <message>
+        <source>操作流 (*.json)</source>
+        <translation>Workflows (*.json)</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>写不了文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>已导出「%1」</source>
+        <translation>Exported &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>导入操作流</source>
+        <translation>Import workflow</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import failed</translation>
+    </message>
+    <message>
+        <source>读不了文件：%1</source>
+        <translation>Cannot read the file: %1</translation>
+    </message>
+    <message>
+        <source>文件太大（超过 16 MB），不像是操作流。</source>
+        <translation>The file is too large (over 16 MB) to be a workflow.</translation>
+    </message>
+    <message>
+        <source>这不是合法的 JSON:%1</source>
+        <translation>This is not valid JSON: %1</translation>
+    </message>
+    <message>
+        <source>这个文件不是 Vorpix 操作流。</source>
+        <translation>This file is not a Vorpix workflow.</translation>
+    </message>
+    <message>
+        <source>文件里没有可用的步骤。</source>
+        <translation>The file contains no usable steps.</translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 步</source>
+        <translation>
+            <numerusform>…and %n more step</numerusform>
+            <numerusform>…and %n more steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>「%1」有 %n 步，导入后回放时会按顺序执行：</source>
+        <translation>
+            <numerusform>“%1” has %n step; once imported, a replay runs it:</numerusform>
+            <numerusform>“%1” has %n steps; once imported, a replay runs them in this order:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。</source>
+        <translation>Steps marked ⚠ start programs, act on the isolated desktop, or are nothing a recording makes — import only a file from a source you trust.</translation>
+    </message>
+    <message>
+        <source>确定导入？</source>
+        <translation>Import it?</translation>
+    </message>
+    <message>
+        <source>写入数据库失败。</source>
+        <translation>Failed to write to the database.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入「%1」· %n 步</source>
+        <translation>
+            <numerusform>Imported “%1” · %n step</numerusform>
+            <numerusform>Imported “%1” · %n steps</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>操作流怎么用</source>
+        <translation>How workflows are used</translation>
+    </message>
+    <message>
+        <source>1. 点「录制新操作流」，然后正常操作 —— 让 AI 通过 MCP 工具去点、去输入、去切窗口。记下来的是点了哪个控件，而不是点在哪个位置，所以窗口挪了、分辨率变了，回放照样找得到。
+
+2. 录完在右侧给它起个名字。这个名字也是 AI 用 workflow_run 调用它的句柄。
+
+3. 回放有两种办法：在右侧「热键」那一行绑一个全局热键，随时按；或者直接让 AI 运行它。
+
+———— 边界 ————
+
+%1</source>
+        <translation>1. Click &quot;Record a new workflow&quot;, then work as usual — let the AI click, type and switch windows through the MCP tools. What gets recorded is which control was clicked, not where, so a replay still finds it after a window moved or the resolution changed.
+
+2. When done, give it a name on the right. That name is also how the AI runs it with workflow_run.
+
+3. Replay it in one of two ways: bind a global hotkey in the Hotkey row on the right and press it any time, or simply ask the AI to run it.
+
+———— Limits ————
+
+%1</translation>
+    </message>
+    <message>
+        <source>全部热键</source>
+        <translation>All hotkeys</translation>
+    </message>
+    <message>
+        <source>还没有操作流，自然也没有热键。
+
+先用「录制新操作流」录一条，再在右侧「热键」那一行按下想用的组合键。</source>
+        <translation>No workflows yet, so no hotkeys either.
+
+Record one with &quot;Record a new workflow&quot; first, then press the combination you want in the Hotkey row on the right.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已绑热键 %n 条：
+
+%1</source>
+        <translation>
+            <numerusform>%n hotkey bound:
+
+%1</numerusform>
+            <numerusform>%n hotkeys bound:
+
+%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+
+另有 %n 条未绑 —— 选中它，在右侧「热键」行按下组合键。</source>
+        <translation>
+            <numerusform>
+
+%n more without a hotkey — select it and press a combination in the Hotkey row on the right.</numerusform>
+            <numerusform>
+
+%n more without a hotkey — select one and press a combination in the Hotkey row on the right.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条操作流，**都还没绑热键**。
+
+选中左侧任一条，在右侧「热键」那一行按下想用的组合键即可。</source>
+        <translation>
+            <numerusform>%n workflow, **without a hotkey yet**.
+
+Select it on the left and press the combination you want in the Hotkey row on the right.</numerusform>
+            <numerusform>%n workflows, **none with a hotkey yet**.
+
+Select any one on the left and press the combination you want in the Hotkey row on the right.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>
+
+热键在全局生效（不必让 Vorpix 在前台）。若某个键按下去没反应，多半是被别的软件先占了，换一组即可。</source>
+        <translation>
+
+Hotkeys work globally (Vorpix need not be in front). If a key does nothing, another program most likely took it first — pick another one.</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::WorkflowRecordBadge</name>
+    <message>
+        <source>停止并保存</source>
+        <translation>Stop and save</translation>
+    </message>
+    <message>
+        <source>停止并保存操作流录制</source>
+        <translation>Stop and save the workflow recording</translation>
+    </message>
+    <message>
+        <source>AI 正在录制操作流</source>
+        <translation>AI is recording a workflow</translation>
+    </message>
+    <message>
+        <source>正在录制操作流</source>
+        <translation>Recording a workflow</translation>
+    </message>
+    <message numerus="yes">
+        <source>AI 正在录制操作流 · 已记 %n 步</source>
+        <translation>
+            <numerusform>The AI is recording a workflow · %n step so far</numerusform>
+            <numerusform>The AI is recording a workflow · %n steps so far</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在录制操作流 · 已记 %n 步</source>
+        <translation>
+            <numerusform>Recording a workflow · %n step so far</numerusform>
+            <numerusform>Recording a workflow · %n steps so far</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>刚刚：%1</source>
+        <translation>Just now: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::WorkflowWiring</name>
+    <message>
+        <source>Vorpix · 操作流</source>
+        <translation>Vorpix · Workflows</translation>
+    </message>
+    <message numerus="yes">
+        <source>已保存 · %n 步</source>
+        <translation>
+            <numerusform>Saved · %n step</numerusform>
+            <numerusform>Saved · %n steps</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没录到任何步骤 —— 只有经 Vorpix 工具发生的动作才算数</source>
+        <translation>No steps recorded — only actions taken through Vorpix&apos;s tools count</translation>
+    </message>
+    <message numerus="yes">
+        <source>已录 %n 步但写库失败 —— 录制还在继续，稍后再点一次停止</source>
+        <translation>
+            <numerusform>Recorded %n step but saving failed — the recording goes on; press stop again shortly</numerusform>
+            <numerusform>Recorded %n steps but saving failed — the recording goes on; press stop again shortly</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiaccess::AiImportDialog</name>
+    <message>
+        <source>粘贴导入</source>
+        <translation>Paste to import</translation>
+    </message>
+    <message>
+        <source>粘贴别的软件分享的 ai.profile 配置</source>
+        <translation>Paste an ai.profile config shared by another app</translation>
+    </message>
+    <message>
+        <source>单条、打包都认；字段拼写（baseURL / baseUrl / base_url）也都认。只在本机解析。</source>
+        <translation>Single configs and bundles both work, and so do field spellings like baseURL / baseUrl / base_url. Parsed only on this machine.</translation>
+    </message>
+    <message>
+        <source>配置文本</source>
+        <translation>Config text</translation>
+    </message>
+    <message>
+        <source>从剪贴板读取</source>
+        <translation>Read from clipboard</translation>
+    </message>
+    <message>
+        <source>填入模板</source>
+        <translation>Insert template</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入后不会自动设为当前</source>
+        <translation>Imported services are not made current automatically</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message numerus="yes">
+        <source>导入 %n 条</source>
+        <translation>
+            <numerusform>Import %n config</numerusform>
+            <numerusform>Import %n configs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>导入后不会自动设为当前；重名会自动加序号</source>
+        <translation>Imported services are not made current automatically; duplicate names get a number</translation>
+    </message>
+    <message>
+        <source>⚠ 这段内容不是可导入的 ai.profile 配置</source>
+        <translation>⚠ This is not an importable ai.profile config</translation>
+    </message>
+    <message>
+        <source>✓ 识别到 1 条配置</source>
+        <translation>✓ Found 1 config</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>协议</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>服务商</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>（未提供，使用服务商默认地址）</source>
+        <translation>(not provided — the provider&apos;s default address is used)</translation>
+    </message>
+    <message>
+        <source>密钥</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>（未提供）</source>
+        <translation>(not provided)</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>获取</source>
+        <translation>Fetch</translation>
+    </message>
+    <message>
+        <source>来源未提供，已填默认值 · 请确认</source>
+        <translation>Not provided by the source; default filled in · please confirm</translation>
+    </message>
+    <message>
+        <source>获取中…</source>
+        <translation>Fetching…</translation>
+    </message>
+    <message numerus="yes">
+        <source>✓ 发现 %n 个可对话模型</source>
+        <translation>
+            <numerusform>✓ Found %n chat model</numerusform>
+            <numerusform>✓ Found %n chat models</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>✗ 获取失败（%1）—— 导入后可以在编辑里细查</source>
+        <translation>✗ Fetch failed (%1) — you can look into it in Edit after importing</translation>
+    </message>
+    <message numerus="yes">
+        <source>✓ 识别到 %n 条配置，将全部导入</source>
+        <translation>
+            <numerusform>✓ Found %n config; it will be imported</numerusform>
+            <numerusform>✓ Found %n configs; all will be imported</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>模型待确认</source>
+        <translation>Model to confirm</translation>
+    </message>
+    <message>
+        <source>（无密钥）</source>
+        <translation>(no key)</translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 条已跳过：OAuth 档案的凭据与签发它的设备绑定，换一台机器用不了。</source>
+        <translation>
+            <numerusform>%n more skipped: OAuth credentials are bound to the device that issued them and won&apos;t work on another machine.</numerusform>
+            <numerusform>%n more skipped: OAuth credentials are bound to the device that issued them and won&apos;t work on another machine.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiaccess::AiProxyCard</name>
+    <message>
+        <source>网络代理</source>
+        <translation>Network proxy</translation>
+    </message>
+    <message>
+        <source>AI 请求、获取模型清单、检查更新和上传都走这里的代理；点底部「应用」后保存，不会改动系统自己的代理设置。</source>
+        <translation>AI requests, model fetching, update checks and uploads all go through this proxy. It is saved with &quot;Apply&quot; below and doesn&apos;t change the system&apos;s own proxy settings.</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>Follow system</translation>
+    </message>
+    <message>
+        <source>直连</source>
+        <translation>Direct</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>代理模式</source>
+        <translation>Proxy mode</translation>
+    </message>
+    <message>
+        <source>代理类型</source>
+        <translation>Proxy type</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Clash / v2rayN 这类工具两种都开，选哪个都行；公司代理多是 HTTP。</source>
+        <translation>Tools like Clash / v2rayN open both, so either works; corporate proxies are usually HTTP.</translation>
+    </message>
+    <message>
+        <source>代理主机</source>
+        <translation>Proxy host</translation>
+    </message>
+    <message>
+        <source>代理端口</source>
+        <translation>Proxy port</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>主机名或 IP，不要带 http:// 前缀。</source>
+        <translation>Host name or IP, without an http:// prefix.</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>代理用户名</source>
+        <translation>Proxy user name</translation>
+    </message>
+    <message>
+        <source>代理密码</source>
+        <translation>Proxy password</translation>
+    </message>
+    <message>
+        <source>认证（可选）</source>
+        <translation>Authentication (optional)</translation>
+    </message>
+    <message>
+        <source>密码与 AI 密钥一样用系统加密单独存放，不进 config.ini。</source>
+        <translation>Like AI keys, the password is encrypted by the system and stored separately, never in config.ini.</translation>
+    </message>
+    <message>
+        <source>所有请求直连，忽略系统代理。</source>
+        <translation>All requests connect directly, ignoring the system proxy.</translation>
+    </message>
+    <message>
+        <source>只对 Vorpix 生效。</source>
+        <translation>Applies to Vorpix only.</translation>
+    </message>
+    <message>
+        <source>读系统的代理设置（含 PAC 自动配置脚本）。开了 Clash 等工具的「系统代理」时选这个就行。</source>
+        <translation>Reads the system proxy settings (including PAC scripts). Pick this if a tool like Clash has &quot;system proxy&quot; turned on.</translation>
+    </message>
+    <message>
+        <source>留空 = 保留原密码</source>
+        <translation>Leave empty to keep the saved password</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>⚠ 主机和端口都要填 —— 填不全时保存后按直连处理。</source>
+        <translation>⚠ Fill in both host and port — otherwise connections go direct after saving.</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiaccess::AiServiceDialog</name>
+    <message>
+        <source>新建模型服务</source>
+        <translation>New model service</translation>
+    </message>
+    <message>
+        <source>编辑模型服务</source>
+        <translation>Edit model service</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>只给你自己区分用，不会发给服务端。</source>
+        <translation>Only for telling services apart; never sent to the server.</translation>
+    </message>
+    <message>
+        <source>服务商 &lt;span style=&quot;color:%1&quot;&gt;*&lt;/span&gt;</source>
+        <translation>Provider &lt;span style=&quot;color:%1&quot;&gt;*&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>接口地址</source>
+        <translation>API address</translation>
+    </message>
+    <message>
+        <source>这个服务商没有预置地址，填好后才能获取、测试和创建。</source>
+        <translation>This provider has no preset address. Fill it in to fetch, test and create.</translation>
+    </message>
+    <message>
+        <source>API 密钥</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>显示 / 隐藏</source>
+        <translation>Show / hide</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>选一个，或直接输入</source>
+        <translation>Pick one or type it</translation>
+    </message>
+    <message>
+        <source>获取</source>
+        <translation>Fetch</translation>
+    </message>
+    <message>
+        <source>零成本：只查模型清单，不产生费用</source>
+        <translation>Free: only lists models, no charge</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>换回预置的建议清单</source>
+        <translation>Switch back to the preset&apos;s suggested list</translation>
+    </message>
+    <message>
+        <source>限额</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>用于裁剪历史、给 max_tokens 封顶</source>
+        <translation>Used to trim history and cap max_tokens</translation>
+    </message>
+    <message>
+        <source>上下文窗口（token）</source>
+        <translation>Context window (tokens)</translation>
+    </message>
+    <message>
+        <source>单次输出上限（token）</source>
+        <translation>Max output (tokens)</translation>
+    </message>
+    <message>
+        <source>测试连接</source>
+        <translation>Test connection</translation>
+    </message>
+    <message>
+        <source>真发一句对话，约几十 token</source>
+        <translation>Sends one real message, a few dozen tokens</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>创建</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>本地服务：先在本机把它跑起来，再回来点「获取」</source>
+        <translation>Local service: start it on this machine first, then come back and click &quot;Fetch&quot;</translation>
+    </message>
+    <message>
+        <source>去申请密钥</source>
+        <translation>Get a key</translation>
+    </message>
+    <message>
+        <source>✓ %1 实测调通</source>
+        <translation>✓ Verified working %1</translation>
+    </message>
+    <message>
+        <source>未核实（照官方文档抄录）</source>
+        <translation>Unverified (copied from the provider&apos;s documentation)</translation>
+    </message>
+    <message>
+        <source>接口地址 &lt;span style=&quot;color:%1&quot;&gt;*&lt;/span&gt;</source>
+        <translation>API address &lt;span style=&quot;color:%1&quot;&gt;*&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>选好服务商后自动填入</source>
+        <translation>Filled in after you choose a provider</translation>
+    </message>
+    <message>
+        <source>Anthropic 协议：只填到主机名也行，会按约定补 /v1；末尾加 # 表示别补。</source>
+        <translation>Anthropic protocol: a bare host name is fine, /v1 is appended by convention; end with # to prevent that.</translation>
+    </message>
+    <message>
+        <source>照服务商文档填，写什么就用什么（OpenAI 兼容不替你补 /v1）。误粘了完整的 /chat/completions 会自动剥掉。</source>
+        <translation>Enter it as the provider documents it; it&apos;s used as-is (no /v1 is added for OpenAI-compatible). A pasted full /chat/completions is stripped automatically.</translation>
+    </message>
+    <message>
+        <source>留空 = 保留原密钥</source>
+        <translation>Leave empty to keep the saved key</translation>
+    </message>
+    <message>
+        <source>已保存（%1）</source>
+        <translation>Saved (%1)</translation>
+    </message>
+    <message>
+        <source>地址已换：请填这个地址的密钥</source>
+        <translation>Address changed: enter the key for this address</translation>
+    </message>
+    <message>
+        <source>新地址不沿用已保存的密钥</source>
+        <translation>The saved key is not used for a new address</translation>
+    </message>
+    <message>
+        <source>可留空（本地服务常不校验）</source>
+        <translation>Optional (local services often don&apos;t check)</translation>
+    </message>
+    <message>
+        <source>窗口 %1 · 输出 %2</source>
+        <translation>Window %1 · output %2</translation>
+    </message>
+    <message>
+        <source>先选服务商</source>
+        <translation>Choose a provider first</translation>
+    </message>
+    <message>
+        <source>先填接口地址</source>
+        <translation>Enter the API address first</translation>
+    </message>
+    <message>
+        <source>获取中…</source>
+        <translation>Fetching…</translation>
+    </message>
+    <message>
+        <source>测试中…</source>
+        <translation>Testing…</translation>
+    </message>
+    <message>
+        <source>端点上报 %1</source>
+        <translation>Endpoint reports %1</translation>
+    </message>
+    <message>
+        <source>预估 %1</source>
+        <translation>Estimated %1</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>优先于端点与预置</source>
+        <translation>Overrides endpoint and preset</translation>
+    </message>
+    <message>
+        <source>点「获取」时取得</source>
+        <translation>Obtained when you click &quot;Fetch&quot;</translation>
+    </message>
+    <message>
+        <source>留空即沿用；每次现查，不落库</source>
+        <translation>Leave empty to use it; looked up each time, not saved</translation>
+    </message>
+    <message>
+        <source>照常发送，服务端报超长时再自动裁掉较早的历史</source>
+        <translation>Sent as-is; older history is trimmed automatically if the server says it is too long</translation>
+    </message>
+    <message>
+        <source>对话时按默认 2048 封顶</source>
+        <translation>Capped at the default 2048</translation>
+    </message>
+    <message>
+        <source>⚠ 端点返回了空清单，仍可从建议里选或直接输入</source>
+        <translation>⚠ The endpoint returned an empty list; you can still pick a suggestion or type a model</translation>
+    </message>
+    <message>
+        <source>⚠ 端点清单里没有「%1」（清单不一定全），要换一个吗？</source>
+        <translation>⚠ &quot;%1&quot; is not in the endpoint&apos;s list (the list may be incomplete). Switch to another?</translation>
+    </message>
+    <message numerus="yes">
+        <source>✓ 发现 %n 个可对话模型（已滤掉 %1 个向量 / 重排 / 语音等）· 往返 %2</source>
+        <translation>
+            <numerusform>✓ Found %n chat model (%1 embedding / rerank / audio models filtered out) · round trip %2</numerusform>
+            <numerusform>✓ Found %n chat models (%1 embedding / rerank / audio models filtered out) · round trip %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>✓ 发现 %n 个可对话模型 · 往返 %1</source>
+        <translation>
+            <numerusform>✓ Found %n chat model · round trip %1</numerusform>
+            <numerusform>✓ Found %n chat models · round trip %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>✓ 可以使用 · %1 · %2</source>
+        <translation>✓ Works · %1 · %2</translation>
+    </message>
+    <message>
+        <source>模型回复：%1</source>
+        <translation>Model replied: %1</translation>
+    </message>
+    <message>
+        <source>模型名大小写、日期后缀不对</source>
+        <translation>The model name&apos;s case or date suffix is wrong</translation>
+    </message>
+    <message>
+        <source>中转站列了这个模型，但没接上游</source>
+        <translation>The relay lists this model but isn&apos;t connected upstream</translation>
+    </message>
+    <message>
+        <source>这把密钥没开通该模型，或余额 / 额度用完</source>
+        <translation>The key doesn&apos;t have access to this model, or the balance / quota is used up</translation>
+    </message>
+    <message>
+        <source>✗ 地址和密钥没问题，但这个模型调用失败</source>
+        <translation>✗ The address and key are fine, but calling this model failed</translation>
+    </message>
+    <message>
+        <source>端点原话：%1</source>
+        <translation>Endpoint said: %1</translation>
+    </message>
+    <message>
+        <source>✗ 测试失败</source>
+        <translation>✗ Test failed</translation>
+    </message>
+    <message>
+        <source>原因：%1</source>
+        <translation>Reason: %1</translation>
+    </message>
+    <message>
+        <source>✗ 密钥无效或已过期：%1</source>
+        <translation>✗ The key is invalid or expired: %1</translation>
+    </message>
+    <message>
+        <source>这个地址上没有模型接口（HTTP 404，或返回的是网页）。实际请求：%1</source>
+        <translation>There is no model API at this address (HTTP 404, or a web page was returned). Requested: %1</translation>
+    </message>
+    <message>
+        <source>这个地址没有版本段，多半应该是 &lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>This address has no version segment; it&apos;s most likely &lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>改用这个地址</source>
+        <translation>Use this address</translation>
+    </message>
+    <message>
+        <source>地址已经带了版本段，问题不在「少 /v1」—— 请对照服务商文档核对路径。</source>
+        <translation>The address already has a version segment, so a missing /v1 isn&apos;t the problem — check the path against the provider&apos;s docs.</translation>
+    </message>
+    <message>
+        <source>恢复预置地址</source>
+        <translation>Restore preset address</translation>
+    </message>
+    <message>
+        <source>✗ 端点不存在</source>
+        <translation>✗ Endpoint not found</translation>
+    </message>
+    <message>
+        <source>地址和密钥不一定有错 —— 国内访问这个站点通常需要代理。可以在设置页「网络代理」里配置，点底部「应用」后回来重试。</source>
+        <translation>The address and key may be fine — this site usually needs a proxy from mainland China. Set one up under &quot;Network proxy&quot; on the settings page, click &quot;Apply&quot;, then retry.</translation>
+    </message>
+    <message>
+        <source>地址和密钥不一定有错 —— 请检查网络或稍后重试。</source>
+        <translation>The address and key may be fine — check your network or retry later.</translation>
+    </message>
+    <message>
+        <source>⚠ 连不上 %1（超时或无法连接）</source>
+        <translation>⚠ Can&apos;t reach %1 (timed out or connection failed)</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ 端点不认识当前模型，已为你载入它提供的 %n 个可用模型</source>
+        <translation>
+            <numerusform>⚠ The endpoint doesn&apos;t know this model; loaded the %n model it offers</numerusform>
+            <numerusform>⚠ The endpoint doesn&apos;t know this model; loaded the %n models it offers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>⚠ 这把密钥要求另一种协议</source>
+        <translation>⚠ This key requires a different protocol</translation>
+    </message>
+    <message>
+        <source>请换用对应的服务商模板（如「Claude Code 客户端」）。</source>
+        <translation>Switch to the matching provider template (for example &quot;Claude Code client&quot;).</translation>
+    </message>
+    <message>
+        <source>✗ 这个服务商模板没有预填地址，请先填接口地址</source>
+        <translation>✗ This provider template has no default address — enter the API address first</translation>
+    </message>
+    <message>
+        <source>✗ 缺少必填配置项</source>
+        <translation>✗ A required setting is missing</translation>
+    </message>
+    <message>
+        <source>请先填写该服务商要求的配置项：%1</source>
+        <translation>Fill in the setting this provider requires first: %1</translation>
+    </message>
+    <message>
+        <source>✗ 端点返回了预期外的内容</source>
+        <translation>✗ The endpoint returned something unexpected</translation>
+    </message>
+    <message>
+        <source>✗ 验证失败，请检查配置</source>
+        <translation>✗ Verification failed — check the settings</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiaccess::AiServicesCard</name>
+    <message>
+        <source>模型服务</source>
+        <translation>Model services</translation>
+    </message>
+    <message>
+        <source>密钥用系统凭据加密单独存放，不进 config.ini · 增删改即时生效，不受底部「应用」影响</source>
+        <translation>Keys are encrypted by the system and stored separately, never in config.ini · Changes take effect immediately and don&apos;t depend on &quot;Apply&quot; below</translation>
+    </message>
+    <message>
+        <source>粘贴导入</source>
+        <translation>Paste to import</translation>
+    </message>
+    <message>
+        <source>新建模型服务</source>
+        <translation>New model service</translation>
+    </message>
+    <message>
+        <source>还没有模型服务</source>
+        <translation>No model services yet</translation>
+    </message>
+    <message>
+        <source>新建一个，或粘贴别的软件分享的 ai.profile 配置。AI 对话、识字、翻译都用「当前」那一条。</source>
+        <translation>Create one, or paste an ai.profile config shared by another app. AI chat, OCR and translation all use the current one.</translation>
+    </message>
+    <message>
+        <source>删除模型服务</source>
+        <translation>Delete model service</translation>
+    </message>
+    <message>
+        <source>删除「%1」？它的密钥会一并从本机删除，无法恢复。</source>
+        <translation>Delete &quot;%1&quot;? Its key will also be removed from this machine. This can&apos;t be undone.</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>（未填接口地址）</source>
+        <translation>(no API address)</translation>
+    </message>
+    <message>
+        <source>测试中…</source>
+        <translation>Testing…</translation>
+    </message>
+    <message>
+        <source>去修改</source>
+        <translation>Fix it</translation>
+    </message>
+    <message>
+        <source>设为当前</source>
+        <translation>Make current</translation>
+    </message>
+    <message>
+        <source>测试连接（真发一句对话）</source>
+        <translation>Test connection (sends one real message)</translation>
+    </message>
+    <message>
+        <source>分享（复制 ai.profile，不含密钥）</source>
+        <translation>Share (copies ai.profile, without the key)</translation>
+    </message>
+    <message>
+        <source>分享（含明文密钥）</source>
+        <translation>Share with the key (in plain text)</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>✓ 可以使用 · %1 ms</source>
+        <translation>✓ Works · %1 ms</translation>
+    </message>
+    <message>
+        <source>✗ 测试失败</source>
+        <translation>✗ Test failed</translation>
+    </message>
+    <message>
+        <source>✗ 地址与密钥正常，但模型没回话</source>
+        <translation>✗ Address and key are fine, but the model didn&apos;t reply</translation>
+    </message>
+    <message>
+        <source>✗ 密钥无效</source>
+        <translation>✗ Invalid key</translation>
+    </message>
+    <message>
+        <source>✗ 接口地址不对</source>
+        <translation>✗ Wrong API address</translation>
+    </message>
+    <message>
+        <source>✗ 连不上（这个站点通常要代理，见下方「网络代理」）</source>
+        <translation>✗ Can&apos;t connect (this site usually needs a proxy — see &quot;Network proxy&quot; below)</translation>
+    </message>
+    <message>
+        <source>✗ 连不上</source>
+        <translation>✗ Can&apos;t connect</translation>
+    </message>
+    <message>
+        <source>✗ 缺少必填项</source>
+        <translation>✗ Missing required field</translation>
+    </message>
+    <message>
+        <source>⚠ 已复制「%1」（含明文密钥）—— 对方粘进任意支持 ai.profile 的软件就能直接用。只发给你自己的另一台机器或完全信任的人，别发到群里。</source>
+        <translation>⚠ Copied &quot;%1&quot; (with the plain-text key) — anyone can paste it into an app that supports ai.profile and use it right away. Only send it to your own machines or people you fully trust, never to a group chat.</translation>
+    </message>
+    <message>
+        <source>✓ 已复制「%1」（这条没有密钥）</source>
+        <translation>✓ Copied &quot;%1&quot; (it has no key)</translation>
+    </message>
+    <message>
+        <source>已删除「%1」</source>
+        <translation>Deleted &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>✓ 已添加「%1」</source>
+        <translation>✓ Added &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>✓ 已导入「%1」</source>
+        <translation>✓ Imported &quot;%1&quot;</translation>
+    </message>
+    <message numerus="yes">
+        <source>✓ 已导入 %n 条模型服务</source>
+        <translation>
+            <numerusform>✓ Imported %n model service</numerusform>
+            <numerusform>✓ Imported %n model services</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiaccess::ConnectionTester</name>
+    <message>
+        <source>请求超时</source>
+        <translation>The request timed out</translation>
+    </message>
+    <message>
+        <source>回一句话证明你在听。</source>
+        <translation>Reply with one sentence to prove you&apos;re listening.</translation>
+    </message>
+    <message>
+        <source>请求没有发出</source>
+        <translation>The request was not sent</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiaccess::ProviderPicker</name>
+    <message>
+        <source>搜索服务商（名称、地址片段都行）</source>
+        <translation>Search providers (name or part of the address)</translation>
+    </message>
+    <message>
+        <source>搜索服务商</source>
+        <translation>Search providers</translation>
+    </message>
+    <message>
+        <source>清单来自 Tessary 规范 v%1 ·「未核实」= 照官方文档抄录，还没人用真密钥调通过</source>
+        <translation>List from the Tessary spec v%1 · &quot;Unverified&quot; = copied from official docs, not yet tested with a real key</translation>
+    </message>
+    <message>
+        <source>选择服务商…</source>
+        <translation>Choose a provider…</translation>
+    </message>
+    <message>
+        <source>服务商：未选择</source>
+        <translation>Provider: not chosen</translation>
+    </message>
+    <message>
+        <source>（规范数据加载失败）</source>
+        <translation>(failed to load spec data)</translation>
+    </message>
+    <message>
+        <source>服务商：%1</source>
+        <translation>Provider: %1</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::postcapture</name>
     <message>
         <source>没有图像可保存</source>
@@ -4331,10 +7846,6 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     <message>
         <source>目标就是这段录像本身，没有另存</source>
         <translation>The target is this recording itself; nothing was exported</translation>
-    </message>
-    <message>
-        <source>写入没有完整落盘（磁盘满了？）</source>
-        <translation>The write did not fully reach the disk (disk full?)</translation>
     </message>
     <message>
         <source>剪好的文件不在了</source>
@@ -4372,7 +7883,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>这个窗口抓不到画面 —— 可能已关闭，或它拒绝被截取</source>
-        <translation>Couldn't capture this window — it may have been closed, or it refuses to be captured</translation>
+        <translation>Couldn&apos;t capture this window — it may have been closed, or it refuses to be captured</translation>
     </message>
     <message>
         <source>%1  （已最小化）</source>

@@ -304,8 +304,8 @@ QString AiProfileShare::describeParseError(const aiprofile::ParseError &error)
         if (error.skipped == 0)
             return QCoreApplication::translate("QObject", "打包里没有可导入的配置。");
         return QCoreApplication::translate("QObject",
-                                           "打包里没有可导入的配置：%1 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。")
-            .arg(error.skipped);
+                                           "打包里没有可导入的配置：%n 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。",
+                                           nullptr, int(error.skipped));
     }
     return QCoreApplication::translate("QObject", "无法识别这段配置。");
 }

@@ -252,7 +252,7 @@ void EditorWindow::startSlideshow()
     m_slideshowPaused = false;
     setImmersive(true);
     m_slideshowTimer->start();
-    showOverlayHint(tr("幻灯片放映 · 每张 %1 秒 · 空格暂停 · ←→ 翻页 · Esc 退出").arg(3), 3000);
+    showOverlayHint(tr("幻灯片放映 · 每张 %n 秒 · 空格暂停 · ←→ 翻页 · Esc 退出", nullptr, 3), 3000);
 }
 
 void EditorWindow::stopSlideshow()

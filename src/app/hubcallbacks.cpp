@@ -82,10 +82,10 @@ QString recentAgeText(qint64 seconds)
     if (seconds <= 59)
         return QObject::tr("刚刚");
     if (seconds <= 3599)
-        return QObject::tr("%1 分钟前").arg(seconds / 60);
+        return QObject::tr("%n 分钟前", nullptr, int(seconds / 60));
     if (seconds <= 86399)
-        return QObject::tr("%1 小时前").arg(seconds / 3600);
-    return QObject::tr("%1 天前").arg(seconds / 86400);
+        return QObject::tr("%n 小时前", nullptr, int(seconds / 3600));
+    return QObject::tr("%n 天前", nullptr, int(seconds / 86400));
 }
 
 ControlCenter::RecentItem recentItemFor(const ShotRecord &shot, const QDateTime &now)
@@ -105,7 +105,7 @@ void refreshHubSummaries(PinManager *pins)
     StorageService &store = StorageService::instance();
     const int count = store.totalCount();
     hub->setNavBadge(ControlCenter::Page::History, count > 0 ? QString::number(count) : QString());
-    hub->setLibrarySummary(count > 0 ? QObject::tr("%1 张 · %2").arg(count).arg(bytesize::forDisplay(store.totalSizeBytes()))
+    hub->setLibrarySummary(count > 0 ? QObject::tr("%n 张 · %1", nullptr, count).arg(bytesize::forDisplay(store.totalSizeBytes()))
                                      : QString());
     HistoryFilter filter;
     filter.limit = 6;
@@ -166,7 +166,7 @@ void refreshHubSummaries(PinManager *pins)
                                                      : QObject::tr("还没有录过 —— 在操作流页录第一条"));
     const int n = pins ? int(pins->livePins().size()) : 0;
     hub->setNavBadge(ControlCenter::Page::Pins, n > 0 ? QString::number(n) : QString());
-    hub->setPinSummary(n > 0 ? QObject::tr("%1 个钉图在桌面上").arg(n) : QObject::tr("桌面上没有钉图"));
+    hub->setPinSummary(n > 0 ? QObject::tr("%n 个钉图在桌面上", nullptr, n) : QObject::tr("桌面上没有钉图"));
 }
 
 QStringList connectedMcpClientNames()

@@ -151,7 +151,7 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
     if (minimized)
         return;
     const QString key = m_config.captureRegionHotkey().toString(QKeySequence::NativeText);
-    m_tray.showMessage(tr("Vorpix · 已启动"), restoredPins > 0 ? tr("按 %1 截图 · 已还原 %2 个钉图").arg(key).arg(restoredPins)
+    m_tray.showMessage(tr("Vorpix · 已启动"), restoredPins > 0 ? tr("按 %1 截图 · 已还原 %n 个钉图", nullptr, restoredPins).arg(key)
                                                              : tr("按 %1 截图，或右键托盘图标。").arg(key));
 }
 

@@ -63,7 +63,7 @@ void stopAndSaveFromBadge()
     const qint64 id = recorder.stopAndSave(QString(), QString());
     const QString title = QCoreApplication::translate("vorpix::WorkflowWiring", "Vorpix · 操作流");
     if (id > 0) {
-        ToastNotification::notify(title, QCoreApplication::translate("vorpix::WorkflowWiring", "已保存 · %1 步").arg(n), 3500);
+        ToastNotification::notify(title, QCoreApplication::translate("vorpix::WorkflowWiring", "已保存 · %n 步", nullptr, n), 3500);
         if (g_revealWorkflow)
             g_revealWorkflow(id);
     } else if (n == 0) {
@@ -73,7 +73,7 @@ void stopAndSaveFromBadge()
         // The recording goes on with its steps: the badge stays for another try.
         ToastNotification::notify(
             title,
-            QCoreApplication::translate("vorpix::WorkflowWiring", "已录 %1 步但写库失败 —— 录制还在继续，稍后再点一次停止").arg(n),
+            QCoreApplication::translate("vorpix::WorkflowWiring", "已录 %n 步但写库失败 —— 录制还在继续，稍后再点一次停止", nullptr, n),
             3500);
     }
 }

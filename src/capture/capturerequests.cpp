@@ -169,7 +169,7 @@ void CaptureManager::requestDelayed(int seconds)
         requestRegion();
         return;
     }
-    TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %1 秒后开始截图").arg(seconds));
+    TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %n 秒后开始截图", nullptr, seconds));
     // Nothing of the program's own may be in the capture: the countdown's toast (or
     // any other) leaves the screen a moment before the grab, so the windows below have
     // repainted by then.

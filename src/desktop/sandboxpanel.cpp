@@ -403,7 +403,7 @@ ui::Card *SandboxPanel::buildWindowsCard()
     auto *title = new QLabel(tr("隔离桌面内的窗口"));
     title->setObjectName(QStringLiteral("SbTitle"));
     head->addWidget(title);
-    windowCountBadge = new ui::Badge(tr("0 个"), ui::Tone::Neutral);
+    windowCountBadge = new ui::Badge(tr("%n 个", nullptr, 0), ui::Tone::Neutral);
     head->addWidget(windowCountBadge);
     head->addStretch(1);
     refreshButton = new ui::Button(tr("刷新"), ui::Button::Variant::Default);
@@ -474,7 +474,7 @@ ui::Card *SandboxPanel::buildPreviewCard()
     previewImageLabel->setMinimumHeight(168);
     previewImageLabel->setWordWrap(true);
     card->body()->addWidget(previewImageLabel);
-    previewTag = new QLabel(tr("每 %1 秒刷新").arg(kPreviewSeconds));
+    previewTag = new QLabel(tr("每 %n 秒刷新", nullptr, kPreviewSeconds));
     previewTag->setObjectName(QStringLiteral("SbPreviewTag"));
     card->body()->addWidget(previewTag, 0, Qt::AlignLeft);
     auto *row = new QHBoxLayout;
@@ -695,9 +695,8 @@ void SandboxPanel::refreshSummary()
     }
     const QString tag = tr("私有 X 显示 · 不碰你的屏幕");
     if (service().isRunning())
-        Q_EMIT summaryChanged(tr("隔离桌面运行中 %1 · %2 个窗口 · 你的鼠标键盘未被占用 · %3")
+        Q_EMIT summaryChanged(tr("隔离桌面运行中 %1 · %n 个窗口 · 你的鼠标键盘未被占用 · %2", nullptr, int(windows.size()))
                                   .arg(formatUptime(service().startedAt()))
-                                  .arg(windows.size())
                                   .arg(tag));
     else
         Q_EMIT summaryChanged(tr("隔离桌面未运行 · 你的鼠标键盘未被占用 · %1").arg(tag));
@@ -770,7 +769,7 @@ void SandboxPanel::refreshWindows()
         windowsEmpty->setTitle(tr("隔离桌面还没有启动"));
         windowsEmpty->setText(tr("先在上面启动隔离桌面 —— 它起来之后，在里面开的程序会列在这里，可以逐个预览、置前和关闭。"));
     }
-    windowCountBadge->setText(tr("%1 个").arg(n));
+    windowCountBadge->setText(tr("%n 个", nullptr, n));
     windowCountValue->setText(QString::number(n));
     processCountValue->setText(QString::number(processes.size()));
     if (n > 0 && !windowTable->currentItem()) {
@@ -841,7 +840,7 @@ void SandboxPanel::setPreviewPaused(bool paused)
     } else {
         pauseButton->setText(tr("暂停"));
         pauseButton->setAccessibleName(tr("暂停预览刷新"));
-        previewTag->setText(tr("每 %1 秒刷新").arg(kPreviewSeconds));
+        previewTag->setText(tr("每 %n 秒刷新", nullptr, kPreviewSeconds));
         if (service().isRunning() && isVisible()) {
             previewTimer->start();
             refreshPreview();
@@ -1004,7 +1003,7 @@ void SandboxPanel::rowReadElements(quint64 hwnd, const QString &title)
     QStringList lines;
     for (const uia::UiElement &e : elements)
         lines.append(QStringLiteral("· %1  %2").arg(e.controlType, e.name));
-    VorpixMessageBox::info(this, tr("%1 里的元素（%2 个）").arg(title).arg(elements.size()), lines.join(u'\n'));
+    VorpixMessageBox::info(this, tr("%1 里的元素（%n 个）", nullptr, int(elements.size())).arg(title), lines.join(u'\n'));
 }
 
 void SandboxPanel::rowClose(quint64 hwnd, const QString &title)

@@ -138,8 +138,8 @@ HistoryPanel::HistoryPanel(QWidget *parent)
     confirmRemoveBroken = [this](int count) {
         return VorpixMessageBox::confirmCautious(
                    this, tr("移除打不开的记录"),
-                   tr("从历史里移除这 %1 条读不出图的记录？\n只删历史库里的条目和 Vorpix 自己的内部副本；你保存目录里的文件（如果还在）不会动。")
-                       .arg(count))
+                   tr("从历史里移除这 %n 条读不出图的记录？\n只删历史库里的条目和 Vorpix 自己的内部副本；你保存目录里的文件（如果还在）不会动。",
+                      nullptr, count))
                == VorpixMessageBox::Yes;
     };
     applyTheme();
@@ -376,9 +376,9 @@ void HistoryPanel::refreshCapacityBanner()
         setCapacityBannerVisible(false);
         return;
     }
-    capacityBanner->setTitle(tr("历史容量上限 %1 张 —— 超出会自动删掉最旧的一张").arg(config.historyCapacity()));
-    capacityBanner->setText(tr("收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %1 张。")
-                                .arg(StorageService::instance().totalCount()));
+    capacityBanner->setTitle(tr("历史容量上限 %n 张 —— 超出会自动删掉最旧的一张", nullptr, config.historyCapacity()));
+    capacityBanner->setText(tr("收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %n 张。", nullptr,
+                               StorageService::instance().totalCount()));
     setCapacityBannerVisible(true);
 }
 
@@ -389,7 +389,7 @@ QFrame *HistoryPanel::buildStatusBar()
     statusBar->setFixedHeight(28);
     auto *layout = new QHBoxLayout(statusBar);
     layout->setContentsMargins(16, 0, 16, 0);
-    statusInfo = new QLabel(tr("共 %1 张 · %2").arg(0).arg(bytesize::forDisplay(0)), statusBar);
+    statusInfo = new QLabel(tr("共 %n 张 · %1", nullptr, 0).arg(bytesize::forDisplay(0)), statusBar);
     statusInfo->setObjectName(QStringLiteral("StatusInfo"));
     statusSelection = new QLabel(tr("未选中"), statusBar);
     statusSelection->setObjectName(QStringLiteral("StatusInfo"));
@@ -408,7 +408,7 @@ void HistoryPanel::updateStatusBar()
 {
     const StorageService &store = StorageService::instance();
     if (statusInfo)
-        statusInfo->setText(tr("共 %1 张 · %2").arg(store.totalCount()).arg(bytesize::forDisplay(store.totalSizeBytes())));
+        statusInfo->setText(tr("共 %n 张 · %1", nullptr, store.totalCount()).arg(bytesize::forDisplay(store.totalSizeBytes())));
     if (statusSelection) {
         const ShotRecord *record = currentId > 0 ? listedRecord(currentId) : nullptr;
         statusSelection->setText(record ? tr("选中 1 张 · %1").arg(bytesize::forDisplay(record->sizeBytes)) : tr("未选中"));

@@ -619,9 +619,9 @@ void HistoryPanel::refreshStates()
     brokenBannerWrap->setVisible(undismissed);
     const int n = int(brokenIds.size());
     if (n > 0) {
-        removeBrokenButton->setText(tr("移除这 %1 条记录").arg(n));
-        removeBrokenButton->setAccessibleName(tr("移除打不开的 %1 条历史记录").arg(n));
-        brokenBanner->setTitle(tr("%1 张缩略图打不开").arg(n));
+        removeBrokenButton->setText(tr("移除这 %n 条记录", nullptr, n));
+        removeBrokenButton->setAccessibleName(tr("移除打不开的 %n 条历史记录", nullptr, n));
+        brokenBanner->setTitle(tr("%n 张缩略图打不开", nullptr, n));
         const QString shown = pathdisplay::forDisplay(firstPath);
         brokenBanner->setText(
             n == 1 ? tr("%1 读不出来 —— 源文件可能被移走或删掉了。记录还在库里，右键「定位原文件」可以确认。").arg(shown)

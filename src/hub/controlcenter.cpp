@@ -126,6 +126,8 @@ ControlCenter::ControlCenter(QWidget *parent)
     m_headDesc->setObjectName(QStringLiteral("HubDesc"));
     m_headDesc->setMinimumWidth(1);
     m_headDesc->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A description longer than the bar (as some translations are) takes a second line.
+    m_headDesc->setWordWrap(true);
     headRow->addWidget(m_headTitle, 0, Qt::AlignVCenter);
     headRow->addWidget(m_headDesc, 1, Qt::AlignVCenter);
     head->setSizePolicy(QSizePolicy::Expanding, head->sizePolicy().verticalPolicy());
@@ -302,7 +304,7 @@ QWidget *ControlCenter::buildRail()
         const QString label = tr(spec.label);
         auto *button = new QPushButton;
         button->setObjectName(QStringLiteral("HubNavItem"));
-        button->setFixedSize(56, 52);
+        button->setFixedSize(60, 52);
         button->setIconSize(QSize(18, 18));
         button->setCursor(Qt::PointingHandCursor);
         button->setAccessibleName(label);
@@ -311,7 +313,15 @@ QWidget *ControlCenter::buildRail()
         inner->setContentsMargins(0, 0, 0, 6);
         inner->setSpacing(0);
         inner->addStretch();
-        auto *text = new QLabel(spec.page == Page::Mcp ? QStringLiteral("MCP") : label);
+        // The caption under the icon has the room of one short word; where the page's
+        // name is longer than that in some language, the caption has a shorter text of
+        // its own (the full name stays the button's accessible name and tool tip).
+        QString caption = label;
+        if (spec.page == Page::Mcp)
+            caption = QStringLiteral("MCP");
+        else if (spec.page == Page::Sandbox)
+            caption = tr("隔离桌面", "rail caption");
+        auto *text = new QLabel(caption);
         text->setObjectName(QStringLiteral("HubNavText"));
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(text, 0, Qt::AlignHCenter);

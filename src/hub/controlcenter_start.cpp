@@ -304,7 +304,7 @@ void ControlCenter::openDelayMenu(QWidget *card)
     menu.setObjectName(QStringLiteral("HubDelayMenu"));
     menu.setStyleSheet(hubStyleSheet());
     for (int seconds : {3, 5, 10}) {
-        QAction *action = menu.addAction(tr("%1 秒后").arg(seconds));
+        QAction *action = menu.addAction(tr("%n 秒后", nullptr, seconds));
         connect(action, &QAction::triggered, this, [this, seconds] { Q_EMIT captureDelayedRequested(seconds); });
     }
     menu.exec(card->mapToGlobal(QPoint(0, card->height())));
@@ -656,7 +656,7 @@ void ControlCenter::rebuildStatusRows()
                                    m_mcpConnected, true));
     rows->addWidget(makeStatusCard(IconFactory::Monitor, m_sandboxRunning ? tr("隔离桌面运行中") : tr("隔离桌面"),
                                    m_sandboxDetail, m_sandboxRunning, false));
-    rows->addWidget(makeStatusCard(IconFactory::Workflow, tr("操作流 %1 条").arg(m_workflowCount), m_workflowDetail,
+    rows->addWidget(makeStatusCard(IconFactory::Workflow, tr("操作流 %n 条", nullptr, m_workflowCount), m_workflowDetail,
                                    m_workflowCount > 0, false));
     refreshDots();
     refreshPageIcons();

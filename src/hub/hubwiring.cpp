@@ -102,7 +102,7 @@ void closeEveryPin(PinManager *pins)
     const int n = int(pins->livePins().size());
     const auto answer = VorpixMessageBox::confirm(
         hubGuard, QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 清空所有钉图"),
-        QCoreApplication::translate("vorpix::HubWiring", "将关闭桌面上全部 %1 张钉图，并清空已保存的会话记录。\n钉图本体不会另存到磁盘，关掉就没有了。是否继续？").arg(n),
+        QCoreApplication::translate("vorpix::HubWiring", "将关闭桌面上全部 %n 张钉图，并清空已保存的会话记录。\n钉图本体不会另存到磁盘，关掉就没有了。是否继续？", nullptr, n),
         QCoreApplication::translate("vorpix::HubWiring", "全部关闭"), QCoreApplication::translate("vorpix::HubWiring", "取消"), VorpixMessageBox::PlainText);
     if (answer != VorpixMessageBox::Yes)
         return;
@@ -141,7 +141,7 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
             return;
         const int n = pins->restoreSessions();
         toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"),
-              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "上次会话里没有钉图") : QCoreApplication::translate("vorpix::HubWiring", "正在还原 %1 张钉图").arg(n));
+              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "上次会话里没有钉图") : QCoreApplication::translate("vorpix::HubWiring", "正在还原 %n 张钉图", nullptr, n));
         syncPinsPage(pins);
     });
     QObject::connect(page, &PinsPanel::saveLayoutRequested, page, [pins] {
@@ -149,7 +149,7 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
             return;
         const int n = pins->saveLayoutNow();
         toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"),
-              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "桌面上没有钉图可保存") : QCoreApplication::translate("vorpix::HubWiring", "已保存当前布局（%1 张）").arg(n));
+              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "桌面上没有钉图可保存") : QCoreApplication::translate("vorpix::HubWiring", "已保存当前布局（%n 张）", nullptr, n));
         syncPinsPage(pins);
     });
     QObject::connect(page, &PinsPanel::clearSessionsRequested, page, [pins] {
@@ -268,8 +268,9 @@ void keepHiddenDesktopImage(const QImage &image, const QString &label)
 QString hotkeySummaryText(int registered, int total)
 {
     if (registered == total)
-        return QCoreApplication::translate("vorpix::HubWiring", "%1 个全局热键已注册").arg(registered);
-    return QCoreApplication::translate("vorpix::HubWiring", "%1/%2 个全局热键已注册（其余被别的程序占用）").arg(registered).arg(total);
+        return QCoreApplication::translate("vorpix::HubWiring", "%n 个全局热键已注册", nullptr, registered);
+    return QCoreApplication::translate("vorpix::HubWiring", "%1/%n 个全局热键已注册（其余被别的程序占用）", nullptr, total)
+        .arg(registered);
 }
 
 void syncPinsPage(PinManager *pins)

@@ -59,8 +59,8 @@ void syncPinsPage(PinManager *pins);
 // an AI image and says so in a toast; a null image is ignored.
 void keepHiddenDesktopImage(const QImage &image, const QString &label);
 
-// The hotkey summary of the status bar: "%1 个全局热键已注册" or
-// "%1/%2 个全局热键已注册（其余被别的程序占用）".
+// The hotkey summary of the status bar: "%n 个全局热键已注册" or
+// "%1/%n 个全局热键已注册（其余被别的程序占用）".
 QString hotkeySummaryText(int registered, int total);
 
 } // namespace app

@@ -151,8 +151,8 @@ void TrayService::buildMenu()
     m_backgroundSeparator = menu->addSeparator();
     setBackgroundMode(false);
 
-    QAction *hub = emits(plain(QStringLiteral("控制中心…"), IconFactory::Home), &TrayService::controlCenterRequested);
-    hub->setToolTip(QStringLiteral("应用总入口：历史 / 钉图 / 操作流 / 设置集中在一处"));
+    QAction *hub = emits(plain(tr("控制中心…"), IconFactory::Home), &TrayService::controlCenterRequested);
+    hub->setToolTip(tr("应用总入口：历史 / 钉图 / 操作流 / 设置集中在一处"));
     menu->addSeparator();
 
     emits(withIcon(addMenuRow(menu, tr("区域截图"), "captureRegion"), IconFactory::Crop),
@@ -165,7 +165,7 @@ void TrayService::buildMenu()
     QMenu *delay = menu->addMenu(tr("延时截图"));
     withIcon(delay->menuAction(), IconFactory::Timer);
     for (int seconds : {3, 5, 10}) {
-        QAction *row = withIcon(delay->addAction(tr("%1 秒后").arg(seconds)), IconFactory::Clock);
+        QAction *row = withIcon(delay->addAction(tr("%n 秒后", nullptr, seconds)), IconFactory::Clock);
         connect(row, &QAction::triggered, this, [this, seconds] { Q_EMIT captureDelayedRequested(seconds); });
     }
     delay->addSeparator();
@@ -322,7 +322,7 @@ void TrayService::setRecordingActive(bool active)
     const bool dev = Application::isDevInstance();
     if (active) {
         m_icon->setIcon(IconFactory::appLogoIconWithRecordingBadge(dev));
-        m_icon->setToolTip(QStringLiteral("Vorpix · 正在录制"));
+        m_icon->setToolTip(tr("Vorpix · 正在录制"));
     } else {
         m_icon->setIcon(dev ? IconFactory::appLogoIconWithDevBadge() : IconFactory::appLogoIcon());
         m_icon->setToolTip(m_baseToolTip);

@@ -60,8 +60,8 @@ QString LockedActivityNotifier::bodyFor(const StorageService::LockedRemoteSummar
     }
     if (summary.calls > 0) {
         const QString calls = summary.denied < 1
-                                  ? tr("远程执行了 %1 个操作").arg(summary.calls)
-                                  : tr("远程执行了 %1 个操作（%2 个被拒绝）").arg(summary.calls).arg(summary.denied);
+                                  ? tr("远程执行了 %n 个操作", nullptr, summary.calls)
+                                  : tr("远程执行了 %n 个操作（%1 个被拒绝）", nullptr, summary.calls).arg(summary.denied);
         const QString cr = hhmmRange(summary.firstAt, summary.lastAt);
         if (!preview.isEmpty())
             return tr("%1；%2，点击查看").arg(cr.isEmpty() ? calls : QStringLiteral("%1 %2").arg(cr, calls), preview);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -165,13 +166,14 @@ PinsPanel::PinsPanel(QWidget *parent)
     auto *rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
-    auto addRow = [rows](const QString &key, QLabel *value) {
+    QList<QLabel *> keyLabels;
+    auto addRow = [rows, &keyLabels](const QString &key, QLabel *value) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         auto *keyLabel = new QLabel(key);
         keyLabel->setObjectName(QStringLiteral("PinSessionKey"));
-        keyLabel->setFixedWidth(72);
+        keyLabels.append(keyLabel);
         row->addWidget(keyLabel);
         row->addWidget(value, 1);
         rows->addLayout(row);
@@ -223,6 +225,25 @@ PinsPanel::PinsPanel(QWidget *parent)
     setSessionInfo(SessionInfo{});
     refreshTheme();
     ui::subscribeTheme(this, [this] { refreshTheme(); });
+
+    // The key column is 72 px, or as wide as its widest key where a language needs
+    // more; the two session buttons share a row when both fit the panel, and stand one
+    // above the other when their texts are longer.
+    int keyWidth = 72;
+    for (QLabel *key : std::as_const(keyLabels)) {
+        key->ensurePolished();
+        keyWidth = std::max(keyWidth, key->sizeHint().width());
+    }
+    for (QLabel *key : std::as_const(keyLabels))
+        key->setFixedWidth(keyWidth);
+    m_saveLayout->ensurePolished();
+    m_clearSessions->ensurePolished();
+    const int bodyWidth = inspector->width() - inspColumn->contentsMargins().left() - inspColumn->contentsMargins().right()
+                          - body->contentsMargins().left() - body->contentsMargins().right()
+                          - m_sessionCard->layout()->contentsMargins().left() - m_sessionCard->layout()->contentsMargins().right()
+                          - inspScroll->verticalScrollBar()->sizeHint().width();
+    if (m_saveLayout->sizeHint().width() + m_clearSessions->sizeHint().width() + pair->spacing() > bodyWidth)
+        pair->setDirection(QBoxLayout::TopToBottom);
     rebuild();
 }
 
@@ -245,9 +266,8 @@ void PinsPanel::setSessionInfo(const SessionInfo &info)
     m_session = info;
     const bool has = info.count > 0;
     if (has && info.lastSave.isValid()) {
-        m_lastSaveValue->setText(tr("%1（%2 张 · %3）")
+        m_lastSaveValue->setText(tr("%1（%n 张 · %2）", nullptr, info.count)
                                      .arg(QLocale().toString(info.lastSave, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                     .arg(info.count)
                                      .arg(bytesize::forDisplay(info.bytes)));
     } else {
         m_lastSaveValue->setText(tr("尚未保存过会话"));
@@ -259,10 +279,10 @@ void PinsPanel::setSessionInfo(const SessionInfo &info)
     m_restoreSwitch->setChecked(info.restoreOnStart);
     m_syncingSwitch = false;
     m_restore->setEnabled(has);
-    m_restore->setText(has ? tr("恢复上次会话（%1 张）").arg(info.count) : tr("恢复上次会话"));
+    m_restore->setText(has ? tr("恢复上次会话（%n 张）", nullptr, info.count) : tr("恢复上次会话"));
     m_clearSessions->setEnabled(has);
     m_saveLayout->setEnabled(true);
-    m_empty->setFootnote(has ? tr("上次会话里有 %1 张 —— 用右侧的「恢复上次会话」找回").arg(info.count) : QString());
+    m_empty->setFootnote(has ? tr("上次会话里有 %n 张 —— 用右侧的「恢复上次会话」找回", nullptr, info.count) : QString());
     rebuild();
 }
 
@@ -289,9 +309,11 @@ QString PinsPanel::summaryFor(const QList<PinInfo> &pins)
         hidden += pin.hidden ? 1 : 0;
         through += pin.clickThrough ? 1 : 0;
     }
-    QString text = tr("%1 张钉图 · %2 张显示中 · %3 张已隐藏").arg(pins.size()).arg(pins.size() - hidden).arg(hidden);
+    QString text = tr("%n 张钉图 · %1 张显示中 · %2 张已隐藏", nullptr, int(pins.size()))
+                       .arg(pins.size() - hidden)
+                       .arg(hidden);
     if (through > 0)
-        text += tr(" · %1 张点击穿透").arg(through);
+        text += tr(" · %n 张点击穿透", nullptr, through);
     return text;
 }
 

@@ -61,7 +61,7 @@ void PinWindow::applyQrCodes(const QList<QrDecodeUtil::Code> &codes)
     const int n = int(codes.size());
     m_qrBadge->setCodeCount(n);
     const QString first = cut(codes.first().text, 58, 60);
-    m_qrBadge->setToolTip(n == 1 ? first : tr("%1 个码 · %2").arg(n).arg(first));
+    m_qrBadge->setToolTip(n == 1 ? first : tr("%n 个码 · %1", nullptr, n).arg(first));
     positionQrBadge();
     m_qrBadge->show();
     m_qrBadge->raise();

@@ -287,7 +287,7 @@ void PinWindow::recognizeImageText(QWidget *parent, const QPixmap &image, OcrSer
                 return;
             }
             ClipboardService::instance().setText(text);
-            showTextResultDialog(owner, tr("%1 · %2 字符 · 全部已复制").arg(label).arg(text.size()), text);
+            showTextResultDialog(owner, tr("%1 · %n 字符 · 全部已复制", nullptr, int(text.size())).arg(label), text);
         },
         [](const QString &message) {
             ToastNotification::dismissPersistent();

@@ -27,7 +27,7 @@ void QrCodeBadge::setCodeCount(int count)
 
 QString QrCodeBadge::label() const
 {
-    return m_codeCount < 2 ? tr("二维码") : tr("%1 个码").arg(m_codeCount);
+    return m_codeCount < 2 ? tr("二维码") : tr("%n 个码", nullptr, m_codeCount);
 }
 
 QSize QrCodeBadge::sizeHint() const

@@ -44,10 +44,11 @@ public:
         if (m_width <= 0 || m_height <= 0 || m_width % 2 || m_height % 2)
             return fail(sinkText("MP4 录制要求宽高均为正偶数，当前为 %1×%2").arg(m_width).arg(m_height));
         if (m_width < kMinWidth)
-            return fail(sinkText("录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。")
+            return fail(QCoreApplication::translate("RecordingService",
+                                                    "录制区域太小（%1×%2），MP4 编码要求宽度至少 %n 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。",
+                                                    nullptr, kMinWidth)
                             .arg(m_width)
-                            .arg(m_height)
-                            .arg(kMinWidth));
+                            .arg(m_height));
 
         const bool hardware = m_probe || hardwareEncoderUsable();
         m_writer = platform::makeMediaFileWriter();

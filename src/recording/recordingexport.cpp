@@ -133,10 +133,10 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                                        << length << ">=" << kCommandLineLimit << "· 帧目录已保留 =" << folder;
         emit recordingFailed(QCoreApplication::translate(
                                  "RecordingService",
-                                 "这段录制有 %1 帧，一次合成放不下（命令行上限 %2 字符，本次需要 %3）。\n"
+                                 "这段录制有 %n 帧，一次合成放不下（命令行上限 %1 字符，本次需要 %2）。\n"
                                  "可以：① 在裁剪框里裁短一些；② 改用 MP4 录制（不受此限制）；③ 降低帧率。\n"
-                                 "帧已保留在：%4")
-                                 .arg(selected.size())
+                                 "帧已保留在：%3",
+                                 nullptr, int(selected.size()))
                                  .arg(kCommandLineLimit)
                                  .arg(length)
                                  .arg(pathdisplay::forDisplay(folder)));

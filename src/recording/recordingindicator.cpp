@@ -242,7 +242,7 @@ void RecordingIndicator::setAudioVisible(bool on)
 void RecordingIndicator::updateProgress(int frames, int elapsedMs)
 {
     m_timerLabel->setText(duration::elapsed(elapsedMs / 1000));
-    setToolTip(tr("已录 %1 帧").arg(frames));
+    setToolTip(tr("已录 %n 帧", nullptr, frames));
 }
 
 QString RecordingIndicator::timeText() const

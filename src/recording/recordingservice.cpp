@@ -158,10 +158,10 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
         if (encode.width() < 160) {
             const QString text = QCoreApplication::translate(
                                      "RecordingService",
-                                     "录制区域太小（%1×%2），MP4 编码要求宽度至少 %3 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。")
+                                     "录制区域太小（%1×%2），MP4 编码要求宽度至少 %n 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。",
+                                     nullptr, 160)
                                      .arg(encode.width())
-                                     .arg(encode.height())
-                                     .arg(160);
+                                     .arg(encode.height());
             qCWarning(vpService).noquote() << "Recording ·" << text;
             emit recordingFailed(text);
             return false;

@@ -269,15 +269,14 @@ void RecordingTrimDialog::acceptWithKept(bool copy)
 void RecordingTrimDialog::rebuildDurationLabel()
 {
     const int kept = m_bar->keptFrameCount();
-    QString text = tr("保存后得到：%1 帧 · %2 秒（原片 %3 帧 · %4 秒）")
-                       .arg(kept)
+    QString text = tr("保存后得到：%n 帧 · %1 秒（原片 %2 帧 · %3 秒）", nullptr, kept)
                        .arg(secondsText(kept, fps))
                        .arg(frameCount)
                        .arg(secondsText(frameCount, fps));
     if (!m_bar->cuts.isEmpty())
-        text += tr("  ·  已剪 %1 段").arg(m_bar->cuts.size());
+        text += tr("  ·  已剪 %n 段", nullptr, int(m_bar->cuts.size()));
     const int framed = qAbs(m_bar->selEnd - m_bar->selStart) + 1;
-    text += tr("    |    框选中 %1 帧 · %2 秒（需点左侧按钮才生效）").arg(framed).arg(secondsText(framed, fps));
+    text += tr("    |    框选中 %n 帧 · %1 秒（需点左侧按钮才生效）", nullptr, framed).arg(secondsText(framed, fps));
     m_durationWarning = false;
     m_durationLabel->setStyleSheet(QString());
     m_durationLabel->setText(text);

@@ -249,6 +249,7 @@ void RecordPanel::buildStartBox(QHBoxLayout *row)
     pauseLayout->addWidget(m_pauseIcon);
     auto *pauseText = new QLabel(tr("录制中可暂停 / 继续"));
     pauseText->setObjectName(QStringLiteral("RecGoPauseText"));
+    pauseText->setWordWrap(true);
     pauseLayout->addWidget(pauseText);
     v->addWidget(pauseRow, 0, Qt::AlignHCenter);
     v->addStretch(1);

@@ -143,7 +143,7 @@ void RecordPanel::rebuildClips()
     }
     m_clipList->setVisible(!m_clips.isEmpty());
     m_empty->setVisible(m_clips.isEmpty());
-    m_countLabel->setText(m_clips.isEmpty() ? tr("还没有录过屏") : tr("%1 段").arg(m_clips.size()));
+    m_countLabel->setText(m_clips.isEmpty() ? tr("还没有录过屏") : tr("%n 段", nullptr, int(m_clips.size())));
     syncInspectorHeight();
     refreshStatus();
 }

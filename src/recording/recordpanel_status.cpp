@@ -74,7 +74,7 @@ void RecordPanel::setAudioDevices(const AudioDevices &d)
             return tr("%1：没有找到设备").arg(label);
         if (count < 0)
             return QStringLiteral("%1:%2").arg(label, shown);
-        return tr("%1:%2（共 %3 台）").arg(label, shown).arg(count);
+        return tr("%1:%2（共 %n 台）", nullptr, count).arg(label, shown);
     };
     m_deviceHint->setText(tr("跟随系统默认设备，在系统声音设置里改 —— %1　·　%2")
                               .arg(part(tr("麦克风"), d.micName, d.micCount), part(tr("系统"), d.systemName, d.systemCount)));

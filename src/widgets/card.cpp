@@ -59,19 +59,25 @@ void Card::placeSubtitle(HeadNote note)
     // The row holds: title column, stretch item, then (trailing) the note and any
     // head widgets; the stretch item is always at index 1.
     if (note == HeadNote::Trailing) {
+        // The note takes the free width of the row and sits at its right end; a note
+        // longer than that (as some translations are) wraps instead of widening the card.
         m_subtitle->setObjectName(QStringLiteral("VxCardNote"));
-        m_subtitle->setWordWrap(false);
+        m_subtitle->setWordWrap(true);
+        m_subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_subtitle->setParent(m_header);
         m_headerRow->insertWidget(2, m_subtitle);
         m_headerRow->setStretch(0, 0);
-        m_headerRow->setStretch(1, 1);
+        m_headerRow->setStretch(1, 0);
+        m_headerRow->setStretch(2, 1);
     } else {
         m_subtitle->setObjectName(QStringLiteral("VxCardSub"));
         m_subtitle->setWordWrap(true);
+        m_subtitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_subtitle->setParent(m_titleColumn);
         m_titleColumnLayout->addWidget(m_subtitle);
         m_headerRow->setStretch(0, 1);
-        m_headerRow->setStretch(1, 0);
+        for (int i = 1; i < m_headerRow->count(); ++i)
+            m_headerRow->setStretch(i, 0);
     }
     m_note = note;
     refreshTheme();

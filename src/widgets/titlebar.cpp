@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWindow>
 
 namespace vorpix::ui {
@@ -49,7 +50,8 @@ TitleBar::TitleBar(QWidget *parent)
     m_row->setSpacing(8);
     m_row->addWidget(m_title);
     m_row->addWidget(m_subtitle);
-    m_row->addStretch(1);
+    m_gap = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_row->addSpacerItem(m_gap);
     m_row->addSpacing(16);
     m_trailing = new QHBoxLayout;
     m_trailing->setContentsMargins(0, 0, 0, 0);
@@ -88,10 +90,18 @@ void TitleBar::setLeading(QWidget *widget)
         m_leading->deleteLater();
         m_leading = nullptr;
     }
-    if (!widget)
+    if (!widget) {
+        m_gap->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        m_row->invalidate();
         return;
+    }
     widget->setParent(this);
     m_row->insertWidget(0, widget);
+    // A leading widget that asks for the free width (a page head with a long
+    // description) gets all of it rather than half.
+    const bool fills = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    m_gap->changeSize(0, 0, fills ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_row->invalidate();
     widget->show();
     m_leading = widget;
 }

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QHBoxLayout;
+class QSpacerItem;
 class QLabel;
 class QPushButton;
 
@@ -57,6 +58,7 @@ private:
     QLabel *m_subtitle = nullptr;
     QWidget *m_leading = nullptr;
     QHBoxLayout *m_row = nullptr;
+    QSpacerItem *m_gap = nullptr; // between the title (or leading widget) and the trailing widgets
     QHBoxLayout *m_trailing = nullptr;
     QHBoxLayout *m_captions = nullptr;
     QPushButton *m_minimize = nullptr;

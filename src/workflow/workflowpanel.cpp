@@ -435,10 +435,9 @@ void WorkflowPanel::updateMeta()
         return;
     }
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
-    m_meta->setText(tr("创建于 %1 · 上次运行 %2 · 共运行 %3 次")
+    m_meta->setText(tr("创建于 %1 · 上次运行 %2 · 共运行 %n 次", nullptr, m_current.runCount)
                         .arg(m_current.createdAt.toString(format),
-                             m_current.lastRunAt.isValid() ? m_current.lastRunAt.toString(format) : tr("从未"),
-                             QString::number(m_current.runCount)));
+                             m_current.lastRunAt.isValid() ? m_current.lastRunAt.toString(format) : tr("从未")));
 }
 
 QString WorkflowPanel::stepTarget(const WorkflowStep &step)

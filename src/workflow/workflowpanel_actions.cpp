@@ -134,7 +134,7 @@ void WorkflowPanel::updateRecordUi()
         m_recordBtn->setToolTip(m_busy ? tr("正在回放，回放结束后才能开始录制") : tr("开始把工具调用记成一条可重放的流程"));
         m_recHint->setText(idleHint);
     } else if (recorder.initiator() == WorkflowRecorder::User) {
-        m_recordBtn->setText(tr("停止并保存 · 已记 %1 步").arg(recorder.stepCount()));
+        m_recordBtn->setText(tr("停止并保存 · 已记 %n 步", nullptr, recorder.stepCount()));
         m_recordBtn->setVariant(ui::Button::Variant::Primary);
         m_recordBtn->setEnabled(true);
         m_recordBtn->setToolTip(tr("停下并把已录的步骤存成一条操作流"));
@@ -144,7 +144,7 @@ void WorkflowPanel::updateRecordUi()
                                      + stripEmphasis(boundaryNote()).replace(u'\n', u' ')
                                : tr("正在录制 · 刚刚：%1。右上角角标里也能随时停。").arg(last));
     } else {
-        m_recordBtn->setText(tr("AI 正在录制 · 已记 %1 步").arg(recorder.stepCount()));
+        m_recordBtn->setText(tr("AI 正在录制 · 已记 %n 步", nullptr, recorder.stepCount()));
         m_recordBtn->setVariant(ui::Button::Variant::Default);
         m_recordBtn->setEnabled(false);
         m_recordBtn->setToolTip(
@@ -171,12 +171,12 @@ void WorkflowPanel::onToggleRecord()
     const int n = recorder.stepCount();
     const qint64 id = recorder.stopAndSave(QString(), QString());
     if (id > 0) {
-        toast(tr("已保存 · %1 步。可以在右侧改名和调整步骤。").arg(n));
+        toast(tr("已保存 · %n 步。可以在右侧改名和调整步骤。", nullptr, n));
         selectWorkflow(id);
         return;
     }
     if (n > 0) {
-        warn(tr("保存失败"), tr("已录到 %1 步，但写库失败了。录制还在继续、步骤都还在 —— 稍后再点一次「停止并保存」。").arg(n));
+        warn(tr("保存失败"), tr("已录到 %n 步，但写库失败了。录制还在继续、步骤都还在 —— 稍后再点一次「停止并保存」。", nullptr, n));
         return;
     }
     QString body = QString(tr("这次录制里没有一步进来，所以没有东西可存。\n\n") + boundaryNote()).toHtmlEscaped();
@@ -289,9 +289,9 @@ void WorkflowPanel::onImport()
     for (int i = kImportPreviewSteps; i < record.steps.size(); ++i)
         attention = attention || needsAttention(record.steps.at(i).tool);
     if (record.steps.size() > kImportPreviewSteps)
-        lines << tr("…另有 %1 步").arg(record.steps.size() - kImportPreviewSteps);
-    QString text = tr("「%1」有 %2 步，导入后回放时会按顺序执行：")
-                       .arg(record.name.trimmed(), QString::number(record.steps.size()))
+        lines << tr("…另有 %n 步", nullptr, int(record.steps.size() - kImportPreviewSteps));
+    QString text = tr("「%1」有 %n 步，导入后回放时会按顺序执行：", nullptr, int(record.steps.size()))
+                       .arg(record.name.trimmed())
                    + QStringLiteral("\n\n") + lines.join(u'\n');
     if (attention)
         text += QStringLiteral("\n\n")
@@ -305,7 +305,7 @@ void WorkflowPanel::onImport()
         warn(failed, tr("写入数据库失败。"));
         return;
     }
-    toast(tr("已导入「%1」· %2 步").arg(record.name.trimmed(), QString::number(record.steps.size())));
+    toast(tr("已导入「%1」· %n 步", nullptr, int(record.steps.size())).arg(record.name.trimmed()));
     selectWorkflow(record.id);
 }
 
@@ -345,12 +345,12 @@ void WorkflowPanel::showHotkeyList()
     }
     QString text;
     if (!lines.isEmpty()) {
-        text = tr("已绑热键 %1 条：\n\n%2").arg(lines.size()).arg(lines.join(u'\n'));
+        text = tr("已绑热键 %n 条：\n\n%1", nullptr, int(lines.size())).arg(lines.join(u'\n'));
         if (unbound > 0)
-            text += tr("\n\n另有 %1 条未绑 —— 选中它，在右侧「热键」行按下组合键。").arg(unbound);
+            text += tr("\n\n另有 %n 条未绑 —— 选中它，在右侧「热键」行按下组合键。", nullptr, unbound);
     } else {
-        text = stripEmphasis(tr("%1 条操作流，**都还没绑热键**。\n\n选中左侧任一条，在右侧「热键」那一行按下想用的组合键即可。")
-                                 .arg(all.size()));
+        text = stripEmphasis(tr("%n 条操作流，**都还没绑热键**。\n\n选中左侧任一条，在右侧「热键」那一行按下想用的组合键即可。",
+                                nullptr, int(all.size())));
     }
     text += tr("\n\n热键在全局生效（不必让 Vorpix 在前台）。若某个键按下去没反应，多半是被别的软件先占了，换一组即可。");
     showMessage(0, title, text, false);

@@ -11,6 +11,7 @@
 #include "mcp/setup/mcppanel.h"
 #include "mcp/setup/mcpsetup.h"
 #include "pins/pinmanager.h"
+#include "hubtest.h"
 #include "widgettest.h"
 
 #include <QAbstractButton>
@@ -58,17 +59,7 @@ private Q_SLOTS:
         mcpsetup::setSidecarExePathForTesting(sidecar);
 
         m_pins = new PinManager(qApp);
-        m_deps.pinManager = m_pins;
-        m_deps.openSettingsTab = [](int) {};
-        m_deps.startRecording = [] {};
-        m_deps.startRecordingIn = [](const QString &) {};
-        m_deps.startScrollCapture = [] {};
-        m_deps.startScreenAnnotation = [] {};
-        m_deps.pickAndCaptureWindow = [](QWidget *) {};
-        m_deps.refreshSummaries = [this] { app::refreshHubSummaries(m_pins); };
-        m_deps.applyCloseAction = &app::applyHubCloseAction;
-        m_deps.pinFromClipboard = [] {};
-        m_deps.openEditor = [](const QPixmap &) {};
+        m_deps = test::quietHubDeps(m_pins);
         app::installHubCallbacks(m_deps);
     }
     void cleanupTestCase()

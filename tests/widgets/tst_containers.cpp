@@ -174,9 +174,14 @@ private Q_SLOTS:
         card.setHeader(QStringLiteral("快捷键"), QStringLiteral("已启用"), Card::HeadNote::Trailing);
         QLabel *note = card.subtitleLabel();
         QCOMPARE(note->objectName(), QStringLiteral("VxCardNote"));
-        QVERIFY(!note->wordWrap());
         QVERIFY(!note->isHidden());
         QCOMPARE(note->parentWidget(), card.header());
+        // A trailing note longer than the row (as translations can be) wraps rather
+        // than making the card wider than the window it is in.
+        const QString longNote = QStringLiteral("A capability that is switched off is refused outright when the AI calls it, "
+                                                "and the refusal is recorded in the audit below");
+        card.setHeader(QStringLiteral("快捷键"), longNote, Card::HeadNote::Trailing);
+        QVERIFY(card.minimumSizeHint().width() < note->fontMetrics().horizontalAdvance(longNote) / 2);
 
         card.setHeader(QStringLiteral("快捷键"), QStringLiteral("一段较长的说明"), Card::HeadNote::Below);
         QCOMPARE(note->objectName(), QStringLiteral("VxCardSub"));

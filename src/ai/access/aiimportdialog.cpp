@@ -183,7 +183,7 @@ void AiImportDialog::reparse()
     else if (!m_items.isEmpty())
         showSingle(m_items.first());
     const qsizetype n = m_items.size();
-    m_importButton->setText(n < 2 ? tr("导入") : tr("导入 %1 条").arg(n));
+    m_importButton->setText(n < 2 ? tr("导入") : tr("导入 %n 条", nullptr, n));
     m_importButton->setEnabled(n > 0);
     m_footerNote->setText(n < 2 ? tr("导入后不会自动设为当前") : tr("导入后不会自动设为当前；重名会自动加序号"));
 }

@@ -571,7 +571,7 @@ void AiServicesCard::openImporter()
     if (items.size() == 1)
         Q_EMIT notice(1, tr("✓ 已导入「%1」").arg(items.first().profile.name));
     else
-        Q_EMIT notice(1, tr("✓ 已导入 %1 条模型服务").arg(items.size()));
+        Q_EMIT notice(1, tr("✓ 已导入 %n 条模型服务", nullptr, int(items.size())));
 }
 
 } // namespace vorpix::aiaccess

@@ -134,7 +134,7 @@ void ScrollCaptureHud::setStatus(int frames, QSize size)
     frameCount = frames;
     accumulatedSize = size;
     disarmCancel_(false);
-    statusLabel->setText(tr("已截 %1 帧 · 累积 %2 × %3 px").arg(frames).arg(size.width()).arg(size.height()));
+    statusLabel->setText(tr("已截 %n 帧 · 累积 %1 × %2 px", nullptr, frames).arg(size.width()).arg(size.height()));
     statusLabel->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(ui::Color::TextPrimary.name()));
     refit_();
 }
@@ -198,7 +198,7 @@ void ScrollCaptureHud::requestCancel()
     qCInfo(vpService).noquote() << "ScrollCaptureHud · cancel armed · frames =" << frameCount;
     cancelArmed = true;
     cancelButton->setText(tr("确认放弃"));
-    setHint(tr("再按一次 Esc 或点「确认放弃」，已拼的 %1 帧会丢掉").arg(frameCount));
+    setHint(tr("再按一次 Esc 或点「确认放弃」，已拼的 %n 帧会丢掉", nullptr, frameCount));
     cancelTimer->start();
 }
 

@@ -83,14 +83,14 @@ void GuidanceUpdateManager::runUpdate(const QList<mcpguidance::OutdatedTarget> &
     const int ok = mcpguidance::updateAll(list, &failures, m_home);
     qCInfo(vpService).noquote() << QStringLiteral("AI 规则过期提示 · 立即更新 · 成功 %1 · 失败 %2").arg(ok).arg(failures.size());
     if (failures.isEmpty()) {
-        Q_EMIT notify(tr("Vorpix · AI 规则已更新"), tr("已更新 %1 个规则文件。").arg(ok));
+        Q_EMIT notify(tr("Vorpix · AI 规则已更新"), tr("已更新 %n 个规则文件。", nullptr, ok));
         return;
     }
     QStringList items;
     for (const mcpguidance::UpdateFailure &f : std::as_const(failures))
         items << describe(f.target) + QStringLiteral("\n  ") + f.error;
     Q_EMIT notify(tr("Vorpix · AI 规则部分未更新"),
-                  tr("成功 %1 个，失败 %2 个：\n%3").arg(ok).arg(failures.size()).arg(items.join(u'\n')));
+                  tr("成功 %1 个，失败 %n 个：\n%2", nullptr, int(failures.size())).arg(ok).arg(items.join(u'\n')));
 }
 
 } // namespace vorpix

@@ -247,9 +247,9 @@ void McpPanel::refreshAudit()
     m_auditTable->setUpdatesEnabled(true);
     if (m_auditTable->columnWidth(3) > 440)
         m_auditTable->setColumnWidth(3, 220);
-    m_auditCount->setText(filter.isEmpty() ? tr("最近 %1 条").arg(rows.size())
-                                           : tr("%1 / %2 条命中").arg(shown).arg(rows.size()));
-    m_auditRefused->setText(tr("%1 次被拒").arg(refused));
+    m_auditCount->setText(filter.isEmpty() ? tr("最近 %n 条", nullptr, int(rows.size()))
+                                           : tr("%1 / %n 条命中", nullptr, int(rows.size())).arg(shown));
+    m_auditRefused->setText(tr("%n 次被拒", nullptr, refused));
     m_auditRefused->setVisible(refused > 0);
 }
 

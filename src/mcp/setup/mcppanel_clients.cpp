@@ -181,8 +181,11 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     pathLayout->addWidget(note);
     layout->addWidget(pathColumn, 1, Qt::AlignVCenter);
 
+    // 490 px holds the buttons in Chinese; where their texts are longer the column
+    // grows to their full width rather than squeezing them.
     auto *actions = new QWidget;
-    actions->setFixedWidth(490);
+    actions->setMinimumWidth(490);
+    actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *actionLayout = new QHBoxLayout(actions);
     actionLayout->setContentsMargins(0, 0, 0, 0);
     actionLayout->setSpacing(4);
@@ -358,11 +361,11 @@ void McpPanel::refreshClients()
         stale += state == IntegrationStatus::PointsElsewhere;
     }
     if (m_connectedBadge) {
-        m_connectedBadge->setText(tr("%1 / %2 个客户端已接入").arg(connected).arg(m_refreshers.size()));
+        m_connectedBadge->setText(tr("%1 / %n 个客户端已接入", nullptr, int(m_refreshers.size())).arg(connected));
         m_connectedBadge->setTone(connected > 0 ? ui::Tone::Success : ui::Tone::Neutral);
     }
     if (m_staleBadge) {
-        m_staleBadge->setText(tr("%1 个指向旧程序").arg(stale));
+        m_staleBadge->setText(tr("%n 个指向旧程序", nullptr, stale));
         m_staleBadge->setVisible(stale > 0);
     }
     if (m_updateAll)
@@ -390,9 +393,9 @@ void McpPanel::updateAllStale()
     if (updated == 0 && failed == 0)
         showToast(tr("没有指向旧程序的客户端 — 无需更新"), ToastKind::Info);
     else if (failed > 0)
-        showToast(tr("%1 个成功，%2 个失败：%3").arg(updated).arg(failed).arg(failures.first()), ToastKind::Error);
+        showToast(tr("%1 个成功，%n 个失败：%2", nullptr, failed).arg(updated).arg(failures.first()), ToastKind::Error);
     else
-        showToast(tr("已把 %1 个客户端更新为指向当前程序 — 重启对应客户端生效").arg(updated), ToastKind::Success);
+        showToast(tr("已把 %n 个客户端更新为指向当前程序 — 重启对应客户端生效", nullptr, updated), ToastKind::Success);
     refreshClients();
 }
 
@@ -493,11 +496,11 @@ void McpPanel::installWithDialog(const QString &clientName, const QList<mcpsetup
             failures << r.error;
         }
     }
-    const QString suffix = removed >= 1 ? tr(" · 并清理了 %1 个失效残留").arg(removed) : QString();
+    const QString suffix = removed >= 1 ? tr(" · 并清理了 %n 个失效残留", nullptr, removed) : QString();
     if (written >= 1 && failed == 0)
-        showToast(tr("已接入 %1 个配置 —— 重启对应客户端生效%2").arg(written).arg(suffix), ToastKind::Success);
+        showToast(tr("已接入 %n 个配置 —— 重启对应客户端生效%1", nullptr, written).arg(suffix), ToastKind::Success);
     else if (written >= 1)
-        showToast(tr("部分成功：%1 个已接入，%2 个失败").arg(written).arg(failed), ToastKind::Warning);
+        showToast(tr("部分成功：%1 个已接入，%n 个失败", nullptr, failed).arg(written), ToastKind::Warning);
     else if (failed >= 1)
         showToast(tr("接入失败：%1").arg(failures.first()), ToastKind::Error);
     else

@@ -121,7 +121,7 @@ void McpPanel::finishSelfTest(const mcpsetup::ProbeResult &r)
     else
         appendLog(kFail, tr("MCP 链路往返失败：%1").arg(r.error));
     if (m_toolBadge) {
-        m_toolBadge->setText(r.ok ? tr("%1 个工具可用").arg(r.toolCount) : tr("工具清单取不到"));
+        m_toolBadge->setText(r.ok ? tr("%n 个工具可用", nullptr, r.toolCount) : tr("工具清单取不到"));
         m_toolBadge->setTone(r.ok ? ui::Tone::Success : ui::Tone::Danger);
     }
     if (m_protocolBadge) {

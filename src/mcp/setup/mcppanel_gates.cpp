@@ -161,6 +161,9 @@ ui::Card *McpPanel::buildAutomationCard()
     m_armState = new QLabel;
     m_armState->setObjectName(QStringLiteral("McpState"));
     m_armState->setWordWrap(true);
+    // The state sits beside its row's text; a long state (as in some languages) wraps
+    // in this width instead of widening the card past the window.
+    m_armState->setMaximumWidth(360);
     m_grant = new ui::Button(tr("立即授权"), ui::Button::Variant::Default);
     m_grant->setSizeVariant(ui::Button::SizeVariant::Small);
     stateLayout->addWidget(m_armState, 1);
@@ -185,7 +188,7 @@ ui::Card *McpPanel::buildAutomationCard()
     connect(m_grant, &QPushButton::clicked, this, [this] {
         const int seconds = m_armSecs ? m_armSecs->currentData().toInt() : 300;
         AutomationArmer::instance().arm(seconds);
-        showToast(tr("已授权 %1 秒 —— AI 现在可以控制鼠键").arg(seconds), ToastKind::Warning);
+        showToast(tr("已授权 %n 秒 —— AI 现在可以控制鼠键", nullptr, seconds), ToastKind::Warning);
     });
     return card;
 }
@@ -209,7 +212,7 @@ void McpPanel::reloadSettings()
             m_armSecs->removeItem(4);
         int index = m_armSecs->findData(stored);
         if (index < 0) {
-            m_armSecs->addItem(tr("%1 秒（自定义）").arg(stored), stored);
+            m_armSecs->addItem(tr("%n 秒（自定义）", nullptr, stored), stored);
             index = m_armSecs->count() - 1;
         }
         m_armSecs->setCurrentIndex(index);
@@ -261,7 +264,7 @@ void McpPanel::refreshArmState()
     if (m_grant) {
         m_grant->setEnabled(grantable);
         const int seconds = m_armSecs ? m_armSecs->currentData().toInt() : 300;
-        m_grant->setText(seconds % 60 != 0 ? tr("立即授权 %1 秒").arg(seconds) : tr("立即授权 %1 分钟").arg(seconds / 60));
+        m_grant->setText(seconds % 60 != 0 ? tr("立即授权 %n 秒", nullptr, seconds) : tr("立即授权 %n 分钟", nullptr, seconds / 60));
         m_grant->setAccessibleName(m_grant->text());
     }
     refreshSummary();
@@ -273,7 +276,7 @@ void McpPanel::refreshSummary()
     if (!m_selfTestRan)
         parts << tr("MCP 未自检");
     else if (m_lastProbe.ok)
-        parts << tr("MCP 链路正常 · %1 个工具").arg(m_lastProbe.toolCount);
+        parts << tr("MCP 链路正常 · %n 个工具", nullptr, m_lastProbe.toolCount);
     else
         parts << tr("MCP 自检未通过");
     const bool always = m_alwaysAllow && m_alwaysAllow->isChecked();

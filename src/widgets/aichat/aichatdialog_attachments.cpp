@@ -41,6 +41,15 @@ class SuggestionCard : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // At least 176 × 60, and as wide as its texts (a button's own hint knows
+    // nothing of the labels in its layout, so longer translations would be cut).
+    QSize minimumSizeHint() const override
+    {
+        const QSize floor(176, 60);
+        return layout() ? layout()->minimumSize().expandedTo(floor) : floor;
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -415,7 +424,6 @@ void AiChatDialog::renderEmptyState()
         card->setProperty("suggestion", s.prompt);
         card->setToolTip(s.prompt);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        card->setMinimumSize(176, 60);
         card->setAccessibleName(s.tag + QStringLiteral(" · ") + s.desc);
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(12, 12, 12, 12);
@@ -444,6 +452,10 @@ void AiChatDialog::renderEmptyState()
     }
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
+    // 620 px at most, unless the cards' texts need more.
+    for (QLabel *label : gridHost->findChildren<QLabel *>())
+        label->ensurePolished();
+    gridHost->setMaximumWidth(std::max(620, grid->minimumSize().width()));
     v->addWidget(gridHost, 0, Qt::AlignHCenter);
 
     m_messagesLayout->addStretch(3);

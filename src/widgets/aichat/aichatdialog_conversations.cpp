@@ -432,7 +432,7 @@ void AiChatDialog::copyAllConversation()
     }
     ClipboardService::instance().setText(parts.join(QStringLiteral("\n\n")));
     if (m_copyAllBtn)
-        QToolTip::showText(at, tr("已复制 %1 条对话").arg(parts.size()), m_copyAllBtn);
+        QToolTip::showText(at, tr("已复制 %n 条对话", nullptr, int(parts.size())), m_copyAllBtn);
 }
 
 void AiChatDialog::collapseAllProcesses()

@@ -476,7 +476,7 @@ bool TurnCard::appendStepRow(const AiToolStep &step)
     if (last.steps.size() == 1) {
         box = addRoundBox(round, last);
     } else if (m_roundTitle && m_lastRoundBox) {
-        m_roundTitle->setText(tr("第 %1 轮").arg(round) + tr(" · 本轮 %1 个工具，依次执行").arg(last.steps.size()));
+        m_roundTitle->setText(tr("第 %1 轮").arg(round) + tr(" · 本轮 %n 个工具，依次执行", nullptr, int(last.steps.size())));
         box = static_cast<QVBoxLayout *>(m_lastRoundBox->layout());
     } else {
         return false;
@@ -502,7 +502,7 @@ QVBoxLayout *TurnCard::addRoundBox(int round, const AiTurnRound &data)
     box->setSpacing(0);
     QString title = tr("第 %1 轮").arg(round);
     if (data.steps.size() >= 2)
-        title += tr(" · 本轮 %1 个工具，依次执行").arg(data.steps.size());
+        title += tr(" · 本轮 %n 个工具，依次执行", nullptr, int(data.steps.size()));
     m_roundTitle = textLabel(title, "TurnRound");
     box->addWidget(m_roundTitle);
     const QString narration = data.text.trimmed();
@@ -638,9 +638,9 @@ QString TurnCard::statsText() const
     QStringList parts;
     const int steps = m_record.toolCount();
     if (steps > 0 && m_record.rounds.size() > 1)
-        parts << tr("%1 轮").arg(m_record.rounds.size());
+        parts << tr("%n 轮", nullptr, int(m_record.rounds.size()));
     if (steps > 0)
-        parts << tr("%1 次工具").arg(steps);
+        parts << tr("%n 次工具", nullptr, steps);
     const bool running = m_record.end == AiTurnEnd::Running;
     qint64 ms = running ? QDateTime::currentMSecsSinceEpoch() - m_startedAtMs : m_record.ms;
     if (ms >= 1) {
@@ -691,9 +691,9 @@ void TurnCard::refreshHeader()
         const int denied = m_record.countSteps(AiToolStep::Denied);
         const int failed = m_record.countSteps(AiToolStep::Error);
         if (denied > 0)
-            warn = QStringLiteral("⚠ ") + tr("%1 步未获许可").arg(denied);
+            warn = QStringLiteral("⚠ ") + tr("%n 步未获许可", nullptr, denied);
         else if (failed > 0)
-            warn = QStringLiteral("⚠ ") + tr("%1 步失败").arg(failed);
+            warn = QStringLiteral("⚠ ") + tr("%n 步失败", nullptr, failed);
     }
     m_warnPill->setText(warn);
     m_warnPill->setVisible(!warn.isEmpty());
@@ -757,7 +757,7 @@ QString TurnCard::processSummary() const
 {
     if (m_record.end == AiTurnEnd::Running && !m_legacy)
         return tr("进行中 · 正常完成后自动收起");
-    QString s = tr("%1 轮 · %2 个工具").arg(m_record.rounds.size()).arg(m_record.toolCount());
+    QString s = tr("%n 轮", nullptr, int(m_record.rounds.size())) + tr(" · %n 个工具", nullptr, int(m_record.toolCount()));
     const int failed = m_record.countSteps(AiToolStep::Error);
     const int denied = m_record.countSteps(AiToolStep::Denied);
     if (failed > 0 || denied > 0) {
@@ -888,7 +888,7 @@ void TurnCard::addDetailSection(QVBoxLayout *layout, const QString &label, const
     const QStringList lines = text.split(u'\n');
     QString shown = text;
     if (lines.size() > 20)
-        shown = lines.mid(0, 20).join(u'\n') + tr("\n… 还有 %1 行，点「复制」拿到完整内容").arg(lines.size() - 20);
+        shown = lines.mid(0, 20).join(u'\n') + tr("\n… 还有 %n 行，点「复制」拿到完整内容", nullptr, int(lines.size() - 20));
     QLabel *pre = textLabel(shown, isError ? "TurnDetailPreErr" : "TurnDetailPre");
     pre->setWordWrap(true);
     pre->setTextFormat(Qt::PlainText);
@@ -1131,7 +1131,7 @@ QWidget *TurnCard::makeAuthBox()
     title->addWidget(textLabel(tr("AI 需要操作鼠标键盘的许可才能做这一步"), "TurnAuthTitle"), 1);
     v->addLayout(title);
     const int secs = std::max(1, ConfigManager::instance().mcpAutomationArmDefaultSecs());
-    const QString d = secs > 59 ? tr("%1 分钟").arg(secs / 60) : tr("%1 秒").arg(secs);
+    const QString d = secs > 59 ? tr("%n 分钟", nullptr, int(secs / 60)) : tr("%n 秒", nullptr, int(secs));
     QLabel *desc = textLabel(tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 Ctrl+Alt+Esc 收回。"
                                 "与输入栏的「允许操作电脑」是同一份状态。"),
                              "TurnAuthDesc");
@@ -1204,7 +1204,7 @@ void TurnCard::rebuildNotice()
         break;
     case AiTurnEnd::LoopLimit:
         kind = IconFactory::Pause;
-        text = tr("这次任务已连续跑了 %1 轮，按批次自动暂停，防止单次无限消耗 token。").arg(rounds);
+        text = tr("这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。", nullptr, int(rounds));
         if (m_isLatest)
             acts << Act{tr("接着跑一批"), IconFactory::Play, true, sendContinue};
         break;

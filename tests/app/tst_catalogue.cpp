@@ -1,0 +1,344 @@
+// The translation catalogues as shipped: every English message reads as the program's
+// own text (no "English:" prefix, no design note, no raw key, nothing empty, no
+// Chinese left over, the same %1 … as its source), counts are Qt plurals (%n) in both
+// catalogues, and the translation memory they are filled from holds no such entries.
+// The fixture table shows that each kind of fault is caught when it comes back.
+
+#include <QFile>
+#include <QMetaEnum>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace CatalogueFaults {
+Q_NAMESPACE
+enum class Fault {
+    None,
+    EnglishPrefix,
+    DesignNote,
+    RawKey,
+    Empty,
+    CountWithoutPlural,
+    Placeholders,
+    ChineseLeft,
+    PluralForms,
+    Ampersand,
+};
+Q_ENUM_NS(Fault)
+} // namespace CatalogueFaults
+using CatalogueFaults::Fault;
+
+namespace {
+
+struct Message {
+    QString context;
+    QString source;
+    bool plural = false;
+    QStringList forms; // the translation, or each plural form
+};
+
+QList<Message> parseCatalogue(const QByteArray &xml, QString *error)
+{
+    QList<Message> messages;
+    QXmlStreamReader reader(xml);
+    QString context;
+    Message current;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const auto name = reader.name();
+            if (name == u"name")
+                context = reader.readElementText();
+            else if (name == u"message")
+                current = Message{context, {}, reader.attributes().value(QLatin1String("numerus")) == QLatin1String("yes"), {}};
+            else if (name == u"source")
+                current.source = reader.readElementText();
+            else if (name == u"translation" && !current.plural)
+                current.forms = {reader.readElementText()};
+            else if (name == u"numerusform")
+                current.forms << reader.readElementText();
+        } else if (reader.isEndElement() && reader.name() == u"message") {
+            messages << current;
+        }
+    }
+    if (reader.hasError() && error)
+        *error = reader.errorString();
+    return messages;
+}
+
+QStringList placeholdersOf(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("%(\\d+)"));
+    QSet<QString> found;
+    for (const auto &m : re.globalMatch(text))
+        found << m.captured(1);
+    QStringList list(found.begin(), found.end());
+    list.sort();
+    return list;
+}
+
+// A count in a Chinese text: a placeholder followed by a measure word ("%1 张",
+// "%1 分钟"), not an ordinal ("第 %1 步").
+bool hasCount(const QString &source)
+{
+    static const QRegularExpression ordinal(QStringLiteral("第\\s*%\\d(\\s*/\\s*%\\d)?"));
+    static const QRegularExpression re(QStringLiteral(
+        "%\\d\\s*(个|张|条|步|帧|次|段|台|项|字|行|秒|分钟|小时|天|毫秒|周|像素|处|份|页|种|组|件|位|码|列|轮|遍)"));
+    if (QString(source).remove(ordinal).contains(re))
+        return true;
+    // A measure word at the start of a text that follows a number built elsewhere.
+    static const QRegularExpression lead(QStringLiteral("^\\s+(个|张|条|步|帧|次|段|秒|分钟|小时|天)"));
+    return lead.match(source).hasMatch();
+}
+
+// What is wrong with one translation of `source` (a plural form when `plural`).
+Fault translationFault(const QString &source, const QString &text, bool plural)
+{
+    static const QRegularExpression prefix(QStringLiteral("^\\s*(in\\s+)?english\\s*:"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression designNote(
+        QStringLiteral("\\bvariant\\b|accessible name|pointing[- ]hand|a click shows|not translated|untranslated|"
+                       "translation entry"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dottedKey(QStringLiteral("^[a-z][a-z0-9_]*(\\.[a-z0-9_]+)+$"));
+    static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    if (text.trimmed().isEmpty())
+        return source.trimmed().isEmpty() ? Fault::None : Fault::Empty;
+    if (prefix.match(text).hasMatch())
+        return Fault::EnglishPrefix;
+    if (designNote.match(text).hasMatch())
+        return Fault::DesignNote;
+    // A file name ("current.png") looks like a key but is not one.
+    static const QRegularExpression fileName(QStringLiteral("\\.(png|jpe?g|gif|webp|mp4|json|toml|ini|txt|md|db|zip|log)$"));
+    if (dottedKey.match(text).hasMatch() && !source.contains(text) && !fileName.match(text).hasMatch())
+        return Fault::RawKey;
+    if (han.match(text).hasMatch())
+        return Fault::ChineseLeft;
+    // A lone "&" of the translation underlines the next letter on a button or menu
+    // ("Safety gates _input"); a text of several lines is a body, not a button.
+    static const QRegularExpression loneAmpersand(QStringLiteral("(?<!&)&(?!&)"));
+    if (!source.contains(u'&') && !text.contains(u'\n') && loneAmpersand.match(text).hasMatch())
+        return Fault::Ampersand;
+    // "(s)" is a plural left to the reader: the message should be a %n plural.
+    if (text.contains(QLatin1String("(s)")))
+        return Fault::CountWithoutPlural;
+    if (placeholdersOf(text) != placeholdersOf(source))
+        return Fault::Placeholders;
+    Q_UNUSED(plural)
+    return Fault::None;
+}
+
+// What is wrong with a message of a catalogue in `language` ("en_US" or the source
+// language "zh_CN", whose catalogue only carries the plural forms).
+Fault messageFault(const Message &m, const QString &language)
+{
+    const bool hasN = m.source.contains(QLatin1String("%n"));
+    if (!m.plural && (hasCount(m.source) || hasN))
+        return Fault::CountWithoutPlural;
+    if (m.plural && !hasN)
+        return Fault::PluralForms;
+    if (m.plural && m.forms.size() != (language == QLatin1String("zh_CN") ? 1 : 2))
+        return Fault::PluralForms;
+    if (m.forms.isEmpty())
+        return Fault::Empty;
+    for (const QString &form : m.forms) {
+        if (language == QLatin1String("zh_CN")) {
+            if (form.trimmed().isEmpty())
+                return Fault::Empty;
+            continue;
+        }
+        const Fault f = translationFault(m.source, form, m.plural);
+        if (f != Fault::None)
+            return f;
+    }
+    // The plural form says how many.
+    if (m.plural && !m.forms.constLast().contains(QLatin1String("%n")))
+        return Fault::PluralForms;
+    return Fault::None;
+}
+
+// One line per faulty message, with what to change: most faults are mended in the
+// memory; a count is mended in the code.
+QString describe(const Message &m, Fault f)
+{
+    QString fix;
+    switch (f) {
+    case Fault::CountWithoutPlural:
+        fix = QStringLiteral("in the code pass the count as %n: tr(\"…%n…\", nullptr, count); "
+                             "in i18n/glossary.tsv give \"one|other\"");
+        break;
+    case Fault::PluralForms:
+        fix = QStringLiteral("in i18n/glossary.tsv give both forms, singular first: \"%n pin|%n pins\"");
+        break;
+    case Fault::Empty:
+        fix = QStringLiteral("add \"Chinese<TAB>English\" to i18n/glossary.tsv");
+        break;
+    default:
+        fix = QStringLiteral("mend its line in i18n/glossary.tsv");
+        break;
+    }
+    return m.context + QStringLiteral(" · ") + m.source + QStringLiteral(" → ") + m.forms.join(QLatin1String(" | "))
+        + QLatin1String(" [") + QString::fromLatin1(QMetaEnum::fromType<Fault>().valueToKey(int(f)))
+        + QLatin1String("]: ") + fix;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray catalogueOf(const QString &messages, const QString &language = QStringLiteral("en_US"))
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TS version=\"2.1\" language=\"%1\" "
+                          "sourcelanguage=\"zh_CN\"><context><name>vorpix::Fixture</name>%2</context></TS>")
+        .arg(language, messages)
+        .toUtf8();
+}
+
+} // namespace
+
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shippedCatalogues_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en_US");
+        QTest::newRow("Chinese") << QStringLiteral("zh_CN");
+    }
+    void shippedCatalogues()
+    {
+        QFETCH(QString, language);
+        const QByteArray xml = readFile(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/vorpix_%1.ts").arg(language));
+        QVERIFY(!xml.isEmpty());
+        QString error;
+        const QList<Message> messages = parseCatalogue(xml, &error);
+        QVERIFY2(error.isEmpty(), qUtf8Printable(error));
+        QStringList faults;
+        int plurals = 0;
+        for (const Message &m : messages) {
+            plurals += m.plural;
+            const Fault f = messageFault(m, language);
+            if (f != Fault::None)
+                faults << describe(m, f);
+        }
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(QStringLiteral("%1 faulty message(s); after mending, run "
+                                                             "python3 scripts/i18n-update.py and rebuild:\n")
+                                                  .arg(faults.size())
+                                              + faults.join(u'\n')));
+        // Both catalogues carry the plurals; the English one every message besides.
+        QVERIFY(plurals >= 10);
+        if (language == QLatin1String("en_US"))
+            QVERIFY(messages.size() > 1000);
+        else
+            QCOMPARE(messages.size(), plurals);
+    }
+
+    // The memory the catalogues are filled from: a bad line there comes back into the
+    // catalogue the next time it is refreshed.
+    void translationMemory()
+    {
+        const QStringList lines = QString::fromUtf8(readFile(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/glossary.tsv")))
+                                      .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 1000);
+        QStringList faults;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].split(u'\t');
+            if (fields.size() < 2 || fields.size() > 4) {
+                faults << QStringLiteral("line %1: %2 field(s)").arg(i + 1).arg(fields.size());
+                continue;
+            }
+            const QString source = QString(fields[0]).replace(QLatin1String("\\n"), QLatin1String("\n"));
+            const bool plural = source.contains(QLatin1String("%n"));
+            // A plural's English forms are split at "|"; "\\|" is a "|" of the text.
+            static const QRegularExpression formBreak(QStringLiteral("(?<!\\\\)\\|"));
+            QStringList forms = plural ? fields[1].split(formBreak) : QStringList{fields[1]};
+            for (QString &form : forms)
+                form.replace(QLatin1String("\\|"), QLatin1String("|"));
+            for (const QString &form : std::as_const(forms)) {
+                const Fault f = translationFault(source, QString(form).replace(QLatin1String("\\n"), QLatin1String("\n")), plural);
+                if (f != Fault::None)
+                    faults << QStringLiteral("line %1: ").arg(i + 1) + fields[0] + QLatin1String(" → ") + fields[1];
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // Each kind of fault, put back into a small catalogue, is found; the look-alikes
+    // that are right are not.
+    void findsEachKind_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<Fault>("expected");
+        const QString en = QStringLiteral("en_US");
+        const auto plain = [](const char *source, const char *translation) {
+            return QStringLiteral("<message><source>%1</source><translation>%2</translation></message>")
+                .arg(QString::fromUtf8(source), QString::fromUtf8(translation));
+        };
+        const auto plural = [](const char *source, const QStringList &forms) -> QString {
+            QString xml = QStringLiteral("<message numerus=\"yes\"><source>%1</source><translation>").arg(QString::fromUtf8(source));
+            for (const QString &form : forms)
+                xml += QStringLiteral("<numerusform>%1</numerusform>").arg(form);
+            return xml + QStringLiteral("</translation></message>");
+        };
+        QTest::newRow("English prefix") << en << plain("AI 截图", "English: AI screenshot") << Fault::EnglishPrefix;
+        QTest::newRow("design note") << en
+                                     << plain("全部历史 →", "All history: variant Ghost, size Small, pointing-hand cursor, "
+                                                            "text as accessible name; a click shows page History")
+                                     << Fault::DesignNote;
+        QTest::newRow("note of an untranslated text") << en << plain("控制中心…", "Untranslated; means control center…")
+                                                      << Fault::DesignNote;
+        QTest::newRow("raw key") << en << plain("自动", "rec.gain.auto") << Fault::RawKey;
+        QTest::newRow("empty") << en << plain("关", "") << Fault::Empty;
+        QTest::newRow("unfinished") << en
+                                    << QStringLiteral("<message><source>关</source><translation type=\"unfinished\"></translation></message>")
+                                    << Fault::Empty;
+        QTest::newRow("count by arg") << en << plain("%1 分钟前", "%1 minutes ago") << Fault::CountWithoutPlural;
+        QTest::newRow("count concatenated") << en << plain(" 张", " items") << Fault::CountWithoutPlural;
+        QTest::newRow("(s) plural") << en << plain("已更新规则文件", "Updated rule file(s).") << Fault::CountWithoutPlural;
+        QTest::newRow("lone ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp; input") << Fault::Ampersand;
+        QTest::newRow("right: doubled ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp;&amp; input")
+                                                  << Fault::None;
+        QTest::newRow("lost placeholder") << en << plain("「%1」已存进历史", "The label was saved to the history")
+                                          << Fault::Placeholders;
+        QTest::newRow("Chinese left") << en << plain("点「立即授权」后", "After 「立即授权」") << Fault::ChineseLeft;
+        QTest::newRow("one English form") << en << plural("%n 个钉图在桌面上", {QStringLiteral("%n pins on the desktop")})
+                                          << Fault::PluralForms;
+        QTest::newRow("plural without %n") << en << plural("钉图", {QStringLiteral("Pin"), QStringLiteral("Pins")})
+                                           << Fault::PluralForms;
+        QTest::newRow("Chinese catalogue: empty plural form")
+            << QStringLiteral("zh_CN") << plural("%n 个钉图在桌面上", {QString()}) << Fault::Empty;
+        QTest::newRow("Chinese catalogue: count by arg")
+            << QStringLiteral("zh_CN") << plain("%1 个钉图在桌面上", "%1 个钉图在桌面上") << Fault::CountWithoutPlural;
+
+        QTest::newRow("right: plural") << en
+                                       << plural("%n 张钉图 · %1 张显示中",
+                                                 {QStringLiteral("One pin · %1 shown"), QStringLiteral("%n pins · %1 shown")})
+                                       << Fault::None;
+        QTest::newRow("right: ordinal") << en << plain("第 %1/%2 步 · %3", "Step %1/%2 · %3") << Fault::None;
+        QTest::newRow("right: file name") << en << plain("当前截图.png", "current.png") << Fault::None;
+        QTest::newRow("right: file name in both") << en << plain("不写入 config.ini", "Never written to config.ini")
+                                                  << Fault::None;
+        QTest::newRow("right: Chinese plural") << QStringLiteral("zh_CN") << plural("%n 个钉图", {QStringLiteral("%n 个钉图")})
+                                               << Fault::None;
+    }
+    void findsEachKind()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QFETCH(Fault, expected);
+        QString error;
+        const QList<Message> messages = parseCatalogue(catalogueOf(message, language), &error);
+        QVERIFY2(error.isEmpty(), qUtf8Printable(error));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messageFault(messages.first(), language), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+
+#include "tst_catalogue.moc"
