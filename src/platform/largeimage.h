@@ -7,8 +7,8 @@
 
 namespace vorpix::platform {
 
-// A new image whose pixels are still to be written. Below 32 MiB it is an ordinary
-// image. From 32 MiB up (a 4K screen and more) it gets a mapping of its own that the
+// A new image whose pixels are still to be written. Below 16 MiB it is an ordinary
+// image. From 16 MiB up (a 4K screen and more) it gets a mapping of its own that the
 // system may back with large pages: the first write of a fresh 8K image then costs a
 // few dozen page faults instead of tens of thousands. A null image when the memory
 // cannot be had.

@@ -11,13 +11,11 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -343,45 +341,50 @@ public:
         return int(m_outputs.size()) - 1;
     }
 
-    AcquiredFrame acquireNextFrame(int handle, int waitMs) override
+    // The server tells of every change as it happens, and the screen can be read at
+    // any moment: nothing here ever waits for a change.
+    bool readsAtOnce() const override { return m_conn && m_adapterUsable; }
+
+    AcquiredFrame acquireNextFrame(int handle, int /*waitMs*/) override { return nextFrame(handle, false); }
+
+    AcquiredFrame readCurrentFrame(int handle) override { return nextFrame(handle, true); }
+
+private:
+    AcquiredFrame nextFrame(int handle, bool always)
     {
         AcquiredFrame result;
         if (!m_conn || handle < 0 || handle >= m_outputs.size()) {
             result.error = 3;
             return result;
         }
-        const QDeadlineTimer deadline(std::max(0, waitMs));
-        for (;;) {
-            drainEvents();
-            if (m_conn->hasError()) {
-                result.error = xcb_connection_has_error(m_conn->get());
-                return result;
-            }
-            if (m_accessLost) {
-                result.status = FrameStatus::AccessLost;
-                return result;
-            }
-            if (m_dirty.at(handle)) {
-                m_dirty[handle] = false;
-                result.image = readFrame(m_outputs.at(handle));
-                if (result.image.isNull()) {
-                    result.error = 4;
-                    return result;
-                }
-                result.status = FrameStatus::Frame;
-                return result;
-            }
-            const qint64 left = deadline.remainingTime();
-            if (left <= 0) {
-                result.status = FrameStatus::WaitTimeout;
-                return result;
-            }
-            pollfd pfd{m_conn->fd(), POLLIN, 0};
-            ::poll(&pfd, 1, int(left));
+        // A round trip first: every change the server made before it has then been
+        // reported, so none that already shows can be missed.
+        m_conn->sync();
+        drainEvents();
+        if (m_conn->hasError()) {
+            result.error = xcb_connection_has_error(m_conn->get());
+            return result;
         }
+        if (m_accessLost) {
+            result.status = FrameStatus::AccessLost;
+            return result;
+        }
+        if (!always && !m_dirty.at(handle)) {
+            result.status = FrameStatus::Unchanged;
+            return result;
+        }
+        // Cleared before the read: a change during it is reported again and read next time.
+        m_dirty[handle] = false;
+        result.image = readFrame(m_outputs.at(handle));
+        if (result.image.isNull()) {
+            m_dirty[handle] = true;
+            result.error = 4;
+            return result;
+        }
+        result.status = FrameStatus::Frame;
+        return result;
     }
 
-private:
     void drainEvents()
     {
         xcb_connection_t *c = m_conn->get();
