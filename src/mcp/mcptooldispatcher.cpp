@@ -1,5 +1,6 @@
 #include "mcp/mcptooldispatcher.h"
 
+#include "ai/aishot.h"
 #include "app/application.h"
 #include "base/logger.h"
 #include "capture/input/automation.h"
@@ -398,6 +399,8 @@ QJsonArray McpToolDispatcher::toolsListForOpenAi() const
 
 QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &rawArgs)
 {
+    // The copies an earlier reply named are on disk before anything can look for them.
+    aishot::waitForPendingWrites();
     // Clients may write element ids loosely (5, "[5]"): every gate and the tool see "el_5".
     const QJsonObject args = normalizeElementIdArg(tool, rawArgs);
     if (responsiveWaitActive()) {

@@ -1,6 +1,7 @@
 // The bridge the running program serves outside MCP clients on: its token and
 // catalogue files, authentication, line handling, and the user check on both ends.
 
+#include "ai/aishot.h"
 #include "base/localsockets.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -22,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent>
 
 #include <unistd.h>
@@ -106,6 +108,15 @@ private Q_SLOTS:
             };
             d.registerTool(withImageOutput(picture));
         }
+        // What another tool finds in a file a moment after a reply named it.
+        ToolSpec reader;
+        reader.name = QStringLiteral("picture_size");
+        reader.inputSchema = mcptools::schemaNoProps();
+        reader.handler = [](const QJsonObject &args) {
+            const QImage image(args.value(QStringLiteral("path")).toString());
+            return mcptools::mcpOkText(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+        };
+        d.registerTool(reader);
         McpBridge::instance().start();
         QVERIFY(McpBridge::instance().isListening());
     }
@@ -192,7 +203,9 @@ private Q_SLOTS:
 
     // A new picture is kept at full size (file and history) before the reply is scaled,
     // and the reply says where; a stored picture is not kept again.
-    void newPicturesAreKeptBeforeTheReplyIsScaled()
+    // The copy at full size, the reply at the size the client asked; the copy is
+    // written after the reply, and the next call finds it whole.
+    void newPicturesAreKeptAtFullSizeBesideTheScaledReply()
     {
         const auto shotCount = [] {
             QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
@@ -227,18 +240,26 @@ private Q_SLOTS:
 
         ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
         const int before = shotCount();
+        // A slow disk: the copy is still being written when the reply has gone.
+        aishot::setBeforeWriteForTesting([] { QThread::msleep(300); });
         QJsonObject reply = call(QStringLiteral("grab_picture"));
         QCOMPARE(imageSize(reply), QSize(1280, 720));
         const QRegularExpressionMatch m = kept.match(lastText(reply));
         QVERIFY2(m.hasMatch(), qPrintable(lastText(reply)));
-        QCOMPARE(QImage(m.captured(2)).size(), QSize(2560, 1440));
+        auto socket = connectClient();
+        socket->write(request(QStringLiteral("picture_size"), token(), {{QStringLiteral("path"), m.captured(2)}}));
+        QCOMPARE(text(replies(*socket, 1).value(0)), QStringLiteral("2560x1440"));
+        aishot::setBeforeWriteForTesting({});
         QCOMPARE(shotCount(), before + 1);
         QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
-        q.prepare(QStringLiteral("SELECT path, category FROM shots WHERE id = ?"));
+        q.prepare(QStringLiteral("SELECT path, category, size_bytes, sha256 FROM shots WHERE id = ?"));
         q.addBindValue(m.captured(1).toLongLong());
         QVERIFY(q.exec() && q.next());
         QCOMPARE(q.value(0).toString(), m.captured(2));
         QCOMPARE(q.value(1).toString(), QStringLiteral("ai"));
+        // The row is complete once its copy is: the copy's size and the pixels' digest.
+        QCOMPARE(q.value(2).toLongLong(), QFileInfo(m.captured(2)).size());
+        QCOMPARE(q.value(3).toString(), StorageService::pixelDigest(QImage(m.captured(2))));
 
         ConfigManager::instance().setMcpKeepAiShotsInHistory(false);
         reply = call(QStringLiteral("grab_picture"));
