@@ -148,7 +148,15 @@ public:
             m_proc.waitForReadyRead(50);
             seen += m_proc.readAll();
         }
-        QThread::msleep(300); // the start notice settles
+        // The start settles: the notice shows, and what the program prepares in idle
+        // time after the start (the screen reading) is done, as it is when a person
+        // presses the key a moment after the start.
+        while (!seen.contains("DXGI prewarm · start") && m_proc.state() != QProcess::NotRunning
+               && t.elapsed() < 20000) {
+            m_proc.waitForReadyRead(50);
+            seen += m_proc.readAll();
+        }
+        QThread::msleep(300);
         return seen.contains("Vorpix ready");
     }
     ~Program()

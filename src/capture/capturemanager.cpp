@@ -4,6 +4,7 @@
 #include "capture/capturemanager.h"
 
 #include "base/logger.h"
+#include "capture/grab/capturememory.h"
 #include "capture/overlay/captureoverlay.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
@@ -96,6 +97,11 @@ void CaptureManager::adoptOverlay(CaptureOverlay *overlay)
     });
 }
 
+void CaptureManager::initialize()
+{
+    ScreenCaptureService::instance().prewarmCapture(QStringLiteral("start"), 1500);
+}
+
 // ---- closing the overlays
 
 void CaptureManager::dismissAllOverlays()
@@ -112,6 +118,8 @@ void CaptureManager::dismissAllOverlays()
         if (o)
             o->close();
     }
+    // The overlays' frozen screens are let go of: their memory goes back after a moment.
+    capturememory::noteActivity();
 }
 
 bool CaptureManager::hasActiveOverlay() const

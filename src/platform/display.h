@@ -83,6 +83,10 @@ public:
     // The output as it shows now, delivered as its next frame, without waiting. Only
     // where readsAtOnce(); elsewhere it fails.
     virtual AcquiredFrame readCurrentFrame(int /*handle*/) { return {}; }
+    // Gives the memory of the buffers kept between frames back to the system (the
+    // next frame pays for touching them again). Frames already delivered are not
+    // affected.
+    virtual void releaseBuffers() {}
 };
 
 } // namespace vorpix::platform

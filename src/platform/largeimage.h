@@ -32,6 +32,10 @@ QImage premultipliedCopy(const QImage &source);
 void forRowBands(int rows, qint64 pixels, const std::function<void(int first, int end)> &fn,
                  qint64 minPixels = qint64(1) << 20);
 
+// Gives the free memory the allocator still holds (of large images freed, of the
+// worker threads' encodings) back to the system.
+void returnFreeMemory();
+
 // Zero-filled scratch memory for large working data that lives for one operation (the
 // magic wand's grid and stack). From 1 MiB up it is a mapping of its own that the
 // system may back with large pages, as a large image's: its pages cost nothing until

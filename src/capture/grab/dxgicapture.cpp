@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "capture/grab/capturediag.h"
+#include "capture/grab/capturememory.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 
@@ -147,6 +148,7 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
     }
 
     platform::DuplicationBackend &dup = platform::duplication();
+    capturememory::noteActivity();
     platform::AcquiredFrame frame;
     if (dup.readsAtOnce()) {
         // Nothing to wait for: a frame when the output changed, the held frame while

@@ -62,6 +62,7 @@ public:
     AcquiredFrame acquireNextFrame(int handle, int waitMs) override;
     bool readsAtOnce() const override { return atOnce; }
     AcquiredFrame readCurrentFrame(int handle) override;
+    void releaseBuffers() override { ++releases; }
 
     // Shows a new picture on the monitor: the next request for it gets a frame.
     void showFrame(const QString &deviceName, const QImage &image);
@@ -78,6 +79,7 @@ public:
     // without waiting, and readCurrentFrame (counted in currentReads) reads it.
     bool atOnce = false;
     int currentReads = 0;
+    int releases = 0; // releaseBuffers()
 
 private:
     struct Screen {

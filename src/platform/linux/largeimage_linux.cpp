@@ -9,6 +9,7 @@
 #include <numeric>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace vorpix::platform {
@@ -81,6 +82,11 @@ QImage newClearImage(const QSize &size, QImage::Format format)
     if (!image.isNull())
         image.fill(0);
     return image;
+}
+
+void returnFreeMemory()
+{
+    ::malloc_trim(0);
 }
 
 void forRowBands(int rows, qint64 pixels, const std::function<void(int first, int end)> &fn, qint64 minPixels)

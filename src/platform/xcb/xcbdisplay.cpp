@@ -2,6 +2,7 @@
 // duplication: XDamage says whether a monitor changed since its last frame, MIT-SHM
 // reads it without copying it through the socket.
 #include "platform/display.h"
+#include "platform/largeimage.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -17,6 +18,7 @@
 #include <QMutexLocker>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -228,6 +230,7 @@ public:
         m_seg = seg;
         m_addr = static_cast<quint8 *>(addr);
         m_size = size;
+        m_fresh = true;
         return true;
     }
     void release()
@@ -241,6 +244,29 @@ public:
         m_c = nullptr;
         m_size = 0;
     }
+    // The segment stays attached; its pages go back to the system until written again.
+    void dropPages()
+    {
+        if (m_addr && !m_fresh)
+            ::madvise(m_addr, m_size, MADV_REMOVE);
+        m_fresh = true;
+    }
+    // Before the server writes into pages it does not have yet: the system clears each
+    // page as it is first touched, and the server would do that for the whole screen
+    // on its one thread; touched here in bands, the cores share it.
+    void prepareForWrite()
+    {
+        if (!m_addr || !m_fresh)
+            return;
+        m_fresh = false;
+        constexpr size_t kPage = 4096;
+        const size_t pages = (m_size + kPage - 1) / kPage;
+        quint8 *const base = m_addr;
+        forRowBands(int(pages), qint64(m_size / 4), [base](int first, int end) {
+            for (int i = first; i < end; ++i)
+                reinterpret_cast<volatile quint8 *>(base)[size_t(i) * kPage] = 0;
+        });
+    }
     bool isAttached() const { return m_addr != nullptr; }
     xcb_shm_seg_t seg() const { return m_seg; }
     const quint8 *data() const { return m_addr; }
@@ -251,6 +277,7 @@ private:
     xcb_shm_seg_t m_seg = 0;
     quint8 *m_addr = nullptr;
     size_t m_size = 0;
+    bool m_fresh = true; // no page touched since attached or dropped
 };
 
 quint32 drmVendorId()
@@ -349,6 +376,8 @@ public:
 
     AcquiredFrame readCurrentFrame(int handle) override { return nextFrame(handle, true); }
 
+    void releaseBuffers() override { m_shm.dropPages(); }
+
 private:
     AcquiredFrame nextFrame(int handle, bool always)
     {
@@ -420,6 +449,7 @@ private:
     {
         xcb_connection_t *c = m_conn->get();
         if (m_shm.isAttached() && size_t(rect.width()) * size_t(rect.height()) * 4 <= m_shm.size()) {
+            m_shm.prepareForWrite();
             xcb_shm_get_image_reply_t *r = xcb_shm_get_image_reply(
                 c,
                 xcb_shm_get_image(c, m_conn->root(), int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),

@@ -1,5 +1,6 @@
 // The duplication capturer over the scripted duplication stand-in: the wait table,
 // the frame cache and its expiry, adapters and outputs that drop out.
+#include "capture/grab/capturememory.h"
 #include "capture/grab/dxgicapture.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
@@ -140,6 +141,24 @@ private Q_SLOTS:
         // Unchanged and held: the very frame of the cache, not a new read.
         QCOMPARE(img.cacheKey() == held, cached && !changed);
         QVERIFY2(log.messages().isEmpty(), qPrintable(log.messages().join(u'\n')));
+    }
+
+    // Once captures pause, the duplication's buffers go back once, however many
+    // captures came before; the cached frames stay.
+    void buffersAreReleasedWhenCapturesPause()
+    {
+        capturememory::setQuietMsForTesting(50);
+        FakeDuplication &dup = script();
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        const int before = capturememory::releasesForTesting();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), i == 2).isNull());
+        QCOMPARE(dup.releases, 0);
+        QTRY_COMPARE(dup.releases, 1);
+        QCOMPARE(capturememory::releasesForTesting(), before + 1);
+        QVERIFY(!cap.outputs().front().lastFrame.isNull());
+        capturememory::setQuietMsForTesting(3000);
     }
 
     void cacheExpiresAfterTheLastNormalCapture()
