@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Resident memory of the program idle in the tray, right after a full-screen capture
 # (Ctrl+F6: clipboard, file, history, toast) and 10 s and 15 s after it, beside the
-# flameshot daemon doing the same (`flameshot full`), in the same run, on a private
+# flameshot daemon doing the same (`flameshot full -c -p`: clipboard and file), in the same run, on a private
 # 1920×1080 X screen with a tray and a session bus. Both start with a home of their
 # own. "idle" is read 20 s after the start, when the start-up work done in idle time
 # is over. Prints VmRSS (and the proportional set size) of both and the ratios.
@@ -57,7 +57,7 @@ fhome="$work/flameshot"; mkdir -p "$fhome/shots"
 fpid=$!; pids+=("$fpid")
 sleep 20
 report flameshot "idle" "$fpid"; figure[f_idle]=$(rss "$fpid")
-( export HOME="$fhome" XDG_CONFIG_HOME="$fhome/config"; flameshot full -p "$fhome/shots" >/dev/null 2>&1 ) || true
+( export HOME="$fhome" XDG_CONFIG_HOME="$fhome/config"; flameshot full -c -p "$fhome/shots" >/dev/null 2>&1 ) || true
 wait_file "$fhome/shots" || { echo "flameshot wrote no capture" >&2; exit 1; }
 sleep 1
 report flameshot "after the capture" "$fpid"; figure[f_after]=$(rss "$fpid")
