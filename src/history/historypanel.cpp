@@ -257,6 +257,7 @@ void HistoryPanel::setCapacityBannerVisible(bool visible)
 
 void HistoryPanel::onHistoryChanged()
 {
+    totalsStale = true;
     if (isVisible())
         reload();
     else
@@ -406,9 +407,14 @@ QFrame *HistoryPanel::buildStatusBar()
 
 void HistoryPanel::updateStatusBar()
 {
-    const StorageService &store = StorageService::instance();
+    if (totalsStale) {
+        const StorageService &store = StorageService::instance();
+        totalShots = store.totalCount();
+        totalBytes = store.totalSizeBytes();
+        totalsStale = false;
+    }
     if (statusInfo)
-        statusInfo->setText(tr("共 %1 张 · %2").arg(store.totalCount()).arg(bytesize::forDisplay(store.totalSizeBytes())));
+        statusInfo->setText(tr("共 %1 张 · %2").arg(totalShots).arg(bytesize::forDisplay(totalBytes)));
     if (statusSelection) {
         const ShotRecord *record = currentId > 0 ? listedRecord(currentId) : nullptr;
         statusSelection->setText(record ? tr("选中 1 张 · %1").arg(bytesize::forDisplay(record->sizeBytes)) : tr("未选中"));

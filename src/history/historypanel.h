@@ -146,6 +146,11 @@ private:
     void refreshCapacityBanner();
     QFrame *buildStatusBar();
     void updateStatusBar();
+    // The list for the current filter. The library's totals in the status bar are
+    // counted again only when asked: a keystroke in the search field changes what is
+    // listed, not what the library holds, and counting 100,000 rows costs more than
+    // the search.
+    void reloadList(bool recountTotals);
     void emitEmbeddedSummary();
     QString panelStyleSheet() const;
     void refreshVectorIcons();
@@ -234,6 +239,9 @@ private:
     QPoint dragOffset;
     bool dragging = false;
     bool reloadPending = false;
+    bool totalsStale = true;
+    int totalShots = 0;
+    qint64 totalBytes = 0;
     // The preview shown or being decoded: its source file and size.
     QString previewKey;
 

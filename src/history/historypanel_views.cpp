@@ -260,7 +260,7 @@ void HistoryPanel::onFilterChanged()
     }
     refreshChipIcons();
     refreshGroupHeader();
-    reload();
+    reloadList(false);
 }
 
 void HistoryPanel::refreshChipIcons()
@@ -487,6 +487,12 @@ void HistoryPanel::fillTableRow(QTreeWidgetItem *row, const ShotRecord &record)
 
 void HistoryPanel::reload()
 {
+    reloadList(true);
+}
+
+void HistoryPanel::reloadList(bool recountTotals)
+{
+    totalsStale = totalsStale || recountTotals;
     reloadPending = false;
     records = StorageService::instance().listShots(filter);
 

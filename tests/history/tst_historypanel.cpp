@@ -448,6 +448,9 @@ private Q_SLOTS:
                  qPrintable(text));
         QVERIFY(addFileShot(QStringLiteral("h3.png")) > 0);
         QCOMPARE(panel.listedRecords().size(), 4);
+        // The library's totals follow the change (they are kept between changes).
+        auto *status = panel.findChild<QLabel *>(QStringLiteral("StatusInfo"));
+        QVERIFY2(status->text().startsWith(QStringLiteral("共 4 张 · ")), qPrintable(status->text()));
     }
 };
 
