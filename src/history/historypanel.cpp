@@ -190,6 +190,11 @@ HistoryPanel::HistoryPanel(QWidget *parent)
 
     root->addWidget(buildStatusBar());
 
+    decodeDelay = new QTimer(this);
+    decodeDelay->setSingleShot(true);
+    decodeDelay->setInterval(kTypingPauseMs);
+    connect(decodeDelay, &QTimer::timeout, this, &HistoryPanel::requestDeferredDecodes);
+
     connect(&StorageService::instance(), &StorageService::historyChanged, this, &HistoryPanel::onHistoryChanged);
     ui::subscribeTheme(this, [this] { applyTheme(); });
 
