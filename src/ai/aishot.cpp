@@ -152,6 +152,16 @@ void setBeforeWriteForTesting(std::function<void()> work)
     beforeWrite() = std::move(work);
 }
 
+bool picturesTheScreenOnly(const QString &tool)
+{
+    static const QStringList kScreenPictures{
+        QStringLiteral("screenshot_fullscreen"), QStringLiteral("screenshot_region"),
+        QStringLiteral("screenshot_window"),     QStringLiteral("screenshot_active_window"),
+        QStringLiteral("screenshot_element"),    QStringLiteral("screenshot_with_marks"),
+        QStringLiteral("background_screenshot"), QStringLiteral("screen_preview")};
+    return kScreenPictures.contains(tool);
+}
+
 bool producesNewImage(const QString &tool)
 {
     static const QStringList kReadsExistingShot{QStringLiteral("get_shot")};
@@ -239,9 +249,9 @@ void writePlanned(Plan plan, const std::function<QByteArray(const QJsonObject &)
     watcher->setFuture(job->future);
 }
 
-void waitForPendingWrites()
+void waitForPendingWrites(int stillWriting)
 {
-    while (!pendingWrites().isEmpty()) {
+    while (pendingWrites().size() > qMax(0, stillWriting)) {
         const std::shared_ptr<PendingWrite> job = pendingWrites().first();
         job->future.waitForFinished();
         finishPending(job);

@@ -51,8 +51,12 @@ struct Plan {
 Plan planResultImages(const QJsonObject &result, const std::function<QImage(const QJsonObject &)> &pictureOf = {});
 void writePlanned(Plan plan, const std::function<QByteArray(const QJsonObject &)> &pngOf = {});
 // Waits until every planned copy is written and its row completed: a call that comes
-// after a reply finds the files that reply named.
-void waitForPendingWrites();
+// after a reply finds the files that reply named. With `stillWriting` the oldest are
+// waited for until no more than that many are left.
+void waitForPendingWrites(int stillWriting = 0);
+// Whether the tool only takes a new picture of the screen: it looks at no file an
+// earlier reply named, so it need not wait for those copies.
+bool picturesTheScreenOnly(const QString &tool);
 
 // Removes the oldest "Vorpix_AI_*.png" beyond the newest 200 that the history no
 // longer references; the number removed.

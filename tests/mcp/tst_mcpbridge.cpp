@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -93,7 +96,8 @@ private Q_SLOTS:
         };
         d.registerTool(echo);
         // A tool that returns a new 2560×1440 picture (and one that returns a stored one).
-        for (const QString &name : {QStringLiteral("grab_picture"), QStringLiteral("get_shot")}) {
+        for (const QString &name :
+             {QStringLiteral("grab_picture"), QStringLiteral("get_shot"), QStringLiteral("screenshot_region")}) {
             ToolSpec picture;
             picture.name = name;
             picture.inputSchema = mcptools::schemaNoProps();
@@ -261,6 +265,27 @@ private Q_SLOTS:
         QCOMPARE(q.value(2).toLongLong(), QFileInfo(m.captured(2)).size());
         QCOMPARE(q.value(3).toString(), StorageService::pixelDigest(QImage(m.captured(2))));
 
+        // A new picture of the screen does not wait for the copy still being written;
+        // any other call does.
+        std::atomic_bool written{false};
+        aishot::setBeforeWriteForTesting([&written] {
+            QElapsedTimer held;
+            held.start();
+            while (!written && held.elapsed() < 5000)
+                QThread::msleep(5);
+        });
+        reply = call(QStringLiteral("grab_picture"));
+        const QString held = kept.match(lastText(reply)).captured(2);
+        QVERIFY(!held.isEmpty());
+        reply = call(QStringLiteral("screenshot_region"));
+        QVERIFY2(kept.match(lastText(reply)).hasMatch(), qPrintable(lastText(reply)));
+        QCOMPARE(QFileInfo(held).size(), 0); // its name is claimed, its copy not yet written
+        written = true;
+        socket->write(request(QStringLiteral("picture_size"), token(), {{QStringLiteral("path"), held}}));
+        QCOMPARE(text(replies(*socket, 1).value(0)), QStringLiteral("2560x1440"));
+        aishot::setBeforeWriteForTesting({});
+        QCOMPARE(shotCount(), before + 3);
+
         ConfigManager::instance().setMcpKeepAiShotsInHistory(false);
         reply = call(QStringLiteral("grab_picture"));
         const QString note = lastText(reply);
@@ -268,14 +293,14 @@ private Q_SLOTS:
         QVERIFY(note.endsWith(QStringLiteral(", but NOT added to history because \"keep AI shots in history\" is off "
                                              "in 设置 → MCP — so id-based tools (annotate_image / pin_shot / "
                                              "copy_shot_to_clipboard) cannot act on this image.")));
-        QCOMPARE(shotCount(), before + 1);
+        QCOMPARE(shotCount(), before + 3);
         ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
 
         reply = call(QStringLiteral("get_shot"));
         QCOMPARE(reply.value(QStringLiteral("content")).toArray().at(1).toObject().value(QStringLiteral("text")).toString(),
                  QStringLiteral("a picture"));
         QVERIFY(lastText(reply).startsWith(QStringLiteral("Image resized from 2560x1440")));
-        QCOMPARE(shotCount(), before + 1);
+        QCOMPARE(shotCount(), before + 3);
     }
 
     void strangersAreRefusedOnBothEnds()
