@@ -129,7 +129,7 @@ void BM_RecognizeCall4k(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecognizeCall4k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecognizeCall4k)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 
