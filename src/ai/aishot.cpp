@@ -188,13 +188,16 @@ Plan planResultImages(const QJsonObject &result, const std::function<QImage(cons
             const QByteArray data = item.value(QStringLiteral("data")).toString().toLatin1();
             if (data.isEmpty())
                 continue;
-            // The tool's own PNG is written as it is: decoding it checks it and gives the
-            // history its pixels, and encoding it again would only cost time.
+            // Decoded by its content (a tool may answer in JPEG). The tool's own PNG is
+            // written as it is: encoding it again would only cost time; other formats are
+            // stored as PNG like every AI picture (encoded with the copy).
             entry.png = QByteArray::fromBase64(data);
-            if (!entry.image.loadFromData(entry.png, "PNG")) {
+            if (!entry.image.loadFromData(entry.png)) {
                 qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
                 continue;
             }
+            if (!entry.png.startsWith("\x89PNG\r\n\x1a\n"))
+                entry.png.clear();
         }
         if (folder.isEmpty())
             folder = aiFolder();
