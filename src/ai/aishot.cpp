@@ -108,7 +108,7 @@ void finishEntries(const QList<Plan::Entry> &entries, const QList<Written> &writ
                 store.completePlannedShot(entry.id, w.sha256, w.size);
             continue;
         }
-        qCWarning(vpService).noquote() << "aishot · 原图落盘失败" << entry.path << w.error;
+        qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << entry.path << w.error;
         QFile::remove(entry.path);
         if (entry.id > 0)
             store.abandonPlannedShot(entry.id);

@@ -43,6 +43,14 @@ QString fileNameSafeTag(const QString &tag)
     return safe;
 }
 
+// The internal copy's name without its suffix: the time of the shot and its tag.
+QString shotBaseName(const QDateTime &createdAt, const QString &tag)
+{
+    const QString stamp = createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
+    const QString safeTag = fileNameSafeTag(tag);
+    return safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp) : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
+}
+
 // Writes the PNG under `baseName` (".png" appended) in the thumbnails folder, or,
 // when that name is taken (two shots in the same millisecond), under "<base>_2.png",
 // "<base>_3.png", ... The name is claimed with an exclusive create, so concurrent
@@ -119,10 +127,7 @@ PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, co
         return shot;
 
     shot.createdAt = m_now();
-    const QString stamp = shot.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
-    const QString safeTag = fileNameSafeTag(tag);
-    const QString baseName = safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp)
-                                               : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
+    const QString baseName = shotBaseName(shot.createdAt, tag);
     // The digest runs beside the encode and write of the copy.
     QFuture<QString> digest = QtConcurrent::run(QThreadPool::globalInstance(), pixelHash, image);
     shot.filename = writeUniqueInternalCopy(image, baseName, encodedPng);
@@ -155,10 +160,7 @@ PreparedShot StorageService::planShot(const QSize &pixels, double dpr, const QSt
     if (pixels.isEmpty())
         return shot;
     shot.createdAt = m_now();
-    const QString stamp = shot.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
-    const QString safeTag = fileNameSafeTag(tag);
-    const QString baseName = safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp)
-                                               : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
+    const QString baseName = shotBaseName(shot.createdAt, tag);
     const QString folder = thumbDir();
     QDir().mkpath(folder);
     for (int n = 1; n < 10000 && shot.filename.isEmpty(); ++n) {
