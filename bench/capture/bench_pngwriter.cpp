@@ -2,8 +2,9 @@
 // areas and gradients) beside Qt's PNG writer and libpng called directly, at the same
 // zlib level, in the same run. Each benchmark reports the file size it wrote.
 //   _build/bench/capture/bench_pngwriter
-// `--write-desktop <file.png>` only writes the picture and exits; `--show-desktop` shows
-// it full screen until killed (the whole-process comparison captures that screen).
+// `--write-desktop <file.png>` only writes the picture and exits; `--show-desktop [file]`
+// shows it (or the given picture) full screen until killed (the whole-process
+// comparison captures that screen).
 #include "capture/output/pngwriter.h"
 
 #include "../common/ratioreporter.h"
@@ -173,12 +174,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (argc == 2 && std::strcmp(argv[1], "--show-desktop") == 0) {
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--show-desktop") == 0) {
+        const QImage shown = argc == 3 ? QImage(QString::fromLocal8Bit(argv[2])) : picture();
+        if (shown.isNull())
+            return 1;
         QLabel label;
         label.setWindowTitle(QStringLiteral("vorpix-bench-desktop"));
         label.setWindowFlag(Qt::FramelessWindowHint);
-        label.setPixmap(QPixmap::fromImage(picture()));
-        label.setGeometry(0, 0, picture().width(), picture().height());
+        label.setPixmap(QPixmap::fromImage(shown));
+        label.setGeometry(0, 0, shown.width(), shown.height());
         label.show();
         return app.exec();
     }

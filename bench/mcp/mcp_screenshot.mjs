@@ -1,9 +1,15 @@
 // screenshot_fullscreen through the official MCP client and the sidecar vorpix-mcp,
 // forwarded over the bridge to the running program, beside the reference server's
 // image tool (server-everything "get-tiny-image") through the same client in the same
-// run. Prints p50 and p95. Run it inside an X session of the size to measure:
+// run; then a cheap call (get_presence_state) beside the reference server's "echo",
+// through the same client and run. Prints the first call, p50 and p95 (p99 for the
+// cheap calls) and the load. Run it inside an X session of the size to measure:
 //   scripts/x11-session.sh --screen 1920x1080 -- node bench/mcp/mcp_screenshot.mjs _build [calls]
 //   scripts/x11-session.sh --screen 3840x2160 -- node bench/mcp/mcp_screenshot.mjs _build [calls]
+// With VORPIX_BENCH_SHOW=<picture file> the screen shows that picture (bench_pngwriter
+// --show-desktop) instead of the empty desktop; with VORPIX_BENCH_KEEP_IN_HISTORY=1
+// the program keeps the client's images in its history (its default) instead of only
+// writing the file.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -24,46 +30,68 @@ fs.chmodSync(sockets, 0o700);
 const dataDir = path.join(home, ".local/share/VorpixQt/Vorpix");
 fs.mkdirSync(dataDir, { recursive: true });
 // The client's images are not kept as files here: the figure is the call itself.
-fs.writeFileSync(path.join(dataDir, "config.ini"), "[ai]\nmcpKeepAiShotsInHistory=false\n");
+const keep = process.env.VORPIX_BENCH_KEEP_IN_HISTORY === "1";
+fs.writeFileSync(path.join(dataDir, "config.ini"), `[ai]\nmcpKeepAiShotsInHistory=${keep}\n`);
 const bare = { HOME: home, LOGNAME: process.env.LOGNAME || "root", PATH: process.env.PATH,
                SHELL: process.env.SHELL || "/bin/sh", TERM: "dumb", USER: process.env.USER || "root",
                VORPIX_SOCKET_DIR: sockets };
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 
-async function measure(label, command, args, tool) {
-  const client = new Client({ name: "vorpix-bench", version: "1.0.0" });
-  await client.connect(new StdioClientTransport({ command, args, env: bare, stderr: "ignore" }));
-  for (let i = 0; i < 5; ++i) await client.callTool({ name: tool, arguments: {} }); // warm up
+async function measure(client, label, tool, args, count, warmups, high) {
+  let first = null;
+  for (let i = 0; i < warmups; ++i) {
+    const t = process.hrtime.bigint();
+    await client.callTool({ name: tool, arguments: args });
+    if (first === null) first = Number(process.hrtime.bigint() - t) / 1e6;
+  }
   const times = [];
   let bytes = 0;
-  for (let i = 0; i < calls; ++i) {
+  for (let i = 0; i < count; ++i) {
     const t = process.hrtime.bigint();
-    const r = await client.callTool({ name: tool, arguments: {} });
+    const r = await client.callTool({ name: tool, arguments: args });
     times.push(Number(process.hrtime.bigint() - t) / 1e6);
     if (r.isError) throw new Error(`${label}: ${JSON.stringify(r.content)}`);
     bytes = r.content.filter((c) => c.type === "image").reduce((n, c) => n + c.data.length, 0);
   }
-  await client.close();
   times.sort((a, b) => a - b);
-  console.log(`${label.padEnd(48)} p50 ${percentile(times, 50).toFixed(1)} ms  p95 ${percentile(times, 95).toFixed(1)} ms` +
-              `  (${calls} calls, ${(bytes / 1024).toFixed(0)} KiB base64 image)`);
+  const image = bytes ? `, ${(bytes / 1024).toFixed(0)} KiB base64 image` : "";
+  console.log(`${label.padEnd(48)} first ${first.toFixed(1)} ms  p50 ${percentile(times, 50).toFixed(2)} ms  ` +
+              `p${high} ${percentile(times, high).toFixed(2)} ms  (${count} calls${image})`);
 }
 
-const gui = spawn(path.join(build, "src/vorpix"), ["--minimized"],
-                  { env: { ...bare, DISPLAY: process.env.DISPLAY, XAUTHORITY: process.env.XAUTHORITY || "" }, stdio: "ignore" });
+async function connect(command, args) {
+  const client = new Client({ name: "vorpix-bench", version: "1.0.0" });
+  await client.connect(new StdioClientTransport({ command, args, env: bare, stderr: "ignore" }));
+  return client;
+}
+
+const display = { DISPLAY: process.env.DISPLAY, XAUTHORITY: process.env.XAUTHORITY || "" };
+const shown = process.env.VORPIX_BENCH_SHOW
+  ? spawn(path.join(build, "bench/capture/bench_pngwriter"), ["--show-desktop", process.env.VORPIX_BENCH_SHOW],
+          { env: { ...process.env, QT_QPA_PLATFORM: "xcb" }, stdio: "ignore" })
+  : null;
+const gui = spawn(path.join(build, "src/vorpix"), ["--minimized"], { env: { ...bare, ...display }, stdio: "ignore" });
 try {
   const token = path.join(dataDir, "mcp-bridge.token");
   const deadline = Date.now() + 30000;
   while (!fs.existsSync(token) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
   if (!fs.existsSync(token)) throw new Error("the program did not start its bridge");
-  await measure("vorpix-mcp → bridge · screenshot_fullscreen", path.join(build, "src/vorpix-mcp"), [],
-                "screenshot_fullscreen");
-  await measure("server-everything · get-tiny-image", process.execPath,
-                [path.join(modules, "@modelcontextprotocol/server-everything/dist/index.js"), "stdio"], "get-tiny-image");
+  console.log(`load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+  const ours = await connect(path.join(build, "src/vorpix-mcp"), []);
+  const reference = await connect(process.execPath,
+    [path.join(modules, "@modelcontextprotocol/server-everything/dist/index.js"), "stdio"]);
+  // The first call counts apart: it includes the program's first grab of the screen.
+  await measure(ours, "vorpix-mcp → bridge · screenshot_fullscreen", "screenshot_fullscreen", {}, calls, 5, 95);
+  await measure(reference, "server-everything · get-tiny-image", "get-tiny-image", {}, calls, 5, 95);
+  await measure(ours, "vorpix-mcp → bridge · get_presence_state", "get_presence_state", {}, 300, 20, 99);
+  await measure(reference, "server-everything · echo", "echo", { message: "hi" }, 300, 20, 99);
+  await ours.close();
+  await reference.close();
 } finally {
   gui.kill("SIGTERM");
   await new Promise((r) => gui.once("exit", r));
+  if (shown) shown.kill("SIGTERM");
   fs.rmSync(home, { recursive: true, force: true });
   fs.rmSync(sockets, { recursive: true, force: true });
 }

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -92,8 +93,8 @@ void BM_TesseractCommand(benchmark::State &state)
 }
 BENCHMARK(BM_TesseractCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// What recognize() costs the GUI thread on a 4K capture: the cache key alone, and the
-// whole call until the request is queued to the engine (key, image file, request).
+// The cache key of a 4K capture (PNG encoding and SHA-256), made on a worker, and what
+// the recognize() call itself costs the GUI thread before it returns.
 void BM_CacheKey4k(benchmark::State &state)
 {
     const QPixmap image = bench::capture4k(true);
@@ -122,10 +123,13 @@ void BM_RecognizeCall4k(benchmark::State &state)
         service.recognize(image, {}, {}, OcrService::Local);
         state.PauseTiming();
         service.abort();
+        // The key is made on a worker: let it end so runs do not pile up behind it.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecognizeCall4k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecognizeCall4k)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 

@@ -1,18 +1,24 @@
 #include "ai/aishot.h"
 
 #include "base/checkedfile.h"
+#include "capture/output/pngwriter.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QJsonArray>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QtConcurrentRun>
+
+#include <memory>
 
 namespace vorpix::aishot {
 
@@ -34,21 +40,104 @@ QString aiFolder()
     return ConfigManager::instance().saveDirFor(ConfigManager::Ai);
 }
 
-// "Vorpix_AI_<time>_<random hex>.png", claimed exclusively: two images of the same
-// second that draw the same random part must not overwrite each other (the first may
-// already be in the history), so a taken name is drawn again.
-QString writeNewFile(const QString &folder, const QByteArray &png, QString *error)
+// "Vorpix_AI_<time>_<random hex>.png", claimed exclusively with an empty file: two
+// images of the same second that draw the same random part must not overwrite each
+// other (the first may already be in the history), so a taken name is drawn again.
+QString claimNewFile(const QString &folder)
 {
+    QDir().mkpath(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QString path = QStringLiteral("%1/Vorpix_AI_%2_%3.png")
                                  .arg(folder, stamp, QString::number(drawNameNumber(), 16));
-        if (checkedfile::write(path, png, error, checkedfile::Existing::Refuse))
+        QFile claim(path);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
-        if (!QFileInfo::exists(path))
+        if (!claim.exists())
             return QString();
     }
     return QString();
+}
+
+std::function<void()> &beforeWrite()
+{
+    static std::function<void()> work;
+    return work;
+}
+
+// What a worker reports of one planned image.
+struct Written {
+    bool ok = false;
+    QString error;
+    QString sha256;
+    qint64 size = 0;
+};
+
+// Any thread: the file, and for a history row its internal copy and the digest.
+Written writeEntry(const Plan::Entry &entry)
+{
+    Written w;
+    if (beforeWrite())
+        beforeWrite()();
+    const QByteArray png = entry.png.isEmpty() ? pngwriter::encode(entry.image) : entry.png;
+    if (png.isEmpty()) {
+        w.error = QStringLiteral("the image cannot be encoded");
+        return w;
+    }
+    if (!checkedfile::write(entry.path, png, &w.error, checkedfile::Existing::Replace))
+        return w;
+    if (entry.id > 0) {
+        if (!checkedfile::write(entry.shot.internalPath, png, &w.error, checkedfile::Existing::Replace))
+            return w;
+        w.sha256 = StorageService::pixelDigest(entry.image);
+    }
+    w.size = png.size();
+    w.ok = true;
+    return w;
+}
+
+// GUI thread: the rows of the written images completed, the failed ones taken back.
+void finishEntries(const QList<Plan::Entry> &entries, const QList<Written> &written)
+{
+    StorageService &store = StorageService::instance();
+    for (qsizetype i = 0; i < entries.size() && i < written.size(); ++i) {
+        const Plan::Entry &entry = entries.at(i);
+        const Written &w = written.at(i);
+        if (w.ok) {
+            if (entry.id > 0)
+                store.completePlannedShot(entry.id, w.sha256, w.size);
+            continue;
+        }
+        qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << entry.path << w.error;
+        QFile::remove(entry.path);
+        if (entry.id > 0)
+            store.abandonPlannedShot(entry.id);
+        else if (entry.shot.ok)
+            QFile::remove(entry.shot.internalPath);
+    }
+    if (!entries.isEmpty())
+        sweepAiDir();
+}
+
+struct PendingWrite {
+    QFuture<QList<Written>> future;
+    QList<Plan::Entry> entries;
+    bool finished = false;
+};
+
+QList<std::shared_ptr<PendingWrite>> &pendingWrites()
+{
+    static QList<std::shared_ptr<PendingWrite>> pending;
+    return pending;
+}
+
+void finishPending(const std::shared_ptr<PendingWrite> &job)
+{
+    if (job->finished)
+        return;
+    job->finished = true;
+    pendingWrites().removeOne(job);
+    finishEntries(job->entries, job->future.result());
 }
 
 } // namespace
@@ -58,6 +147,21 @@ void setNameRandomForTesting(std::function<quint32()> draw)
     nameRandom() = std::move(draw);
 }
 
+void setBeforeWriteForTesting(std::function<void()> work)
+{
+    beforeWrite() = std::move(work);
+}
+
+bool picturesTheScreenOnly(const QString &tool)
+{
+    static const QStringList kScreenPictures{
+        QStringLiteral("screenshot_fullscreen"), QStringLiteral("screenshot_region"),
+        QStringLiteral("screenshot_window"),     QStringLiteral("screenshot_active_window"),
+        QStringLiteral("screenshot_element"),    QStringLiteral("screenshot_with_marks"),
+        QStringLiteral("background_screenshot"), QStringLiteral("screen_preview")};
+    return kScreenPictures.contains(tool);
+}
+
 bool producesNewImage(const QString &tool)
 {
     static const QStringList kReadsExistingShot{QStringLiteral("get_shot")};
@@ -65,57 +169,110 @@ bool producesNewImage(const QString &tool)
     return !kReadsExistingShot.contains(tool) && !kNeverPersist.contains(tool);
 }
 
-QList<Persisted> persistResultImages(const QJsonObject &result)
+Plan planResultImages(const QJsonObject &result, const std::function<QImage(const QJsonObject &)> &pictureOf)
 {
-    QList<Persisted> saved;
+    Plan plan;
     if (result.value(QStringLiteral("isError")).toBool())
-        return saved;
+        return plan;
     const QJsonArray content = result.value(QStringLiteral("content")).toArray();
     QString folder;
-    for (const QJsonValue &item : content) {
-        const QJsonObject o = item.toObject();
-        if (o.value(QStringLiteral("type")).toString() != QLatin1String("image"))
+    for (const QJsonValue &value : content) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QStringLiteral("type")).toString() != QLatin1String("image"))
             continue;
-        const QByteArray data = o.value(QStringLiteral("data")).toString().toLatin1();
-        if (data.isEmpty())
-            continue;
-        // Decoded by its content (a tool may answer in JPEG). The tool's own PNG is
-        // written as it is: encoding it again would only cost time; other formats are
-        // stored as PNG like every AI picture.
-        QByteArray png = QByteArray::fromBase64(data);
-        QImage image;
-        if (!image.loadFromData(png)) {
-            qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
-            continue;
-        }
-        if (!png.startsWith("\x89PNG\r\n\x1a\n")) {
-            png.clear();
-            QBuffer buffer(&png);
-            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        Plan::Entry entry;
+        entry.item = item;
+        if (pictureOf)
+            entry.image = pictureOf(item);
+        if (entry.image.isNull()) {
+            const QByteArray data = item.value(QStringLiteral("data")).toString().toLatin1();
+            if (data.isEmpty())
+                continue;
+            // Decoded by its content (a tool may answer in JPEG). The tool's own PNG is
+            // written as it is: encoding it again would only cost time; other formats are
+            // stored as PNG like every AI picture (encoded with the copy).
+            entry.png = QByteArray::fromBase64(data);
+            if (!entry.image.loadFromData(entry.png)) {
                 qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
                 continue;
             }
+            if (!entry.png.startsWith("\x89PNG\r\n\x1a\n"))
+                entry.png.clear();
         }
         if (folder.isEmpty())
             folder = aiFolder();
-        QString error;
-        const QString path = writeNewFile(folder, png, &error);
-        if (path.isEmpty()) {
-            qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << folder << error;
+        entry.path = claimNewFile(folder);
+        if (entry.path.isEmpty()) {
+            qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << folder;
             continue;
         }
         Persisted record;
-        record.path = path;
+        record.path = entry.path;
         if (ConfigManager::instance().mcpKeepAiShotsInHistory()) {
-            const qint64 id = StorageService::instance().insertShot(
-                QPixmap::fromImage(image), path, QStringLiteral("AI"), ConfigManager::categoryToken(ConfigManager::Ai));
-            if (id > 0)
-                record.id = id;
+            StorageService &store = StorageService::instance();
+            entry.shot = store.planShot(entry.image.size(), entry.image.devicePixelRatio(), entry.path,
+                                        QStringLiteral("AI"), ConfigManager::categoryToken(ConfigManager::Ai));
+            entry.id = store.commitPlannedShot(entry.shot);
+            if (entry.id > 0)
+                record.id = entry.id;
+            else if (entry.shot.ok)
+                QFile::remove(entry.shot.internalPath);
         }
-        saved.append(record);
+        plan.saved.append(record);
+        plan.entries.append(entry);
     }
-    if (!saved.isEmpty())
-        sweepAiDir();
+    return plan;
+}
+
+void writePlanned(Plan plan, const std::function<QByteArray(const QJsonObject &)> &pngOf)
+{
+    if (plan.entries.isEmpty())
+        return;
+    if (pngOf) {
+        for (Plan::Entry &entry : plan.entries) {
+            if (entry.png.isEmpty())
+                entry.png = pngOf(entry.item);
+        }
+    }
+    auto job = std::make_shared<PendingWrite>();
+    job->entries = plan.entries;
+    const QList<Plan::Entry> entries = plan.entries;
+    job->future = QtConcurrent::run([entries] {
+        QList<Written> written;
+        for (const Plan::Entry &entry : entries)
+            written.append(writeEntry(entry));
+        return written;
+    });
+    pendingWrites().append(job);
+    auto *watcher = new QFutureWatcher<QList<Written>>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcher<QList<Written>>::finished, watcher, [watcher, job] {
+        watcher->deleteLater();
+        finishPending(job);
+    });
+    watcher->setFuture(job->future);
+}
+
+void waitForPendingWrites(int stillWriting)
+{
+    while (pendingWrites().size() > qMax(0, stillWriting)) {
+        const std::shared_ptr<PendingWrite> job = pendingWrites().first();
+        job->future.waitForFinished();
+        finishPending(job);
+    }
+}
+
+QList<Persisted> persistResultImages(const QJsonObject &result)
+{
+    Plan plan = planResultImages(result);
+    QList<Written> written;
+    for (const Plan::Entry &entry : std::as_const(plan.entries))
+        written.append(writeEntry(entry));
+    finishEntries(plan.entries, written);
+    QList<Persisted> saved;
+    for (qsizetype i = 0; i < plan.saved.size(); ++i) {
+        if (written.at(i).ok)
+            saved.append(plan.saved.at(i));
+    }
     return saved;
 }
 

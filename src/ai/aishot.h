@@ -1,5 +1,9 @@
 #pragma once
 
+#include "history/storageservice.h"
+
+#include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -23,13 +27,44 @@ inline constexpr int kKeepFiles = 200;
 // ("screen_preview"); exact, case-sensitive names.
 bool producesNewImage(const QString &tool);
 // One record per image saved, in the order of the result's image items; empty for an
-// error result. The result itself is not changed.
+// error result. The result itself is not changed. The files are written when it returns.
 QList<Persisted> persistResultImages(const QJsonObject &result);
+
+// The same in two steps, so that a reply can name the copies before they are written.
+// planResultImages decides each image's file (its name claimed) and, while AI shots are
+// kept in history, writes its history row; writePlanned then encodes what is not
+// encoded yet and writes the files on a worker thread, and completes the rows on the
+// GUI thread. `pictureOf` gives an item's picture where the item carries none yet (an
+// empty image: decode the item's data); `pngOf` its PNG where one was made meanwhile.
+struct Plan {
+    struct Entry {
+        QJsonObject item;
+        QImage image;
+        QByteArray png;
+        QString path;
+        PreparedShot shot; // ok when the image goes into the history
+        qint64 id = -1;
+    };
+    QList<Persisted> saved;
+    QList<Entry> entries;
+};
+Plan planResultImages(const QJsonObject &result, const std::function<QImage(const QJsonObject &)> &pictureOf = {});
+void writePlanned(Plan plan, const std::function<QByteArray(const QJsonObject &)> &pngOf = {});
+// Waits until every planned copy is written and its row completed: a call that comes
+// after a reply finds the files that reply named. With `stillWriting` the oldest are
+// waited for until no more than that many are left.
+void waitForPendingWrites(int stillWriting = 0);
+// Whether the tool only takes a new picture of the screen: it looks at no file an
+// earlier reply named, so it need not wait for those copies.
+bool picturesTheScreenOnly(const QString &tool);
+
 // Removes the oldest "Vorpix_AI_*.png" beyond the newest 200 that the history no
 // longer references; the number removed.
 int sweepAiDir();
 
-// Tests: the draws of the random part of file names (empty restores the real ones).
+// Tests: the draws of the random part of file names (empty restores the real ones);
+// work the writer does before each file (a slow disk).
 void setNameRandomForTesting(std::function<quint32()> draw);
+void setBeforeWriteForTesting(std::function<void()> work);
 
 } // namespace vorpix::aishot

@@ -4,6 +4,7 @@
 #include "capture/capturemanager.h"
 
 #include "base/logger.h"
+#include "capture/grab/capturememory.h"
 #include "capture/overlay/captureoverlay.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
@@ -97,6 +98,39 @@ void CaptureManager::adoptOverlay(CaptureOverlay *overlay)
     });
 }
 
+void CaptureManager::initialize()
+{
+    ScreenCaptureService::instance().prewarmCapture(QStringLiteral("start"), 1500);
+    // What the first overlay pays for once (style sheets, fonts and their glyphs, the
+    // tool bar's icons, the tools) is paid here, in idle time after the start: an
+    // overlay over a small blank picture, painted off screen with its tool bar and
+    // thrown away, so the first press of the hotkey opens as fast as the next.
+    QTimer::singleShot(2000, this, [this] {
+        if (!overlays.isEmpty())
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        QImage blank(64, 64, QImage::Format_RGB32);
+        blank.fill(Qt::gray);
+        // Outside every screen, so the pointer is never over it.
+        const QRect away(-4096, -4096, 64, 64);
+        ScreenSnapshot snapshot{away, away, away, QPixmap::fromImage(blank)};
+        CaptureOverlay overlay({snapshot}, nullptr);
+        overlay.setAttribute(Qt::WA_DeleteOnClose, false);
+        QImage canvas(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+        overlay.render(&canvas);
+        for (QWidget *bar : overlay.findChildren<QWidget *>(QStringLiteral("FloatingToolbar"))) {
+            bar->ensurePolished();
+            bar->adjustSize();
+            QImage strip(bar->size().boundedTo(QSize(4096, 512)), QImage::Format_ARGB32_Premultiplied);
+            bar->render(&strip);
+        }
+        qCInfo(vpCapture).noquote() << QStringLiteral("Overlay prepared · %1 ms").arg(timer.elapsed());
+        // What the overlay allocated goes back to the system once things are quiet.
+        capturememory::noteActivity();
+    });
+}
+
 // ---- closing the overlays
 
 void CaptureManager::dismissAllOverlays()
@@ -115,6 +149,8 @@ void CaptureManager::dismissAllOverlays()
         if (o)
             o->close();
     }
+    // The overlays' frozen screens are let go of: their memory goes back after a moment.
+    capturememory::noteActivity();
 }
 
 bool CaptureManager::hasActiveOverlay() const

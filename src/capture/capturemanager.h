@@ -61,7 +61,9 @@ public:
     explicit CaptureManager(QObject *parent = nullptr);
     ~CaptureManager() override;
 
-    void initialize() override {}
+    // Prepares the screen reading in idle time after the start, so the first capture
+    // is as quick as the next.
+    void initialize() override;
     QString name() const override;
 
     // Borrowed; either may stay null.

@@ -6,6 +6,7 @@
 #include "platform/filereveal.h"
 #include "base/logger.h"
 #include "capture/output/capturenaming.h"
+#include "capture/grab/capturememory.h"
 #include "capture/grab/clipboardservice.h"
 #include "capture/output/postcapture.h"
 #include "capture/output/s3uploader.h"
@@ -261,6 +262,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                 if (actions.ocr)
                     emit autoOcrRequested(pixmap, historyId, actions.copyText);
                 emit captureProcessed(savePath, r.saved, historyId);
+                capturememory::noteActivity();
                 if (afterRecord)
                     afterRecord(historyId);
             });

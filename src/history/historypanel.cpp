@@ -190,6 +190,11 @@ HistoryPanel::HistoryPanel(QWidget *parent)
 
     root->addWidget(buildStatusBar());
 
+    decodeDelay = new QTimer(this);
+    decodeDelay->setSingleShot(true);
+    decodeDelay->setInterval(kTypingPauseMs);
+    connect(decodeDelay, &QTimer::timeout, this, &HistoryPanel::requestDeferredDecodes);
+
     connect(&StorageService::instance(), &StorageService::historyChanged, this, &HistoryPanel::onHistoryChanged);
     ui::subscribeTheme(this, [this] { applyTheme(); });
 
@@ -257,6 +262,7 @@ void HistoryPanel::setCapacityBannerVisible(bool visible)
 
 void HistoryPanel::onHistoryChanged()
 {
+    totalsStale = true;
     if (isVisible())
         reload();
     else
@@ -406,9 +412,14 @@ QFrame *HistoryPanel::buildStatusBar()
 
 void HistoryPanel::updateStatusBar()
 {
-    const StorageService &store = StorageService::instance();
+    if (totalsStale) {
+        const StorageService &store = StorageService::instance();
+        totalShots = store.totalCount();
+        totalBytes = store.totalSizeBytes();
+        totalsStale = false;
+    }
     if (statusInfo)
-        statusInfo->setText(tr("共 %n 张 · %1", nullptr, store.totalCount()).arg(bytesize::forDisplay(store.totalSizeBytes())));
+        statusInfo->setText(tr("共 %n 张 · %1", nullptr, int(totalShots)).arg(bytesize::forDisplay(totalBytes)));
     if (statusSelection) {
         const ShotRecord *record = currentId > 0 ? listedRecord(currentId) : nullptr;
         statusSelection->setText(record ? tr("选中 1 张 · %1").arg(bytesize::forDisplay(record->sizeBytes)) : tr("未选中"));

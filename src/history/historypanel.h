@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -49,6 +50,9 @@ public:
 
     static constexpr int kTileWidth = 144;
     static constexpr int kTileHeight = 96;
+    // After a keystroke in the search field, the tiles of the list are decoded once no
+    // other key has come for this long.
+    static constexpr int kTypingPauseMs = 250;
 
     explicit HistoryPanel(QWidget *parent = nullptr);
     ~HistoryPanel() override;
@@ -89,7 +93,8 @@ public:
     void selectId(qint64 id);
     bool isListMode() const { return listMode; }
     void setListMode(bool on);
-    int runningDecodes() const { return pendingDecodes; }
+    // Tiles being decoded or waiting for the typing to pause.
+    int runningDecodes() const { return pendingDecodes + int(deferredDecodes.size()); }
     bool thumbFailed(qint64 id) const { return failedThumbIds.contains(id); }
     QList<qint64> unreadableIds() const { return brokenIds; }
     void removeBrokenRecords();
@@ -151,6 +156,13 @@ private:
     void refreshCapacityBanner();
     QFrame *buildStatusBar();
     void updateStatusBar();
+    // The list for the current filter. After a change of the filter alone (a keystroke
+    // in the search field) the library's totals in the status bar are kept, as the
+    // library did not change and counting 100,000 rows costs more than the search, and
+    // the tiles are decoded once the typing pauses: decoding the tiles of every list
+    // a word passes through would take the cores from the next keystroke.
+    void reloadList(bool filterOnly);
+    void requestDeferredDecodes();
     void emitEmbeddedSummary();
     QString panelStyleSheet() const;
     void refreshVectorIcons();
@@ -200,6 +212,9 @@ private:
     QSet<qint64> failedThumbIds;
     QSet<QPair<qint64, QRgb>> decodesInFlight;
     int pendingDecodes = 0;
+    QList<qint64> deferredDecodes;
+    bool deferDecodes = false;
+    QTimer *decodeDelay = nullptr;
     int totalDecodes = 0;
     ui::Banner *capacityBanner = nullptr;
     QWidget *capacityBannerWrap = nullptr;
@@ -238,6 +253,9 @@ private:
     QPoint dragOffset;
     bool dragging = false;
     bool reloadPending = false;
+    bool totalsStale = true;
+    int totalShots = 0;
+    qint64 totalBytes = 0;
     // The preview shown or being decoded: its source file and size.
     QString previewKey;
 

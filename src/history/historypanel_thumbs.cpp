@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace vorpix {
 
 namespace {
@@ -91,6 +93,18 @@ void HistoryPanel::requestThumbDecode(qint64 id, const QString &path, int width,
     });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), &HistoryPanel::decodeThumbBase, path, width,
                                          height, background));
+}
+
+void HistoryPanel::requestDeferredDecodes()
+{
+    const QList<qint64> ids = std::exchange(deferredDecodes, {});
+    QPixmap cached;
+    for (qint64 id : ids) {
+        const ShotRecord *record = listedRecord(id);
+        if (record && !QPixmapCache::find(thumbCacheKey(id), &cached))
+            requestThumbDecode(id, thumbSourceFor(*record), record->width, record->height);
+    }
+    refreshStates();
 }
 
 void HistoryPanel::finishThumbDecode(qint64 id, const QImage &image)

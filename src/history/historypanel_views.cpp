@@ -260,7 +260,7 @@ void HistoryPanel::onFilterChanged()
     }
     refreshChipIcons();
     refreshGroupHeader();
-    reload();
+    reloadList(true);
 }
 
 void HistoryPanel::refreshChipIcons()
@@ -418,7 +418,10 @@ QListWidgetItem *HistoryPanel::makeGridItem(const ShotRecord &record)
     if (!QPixmapCache::find(thumbCacheKey(record.id), &tile)) {
         tile = QPixmap(kTileWidth, kTileHeight);
         tile.fill(ui::c(ui::Role::SurfaceRaised));
-        requestThumbDecode(record.id, thumbSourceFor(record), record.width, record.height);
+        if (deferDecodes)
+            deferredDecodes.append(record.id);
+        else
+            requestThumbDecode(record.id, thumbSourceFor(record), record.width, record.height);
     }
     item->setIcon(QIcon(composeThumbBadges(tile, record)));
 
@@ -487,7 +490,15 @@ void HistoryPanel::fillTableRow(QTreeWidgetItem *row, const ShotRecord &record)
 
 void HistoryPanel::reload()
 {
+    reloadList(false);
+}
+
+void HistoryPanel::reloadList(bool filterOnly)
+{
+    totalsStale = totalsStale || !filterOnly;
     reloadPending = false;
+    deferredDecodes.clear();
+    deferDecodes = filterOnly;
     records = StorageService::instance().listShots(filter);
     refreshCapacityBanner(); // the count it names changes with every capture
 
@@ -496,6 +507,11 @@ void HistoryPanel::reload()
     totalDecodes = 0;
     for (const ShotRecord &record : records)
         grid->addItem(makeGridItem(record));
+    deferDecodes = false;
+    if (deferredDecodes.isEmpty())
+        decodeDelay->stop();
+    else
+        decodeDelay->start();
 
     // The table's rows carry widgets (a badge and five buttons each), which cost far
     // more to build than the grid: it is rebuilt now only while it shows, else when it

@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "history/searchtext.h"
 #include "history/storagesql_p.h"
+#include "history/walsync.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,29 @@ QSqlDatabase db()
     return QSqlDatabase::database(StorageService::dbConnectionName(), true);
 }
 
+namespace {
+
+// Statements that change rows; after them the write-ahead log is synced shortly.
+bool changesRows(const QString &statement)
+{
+    const QStringView head = QStringView(statement).trimmed().left(7);
+    for (const char *verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"}) {
+        if (head.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool exec(const QString &statement)
 {
     QSqlQuery q(db());
-    if (q.exec(statement))
+    if (q.exec(statement)) {
+        if (changesRows(statement))
+            walsync::noteWrite();
         return true;
+    }
     qCWarning(vpService).noquote() << "SQL failed:" << statement << "·" << q.lastError().text();
     return false;
 }
@@ -37,7 +56,11 @@ bool run(QSqlQuery &query, const QString &statement, const QVariantList &values)
         return false;
     for (const QVariant &v : values)
         query.addBindValue(v);
-    return query.exec();
+    if (!query.exec())
+        return false;
+    if (changesRows(statement))
+        walsync::noteWrite();
+    return true;
 }
 
 QVariant scalar(const QString &statement, const QVariant &fallback)
@@ -262,6 +285,8 @@ StorageService::StorageService()
 
 StorageService::~StorageService()
 {
+    walsync::stop();
+    m_auditInsert.reset();
     if (QSqlDatabase::contains(dbConnectionName()))
         QSqlDatabase::removeDatabase(dbConnectionName());
 }
@@ -312,6 +337,7 @@ bool StorageService::initialize()
     }
 
     {
+        m_auditInsert.reset();
         if (QSqlDatabase::contains(dbConnectionName()))
             QSqlDatabase::removeDatabase(dbConnectionName());
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), dbConnectionName());
@@ -321,6 +347,9 @@ bool StorageService::initialize()
             return false;
         }
     }
+    // A commit costs a write into the log instead of two waits for the disk: an MCP
+    // reply waits for its audit row, and the row must be committed before it goes.
+    walsync::enable(dbPath());
 
     exec(QLatin1String(kSchemaShots));
     if (!hasColumn(QStringLiteral("shots"), QStringLiteral("category"))) {

@@ -15,6 +15,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 namespace vorpix {
 
@@ -192,6 +195,20 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     qint64 commitPreparedShot(const PreparedShot &shot);
     qint64 insertShot(const QPixmap &pixmap, const QString &path, const QString &tag, const QString &category);
+    // A shot whose files are written after its row, so that the row's id can be named
+    // at once (the reply to an MCP client): planShot claims the internal copy's name
+    // with an empty file and fills everything but the digest and the size; the row is
+    // committed without announcing it; once the copy is written (its bytes `png`, its
+    // pixels digested by pixelDigest), completePlannedShot records both and announces
+    // the change, and abandonPlannedShot removes the row and the claimed copy when the
+    // copy could not be written.
+    PreparedShot planShot(const QSize &pixels, double dpr, const QString &path, const QString &tag,
+                          const QString &category) const;
+    qint64 commitPlannedShot(const PreparedShot &shot);
+    void completePlannedShot(qint64 id, const QString &sha256, qint64 sizeBytes);
+    void abandonPlannedShot(qint64 id);
+    // The shot digest: SHA-256 of the pixels as 32-bit ARGB rows, in hexadecimal. Any thread.
+    static QString pixelDigest(const QImage &image);
     void enforceCapacityLimit();
     bool deleteShot(qint64 id);
     int deleteShots(const QList<qint64> &ids);
@@ -252,6 +269,11 @@ Q_SIGNALS:
 
 private:
     bool m_ready = false;
+    // Inserts the row and its search entry and trims the history to its capacity; the
+    // id, -1 on failure. Announces nothing.
+    qint64 commitShotRow(const PreparedShot &shot);
+    // The audit's insert, prepared once: it runs on the reply path of every MCP call.
+    std::unique_ptr<QSqlQuery> m_auditInsert;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/logger.h"
 #include "history/storagesql_p.h"
+#include "history/walsync.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,18 +48,32 @@ qint64 StorageService::insertMcpAudit(const QString &source, const QString &tool
     if (!m_ready)
         return -1;
     const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery q(db());
-    if (!run(q,
-             QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at, thumb, origin, "
-                            "locked, frames, ended_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {textOrEmpty(source), textOrEmpty(tool), params, result, textOrEmpty(verdict), now,
-              thumb.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(thumb),
-              textOrEmpty(meta.origin), meta.locked ? 1 : 0, meta.frames,
-              meta.frames >= 1 ? QVariant(now) : QVariant(QMetaType::fromType<QDateTime>())})) {
-        warnFailed("insertMcpAudit", q);
-        return -1;
+    if (!m_auditInsert) {
+        auto prepared = std::make_unique<QSqlQuery>(db());
+        if (!prepared->prepare(
+                QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at, thumb, "
+                               "origin, locked, frames, ended_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+            warnFailed("insertMcpAudit", *prepared);
+            return -1;
+        }
+        m_auditInsert = std::move(prepared);
     }
-    return q.lastInsertId().toLongLong();
+    QSqlQuery &q = *m_auditInsert;
+    const QVariantList values{textOrEmpty(source), textOrEmpty(tool), params, result, textOrEmpty(verdict), now,
+                              thumb.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(thumb),
+                              textOrEmpty(meta.origin), meta.locked ? 1 : 0, meta.frames,
+                              meta.frames >= 1 ? QVariant(now) : QVariant(QMetaType::fromType<QDateTime>())};
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    // Committed (into the write-ahead log) when this returns: the caller replies after it.
+    const bool ok = q.exec();
+    const qint64 id = ok ? q.lastInsertId().toLongLong() : -1;
+    if (!ok)
+        warnFailed("insertMcpAudit", q);
+    q.finish();
+    if (ok)
+        walsync::noteWrite();
+    return id;
 }
 
 void StorageService::updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames)
@@ -155,7 +170,7 @@ StorageService::McpAuditStats StorageService::mcpAuditStats() const
         stats.withThumb = counts.value(1).toInt();
     }
     QSqlQuery latest(db());
-    if (latest.exec(QStringLiteral("SELECT created_at, tool FROM mcp_audit ORDER BY created_at DESC LIMIT 1"))
+    if (latest.exec(QStringLiteral("SELECT created_at, tool FROM mcp_audit ORDER BY created_at DESC, id DESC LIMIT 1"))
         && latest.next()) {
         stats.latestAt = timeOrInvalid(latest.value(0));
         stats.latestTool = latest.value(1).toString();
@@ -170,7 +185,7 @@ QList<McpAuditRow> StorageService::listMcpAudit(int limit) const
     QSqlQuery q(db());
     if (!run(q,
              QStringLiteral("SELECT id, source, tool, params, result, verdict, created_at, thumb, origin, locked, "
-                            "frames, ended_at FROM mcp_audit ORDER BY created_at DESC LIMIT ?"),
+                            "frames, ended_at FROM mcp_audit ORDER BY created_at DESC, id DESC LIMIT ?"),
              {qBound(1, limit, 5000)})) {
         warnFailed("listMcpAudit", q);
         return {};

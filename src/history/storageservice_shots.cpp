@@ -43,6 +43,14 @@ QString fileNameSafeTag(const QString &tag)
     return safe;
 }
 
+// The internal copy's name without its suffix: the time of the shot and its tag.
+QString shotBaseName(const QDateTime &createdAt, const QString &tag)
+{
+    const QString stamp = createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
+    const QString safeTag = fileNameSafeTag(tag);
+    return safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp) : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
+}
+
 // Writes the PNG under `baseName` (".png" appended) in the thumbnails folder, or,
 // when that name is taken (two shots in the same millisecond), under "<base>_2.png",
 // "<base>_3.png", ... The name is claimed with an exclusive create, so concurrent
@@ -119,10 +127,7 @@ PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, co
         return shot;
 
     shot.createdAt = m_now();
-    const QString stamp = shot.createdAt.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
-    const QString safeTag = fileNameSafeTag(tag);
-    const QString baseName = safeTag.isEmpty() ? QStringLiteral("Vorpix_%1").arg(stamp)
-                                               : QStringLiteral("Vorpix_%1_%2").arg(safeTag, stamp);
+    const QString baseName = shotBaseName(shot.createdAt, tag);
     // The digest runs beside the encode and write of the copy.
     QFuture<QString> digest = QtConcurrent::run(QThreadPool::globalInstance(), pixelHash, image);
     shot.filename = writeUniqueInternalCopy(image, baseName, encodedPng);
@@ -143,17 +148,76 @@ PreparedShot StorageService::prepareShotBlob(const QImage &image, double dpr, co
     return shot;
 }
 
-qint64 StorageService::commitPreparedShot(const PreparedShot &shot)
+QString StorageService::pixelDigest(const QImage &image)
+{
+    return pixelHash(image);
+}
+
+PreparedShot StorageService::planShot(const QSize &pixels, double dpr, const QString &path, const QString &tag,
+                                      const QString &category) const
+{
+    PreparedShot shot;
+    if (pixels.isEmpty())
+        return shot;
+    shot.createdAt = m_now();
+    const QString baseName = shotBaseName(shot.createdAt, tag);
+    const QString folder = thumbDir();
+    QDir().mkpath(folder);
+    for (int n = 1; n < 10000 && shot.filename.isEmpty(); ++n) {
+        const QString name = n == 1 ? baseName + QStringLiteral(".png") : QStringLiteral("%1_%2.png").arg(baseName).arg(n);
+        QFile claim(folder + u'/' + name);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            shot.filename = name;
+        else if (!claim.exists())
+            break; // the folder cannot take files
+    }
+    if (shot.filename.isEmpty()) {
+        qCWarning(vpService).noquote() << "History copy not claimed ·" << baseName;
+        return shot;
+    }
+    shot.internalPath = internalCopyPath(shot.filename);
+    shot.path = path.isEmpty() ? shot.internalPath : path;
+    const double d = dpr > 0 && std::isfinite(dpr) ? dpr : 1.0;
+    shot.width = int(pixels.width() / d);
+    shot.height = int(pixels.height() / d);
+    shot.category = category.isEmpty() ? QStringLiteral("screenshot") : category;
+    shot.ok = true;
+    return shot;
+}
+
+qint64 StorageService::commitPlannedShot(const PreparedShot &shot)
 {
     if (!m_ready || !shot.ok)
         return -1;
+    return commitShotRow(shot);
+}
 
+void StorageService::completePlannedShot(qint64 id, const QString &sha256, qint64 sizeBytes)
+{
+    if (!m_ready || id <= 0)
+        return;
+    QSqlQuery q(db());
+    if (!run(q, QStringLiteral("UPDATE shots SET sha256 = ?, size_bytes = ? WHERE id = ?"), {sha256, sizeBytes, id}))
+        warnFailed("completePlannedShot", q);
+    Q_EMIT historyChanged();
+}
+
+void StorageService::abandonPlannedShot(qint64 id)
+{
+    if (!m_ready || id <= 0)
+        return;
+    if (deleteShotRow(id))
+        Q_EMIT historyChanged();
+}
+
+qint64 StorageService::commitShotRow(const PreparedShot &shot)
+{
     QSqlQuery q(db());
     if (!run(q,
              QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, "
                             "created_at, pinned, category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-             {shot.filename, shot.path, shot.width, shot.height, shot.sizeBytes, QStringLiteral("png"), shot.sha256,
-              shot.createdAt, shot.category})) {
+             {shot.filename, shot.path, shot.width, shot.height, shot.sizeBytes, QStringLiteral("png"),
+              textOrEmpty(shot.sha256), shot.createdAt, shot.category})) {
         warnFailed("commitPreparedShot", q);
         return -1;
     }
@@ -164,7 +228,16 @@ qint64 StorageService::commitPreparedShot(const PreparedShot &shot)
         {id, searchtext::searchableText(shot.filename)});
 
     enforceCapacityLimit();
-    Q_EMIT historyChanged();
+    return id;
+}
+
+qint64 StorageService::commitPreparedShot(const PreparedShot &shot)
+{
+    if (!m_ready || !shot.ok)
+        return -1;
+    const qint64 id = commitShotRow(shot);
+    if (id > 0)
+        Q_EMIT historyChanged();
     return id;
 }
 

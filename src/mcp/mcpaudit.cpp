@@ -2,6 +2,7 @@
 
 #include "mcp/mcptooldispatcher.h"
 
+#include "capture/output/pngwriter.h"
 #include "history/storageservice.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcplock.h"
@@ -9,7 +10,6 @@
 #include "mcp/screenpreview.h"
 #include "platform/session.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonDocument>
@@ -71,17 +71,12 @@ QByteArray McpToolDispatcher::auditThumbFrom(const QJsonObject &result)
         const QJsonObject item = v.toObject();
         if (item.value(QStringLiteral("type")).toString() != QLatin1String("image"))
             continue;
-        const QByteArray bytes = QByteArray::fromBase64(item.value(QStringLiteral("data")).toString().toLatin1());
-        QImage image;
-        if (bytes.isEmpty() || !image.loadFromData(bytes))
+        QImage image = mcptools::imageOfItem(item);
+        if (image.isNull())
             continue;
         if (image.width() > 240 || image.height() > 240)
             image = image.scaled(240, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
+        return pngwriter::encode(image);
     }
     return {};
 }

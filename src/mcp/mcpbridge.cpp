@@ -12,6 +12,7 @@
 #include "platform/session.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +34,29 @@ const char kConnectionProperty[] = "vorpix_connectionId";
 const char kChainProperty[] = "vorpix_peerChain";
 quint64 g_nextConnectionId = 0;
 std::optional<uint> g_expectedUidOverride;
+
+// The launching chain of a peer as this side reads it from /proc, once per process:
+// the sidecar connects anew for every call. A process is known by its id and start
+// time, so an id the system gave to another process is read afresh.
+QJsonArray peerChain(quint64 pid)
+{
+    struct Known {
+        qint64 created = 0;
+        QJsonArray chain;
+    };
+    static QHash<quint64, Known> known;
+    const hostguard::HostProc peer = hostguard::processEntry(pid);
+    if (peer.pid == 0)
+        return hostguard::chainToJson(hostguard::buildHostChainFromProc(pid));
+    const auto it = known.constFind(pid);
+    if (it != known.cend() && it->created == peer.created)
+        return it->chain;
+    if (known.size() >= 64)
+        known.clear();
+    const QJsonArray chain = hostguard::chainToJson(hostguard::buildHostChainFromProc(pid));
+    known.insert(pid, {peer.created, chain});
+    return chain;
+}
 
 } // namespace
 
@@ -164,7 +188,7 @@ void McpBridge::onNewConnection()
         socket->setProperty(kOriginProperty, int(origin));
         socket->setProperty(kConnectionProperty, ++g_nextConnectionId);
         // The caller's chain as this side sees it, from the peer's process id.
-        socket->setProperty(kChainProperty, hostguard::chainToJson(hostguard::buildHostChainFromProc(quint64(peer.pid))));
+        socket->setProperty(kChainProperty, peerChain(quint64(peer.pid)));
         qCInfo(vpService).noquote() << QStringLiteral("McpBridge · 新连接 · 对端 pid=%1 会话=%2 · 本进程会话=%3 · 来源=%4")
                                            .arg(peer.pid)
                                            .arg(session.ok ? QString::number(session.sessionId) : QStringLiteral("?"))
@@ -256,6 +280,8 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
             Q_EMIT requestHandled(kind, result.contains(QStringLiteral("__error__")));
             continue;
         }
+        // The call's pictures are encoded once each, at the size the client gets.
+        mcptools::DeferredImages images;
         QJsonObject result;
         {
             const QList<hostguard::HostProc> chain = hostguard::mergeChains(
@@ -268,14 +294,20 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         if (!socket)
             return;
         // Pictures for a person watching go out as they are. New pictures of other
-        // tools are kept (file, history) at full size before the reply is scaled or
-        // re-encoded as the client asked.
+        // tools are kept (file, history) at full size, the reply scaled or re-encoded
+        // as the client asked. The reply names the copies; they are written after it
+        // is sent, and the next call waits for them.
+        aishot::Plan plan;
         if (!dispatcher.isHumanPreview(name)) {
-            if (aishot::producesNewImage(name))
-                result = withSavedImageNotes(result, aishot::persistResultImages(result));
+            if (aishot::producesNewImage(name)) {
+                plan = aishot::planResultImages(result, [&images](const QJsonObject &item) { return images.image(item); });
+                result = withSavedImageNotes(result, plan.saved);
+            }
             result = McpToolDispatcher::applyImageOutputOptions(result, arguments);
         }
+        result = images.resolve(result);
         reply(socket, result);
+        aishot::writePlanned(std::move(plan), [&images](const QJsonObject &item) { return images.madePng(item); });
         Q_EMIT requestHandled(name, result.value(QStringLiteral("isError")).toBool());
     }
 }

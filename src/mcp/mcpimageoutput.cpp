@@ -3,6 +3,9 @@
 
 #include "mcp/mcptooldispatcher.h"
 
+#include "capture/output/pngwriter.h"
+#include "mcp/mcptools.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -25,8 +28,9 @@ QJsonObject McpToolDispatcher::applyImageOutputOptions(const QJsonObject &result
         QJsonObject item = content.at(i).toObject();
         if (item.value(QStringLiteral("type")).toString() != QLatin1String("image"))
             continue;
-        QImage image;
-        if (!image.loadFromData(QByteArray::fromBase64(item.value(QStringLiteral("data")).toString().toLatin1())))
+        // A deferred picture is at hand as it is: scaled before it is ever encoded.
+        QImage image = mcptools::imageOfItem(item);
+        if (image.isNull())
             continue;
         if (maxEdge > 0 && maxEdge < std::max(image.width(), image.height())) {
             const QSize old = image.size();
@@ -42,17 +46,18 @@ QJsonObject McpToolDispatcher::applyImageOutputOptions(const QJsonObject &result
                          .arg(scale);
         }
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
         if (jpeg) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
             QImage opaque(image.size(), QImage::Format_RGB32);
             opaque.fill(Qt::white);
             QPainter(&opaque).drawImage(0, 0, image);
             opaque.save(&buffer, "JPEG", 80);
         } else {
-            image.save(&buffer, "PNG");
+            bytes = pngwriter::encode(image);
         }
         item.insert(QStringLiteral("data"), QString::fromLatin1(bytes.toBase64()));
+        item.remove(QLatin1String(mcptools::kDeferredImageKey));
         item.insert(QStringLiteral("mimeType"), jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("image/png"));
         content[i] = item;
     }

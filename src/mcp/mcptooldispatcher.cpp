@@ -1,5 +1,6 @@
 #include "mcp/mcptooldispatcher.h"
 
+#include "ai/aishot.h"
 #include "app/application.h"
 #include "base/logger.h"
 #include "capture/input/automation.h"
@@ -400,6 +401,11 @@ QJsonArray McpToolDispatcher::toolsListForOpenAi() const
 
 QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &rawArgs)
 {
+    // The copies an earlier reply named are on disk before anything can look for them.
+    // A new picture of the screen looks for none: it goes on beside one copy still being
+    // written, so a client taking screenshots one after another does not wait for the
+    // history's full-size copy of the last one (and no more than one is ever behind).
+    aishot::waitForPendingWrites(aishot::picturesTheScreenOnly(tool) ? 1 : 0);
     // Clients may write element ids loosely (5, "[5]"): every gate and the tool see "el_5".
     const QJsonObject args = normalizeElementIdArg(tool, rawArgs);
     if (responsiveWaitActive()) {

@@ -1,6 +1,7 @@
 #include "mcp/mcptools.h"
 
-#include <QBuffer>
+#include "capture/output/pngwriter.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -44,15 +45,118 @@ QJsonObject pixmapToImageContent(const QPixmap &pixmap)
         copy = copy.scaled(qRound(copy.width() / r), qRound(copy.height() / r), Qt::IgnoreAspectRatio,
                            Qt::SmoothTransformation);
     copy.setDevicePixelRatio(1.0);
-    QByteArray bytes;
-    if (!copy.isNull()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        copy.save(&buffer, "PNG");
+    QImage image = copy.toImage();
+    image.setDevicePixelRatio(1.0);
+    if (DeferredImages *deferred = DeferredImages::current(); deferred && !image.isNull()) {
+        return {{QStringLiteral("type"), QStringLiteral("image")},
+                {QStringLiteral("data"), QString()},
+                {QStringLiteral("mimeType"), QStringLiteral("image/png")},
+                {QLatin1String(kDeferredImageKey), deferred->add(image)}};
     }
+    const QByteArray bytes = image.isNull() ? QByteArray() : pngwriter::encode(image);
     return {{QStringLiteral("type"), QStringLiteral("image")},
             {QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())},
             {QStringLiteral("mimeType"), QStringLiteral("image/png")}};
+}
+
+namespace {
+DeferredImages *g_deferredImages = nullptr;
+}
+
+DeferredImages::DeferredImages()
+    : m_outer(g_deferredImages)
+{
+    g_deferredImages = this;
+}
+
+DeferredImages::~DeferredImages()
+{
+    g_deferredImages = m_outer;
+}
+
+DeferredImages *DeferredImages::current()
+{
+    return g_deferredImages;
+}
+
+int DeferredImages::add(const QImage &image)
+{
+    m_entries.append({image, {}});
+    return int(m_entries.size()) - 1;
+}
+
+int DeferredImages::indexOf(const QJsonObject &item) const
+{
+    const QJsonValue number = item.value(QLatin1String(kDeferredImageKey));
+    if (!number.isDouble())
+        return -1;
+    const int i = number.toInt(-1);
+    return i >= 0 && i < m_entries.size() ? i : -1;
+}
+
+QImage DeferredImages::image(const QJsonObject &item) const
+{
+    const int i = indexOf(item);
+    return i < 0 ? QImage() : m_entries.at(i).image;
+}
+
+QByteArray DeferredImages::fullSizePng(const QJsonObject &item)
+{
+    const int i = indexOf(item);
+    if (i < 0)
+        return {};
+    Entry &entry = m_entries[i];
+    if (entry.png.isEmpty())
+        entry.png = pngwriter::encode(entry.image);
+    return entry.png;
+}
+
+QByteArray DeferredImages::madePng(const QJsonObject &item) const
+{
+    const int i = indexOf(item);
+    return i < 0 ? QByteArray() : m_entries.at(i).png;
+}
+
+QJsonObject DeferredImages::resolved(const QJsonObject &item)
+{
+    if (indexOf(item) < 0)
+        return item;
+    QJsonObject out = item;
+    out.insert(QStringLiteral("data"), QString::fromLatin1(fullSizePng(item).toBase64()));
+    out.remove(QLatin1String(kDeferredImageKey));
+    return out;
+}
+
+QJsonObject DeferredImages::resolve(const QJsonObject &result)
+{
+    QJsonArray content = result.value(QStringLiteral("content")).toArray();
+    bool changed = false;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const QJsonObject item = content.at(i).toObject();
+        if (!item.contains(QLatin1String(kDeferredImageKey)))
+            continue;
+        content[i] = resolved(item);
+        changed = true;
+    }
+    if (!changed)
+        return result;
+    QJsonObject out = result;
+    out.insert(QStringLiteral("content"), content);
+    return out;
+}
+
+QImage imageOfItem(const QJsonObject &item)
+{
+    if (const DeferredImages *deferred = DeferredImages::current()) {
+        const QImage image = deferred->image(item);
+        if (!image.isNull())
+            return image;
+    }
+    const QByteArray bytes = QByteArray::fromBase64(item.value(QStringLiteral("data")).toString().toLatin1());
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        return {};
+    return image;
 }
 
 QJsonObject mcpOkText(const QString &text)

@@ -2,6 +2,8 @@
 
 #include "mcp/hostguard.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QPixmap>
@@ -17,9 +19,56 @@
 namespace vorpix::mcptools {
 
 inline constexpr const char *kActedElementKey = "_actedElementName";
+// The number of a deferred picture in its image item (DeferredImages).
+inline constexpr const char *kDeferredImageKey = "_deferredImage";
 
 QJsonObject textContent(const QString &text);
+// An image item of the picture at its logical size, as a PNG (the program's encoder);
+// inside a DeferredImages scope the PNG is left to the scope.
 QJsonObject pixmapToImageContent(const QPixmap &pixmap);
+
+// The pictures of one call whose PNG waits until it is known at what size and in
+// what format the client gets them. While a scope is open (the bridge opens one around
+// a call, on the GUI thread), pixmapToImageContent keeps the picture here and gives
+// the image item empty "data" and a private number. Whoever opened the scope encodes
+// each picture once (scaled first where the client asked for a smaller one) and makes
+// the full-size file copy off the reply's path; resolve() fills every item still
+// without its data before the result leaves.
+class DeferredImages {
+public:
+    DeferredImages();
+    ~DeferredImages();
+    DeferredImages(const DeferredImages &) = delete;
+    DeferredImages &operator=(const DeferredImages &) = delete;
+
+    static DeferredImages *current();
+
+    // The picture an item stands for, or a null image when the item is not one of
+    // this scope's.
+    QImage image(const QJsonObject &item) const;
+    // The full-size PNG of an item's picture, encoded on the first request.
+    QByteArray fullSizePng(const QJsonObject &item);
+    // That PNG if it was made already; empty otherwise.
+    QByteArray madePng(const QJsonObject &item) const;
+    // The item with its data: the full-size PNG where it still has none.
+    QJsonObject resolved(const QJsonObject &item);
+    // Every item of the result resolved.
+    QJsonObject resolve(const QJsonObject &result);
+
+    int add(const QImage &image);
+
+private:
+    struct Entry {
+        QImage image;
+        QByteArray png;
+    };
+    int indexOf(const QJsonObject &item) const;
+    QList<Entry> m_entries;
+    DeferredImages *m_outer = nullptr;
+};
+
+// The picture of an image item: the deferred picture, else its data decoded.
+QImage imageOfItem(const QJsonObject &item);
 QJsonObject mcpOkText(const QString &text);
 QJsonObject mcpOkImage(const QPixmap &pixmap);
 QJsonObject mcpError(const QString &text);

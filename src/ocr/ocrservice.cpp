@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFutureWatcher>
+#include <QtConcurrentRun>
 
 #include <cmath>
 #include <utility>
@@ -44,6 +46,11 @@ OcrService::OcrService()
 OcrService::~OcrService() = default;
 
 QByteArray OcrService::cacheKey(const QPixmap &image)
+{
+    return cacheKey(image.toImage());
+}
+
+QByteArray OcrService::cacheKey(const QImage &image)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -82,7 +89,25 @@ void OcrService::recognize(const QPixmap &image, TextCallback onText, ErrorCallb
             onError(emptyImageText());
         return;
     }
-    const QByteArray key = cacheKey(image);
+    // The key encodes the whole image and digests it (a fifth of a second for a 4K
+    // screen): a worker makes it while the GUI thread goes on.
+    const quint64 job = ++m_nextKeyJob;
+    m_keyJobs.insert(job, onError);
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcher<QByteArray>::finished, this,
+            [this, watcher, job, image, onText, onError, engine] {
+                const QByteArray key = watcher->result();
+                watcher->deleteLater();
+                if (m_keyJobs.remove(job) == 0)
+                    return; // aborted meanwhile: its caller heard so
+                recognizeWithKey(image, key, onText, onError, engine);
+            });
+    watcher->setFuture(QtConcurrent::run([picture = image.toImage()] { return cacheKey(picture); }));
+}
+
+void OcrService::recognizeWithKey(const QPixmap &image, const QByteArray &key, TextCallback onText,
+                                  ErrorCallback onError, Engine engine)
+{
     AiCache::Cache &cache = AiCache::ocrCache();
     if (!cache.isEmpty()) {
         if (const QString *hit = cache.object(key)) {
@@ -277,6 +302,14 @@ void OcrService::abort()
         qCInfo(vpService) << "OCR · AI request aborted";
     m_ai->abort(abortedText());
     endLocalRequests(false);
+    // Requests still waiting for their key end the same way (they sent no
+    // recognitionStarted() yet, so no recognitionFinished() either).
+    const QList<ErrorCallback> waiting = m_keyJobs.values();
+    m_keyJobs.clear();
+    for (const ErrorCallback &onError : waiting) {
+        if (onError)
+            onError(abortedText());
+    }
 }
 
 void OcrService::abortLocal()

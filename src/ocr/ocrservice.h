@@ -49,6 +49,8 @@ public:
     ~OcrService() override;
 
     // All text of the image, lines separated by line feeds (empty when it holds none).
+    // Its answer comes later, never before the call returns: the cache key is made on a
+    // worker first.
     void recognize(const QPixmap &image, TextCallback onText, ErrorCallback onError, Engine engine = Configured);
     // The text as boxes in reading order, possibly none. Never cached.
     void recognizeWithBoxes(const QPixmap &image, BoxesCallback onBoxes, ErrorCallback onError,
@@ -74,8 +76,10 @@ public:
     static QString boxedOcrPrompt();
     static QList<TextBox> parseBoxes(const QString &reply, const QSize &imageSize);
 
-    // The plain-text cache key: SHA-256 of the image encoded as PNG.
+    // The plain-text cache key: SHA-256 of the image encoded as PNG. Any thread for
+    // the image.
     static QByteArray cacheKey(const QPixmap &image);
+    static QByteArray cacheKey(const QImage &image);
     // "local", "ai" or anything else (auto) for an engine choice.
     static QString modeFor(Engine engine);
 
@@ -112,6 +116,12 @@ private:
     };
     QHash<quint64, Pending> m_local;
     quint64 m_nextLocal = 0;
+    // recognize() calls whose cache key a worker is making: their error callbacks.
+    QHash<quint64, ErrorCallback> m_keyJobs;
+    quint64 m_nextKeyJob = 0;
+    // recognize() once the key is known: the cache, then the engines.
+    void recognizeWithKey(const QPixmap &image, const QByteArray &key, TextCallback onText, ErrorCallback onError,
+                          Engine engine);
     std::unique_ptr<GatheredAiRequest> m_ai;
 };
 

@@ -43,9 +43,20 @@ DisplayBackend &display()
     return choose<DisplayBackend, fake::FakeDisplay>(&fake::display, &xcb::createDisplay);
 }
 
+namespace {
+DuplicationBackend *g_duplicationOverride = nullptr;
+}
+
 DuplicationBackend &duplication()
 {
+    if (g_duplicationOverride)
+        return *g_duplicationOverride;
     return choose<DuplicationBackend, fake::FakeDuplication>(&fake::duplication, &xcb::createDuplication);
+}
+
+void setDuplicationForTesting(DuplicationBackend *replacement)
+{
+    g_duplicationOverride = replacement;
 }
 
 WindowBackend &windows()

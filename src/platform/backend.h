@@ -27,4 +27,8 @@ ShellBackend &shell();
 AccessibilityBackend &accessibility();
 WheelPostBackend &wheelPoster();
 
+// Tests: duplication() answers with `replacement` until this is called with null, so
+// that a test can watch what the real backend answers.
+void setDuplicationForTesting(DuplicationBackend *replacement);
+
 } // namespace vorpix::platform

@@ -34,8 +34,11 @@ public:
     virtual void restoreWindows(const QList<quint64> &ids) = 0;
 };
 
-// How a duplicated output answers a request for its next frame.
-enum class FrameStatus { Frame, WaitTimeout, AccessLost, Failed };
+// How a duplicated output answers a request for its next frame. Unchanged comes only
+// from a backend that reads at once (below): nothing changed since the frame it
+// delivered last, so that frame still shows what the output shows, and no time was
+// spent waiting.
+enum class FrameStatus { Frame, WaitTimeout, Unchanged, AccessLost, Failed };
 
 struct AcquiredFrame {
     FrameStatus status = FrameStatus::Failed;
@@ -69,8 +72,21 @@ public:
     // Starts duplicating one output; a handle of 0 or more, or -1 with the code.
     virtual int duplicate(int adapter, int output, qint64 *errorCode) = 0;
     // Waits at most waitMs for the output to change since its last delivered frame
-    // (the first call after duplicate() always delivers one) and reads it.
+    // (the first call after duplicate() always delivers one) and reads it. A backend
+    // that reads at once never waits: it answers Unchanged when nothing changed.
     virtual AcquiredFrame acquireNextFrame(int handle, int waitMs) = 0;
+
+    // True when the backend learns of every change as it happens and can read an
+    // output as it shows now at any moment (X11: XDamage and MIT-SHM). Desktop
+    // duplication cannot: it hands out changes only, so a static screen makes it wait.
+    virtual bool readsAtOnce() const { return false; }
+    // The output as it shows now, delivered as its next frame, without waiting. Only
+    // where readsAtOnce(); elsewhere it fails.
+    virtual AcquiredFrame readCurrentFrame(int /*handle*/) { return {}; }
+    // Gives the memory of the buffers kept between frames back to the system (the
+    // next frame pays for touching them again). Frames already delivered are not
+    // affected.
+    virtual void releaseBuffers() {}
 };
 
 } // namespace vorpix::platform

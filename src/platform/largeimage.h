@@ -7,8 +7,8 @@
 
 namespace vorpix::platform {
 
-// A new image whose pixels are still to be written. Below 32 MiB it is an ordinary
-// image. From 32 MiB up (a 4K screen and more) it gets a mapping of its own that the
+// A new image whose pixels are still to be written. Below 16 MiB it is an ordinary
+// image. From 16 MiB up (a 4K screen and more) it gets a mapping of its own that the
 // system may back with large pages: the first write of a fresh 8K image then costs a
 // few dozen page faults instead of tens of thousands. A null image when the memory
 // cannot be had.
@@ -31,6 +31,10 @@ QImage premultipliedCopy(const QImage &source);
 // of a shared image detaches it).
 void forRowBands(int rows, qint64 pixels, const std::function<void(int first, int end)> &fn,
                  qint64 minPixels = qint64(1) << 20);
+
+// Gives the free memory the allocator still holds (of large images freed, of the
+// worker threads' encodings) back to the system.
+void returnFreeMemory();
 
 // Zero-filled scratch memory for large working data that lives for one operation (the
 // magic wand's grid and stack). From 1 MiB up it is a mapping of its own that the

@@ -1,5 +1,6 @@
 // The history library: placeholders, filters over both views, tiles decoded in the
 // background with their failure marker and notice, badges, tags, export and delete.
+#include "base/decodepool.h"
 #include "config/configmanager.h"
 #include "history/historypanel.h"
 #include "history/storageservice.h"
@@ -22,7 +23,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPixmapCache>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeWidget>
 
 using namespace vorpix;
@@ -343,6 +346,32 @@ private Q_SLOTS:
         QVERIFY(HistoryPanel::decodeThumbBase(path + QStringLiteral(".missing"), 10, 10, 0).isNull());
     }
 
+    void tilesOfASearchAreDecodedOnceTheTypingPauses()
+    {
+        QVERIFY(addFileShot(QStringLiteral("alpha.png"), {}, Qt::red, {144, 96}) > 0);
+        QVERIFY(addFileShot(QStringLiteral("alpine.png"), {}, Qt::red, {144, 96}) > 0);
+        HistoryPanel panel;
+        QTRY_COMPARE(panel.runningDecodes(), 0);
+        QPixmapCache::clear();
+        const auto centre = [&](int row) {
+            const QImage icon = grid(panel)->item(row)->icon().pixmap(HistoryPanel::kTileWidth, HistoryPanel::kTileHeight).toImage();
+            return icon.pixelColor(icon.width() / 2, icon.height() / 2).rgb();
+        };
+        auto *search = panel.findChild<QLineEdit *>(QStringLiteral("SearchEdit"));
+        for (const QString key : {QStringLiteral("a"), QStringLiteral("l"), QStringLiteral("p")})
+            search->insert(key);
+        QCOMPARE(grid(panel)->count(), 2);
+        QCOMPARE(panel.runningDecodes(), 2);
+        // While keys come, no decode has been started: none can have landed.
+        imageDecodePool()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(centre(0) != QColor(Qt::red).rgb() && centre(1) != QColor(Qt::red).rgb());
+        // Once the typing pauses, the tiles come.
+        QTRY_COMPARE(panel.runningDecodes(), 0);
+        QCOMPARE(centre(0), QColor(Qt::red).rgb());
+        QCOMPARE(centre(1), QColor(Qt::red).rgb());
+    }
+
     void tagsParse_data()
     {
         QTest::addColumn<QString>("text");
@@ -508,6 +537,9 @@ private Q_SLOTS:
                  qPrintable(text));
         QVERIFY(addFileShot(QStringLiteral("h3.png")) > 0);
         QCOMPARE(panel.listedRecords().size(), 4);
+        // The library's totals follow the change (they are kept between changes).
+        auto *status = panel.findChild<QLabel *>(QStringLiteral("StatusInfo"));
+        QVERIFY2(status->text().startsWith(QStringLiteral("共 4 张 · ")), qPrintable(status->text()));
     }
 };
 

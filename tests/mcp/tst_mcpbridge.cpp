@@ -1,6 +1,7 @@
 // The bridge the running program serves outside MCP clients on: its token and
 // catalogue files, authentication, line handling, and the user check on both ends.
 
+#include "ai/aishot.h"
 #include "base/localsockets.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -11,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -22,7 +24,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -91,7 +96,8 @@ private Q_SLOTS:
         };
         d.registerTool(echo);
         // A tool that returns a new 2560×1440 picture (and one that returns a stored one).
-        for (const QString &name : {QStringLiteral("grab_picture"), QStringLiteral("get_shot")}) {
+        for (const QString &name :
+             {QStringLiteral("grab_picture"), QStringLiteral("get_shot"), QStringLiteral("screenshot_region")}) {
             ToolSpec picture;
             picture.name = name;
             picture.inputSchema = mcptools::schemaNoProps();
@@ -106,6 +112,15 @@ private Q_SLOTS:
             };
             d.registerTool(withImageOutput(picture));
         }
+        // What another tool finds in a file a moment after a reply named it.
+        ToolSpec reader;
+        reader.name = QStringLiteral("picture_size");
+        reader.inputSchema = mcptools::schemaNoProps();
+        reader.handler = [](const QJsonObject &args) {
+            const QImage image(args.value(QStringLiteral("path")).toString());
+            return mcptools::mcpOkText(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+        };
+        d.registerTool(reader);
         McpBridge::instance().start();
         QVERIFY(McpBridge::instance().isListening());
     }
@@ -192,7 +207,9 @@ private Q_SLOTS:
 
     // A new picture is kept at full size (file and history) before the reply is scaled,
     // and the reply says where; a stored picture is not kept again.
-    void newPicturesAreKeptBeforeTheReplyIsScaled()
+    // The copy at full size, the reply at the size the client asked; the copy is
+    // written after the reply, and the next call finds it whole.
+    void newPicturesAreKeptAtFullSizeBesideTheScaledReply()
     {
         const auto shotCount = [] {
             QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
@@ -227,18 +244,47 @@ private Q_SLOTS:
 
         ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
         const int before = shotCount();
+        // A slow disk: the copy is still being written when the reply has gone.
+        aishot::setBeforeWriteForTesting([] { QThread::msleep(300); });
         QJsonObject reply = call(QStringLiteral("grab_picture"));
         QCOMPARE(imageSize(reply), QSize(1280, 720));
         const QRegularExpressionMatch m = kept.match(lastText(reply));
         QVERIFY2(m.hasMatch(), qPrintable(lastText(reply)));
-        QCOMPARE(QImage(m.captured(2)).size(), QSize(2560, 1440));
+        auto socket = connectClient();
+        socket->write(request(QStringLiteral("picture_size"), token(), {{QStringLiteral("path"), m.captured(2)}}));
+        QCOMPARE(text(replies(*socket, 1).value(0)), QStringLiteral("2560x1440"));
+        aishot::setBeforeWriteForTesting({});
         QCOMPARE(shotCount(), before + 1);
         QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
-        q.prepare(QStringLiteral("SELECT path, category FROM shots WHERE id = ?"));
+        q.prepare(QStringLiteral("SELECT path, category, size_bytes, sha256 FROM shots WHERE id = ?"));
         q.addBindValue(m.captured(1).toLongLong());
         QVERIFY(q.exec() && q.next());
         QCOMPARE(q.value(0).toString(), m.captured(2));
         QCOMPARE(q.value(1).toString(), QStringLiteral("ai"));
+        // The row is complete once its copy is: the copy's size and the pixels' digest.
+        QCOMPARE(q.value(2).toLongLong(), QFileInfo(m.captured(2)).size());
+        QCOMPARE(q.value(3).toString(), StorageService::pixelDigest(QImage(m.captured(2))));
+
+        // A new picture of the screen does not wait for the copy still being written;
+        // any other call does.
+        std::atomic_bool written{false};
+        aishot::setBeforeWriteForTesting([&written] {
+            QElapsedTimer held;
+            held.start();
+            while (!written && held.elapsed() < 5000)
+                QThread::msleep(5);
+        });
+        reply = call(QStringLiteral("grab_picture"));
+        const QString held = kept.match(lastText(reply)).captured(2);
+        QVERIFY(!held.isEmpty());
+        reply = call(QStringLiteral("screenshot_region"));
+        QVERIFY2(kept.match(lastText(reply)).hasMatch(), qPrintable(lastText(reply)));
+        QCOMPARE(QFileInfo(held).size(), 0); // its name is claimed, its copy not yet written
+        written = true;
+        socket->write(request(QStringLiteral("picture_size"), token(), {{QStringLiteral("path"), held}}));
+        QCOMPARE(text(replies(*socket, 1).value(0)), QStringLiteral("2560x1440"));
+        aishot::setBeforeWriteForTesting({});
+        QCOMPARE(shotCount(), before + 3);
 
         ConfigManager::instance().setMcpKeepAiShotsInHistory(false);
         reply = call(QStringLiteral("grab_picture"));
@@ -247,14 +293,14 @@ private Q_SLOTS:
         QVERIFY(note.endsWith(QStringLiteral(", but NOT added to history because \"keep AI shots in history\" is off "
                                              "in 设置 → MCP — so id-based tools (annotate_image / pin_shot / "
                                              "copy_shot_to_clipboard) cannot act on this image.")));
-        QCOMPARE(shotCount(), before + 1);
+        QCOMPARE(shotCount(), before + 3);
         ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
 
         reply = call(QStringLiteral("get_shot"));
         QCOMPARE(reply.value(QStringLiteral("content")).toArray().at(1).toObject().value(QStringLiteral("text")).toString(),
                  QStringLiteral("a picture"));
         QVERIFY(lastText(reply).startsWith(QStringLiteral("Image resized from 2560x1440")));
-        QCOMPARE(shotCount(), before + 1);
+        QCOMPARE(shotCount(), before + 3);
     }
 
     void strangersAreRefusedOnBothEnds()

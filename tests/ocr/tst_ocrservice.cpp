@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -316,13 +317,15 @@ private slots:
         QTRY_COMPARE(first.calls, 1);
         QCOMPARE(first.text, QStringLiteral("LOCAL"));
         // Whatever engine the second call names, and with the engine gone, the answer
-        // comes from the cache before the call returns.
+        // comes from the cache; its key is made off the GUI thread, so after the call
+        // has returned.
         useLocal(QStringLiteral("absent"));
         QSignalSpy started(&service(), &OcrService::recognitionStarted);
         QSignalSpy finished(&service(), &OcrService::recognitionFinished);
         Result second;
         recognize(image, &second, OcrService::Ai);
-        QCOMPARE(second.calls, 1);
+        QCOMPARE(second.calls, 0);
+        QTRY_COMPARE(second.calls, 1);
         QCOMPARE(second.text, QStringLiteral("LOCAL"));
         QCOMPARE(started.size(), 1);
         QCOMPARE(finished.size(), 1);
@@ -340,7 +343,7 @@ private slots:
         QCOMPARE(aitest::lastUserText(m_server->requests.last().body), OcrService::ocrPrompt());
         Result again;
         recognize(other, &again, OcrService::Local);
-        QCOMPARE(again.calls, 1);
+        QTRY_COMPARE(again.calls, 1);
         QCOMPARE(again.describe(), QStringLiteral("text:"));
         QCOMPARE(m_server->requests.size(), 1);
     }
@@ -430,10 +433,19 @@ private slots:
         recognize(freshImage(), &a, OcrService::Local);
         recognizeBoxes(freshImage(), &b, OcrService::Local);
         QTRY_COMPARE(engineRequests(), 1);
+        // One more whose cache key is still being made on a worker.
+        Result keyed;
+        recognize(freshImage(), &keyed, OcrService::Local);
         service().abort();
         QCOMPARE(a.describe(), QStringLiteral("error:OCR 已中止"));
         QCOMPARE(b.describe(), QStringLiteral("error:OCR 已中止"));
+        QCOMPARE(keyed.describe(), QStringLiteral("error:OCR 已中止"));
         QCOMPARE(finished.size(), 2);
+        QCOMPARE(LocalOcrEngine::instance().enginePid(), 0);
+        // Its key arriving later starts nothing.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(keyed.calls, 1);
         QCOMPARE(LocalOcrEngine::instance().enginePid(), 0);
         // The next request starts a new engine, and nothing late reaches the old callers.
         put(QStringLiteral("reply"), engineReply(QStringLiteral("NEXT"), {1, 1, 5, 5}));
@@ -442,7 +454,7 @@ private slots:
         QTRY_COMPARE(c.calls, 1);
         QCOMPARE(c.text, QStringLiteral("NEXT"));
         QCOMPARE(engineStarts(), 2);
-        QCOMPARE(a.calls + b.calls, 2);
+        QCOMPARE(a.calls + b.calls + keyed.calls, 3);
     }
 
     void nullImageIsRefusedWithoutSignals()

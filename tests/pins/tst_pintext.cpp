@@ -189,11 +189,13 @@ private Q_SLOTS:
 
     void wholeImageRecognitionShowsAndCopiesTheText()
     {
-        auto *pin = new PinWindow(QPixmap::fromImage(test::solidImage({200, 100}, Qt::white)));
-        pin->show();
+        // The text layer has read the pin already (and found nothing), so the one request
+        // that follows is the command's, sent once its cache key is made.
+        PinWindow *pin = pinWithBoxes({});
+        QVERIFY(pin);
         pin->recognizeText(OcrService::Local);
-        QCOMPARE(m_engine.requests.size(), 1);
         QVERIFY(ToastNotification::current() && ToastNotification::current()->isPersistent());
+        QTRY_COMPARE(m_engine.requests.size(), 1);
         m_engine.requests.takeFirst().onBoxes(kLines.mid(0, 2));
         QTRY_VERIFY(pin->findChild<QDialog *>(QStringLiteral("ResultDlg")));
         auto *dialog = pin->findChild<QDialog *>(QStringLiteral("ResultDlg"));

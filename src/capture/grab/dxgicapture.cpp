@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "capture/grab/capturediag.h"
+#include "capture/grab/capturememory.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 
@@ -146,11 +147,21 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
         attempts = cached ? 1 : 5;
     }
 
+    platform::DuplicationBackend &dup = platform::duplication();
+    capturememory::noteActivity();
     platform::AcquiredFrame frame;
-    for (int i = 0; i < attempts; ++i) {
-        frame = platform::duplication().acquireNextFrame(out->handle, waitMs);
-        if (frame.status != platform::FrameStatus::WaitTimeout)
-            break;
+    if (dup.readsAtOnce()) {
+        // Nothing to wait for: a frame when the output changed, the held frame while
+        // nothing did, the picture as it shows now when none is held.
+        frame = cached ? dup.acquireNextFrame(out->handle, waitMs) : dup.readCurrentFrame(out->handle);
+        if (frame.status == platform::FrameStatus::Unchanged && !cached)
+            frame = dup.readCurrentFrame(out->handle);
+    } else {
+        for (int i = 0; i < attempts; ++i) {
+            frame = dup.acquireNextFrame(out->handle, waitMs);
+            if (frame.status != platform::FrameStatus::WaitTimeout)
+                break;
+        }
     }
     switch (frame.status) {
     case platform::FrameStatus::AccessLost:
@@ -160,6 +171,7 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
         qCWarning(vpService).noquote() << "AcquireNextFrame failed · hr =" << hex(frame.error);
         return {};
     case platform::FrameStatus::WaitTimeout:
+    case platform::FrameStatus::Unchanged:
         // The screen did not change: the cached frame is still what it shows.
         if (cached) {
             QImage copy = out->lastFrame; // shared until someone writes to it

@@ -11,7 +11,9 @@ namespace vorpix {
 // Reads whole monitors frame by frame through the platform's duplication (on X11:
 // XDamage tells what changed, MIT-SHM reads it). It keeps each monitor's last frame
 // so that an unchanged monitor is served at once, and drops those frames again 30 s
-// after the last normal capture. One instance per process: globalDxgi().
+// after the last normal capture. A duplication that only hands out changes makes a
+// request wait for one (the table in captureMonitor); one that reads at once (X11)
+// is never waited for, cached frame or not. One instance per process: globalDxgi().
 class DxgiCapture {
 public:
     struct Output {

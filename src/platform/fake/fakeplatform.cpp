@@ -115,9 +115,33 @@ AcquiredFrame FakeDuplication::acquireNextFrame(int handle, int waitMs)
     }
     Screen &s = m_screens[name];
     if (!s.changed || s.image.isNull()) {
-        r.status = FrameStatus::WaitTimeout;
+        r.status = atOnce ? FrameStatus::Unchanged : FrameStatus::WaitTimeout;
         return r;
     }
+    s.changed = false;
+    r.status = FrameStatus::Frame;
+    r.image = s.image;
+    return r;
+}
+
+AcquiredFrame FakeDuplication::readCurrentFrame(int handle)
+{
+    AcquiredFrame r;
+    if (!atOnce)
+        return r;
+    ++currentReads;
+    const QString name = m_handles.value(handle);
+    if (acquireError) {
+        r.error = acquireError;
+        return r;
+    }
+    if (accessLost.contains(name)) {
+        r.status = FrameStatus::AccessLost;
+        return r;
+    }
+    Screen &s = m_screens[name];
+    if (s.image.isNull())
+        return r;
     s.changed = false;
     r.status = FrameStatus::Frame;
     r.image = s.image;

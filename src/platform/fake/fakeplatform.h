@@ -60,6 +60,9 @@ public:
     QList<Output> outputs(int adapter) const override;
     int duplicate(int adapter, int output, qint64 *errorCode) override;
     AcquiredFrame acquireNextFrame(int handle, int waitMs) override;
+    bool readsAtOnce() const override { return atOnce; }
+    AcquiredFrame readCurrentFrame(int handle) override;
+    void releaseBuffers() override { ++releases; }
 
     // Shows a new picture on the monitor: the next request for it gets a frame.
     void showFrame(const QString &deviceName, const QImage &image);
@@ -72,6 +75,11 @@ public:
     QSet<QString> accessLost;
     QList<Call> calls;       // every acquireNextFrame, in order
     int restarts = 0;
+    // Reads at once like the X11 server: an unchanged monitor answers Unchanged
+    // without waiting, and readCurrentFrame (counted in currentReads) reads it.
+    bool atOnce = false;
+    int currentReads = 0;
+    int releases = 0; // releaseBuffers()
 
 private:
     struct Screen {

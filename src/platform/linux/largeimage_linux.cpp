@@ -9,16 +9,21 @@
 #include <numeric>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace vorpix::platform {
 
 namespace {
 
-constexpr qsizetype kLargeBytes = qsizetype(32) << 20;
-// A clear image has its own mapping from a smaller size (a 4K screen, 31.6 MiB at 32
-// bits): clearing one from the heap writes every byte on the calling thread, while a
-// fresh mapping is zero already and its pages are touched only where written.
+// A 4K screen is 31.6 MiB at 32 bits: from 16 MiB up an image has its own mapping.
+// Besides the page faults it saves, the memory goes back to the system the moment the
+// image is freed; from the heap, a block of that size stays with the process once
+// the allocator has raised its mapping threshold past it.
+constexpr qsizetype kLargeBytes = qsizetype(16) << 20;
+// A clear image has its own mapping from the same size: clearing one from the heap
+// writes every byte on the calling thread, while a fresh mapping is zero already and
+// its pages are touched only where written.
 constexpr qsizetype kLargeClearBytes = qsizetype(16) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
@@ -77,6 +82,11 @@ QImage newClearImage(const QSize &size, QImage::Format format)
     if (!image.isNull())
         image.fill(0);
     return image;
+}
+
+void returnFreeMemory()
+{
+    ::malloc_trim(0);
 }
 
 void forRowBands(int rows, qint64 pixels, const std::function<void(int first, int end)> &fn, qint64 minPixels)

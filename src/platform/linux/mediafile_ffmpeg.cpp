@@ -3,6 +3,14 @@
 
 #include "platform/mediafile.h"
 
+#include <QtGlobal>
+
+#include <QFile>
+#include <QList>
+
+#include <dlfcn.h>
+#include <elf.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,15 +19,149 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
+#include <libswresample/version.h>
 #include <libswscale/swscale.h>
+#include <libswscale/version.h>
 }
 
+#include <atomic>
+#include <cstring>
+#include <optional>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
 
 namespace vorpix::platform {
+
+namespace {
+
+// FFmpeg's libraries (with everything they pull in, some hundred libraries) are loaded
+// the first time a file is read or written, not at the program's start: a program
+// idle in the tray needs none of them.
+#define VORPIX_FFMPEG_FUNCTIONS(F) \
+    F(av_audio_fifo_alloc) \
+    F(av_audio_fifo_free) \
+    F(av_audio_fifo_read) \
+    F(av_audio_fifo_size) \
+    F(av_audio_fifo_write) \
+    F(av_channel_layout_copy) \
+    F(av_channel_layout_default) \
+    F(av_frame_alloc) \
+    F(av_frame_free) \
+    F(av_frame_get_buffer) \
+    F(av_frame_make_writable) \
+    F(av_frame_unref) \
+    F(av_interleaved_write_frame) \
+    F(av_log_set_level) \
+    F(av_opt_set) \
+    F(av_packet_alloc) \
+    F(av_packet_free) \
+    F(av_packet_rescale_ts) \
+    F(av_packet_unref) \
+    F(av_read_frame) \
+    F(av_rescale_q) \
+    F(av_seek_frame) \
+    F(av_write_trailer) \
+    F(avcodec_alloc_context3) \
+    F(avcodec_find_decoder) \
+    F(avcodec_find_encoder_by_name) \
+    F(avcodec_flush_buffers) \
+    F(avcodec_free_context) \
+    F(avcodec_open2) \
+    F(avcodec_parameters_from_context) \
+    F(avcodec_parameters_to_context) \
+    F(avcodec_receive_frame) \
+    F(avcodec_receive_packet) \
+    F(avcodec_send_frame) \
+    F(avcodec_send_packet) \
+    F(avformat_alloc_output_context2) \
+    F(avformat_close_input) \
+    F(avformat_find_stream_info) \
+    F(avformat_free_context) \
+    F(avformat_new_stream) \
+    F(avformat_open_input) \
+    F(avformat_write_header) \
+    F(avio_closep) \
+    F(avio_open) \
+    F(swr_alloc_set_opts2) \
+    F(swr_convert) \
+    F(swr_free) \
+    F(swr_get_out_samples) \
+    F(swr_init) \
+    F(sws_freeContext) \
+    F(sws_getCachedContext) \
+    F(sws_getContext) \
+    F(sws_scale)
+
+struct FfmpegApi {
+#define VORPIX_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
+    VORPIX_FFMPEG_FUNCTIONS(VORPIX_FFMPEG_POINTER)
+#undef VORPIX_FFMPEG_POINTER
+};
+
+#define VORPIX_FFMPEG_SONAME(lib, major) "lib" lib ".so." QT_STRINGIFY(major)
+// In the order of their dependencies.
+const char *const kFfmpegLibraries[] = {
+    VORPIX_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+    VORPIX_FFMPEG_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
+    VORPIX_FFMPEG_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+    VORPIX_FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+    VORPIX_FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
+};
+
+std::atomic<const FfmpegApi *> g_ffmpeg{nullptr};
+
+// The loaded functions; null when a library or a function is missing.
+const FfmpegApi *loadFfmpeg()
+{
+    if (const FfmpegApi *api = g_ffmpeg.load())
+        return api;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    if (const FfmpegApi *api = g_ffmpeg.load())
+        return api;
+    static bool failed = false;
+    if (failed)
+        return nullptr;
+    std::vector<void *> handles;
+    for (const char *name : kFfmpegLibraries) {
+        void *handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            failed = true;
+            return nullptr;
+        }
+        handles.push_back(handle);
+    }
+    auto *api = new FfmpegApi; // lives as long as the libraries: until the process ends
+    bool complete = true;
+    const auto resolve = [&](const char *symbol) -> void * {
+        for (void *handle : handles) {
+            if (void *address = ::dlsym(handle, symbol))
+                return address;
+        }
+        complete = false;
+        return nullptr;
+    };
+#define VORPIX_FFMPEG_RESOLVE(name) api->name = reinterpret_cast<decltype(&::name)>(resolve(#name));
+    VORPIX_FFMPEG_FUNCTIONS(VORPIX_FFMPEG_RESOLVE)
+#undef VORPIX_FFMPEG_RESOLVE
+    if (!complete) {
+        delete api;
+        failed = true;
+        return nullptr;
+    }
+    g_ffmpeg.store(api);
+    return api;
+}
+
+// Only called by readers and writers that exist once the libraries are loaded.
+const FfmpegApi &ff()
+{
+    return *g_ffmpeg.load();
+}
+
+} // namespace
 
 namespace {
 
@@ -36,10 +178,10 @@ AVPixelFormat avFormat(PixelLayout layout)
 }
 
 struct FrameDeleter {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
+    void operator()(AVFrame *f) const { ff().av_frame_free(&f); }
 };
 struct PacketDeleter {
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
+    void operator()(AVPacket *p) const { ff().av_packet_free(&p); }
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
@@ -50,16 +192,16 @@ public:
     ~FfmpegWriter() override
     {
         for (Stream &s : m_streams) {
-            avcodec_free_context(&s.codec);
-            sws_freeContext(s.scaler);
-            swr_free(&s.resampler);
+            ff().avcodec_free_context(&s.codec);
+            ff().sws_freeContext(s.scaler);
+            ff().swr_free(&s.resampler);
             if (s.fifo)
-                av_audio_fifo_free(s.fifo);
+                ff().av_audio_fifo_free(s.fifo);
         }
         if (m_format) {
             if (m_format->pb)
-                avio_closep(&m_format->pb);
-            avformat_free_context(m_format);
+                ff().avio_closep(&m_format->pb);
+            ff().avformat_free_context(m_format);
         }
     }
 
@@ -68,10 +210,10 @@ public:
         m_hardware = hardware;
         m_lowLatency = lowLatency;
         const QByteArray name = path.toUtf8();
-        int rc = avformat_alloc_output_context2(&m_format, nullptr, "mp4", name.constData());
+        int rc = ff().avformat_alloc_output_context2(&m_format, nullptr, "mp4", name.constData());
         if (rc < 0)
             return rc;
-        return avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE);
+        return ff().avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE);
     }
 
     MediaStatus addVideoStream(int width, int height, int rateNum, int rateDen, int bitrate,
@@ -83,11 +225,11 @@ public:
         // the software encoder when this fails.
         if (m_hardware)
             return AVERROR(ENOSYS);
-        const AVCodec *codec = avcodec_find_encoder_by_name(kH264Encoder);
+        const AVCodec *codec = ff().avcodec_find_encoder_by_name(kH264Encoder);
         if (!codec)
             return AVERROR_ENCODER_NOT_FOUND;
         Stream s;
-        s.codec = avcodec_alloc_context3(codec);
+        s.codec = ff().avcodec_alloc_context3(codec);
         if (!s.codec)
             return AVERROR(ENOMEM);
         s.video = true;
@@ -101,9 +243,9 @@ public:
         s.codec->sample_aspect_ratio = AVRational{1, 1};
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
             s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
+        ff().av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
         if (m_lowLatency)
-            av_opt_set(s.codec->priv_data, "tune", "zerolatency", 0);
+            ff().av_opt_set(s.codec->priv_data, "tune", "zerolatency", 0);
         *index = int(m_streams.size());
         m_streams.push_back(s);
         return 0;
@@ -118,32 +260,32 @@ public:
         int rc = openStream(s);
         if (rc < 0)
             return rc;
-        s->scaler = sws_getContext(s->codec->width, s->codec->height, avFormat(layout),
+        s->scaler = ff().sws_getContext(s->codec->width, s->codec->height, avFormat(layout),
                                    s->codec->width, s->codec->height, AV_PIX_FMT_YUV420P,
                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
-        s->frame = std::shared_ptr<AVFrame>(av_frame_alloc(), FrameDeleter());
+        s->frame = std::shared_ptr<AVFrame>(ff().av_frame_alloc(), FrameDeleter());
         if (!s->scaler || !s->frame)
             return AVERROR(ENOMEM);
         s->frame->format = AV_PIX_FMT_YUV420P;
         s->frame->width = s->codec->width;
         s->frame->height = s->codec->height;
-        return av_frame_get_buffer(s->frame.get(), 0);
+        return ff().av_frame_get_buffer(s->frame.get(), 0);
     }
 
     MediaStatus addAudioStream(int sampleRate, int channels, int bytesPerSecond, int *index) override
     {
         if (!m_format)
             return AVERROR(EINVAL);
-        const AVCodec *codec = avcodec_find_encoder_by_name("aac");
+        const AVCodec *codec = ff().avcodec_find_encoder_by_name("aac");
         if (!codec)
             return AVERROR_ENCODER_NOT_FOUND;
         Stream s;
-        s.codec = avcodec_alloc_context3(codec);
+        s.codec = ff().avcodec_alloc_context3(codec);
         if (!s.codec)
             return AVERROR(ENOMEM);
         s.codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
         s.codec->sample_rate = sampleRate;
-        av_channel_layout_default(&s.codec->ch_layout, channels);
+        ff().av_channel_layout_default(&s.codec->ch_layout, channels);
         s.codec->bit_rate = qint64(bytesPerSecond) * 8;
         s.codec->time_base = AVRational{1, sampleRate};
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
@@ -163,17 +305,17 @@ public:
         if (rc < 0)
             return rc;
         AVChannelLayout layout;
-        av_channel_layout_default(&layout, s->channels);
-        rc = swr_alloc_set_opts2(&s->resampler, &s->codec->ch_layout, AV_SAMPLE_FMT_FLTP,
+        ff().av_channel_layout_default(&layout, s->channels);
+        rc = ff().swr_alloc_set_opts2(&s->resampler, &s->codec->ch_layout, AV_SAMPLE_FMT_FLTP,
                                  s->codec->sample_rate, &layout, AV_SAMPLE_FMT_S16,
                                  s->codec->sample_rate, 0, nullptr);
         if (rc < 0)
             return rc;
-        rc = swr_init(s->resampler);
+        rc = ff().swr_init(s->resampler);
         if (rc < 0)
             return rc;
-        s->fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, s->channels, 4096);
-        s->frame = std::shared_ptr<AVFrame>(av_frame_alloc(), FrameDeleter());
+        s->fifo = ff().av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, s->channels, 4096);
+        s->frame = std::shared_ptr<AVFrame>(ff().av_frame_alloc(), FrameDeleter());
         if (!s->fifo || !s->frame)
             return AVERROR(ENOMEM);
         s->frameSize = s->codec->frame_size > 0 ? s->codec->frame_size : 1024;
@@ -185,10 +327,10 @@ public:
         // Streams whose encoder did not open are left out of the file.
         if (!m_format || m_format->nb_streams == 0)
             return AVERROR(EINVAL);
-        m_packet.reset(av_packet_alloc());
+        m_packet.reset(ff().av_packet_alloc());
         if (!m_packet)
             return AVERROR(ENOMEM);
-        const int rc = avformat_write_header(m_format, nullptr);
+        const int rc = ff().avformat_write_header(m_format, nullptr);
         if (rc < 0)
             return rc;
         m_writing = true;
@@ -221,18 +363,18 @@ public:
             if (!s.video)
                 rc = drainFifo(s, i, true);
             if (rc == 0)
-                rc = avcodec_send_frame(s.codec, nullptr);
+                rc = ff().avcodec_send_frame(s.codec, nullptr);
             if (rc == 0)
                 rc = receivePackets(s, i);
             if (rc != 0 && first == 0)
                 first = rc;
         }
-        MediaStatus rc = av_write_trailer(m_format);
+        MediaStatus rc = ff().av_write_trailer(m_format);
         if (rc != 0 && first == 0)
             first = rc;
         if (m_format->pb && m_format->pb->error < 0 && first == 0)
             first = m_format->pb->error;
-        rc = avio_closep(&m_format->pb);
+        rc = ff().avio_closep(&m_format->pb);
         if (rc != 0 && first == 0)
             first = rc;
         return first;
@@ -259,14 +401,14 @@ private:
     // Opens the stream's encoder and only then adds the stream to the file.
     int openStream(Stream *s)
     {
-        int rc = avcodec_open2(s->codec, s->codec->codec, nullptr);
+        int rc = ff().avcodec_open2(s->codec, s->codec->codec, nullptr);
         if (rc < 0)
             return rc;
-        s->stream = avformat_new_stream(m_format, nullptr);
+        s->stream = ff().avformat_new_stream(m_format, nullptr);
         if (!s->stream)
             return AVERROR(ENOMEM);
         s->stream->time_base = s->codec->time_base;
-        return avcodec_parameters_from_context(s->stream->codecpar, s->codec);
+        return ff().avcodec_parameters_from_context(s->stream->codecpar, s->codec);
     }
 
     Stream *stream(int index, bool video)
@@ -290,19 +432,19 @@ private:
         } else if (size < qsizetype(stride) * h) {
             return AVERROR(EINVAL);
         }
-        int rc = av_frame_make_writable(s.frame.get());
+        int rc = ff().av_frame_make_writable(s.frame.get());
         if (rc < 0)
             return rc;
-        sws_scale(s.scaler, planes, strides, 0, h, s.frame->data, s.frame->linesize);
-        qint64 pts = av_rescale_q(time, kUnit100ns, s.codec->time_base);
+        ff().sws_scale(s.scaler, planes, strides, 0, h, s.frame->data, s.frame->linesize);
+        qint64 pts = ff().av_rescale_q(time, kUnit100ns, s.codec->time_base);
         if (s.lastPts != AV_NOPTS_VALUE && pts <= s.lastPts)
             pts = s.lastPts + 1; // presentation times must grow
         s.lastPts = pts;
         s.frame->pts = pts;
         // The encoder does not carry durations through; without them the file would
         // end at the start of its last frame.
-        s.durations[pts] = std::max<qint64>(1, av_rescale_q(duration, kUnit100ns, s.codec->time_base));
-        rc = avcodec_send_frame(s.codec, s.frame.get());
+        s.durations[pts] = std::max<qint64>(1, ff().av_rescale_q(duration, kUnit100ns, s.codec->time_base));
+        rc = ff().avcodec_send_frame(s.codec, s.frame.get());
         if (rc < 0)
             return rc;
         return receivePackets(s, index);
@@ -313,7 +455,7 @@ private:
         const int frames = int(size / (2 * s.channels));
         if (frames <= 0)
             return 0;
-        const qint64 at = av_rescale_q(time, kUnit100ns, AVRational{1, s.codec->sample_rate});
+        const qint64 at = ff().av_rescale_q(time, kUnit100ns, AVRational{1, s.codec->sample_rate});
         if (s.nextSample == AV_NOPTS_VALUE) {
             s.nextSample = at;
             s.fifoStart = at;
@@ -338,10 +480,10 @@ private:
         uint8_t *out[2] = {reinterpret_cast<uint8_t *>(planar.data()),
                            reinterpret_cast<uint8_t *>(planar.data() + frames)};
         const uint8_t *in[1] = {pcm};
-        const int converted = swr_convert(s.resampler, out, frames, in, frames);
+        const int converted = ff().swr_convert(s.resampler, out, frames, in, frames);
         if (converted < 0)
             return converted;
-        const int written = av_audio_fifo_write(s.fifo, reinterpret_cast<void **>(out), converted);
+        const int written = ff().av_audio_fifo_write(s.fifo, reinterpret_cast<void **>(out), converted);
         if (written < 0)
             return written;
         s.nextSample += converted;
@@ -350,24 +492,24 @@ private:
 
     MediaStatus drainFifo(Stream &s, int index, bool all)
     {
-        while (av_audio_fifo_size(s.fifo) >= s.frameSize || (all && av_audio_fifo_size(s.fifo) > 0)) {
-            const int n = std::min(s.frameSize, av_audio_fifo_size(s.fifo));
-            FramePtr frame(av_frame_alloc());
+        while (ff().av_audio_fifo_size(s.fifo) >= s.frameSize || (all && ff().av_audio_fifo_size(s.fifo) > 0)) {
+            const int n = std::min(s.frameSize, ff().av_audio_fifo_size(s.fifo));
+            FramePtr frame(ff().av_frame_alloc());
             if (!frame)
                 return AVERROR(ENOMEM);
             frame->nb_samples = n;
             frame->format = AV_SAMPLE_FMT_FLTP;
             frame->sample_rate = s.codec->sample_rate;
-            av_channel_layout_copy(&frame->ch_layout, &s.codec->ch_layout);
-            int rc = av_frame_get_buffer(frame.get(), 0);
+            ff().av_channel_layout_copy(&frame->ch_layout, &s.codec->ch_layout);
+            int rc = ff().av_frame_get_buffer(frame.get(), 0);
             if (rc < 0)
                 return rc;
-            rc = av_audio_fifo_read(s.fifo, reinterpret_cast<void **>(frame->data), n);
+            rc = ff().av_audio_fifo_read(s.fifo, reinterpret_cast<void **>(frame->data), n);
             if (rc < 0)
                 return rc;
             frame->pts = s.fifoStart;
             s.fifoStart += n;
-            rc = avcodec_send_frame(s.codec, frame.get());
+            rc = ff().avcodec_send_frame(s.codec, frame.get());
             if (rc < 0)
                 return rc;
             rc = receivePackets(s, index);
@@ -380,7 +522,7 @@ private:
     MediaStatus receivePackets(Stream &s, int)
     {
         for (;;) {
-            int rc = avcodec_receive_packet(s.codec, m_packet.get());
+            int rc = ff().avcodec_receive_packet(s.codec, m_packet.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
                 return 0;
             if (rc < 0)
@@ -392,9 +534,9 @@ private:
                     s.durations.erase(s.durations.begin(), std::next(it));
                 }
             }
-            av_packet_rescale_ts(m_packet.get(), s.codec->time_base, s.stream->time_base);
+            ff().av_packet_rescale_ts(m_packet.get(), s.codec->time_base, s.stream->time_base);
             m_packet->stream_index = s.stream->index;
-            rc = av_interleaved_write_frame(m_format, m_packet.get());
+            rc = ff().av_interleaved_write_frame(m_format, m_packet.get());
             if (rc < 0)
                 return rc;
         }
@@ -414,25 +556,25 @@ public:
     ~FfmpegReader() override
     {
         for (Decoder &d : m_decoders) {
-            avcodec_free_context(&d.codec);
-            sws_freeContext(d.scaler);
-            swr_free(&d.resampler);
+            ff().avcodec_free_context(&d.codec);
+            ff().sws_freeContext(d.scaler);
+            ff().swr_free(&d.resampler);
         }
-        avformat_close_input(&m_format);
+        ff().avformat_close_input(&m_format);
     }
 
     MediaStatus open(const QString &path) override
     {
         const QByteArray name = path.toUtf8();
-        int rc = avformat_open_input(&m_format, name.constData(), nullptr, nullptr);
+        int rc = ff().avformat_open_input(&m_format, name.constData(), nullptr, nullptr);
         if (rc < 0)
             return rc;
-        rc = avformat_find_stream_info(m_format, nullptr);
+        rc = ff().avformat_find_stream_info(m_format, nullptr);
         if (rc < 0)
             return rc;
         m_decoders.resize(m_format->nb_streams);
-        m_packet.reset(av_packet_alloc());
-        m_frame.reset(av_frame_alloc());
+        m_packet.reset(ff().av_packet_alloc());
+        m_frame.reset(ff().av_frame_alloc());
         return m_packet && m_frame ? 0 : AVERROR(ENOMEM);
     }
 
@@ -468,7 +610,7 @@ public:
     qint64 duration() const override
     {
         return m_format && m_format->duration > 0
-                   ? av_rescale_q(m_format->duration, AV_TIME_BASE_Q, kUnit100ns)
+                   ? ff().av_rescale_q(m_format->duration, AV_TIME_BASE_Q, kUnit100ns)
                    : 0;
     }
 
@@ -497,13 +639,13 @@ public:
         if (d.channels < 1 || d.codec->sample_rate <= 0)
             return AVERROR_INVALIDDATA;
         AVChannelLayout out;
-        av_channel_layout_default(&out, d.channels);
-        rc = swr_alloc_set_opts2(&d.resampler, &out, AV_SAMPLE_FMT_S16, d.codec->sample_rate,
+        ff().av_channel_layout_default(&out, d.channels);
+        rc = ff().swr_alloc_set_opts2(&d.resampler, &out, AV_SAMPLE_FMT_S16, d.codec->sample_rate,
                                  &d.codec->ch_layout, d.codec->sample_fmt, d.codec->sample_rate, 0,
                                  nullptr);
         if (rc < 0)
             return rc;
-        rc = swr_init(d.resampler);
+        rc = ff().swr_init(d.resampler);
         if (rc < 0)
             return rc;
         *sampleRate = d.codec->sample_rate;
@@ -527,11 +669,11 @@ public:
                 sample->endOfStream = true;
                 return 0;
             }
-            int rc = av_read_frame(m_format, m_packet.get());
+            int rc = ff().av_read_frame(m_format, m_packet.get());
             if (rc == AVERROR_EOF) {
                 for (int i = 0; i < int(m_decoders.size()); ++i) {
                     if (m_decoders[i].output) {
-                        avcodec_send_packet(m_decoders[i].codec, nullptr);
+                        ff().avcodec_send_packet(m_decoders[i].codec, nullptr);
                         rc = receiveFrames(i);
                         if (rc < 0)
                             return rc;
@@ -544,15 +686,15 @@ public:
                 return rc;
             const int index = m_packet->stream_index;
             if (index >= 0 && index < int(m_decoders.size()) && m_decoders[index].output) {
-                rc = avcodec_send_packet(m_decoders[index].codec, m_packet.get());
-                av_packet_unref(m_packet.get());
+                rc = ff().avcodec_send_packet(m_decoders[index].codec, m_packet.get());
+                ff().av_packet_unref(m_packet.get());
                 if (rc < 0 && rc != AVERROR(EAGAIN))
                     return rc;
                 rc = receiveFrames(index);
                 if (rc < 0)
                     return rc;
             } else {
-                av_packet_unref(m_packet.get());
+                ff().av_packet_unref(m_packet.get());
             }
         }
     }
@@ -561,13 +703,13 @@ public:
     {
         if (!m_format)
             return AVERROR(EINVAL);
-        const int rc = av_seek_frame(m_format, -1, av_rescale_q(time, kUnit100ns, AV_TIME_BASE_Q),
+        const int rc = ff().av_seek_frame(m_format, -1, ff().av_rescale_q(time, kUnit100ns, AV_TIME_BASE_Q),
                                      AVSEEK_FLAG_BACKWARD);
         if (rc < 0)
             return rc;
         for (Decoder &d : m_decoders) {
             if (d.codec)
-                avcodec_flush_buffers(d.codec);
+                ff().avcodec_flush_buffers(d.codec);
         }
         m_ready.clear();
         m_drained = false;
@@ -590,17 +732,17 @@ private:
         if (d.codec)
             return 0;
         const AVStream *st = m_format->streams[index];
-        const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+        const AVCodec *codec = ff().avcodec_find_decoder(st->codecpar->codec_id);
         if (!codec)
             return AVERROR_DECODER_NOT_FOUND;
-        d.codec = avcodec_alloc_context3(codec);
+        d.codec = ff().avcodec_alloc_context3(codec);
         if (!d.codec)
             return AVERROR(ENOMEM);
-        int rc = avcodec_parameters_to_context(d.codec, st->codecpar);
+        int rc = ff().avcodec_parameters_to_context(d.codec, st->codecpar);
         if (rc < 0)
             return rc;
         d.codec->pkt_timebase = st->time_base;
-        return avcodec_open2(d.codec, codec, nullptr);
+        return ff().avcodec_open2(d.codec, codec, nullptr);
     }
 
     int receiveFrames(int index)
@@ -608,7 +750,7 @@ private:
         Decoder &d = m_decoders[index];
         const AVStream *st = m_format->streams[index];
         for (;;) {
-            int rc = avcodec_receive_frame(d.codec, m_frame.get());
+            int rc = ff().avcodec_receive_frame(d.codec, m_frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
                 return 0;
             if (rc < 0)
@@ -621,12 +763,12 @@ private:
                 ts = m_frame->pts == AV_NOPTS_VALUE ? 0 : m_frame->pts;
             if (st->start_time != AV_NOPTS_VALUE)
                 ts -= st->start_time;
-            s.time = av_rescale_q(ts, st->time_base, kUnit100ns);
+            s.time = ff().av_rescale_q(ts, st->time_base, kUnit100ns);
             if (d.codec->codec_type == AVMEDIA_TYPE_VIDEO)
                 rc = convertPicture(d, &s);
             else
                 rc = convertSound(d, &s);
-            av_frame_unref(m_frame.get());
+            ff().av_frame_unref(m_frame.get());
             if (rc < 0)
                 return rc;
             m_ready.push_back(std::move(s));
@@ -638,11 +780,11 @@ private:
         const AVFrame *f = m_frame.get();
         const qint64 frameDuration = f->pkt_duration;
         s->duration = frameDuration > 0
-                          ? av_rescale_q(frameDuration, m_format->streams[s->stream]->time_base, kUnit100ns)
+                          ? ff().av_rescale_q(frameDuration, m_format->streams[s->stream]->time_base, kUnit100ns)
                           : 0;
         // Decoded RGB32 gets an opaque alpha byte, as QImage::Format_RGB32 expects.
         const AVPixelFormat outFormat = d.layout == PixelLayout::Rgb32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_NV12;
-        d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format),
+        d.scaler = ff().sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format),
                                         f->width, f->height, outFormat, SWS_BILINEAR,
                                         nullptr, nullptr, nullptr);
         if (!d.scaler)
@@ -653,14 +795,14 @@ private:
             s->data.resize(qsizetype(s->stride) * h);
             uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(s->data.data())};
             int strides[4] = {s->stride};
-            sws_scale(d.scaler, f->data, f->linesize, 0, h, planes, strides);
+            ff().sws_scale(d.scaler, f->data, f->linesize, 0, h, planes, strides);
         } else {
             s->stride = (w + 1) & ~1;
             s->data.resize(qsizetype(s->stride) * h + qsizetype(s->stride) * ((h + 1) / 2));
             uint8_t *base = reinterpret_cast<uint8_t *>(s->data.data());
             uint8_t *planes[4] = {base, base + qsizetype(s->stride) * h};
             int strides[4] = {s->stride, s->stride};
-            sws_scale(d.scaler, f->data, f->linesize, 0, h, planes, strides);
+            ff().sws_scale(d.scaler, f->data, f->linesize, 0, h, planes, strides);
         }
         return 0;
     }
@@ -668,10 +810,10 @@ private:
     int convertSound(Decoder &d, Sample *s)
     {
         const AVFrame *f = m_frame.get();
-        const int maxOut = swr_get_out_samples(d.resampler, f->nb_samples);
+        const int maxOut = ff().swr_get_out_samples(d.resampler, f->nb_samples);
         s->data.resize(qsizetype(std::max(0, maxOut)) * 2 * d.channels);
         uint8_t *out[1] = {reinterpret_cast<uint8_t *>(s->data.data())};
-        const int got = swr_convert(d.resampler, out, maxOut,
+        const int got = ff().swr_convert(d.resampler, out, maxOut,
                                     const_cast<const uint8_t **>(f->extended_data), f->nb_samples);
         if (got < 0)
             return got;
@@ -691,28 +833,136 @@ private:
 } // namespace
 
 namespace {
+
 // FFmpeg's own chatter stays out of the program's log; failures reach callers as codes.
-void quietFfmpeg()
+bool ffmpegReady()
 {
+    const FfmpegApi *api = loadFfmpeg();
+    if (!api)
+        return false;
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [api] { api->av_log_set_level(AV_LOG_ERROR); });
+    return true;
 }
+
+// Without FFmpeg's libraries every step fails with "cannot access a needed shared library".
+constexpr MediaStatus kNoLibraries = AVERROR(ELIBACC);
+
+class MissingWriter : public MediaFileWriter
+{
+public:
+    MediaStatus create(const QString &, bool, bool) override { return kNoLibraries; }
+    MediaStatus addVideoStream(int, int, int, int, int, int *) override { return kNoLibraries; }
+    MediaStatus setVideoInput(int, PixelLayout) override { return kNoLibraries; }
+    MediaStatus addAudioStream(int, int, int, int *) override { return kNoLibraries; }
+    MediaStatus setAudioInput(int) override { return kNoLibraries; }
+    MediaStatus beginWriting() override { return kNoLibraries; }
+    MediaStatus writeSample(int, const uchar *, qsizetype, int, qint64, qint64) override { return kNoLibraries; }
+    MediaStatus finalize() override { return kNoLibraries; }
+};
+
+class MissingReader : public MediaFileReader
+{
+public:
+    MediaStatus open(const QString &) override { return kNoLibraries; }
+    int streamCount() const override { return 0; }
+    StreamKind streamKind(int) const override { return StreamKind::Other; }
+    bool videoFormat(int, int *, int *, int *, int *) const override { return false; }
+    qint64 duration() const override { return 0; }
+    MediaStatus setVideoOutput(int, PixelLayout) override { return kNoLibraries; }
+    MediaStatus setAudioOutputPcm16(int, int *, int *) override { return kNoLibraries; }
+    MediaStatus readSample(Sample *) override { return kNoLibraries; }
+    MediaStatus seek(qint64) override { return kNoLibraries; }
+};
+
+// The libraries an ELF shared library names as needed (DT_NEEDED); empty when the file
+// cannot be read as one.
+QList<QByteArray> neededLibraries(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const uchar *map = file.map(0, file.size());
+    const qint64 size = file.size();
+    if (!map || size < qint64(sizeof(Elf64_Ehdr)))
+        return {};
+    const auto *eh = reinterpret_cast<const Elf64_Ehdr *>(map);
+    if (std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_ident[EI_CLASS] != ELFCLASS64
+        || eh->e_phentsize != sizeof(Elf64_Phdr) || qint64(eh->e_phoff) + qint64(eh->e_phnum) * qint64(sizeof(Elf64_Phdr)) > size)
+        return {};
+    const auto *ph = reinterpret_cast<const Elf64_Phdr *>(map + eh->e_phoff);
+    const Elf64_Phdr *dynamic = nullptr;
+    for (int i = 0; i < eh->e_phnum; ++i) {
+        if (ph[i].p_type == PT_DYNAMIC)
+            dynamic = &ph[i];
+    }
+    if (!dynamic || qint64(dynamic->p_offset + dynamic->p_filesz) > size)
+        return {};
+    // The string table is named by its address: find the loaded segment that holds it.
+    const auto fileOffset = [&](Elf64_Addr address) -> qint64 {
+        for (int i = 0; i < eh->e_phnum; ++i) {
+            if (ph[i].p_type == PT_LOAD && address >= ph[i].p_vaddr && address < ph[i].p_vaddr + ph[i].p_filesz)
+                return qint64(address - ph[i].p_vaddr + ph[i].p_offset);
+        }
+        return -1;
+    };
+    const auto *entries = reinterpret_cast<const Elf64_Dyn *>(map + dynamic->p_offset);
+    const qsizetype count = qsizetype(dynamic->p_filesz / sizeof(Elf64_Dyn));
+    qint64 strings = -1;
+    for (qsizetype i = 0; i < count && entries[i].d_tag != DT_NULL; ++i) {
+        if (entries[i].d_tag == DT_STRTAB)
+            strings = fileOffset(entries[i].d_un.d_ptr);
+    }
+    if (strings < 0)
+        return {};
+    QList<QByteArray> needed;
+    for (qsizetype i = 0; i < count && entries[i].d_tag != DT_NULL; ++i) {
+        if (entries[i].d_tag != DT_NEEDED)
+            continue;
+        const qint64 at = strings + qint64(entries[i].d_un.d_val);
+        if (at >= size)
+            return {};
+        needed.append(QByteArray(reinterpret_cast<const char *>(map + at), qstrnlen(reinterpret_cast<const char *>(map + at), size_t(size - at))));
+    }
+    return needed;
+}
+
+// Where libavcodec links x264 and x264 is there beside it, the encoder is there; read
+// from the files, since asking FFmpeg would load its hundred libraries into a program
+// that may never record. Nothing when the files do not tell (FFmpeg elsewhere, x264
+// built in): FFmpeg is asked then.
+std::optional<bool> h264EncoderLinked()
+{
+    const QString dir = QStringLiteral(VORPIX_FFMPEG_LIBDIR);
+    for (const QByteArray &library : neededLibraries(dir + QLatin1Char('/') + QLatin1String(kFfmpegLibraries[3]))) {
+        if (library.startsWith("libx264.so") && QFile::exists(dir + QLatin1Char('/') + QString::fromLatin1(library)))
+            return true;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool h264EncoderAvailable()
 {
-    return avcodec_find_encoder_by_name(kH264Encoder) != nullptr;
+    if (!g_ffmpeg.load()) {
+        if (const std::optional<bool> linked = h264EncoderLinked())
+            return *linked;
+    }
+    return ffmpegReady() && ff().avcodec_find_encoder_by_name(kH264Encoder) != nullptr;
 }
 
 std::unique_ptr<MediaFileWriter> makeMediaFileWriter()
 {
-    quietFfmpeg();
+    if (!ffmpegReady())
+        return std::make_unique<MissingWriter>();
     return std::make_unique<FfmpegWriter>();
 }
 
 std::unique_ptr<MediaFileReader> makeMediaFileReader()
 {
-    quietFfmpeg();
+    if (!ffmpegReady())
+        return std::make_unique<MissingReader>();
     return std::make_unique<FfmpegReader>();
 }
 

@@ -2,6 +2,7 @@
 // duplication: XDamage says whether a monitor changed since its last frame, MIT-SHM
 // reads it without copying it through the socket.
 #include "platform/display.h"
+#include "platform/largeimage.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -11,14 +12,13 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <poll.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -230,6 +230,7 @@ public:
         m_seg = seg;
         m_addr = static_cast<quint8 *>(addr);
         m_size = size;
+        m_fresh = true;
         return true;
     }
     void release()
@@ -243,6 +244,29 @@ public:
         m_c = nullptr;
         m_size = 0;
     }
+    // The segment stays attached; its pages go back to the system until written again.
+    void dropPages()
+    {
+        if (m_addr && !m_fresh)
+            ::madvise(m_addr, m_size, MADV_REMOVE);
+        m_fresh = true;
+    }
+    // Before the server writes into pages it does not have yet: the system clears each
+    // page as it is first touched, and the server would do that for the whole screen
+    // on its one thread; touched here in bands, the cores share it.
+    void prepareForWrite()
+    {
+        if (!m_addr || !m_fresh)
+            return;
+        m_fresh = false;
+        constexpr size_t kPage = 4096;
+        const size_t pages = (m_size + kPage - 1) / kPage;
+        quint8 *const base = m_addr;
+        forRowBands(int(pages), qint64(m_size / 4), [base](int first, int end) {
+            for (int i = first; i < end; ++i)
+                reinterpret_cast<volatile quint8 *>(base)[size_t(i) * kPage] = 0;
+        });
+    }
     bool isAttached() const { return m_addr != nullptr; }
     xcb_shm_seg_t seg() const { return m_seg; }
     const quint8 *data() const { return m_addr; }
@@ -253,6 +277,7 @@ private:
     xcb_shm_seg_t m_seg = 0;
     quint8 *m_addr = nullptr;
     size_t m_size = 0;
+    bool m_fresh = true; // no page touched since attached or dropped
 };
 
 quint32 drmVendorId()
@@ -343,45 +368,52 @@ public:
         return int(m_outputs.size()) - 1;
     }
 
-    AcquiredFrame acquireNextFrame(int handle, int waitMs) override
+    // The server tells of every change as it happens, and the screen can be read at
+    // any moment: nothing here ever waits for a change.
+    bool readsAtOnce() const override { return m_conn && m_adapterUsable; }
+
+    AcquiredFrame acquireNextFrame(int handle, int /*waitMs*/) override { return nextFrame(handle, false); }
+
+    AcquiredFrame readCurrentFrame(int handle) override { return nextFrame(handle, true); }
+
+    void releaseBuffers() override { m_shm.dropPages(); }
+
+private:
+    AcquiredFrame nextFrame(int handle, bool always)
     {
         AcquiredFrame result;
         if (!m_conn || handle < 0 || handle >= m_outputs.size()) {
             result.error = 3;
             return result;
         }
-        const QDeadlineTimer deadline(std::max(0, waitMs));
-        for (;;) {
-            drainEvents();
-            if (m_conn->hasError()) {
-                result.error = xcb_connection_has_error(m_conn->get());
-                return result;
-            }
-            if (m_accessLost) {
-                result.status = FrameStatus::AccessLost;
-                return result;
-            }
-            if (m_dirty.at(handle)) {
-                m_dirty[handle] = false;
-                result.image = readFrame(m_outputs.at(handle));
-                if (result.image.isNull()) {
-                    result.error = 4;
-                    return result;
-                }
-                result.status = FrameStatus::Frame;
-                return result;
-            }
-            const qint64 left = deadline.remainingTime();
-            if (left <= 0) {
-                result.status = FrameStatus::WaitTimeout;
-                return result;
-            }
-            pollfd pfd{m_conn->fd(), POLLIN, 0};
-            ::poll(&pfd, 1, int(left));
+        // A round trip first: every change the server made before it has then been
+        // reported, so none that already shows can be missed.
+        m_conn->sync();
+        drainEvents();
+        if (m_conn->hasError()) {
+            result.error = xcb_connection_has_error(m_conn->get());
+            return result;
         }
+        if (m_accessLost) {
+            result.status = FrameStatus::AccessLost;
+            return result;
+        }
+        if (!always && !m_dirty.at(handle)) {
+            result.status = FrameStatus::Unchanged;
+            return result;
+        }
+        // Cleared before the read: a change during it is reported again and read next time.
+        m_dirty[handle] = false;
+        result.image = readFrame(m_outputs.at(handle));
+        if (result.image.isNull()) {
+            m_dirty[handle] = true;
+            result.error = 4;
+            return result;
+        }
+        result.status = FrameStatus::Frame;
+        return result;
     }
 
-private:
     void drainEvents()
     {
         xcb_connection_t *c = m_conn->get();
@@ -417,6 +449,7 @@ private:
     {
         xcb_connection_t *c = m_conn->get();
         if (m_shm.isAttached() && size_t(rect.width()) * size_t(rect.height()) * 4 <= m_shm.size()) {
+            m_shm.prepareForWrite();
             xcb_shm_get_image_reply_t *r = xcb_shm_get_image_reply(
                 c,
                 xcb_shm_get_image(c, m_conn->root(), int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),

@@ -1,5 +1,7 @@
 #include "platform/xcb/xcbsupport.h"
 
+#include "platform/largeimage.h"
+
 #include <xcb/xcb_keysyms.h>
 
 #include <QGuiApplication>
@@ -195,15 +197,21 @@ QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *da
     const qsizetype stride = qsizetype(width) * 4;
     if (length < stride * height)
         return {};
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = newLargeImage(QSize(width, height), QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    for (int y = 0; y < height; ++y) {
-        const auto *src = reinterpret_cast<const quint32 *>(data + stride * y);
-        auto *dst = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            dst[x] = src[x] | 0xff000000u;
-    }
+    // A whole screen is copied in bands on the worker threads: the copy and the first
+    // touch of the new pages are shared among the cores.
+    uchar *const bits = image.bits();
+    const qsizetype targetStride = image.bytesPerLine();
+    forRowBands(height, qint64(width) * height, [=](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const auto *src = reinterpret_cast<const quint32 *>(data + stride * y);
+            auto *dst = reinterpret_cast<quint32 *>(bits + targetStride * y);
+            for (int x = 0; x < width; ++x)
+                dst[x] = src[x] | 0xff000000u;
+        }
+    });
     return image;
 }
 

@@ -1,5 +1,6 @@
 // The duplication capturer over the scripted duplication stand-in: the wait table,
 // the frame cache and its expiry, adapters and outputs that drop out.
+#include "capture/grab/capturememory.h"
 #include "capture/grab/dxgicapture.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
@@ -90,6 +91,74 @@ private Q_SLOTS:
             QCOMPARE(img.pixelColor(0, 0), QColor(Qt::red));
         // Only a normal capture without a frame to fall back on complains.
         QCOMPARE(log.contains(QStringLiteral("AcquireNextFrame all-timeout for MON-A")), !served && !lowLatency);
+    }
+
+    // A duplication that reads at once (the X11 server) is never waited for: an
+    // unchanged monitor is served from the cache, and one whose frame is not held (the
+    // cache expired, or the fresh frame went unseen) is read as it shows now.
+    void readingAtOnceNeverWaits_data()
+    {
+        QTest::addColumn<bool>("lowLatency");
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("acquires");
+        QTest::addColumn<int>("currentReads");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("normal, cached") << false << true << false << 1 << 0 << QColor(Qt::red);
+        QTest::newRow("normal, cached, changed") << false << true << true << 1 << 0 << QColor(Qt::green);
+        QTest::newRow("normal, no cache") << false << false << false << 0 << 1 << QColor(Qt::red);
+        QTest::newRow("normal, no cache, changed") << false << false << true << 0 << 1 << QColor(Qt::green);
+        QTest::newRow("recording, cached") << true << true << false << 1 << 0 << QColor(Qt::red);
+        QTest::newRow("recording, no cache") << true << false << false << 0 << 1 << QColor(Qt::red);
+    }
+    void readingAtOnceNeverWaits()
+    {
+        QFETCH(bool, lowLatency);
+        QFETCH(bool, cached);
+        QFETCH(bool, changed);
+        QFETCH(int, acquires);
+        QFETCH(int, currentReads);
+        QFETCH(QColor, colour);
+        FakeDuplication &dup = script();
+        dup.atOnce = true;
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        if (cached)
+            QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
+        else
+            dup.acquireNextFrame(0, 0); // the fresh frame is gone, unseen
+        if (changed)
+            dup.showFrame(QStringLiteral("MON-A"), test::solidImage({40, 30}, Qt::green));
+        dup.calls.clear();
+        dup.currentReads = 0;
+        const qint64 held = cap.outputs().front().lastFrame.cacheKey();
+        test::MessageCapture log;
+        const QImage img = cap.captureMonitor(QStringLiteral("MON-A"), lowLatency);
+        QCOMPARE(dup.calls.size(), acquires);
+        QCOMPARE(dup.currentReads, currentReads);
+        QCOMPARE(img.pixelColor(0, 0), colour);
+        QCOMPARE(cap.outputs().front().lastFrame.pixelColor(0, 0), colour);
+        // Unchanged and held: the very frame of the cache, not a new read.
+        QCOMPARE(img.cacheKey() == held, cached && !changed);
+        QVERIFY2(log.messages().isEmpty(), qPrintable(log.messages().join(u'\n')));
+    }
+
+    // Once captures pause, the duplication's buffers go back once, however many
+    // captures came before; the cached frames stay.
+    void buffersAreReleasedWhenCapturesPause()
+    {
+        capturememory::setQuietMsForTesting(50);
+        FakeDuplication &dup = script();
+        DxgiCapture cap;
+        QVERIFY(cap.initialize());
+        const int before = capturememory::releasesForTesting();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), i == 2).isNull());
+        QCOMPARE(dup.releases, 0);
+        QTRY_COMPARE(dup.releases, 1);
+        QCOMPARE(capturememory::releasesForTesting(), before + 1);
+        QVERIFY(!cap.outputs().front().lastFrame.isNull());
+        capturememory::setQuietMsForTesting(3000);
     }
 
     void cacheExpiresAfterTheLastNormalCapture()

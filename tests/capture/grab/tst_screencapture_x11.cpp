@@ -4,10 +4,14 @@
 #include "capture/grab/dxgicapture.h"
 #include "capture/grab/screencaptureservice.h"
 #include "desktopsupport.h"
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/xcb/xcbbackends.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +24,47 @@ using namespace vorpix;
 #endif
 
 namespace {
+
+// The real X11 duplication, with what it answers counted.
+class CountingDuplication final : public platform::DuplicationBackend {
+public:
+    bool restart(qint64 *errorCode) override { return m_real->restart(errorCode); }
+    QList<Adapter> adapters() const override { return m_real->adapters(); }
+    bool openAdapter(int adapter, qint64 *errorCode) override { return m_real->openAdapter(adapter, errorCode); }
+    QList<Output> outputs(int adapter) const override { return m_real->outputs(adapter); }
+    int duplicate(int adapter, int output, qint64 *errorCode) override
+    {
+        return m_real->duplicate(adapter, output, errorCode);
+    }
+    platform::AcquiredFrame acquireNextFrame(int handle, int waitMs) override
+    {
+        ++acquires;
+        return counted(m_real->acquireNextFrame(handle, waitMs));
+    }
+    bool readsAtOnce() const override { return m_real->readsAtOnce(); }
+    platform::AcquiredFrame readCurrentFrame(int handle) override
+    {
+        ++currentReads;
+        return counted(m_real->readCurrentFrame(handle));
+    }
+    void reset() { acquires = currentReads = frames = unchanged = timeouts = failures = 0; }
+
+    int acquires = 0, currentReads = 0;                    // calls
+    int frames = 0, unchanged = 0, timeouts = 0, failures = 0; // answers
+
+private:
+    platform::AcquiredFrame counted(platform::AcquiredFrame frame)
+    {
+        switch (frame.status) {
+        case platform::FrameStatus::Frame: ++frames; break;
+        case platform::FrameStatus::Unchanged: ++unchanged; break;
+        case platform::FrameStatus::WaitTimeout: ++timeouts; break;
+        default: ++failures; break;
+        }
+        return frame;
+    }
+    std::unique_ptr<platform::DuplicationBackend> m_real = platform::xcb::createDuplication();
+};
 
 QColor pixelAtLogical(const ScreenSnapshot &snap, QPoint logical)
 {
@@ -82,6 +127,64 @@ private Q_SLOTS:
         QCOMPARE(globalDxgi().outputs().at(1).lastFrame.cacheKey(), before);
         QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
         QVERIFY2(!log.contains(QStringLiteral("reinit")), qPrintable(log.messages().join(u'\n')));
+    }
+
+    // A static screen is read at once: the first capture after set-up, one from the
+    // cache and one after the cache expired all come without a timed-out request for
+    // a frame, and with the screen's pixels; a change is read as a new frame.
+    void staticScreenIsReadWithoutWaiting()
+    {
+        CountingDuplication dup;
+        platform::setDuplicationForTesting(&dup);
+        const auto restore = qScopeGuard([] {
+            platform::setDuplicationForTesting(nullptr);
+            DxgiCapture::setCacheExpiryMsForTesting(30000);
+            globalDxgi() = DxgiCapture();
+        });
+        globalDxgi() = DxgiCapture();
+        test::MessageCapture log;
+
+        QList<ScreenSnapshot> snaps = service().grabAllScreens();
+        QCOMPARE(snaps.size(), 2);
+        QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
+        QVERIFY(dup.readsAtOnce());
+        QCOMPARE(dup.frames, 2);
+        QCOMPARE(dup.timeouts, 0);
+        QCOMPARE(dup.failures, 0);
+
+        // Unchanged: served from the frames read above.
+        const qint64 held = globalDxgi().outputs().at(1).lastFrame.cacheKey();
+        dup.reset();
+        snaps = service().grabAllScreens();
+        QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
+        QCOMPARE(globalDxgi().outputs().at(1).lastFrame.cacheKey(), held);
+        QCOMPARE(dup.acquires, 2);
+        QCOMPARE(dup.unchanged, 2);
+        QCOMPARE(dup.frames + dup.timeouts + dup.failures, 0);
+
+        // Nothing held any more: the screen is read as it shows now.
+        DxgiCapture::setCacheExpiryMsForTesting(1);
+        service().grabAllScreens();
+        QTRY_VERIFY(globalDxgi().outputs().at(1).lastFrame.isNull());
+        dup.reset();
+        snaps = service().grabAllScreens();
+        QCOMPARE(snaps.size(), 2);
+        QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
+        QVERIFY(pixelAtLogical(snaps[0], QPoint(100, 1000)) != QColor(Qt::red));
+        QCOMPARE(dup.currentReads, 2);
+        QCOMPARE(dup.frames, 2);
+        QCOMPARE(dup.timeouts + dup.failures, 0);
+        QVERIFY2(!log.contains(QStringLiteral("reinit")) && !log.contains(QStringLiteral("all-timeout")),
+                 qPrintable(log.messages().join(u'\n')));
+
+        // A change on the right-hand monitor is a new frame there.
+        DxgiCapture::setCacheExpiryMsForTesting(30000);
+        m_swatch->setColour(Qt::blue);
+        QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::blue));
+        QVERIFY(dup.frames >= 3);
+        QCOMPARE(dup.timeouts + dup.failures, 0);
+        m_swatch->setColour(Qt::red);
+        QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::red));
     }
 
     void changedScreenGivesANewFrame()
