@@ -58,10 +58,14 @@ QList<QRect> dialogButtonFilter(const QList<uia::UiElement> &elements)
     return out;
 }
 
+// A dialog's buttons follow its other controls in the tree: a file dialog lists every
+// file of its folder first, so the scan for buttons has no small cap.
+constexpr int kDialogScanLimit = 100000;
+
 int countButtonsByNames(quint64 hwnd, const QStringList &names)
 {
     QString err;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, 300, &err);
+    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, kDialogScanLimit, &err);
     const QList<QRect> combos = dialogButtonFilter(elements);
     int count = 0;
     for (const uia::UiElement &e : elements) {
@@ -74,7 +78,7 @@ int countButtonsByNames(quint64 hwnd, const QStringList &names)
 QStringList dialogButtonNames(quint64 hwnd)
 {
     QString err;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, 300, &err);
+    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, kDialogScanLimit, &err);
     const QList<QRect> combos = dialogButtonFilter(elements);
     QStringList names;
     for (const uia::UiElement &e : elements) {
@@ -87,7 +91,7 @@ QStringList dialogButtonNames(quint64 hwnd)
 QString invokeButtonByNames(quint64 hwnd, const QStringList &names)
 {
     QString err;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, 300, &err);
+    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, kDialogScanLimit, &err);
     const QList<QRect> combos = dialogButtonFilter(elements);
     for (const bool exact : {true, false}) {
         for (auto it = elements.crbegin(); it != elements.crend(); ++it) {

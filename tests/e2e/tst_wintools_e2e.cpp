@@ -537,9 +537,16 @@ private Q_SLOTS:
         QVERIFY(qt.waitForExit());
         QVERIFY2(test::readFile(log).contains(("chosen " + qtPath).toUtf8()), test::readFile(log).constData());
 
+        // The GTK dialog opens on a folder of 400 files: its buttons come after every
+        // file's row in the dialog's tree of controls, and must still be found.
+        QDir crowded(dir.filePath(QStringLiteral("crowded")));
+        QVERIFY(crowded.mkpath(QStringLiteral(".")));
+        for (int i = 0; i < 400; ++i)
+            QVERIFY(test::writeFile(crowded.filePath(QStringLiteral("file %1.txt").arg(i)), "x"));
         const QString gtkPath = dir.filePath(QStringLiteral("from gtk dialog.txt"));
         Peer gtk(QStringLiteral("zenity"), {QStringLiteral("--file-selection"), QStringLiteral("--save"),
-                                            QStringLiteral("--title"), QStringLiteral("Save As")});
+                                            QStringLiteral("--title"), QStringLiteral("Save As"),
+                                            QStringLiteral("--filename"), crowded.path() + u'/'});
         QVERIFY(waitForWindow(QStringLiteral("Save As")));
         const QString gtkAnswer = textOf(call(QStringLiteral("handle_file_dialog"), {{"path", gtkPath}, {"action", "save"}, {"timeout_ms", 10000}}));
         QVERIFY2(gtkAnswer.startsWith(QStringLiteral("File dialog: set path to '%1', clicked \"OK\" — the dialog closed.").arg(gtkPath)),

@@ -127,7 +127,8 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(!isGreen(screenPixel(box.geometry().center())), "the box is not on the screen", 15000);
         QTRY_VERIFY2(isGreen(screenPixel(boxCorner)), qPrintable(screenPixel(boxCorner).name()));
         QCOMPARE(box.mask().isEmpty(), compositor);
-        box.hide();
+        // The box stays: hiding it would hand the focus back to the backdrop, which the
+        // window manager then raises over what is shown next.
 
         // A pin's shadow around its picture, and its picture itself.
         ConfigManager::instance().setPinShadow(true);
@@ -135,7 +136,7 @@ private Q_SLOTS:
         picture.fill(Qt::blue);
         auto *pin = new PinWindow(QPixmap::fromImage(picture));
         const auto closePin = qScopeGuard([pin] { pin->close(); });
-        pin->move(500, 120);
+        pin->move(600, 360);
         pin->show();
         QVERIFY(QTest::qWaitForWindowExposed(pin));
         const QRect frame = pin->geometry();
