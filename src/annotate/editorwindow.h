@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/aiannotateservice.h"
 #include "annotate/annotationdoc.h"
 #include "annotate/commandstack.h"
 #include "annotate/shapeeffectcache.h"
@@ -132,6 +133,9 @@ public:
     void doPrint();
     void doPin();
     void rotateBy(int degrees);
+    // The marks of an AI annotation as editable AI-mark shapes, one undo step each
+    // (marks whose box is inverted are skipped), then edit mode.
+    void importAiAnnotations(const QList<AiAnnotateService::Annotation> &marks);
 
     // Recognises the text of an image for the window (the context menu's two entries
     // appear once it is installed); installed once by the start function.

@@ -2,6 +2,8 @@
 // created and connected here, in a fixed order; each flow lives in its own unit.
 
 #include "annotate/editorwindow.h"
+#include "app/aiannotateflow.h"
+#include "app/aichatwiring.h"
 #include "app/appcallbacks.h"
 #include "app/application.h"
 #include "app/captureflows.h"
@@ -52,6 +54,7 @@
 #include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
+#include "widgets/aichat/aichatbubble.h"
 #include "widgets/iconfactory.h"
 #include "widgets/vorpixmessagebox.h"
 
@@ -260,6 +263,13 @@ int qMain(int argc, char **argv)
          },
          [](const QPixmap &image) { captureflows::translateCaptureText(image, -1); },
          [](const QPixmap &image) { uploadflow::uploadCapture(image, true, true); }});
+    // A pin's "问 AI" entries: the chat bubble beside the pin, its preset started.
+    PinWindow::askAiHandler = [](const QPixmap &image, const QPoint &topLeft, const QString &preset) {
+        auto *bubble = new AiChatBubble(image, nullptr);
+        bubble->showNextTo(topLeft);
+        if (!preset.isEmpty())
+            bubble->launchPreset(preset);
+    };
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
@@ -274,6 +284,13 @@ int qMain(int argc, char **argv)
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
                                          ConfigManager::instance(), &app);
     wiring->connectTray();
+    // AI annotation of a capture (the overlay's annotate intent, the tray's row): the
+    // marks open in a new editor.
+    aiannotateflow::connect(captureManager, &tray,
+                            [wiring](const QPixmap &image) { return wiring->openEditorOn(image, QString()); }, &app);
+    // The AI chat window (created on first use): the tray's row, the AI hotkey,
+    // "--ai-chat", the overlay's ask-AI action and the hub's AI page lead to it.
+    aichatwiring::install(captureManager, [wiring](const QPixmap &image) { wiring->openEditorWith(image); });
     // The recording flow: the hotkey, the tray's row (which it connects itself), the
     // hub's record buttons and the overlay's record action.
     auto *recordingFlow = new RecordingFlow(captureManager, &app);

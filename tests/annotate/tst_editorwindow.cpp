@@ -246,6 +246,50 @@ private Q_SLOTS:
         QCOMPARE(w->document().shapes.size(), 1);
     }
 
+    // AI marks become editable shapes, one undo step each; empty or inverted boxes
+    // are left out.
+    void importsAiAnnotations()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
+        QVERIFY(w);
+        QCOMPARE(w->viewMode(), EditorWindow::View);
+        using Mark = AiAnnotateService::Annotation;
+        w->importAiAnnotations({Mark{QStringLiteral("保存"), QRect(QPoint(40, 40), QPoint(120, 70)), 1, false},
+                                Mark{QStringLiteral("反了"), QRect(QPoint(90, 90), QPoint(30, 30)), 0, false},
+                                Mark{QStringLiteral("空"), QRect(50, 50, 0, 10), 0, false},
+                                Mark{QStringLiteral("提示"), QRect(200, 150, 30, 20), 3, true},
+                                Mark{QStringLiteral("输入"), QRect(10, 200, 100, 30), 2, false}});
+        QCOMPARE(w->viewMode(), EditorWindow::Edit);
+        const QList<ShapeItem> &shapes = w->document().shapes;
+        QCOMPARE(shapes.size(), 3);
+        QCOMPARE(shapes[0].kind, shapekind::AiBox);
+        QCOMPARE(shapes[0].p1, QPoint(40, 40));
+        QCOMPARE(shapes[0].p2, QPoint(120, 70));
+        QCOMPARE(shapes[0].label, QStringLiteral("保存"));
+        QCOMPARE(shapes[0].number, 1);
+        QCOMPARE(shapes[0].width, 3);
+        QVERIFY(!shapes[0].color.isValid());
+        QCOMPARE(shapes[1].kind, shapekind::AiCallout);
+        QCOMPARE(shapes[1].number, 3);
+        QCOMPARE(shapes[2].p2, QPoint(109, 229));
+        // The marks are drawn into the result in their type's colour.
+        const QImage result = w->composeResult().toImage();
+        QCOMPARE(result.pixelColor(80, 40).rgb() == QColor(Qt::white).rgb(), false);
+        QCOMPARE(w->commands().index(), 3);
+        w->undo();
+        QCOMPARE(w->document().shapes.size(), 2);
+        w->undo();
+        w->undo();
+        QVERIFY(w->document().shapes.isEmpty());
+        QVERIFY(!w->commands().canUndo());
+
+        // Nothing to import: nothing changes, the viewer stays a viewer.
+        QPointer<EditorWindow> other = openBlank(QSize(100, 100));
+        other->importAiAnnotations({});
+        QCOMPARE(other->viewMode(), EditorWindow::View);
+        QCOMPARE(other->commands().index(), 0);
+    }
+
     // Esc first drops the selection, then leaves edit mode, then closes.
     void escapeSteps()
     {

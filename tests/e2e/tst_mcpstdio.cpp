@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("args");
         QTest::newRow("vorpix --mcp") << QStringLiteral("src/vorpix") << QStringList{QStringLiteral("--mcp")};
-        QTest::newRow("vorpix-mcp") << QStringLiteral("src/sidecar/vorpix-mcp") << QStringList();
+        QTest::newRow("vorpix-mcp") << QStringLiteral("src/vorpix-mcp") << QStringList();
     }
     void conformance()
     {

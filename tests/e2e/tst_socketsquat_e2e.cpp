@@ -143,7 +143,7 @@ private Q_SLOTS:
 
         // The sidecar, with only the client's six variables, reaches it.
         QProcess sidecar;
-        startAs(sidecar, test::builtProgram(QStringLiteral("src/sidecar/vorpix-mcp")), {}, clientEnv());
+        startAs(sidecar, test::builtProgram(QStringLiteral("src/vorpix-mcp")), {}, clientEnv());
         const QString bySidecar = callOverStdio(sidecar, QStringLiteral("get_presence_state"));
         sidecar.closeWriteChannel();
         sidecar.waitForFinished(10000);
