@@ -86,6 +86,35 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QVERIFY2(vorpix.waitFor(doneMarker, 60000), vorpix.out.constData());
 }
 
+// Starts a GIF recording of the screen from the hotkey, its frames written under `tmp`
+// (the program's TMPDIR).
+void startGifWithFramesIn(test::Program &vorpix, const QString &tmp)
+{
+    vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
+    vorpix.process.setProcessEnvironment(vorpix.env);
+    QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                            "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+    QVERIFY2(vorpix.start(), vorpix.out.constData());
+    QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+    QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+}
+
+// The recording's one frame folder under `tmp` once it holds `frames` PNG frames;
+// empty when it does not come to that.
+QString frameFolderWith(const QString &tmp, int frames)
+{
+    QString folder;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QStringList found = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
+            folder = found.size() == 1 ? found.first() : QString();
+            return !folder.isEmpty()
+                && QDir(tmp + u'/' + folder).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= frames;
+        },
+        10000);
+    return folder;
+}
+
 } // namespace
 
 class TestRecordingE2E : public QObject {
@@ -145,28 +174,18 @@ private Q_SLOTS:
         test::SmallTmpfs disk(tmp, 16 * 1024);
         if (!disk.isMounted())
             QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
-        vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        startGifWithFramesIn(vorpix, tmp);
+        if (QTest::currentTestFailed())
+            return;
         // Frames are there before the disk fills, and far fewer than the second after
         // which the recording first looks at the free space.
-        QStringList frameFolders;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                frameFolders = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
-                return frameFolders.size() == 1
-                    && QDir(tmp + u'/' + frameFolders.first()).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 2;
-            },
-            10000));
+        const QString frameFolder = frameFolderWith(tmp, 2);
+        QVERIFY(!frameFolder.isEmpty());
         QVERIFY(disk.fill());
         QVERIFY2(vorpix.waitFor("PngDumpSink · the disk is full", 10000), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
         const QByteArray told =
-            QByteArray("Recording · the disk of ") + (tmp + u'/' + frameFolders.first()).toUtf8() + QByteArray(" is full");
+            QByteArray("Recording · the disk of ") + (tmp + u'/' + frameFolder).toUtf8() + QByteArray(" is full");
         QVERIFY2(vorpix.out.contains(told), vorpix.out.right(3000).constData());
         QVERIFY2(vorpix.waitFor("GIF done", 60000), vorpix.out.right(3000).constData());
         QStringList files;
@@ -194,21 +213,15 @@ private Q_SLOTS:
             QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
         const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tmp));
-        vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        startGifWithFramesIn(vorpix, tmp);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(disk.fill());
         QVERIFY2(vorpix.waitFor("Toast · Vorpix · 录屏失败", 60000), vorpix.out.right(3000).constData());
         const QByteArray told = QByteArray("Exporting GIF · the disk of ") + folder.toUtf8() + QByteArray(" is full");
         QVERIFY2(vorpix.out.contains(told), vorpix.out.right(3000).constData());
         QCOMPARE(QDir(folder).entryList({QStringLiteral("Vorpix_*")}, QDir::Files), QStringList());
-        const QStringList frameFolders = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
-        QCOMPARE(frameFolders.size(), 1);
-        QVERIFY(!QDir(tmp + u'/' + frameFolders.first()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
+        QVERIFY(!frameFolderWith(tmp, 1).isEmpty());
     }
 
     // kill -9 in the middle of a GIF recording leaves an empty placeholder among the
@@ -218,21 +231,11 @@ private Q_SLOTS:
         test::Program vorpix;
         const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tmp));
-        vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
-        QStringList frameFolders;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                frameFolders = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
-                return frameFolders.size() == 1
-                    && QDir(tmp + u'/' + frameFolders.first()).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 3;
-            },
-            10000));
+        startGifWithFramesIn(vorpix, tmp);
+        if (QTest::currentTestFailed())
+            return;
+        const QString frameFolder = frameFolderWith(tmp, 3);
+        QVERIFY(!frameFolder.isEmpty());
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
         const QStringList placeholders = QDir(folder).entryList({QStringLiteral("Vorpix_*.gif")}, QDir::Files);
         QCOMPARE(placeholders.size(), 1);
@@ -243,7 +246,7 @@ private Q_SLOTS:
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", 10000), vorpix.out.constData());
-        QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolders.first()));
+        QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolder));
         QVERIFY(!QFileInfo::exists(folder + u'/' + placeholders.first()));
     }
 
