@@ -1019,6 +1019,19 @@ void EditorWindow::showEvent(QShowEvent *event)
     update();
     raise();
     activateWindow();
+    // Moved to a screen of another scale, the window may keep its size while its
+    // pixels change: lay out and fit again for the new screen.
+    if (!m_screenHooked && windowHandle()) {
+        m_screenHooked = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            layoutBars();
+            if (m_fitMode)
+                fitToWindow();
+            else
+                clampPan();
+            update();
+        });
+    }
 }
 
 void EditorWindow::closeEvent(QCloseEvent *event)

@@ -276,6 +276,7 @@ private:
     QToolButton *m_prevButton = nullptr;
     QToolButton *m_nextButton = nullptr;
     bool m_immersive = false;
+    bool m_screenHooked = false; // the window handle's screenChanged is connected
     bool m_wasMaximized = false;
     bool m_slideshowRunning = false;
     bool m_slideshowPaused = false;

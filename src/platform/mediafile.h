@@ -47,6 +47,12 @@ public:
     // Drains the encoders, completes the file and closes it; a failure here means the
     // file is not complete (a full disk, a lost device).
     virtual MediaStatus finalize() = 0;
+    // The disk has no room for more of this file. The writer holds room past the file's
+    // end for its last parts (the encoders' rest, the index), so when this turns true
+    // after a sample was written, finalize() still completes a playable file: write
+    // nothing more and finalize now. beginWriting fails with this set when the room
+    // could not be held at all.
+    virtual bool outOfRoom() const = 0;
 };
 
 std::unique_ptr<MediaFileWriter> makeMediaFileWriter();

@@ -15,6 +15,8 @@ constexpr int kMaxColors = 256;
 constexpr int kClearCode = 256;
 constexpr int kEndCode = 257;
 constexpr int kFirstFreeCode = 258;
+// Room held past a frame beyond what it needs, so that not every frame asks for more.
+constexpr qint64 kHoldStep = 256 * 1024;
 
 inline int histogramIndex(int r, int g, int b)
 {
@@ -274,7 +276,7 @@ QByteArray gifLzwCodes(const QByteArray &indexes)
 }
 
 GifEncoder::GifEncoder(const QString &path, int width, int height)
-    : m_file(path), m_width(width), m_height(height)
+    : m_path(path), m_width(width), m_height(height)
 {
 }
 
@@ -298,21 +300,27 @@ bool GifEncoder::open()
 {
     if (m_opened || m_closed)
         return false;
-    // Unbuffered: every write reaches the file at once, so a full disk shows at the
-    // frame that hit it.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Every write reaches the file at once, so a full disk shows at the frame that hit it.
+    if (!m_file.open(m_path)) {
+        m_writeError = m_file.errorString();
         return false;
+    }
     QByteArray head;
     writeHeader(&head);
     writeNetscapeLoopExt(&head);
     m_opened = true;
-    writeBytes(head);
-    return m_writeError.isEmpty();
+    if (writeBytes(head))
+        return true;
+    if (m_writeError.isEmpty())
+        m_writeError = m_file.errorString();
+    m_file.close();
+    m_closed = true;
+    return false;
 }
 
 bool GifEncoder::addFrame(const QImage &image, int delayMs)
 {
-    if (!m_opened || m_closed || image.isNull() || !m_writeError.isEmpty())
+    if (!m_opened || m_closed || image.isNull() || !m_writeError.isEmpty() || m_outOfRoom)
         return false;
     QImage frame = image;
     if (frame.size() != QSize(m_width, m_height))
@@ -329,29 +337,40 @@ bool GifEncoder::close()
     if (m_closed)
         return m_writeError.isEmpty();
     if (m_opened) {
-        writeBytes(QByteArray(1, char(0x3B)));
-        m_file.close();
-        if (m_writeError.isEmpty() && m_file.error() != QFileDevice::NoError)
+        if (!writeBytes(QByteArray(1, char(0x3B)), true) && m_writeError.isEmpty())
+            m_writeError = m_file.errorString();
+        if (!m_file.close() && m_writeError.isEmpty())
             m_writeError = m_file.errorString();
     }
     m_closed = true;
     return m_writeError.isEmpty();
 }
 
-bool GifEncoder::writeBytes(const QByteArray &bytes)
+bool GifEncoder::writeBytes(const QByteArray &bytes, bool trailer)
 {
-    if (!m_writeError.isEmpty())
+    if (!m_writeError.isEmpty() || (m_outOfRoom && !trailer))
         return false;
-    // A short write is retried for the rest, so a real failure comes with its reason.
-    for (qsizetype at = 0; at < bytes.size();) {
-        const qint64 n = m_file.write(bytes.constData() + at, bytes.size() - at);
-        if (n <= 0) {
+    // Room for these bytes and the trailer first, so a frame goes in whole or not at
+    // all; the trailer goes into the room held for it.
+    const qint64 need = bytes.size() + (trailer ? 0 : 1);
+    if (m_file.pos() + need > m_file.heldEnd() && !m_file.holdPast(need + kHoldStep) && !m_file.holdPast(need)) {
+        if (m_file.failedForRoom())
+            m_outOfRoom = true;
+        else
             m_writeError = m_file.errorString();
-            return false;
-        }
-        at += n;
+        return false;
     }
-    return true;
+    const qint64 start = m_file.pos();
+    if (m_file.write(bytes.constData(), bytes.size()))
+        return true;
+    // Where no room can be held, a write can still fail halfway: the part is taken back.
+    const bool full = m_file.failedForRoom();
+    const QString reason = m_file.errorString();
+    if (full && m_file.truncate(start))
+        m_outOfRoom = true;
+    else
+        m_writeError = reason;
+    return false;
 }
 
 void GifEncoder::writeHeader(QByteArray *out) const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/heldroomfile.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QVector>
@@ -27,7 +28,8 @@ QByteArray gifLzwCodes(const QByteArray &indexes);
 // Writes an animated, endlessly looping GIF89a frame by frame. Each frame brings its own
 // 256-entry colour table; the rounding of each delay to hundredths of a second is carried
 // into the next frame. Destroying an opened encoder closes it, so the file always ends
-// with a trailer.
+// with a trailer. Room for each frame and the trailer is held before the frame is
+// written: when the disk fills, the GIF ends after its last whole frame.
 class GifEncoder
 {
 public:
@@ -38,14 +40,18 @@ public:
 
     // Creates (truncates) the file and writes the header and the loop extension.
     bool open();
-    // False, writing nothing, before open, after close, for a null image, or when the
-    // file could not take the frame (writeError() says why).
+    // False, writing nothing, before open, after close, for a null image, when the disk
+    // has no room for the frame (outOfRoom()), or when the file could not take it
+    // (writeError() says why).
     bool addFrame(const QImage &image, int delayMs);
-    // Writes the trailer and closes the file. False when any write of the file failed,
-    // so a truncated GIF is never taken for a finished one.
+    // Writes the trailer and closes the file. False when the file could not be ended
+    // whole, so a truncated GIF is never taken for a finished one; a full disk alone is
+    // no failure: the file then holds the frames before it.
     bool close();
     // Why writing failed; empty while every write succeeded.
     QString writeError() const { return m_writeError; }
+    // The disk had no room for a frame: no more are taken.
+    bool outOfRoom() const { return m_outOfRoom; }
 
     // Hundredths of a second to write for delayMs, carrying the remainder in *carryMs.
     static int delayHundredths(int delayMs, int *carryMs);
@@ -56,14 +62,16 @@ private:
     void writeFrame(QByteArray *out, const QByteArray &indexes, const QRgb *palette, int count,
                     int delayMs);
     void writeLZW(QByteArray *out, const QByteArray &indexes) const;
-    bool writeBytes(const QByteArray &bytes);
+    bool writeBytes(const QByteArray &bytes, bool trailer = false);
 
-    QFile m_file;
+    QString m_path;
+    platform::HeldRoomFile m_file;
     int m_width;
     int m_height;
     int m_carryMs = 0;
     bool m_opened = false;
     bool m_closed = false;
+    bool m_outOfRoom = false;
     QString m_writeError;
 };
 

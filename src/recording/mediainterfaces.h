@@ -44,8 +44,13 @@ public:
     virtual AudioTrackSink *audioTrack() { return nullptr; }
     virtual bool open(QString *error) = 0;
     // Appends one frame shown for delayMs milliseconds; any size or format. A write
-    // that fails is logged by the sink, never reported to the caller.
+    // that fails is logged by the sink; a full disk shows in outOfRoom().
     virtual void writeFrame(const QImage &frame, int delayMs) = 0;
+    // The disk is full: the sink takes no more frames (later ones are dropped), and
+    // close() still ends the file after the last frame written, as a playable file.
+    virtual bool outOfRoom() const { return false; }
+    // Frames the file holds so far.
+    virtual qint64 framesWritten() const = 0;
     // Finishes the file; false with the reason when it could not be completed.
     virtual bool close(QString *error) = 0;
     virtual QString name() const = 0;

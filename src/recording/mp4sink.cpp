@@ -79,6 +79,10 @@ public:
         }
 
         rc = m_writer->beginWriting();
+        if (rc != 0 && m_writer->outOfRoom()) {
+            m_full = true;
+            return fail(sinkText("「%1」所在的磁盘已满，录制没能开始").arg(QFileInfo(m_path).absolutePath()));
+        }
         if (rc != 0)
             return fail(hrFail(sinkText("开始写入"), rc));
         m_nextTimestamp = 0;
@@ -95,7 +99,7 @@ public:
 
     void writeFrame(const QImage &frame, int delayMs) override
     {
-        if (!m_writer)
+        if (!m_writer || m_full)
             return;
         QImage image = frame;
         if (image.size() != QSize(m_width, m_height) || image.format() != QImage::Format_RGB32)
@@ -106,14 +110,28 @@ public:
             image.isNull() ? -1
                            : m_writer->writeSample(m_videoStream, image.constBits(), image.sizeInBytes(),
                                                    int(image.bytesPerLine()), m_nextTimestamp, duration);
-        if (rc != 0) {
-            if (m_framesDropped++ == 0)
-                qCWarning(vpService) << "MfMp4Sink · 帧写入失败，后续同类不再逐条记录";
-            return;
+        if (rc == 0) {
+            m_nextTimestamp += duration;
+            ++m_framesWritten;
+        } else if (m_framesDropped++ == 0) {
+            qCWarning(vpService) << "MfMp4Sink · 帧写入失败，后续同类不再逐条记录";
         }
-        m_nextTimestamp += duration;
-        ++m_framesWritten;
+        noteFullDisk();
     }
+
+    // The disk has no room for more: nothing more is written, and the room the writer
+    // holds takes the end of the file.
+    void noteFullDisk()
+    {
+        if (m_full || !m_writer->outOfRoom())
+            return;
+        m_full = true;
+        qCWarning(vpService).noquote() << "MfMp4Sink · the disk is full · the file ends after frame"
+                                       << m_framesWritten << "·" << m_path;
+    }
+
+    bool outOfRoom() const override { return m_full; }
+    qint64 framesWritten() const override { return m_framesWritten; }
 
     bool close(QString *error) override
     {
@@ -156,7 +174,7 @@ public:
 
     void writeAudio(const QByteArray &pcm, qint64 timestampUs) override
     {
-        if (!m_writer || m_audioStream < 0 || pcm.isEmpty())
+        if (!m_writer || m_full || m_audioStream < 0 || pcm.isEmpty())
             return;
         const qint64 duration = (pcm.size() / (m_audioChannels * 2)) * 10000000LL / m_audioSampleRate;
         const platform::MediaStatus rc =
@@ -167,6 +185,7 @@ public:
         } else if (m_audioWriteFailures++ == 0) {
             qCWarning(vpService) << "MfMp4Sink · 音频写入失败，后续同类不再逐条记录";
         }
+        noteFullDisk();
     }
 
     QString audioError() const override { return m_audioError; }
@@ -185,6 +204,7 @@ private:
     qint64 m_nextTimestamp = 0;
     qint64 m_framesWritten = 0;
     qint64 m_framesDropped = 0;
+    bool m_full = false;
     int m_audioStream = -1;
     int m_audioSampleRate = 0;
     int m_audioChannels = 0;

@@ -34,16 +34,29 @@ void RecordingEncoder::beginMp4Encode(const QString &path, int width, int height
 
 void RecordingEncoder::encodeAudio(const QByteArray &pcm, qint64 timestampUs)
 {
-    if (m_sink && m_sink->audioTrack())
+    if (m_sink && m_sink->audioTrack()) {
         m_sink->audioTrack()->writeAudio(pcm, timestampUs);
+        tellOutOfRoom();
+    }
+}
+
+void RecordingEncoder::tellOutOfRoom()
+{
+    if (m_sink->outOfRoom() && !m_toldOutOfRoom) {
+        m_toldOutOfRoom = true;
+        emit outOfRoom();
+    }
 }
 
 void RecordingEncoder::encodeFrame(const QImage &frame, int delayMs)
 {
-    if (m_sink)
+    if (m_sink) {
         m_sink->writeFrame(frame, delayMs);
-    else
+        framesWritten.store(int(m_sink->framesWritten()));
+        tellOutOfRoom();
+    } else {
         qCWarning(vpService) << "RecordingEncoder · encodeFrame 时无 sink；丢帧";
+    }
     pendingFrames.fetch_sub(1);
 }
 
@@ -64,6 +77,8 @@ void RecordingEncoder::finish()
 void RecordingEncoder::startSink(std::unique_ptr<VideoSink> sink)
 {
     m_sink.reset();
+    m_toldOutOfRoom = false;
+    framesWritten.store(0);
     if (!sink) {
         emit failed(QStringLiteral("内部错误：未能创建视频输出"));
         return;

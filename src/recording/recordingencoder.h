@@ -22,6 +22,9 @@ public:
     // Frames queued to encodeFrame and not yet handled: the producer increments it before
     // queuing, encodeFrame decrements it when done, with or without a sink.
     std::atomic<int> pendingFrames{0};
+    // Frames the sink's file holds: fewer than were queued when frames were dropped
+    // (a full disk, a failed write).
+    std::atomic<int> framesWritten{0};
 
 signals:
     // The sink was not created or did not open, or (emitted just before finished()) it
@@ -29,6 +32,9 @@ signals:
     void failed(const QString &message);
     // The recording goes on without sound, for the reason given.
     void degraded(const QString &message);
+    // The disk the sink writes to is full: it takes no more frames, and finish() ends
+    // the file after the last frame written. Emitted once per sink.
+    void outOfRoom();
     // finish() has run.
     void finished();
 
@@ -44,8 +50,10 @@ public slots:
 
 private:
     void startSink(std::unique_ptr<VideoSink> sink);
+    void tellOutOfRoom();
 
     std::unique_ptr<VideoSink> m_sink;
+    bool m_toldOutOfRoom = false;
 };
 
 } // namespace vorpix

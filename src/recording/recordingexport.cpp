@@ -15,6 +15,7 @@
 #include <QFutureWatcher>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -186,6 +187,17 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                 const QString err = QString::fromUtf8(process->readAllStandardError());
                 qCWarning(vpService).noquote() << "gifski(trim) exit" << exitCode << "· stderr:" << err;
                 qCWarning(vpService).noquote() << "帧目录已保留 =" << dir;
+                // What gifski wrote before it failed is no GIF: it goes (the frames stay).
+                QFile::remove(outPath);
+                const QString target = QFileInfo(outPath).absolutePath();
+                const QStorageInfo disk(target);
+                if (disk.isValid() && disk.bytesAvailable() < kMinFreeBytes) {
+                    qCWarning(vpService).noquote() << "Exporting GIF · the disk of" << target << "is full";
+                    emit recordingFailed(QCoreApplication::translate("RecordingService",
+                                                                     "「%1」所在的磁盘已满，GIF 没能写完。\n录制帧已保留在：%2")
+                                             .arg(pathdisplay::forDisplay(target), pathdisplay::forDisplay(dir)));
+                    return;
+                }
                 emit recordingFailed(QCoreApplication::translate("RecordingService",
                                                                  "gifski 失败（exit %1）： %2\n录制帧已保留在：%3")
                                          .arg(exitCode)

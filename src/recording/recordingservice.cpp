@@ -305,6 +305,10 @@ void RecordingService::setupEncoderThread()
             onEncoderFailed(reason);
     });
     connect(m_encoder, &RecordingEncoder::degraded, this, &RecordingService::recordingDegraded);
+    connect(m_encoder, &RecordingEncoder::outOfRoom, this, [this, generation] {
+        if (generation == m_encoderGeneration && m_encoder)
+            onEncoderOutOfRoom();
+    });
     m_encoderThread->start(QThread::InheritPriority);
 }
 
@@ -323,8 +327,29 @@ void RecordingService::teardownEncoderThread()
     }
 }
 
+void RecordingService::onEncoderOutOfRoom()
+{
+    if (!m_recording)
+        return;
+    const QString folder =
+        m_gifskiMode && m_framesDir ? m_framesDir->path() : QFileInfo(m_outPath).absolutePath();
+    qCWarning(vpService).noquote() << "Recording · the disk of" << folder << "is full · stopping after frame"
+                                   << m_encoder->framesWritten.load();
+    emit diskNearlyFull(folder);
+    stop();
+}
+
 void RecordingService::onEncoderFinished()
 {
+    // Frames queued after the disk filled (or whose write failed) are not in the file:
+    // every count from here on is what the file holds. The rate is that of the frames
+    // taken.
+    const int rate = measuredFps();
+    const int written = m_encoder->framesWritten.load();
+    if (written < m_framesSent) {
+        qCInfo(vpService) << "Recording · frames sent =" << m_framesSent << "· in the file =" << written;
+        m_framesSent = written;
+    }
     teardownEncoderThread();
     if (m_gifskiMode) {
         m_gifskiMode = false;
@@ -338,7 +363,7 @@ void RecordingService::onEncoderFinished()
         m_trimFramesDir = std::move(m_framesDir);
         qCInfo(vpService).noquote() << "Recording stopped · awaiting trim · frames =" << m_pendingFrameCount
                                     << "· dir =" << m_trimFramesDir->path();
-        m_pendingFps = measuredFps();
+        m_pendingFps = rate;
         qCInfo(vpService) << "Recording fps · nominal =" << m_fps << "· measured =" << m_pendingFps;
         emit recordingReadyForTrim(m_trimFramesDir->path(), m_pendingFrameCount, m_pendingFps, m_pendingOutPath);
         return;
@@ -346,7 +371,7 @@ void RecordingService::onEncoderFinished()
     if (m_format == Format::Mp4 && videoTrimSupported() && m_framesSent > 0) {
         m_pendingFrameCount = m_framesSent;
         m_pendingOutPath = m_outPath;
-        m_pendingFps = measuredFps();
+        m_pendingFps = rate;
         qCInfo(vpService) << "Recording stopped · awaiting trim(mp4) · frames =" << m_pendingFrameCount
                           << "· fps =" << m_pendingFps;
         emit recordingReadyForTrim(m_outPath, m_pendingFrameCount, m_pendingFps, m_outPath);
@@ -357,10 +382,9 @@ void RecordingService::onEncoderFinished()
         return;
     }
     const qint64 size = QFileInfo(m_outPath).size();
-    const int fps = measuredFps();
-    qCInfo(vpService) << "Recording finished · frames =" << m_framesSent << "· size =" << size << "bytes"
-                      << "· fps nominal =" << m_fps << "measured =" << fps;
-    finishWith(m_outPath, size, m_framesSent, fps);
+        qCInfo(vpService) << "Recording finished · frames =" << m_framesSent << "· size =" << size << "bytes"
+                      << "· fps nominal =" << m_fps << "measured =" << rate;
+    finishWith(m_outPath, size, m_framesSent, rate);
 }
 
 void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps)

@@ -134,8 +134,8 @@ signals:
                                const QString &outPath);
     void recordingFinished(const QString &gifPath, qint64 fileSize);
     void recordingFailed(const QString &reason);
-    // The disk that takes the recording (or its frames) is about to be full: the
-    // recording stops at once, so that what was recorded is kept as a playable file.
+    // The disk that takes the recording (or its frames) is full or about to be: the
+    // recording stops at once, and what was recorded is kept as a playable file.
     // `folder` is where the space ran out. Sent just before the stop.
     void diskNearlyFull(const QString &folder);
     void recordingRegionMoved(const QRect &desktopRegion);
@@ -147,6 +147,7 @@ private slots:
     void onTick();
     void onEncoderFinished();
     void onEncoderFailed(const QString &reason);
+    void onEncoderOutOfRoom();
     void reportAudioLevel(int peak);
     void reportMonitorLevel(int peak);
 

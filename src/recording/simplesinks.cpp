@@ -5,6 +5,7 @@
 #include "recording/mediainterfaces.h"
 
 #include "base/logger.h"
+#include "platform/heldroomfile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,12 +35,21 @@ public:
 
     void writeFrame(const QImage &frame, int delayMs) override
     {
-        if (m_encoder && !m_encoder->addFrame(frame, delayMs) && !m_encoder->writeError().isEmpty()
-            && !m_loggedWriteError) {
+        if (!m_encoder || m_encoder->outOfRoom())
+            return;
+        if (m_encoder->addFrame(frame, delayMs)) {
+            ++m_written;
+        } else if (m_encoder->outOfRoom()) {
+            qCWarning(vpService).noquote() << "GifSink · the disk is full · the GIF ends after frame" << m_written
+                                           << "·" << m_path;
+        } else if (!m_encoder->writeError().isEmpty() && !m_loggedWriteError) {
             m_loggedWriteError = true;
             qCWarning(vpService) << "GifSink · 写入失败 ·" << m_path << m_encoder->writeError();
         }
     }
+
+    bool outOfRoom() const override { return m_encoder && m_encoder->outOfRoom(); }
+    qint64 framesWritten() const override { return m_written; }
 
     bool close(QString *error) override
     {
@@ -48,9 +58,14 @@ public:
         const bool ok = m_encoder->close();
         const QString reason = m_encoder->writeError();
         m_encoder.reset();
-        if (!ok && error)
+        if (ok)
+            return true;
+        // A GIF without its end is no recording: it goes, the reason is reported.
+        if (QFileInfo(m_path).isFile())
+            QFile::remove(m_path);
+        if (error)
             *error = QStringLiteral("写入 GIF 文件失败：%1（%2）").arg(m_path, reason);
-        return ok;
+        return false;
     }
 
     QString name() const override { return QStringLiteral("gif"); }
@@ -60,6 +75,7 @@ private:
     int m_width;
     int m_height;
     std::unique_ptr<GifEncoder> m_encoder;
+    qint64 m_written = 0;
     bool m_loggedWriteError = false;
 };
 
@@ -77,31 +93,47 @@ public:
         }
         m_counter = 0;
         m_failures = 0;
+        m_full = false;
         return true;
     }
 
     void writeFrame(const QImage &frame, int) override
     {
+        if (m_full)
+            return;
         const QString path = m_dir + QLatin1Char('/')
-                             + QStringLiteral("frame_%1.png").arg(m_counter++, 6, 10, QLatin1Char('0'));
+                             + QStringLiteral("frame_%1.png").arg(m_counter, 6, 10, QLatin1Char('0'));
         // Frames stream in during the recording: each write and its close are checked
-        // so that a full disk shows in the result instead of a silently shorter clip.
+        // so that a full disk shows at once instead of as a silently shorter clip.
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        bool ok = frame.save(&buffer, "PNG");
-        if (ok) {
-            QFile file(path);
-            ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                 && file.write(bytes) == bytes.size() && file.flush();
-            file.close();
-            ok = ok && file.error() == QFileDevice::NoError;
-        }
-        if (!ok) {
+        if (!frame.save(&buffer, "PNG")) {
             ++m_failures;
             qCWarning(vpService) << "PngDumpSink · 存帧失败 ·" << path;
+            return;
         }
+        platform::HeldRoomFile file;
+        const bool ok = file.open(path) && file.write(bytes.constData(), bytes.size()) && file.close();
+        if (ok) {
+            ++m_counter;
+            return;
+        }
+        // A frame is there whole or not at all; on a full disk the frames so far are
+        // the recording.
+        QFile::remove(path);
+        if (file.failedForRoom()) {
+            m_full = true;
+            qCWarning(vpService).noquote() << "PngDumpSink · the disk is full · frames end after" << m_counter << "·"
+                                           << m_dir;
+            return;
+        }
+        ++m_failures;
+        qCWarning(vpService) << "PngDumpSink · 存帧失败 ·" << path << file.errorString();
     }
+
+    bool outOfRoom() const override { return m_full; }
+    qint64 framesWritten() const override { return m_counter; }
 
     bool close(QString *error) override
     {
@@ -119,6 +151,7 @@ private:
     QString m_dir;
     int m_counter = 0;
     int m_failures = 0;
+    bool m_full = false;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vorpix;
@@ -85,16 +86,55 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QVERIFY2(vorpix.waitFor(doneMarker, 60000), vorpix.out.constData());
 }
 
+// Starts a GIF recording of the screen from the hotkey, its frames written under `tmp`
+// (the program's TMPDIR).
+void startGifWithFramesIn(test::Program &vorpix, const QString &tmp)
+{
+    vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
+    vorpix.process.setProcessEnvironment(vorpix.env);
+    QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                            "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+    QVERIFY2(vorpix.start(), vorpix.out.constData());
+    QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+    QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+}
+
+// The recording's one frame folder under `tmp` once it holds `frames` PNG frames;
+// empty when it does not come to that.
+QString frameFolderWith(const QString &tmp, int frames)
+{
+    QString folder;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QStringList found = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
+            folder = found.size() == 1 ? found.first() : QString();
+            return !folder.isEmpty()
+                && QDir(tmp + u'/' + folder).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= frames;
+        },
+        10000);
+    return folder;
+}
+
 } // namespace
 
 class TestRecordingE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The disk of the recordings fills up while an MP4 records: the user is told at
-    // once, the recording stops, and what was recorded is a playable file.
+    // The disk of the recordings fills up while an MP4 records: slowly enough for the
+    // once-a-second look to stop it, or all at once (another program takes the last
+    // byte). Either way the user is told at once, the recording stops, and what was
+    // recorded is a playable file holding the frames the program reports.
+    void fullDiskStopsAndKeepsWhatWasRecorded_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("nearly full") << false;
+        QTest::newRow("full at once") << true;
+    }
+
     void fullDiskStopsAndKeepsWhatWasRecorded()
     {
         VORPIX_REQUIRE_FFPROBE();
+        QFETCH(bool, atOnce);
         test::Program vorpix;
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
         test::SmallTmpfs disk(folder, 48 * 1024);
@@ -104,9 +144,11 @@ private Q_SLOTS:
                                 "[recording]\nformat=mp4\naudio=none\nscope=screen\nopenTrim=false\nafterAction=none\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
-        // Another program fills the disk up to 24 MiB from its end.
-        QVERIFY(test::writeFile(folder + QStringLiteral("/filler.bin"), QByteArray(24 * 1024 * 1024, 'f')));
+        QVERIFY2(vorpix.waitFor("RecordingEncoder · sink = mp4", 10000), vorpix.out.constData());
+        if (atOnce)
+            QVERIFY(disk.fill());
+        else // another program fills the disk up to 24 MiB from its end
+            QVERIFY(test::writeFile(folder + QStringLiteral("/filler.bin"), QByteArray(24 * 1024 * 1024, 'f')));
         QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("Recording finished", 30000), vorpix.out.right(3000).constData());
         QStringList files;
@@ -114,7 +156,72 @@ private Q_SLOTS:
                                 10000));
         const QJsonObject video = test::probedStream(test::ffprobe(files.first()), QStringLiteral("video"));
         QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
-        QVERIFY(test::probedFrames(video) >= 1);
+        const QRegularExpressionMatch reported =
+            QRegularExpression(QStringLiteral("awaiting trim\\(mp4\\) · frames = (\\d+)")).match(QString::fromUtf8(vorpix.out));
+        QVERIFY2(reported.hasMatch(), vorpix.out.right(3000).constData());
+        QVERIFY(reported.captured(1).toInt() >= 1);
+        QCOMPARE(test::probedFrames(video), reported.captured(1).toInt());
+    }
+
+    // The disk of a GIF's frames fills up all at once: the frame that no longer fits
+    // ends the recording at once, and the frames before it become the GIF, as long as
+    // the history says.
+    void fullFramesDiskEndsTheGifAtItsLastFrame()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::Program vorpix;
+        const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
+        test::SmallTmpfs disk(tmp, 16 * 1024);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        startGifWithFramesIn(vorpix, tmp);
+        if (QTest::currentTestFailed())
+            return;
+        // Frames are there before the disk fills, and far fewer than the second after
+        // which the recording first looks at the free space.
+        const QString frameFolder = frameFolderWith(tmp, 2);
+        QVERIFY(!frameFolder.isEmpty());
+        QVERIFY(disk.fill());
+        QVERIFY2(vorpix.waitFor("PngDumpSink · the disk is full", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
+        const QByteArray told =
+            QByteArray("Recording · the disk of ") + (tmp + u'/' + frameFolder).toUtf8() + QByteArray(" is full");
+        QVERIFY2(vorpix.out.contains(told), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("GIF done", 60000), vorpix.out.right(3000).constData());
+        QStringList files;
+        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.gif"))).size() == 1; },
+                                10000));
+        const double seconds = test::probedDuration(test::ffprobe(files.first()));
+        int durationMs = -1;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+        QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
+                                  QStringLiteral("SELECT duration_ms FROM shots"),
+                                  [&](const QSqlQuery &q) { durationMs = q.value(0).toInt(); }));
+        QVERIFY2(durationMs >= 100 && std::abs(seconds * 1000 - durationMs) <= 150,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 ms in the history").arg(seconds).arg(durationMs)));
+    }
+
+    // The disk of the recordings is full when gifski writes the GIF: no truncated GIF
+    // stays among the recordings, the user is told why, and the frames are kept.
+    void fullRecordingsDiskLeavesNoTruncatedGif()
+    {
+        test::Program vorpix;
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        test::SmallTmpfs disk(folder, 1024);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        startGifWithFramesIn(vorpix, tmp);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(disk.fill());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 录屏失败", 60000), vorpix.out.right(3000).constData());
+        const QByteArray told = QByteArray("Exporting GIF · the disk of ") + folder.toUtf8() + QByteArray(" is full");
+        QVERIFY2(vorpix.out.contains(told), vorpix.out.right(3000).constData());
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("Vorpix_*")}, QDir::Files), QStringList());
+        QVERIFY(!frameFolderWith(tmp, 1).isEmpty());
     }
 
     // kill -9 in the middle of a GIF recording leaves an empty placeholder among the
@@ -124,21 +231,11 @@ private Q_SLOTS:
         test::Program vorpix;
         const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tmp));
-        vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
-        QStringList frameFolders;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                frameFolders = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
-                return frameFolders.size() == 1
-                    && QDir(tmp + u'/' + frameFolders.first()).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 3;
-            },
-            10000));
+        startGifWithFramesIn(vorpix, tmp);
+        if (QTest::currentTestFailed())
+            return;
+        const QString frameFolder = frameFolderWith(tmp, 3);
+        QVERIFY(!frameFolder.isEmpty());
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
         const QStringList placeholders = QDir(folder).entryList({QStringLiteral("Vorpix_*.gif")}, QDir::Files);
         QCOMPARE(placeholders.size(), 1);
@@ -149,7 +246,7 @@ private Q_SLOTS:
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", 10000), vorpix.out.constData());
-        QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolders.first()));
+        QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolder));
         QVERIFY(!QFileInfo::exists(folder + u'/' + placeholders.first()));
     }
 

@@ -3,12 +3,16 @@
 #include "mediatesting.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QImageReader>
 #include <QMovie>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using namespace vorpix;
 
@@ -29,6 +33,23 @@ struct Spies {
     }
     QSignalSpy failed, degraded, finished;
 };
+
+// A frame no encoder can shrink much, different each time.
+QImage noiseFrame(QSize size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), size.width());
+    return image;
+}
+
+// Bytes the file occupies on its disk, held room included.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
 
 } // namespace
 
@@ -154,6 +175,72 @@ private slots:
         const QJsonObject probe = test::ffprobe(path);
         QCOMPARE(test::probedFrames(test::probedStream(probe, "video")), 10);
         QCOMPARE(!test::probedStream(probe, "audio").isEmpty(), hasSound);
+    }
+
+    // The disk fills while a sink writes (another program takes the last byte): the sink
+    // says so at once, takes no more frames, and the file it ends is whole, with exactly
+    // the frames it reports; no room stays held past its end.
+    void fullDiskEndsTheFileAfterItsLastFrame_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("gif") << "gif";
+        QTest::newRow("png frames") << "png";
+        QTest::newRow("mp4") << "mp4";
+    }
+
+    void fullDiskEndsTheFileAfterItsLastFrame()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        test::SmallTmpfs disk(dir.filePath("disk"), 24 * 1024);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        const QString path = disk.path() + "/rec." + kind;
+        const QSize size(640, 480);
+        RecordingEncoder encoder;
+        Spies spies(&encoder);
+        QSignalSpy outOfRoom(&encoder, &RecordingEncoder::outOfRoom);
+        if (kind == "gif")
+            encoder.beginGifEncode(path, size.width(), size.height());
+        else if (kind == "png")
+            encoder.beginPngDump(disk.path());
+        else // a high rate, so that the room the file holds is used up within a few seconds
+            encoder.beginMp4Encode(path, size.width(), size.height(), 30, 40000000, 0, 0);
+        QCOMPARE(spies.failed.size(), 0);
+        auto sendFrame = [&](int i) {
+            encoder.pendingFrames.fetch_add(1);
+            encoder.encodeFrame(noiseFrame(size, quint32(i)), 33);
+        };
+        for (int i = 0; i < 3; ++i)
+            sendFrame(i);
+        QVERIFY(disk.fill());
+        int sent = 3;
+        while (outOfRoom.isEmpty() && sent < 2000)
+            sendFrame(sent++);
+        QCOMPARE(outOfRoom.size(), 1);
+        const int written = encoder.framesWritten.load();
+        QVERIFY2(written >= 3 && written <= sent, qPrintable(QStringLiteral("%1 of %2").arg(written).arg(sent)));
+        for (int i = 0; i < 5; ++i) // frames still queued are dropped
+            sendFrame(sent++);
+        QCOMPARE(encoder.framesWritten.load(), written);
+        encoder.finish();
+        QCOMPARE(spies.failed.size(), 0);
+        QCOMPARE(outOfRoom.size(), 1);
+        QCOMPARE(encoder.pendingFrames.load(), 0);
+
+        if (kind == "png") {
+            const QStringList frames = QDir(disk.path()).entryList({"frame_*.png"}, QDir::Files, QDir::Name);
+            QCOMPARE(frames.size(), written);
+            for (const QString &name : frames)
+                QCOMPARE(QImageReader(disk.path() + u'/' + name).read().size(), size);
+            return;
+        }
+        const QJsonObject video = test::probedStream(test::ffprobe(path), "video");
+        QCOMPARE(video.value("codec_name").toString(), kind == "gif" ? QStringLiteral("gif") : QStringLiteral("h264"));
+        QCOMPARE(test::probedFrames(video), written);
+        QVERIFY2(allocatedBytes(path) < QFileInfo(path).size() + 8192,
+                 qPrintable(QStringLiteral("%1 bytes held for a file of %2").arg(allocatedBytes(path)).arg(QFileInfo(path).size())));
     }
 
     void failedFinishIsReportedBeforeFinished()

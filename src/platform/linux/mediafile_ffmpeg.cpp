@@ -11,6 +11,8 @@
 #include <dlfcn.h>
 #include <elf.h>
 
+#include "platform/heldroomfile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -47,6 +49,8 @@ namespace {
     F(av_audio_fifo_write) \
     F(av_channel_layout_copy) \
     F(av_channel_layout_default) \
+    F(av_free) \
+    F(av_freep) \
     F(av_frame_alloc) \
     F(av_frame_free) \
     F(av_frame_get_buffer) \
@@ -54,6 +58,7 @@ namespace {
     F(av_frame_unref) \
     F(av_interleaved_write_frame) \
     F(av_log_set_level) \
+    F(av_malloc) \
     F(av_opt_set) \
     F(av_packet_alloc) \
     F(av_packet_free) \
@@ -82,7 +87,10 @@ namespace {
     F(avformat_new_stream) \
     F(avformat_open_input) \
     F(avformat_write_header) \
+    F(avio_alloc_context) \
     F(avio_closep) \
+    F(avio_context_free) \
+    F(avio_flush) \
     F(avio_open) \
     F(swr_alloc_set_opts2) \
     F(swr_convert) \
@@ -186,11 +194,27 @@ struct PacketDeleter {
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
+// The bytes FFmpeg 7 hands to a write callback are const; before, they were not.
+#if defined(FF_API_AVIO_WRITE_NONCONST) && !FF_API_AVIO_WRITE_NONCONST
+using AvioWriteBytes = const uint8_t *;
+#else
+using AvioWriteBytes = uint8_t *;
+#endif
+
+// Room held past the end of an MP4 being written: enough for the index of every sample
+// so far (about 32 bytes each, both tracks), a second of the streams' bit rate and what
+// the encoders and the muxer still hold, with some margin. It is renewed in steps.
+constexpr qint64 kRoomBase = 4 * 1024 * 1024;
+constexpr qint64 kRoomPerSample = 32;
+constexpr qint64 kRoomStep = 1024 * 1024;
+constexpr int kIoBufferSize = 64 * 1024;
+
 class FfmpegWriter : public MediaFileWriter
 {
 public:
     ~FfmpegWriter() override
     {
+        releaseIo();
         for (Stream &s : m_streams) {
             ff().avcodec_free_context(&s.codec);
             ff().sws_freeContext(s.scaler);
@@ -198,11 +222,8 @@ public:
             if (s.fifo)
                 ff().av_audio_fifo_free(s.fifo);
         }
-        if (m_format) {
-            if (m_format->pb)
-                ff().avio_closep(&m_format->pb);
+        if (m_format)
             ff().avformat_free_context(m_format);
-        }
     }
 
     MediaStatus create(const QString &path, bool hardware, bool lowLatency) override
@@ -213,7 +234,20 @@ public:
         int rc = ff().avformat_alloc_output_context2(&m_format, nullptr, "mp4", name.constData());
         if (rc < 0)
             return rc;
-        return ff().avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE);
+        // The file is written through our own I/O, which holds room past its end.
+        if (!m_file.open(path))
+            return AVERROR(m_file.failedForRoom() ? ENOSPC : EIO);
+        auto *buffer = static_cast<unsigned char *>(ff().av_malloc(kIoBufferSize));
+        m_io = buffer ? ff().avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &FfmpegWriter::ioWrite,
+                                           &FfmpegWriter::ioSeek)
+                      : nullptr;
+        if (!m_io) {
+            ff().av_free(buffer);
+            return AVERROR(ENOMEM);
+        }
+        m_format->pb = m_io;
+        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return 0;
     }
 
     MediaStatus addVideoStream(int width, int height, int rateNum, int rateDen, int bitrate,
@@ -330,6 +364,12 @@ public:
         m_packet.reset(ff().av_packet_alloc());
         if (!m_packet)
             return AVERROR(ENOMEM);
+        for (const Stream &s : m_streams)
+            m_bitrate += s.stream ? s.codec->bit_rate : 0;
+        if (!m_file.holdPast(roomAhead())) {
+            m_outOfRoom = true;
+            return AVERROR(ENOSPC);
+        }
         const int rc = ff().avformat_write_header(m_format, nullptr);
         if (rc < 0)
             return rc;
@@ -345,6 +385,7 @@ public:
         Stream &s = m_streams[index];
         if (!s.stream)
             return AVERROR(EINVAL);
+        ++m_samples;
         return s.video ? writeVideo(s, index, data, size, stride, time, duration)
                        : writeAudio(s, index, data, size, time);
     }
@@ -372,13 +413,16 @@ public:
         MediaStatus rc = ff().av_write_trailer(m_format);
         if (rc != 0 && first == 0)
             first = rc;
-        if (m_format->pb && m_format->pb->error < 0 && first == 0)
-            first = m_format->pb->error;
-        rc = ff().avio_closep(&m_format->pb);
-        if (rc != 0 && first == 0)
-            first = rc;
+        ff().avio_flush(m_io);
+        if (m_io->error < 0 && first == 0)
+            first = m_io->error;
+        releaseIo();
+        if (!m_file.close() && first == 0)
+            first = AVERROR(EIO);
         return first;
     }
+
+    bool outOfRoom() const override { return m_outOfRoom; }
 
 private:
     struct Stream {
@@ -542,7 +586,61 @@ private:
         }
     }
 
+    qint64 roomAhead() const { return kRoomBase + m_bitrate / 8 + kRoomPerSample * m_samples; }
+
+    static int ioWrite(void *opaque, AvioWriteBytes data, int size)
+    {
+        auto *self = static_cast<FfmpegWriter *>(opaque);
+        HeldRoomFile &file = self->m_file;
+        // Room is renewed ahead of the writes; once the disk has none left, what is held
+        // takes the rest of the file and the caller is told to finish.
+        const qint64 need = size + self->roomAhead();
+        if (!self->m_outOfRoom && file.pos() + need > file.heldEnd() && !file.holdPast(need + kRoomStep))
+            self->m_outOfRoom = true;
+        if (!file.write(reinterpret_cast<const char *>(data), size)) {
+            self->m_outOfRoom = self->m_outOfRoom || file.failedForRoom();
+            return AVERROR(file.failedForRoom() ? ENOSPC : EIO);
+        }
+        return size;
+    }
+
+    static int64_t ioSeek(void *opaque, int64_t offset, int whence)
+    {
+        HeldRoomFile &file = static_cast<FfmpegWriter *>(opaque)->m_file;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return file.size();
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            offset += file.pos();
+            break;
+        case SEEK_END:
+            offset += file.size();
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        const qint64 at = file.seek(offset);
+        return at < 0 ? AVERROR(EIO) : at;
+    }
+
+    void releaseIo()
+    {
+        if (!m_io)
+            return;
+        ff().av_freep(&m_io->buffer);
+        ff().avio_context_free(&m_io);
+        if (m_format)
+            m_format->pb = nullptr;
+    }
+
     AVFormatContext *m_format = nullptr;
+    HeldRoomFile m_file;
+    AVIOContext *m_io = nullptr;
+    qint64 m_bitrate = 0;
+    qint64 m_samples = 0;
+    bool m_outOfRoom = false;
     std::vector<Stream> m_streams;
     PacketPtr m_packet;
     bool m_hardware = false;

@@ -70,12 +70,15 @@ if (process.argv[3] === "client") {
     await again.close();
     console.log("PASS: the started program keeps none of the client's pipes");
   } finally {
-    // The program this test started quits through the single-instance command.
-    const quit = spawn(vorpix, ["--quit"], { env, stdio: "ignore" });
-    await new Promise((r) => quit.once("exit", r));
-    // The program may still be writing its last files while it quits.
+    // The program this test started quits through the single-instance command; once
+    // it is gone, "--quit" finds no instance and fails (30 s at most on a busy machine:
+    // its files are removed only after it stopped writing them).
+    const quitOnce = () => new Promise((r) => spawn(vorpix, ["--quit"], { env, stdio: "ignore" }).once("exit", r));
+    const until = Date.now() + 30000;
+    while ((await quitOnce()) === 0 && Date.now() < until)
+      await new Promise((r) => setTimeout(r, 200));
     try {
-      fs.rmSync(home, { recursive: true, force: true, maxRetries: 100, retryDelay: 100 });
+      fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
     } catch (e) {
       console.log(`note: ${home} not removed: ${e.message}`);
     }
