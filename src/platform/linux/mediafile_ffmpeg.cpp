@@ -957,6 +957,7 @@ public:
     MediaStatus beginWriting() override { return kNoLibraries; }
     MediaStatus writeSample(int, const uchar *, qsizetype, int, qint64, qint64) override { return kNoLibraries; }
     MediaStatus finalize() override { return kNoLibraries; }
+    bool outOfRoom() const override { return false; }
 };
 
 class MissingReader : public MediaFileReader
