@@ -70,6 +70,9 @@ private Q_SLOTS:
         QTest::newRow("only an apostrophe: LIKE") << QStringLiteral("'") << QStringList{kQuote};
         QTest::newRow("only asterisks: LIKE") << QStringLiteral("**") << QStringList{};
         QTest::newRow("case-insensitive") << QStringLiteral("HELLO") << QStringList{kHello};
+        // SQLite reads a query up to its first NUL: such characters part words.
+        QTest::newRow("NUL between words") << QStringLiteral("hello").append(QChar(0)).append(u"wor")
+                                           << QStringList{kHello};
     }
     void searchText()
     {
