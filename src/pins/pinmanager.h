@@ -132,12 +132,14 @@ private:
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;
     QList<QPointer<PinWindow>> hiddenPins;
-    QSet<PinWindow *> dirtyPins;
+    // Pins by their QObject: a pin is forgotten when its QObject announces its end,
+    // after the PinWindow part is gone, so no pointer to that part may be formed then.
+    QSet<QObject *> dirtyPins;
     QTimer *persistTimer = nullptr;
     // The image (by its cache key) each stored pin's row holds; a changed image is
     // written again.
-    QHash<PinWindow *, qint64> storedImageKeys;
-    QSet<PinWindow *> imageWritesPending;
+    QHash<QObject *, qint64> storedImageKeys;
+    QSet<QObject *> imageWritesPending;
 };
 
 } // namespace vorpix
