@@ -12,6 +12,7 @@
 #include "annotate/tools/texttool.h"
 #include "base/logger.h"
 #include "capture/grab/screencaptureservice.h"
+#include "desktop/winquery.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -115,7 +116,13 @@ QJsonObject toolScreenshotElement(const QJsonObject &args)
     }
     if (!lookup(id, &window, &rect, &error))
         return mcpError(error);
-    const QPixmap image = ScreenCaptureService::instance().captureWindow(window, nullptr, FramePolicy::Settle);
+    // A read-only tool leaves the window as it found it: not restored, not raised.
+    const winquery::WindowInfo info = winquery::windowInfo(window);
+    if (info.minimized)
+        return mcpError(QStringLiteral("The element's window \"%1\" (hwnd=%2) is minimised — capturing it would restore "
+                                       "it, so nothing was captured. Bring it back with activate_window{hwnd:%2} first.")
+                            .arg(info.title, QString::number(window)));
+    const QPixmap image = ScreenCaptureService::instance().captureWindow(window, nullptr, FramePolicy::SettleInPlace);
     if (image.isNull())
         return mcpError(QStringLiteral("captureWindow failed for the element's window"));
     const QRect part = rect.intersected(QRect(QPoint(0, 0), image.size()));
