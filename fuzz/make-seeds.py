@@ -224,3 +224,17 @@ write("single_instance", "as-sent", Input().number(96, 1, 96).string(b"\x05\x40"
       .rest("\x1f".join(commands)))
 write("single_instance", "lines", Input().number(64, 1, 96).string(b"\x02", 8).flag(False)
       .rest("\r\n".join(commands) + "\nlast without end"))
+
+# Workflow files as the workflow page exports them.
+workflows = [
+    {"kind": "vorpix.workflow", "version": 1, "name": "x", "description": "from a friend",
+     "steps": [{"tool": "launch_app", "args": {"path": "/usr/bin/xterm"}}, {"tool": "click", "args": {"x": 10, "y": 20}}]},
+    {"kind": "vorpix.workflow", "version": 1, "name": "Daily report", "description": "",
+     "steps": [{"tool": "press_key", "args": {"key": "s", "modifiers": ["ctrl"]}, "delayMs": 500, "retry": 2},
+               {"tool": "wait_for_element", "args": {"name": "Save", "_elementName": "Save"},
+                "assertKind": "element_exists", "assertValue": "Saved"},
+               {"tool": "type_text", "args": {"text": "", "_secretText": True}, "delayMs": 99999999}]},
+    {"kind": "vorpix.workflow", "name": " ", "steps": [{"tool": "x"}]},
+]
+for i, workflow in enumerate(workflows):
+    write("workflow_file", f"export-{i}", json.dumps(workflow, indent=4, ensure_ascii=False).encode())

@@ -14,4 +14,5 @@ set(VORPIX_FUZZ_TARGETS
   minisign
   ocr_reply
   s3_error
-  single_instance)
+  single_instance
+  workflow_file)
