@@ -110,11 +110,21 @@ qsizetype skipValue(const QByteArray &t, qsizetype i)
     return i;
 }
 
+// A key as a client reads it. A byte order mark that begins the key is part of it:
+// QString::fromUtf8, and Qt's JSON reader with it, would drop it, and the key would
+// then name a member a client does not see.
 QString decodeKey(const QByteArray &quoted)
 {
-    if (!quoted.contains('\\'))
-        return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
-    return QJsonDocument::fromJson("[" + quoted + "]").array().at(0).toString();
+    static const QByteArray bom("\xEF\xBB\xBF");
+    QString lead;
+    QByteArray body = quoted.mid(1, quoted.size() - 2);
+    while (body.startsWith(bom)) {
+        lead += QChar(0xFEFF);
+        body.remove(0, bom.size());
+    }
+    if (!body.contains('\\'))
+        return lead + QString::fromUtf8(body);
+    return lead + QJsonDocument::fromJson("[\"" + body + "\"]").array().at(0).toString();
 }
 
 QByteArray scalarText(const QJsonValue &value)

@@ -596,6 +596,21 @@ private slots:
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
+    // A key that only begins with a byte order mark is another member: the entry goes
+    // under the map the client reads, and the look-alike stays as it was.
+    void aKeyBeginningWithAByteOrderMarkIsAnotherKey()
+    {
+        const QString path = home(QStringLiteral("bomkey/mcp.json"));
+        QVERIFY(test::writeFile(path, "{\"\xEF\xBB\xBFmcpServers\": {\"a\": {}}}\n"));
+        const InstallResult r = installToFile(path, ClientFormat::Json);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QString error;
+        const QJsonObject after = readIndependently(QStringLiteral("json"), path, &error).toObject();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(after.value(QStringLiteral("mcpServers")).toObject().keys(), QStringList{serverEntryName()});
+        QCOMPARE(after.value(QChar(0xFEFF) + QStringLiteral("mcpServers")).toObject().keys(), QStringList{QStringLiteral("a")});
+    }
+
     void removeWithNothingToRemove_data()
     {
         QTest::addColumn<ClientFormat>("format");
