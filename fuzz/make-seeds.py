@@ -187,6 +187,28 @@ stream = "".join(json.dumps(line, separators=(",", ":")) + "\n" for line in line
 write("mcp_bridge", "requests", Input().number(4096, 2, 4096).string(b"\x10\x03", 8).rest(stream))
 write("mcp_bridge", "over-the-limit", Input().number(40, 2, 4096).string(b"\x07", 8).rest(stream))
 
+# An MCP client's messages: the first four as the official MCP SDK client sent them
+# (captured once from its stdio transport), then the requests it sends for prompts and
+# resources, a notification, and a line with a NUL byte.
+sdk = ('{"method":"initialize","params":{"protocolVersion":"2025-11-25","capabilities":{},'
+       '"clientInfo":{"name":"vorpix-tools-e2e","version":"1.0.0"}},"jsonrpc":"2.0","id":0}\n'
+       '{"method":"notifications/initialized","jsonrpc":"2.0"}\n'
+       '{"method":"tools/list","jsonrpc":"2.0","id":1}\n'
+       '{"method":"tools/call","params":{"name":"list_shots","arguments":{"limit":3}},"jsonrpc":"2.0","id":2}\n')
+more = ('{"method":"prompts/list","jsonrpc":"2.0","id":3}\n'
+        '{"method":"prompts/get","params":{"name":"make-tutorial","arguments":{"steps":"7"}},"jsonrpc":"2.0","id":4}\n'
+        '{"method":"prompts/get","params":{"name":"archive-recent","arguments":{"count":"999"}},"jsonrpc":"2.0","id":5}\n'
+        '{"method":"resources/read","params":{"uri":"vorpix://shot/9"},"jsonrpc":"2.0","id":6}\n'
+        '{"method":"notifications/cancelled","params":{"requestId":2},"jsonrpc":"2.0"}\n'
+        '{"method":"initialize","params":{"protocolVersion":"2024-11-05"},"jsonrpc":"2.0","id":7}\n'
+        '{"jsonrpc":"2.0","id":8,\0"method":"ping"}\n'
+        '{"method":"ping","jsonrpc":"2.0","id":9}')
+batch = ('[{"method":"ping","jsonrpc":"2.0","id":"a"},{"method":"notifications/initialized","jsonrpc":"2.0"},'
+         '{"jsonrpc":"2.0","id":{"x":1},"method":"ping"},{"jsonrpc":"2.0","id":3,"result":{}}]\r\n')
+write("mcp_stdio", "sdk-session", Input().number(4096, 1, 4096).number(1, 0, 3).string(b"\x10\x03", 8).rest(sdk + more))
+write("mcp_stdio", "over-the-limit", Input().number(60, 1, 4096).number(1, 0, 3).string(b"\x07", 8).rest(sdk + more))
+write("mcp_stdio", "batch", Input().number(4096, 1, 4096).number(2, 0, 3).string(b"", 8).rest(batch + sdk))
+
 # Minisign signatures: the fixtures made by Debian's minisign.
 folder = "tests/update/fixtures/minisign/"
 for name in ("message.json.minisig", "message.json.legacy.minisig"):

@@ -11,6 +11,7 @@ set(VORPIX_FUZZ_TARGETS
   fts_query
   key_names
   mcp_bridge
+  mcp_stdio
   minisign
   ocr_reply
   s3_error
