@@ -40,7 +40,11 @@ set(VORPIX_FUZZ_RUNS 20000 CACHE STRING "Executions of each fuzz target after it
 set(VORPIX_FUZZ_JOBS 2 CACHE STRING "Parallel compile jobs of the clang build of the fuzz targets")
 
 if(NOT VORPIX_FUZZ)
-  message(STATUS "Fuzz targets: off (no clang with libFuzzer and the sanitizers, or no ld.lld, found)")
+  if(_fuzz_cxx)
+    message(STATUS "Fuzz targets: off (VORPIX_FUZZ=OFF)")
+  else()
+    message(STATUS "Fuzz targets: off (no clang with libFuzzer and the sanitizers, or no ld.lld, found)")
+  endif()
   return()
 endif()
 if(NOT _fuzz_cxx)
