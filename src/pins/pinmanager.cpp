@@ -156,9 +156,14 @@ void PinManager::wirePin(PinWindow *pin)
         dirtyPins.remove(gone);
         storedImageKeys.remove(gone);
         imageWritesPending.remove(gone);
-        pins.removeIf([gone](const QPointer<PinWindow> &p) { return p.isNull() || p.data() == gone; });
+        pins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
         notifyPinsChanged();
     });
+}
+
+void PinManager::forgetPin(PinWindow *pin)
+{
+    pins.removeIf([pin](const QPointer<PinWindow> &p) { return p.isNull() || p.data() == pin; });
 }
 
 void PinManager::notifyPinsChanged()

@@ -94,6 +94,11 @@ public:
     PinWindow *findPin(quint64 id) const;
     // The live pins, in registry order.
     QList<PinWindow *> livePins() const;
+    // Called by a pin's destructor while it is still a PinWindow: takes it out of the
+    // registry. (Its destroyed() signal comes when only its QWidget part is left, and
+    // reading the registry's QPointer<PinWindow> to it then casts to a type it no
+    // longer has.)
+    void forgetPin(PinWindow *pin);
     int visibleCount() const;
     int hiddenCount() const;
     int clickThroughCount() const;
