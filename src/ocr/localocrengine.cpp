@@ -359,7 +359,9 @@ std::optional<LocalOcrEngine::Reply> LocalOcrEngine::parseReply(const QByteArray
     } else if (code == -1) {
         return std::nullopt;
     } else {
-        out.error = data.isString() ? data.toString() : QStringLiteral("本地 OCR 失败 code=%1").arg(code);
+        // A blank message would leave the user a failure with nothing to read.
+        const QString message = data.toString().trimmed();
+        out.error = !message.isEmpty() ? message : QStringLiteral("本地 OCR 失败 code=%1").arg(code);
     }
     return out;
 }
