@@ -51,6 +51,9 @@ packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   # the tesseract command the OCR benchmark compares with
   tesseract-ocr
+  # the fuzz targets of the parsers: clang with libFuzzer and the sanitizers, its
+  # linker, and SQLite's header for the search-query target
+  clang-16 libclang-rt-16-dev lld-16 libsqlite3-dev
 )
 
 missing=()

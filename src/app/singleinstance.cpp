@@ -252,17 +252,10 @@ void SingleInstance::onNewConnection()
     }
 }
 
-// Each line is one message, exactly as sent: only its line end ("\n", or "\r\n") goes.
-// Bytes left without a line end when the sender hangs up are a message too. A line
-// with control characters is dropped; a line longer than kMaxMessageBytes ends the
-// connection, so neither its head nor its tail nor anything after it is read as a
-// command.
-void SingleInstance::readFrom(QLocalSocket *socket, bool atEnd)
+SingleInstance::Received SingleInstance::takeMessages(QByteArray *pending, bool atEnd, qsizetype maxBytes)
 {
-    if (socket->property(kDroppedProperty).toBool())
-        return;
-    QByteArray pending = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    auto deliver = [this](QByteArray line) {
+    Received received;
+    auto deliver = [&received](QByteArray line) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QString message = QString::fromUtf8(line);
@@ -272,25 +265,43 @@ void SingleInstance::readFrom(QLocalSocket *socket, bool atEnd)
             qCWarning(vpCore).noquote() << "SingleInstance · dropped a message with control characters";
             return;
         }
-        Q_EMIT messageReceived(message);
+        received.messages << message;
     };
     qsizetype newline;
-    while ((newline = pending.indexOf('\n')) >= 0 && newline <= kMaxMessageBytes) {
-        const QByteArray line = pending.left(newline);
-        pending.remove(0, newline + 1);
+    while ((newline = pending->indexOf('\n')) >= 0 && newline <= maxBytes) {
+        const QByteArray line = pending->left(newline);
+        pending->remove(0, newline + 1);
         deliver(line);
     }
-    if (pending.size() > kMaxMessageBytes) {
+    if (pending->size() > maxBytes) {
+        received.tooLong = true;
+        pending->clear();
+        return received;
+    }
+    if (atEnd) {
+        deliver(*pending);
+        pending->clear();
+    }
+    return received;
+}
+
+// A line longer than kMaxMessageBytes ends the connection, so neither its head nor its
+// tail nor anything after it is read as a command.
+void SingleInstance::readFrom(QLocalSocket *socket, bool atEnd)
+{
+    if (socket->property(kDroppedProperty).toBool())
+        return;
+    QByteArray pending = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    const Received received = takeMessages(&pending, atEnd);
+    for (const QString &message : received.messages)
+        Q_EMIT messageReceived(message);
+    if (received.tooLong) {
         qCWarning(vpCore).noquote() << "SingleInstance · a line longer than" << kMaxMessageBytes
                                     << "bytes · connection closed";
         socket->setProperty(kDroppedProperty, true);
         socket->setProperty(kBufferProperty, QByteArray());
         socket->abort();
         return;
-    }
-    if (atEnd) {
-        deliver(pending);
-        pending.clear();
     }
     socket->setProperty(kBufferProperty, pending);
 }

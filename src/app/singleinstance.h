@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
@@ -46,6 +47,17 @@ public:
     // feed nor any other control character may be part of it.
     static bool isForwardable(const QString &message);
     static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+
+    // The messages complete in what a connection sent so far, taken off the front of
+    // `pending`; at the end of the connection the rest is one too. Each line is one
+    // message, exactly as sent: only its line end ("\n", or "\r\n") goes; empty lines
+    // and lines with control characters are dropped. A line longer than `maxBytes`
+    // sets tooLong: what follows it is never a message, and the connection ends.
+    struct Received {
+        QStringList messages;
+        bool tooLong = false;
+    };
+    static Received takeMessages(QByteArray *pending, bool atEnd, qsizetype maxBytes = kMaxMessageBytes);
 
     // True only while this guard holds the lock and listens.
     bool isOwner() const { return m_owner; }

@@ -1,7 +1,6 @@
 #include "history/searchtext.h"
 
 #include <QChar>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace vorpix::searchtext {
@@ -45,13 +44,27 @@ QString searchableText(const QString &text)
 
 QString matchExpression(const QString &text)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     QStringList terms;
-    for (const QString &word : text.split(whiteSpace, Qt::SkipEmptyParts)) {
+    QString word;
+    auto endWord = [&terms, &word] {
+        if (word.isEmpty())
+            return;
         QString term = searchableText(word).trimmed();
         term.replace(u'"', QStringLiteral("\"\""));
         terms << u'"' + term + u'"';
+        word.clear();
+    };
+    // Control characters part words as white space does: the index never keeps them
+    // in a word, and SQLite reads a query only up to its first NUL, so a NUL inside a
+    // quoted word would leave the query unterminated. (Character by character, as a
+    // regular expression does not match inside text with a lone surrogate.)
+    for (const QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            endWord();
+        else
+            word += c;
     }
+    endWord();
     if (terms.isEmpty())
         return {};
     terms.last() += u'*';

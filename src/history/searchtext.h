@@ -23,7 +23,7 @@ bool isUnspacedScript(char32_t codePoint);
 QString searchableText(const QString &text);
 
 // FTS5 MATCH expression for the search words in `text`: each word (split at white
-// space) becomes a quoted FTS5 string (embedded quotes doubled), so punctuation and
+// space and control characters) becomes a quoted FTS5 string (embedded quotes doubled), so punctuation and
 // the words AND, OR, NOT are plain text, never query syntax; all words must occur and
 // the last one matches as a prefix. Empty when the text holds no word.
 QString matchExpression(const QString &text);

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <cmath>
+
 namespace vorpix::hostguard {
 
 QJsonArray chainToJson(const QList<HostProc> &chain)
@@ -21,10 +23,12 @@ QList<HostProc> chainFromJson(const QJsonArray &array)
     QList<HostProc> chain;
     for (const QJsonValue &v : array) {
         const QJsonObject o = v.toObject();
+        // Numbers a client sent: only those an id or a time can be are converted.
         const double pid = o.value(QStringLiteral("pid")).toDouble();
-        if (pid <= 0)
+        if (!(pid >= 1 && pid < 18446744073709551616.0))
             continue;
-        chain.append({quint64(pid), qint64(o.value(QStringLiteral("created")).toDouble()),
+        const double created = o.value(QStringLiteral("created")).toDouble();
+        chain.append({quint64(pid), std::abs(created) < 9.2e18 ? qint64(created) : 0,
                       o.value(QStringLiteral("exe")).toString(), o.value(QStringLiteral("dir")).toString()});
     }
     return chain;

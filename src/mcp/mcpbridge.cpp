@@ -222,30 +222,31 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
     for (;;) {
         if (!socket)
             return;
-        const qsizetype lf = buffer->indexOf('\n');
-        if (lf < 0) {
-            // A line without its end may not grow without bound.
-            if (buffer->size() > kMaxLineBytes) {
-                qCWarning(vpService).noquote() << "McpBridge · request line too long, connection closed";
-                buffer->clear();
-                reply(socket, mcpproto::makeError(QStringLiteral("Refused: the request line is longer than %1 bytes.")
-                                                      .arg(kMaxLineBytes)));
-                socket->disconnectFromServer();
-            }
+        const mcpproto::BridgeLine state = mcpproto::bridgeLineState(*buffer, kMaxLineBytes);
+        // A line may not grow without bound, nor be read when it came whole.
+        if (state == mcpproto::BridgeLine::TooLong) {
+            qCWarning(vpService).noquote() << "McpBridge · request line too long, connection closed";
+            buffer->clear();
+            reply(socket, mcpproto::makeError(QStringLiteral("Refused: the request line is longer than %1 bytes.")
+                                                  .arg(kMaxLineBytes)));
+            socket->disconnectFromServer();
             return;
         }
+        if (state == mcpproto::BridgeLine::Incomplete)
+            return;
         if (McpToolDispatcher::instance().depth() > 0) {
             QTimer::singleShot(25, socket, [this, socket, buffer] { drain(socket, buffer); });
             return;
         }
+        const qsizetype lf = buffer->indexOf('\n');
         const QByteArray line = buffer->left(lf).trimmed();
         buffer->remove(0, lf + 1);
         if (line.isEmpty())
             continue;
-        const QJsonObject request = QJsonDocument::fromJson(line).object();
-        const QString name = request.value(QStringLiteral("name")).toString();
-        const QJsonObject arguments = request.value(QStringLiteral("arguments")).toObject();
-        const QByteArray token = request.value(QStringLiteral("token")).toString().toLatin1();
+        const mcpproto::BridgeRequest request = mcpproto::parseBridgeRequest(line);
+        const QString &name = request.name;
+        const QJsonObject &arguments = request.arguments;
+        const QByteArray &token = request.token;
         if (!mcpproto::bridgeTokenMatches(m_token, token)) {
             qCWarning(vpService).noquote() << QStringLiteral("McpBridge · 鉴权失败,已拒绝 · tool=%1").arg(name);
             reply(socket, mcpproto::makeError(QStringLiteral(
@@ -256,7 +257,7 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
             continue;
         }
         McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
-        const QString kind = request.value(QStringLiteral("kind")).toString();
+        const QString &kind = request.kind;
         const QVariant originProperty = socket->property(kOriginProperty);
         const auto origin = originProperty.isValid() ? mcplock::CallerOrigin(originProperty.toInt())
                                                      : mcplock::CallerOrigin::Unknown;
@@ -286,7 +287,7 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         {
             const QList<hostguard::HostProc> chain = hostguard::mergeChains(
                 hostguard::chainFromJson(socket->property(kChainProperty).toJsonArray()),
-                hostguard::chainFromJson(request.value(QStringLiteral("host_chain")).toArray()));
+                hostguard::chainFromJson(request.hostChain));
             mcptools::CallerHostScope hostScope(chain);
             mcplock::CallerOriginScope originScope(origin);
             result = dispatcher.dispatch(QStringLiteral("external_mcp"), name, arguments);

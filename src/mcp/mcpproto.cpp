@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -292,6 +293,26 @@ bool bridgeTokenMatches(const QByteArray &expected, const QByteArray &presented)
     for (qsizetype i = 0; i < expected.size(); ++i)
         diff |= static_cast<unsigned char>(expected.at(i) ^ presented.at(i));
     return diff == 0;
+}
+
+BridgeLine bridgeLineState(const QByteArray &buffer, qsizetype maxBytes)
+{
+    const qsizetype lf = buffer.indexOf('\n');
+    if (lf > maxBytes || (lf < 0 && buffer.size() > maxBytes))
+        return BridgeLine::TooLong;
+    return lf < 0 ? BridgeLine::Incomplete : BridgeLine::Complete;
+}
+
+BridgeRequest parseBridgeRequest(const QByteArray &line)
+{
+    const QJsonObject request = QJsonDocument::fromJson(line).object();
+    BridgeRequest r;
+    r.name = request.value(QStringLiteral("name")).toString();
+    r.arguments = request.value(QStringLiteral("arguments")).toObject();
+    r.token = request.value(QStringLiteral("token")).toString().toLatin1();
+    r.kind = request.value(QStringLiteral("kind")).toString();
+    r.hostChain = request.value(QStringLiteral("host_chain")).toArray();
+    return r;
 }
 
 int bridgeReadTimeoutMs(const QString &tool, const QJsonObject &args)

@@ -42,6 +42,25 @@ QString bridgeTokenFileName();
 QByteArray readBridgeToken(const QString &dataDir);
 // Constant time over equal lengths; an empty expected token never matches.
 bool bridgeTokenMatches(const QByteArray &expected, const QByteArray &presented);
+
+// The bridge reads one request per line. Where the first line of what a connection
+// sent so far stands: still incomplete, complete (its LF is there), or longer than
+// `maxBytes` (with or without its LF), which ends the connection unread.
+enum class BridgeLine { Incomplete, Complete, TooLong };
+BridgeLine bridgeLineState(const QByteArray &buffer, qsizetype maxBytes);
+
+// One request line of the bridge as the program reads it: a tool call (name and
+// arguments), or a resources request ("kind"), with the token and the host chain the
+// client sent. Anything that is not a JSON object, or members of other types, read as
+// empty: the token check refuses such a request.
+struct BridgeRequest {
+    QString name;
+    QJsonObject arguments;
+    QByteArray token;
+    QString kind;
+    QJsonArray hostChain;
+};
+BridgeRequest parseBridgeRequest(const QByteArray &line);
 // handle_file_dialog waits at most this long for the dialog, and as long again for its
 // field to hold the path; then up to 2 s for the dialog to close.
 inline constexpr int kFileDialogMaxWaitMs = 15000;

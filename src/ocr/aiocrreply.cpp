@@ -116,7 +116,8 @@ QList<OcrService::TextBox> OcrService::parseBoxes(const QString &reply, const QS
         // Truncated toward zero; a wild number is held to the int range, not cast into
         // undefined behaviour.
         const auto scaled = [&fraction](int i, double side) {
-            return int(std::clamp(std::trunc(fraction(i) * side), -1.0e9, 1.0e9));
+            const double v = fraction(i) * side; // an infinite fraction of an empty side is no number
+            return std::isnan(v) ? 0 : int(std::clamp(std::trunc(v), -1.0e9, 1.0e9));
         };
         const QRect rect(scaled(0, w), scaled(1, h), scaled(2, w), scaled(3, h));
         if (rect.width() >= 1 && rect.height() >= 1)

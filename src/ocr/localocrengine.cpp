@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 namespace vorpix {
@@ -50,14 +51,19 @@ qint64 nowMs()
 // The bounding rectangle of a polygon given as [[x,y],...]; null without extent.
 QRect boundingRectOf(const QJsonArray &points)
 {
+    // The engine's numbers are held to a range in which a rectangle's sides fit an int.
+    const auto coordinate = [](const QJsonValue &value) {
+        const double d = value.toDouble();
+        return std::isnan(d) ? 0 : int(std::clamp(std::trunc(d), -1.0e9, 1.0e9));
+    };
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     bool any = false;
     for (const QJsonValue &value : points) {
         const QJsonArray point = value.toArray();
         if (point.size() < 2)
             continue;
-        const int x = int(point.at(0).toDouble());
-        const int y = int(point.at(1).toDouble());
+        const int x = coordinate(point.at(0));
+        const int y = coordinate(point.at(1));
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
@@ -314,38 +320,50 @@ void LocalOcrEngine::onStdout()
         }
         if (!current)
             continue;
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
-        if (!doc.isObject())
+        const std::optional<Reply> reply = parseReply(line);
+        if (!reply)
             continue;
-        const QJsonObject reply = doc.object();
-        if (!reply.contains(QLatin1String("code")))
-            continue;
-        const QJsonValue codeValue = reply.value(QLatin1String("code"));
-        const double codeNumber = codeValue.toDouble();
-        const int code = codeValue.isDouble() && codeNumber == double(int(codeNumber)) ? int(codeNumber) : 0;
-        const QJsonValue data = reply.value(QLatin1String("data"));
-        if (code == 100) {
-            QList<Box> boxes;
-            QStringList texts;
-            for (const QJsonValue &element : data.toArray()) {
-                const QJsonObject item = element.toObject();
-                Box box;
-                box.text = item.value(QLatin1String("text")).toString();
-                if (box.text.isEmpty())
-                    continue;
-                box.score = item.value(QLatin1String("score")).toDouble();
-                box.rect = boundingRectOf(item.value(QLatin1String("box")).toArray());
-                texts << box.text;
-                boxes << box;
-            }
-            finishCurrent(100, texts.join(u'\n'), boxes, {});
-        } else if (code == -1) {
-            continue;
-        } else {
-            const QString error = data.isString() ? data.toString() : QStringLiteral("本地 OCR 失败 code=%1").arg(code);
-            finishCurrent(code, {}, {}, error);
-        }
+        finishCurrent(reply->code, reply->text, reply->boxes, reply->error);
     }
+}
+
+std::optional<LocalOcrEngine::Reply> LocalOcrEngine::parseReply(const QByteArray &line)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonObject reply = doc.object();
+    if (!reply.contains(QLatin1String("code")))
+        return std::nullopt;
+    const QJsonValue codeValue = reply.value(QLatin1String("code"));
+    const double codeNumber = codeValue.toDouble();
+    const bool whole = codeValue.isDouble() && std::abs(codeNumber) <= 1.0e9 && codeNumber == std::trunc(codeNumber);
+    const int code = whole ? int(codeNumber) : 0;
+    const QJsonValue data = reply.value(QLatin1String("data"));
+    Reply out;
+    out.code = code;
+    if (code == 100) {
+        QStringList texts;
+        for (const QJsonValue &element : data.toArray()) {
+            const QJsonObject item = element.toObject();
+            Box box;
+            box.text = item.value(QLatin1String("text")).toString();
+            if (box.text.isEmpty())
+                continue;
+            box.score = item.value(QLatin1String("score")).toDouble();
+            box.rect = boundingRectOf(item.value(QLatin1String("box")).toArray());
+            texts << box.text;
+            out.boxes << box;
+        }
+        out.text = texts.join(u'\n');
+    } else if (code == -1) {
+        return std::nullopt;
+    } else {
+        // A blank message would leave the user a failure with nothing to read.
+        const QString message = data.toString().trimmed();
+        out.error = !message.isEmpty() ? message : QStringLiteral("本地 OCR 失败 code=%1").arg(code);
+    }
+    return out;
 }
 
 int LocalOcrEngine::requestTimeoutMs(const QSize &size)

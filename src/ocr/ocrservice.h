@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QProcess;
 class QTemporaryDir;
@@ -191,6 +192,18 @@ public:
     qint64 enginePid() const;
     // Time-out of a request for an image of this size.
     static int requestTimeoutMs(const QSize &size);
+
+    // One answer line of the engine: code 100 with the lines read (texts joined by line
+    // feeds, lines without text left out), or another code with its error text.
+    // Nothing for a line that answers nothing: not a JSON object, without "code", or
+    // code -1 (the engine's "still working").
+    struct Reply {
+        int code = 0;
+        QString text;
+        QList<Box> boxes;
+        QString error;
+    };
+    static std::optional<Reply> parseReply(const QByteArray &line);
 
     bool hasBackend() const { return bool(m_backend); }
     void setBackend(Backend backend) { m_backend = std::move(backend); }

@@ -153,13 +153,17 @@ void PinManager::wirePin(PinWindow *pin)
     connect(pin, &PinWindow::userClosed, this, [this, pin] { onPinUserClosed(pin); });
     connect(pin, &PinWindow::editRequested, this, &PinManager::editPinRequested);
     connect(pin, &QObject::destroyed, this, [this](QObject *gone) {
-        auto *raw = static_cast<PinWindow *>(gone);
-        dirtyPins.remove(raw);
-        storedImageKeys.remove(raw);
-        imageWritesPending.remove(raw);
-        pins.removeIf([gone](const QPointer<PinWindow> &p) { return p.isNull() || p.data() == gone; });
+        dirtyPins.remove(gone);
+        storedImageKeys.remove(gone);
+        imageWritesPending.remove(gone);
+        pins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
         notifyPinsChanged();
     });
+}
+
+void PinManager::forgetPin(PinWindow *pin)
+{
+    pins.removeIf([pin](const QPointer<PinWindow> &p) { return p.isNull() || p.data() == pin; });
 }
 
 void PinManager::notifyPinsChanged()

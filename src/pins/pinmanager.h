@@ -94,6 +94,11 @@ public:
     PinWindow *findPin(quint64 id) const;
     // The live pins, in registry order.
     QList<PinWindow *> livePins() const;
+    // Called by a pin's destructor while it is still a PinWindow: takes it out of the
+    // registry. (Its destroyed() signal comes when only its QWidget part is left, and
+    // reading the registry's QPointer<PinWindow> to it then casts to a type it no
+    // longer has.)
+    void forgetPin(PinWindow *pin);
     int visibleCount() const;
     int hiddenCount() const;
     int clickThroughCount() const;
@@ -134,12 +139,14 @@ private:
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;
     QList<QPointer<PinWindow>> hiddenPins;
-    QSet<PinWindow *> dirtyPins;
+    // Pins by their QObject: a pin is forgotten when its QObject announces its end,
+    // after the PinWindow part is gone, so no pointer to that part may be formed then.
+    QSet<QObject *> dirtyPins;
     QTimer *persistTimer = nullptr;
     // The image (by its cache key) each stored pin's row holds; a changed image is
     // written again.
-    QHash<PinWindow *, qint64> storedImageKeys;
-    QSet<PinWindow *> imageWritesPending;
+    QHash<QObject *, qint64> storedImageKeys;
+    QSet<QObject *> imageWritesPending;
 };
 
 } // namespace vorpix

@@ -152,8 +152,9 @@ void PinManager::schedulePersist(PinWindow *pin)
 
 void PinManager::flushDirtyPins()
 {
-    const QSet<PinWindow *> dirty = std::exchange(dirtyPins, {});
-    for (PinWindow *pin : dirty) {
+    const QSet<QObject *> dirty = std::exchange(dirtyPins, {});
+    for (QObject *object : dirty) {
+        auto *pin = static_cast<PinWindow *>(object); // alive: a pin leaves the set as it ends
         if (pin->sessionId() > 0)
             persistPin(pin);
     }

@@ -151,6 +151,8 @@ PinWindow::PinWindow(const QPixmap &image, QWidget *parent)
 
 PinWindow::~PinWindow()
 {
+    if (m_manager)
+        m_manager->forgetPin(this);
     if (m_toolbar)
         m_toolbar->deleteLater();
 }

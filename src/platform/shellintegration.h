@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +18,11 @@ bool isEnabled();
 // Writes the entry (this executable with "--minimized") or removes it; true when the
 // desktop's entry is as asked afterwards. Development and installed builds share it.
 bool setEnabled(bool enable);
-// The executable part of an entry's command line: the text between the first two
-// double quotes when it starts with one, else up to the first space, else all of it.
-QString executablePart(const QString &commandLine);
+// The autostart entry that starts `executable` minimized, and the program an entry
+// starts (the first word of its Exec line; empty when it has none): whatever the
+// path holds, the one reads back what the other wrote.
+QString entryText(const QString &executable);
+QString executableOf(const QByteArray &entry);
 } // namespace AutoStart
 
 namespace Elevation {

@@ -44,7 +44,7 @@ bool verify(const QByteArray &message, const QByteArray &signatureFile, const QS
             line.chop(1);
     }
     if (lines.size() < 4 || !lines.at(0).startsWith("untrusted comment:")
-        || !lines.at(2).startsWith("trusted comment:"))
+        || !lines.at(2).startsWith("trusted comment: "))
         return failWith(error, QStringLiteral("signature file malformed"));
     const QByteArray sig = QByteArray::fromBase64(lines.at(1), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray global = QByteArray::fromBase64(lines.at(3), QByteArray::AbortOnBase64DecodingErrors);

@@ -105,7 +105,9 @@ WorkflowStep WorkflowStep::fromJson(const QJsonObject &object)
     s.delayMs = std::clamp(wholeNumber(object.value(QStringLiteral("delayMs"))), 0, kMaxDelayMs);
     s.retry = std::clamp(wholeNumber(object.value(QStringLiteral("retry"))), 0, kMaxRetry);
     s.assertKind = object.value(QStringLiteral("assertKind")).toString();
-    s.assertValue = object.value(QStringLiteral("assertValue")).toString();
+    // A value without a kind checks nothing, and toJson() would not keep it.
+    if (!s.assertKind.isEmpty())
+        s.assertValue = object.value(QStringLiteral("assertValue")).toString();
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/mcpbridge.h"
+#include "mcp/mcpproto.h"
 #include "mcp/mcpserver.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -203,6 +204,28 @@ private Q_SLOTS:
         QVERIFY(next);
         next->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("still here")}}));
         QCOMPARE(text(replies(*next, 1).value(0)), QStringLiteral("still here"));
+    }
+
+    // A line over the limit is refused whether or not its end came with it (a whole
+    // long line arrives at once while a call runs).
+    void lineStates_data()
+    {
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<int>("state");
+        using L = mcpproto::BridgeLine;
+        QTest::newRow("nothing yet") << QByteArray() << int(L::Incomplete);
+        QTest::newRow("part of a line") << QByteArray("{\"na") << int(L::Incomplete);
+        QTest::newRow("part at the limit") << QByteArray(8, 'x') << int(L::Incomplete);
+        QTest::newRow("part over the limit") << QByteArray(9, 'x') << int(L::TooLong);
+        QTest::newRow("whole line at the limit") << QByteArray(8, 'x') + "\n{" << int(L::Complete);
+        QTest::newRow("whole line over the limit") << QByteArray(9, 'x') + "\n" << int(L::TooLong);
+        QTest::newRow("short line, long rest") << QByteArray("{}\n") + QByteArray(20, 'x') << int(L::Complete);
+    }
+    void lineStates()
+    {
+        QFETCH(QByteArray, buffer);
+        QFETCH(int, state);
+        QCOMPARE(int(mcpproto::bridgeLineState(buffer, 8)), state);
     }
 
     // A new picture is kept at full size (file and history) before the reply is scaled,

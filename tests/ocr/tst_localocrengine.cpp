@@ -205,6 +205,8 @@ private slots:
                                          << "bad image";
         QTest::newRow("failure without message") << R"({"code":7})" << false << "" << QRect()
                                                  << "本地 OCR 失败 code=7";
+        QTest::newRow("failure with a blank message") << R"({"code":1,"data":" "})" << false << "" << QRect()
+                                                      << "本地 OCR 失败 code=1";
         QTest::newRow("code not whole") << R"({"code":1.5,"data":2})" << false << "" << QRect()
                                         << "本地 OCR 失败 code=0";
     }

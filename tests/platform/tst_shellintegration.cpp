@@ -33,21 +33,47 @@ private slots:
         QFile::remove(openerFile());
     }
 
-    void executablePart_data()
+    void executableOf_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("exe");
-        QTest::newRow("quoted with arguments") << QStringLiteral(" \"/opt/My Apps/vorpix\" --minimized") << QStringLiteral("/opt/My Apps/vorpix");
-        QTest::newRow("unquoted with arguments") << QStringLiteral("/opt/vorpix --minimized") << QStringLiteral("/opt/vorpix");
-        QTest::newRow("path alone") << QStringLiteral("/opt/vorpix") << QStringLiteral("/opt/vorpix");
-        QTest::newRow("lone quote") << QStringLiteral("\"") << QStringLiteral("\"");
+        QTest::newRow("quoted with arguments") << QByteArray("[Desktop Entry]\nExec= \"/opt/My Apps/vorpix\" --minimized\n")
+                                               << QStringLiteral("/opt/My Apps/vorpix");
+        QTest::newRow("unquoted with arguments") << QByteArray("[Desktop Entry]\nExec=/opt/vorpix --minimized\n")
+                                                 << QStringLiteral("/opt/vorpix");
+        QTest::newRow("path alone, CR LF") << QByteArray("[Desktop Entry]\r\nExec = /opt/vorpix\r\n")
+                                           << QStringLiteral("/opt/vorpix");
+        QTest::newRow("escapes of both layers") << QByteArray("[Desktop Entry]\nExec=\"/opt/a\\\\\"b\\\\$c\\\\\\\\d\"\n")
+                                                << QStringLiteral("/opt/a\"b$c\\d");
+        QTest::newRow("lone quote") << QByteArray("[Desktop Entry]\nExec=\"\n") << QString();
+        QTest::newRow("another group's Exec") << QByteArray("[Desktop Action x]\nExec=/opt/other\n") << QString();
+        QTest::newRow("translated key only") << QByteArray("[Desktop Entry]\nExec[de]=/opt/other\n") << QString();
     }
 
-    void executablePart()
+    void executableOf()
     {
-        QFETCH(QString, command);
+        QFETCH(QByteArray, entry);
         QFETCH(QString, exe);
-        QCOMPARE(AutoStart::executablePart(command), exe);
+        QCOMPARE(AutoStart::executableOf(entry), exe);
+    }
+
+    // A path with what the Exec key and the entry format escape reads back as written.
+    void entryOfAnyPath_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::newRow("quote") << QStringLiteral("/opt/a\"b/vorpix");
+        QTest::newRow("dollar and backtick") << QStringLiteral("/home/$USER/`x`/vorpix");
+        QTest::newRow("backslash") << QStringLiteral("/opt/a\\b/vorpix");
+        QTest::newRow("line break") << QStringLiteral("/opt/a\nHidden=true/vorpix");
+        QTest::newRow("blanks at the ends") << QStringLiteral(" /opt/vorpix\t ");
+    }
+
+    void entryOfAnyPath()
+    {
+        QFETCH(QString, exe);
+        const QString entry = AutoStart::entryText(exe);
+        QCOMPARE(entry.count(u'\n'), 6); // the path never starts a line of its own
+        QCOMPARE(AutoStart::executableOf(entry.toUtf8()), exe);
     }
 
     // On and off leave exactly the entry, then none; another copy's entry reads as off.

@@ -5,6 +5,7 @@
 
 #include "base/logger.h"
 #include "platform/backend.h"
+#include "platform/desktopentry.h"
 #include "platform/process.h"
 #include "platform/session.h"
 #include "platform/windowsystem.h"
@@ -15,7 +16,6 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <QUrl>
 
 namespace vorpix::automation {
@@ -77,25 +77,12 @@ bool isStartableProgram(const QString &path)
 QString desktopEntryExec(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return {};
-    QTextStream in(&f);
-    bool inMain = false;
-    QString exec;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inMain = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inMain)
-            continue;
-        if (line.startsWith(QLatin1String("Exec=")))
-            exec = line.mid(5);
-        else if (line == QLatin1String("Hidden=true"))
-            return {};
-    }
-    return exec;
+    const QByteArray text = f.readAll();
+    if (desktopentry::value(text, QStringLiteral("Hidden")) == QLatin1String("true"))
+        return {};
+    return desktopentry::value(text, QStringLiteral("Exec"));
 }
 
 QString findDesktopEntry(const QString &name)
@@ -109,7 +96,7 @@ QString findDesktopEntry(const QString &name)
 LaunchPlan planFromDesktopEntry(const QString &path, const QStringList &args)
 {
     LaunchPlan plan;
-    const QStringList words = desktopExecArguments(desktopEntryExec(path));
+    const QStringList words = desktopentry::execArguments(desktopEntryExec(path));
     if (words.isEmpty()) {
         plan.error = NoAssociation;
         return plan;
@@ -224,50 +211,6 @@ QString exeBaseLower(const QString &path)
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         name.chop(4);
     return name.toLower();
-}
-
-QStringList desktopExecArguments(const QString &exec)
-{
-    QStringList words;
-    QString current;
-    bool inWord = false, quoted = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec.at(i);
-        if (quoted) {
-            if (c == u'\\' && i + 1 < exec.size()) {
-                current += exec.at(++i);
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                current += c;
-            }
-            continue;
-        }
-        if (c == u'"') {
-            quoted = inWord = true;
-        } else if (c.isSpace()) {
-            if (inWord)
-                words.append(current);
-            current.clear();
-            inWord = false;
-        } else if (c == u'%' && i + 1 < exec.size()) {
-            const QChar code = exec.at(++i);
-            if (code == u'%') {
-                current += u'%';
-                inWord = true;
-            }
-            // Field codes (%f, %U, %i, ...) stand for things the launcher fills in:
-            // the caller's own arguments follow instead.
-        } else {
-            current += c;
-            inWord = true;
-        }
-    }
-    if (quoted)
-        return {};
-    if (inWord)
-        words.append(current);
-    return words;
 }
 
 bool launchApp(const QString &target, const QStringList &args, QString *error)

@@ -108,8 +108,5 @@ bool activateExistingApp(const QString &target, QString *error);
 
 // The app name of a path: its file name, lower-cased, without a trailing ".exe".
 QString exeBaseLower(const QString &path);
-// The words of a desktop entry's Exec line (quoting and escapes resolved, field
-// codes dropped); empty when it cannot be read.
-QStringList desktopExecArguments(const QString &exec);
 
 } // namespace vorpix::automation

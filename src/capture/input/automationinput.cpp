@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/inputinjector.h"
 #include "platform/session.h"
+#include "platform/vdesk.h"
 #include "platform/windowsystem.h"
 
 #include <QCursor>
@@ -270,36 +271,7 @@ GuardedTypeResult typeTextGuarded(const QString &text, const std::function<QStri
 
 int virtualKeyForName(const QString &name)
 {
-    const QString k = name.trimmed().toLower();
-    static const QHash<QString, int> named{
-        {QStringLiteral("enter"), vk::Return},   {QStringLiteral("return"), vk::Return},
-        {QStringLiteral("tab"), vk::Tab},        {QStringLiteral("esc"), vk::Escape},
-        {QStringLiteral("escape"), vk::Escape},  {QStringLiteral("space"), vk::Space},
-        {QStringLiteral("backspace"), vk::Back}, {QStringLiteral("back"), vk::Back},
-        {QStringLiteral("delete"), vk::Delete},  {QStringLiteral("del"), vk::Delete},
-        {QStringLiteral("insert"), vk::Insert},  {QStringLiteral("ins"), vk::Insert},
-        {QStringLiteral("home"), vk::Home},      {QStringLiteral("end"), vk::End},
-        {QStringLiteral("pgup"), vk::Prior},     {QStringLiteral("pageup"), vk::Prior},
-        {QStringLiteral("pgdn"), vk::Next},      {QStringLiteral("pagedown"), vk::Next},
-        {QStringLiteral("up"), vk::Up},          {QStringLiteral("down"), vk::Down},
-        {QStringLiteral("left"), vk::Left},      {QStringLiteral("right"), vk::Right}};
-    if (const auto it = named.constFind(k); it != named.constEnd())
-        return *it;
-    if (k.size() >= 2 && k.startsWith(u'f')) {
-        bool ok = false;
-        const int n = k.mid(1).toInt(&ok, 10);
-        if (ok && n >= 1 && n <= 12 && k.mid(1) == QString::number(n))
-            return 111 + n;
-        return 0;
-    }
-    if (k.size() == 1) {
-        const QChar c = k.at(0);
-        if (c >= u'0' && c <= u'9')
-            return c.unicode();
-        if (c >= u'a' && c <= u'z')
-            return c.toUpper().unicode();
-    }
-    return 0;
+    return vdesk::virtualKeyForName(name);
 }
 
 QList<int> modifierKeysForNames(const QStringList &names)

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vorpix::mcpsetup::toml {
 
 namespace {
@@ -202,6 +204,13 @@ QString inlineTableString(const QString &table, const QString &key)
     return {};
 }
 
+QString unclosedRefusal(int line)
+{
+    return QObject::tr("Codex 配置里第 %1 行开始的值没有结束（缺少收尾的引号或括号），无法安全改写，原文件未改动。"
+                       "请先把它改正后再试。")
+        .arg(line);
+}
+
 QString refusal(int line)
 {
     return QObject::tr("Codex 配置里 mcp_servers 的写法（第 %1 行）无法安全改写，原文件未改动。"
@@ -214,14 +223,17 @@ QString refusal(int line)
 Doc parse(const QString &text)
 {
     Doc doc;
-    if (text.contains(QLatin1String("\r\n")))
-        doc.eol = QStringLiteral("\r\n");
-    const QStringList lines = text.split(doc.eol);
+    // Cut at every LF, each line keeping a CR before it: a file with mixed line ends
+    // (one line pasted from elsewhere) is still read line by line.
+    const QStringList lines = text.split(u'\n');
     ScanState st;
     QStringList *target = &doc.preamble;
     QList<Statement> *statements = &doc.preambleStatements;
     QStringList tablePath;
+    int lineNo = -1;
+    int valueStart = -1;
     for (const QString &line : lines) {
+        ++lineNo;
         const int local = int(target->size());
         if (st.inValue()) {
             scanValue(line, 0, st);
@@ -254,7 +266,9 @@ Doc parse(const QString &text)
         s.inlineTable = line.mid(eq + 1).trimmed().startsWith(u'{');
         scanValue(line, eq + 1, st);
         statements->append(s);
+        valueStart = lineNo;
     }
+    doc.unclosedValueLine = st.inValue() ? valueStart : -1;
     return doc;
 }
 
@@ -284,6 +298,12 @@ QStringList ourSectionLines()
 bool rewrite(const QString &text, const QString &name, bool install, QString *result, bool *changed, QString *error)
 {
     const Doc doc = parse(text);
+    // A table appended after a value that never ends would become part of it.
+    if (install && doc.unclosedValueLine >= 0) {
+        if (error)
+            *error = unclosedRefusal(doc.unclosedValueLine + 1);
+        return false;
+    }
     bool dropped = false;
     QStringList out;
 
@@ -342,15 +362,20 @@ bool rewrite(const QString &text, const QString &name, bool install, QString *re
 
     while (!out.isEmpty() && out.last().trimmed().isEmpty())
         out.removeLast();
+    // New lines end as most of the lines that stay do (a line keeps its own CR), so
+    // installing twice writes the same text.
+    const auto crlf = std::count_if(out.cbegin(), out.cend(), [](const QString &line) { return line.endsWith(u'\r'); });
+    const QString cr = crlf * 2 > out.size() ? QStringLiteral("\r") : QString();
     if (install) {
         if (!out.isEmpty())
-            out << QString();
-        out << ourSectionLines();
+            out << cr;
+        for (const QString &line : ourSectionLines())
+            out << line + cr;
     }
     if (changed)
         *changed = dropped;
     if (result)
-        *result = out.isEmpty() ? QString() : out.join(doc.eol) + doc.eol;
+        *result = out.isEmpty() ? QString() : out.join(u'\n') + (out.last().endsWith(u'\r') ? QString() : cr) + u'\n';
     return true;
 }
 

@@ -29,15 +29,16 @@ struct Section {
     QList<Statement> statements;
 };
 
+// The text cut at every LF; a line keeps the CR of a CR LF end.
 struct Doc {
-    QString eol = QStringLiteral("\n"); // "\r\n" when the text holds one anywhere
-    QStringList preamble;               // the lines before the first header
+    QStringList preamble; // the lines before the first header
     QList<Statement> preambleStatements;
     QList<Section> sections;
+    int unclosedValueLine = -1; // where a value begins that the text never ends (from 0), or -1
 };
 
 // Never fails: any text gives a document, and joining the preamble and every
-// section's lines with eol gives the text back.
+// section's lines with LF gives the text back.
 Doc parse(const QString &text);
 
 // True for [mcp_servers.<name>] and its sub-tables ([mcp_servers.<name>.env]); never
@@ -52,7 +53,7 @@ QStringList ourSectionLines();
 // inline table naming it) and, for install, its table appended after one blank line.
 // Install fails with *error set (translated) when the file holds a form beside which
 // the table cannot stand: mcp_servers as an inline table or value, or as an array of
-// tables.
+// tables; or when a value is never closed, so that the table would become part of it.
 // *changed tells whether anything of this program's was there.
 bool rewrite(const QString &text, const QString &name, bool install, QString *result, bool *changed,
              QString *error);

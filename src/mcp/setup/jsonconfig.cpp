@@ -110,11 +110,21 @@ qsizetype skipValue(const QByteArray &t, qsizetype i)
     return i;
 }
 
+// A key as a client reads it. A byte order mark that begins the key is part of it:
+// QString::fromUtf8, and Qt's JSON reader with it, would drop it, and the key would
+// then name a member a client does not see.
 QString decodeKey(const QByteArray &quoted)
 {
-    if (!quoted.contains('\\'))
-        return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
-    return QJsonDocument::fromJson("[" + quoted + "]").array().at(0).toString();
+    static const QByteArray bom("\xEF\xBB\xBF");
+    QString lead;
+    QByteArray body = quoted.mid(1, quoted.size() - 2);
+    while (body.startsWith(bom)) {
+        lead += QChar(0xFEFF);
+        body.remove(0, bom.size());
+    }
+    if (!body.contains('\\'))
+        return lead + QString::fromUtf8(body);
+    return lead + QJsonDocument::fromJson("[\"" + body + "\"]").array().at(0).toString();
 }
 
 QByteArray scalarText(const QJsonValue &value)
@@ -343,27 +353,42 @@ QByteArray removeMember(const QByteArray &text, const Document &doc, const Objec
             return text.left(object.open + 1) + text.mid(object.close);
         return text.left(m.keyBegin) + text.mid(end);
     }
-    if (index > 0) {
-        // The comma after the previous member goes; what stands between it and this
-        // member's line (a comment on the previous line) stays.
-        const qsizetype comma = skipBlanks(plain, object.members.at(index - 1).valueEnd);
-        if (lead) {
+    // Blanks, and a line end right after them: the member's line holds nothing else.
+    const auto blanksTo = [&text](qsizetype i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        return i;
+    };
+    const auto atLineEnd = [&text](qsizetype i) { return i >= text.size() || text[i] == '\n' || text[i] == '\r'; };
+    if (commaAfter >= 0) {
+        // Not the last: it goes with the comma after it. A line that held only it goes
+        // whole; what stands on the lines around it (comments) stays.
+        const qsizetype end = blanksTo(commaAfter + 1);
+        if (lead && atLineEnd(end)) {
             const qsizetype lineBreak = breakBefore(text, m.keyBegin - lead->size());
-            if (lineBreak > comma)
-                return text.left(comma) + text.mid(comma + 1, lineBreak - comma - 1) + text.mid(m.valueEnd);
+            if (lineBreak > object.open)
+                return text.left(lineBreak) + text.mid(end);
         }
-        return text.left(comma) + text.mid(m.valueEnd);
+        return text.left(m.keyBegin) + text.mid(end);
     }
-    // The first of several: it goes with the comma after it.
-    if (lead && m.keyBegin - lead->size() > object.open + 1) {
-        const qsizetype lineBreak = breakBefore(text, m.keyBegin - lead->size());
-        if (lineBreak > object.open)
-            return text.left(lineBreak) + text.mid(commaAfter + 1);
+    // The last of several: the comma after the previous member goes. What stands
+    // between that comma and this member's line (a comment) stays, and so does what
+    // follows the member on its line, on a line of its own.
+    const qsizetype comma = skipBlanks(plain, object.members.at(index - 1).valueEnd);
+    if (lead) {
+        const qsizetype lineStart = m.keyBegin - lead->size();
+        const qsizetype lineBreak = breakBefore(text, lineStart);
+        if (lineBreak > comma) {
+            // A trailing comma of the comment dialect stays, as the file had it.
+            qsizetype end = blanksTo(m.valueEnd);
+            if (end < text.size() && text[end] == ',')
+                end = blanksTo(end + 1);
+            if (atLineEnd(end))
+                return text.left(comma) + text.mid(comma + 1, lineBreak - comma - 1) + text.mid(m.valueEnd);
+            return text.left(comma) + text.mid(comma + 1, lineStart - comma - 1) + text.mid(m.valueEnd);
+        }
     }
-    qsizetype end = commaAfter + 1;
-    while (end < text.size() && (text[end] == ' ' || text[end] == '\t'))
-        ++end;
-    return text.left(m.keyBegin) + text.mid(end);
+    return text.left(comma) + text.mid(m.valueEnd);
 }
 
 } // namespace vorpix::mcpsetup::jsonconfig

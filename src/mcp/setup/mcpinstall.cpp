@@ -400,6 +400,10 @@ InstallResult removeFromFile(const QString &path, ClientFormat format)
         out = file.data;
         if (!editJson(&out, format, path, serverEntryName(), &error))
             return failed(r, error);
+        // Never write what the client could not read back.
+        const jsonconfig::Document check = jsonconfig::parse(out, dialectOf(format));
+        if (!check.parsed || mapOf(check, format).contains(serverEntryName()))
+            return failed(r, QObject::tr("无法写入：%1").arg(shown(path)) + QStringLiteral(" (edit check failed)"));
     }
     r.backupPath = writeBackup(path, file.data, file.mode, &error);
     if (r.backupPath.isEmpty())

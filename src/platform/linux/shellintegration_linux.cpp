@@ -2,6 +2,7 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "platform/desktopentry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,20 +31,6 @@ QString openerPath()
            + QLatin1String(kOpenerFile);
 }
 
-// An argument of an Exec line, quoted as desktop entries require.
-QString quotedExec(const QString &arg)
-{
-    QString escaped;
-    for (const QChar c : arg) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            escaped += u'\\';
-        escaped += c;
-    }
-    // The value itself is a string value: its backslashes are escaped once more.
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    return u'"' + escaped + u'"';
-}
-
 QString exePath()
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
@@ -53,22 +40,15 @@ QString exePath()
 QString desktopValue(const QString &path, const QString &key)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (inEntry && line.startsWith(key + u'=')) {
-            QString value = line.mid(key.size() + 1);
-            value.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-            return value;
-        }
-    }
-    return {};
+    return desktopentry::value(file.readAll(), key);
+}
+
+// The program an entry's Exec line starts.
+QString executableIn(const QString &exec)
+{
+    return desktopentry::execArguments(exec).value(0);
 }
 
 bool writeEntry(const QString &path, const QString &text)
@@ -96,37 +76,32 @@ QString mimeTypeOf(const QString &extension)
 
 namespace AutoStart {
 
-QString executablePart(const QString &commandLine)
+QString entryText(const QString &executable)
 {
-    const QString text = commandLine.trimmed();
-    if (text.startsWith(u'"') && text.size() > 1) {
-        const int close = text.indexOf(u'"', 1);
-        if (close >= 2)
-            return text.mid(1, close - 1);
-    }
-    const int space = text.indexOf(u' ');
-    return space >= 1 ? text.left(space) : text;
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorpix\nExec=%1\nTerminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(desktopentry::escapeValue(desktopentry::quoteExecArgument(executable) + QStringLiteral(" --minimized")));
+}
+
+QString executableOf(const QByteArray &entry)
+{
+    return executableIn(desktopentry::value(entry, QStringLiteral("Exec")));
 }
 
 bool isEnabled()
 {
-    const QString exec = desktopValue(autostartPath(), QStringLiteral("Exec"));
-    if (exec.isEmpty())
+    QFile file(autostartPath());
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    QString exe = executablePart(exec);
-    exe.replace(QStringLiteral("\\\""), QStringLiteral("\""));
     // Paths on this system are case-sensitive: another spelling is another program.
-    return QDir::toNativeSeparators(exe) == exePath();
+    return executableOf(file.readAll()) == exePath();
 }
 
 bool setEnabled(bool enable)
 {
     bool ok = true;
     if (enable) {
-        ok = writeEntry(autostartPath(), QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorpix\n"
-                                                        "Exec=%1 --minimized\nTerminal=false\n"
-                                                        "X-GNOME-Autostart-enabled=true\n")
-                                             .arg(quotedExec(exePath())));
+        ok = writeEntry(autostartPath(), entryText(exePath()));
     } else if (QFile::exists(autostartPath())) {
         ok = QFile::remove(autostartPath());
     }
@@ -180,10 +155,11 @@ bool registerForImages(const QStringList &extensions)
     }
     // The chosen extensions are kept beside the MIME types: ".jpg" and ".jpeg" share one.
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorpix 图片\n"
-                                        "GenericName=用 Vorpix 打开\nExec=%1 --edit %f\nTerminal=false\n"
+                                        "GenericName=用 Vorpix 打开\nExec=%1\nTerminal=false\n"
                                         "NoDisplay=true\nMimeType=%2\nX-Vorpix-Extensions=%3\n")
-                             .arg(quotedExec(exePath()), mimeTypes.isEmpty() ? QString() : mimeTypes.join(u';') + u';',
-                                  chosen.join(u';'));
+                             .arg(desktopentry::escapeValue(desktopentry::quoteExecArgument(exePath())
+                                                            + QStringLiteral(" --edit %f")),
+                                  mimeTypes.isEmpty() ? QString() : mimeTypes.join(u';') + u';', chosen.join(u';'));
     if (!writeEntry(openerPath(), text)) {
         qCWarning(vpCore).noquote() << "FileAssociation: write ProgID failed";
         return false;
@@ -218,8 +194,7 @@ bool unregister()
 
 bool isRegistered()
 {
-    const QString exec = desktopValue(openerPath(), QStringLiteral("Exec"));
-    return !exec.isEmpty() && exec.contains(quotedExec(exePath()).replace(QStringLiteral("\\\\"), QStringLiteral("\\")));
+    return executableIn(desktopValue(openerPath(), QStringLiteral("Exec"))) == exePath();
 }
 
 bool openSystemDefaultAppsSettings()

@@ -370,7 +370,8 @@ private:
     {
         QList<quint32> out;
         if (xcb_get_property_reply_t *r = xcb_get_property_reply(c, cookie, nullptr)) {
-            if (r->format == 32 && r->type != XCB_ATOM_NONE) {
+            // An empty list has no storage to copy into (memcpy must not see a null pointer).
+            if (r->format == 32 && r->type != XCB_ATOM_NONE && xcb_get_property_value_length(r) >= 4) {
                 out.resize(xcb_get_property_value_length(r) / 4);
                 std::memcpy(out.data(), xcb_get_property_value(r), size_t(out.size()) * 4);
             }

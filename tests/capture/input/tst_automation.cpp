@@ -1,6 +1,7 @@
 // Synthetic input, refusals and launching over the platform stand-ins: what is
 // injected, in which order, and what is refused.
 #include "capture/input/automation.h"
+#include "platform/desktopentry.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
 #include "testsupport.h"
@@ -590,7 +591,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, exec);
         QFETCH(QStringList, words);
-        QCOMPARE(automation::desktopExecArguments(exec), words);
+        QCOMPARE(desktopentry::execArguments(exec), words);
     }
 
     void appNames()

@@ -32,7 +32,6 @@ private slots:
     {
         const QString text = QStringLiteral("model = \"o3\"\n\n[mcp_servers.other]\ncommand = \"x\"\n");
         const toml::Doc doc = toml::parse(text);
-        QCOMPARE(doc.eol, QStringLiteral("\n"));
         QCOMPARE(doc.preamble, (QStringList{QStringLiteral("model = \"o3\""), QString()}));
         QCOMPARE(doc.sections.size(), 1);
         QCOMPARE(doc.sections[0].path, (QStringList{QStringLiteral("mcp_servers"), QStringLiteral("other")}));
@@ -91,7 +90,7 @@ private slots:
         QStringList all = doc.preamble;
         for (const toml::Section &s : doc.sections)
             all += s.lines;
-        QCOMPARE(all.join(doc.eol), text);
+        QCOMPARE(all.join(u'\n'), text);
     }
 
     void install_data()
@@ -114,6 +113,12 @@ private slots:
             << QStringLiteral("a = 1\r\n\r\n[mcp_servers.other]\r\ncommand = \"x\"\r\n\r\n")
                    + QString(kOurs).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
             << false;
+        // One line pasted with other line ends: the tables are still cut line by line, so
+        // the table after this program's stays.
+        QTest::newRow("mixed line ends")
+            << QStringLiteral("a = 1\r\n[mcp_servers.vorpix]\ncommand = \"/old\"\n[tools]\nweb = true\n")
+            << QStringLiteral("a = 1\r\n[tools]\nweb = true\n\n") + kOurs
+            << true;
         // Lines inside multi-line strings are text, however much they look like our table.
         const QString basic = QStringLiteral("[profiles.a]\nprompt = \"\"\"\n[mcp_servers.vorpix]\ncommand = \"no\"\n\"\"\"\n");
         QTest::newRow("multi-line basic string") << basic << basic + u'\n' + kOurs << false;

@@ -412,6 +412,10 @@ private slots:
         QTest::newRow("codex inline servers") << ClientFormat::CodexToml
                                               << QByteArray("mcp_servers = { a = { command = \"x\" } }\n")
                                               << QStringLiteral("无法安全改写");
+        // The table would land inside the array.
+        QTest::newRow("codex value never closed") << ClientFormat::CodexToml
+                                                  << QByteArray("[profiles.a]\nk = 1\nargs = [\n  \"-v\",\n")
+                                                  << QStringLiteral("第 3 行开始的值没有结束");
     }
     void refusalsLeaveTheFileAlone()
     {
@@ -574,6 +578,37 @@ private slots:
         QCOMPARE(test::readFile(r.backupPath), QByteArray("{}"));
         for (const QString &name : std::as_const(taken))
             QCOMPARE(test::readFile(name), QByteArray("older backup"));
+    }
+
+    // An entry between two others with a comment above it: the comma after it goes with
+    // it, never behind the comment where a reader would no longer see it.
+    void removalBesideACommentStaysReadable()
+    {
+        const QString path = home(QStringLiteral("rmcomment/settings.json"));
+        QVERIFY(test::writeFile(path, "{\n  \"context_servers\": {\n    \"a\": {},\n    // ours\n"
+                                      "    \"vorpix\": {\"command\": {\"path\": \"/x\"}},\n    \"b\": {},\n  },\n}\n"));
+        const InstallResult r = removeFromFile(path, ClientFormat::Zed);
+        QVERIFY2(r.ok && r.replaced, qPrintable(r.error));
+        QString error;
+        const QJsonValue after = readIndependently(readerFor(ClientFormat::Zed), path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error + QString::fromUtf8(test::readFile(path))));
+        QCOMPARE(after.toObject().value(QStringLiteral("context_servers")).toObject().keys(),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    // A key that only begins with a byte order mark is another member: the entry goes
+    // under the map the client reads, and the look-alike stays as it was.
+    void aKeyBeginningWithAByteOrderMarkIsAnotherKey()
+    {
+        const QString path = home(QStringLiteral("bomkey/mcp.json"));
+        QVERIFY(test::writeFile(path, "{\"\xEF\xBB\xBFmcpServers\": {\"a\": {}}}\n"));
+        const InstallResult r = installToFile(path, ClientFormat::Json);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QString error;
+        const QJsonObject after = readIndependently(QStringLiteral("json"), path, &error).toObject();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(after.value(QStringLiteral("mcpServers")).toObject().keys(), QStringList{serverEntryName()});
+        QCOMPARE(after.value(QChar(0xFEFF) + QStringLiteral("mcpServers")).toObject().keys(), QStringList{QStringLiteral("a")});
     }
 
     void removeWithNothingToRemove_data()
