@@ -41,6 +41,7 @@ public:
         bool noLength = false;     // no Content-Length: the body ends with the connection
         qint64 sendBytes = -1;     // -1: the whole body
         bool holdAfter = false;    // after sendBytes: stay connected and silent
+        bool silent = false;       // no answer at all, the connection kept open
         int partSize = 0;          // > 0: the body goes out in parts of this size …
         int gapMs = 0;             // … this far apart
     };
@@ -187,6 +188,8 @@ private:
 
     void answer(QTcpSocket *s, const Answer &a)
     {
+        if (a.silent)
+            return;
         const qint64 length = a.contentLength >= 0 ? a.contentLength : a.body.size();
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
         bool hasLength = false;
