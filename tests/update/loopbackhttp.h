@@ -51,8 +51,8 @@ public:
     Handler handler = [](const Request &) { return Answer{404, {}, "not found"}; };
 
     // Plain HTTP; with a certificate and key, HTTPS.
-    explicit LoopbackHttp(const QHostAddress &address = QHostAddress::LocalHost, const QSslCertificate &certificate = {},
-                          const QSslKey &key = {})
+    explicit LoopbackHttp(const QHostAddress &address = QHostAddress::LocalHost, const QSslCertificate &certificate = QSslCertificate(),
+                          const QSslKey &key = QSslKey())
         : m_address(address)
     {
         if (!certificate.isNull()) {

@@ -2,8 +2,8 @@
 // packages the minisign program signed, tests/update/fixtures/packages): what a check
 // finds, the automatic policy, downloading and accepting or refusing a package, the
 // verified package kept across runs, and starting the installer.
-#include "loopbackhttp.h"
 #include "testsupport.h"
+#include "updatefixture.h"
 #include "platform/processfunctions.h"
 #include "update/updatedownloader.h"
 #include "update/updatemanifest.h"
@@ -21,70 +21,8 @@
 
 using namespace vorpix;
 using test::LoopbackHttp;
+using namespace vorpix::test::update;
 
-namespace {
-
-const QString kFixtures = QStringLiteral(VORPIX_SOURCE_DIR "/tests/update/fixtures/packages/");
-
-QByteArray fixture(const QString &name)
-{
-    return test::readFile(kFixtures + name);
-}
-
-// JSON written with single quotes, which stand for double ones.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-QString sha256(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-// The download server: the manifest at /update.json and one package at /pkg/<name>.
-struct Server {
-    LoopbackHttp http;
-    QByteArray manifest;
-    QByteArray package;
-    bool holdManifest = false;
-    Server()
-    {
-        http.handler = [this](const LoopbackHttp::Request &r) {
-            if (r.path == "/update.json") {
-                LoopbackHttp::Answer a = LoopbackHttp::ok(manifest, "application/json");
-                a.silent = holdManifest;
-                return a;
-            }
-            if (r.path.startsWith("/pkg/"))
-                return LoopbackHttp::file(package, r);
-            return LoopbackHttp::status(404);
-        };
-    }
-    int packageRequests() const
-    {
-        return int(std::count_if(http.requests.cbegin(), http.requests.cend(),
-                                 [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); }));
-    }
-    // A manifest offering `version` for the package now served, signed by the fixture
-    // signature `signatureFile`; `edit` changes fields before it is served.
-    void offer(const QString &version, const QString &signatureFile = QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"),
-               const std::function<void(QJsonObject &)> &edit = {})
-    {
-        QJsonObject o{{QStringLiteral("version"), version},
-                      {QStringLiteral("notes"), QStringLiteral("- Faster\n- Safer")},
-                      {QStringLiteral("download_url"), http.url(QStringLiteral("/pkg/Vorpix-Setup-v%1.exe").arg(version))},
-                      {QStringLiteral("pub_date"), QStringLiteral("2026-12-01T08:00:00Z")},
-                      {QStringLiteral("size"), double(package.size())},
-                      {QStringLiteral("sha256"), sha256(package)},
-                      {QStringLiteral("signature"), QString::fromLatin1(fixture(signatureFile).toBase64())}};
-        if (edit)
-            edit(o);
-        manifest = QJsonDocument(o).toJson();
-    }
-};
-
-} // namespace
 
 class TestUpdateService : public QObject {
     Q_OBJECT
