@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QFile>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 
 namespace vorpix {

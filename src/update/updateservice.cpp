@@ -87,6 +87,16 @@ UpdateService::UpdateService(QObject *parent) : QObject(parent)
 
 UpdateService::~UpdateService() = default;
 
+UpdateService &UpdateService::instance()
+{
+    static UpdateService &service = []() -> UpdateService & {
+        UpdateService &s = Singleton<UpdateService>::instance();
+        qAddPostRoutine([] { Singleton<UpdateService>::instance().shutdown(); });
+        return s;
+    }();
+    return service;
+}
+
 void UpdateService::setAnnounceRetryMs(int ms)
 {
     m_announceTimer->setInterval(ms);

@@ -31,8 +31,7 @@ class UpdateDownloader;
 // signals below: the update dialog and badge, the tray's update row, the settings
 // window's About group and the start function's notices.
 //
-// Everything runs on the GUI thread. The process-wide instance is ended by
-// shutdown() before the application object goes; tests construct their own.
+// Everything runs on the GUI thread. Tests construct their own.
 class UpdateService : public QObject, public Singleton<UpdateService> {
     Q_OBJECT
 public:
@@ -61,6 +60,11 @@ public:
 
     explicit UpdateService(QObject *parent = nullptr);
     ~UpdateService() override;
+
+    // The process-wide service. Its network work and timers belong to the application
+    // object's event loop, so it is ended (shutdown) when that object goes, before the
+    // service itself is destroyed at exit.
+    static UpdateService &instance();
 
     // Names what the user is busy with (a recording, an open capture), or nothing.
     // While it names something, automatic downloads and the ready notice wait.

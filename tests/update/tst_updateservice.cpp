@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -642,6 +643,22 @@ private Q_SLOTS:
         // Outside the development world the override is not read at all.
         test::ScopedEnv manifest("VORPIX_UPDATE_MANIFEST", "http://127.0.0.1:9/update.json");
         QCOMPARE(UpdateService::manifestUrl(), QStringLiteral("https://download.vorpix.app/vorpix/update.json"));
+    }
+
+    // The process-wide service ends with the application object, not after it: a
+    // download that runs when the program quits keeps its bytes, and nothing of the
+    // network layer outlives the event loop.
+    void processWideServiceEndsWithTheApplication()
+    {
+        QProcess probe;
+        probe.start(test::builtProgram(QStringLiteral("tests/update/updateexitprobe")), {});
+        QVERIFY(probe.waitForFinished(60000));
+        const QByteArray out = probe.readAllStandardOutput();
+        const QByteArray err = probe.readAllStandardError();
+        QCOMPARE(probe.exitCode(), 0);
+        QVERIFY2(out.contains("service ended: yes"), out.constData());
+        QVERIFY2(out.contains("part file: 1000"), out.constData());
+        QVERIFY2(!err.contains("QObject") && !err.contains("QSocketNotifier") && !err.contains("QTimer"), err.constData());
     }
 
     // Shut down, the service neither fetches nor keeps timers; a transfer keeps its
