@@ -7,6 +7,7 @@
 #include "app/captureflows.h"
 #include "app/commandline.h"
 #include "app/crashcheck.h"
+#include "app/handlewatch.h"
 #include "app/hubcallbacks.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
@@ -20,6 +21,7 @@
 #include "app/startup.h"
 #include "base/usernotice.h"
 #include "app/scrollcaptureflow.h"
+#include "app/updatenotices.h"
 #include "app/uploadflow.h"
 #include "app/videoplayeropener.h"
 #include "capture/capturemanager.h"
@@ -41,6 +43,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "recording/recordingflow.h"
+#include "update/updateservice.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
@@ -248,6 +251,9 @@ int qMain(int argc, char **argv)
     wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
                      &TrayService::setBackgroundMode);
+    // Updates: the tray's check and restart rows, the notices, the busy reason (a
+    // recording, an open capture) and the automatic checks that follow the setting.
+    updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);
     // Scrolling capture: the picked region becomes a session with its bar and preview.
     (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
     const QStringList failedHotkeys = wiring->registerHotkeys();
@@ -294,6 +300,9 @@ int qMain(int argc, char **argv)
     // The session's autostart entry follows the setting.
     if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())
         AutoStart::setEnabled(ConfigManager::instance().autoStart());
+
+    // Open descriptors against their limit, in the log every five minutes.
+    handlewatch::start(&app);
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
     wiring->showStartNotice(failedHotkeys, startsMinimized(options), restoredPins);

@@ -15,6 +15,7 @@
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
+#include "update/updatebadge.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "workflow/workflowstore.h"
@@ -267,6 +268,7 @@ void ensureControlCenter(const HubDeps &deps)
         auto *hub = new ControlCenter;
         hubGuard = hub;
         // The update badge joins the title bar with the update service.
+        hub->addTitleBarTrailing(new UpdateBadge);
         connectHubRequests(hub, deps);
         wireHistoryPage(hub, deps);
         // The workflow, MCP and settings pages are installed here as their subsystems
