@@ -45,6 +45,7 @@ struct UiElementState {
     bool enabled = true;
     bool focused = false;
     bool offscreen = false;
+    bool password = false; // a password field: hasValue, but the value stays empty
     QRect rect;
     QStringList patterns; // as UiElement, with "RangeValue" between "Value" and "Legacy"
     QString value;

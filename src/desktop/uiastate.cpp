@@ -61,6 +61,7 @@ bool getElementState(const QString &id, UiElementState *state, QString *err)
     s.enabled = props->enabled;
     s.focused = props->focused;
     s.offscreen = props->offscreen;
+    s.password = props->password;
     s.rect = props->rect;
     s.patterns = patternNames(props->abilities, true);
     if (v.hasValue || (props->abilities & platform::AbilityValue)) {

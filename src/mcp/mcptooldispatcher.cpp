@@ -5,6 +5,7 @@
 #include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/automationnotice.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
 #include "mcp/mcplock.h"
@@ -310,7 +311,11 @@ void McpToolDispatcher::registerBuiltinTools()
     // The tool families (history, background, capture, windows, misc, elements,
     // workflows, recording) register here, in that order, as they are built.
     registerHistoryTools(*this);
+    registerBackgroundTools(*this);
     registerCaptureTools(*this);
+    registerWindowTools(*this);
+    registerMiscTools(*this);
+    registerElementTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;
@@ -540,6 +545,8 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
                     "Read-only tools (screenshot_window / list_ui_elements) still work meanwhile.")
                     .arg(why));
         }
+        // Automation is on out of the box: the user hears of each caller that uses it.
+        noteDesktopDrivingCall(caller);
     }
 
     const ActionOverlayHooks &marker = actionOverlayHooks();

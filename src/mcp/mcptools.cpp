@@ -173,6 +173,16 @@ bool responsiveWaitActive()
     return g_responsiveWaitDepth > 0;
 }
 
+BusyWaitScope::BusyWaitScope()
+{
+    ++g_responsiveWaitDepth;
+}
+
+BusyWaitScope::~BusyWaitScope()
+{
+    --g_responsiveWaitDepth;
+}
+
 const QList<hostguard::HostProc> &callerHostChain()
 {
     return g_callerHostChain;

@@ -41,6 +41,15 @@ QString redactedTyping(const QString &text);
 // Waits `ms` while the GUI keeps running timers and sockets (user input waits).
 void sleepResponsive(int ms);
 bool responsiveWaitActive();
+// For a tool that waits in an event loop of its own (the OCR function): while it
+// lives, other tool calls are answered as busy, as during sleepResponsive.
+class BusyWaitScope {
+public:
+    BusyWaitScope();
+    ~BusyWaitScope();
+    BusyWaitScope(const BusyWaitScope &) = delete;
+    BusyWaitScope &operator=(const BusyWaitScope &) = delete;
+};
 
 // The launching chain of the client whose call is being dispatched.
 const QList<hostguard::HostProc> &callerHostChain();

@@ -158,9 +158,9 @@ private Q_SLOTS:
                  QStringLiteral("Pinned shot id=%1 (201x101) to desktop").arg(shots[0].id));
         QVERIFY2(!test::findColour(green, 15000).isNull(), "no pin of the green shot on the screen");
 
-        // A typing tool's text is kept out of the audit (the desktop input tools are not
-        // in this catalogue yet: the call is refused as unknown, and still audited).
-        const QString secret = QStringLiteral("hunter2 秘密");
+        // A typing tool's text is kept out of the audit (a text over type_text's 1000
+        // characters is refused with nothing typed, and still audited).
+        const QString secret = QStringLiteral("hunter2 秘密") + QString(1000, u'.');
         QVERIFY(mcp.call(QStringLiteral("type_text"), {{"text", secret}}).value(QStringLiteral("isError")).toBool());
 
         // One audit row per call (the two previews share one).

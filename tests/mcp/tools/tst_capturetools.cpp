@@ -89,7 +89,7 @@ private Q_SLOTS:
         QStringList names;
         for (const QJsonValue &t : McpToolDispatcher::instance().toolsList())
             names << t.toObject().value(QStringLiteral("name")).toString();
-        QCOMPARE(names.mid(8, 7), (QStringList{"screenshot_fullscreen", "screen_preview", "screenshot_region",
+        QCOMPARE(names.mid(19, 7), (QStringList{"screenshot_fullscreen", "screen_preview", "screenshot_region",
                                                "screenshot_element", "get_screen_info", "compare_screenshots",
                                                "annotate_image"}));
         QVERIFY(McpToolDispatcher::instance().isHumanPreview(QStringLiteral("screen_preview")));
@@ -223,6 +223,22 @@ private Q_SLOTS:
         QCOMPARE(crop.pixelColor(75, 37), QColor(0, 128, 0));
         QCOMPARE(textOf(call(QStringLiteral("screenshot_element"), {{"id", "el_2"}})),
                  QStringLiteral("Element rect out of window bounds (element off-screen?)"));
+        // A minimised window is left minimised: nothing is painted, nothing activated.
+        platform::fake::windows().clear();
+        w.minimized = true;
+        w.mapped = false;
+        platform::fake::windows().addWindow(w);
+        int paints = 0;
+        platform::fake::windows().painter = [&paints](quint64) {
+            ++paints;
+            return test::solidImage({600, 300}, Qt::white);
+        };
+        QCOMPARE(textOf(call(QStringLiteral("screenshot_element"), {{"id", "el_1"}})),
+                 QStringLiteral("The element's window \"Editor\" (hwnd=77) is minimised — capturing it would restore it, "
+                                "so nothing was captured. Bring it back with activate_window{hwnd:77} first."));
+        QCOMPARE(paints, 0);
+        QVERIFY(platform::fake::windows().activations.isEmpty());
+        platform::fake::windows().painter = {};
         mcptools::setElementCaptureLookup({});
         platform::fake::windows().clear();
     }
