@@ -16,6 +16,7 @@
 #include "base/logger.h"
 #include "app/savedir.h"
 #include "app/networkproxy.h"
+#include "app/renderdumps.h"
 #include "app/singleinstance.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
@@ -78,6 +79,9 @@ int qMain(int argc, char **argv)
     clock.mark("QApplication ctor");
 
     // Phase B: services every run mode needs.
+    // A render dump leaves the settings file as it found it, from the first read on.
+    if (renderdumps::requested(QCoreApplication::arguments()))
+        ConfigManager::instance().setMemoryOnly(true);
     const bool crashHandler = installCrashHandlerEarly(Application::dataPath());
     app.initialize();
     clock.mark("app.initialize");

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 
 namespace vorpix {
@@ -97,8 +98,18 @@ void ConfigManager::loadFile(const QString &path)
 {
     if (m_settings)
         return;
-    applyPendingImport(path);
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    QString source = path;
+    if (m_memoryOnly) {
+        // Reading fills in defaults and migrates old keys in the file it reads: a
+        // private copy takes those writes, and the user's file is only read.
+        m_memoryCopy = std::make_unique<QTemporaryDir>();
+        source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
+        QFile::copy(path, source);
+        QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } else {
+        applyPendingImport(path);
+    }
+    m_settings = std::make_unique<QSettings>(source, QSettings::IniFormat);
     readAll();
     syncSettingsFile(*m_settings);
 
@@ -510,7 +521,7 @@ void ConfigManager::writeValues(const KeyValues &values)
 
 void ConfigManager::save()
 {
-    if (!m_settings || m_frozen)
+    if (!m_settings || m_frozen || m_memoryOnly)
         return;
     const KeyValues values = fixedValues();
     // Everything up to and including the "startup" group, then the AI profiles, then the rest.

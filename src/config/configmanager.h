@@ -16,6 +16,7 @@
 #include <memory>
 
 class QSettings;
+class QTemporaryDir;
 
 namespace vorpix {
 
@@ -73,6 +74,12 @@ public:
     void thawAfterFailedRestart() { m_frozen = false; }
     void setWriteMode(WriteMode mode) { m_writeMode = mode; }
     WriteMode writeMode() const { return m_writeMode; }
+    // Keeps every change in memory only (signals still follow): nothing is written to
+    // config.ini. Set before load(), the file is only read (defaults filled in and old
+    // keys migrated in a private copy). The render dumps switch themes this way, beside
+    // a running instance whose file they must not touch.
+    void setMemoryOnly(bool on) { m_memoryOnly = on; }
+    bool isMemoryOnly() const { return m_memoryOnly; }
 
     // ui
     QString theme() const { return m_theme; }
@@ -434,6 +441,8 @@ private:
     std::unique_ptr<QSettings> m_settings;
     bool m_frozen = false;
     WriteMode m_writeMode = WriteMode::AllKeys;
+    bool m_memoryOnly = false;
+    std::unique_ptr<QTemporaryDir> m_memoryCopy;
     // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
     QHash<QString, QVariant> m_written;
     // True once this process changed the profiles (ChangedKeysOnly mode rewrites the

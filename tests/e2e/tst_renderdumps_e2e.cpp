@@ -1,0 +1,128 @@
+// The developer render dumps of the real program on a private display: the files of
+// both themes, the checks that fail, a folder or file that cannot be written, and the
+// settings file left byte for byte as it was, also beside a running instance.
+#include "e2eprogram.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+struct DumpRun {
+    int code = -1;
+    QByteArray err;
+};
+
+DumpRun dump(const test::Program &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessEnvironment(program.env);
+    p.start(test::builtProgram(QStringLiteral("src/vorpix")), args);
+    DumpRun r;
+    if (p.waitForFinished(120000)) {
+        r.code = p.exitCode();
+        r.err = p.readAllStandardError();
+    }
+    return r;
+}
+
+QByteArray configOf(const test::Program &program)
+{
+    return test::readFile(program.dataDir() + QStringLiteral("/config.ini"));
+}
+
+} // namespace
+
+class TestRenderDumpsE2E : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_out;
+
+private Q_SLOTS:
+    // Both themes are written and differ; the user's light theme setting is what the
+    // file still says afterwards.
+    void softToneProbe()
+    {
+        test::Program vorpix;
+        QVERIFY(QDir().mkpath(vorpix.dataDir()));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[ui]\ntheme=light\n"));
+        const QByteArray before = configOf(vorpix);
+        const QString folder = m_out.filePath(QStringLiteral("softs"));
+        const DumpRun r = dump(vorpix, {QStringLiteral("--dump-softs"), folder});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QImage dark(folder + QStringLiteral("/softs_dark.png"));
+        const QImage light(folder + QStringLiteral("/softs_light.png"));
+        QVERIFY(!dark.isNull() && !light.isNull());
+        QCOMPARE(dark.width(), 760);
+        QVERIFY(dark != light);
+        // The dark one is dark where nothing is drawn, the light one light.
+        QVERIFY(qGray(dark.pixel(4, 4)) < 80);
+        QVERIFY(qGray(light.pixel(4, 4)) > 200);
+        QCOMPARE(configOf(vorpix), before);
+    }
+
+    // An empty history has no rows to show: the dump says so and fails.
+    void emptyHistoryList()
+    {
+        test::Program vorpix;
+        const DumpRun r = dump(vorpix, {QStringLiteral("--dump-histlist"), m_out.filePath(QStringLiteral("hist"))});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("dump-histlist: table not shown or empty (rows=0)"), r.err.constData());
+        QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("hist/histlist_dark.png"))));
+    }
+
+    // A window whose subsystem is not in this build is named and the exit says so;
+    // the windows that are there are still written.
+    void windowsOfOtherSubsystems()
+    {
+        test::Program vorpix;
+        const QString folder = m_out.filePath(QStringLiteral("hub"));
+        const DumpRun r = dump(vorpix, {QStringLiteral("--dump-hubpanels"), folder});
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/sandbox_dark.png")));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/sandbox_light.png")));
+        if (QFileInfo::exists(folder + QStringLiteral("/workflow_dark.png"))) {
+            QCOMPARE(r.code, 0);
+        } else {
+            QCOMPARE(r.code, 3);
+            QVERIFY2(r.err.contains("--dump-hubpanels: left out, not in this build: WorkflowPanel"), r.err.constData());
+        }
+    }
+
+    // Nothing written is not a success: a folder that cannot be made, a file that
+    // cannot be written.
+    void unwritableOutput()
+    {
+        test::Program vorpix;
+        const QString blocker = m_out.filePath(QStringLiteral("a-file"));
+        QVERIFY(test::writeFile(blocker, "x"));
+        DumpRun r = dump(vorpix, {QStringLiteral("--dump-softs"), blocker + QStringLiteral("/inside")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("cannot create the folder"), r.err.constData());
+
+        const QString folder = m_out.filePath(QStringLiteral("taken"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/softs_dark.png"))); // a folder where the file goes
+        r = dump(vorpix, {QStringLiteral("--dump-softs"), folder});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QByteArray("cannot write " + folder.toUtf8() + "/softs_dark.png")), r.err.constData());
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/softs_light.png")));
+    }
+
+    // Beside the running instance the dump switches themes without touching the
+    // instance's settings file, which the instance wrote in full at its start.
+    void besideARunningInstance()
+    {
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return !configOf(vorpix).isEmpty(); }, 10000));
+        const QByteArray before = configOf(vorpix);
+        const QDateTime modified = QFileInfo(vorpix.dataDir() + QStringLiteral("/config.ini")).lastModified();
+        const DumpRun r = dump(vorpix, {QStringLiteral("--dump-softs"), m_out.filePath(QStringLiteral("beside"))});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(configOf(vorpix), before);
+        QCOMPARE(QFileInfo(vorpix.dataDir() + QStringLiteral("/config.ini")).lastModified(), modified);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRenderDumpsE2E)
+#include "tst_renderdumps_e2e.moc"
