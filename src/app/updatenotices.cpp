@@ -1,5 +1,6 @@
 #include "app/updatenotices.h"
 
+#include "app/instancecommands.h"
 #include "app/interactivewiring.h"
 #include "capture/capturemanager.h"
 #include "config/configmanager.h"
@@ -81,6 +82,9 @@ void install(UpdateService &service, InteractiveWiring &wiring, TrayService &tra
     targets.releaseInstallation = [] { LocalOcrEngine::instance().shutdown(); };
     targets.showDialog = [s] { UpdateDialog::showOrFocus(nullptr, s); };
     connectNotices(service, context, targets);
+    // After the installer started the program makes way for it: windows that only hide
+    // on close (the hub) must not keep it running.
+    service.quitAction = [] { requestGracefulQuit(QStringLiteral("Update install"), 400); };
     ConfigManager &config = ConfigManager::instance();
     service.setAutoCheckEnabled(config.checkUpdateOnStart());
     QObject::connect(&config, &ConfigManager::checkUpdateOnStartChanged, s, &UpdateService::setAutoCheckEnabled);
