@@ -107,6 +107,7 @@ void UpdateService::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    ++m_verifyGeneration;
     for (QTimer *timer : {m_firstCheckTimer, m_tickTimer, m_announceTimer})
         timer->stop();
     // A transfer keeps its bytes for the next run; nothing is reported any more.
@@ -402,7 +403,12 @@ void UpdateService::onReply(QNetworkReply *reply, bool manual, bool timedOut)
     if (!m_rejectedKey.isEmpty() && m_rejectedKey != rejectionKey_())
         m_rejectedKey.clear();
     pruneCache_(manifest.version);
-    if (tryRestoreCached_()) {
+    restoreCached_(manual);
+}
+
+void UpdateService::afterCacheLookup_(bool manual, bool restored)
+{
+    if (restored) {
         if (manual)
             Q_EMIT updateAvailable(m_pending.version, m_pending.notes, m_pending.downloadUrl, m_pending.pubDate);
         else if (!isVersionSkipped(m_pending.version))
@@ -509,6 +515,7 @@ void UpdateService::cancelDownload()
     if ((m_phase != Downloading && m_phase != Paused) || !m_downloader)
         return;
     m_canceledVersion = m_pending.version;
+    ++m_verifyGeneration; // a check still running on the finished file no longer counts
     m_downloader->cancel();
 }
 

@@ -160,11 +160,15 @@ private:
     void startDownload_(bool byUser);
     void onDownloadProgress_(qint64 received, qint64 total);
     void onDownloadFinished_(const QString &partPath);
+    void finishDownload_(const QString &partPath, const QString &reason);
     void resetDownloadStats_();
     void setPhase(Phase phase, int pct);
     void tryAnnounceReady_();
     void pruneCache_(const QString &keepVersion);
-    bool tryRestoreCached_();
+    // Takes over a verified package of the pending version kept by an earlier run
+    // (Ready), checked again on a worker, then goes on as the check's answer does.
+    void restoreCached_(bool manual);
+    void afterCacheLookup_(bool manual, bool restored);
     void rejectPackage_(const QString &reason, qint64 size);
     bool isBusy_() const;
     qint64 now_() const;
@@ -196,6 +200,7 @@ private:
     bool m_downloadByUser = false;
     int m_manifestTimeoutMs = 30000;
     bool m_shutDown = false;
+    int m_verifyGeneration = 0;
 };
 
 } // namespace vorpix

@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix {
 
@@ -130,9 +132,28 @@ void UpdateService::rejectPackage_(const QString &reason, qint64 size)
 
 void UpdateService::onDownloadFinished_(const QString &partPath)
 {
-    QString reason = verifyPackageFile(partPath, m_pending.sha256, m_pending.size);
-    if (reason.isEmpty())
-        reason = verifySignature(partPath, m_pending.signature, updatePublicKey(), m_pending.version);
+    // Hashing a large package takes seconds: it runs on a worker, and the result is
+    // taken on the GUI thread unless the download was cancelled (or the service ended)
+    // meanwhile.
+    const updatemanifest::Manifest pending = m_pending;
+    const QString key = updatePublicKey();
+    const int generation = ++m_verifyGeneration;
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, partPath, generation] {
+        watcher->deleteLater();
+        if (generation == m_verifyGeneration && m_phase == Downloading && !m_shutDown)
+            finishDownload_(partPath, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([partPath, pending, key] {
+        QString reason = verifyPackageFile(partPath, pending.sha256, pending.size);
+        if (reason.isEmpty())
+            reason = verifySignature(partPath, pending.signature, key, pending.version);
+        return reason;
+    }));
+}
+
+void UpdateService::finishDownload_(const QString &partPath, const QString &reason)
+{
     if (!reason.isEmpty()) {
         const qint64 size = QFileInfo(partPath).size();
         QFile::remove(partPath);
@@ -166,31 +187,55 @@ void UpdateService::onDownloadFinished_(const QString &partPath)
     tryAnnounceReady_();
 }
 
-bool UpdateService::tryRestoreCached_()
+void UpdateService::restoreCached_(bool manual)
 {
     bool opened = false;
     const MetaRecord meta = readMeta(metaPath_(), &opened);
-    if (!opened)
-        return false;
     const QString path = updateCacheDir() + u'/' + packageFileName_(m_pending.version);
-    if (m_pending.version != meta.version || !QFileInfo::exists(path))
-        return false;
-    // meta.json alone never makes a package ready: all three checks run again.
-    if (meta.sha256.compare(m_pending.sha256, Qt::CaseInsensitive) == 0
-        && verifyPackageFile(path, m_pending.sha256, m_pending.size).isEmpty()
-        && verifySignature(path, m_pending.signature, updatePublicKey(), m_pending.version).isEmpty()) {
-        m_readyPath = path;
-        resetDownloadStats_();
-        m_total = m_received = QFileInfo(path).size();
-        qCInfo(vpService).noquote() << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(meta.version, path);
-        setPhase(Ready, -1);
-        return true;
+    if (!opened || m_pending.version != meta.version || !QFileInfo::exists(path)) {
+        afterCacheLookup_(manual, false);
+        return;
     }
-    qCWarning(vpService).noquote()
-        << QStringLiteral("Update cache for %1 no longer matches the manifest · discarded").arg(meta.version);
-    QFile::remove(path);
-    QFile::remove(metaPath_());
-    return false;
+    const auto discard = [this, path, version = meta.version] {
+        qCWarning(vpService).noquote()
+            << QStringLiteral("Update cache for %1 no longer matches the manifest · discarded").arg(version);
+        QFile::remove(path);
+        QFile::remove(metaPath_());
+    };
+    if (meta.sha256.compare(m_pending.sha256, Qt::CaseInsensitive) != 0) {
+        discard();
+        afterCacheLookup_(manual, false);
+        return;
+    }
+    // meta.json alone never makes a package ready: all three checks run again, on a
+    // worker as after a download; the check stays Checking meanwhile.
+    const updatemanifest::Manifest pending = m_pending;
+    const QString key = updatePublicKey();
+    const int generation = ++m_verifyGeneration;
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, path, generation, manual, discard, version = meta.version] {
+                watcher->deleteLater();
+                if (generation != m_verifyGeneration || m_shutDown || m_phase != Checking)
+                    return;
+                if (!watcher->result().isEmpty()) {
+                    discard();
+                    afterCacheLookup_(manual, false);
+                    return;
+                }
+                m_readyPath = path;
+                resetDownloadStats_();
+                m_total = m_received = QFileInfo(path).size();
+                qCInfo(vpService).noquote() << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(version, path);
+                setPhase(Ready, -1);
+                afterCacheLookup_(manual, true);
+            });
+    watcher->setFuture(QtConcurrent::run([path, pending, key] {
+        QString reason = verifyPackageFile(path, pending.sha256, pending.size);
+        if (reason.isEmpty())
+            reason = verifySignature(path, pending.signature, key, pending.version);
+        return reason;
+    }));
 }
 
 void UpdateService::installAndRestart()

@@ -262,7 +262,8 @@ private Q_SLOTS:
         QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(edit->toPlainText(), LicenseNotices::licenseText(QStringLiteral("LGPL-3.0.txt")));
         Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("license:missing.txt")));
-        QVERIFY(std::any_of(notice->findChildren<QPlainTextEdit *>().cbegin(), notice->findChildren<QPlainTextEdit *>().cend(),
+        const QList<QPlainTextEdit *> texts = notice->findChildren<QPlainTextEdit *>();
+        QVERIFY(std::any_of(texts.cbegin(), texts.cend(),
                             [](QPlainTextEdit *e) { return e->toPlainText() == QStringLiteral("读不到许可全文：missing.txt"); }));
         Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("https://download.qt.io/")));
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://download.qt.io/"))});
