@@ -10,6 +10,7 @@
 #include "mcp/setup/mcppanel.h"
 #include "mcp/setup/mcpsetup.h"
 #include "pins/pinmanager.h"
+#include "workflow/workflowpanel.h"
 #include "workflow/workflowstore.h"
 
 #include <QCoreApplication>
@@ -227,10 +228,11 @@ void installHubCallbacks(const HubDeps &deps)
         if (ControlCenter *hub = hubGuard)
             hub->showPage(ControlCenter::pageFromKey(key));
     };
-    // The workflow page selects the workflow once it is installed.
-    g_revealWorkflow = [](qint64) {
+    g_revealWorkflow = [](qint64 id) {
         if (g_openHubAtPage)
             g_openHubAtPage(QStringLiteral("workflow"));
+        if (auto *page = qobject_cast<WorkflowPanel *>(hubWorkflowPanel.data()))
+            page->selectWorkflow(id);
     };
     g_toggleHistoryPage = [deps] {
         ControlCenter *hub = hubGuard;

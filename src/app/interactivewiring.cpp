@@ -195,6 +195,9 @@ void InteractiveWiring::dispatchHotkey(int id)
         break;
     case app::HkKillSwitch:
         AutomationArmer::instance().disarm();
+        // A replay in progress ends too, not only at its next step that needs arming.
+        if (app::g_workflowPlayer.stop)
+            app::g_workflowPlayer.stop();
         break;
     case app::HkAiChat:
         if (app::g_openEmptyAiChat)

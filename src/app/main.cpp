@@ -25,6 +25,7 @@
 #include "app/updatenotices.h"
 #include "app/uploadflow.h"
 #include "app/videoplayeropener.h"
+#include "app/workflowwiring.h"
 #include "capture/capturemanager.h"
 #include "capture/input/gesturemanager.h"
 #include "capture/input/hotkeyservice.h"
@@ -269,6 +270,9 @@ int qMain(int argc, char **argv)
     updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);
     // Scrolling capture: the picked region becomes a session with its bar and preview.
     (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
+    // Workflows: the player behind hotkeys, commands and the kill switch; the
+    // recording badge with its step counter and stop-and-save.
+    app::installWorkflowWiring(&app);
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
     // The hub: built on the first request, its pages reaching the flows through these.

@@ -15,6 +15,7 @@
 #include "widgets/banner.h"
 #include "widgets/pill.h"
 #include "widgets/theme.h"
+#include "workflow/workflowpanel.h"
 
 #include <QCursor>
 #include <QDir>
@@ -297,7 +298,13 @@ int run(const RenderDump &dump)
     if (option == QLatin1String("--dump-hubpanels")) {
         StorageService::instance().initialize();
         code = frame(r,
-                     {missing("WorkflowPanel", QSize(980, 600), false, {file(QStringLiteral("workflow"))}),
+                     {{QStringLiteral("WorkflowPanel"),
+                       [] {
+                           auto *page = new WorkflowPanel;
+                           page->setEmbedded(true);
+                           return page;
+                       },
+                       QSize(980, 600), false, {file(QStringLiteral("workflow"))}, {}},
                       {QStringLiteral("SandboxPanel"), [] { return new SandboxPanel; }, QSize(980, 700), false,
                        {file(QStringLiteral("sandbox"))}, {}}},
                      600, 600);

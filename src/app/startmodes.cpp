@@ -11,6 +11,7 @@
 #include "mcp/mcpserver.h"
 #include "platform/quitsignals.h"
 #include "platform/windowfunctions.h"
+#include "workflow/workflowstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -164,6 +165,8 @@ int runHeadlessMcp()
     // stdout carries protocol lines only; the log goes to stderr and the log file.
     if (!StorageService::instance().initialize())
         qCWarning(vpCore) << "Headless MCP · history database not available; resources stay empty";
+    else
+        WorkflowStore::instance().initialize();
     McpServer::instance().start();
     platform::installQuitSignalHandlers([](int) { QCoreApplication::quit(); });
     const int code = QCoreApplication::exec();

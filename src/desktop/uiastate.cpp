@@ -221,4 +221,16 @@ bool elementCaptureInfoById(const QString &id, quint64 *hwnd, QRect *rectInWindo
     return true;
 }
 
+bool isPasswordField(const QString &id)
+{
+    if (!ensureUia(nullptr))
+        return false;
+    const std::optional<platform::ElementRef> element =
+        id.isEmpty() ? std::optional<platform::ElementRef>(focusedElement(0)) : lookup(id);
+    if (!element || element->isNull())
+        return false;
+    const std::optional<platform::ElementProps> p = backend().describe(*element, nullptr);
+    return p && p->password;
+}
+
 } // namespace vorpix::uia

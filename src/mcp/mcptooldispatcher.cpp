@@ -316,6 +316,7 @@ void McpToolDispatcher::registerBuiltinTools()
     registerWindowTools(*this);
     registerMiscTools(*this);
     registerElementTools(*this);
+    registerWorkflowTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;

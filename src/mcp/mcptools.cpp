@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -143,6 +144,14 @@ bool looksLikeRefusal(const QJsonObject &result)
 QString redactedTyping(const QString &text)
 {
     return QStringLiteral("%1 字").arg(text.size());
+}
+
+bool carriesPrivateText(const QString &tool)
+{
+    static const QStringList tools{QStringLiteral("type_text"), QStringLiteral("type_into_element"),
+                                   QStringLiteral("background_type"), QStringLiteral("clipboard_set"),
+                                   QStringLiteral("set_element_value")};
+    return tools.contains(tool);
 }
 
 void sleepResponsive(int ms)

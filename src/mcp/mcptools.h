@@ -37,6 +37,9 @@ bool argBool(const QJsonObject &args, const char *key, bool def);
 bool looksLikeRefusal(const QJsonObject &result);
 // "%1 字": the length of a typed text, never its content.
 QString redactedTyping(const QString &text);
+// Tools whose "text" or "value" argument is text the user may not want shown or kept:
+// typed passwords, clipboard contents. Audits and workflow pages show its length only.
+bool carriesPrivateText(const QString &tool);
 
 // Waits `ms` while the GUI keeps running timers and sockets (user input waits).
 void sleepResponsive(int ms);

@@ -555,15 +555,19 @@ private Q_SLOTS:
 
         QCOMPARE(recorder.stepCount(), 1);
         QCOMPARE(recorder.steps().first().tool, QStringLiteral("click_element_by_id"));
-        QCOMPARE(recorder.steps().first().args, args);
+        // The acted element's label, as the click tool read it, names the element
+        // for the replay.
+        QJsonObject labelled = args;
+        labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Save"));
+        QCOMPARE(recorder.steps().first().args, labelled);
         // A loosely written id reaches the step in the form the tool saw.
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
                      {{QStringLiteral("id"), 4}});
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
                      {{QStringLiteral("id"), QStringLiteral(" [4] ")}});
         QCOMPARE(recorder.stepCount(), 3);
-        QCOMPARE(recorder.steps().at(1).args, args);
-        QCOMPARE(recorder.steps().at(2).args, args);
+        QCOMPARE(recorder.steps().at(1).args, labelled);
+        QCOMPARE(recorder.steps().at(2).args, labelled);
         // A click on the recorder's own stop button is left out.
         recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QStringLiteral("Save"));
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);

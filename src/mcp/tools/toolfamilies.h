@@ -88,6 +88,9 @@ inline constexpr int kMaxListedElements = 500;
 // scroll_element_into_view (elementtools*.cpp; what they share in elementtools.h).
 void registerElementTools(McpToolDispatcher &dispatcher);
 
+// workflow_list, workflow_run, workflow_record_start, workflow_record_stop.
+void registerWorkflowTools(McpToolDispatcher &dispatcher);
+
 // recording_start, recording_stop, recording_status, list_recordings,
 // get_recording. The first three need the recorder's hooks (the program with its
 // GUI); without them they say so. (Built with the dispatcher's recording hooks.)

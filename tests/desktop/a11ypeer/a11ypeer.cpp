@@ -7,6 +7,9 @@
 //   vorpix-a11y-peer                the main window "Vorpix A11y Peer"
 //   vorpix-a11y-peer --many N       a window "Vorpix Many Controls" with N buttons
 //   vorpix-a11y-peer --freeze-ms M  the "Freeze" button blocks the program for M ms
+//   vorpix-a11y-peer --workflow     a window "Vorpix Workflow Peer": an "OK" button that
+//                                   sets the status line to "OK pressed" and a "Search"
+//                                   field, as a recorded workflow replays them
 //   vorpix-a11y-peer --elements     a window "Vorpix Elements Peer" for the element
 //                                   tools: look-alike names, a disabled and a silent
 //                                   button, a canvas without elements, a toast
@@ -323,6 +326,30 @@ int main(int argc, char **argv)
     if (manyAt > 0 && manyAt + 1 < args.size()) {
         QWidget *window = manyControls(args.at(manyAt + 1).toInt());
         window->resize(1500, 900);
+        window->show();
+        say(QStringLiteral("ready"));
+        return app.exec();
+    }
+
+    if (args.contains(QStringLiteral("--workflow"))) {
+        auto *window = new QWidget;
+        window->setWindowTitle(QStringLiteral("Vorpix Workflow Peer"));
+        auto *column = new QVBoxLayout(window);
+        auto *status = new QLabel(QStringLiteral("Waiting"));
+        auto *search = new QLineEdit;
+        search->setAccessibleName(QStringLiteral("Search"));
+        QObject::connect(search, &QLineEdit::textChanged, search,
+                         [](const QString &text) { say(QStringLiteral("search=") + text); });
+        auto *ok = new QPushButton(QStringLiteral("OK"));
+        QObject::connect(ok, &QPushButton::clicked, status, [status] {
+            status->setText(QStringLiteral("OK pressed"));
+            say(QStringLiteral("clicked OK"));
+        });
+        column->addWidget(status);
+        column->addWidget(search);
+        column->addWidget(ok);
+        window->resize(420, 220);
+        window->move(200, 200);
         window->show();
         say(QStringLiteral("ready"));
         return app.exec();
