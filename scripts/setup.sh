@@ -51,6 +51,9 @@ packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   # the tesseract command the OCR benchmark compares with
   tesseract-ocr
+  # the update tests: a certificate for their HTTPS server, and the revision the build
+  # facts are read from; the update benchmark's peers (checks and downloads by hand)
+  openssl git minisign curl
 )
 
 missing=()

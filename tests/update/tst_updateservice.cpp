@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -42,6 +43,13 @@ class TestUpdateService : public QObject {
         service->quitAction = [] {};
         return service;
     }
+    // The manifest override in force (the previous one is put back first, so that
+    // overrides never restore each other's values).
+    void useManifest(const QByteArray &url)
+    {
+        m_manifestEnv.reset();
+        m_manifestEnv = std::make_unique<test::ScopedEnv>("VORPIX_UPDATE_MANIFEST", url);
+    }
     static void setLastCheck(qint64 ms) { QSettings().setValue(QStringLiteral("update/lastCheckAt"), ms); }
     static QString cacheFile(const QString &name) { return UpdateService::updateCacheDir() + u'/' + name; }
 
@@ -60,8 +68,7 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<Server>();
         m_server->package = fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe"));
-        m_manifestEnv = std::make_unique<test::ScopedEnv>("VORPIX_UPDATE_MANIFEST",
-                                                          m_server->http.url(QStringLiteral("/update.json")).toUtf8());
+        useManifest(m_server->http.url(QStringLiteral("/update.json")).toUtf8());
         QDir(UpdateService::updateCacheDir()).removeRecursively();
         QSettings().clear();
     }
@@ -191,6 +198,53 @@ private Q_SLOTS:
         QCOMPARE(m_server->http.requests.size(), 1);
         QVERIFY(!QFileInfo::exists(UpdateService::updateCacheDir())
                 || QDir(UpdateService::updateCacheDir()).isEmpty());
+    }
+
+    // Over HTTPS the manifest reads as over HTTP; a redirect from HTTPS to plain HTTP
+    // is not followed, neither for the manifest nor for the package.
+    void httpsAndNoLessSafeRedirects()
+    {
+        QSslCertificate certificate;
+        QSslKey key;
+        QVERIFY2(LoopbackHttp::makeCertificate(&certificate, &key), "openssl req made no certificate");
+        const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = saved;
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(saved); });
+
+        LoopbackHttp https(QHostAddress::LocalHost, certificate, key);
+        m_server->offer(QStringLiteral("3.9.6"));
+        https.handler = [this, &https](const LoopbackHttp::Request &r) {
+            if (r.path == "/update.json")
+                return LoopbackHttp::ok(m_server->manifest, "application/json");
+            return LoopbackHttp::redirect(m_server->http.url(QString::fromLatin1(r.path.mid(r.path.indexOf('/', 1)))));
+        };
+        useManifest(https.url(QStringLiteral("/update.json")).toUtf8());
+        auto service = makeService();
+        QSignalSpy available(service.get(), &UpdateService::updateAvailable);
+        QSignalSpy failed(service.get(), &UpdateService::checkFailed);
+        service->checkManually();
+        QTRY_COMPARE(available.size() + failed.size(), 1);
+        QVERIFY2(available.size() == 1, qPrintable(failed.value(0).value(0).toString()));
+
+        useManifest(https.url(QStringLiteral("/moved/update.json")).toUtf8());
+        service->checkManually();
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().startsWith(QStringLiteral("网络异常，无法连接更新服务器：")));
+        QCOMPARE(m_server->http.requests.size(), 0); // the plain server never heard of it
+
+        QSignalSpy downloadFailed(service.get(), &UpdateService::downloadFailed);
+        m_server->offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"), [&](QJsonObject &o) {
+            o[QStringLiteral("download_url")] = https.url(QStringLiteral("/moved/pkg/Vorpix-Setup-v3.9.6.exe"));
+        });
+        useManifest(https.url(QStringLiteral("/update.json")).toUtf8());
+        service->downloader()->setBackoffBaseMs(10);
+        service->checkManually();
+        QTRY_COMPARE(service->phase(), UpdateService::Available);
+        service->downloadUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(downloadFailed.size(), 1, 20000);
+        QCOMPARE(m_server->packageRequests(), 0);
     }
 
     // A server that never answers does not keep the check running: it ends within the
@@ -635,7 +689,7 @@ private Q_SLOTS:
     // itself; the manual check still works.
     void developmentBuildWithoutManifestChecksOnlyOnRequest()
     {
-        m_manifestEnv = std::make_unique<test::ScopedEnv>("VORPIX_UPDATE_MANIFEST", QByteArray());
+        useManifest(QByteArray());
         QVERIFY(UpdateService::autoCheckBlockedInThisBuild());
         QCOMPARE(UpdateService::manifestUrl(), QStringLiteral("https://download.vorpix.app/vorpix/update.json"));
         test::ScopedEnv notDev("VORPIX_DEV", QByteArray());
