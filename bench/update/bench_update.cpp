@@ -8,6 +8,7 @@
 #include "update/updateservice.h"
 
 #include "../../tests/update/loopbackhttp.h"
+#include "../common/peakmemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,24 +35,6 @@ namespace {
 
 constexpr qint64 kPackageBytes = 300LL * 1024 * 1024;
 constexpr qint64 kDownloadBytes = 64LL * 1024 * 1024;
-
-double peakResidentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeakResident()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 QByteArray pattern(qint64 size, qint64 offset = 0)
 {
@@ -246,6 +229,17 @@ Server &server()
     return s;
 }
 
+// The part file a download starts from: none, or the first half of the package.
+void preparePart(const QString &part, bool resume)
+{
+    QFile::remove(part);
+    if (!resume)
+        return;
+    QFile f(part);
+    f.open(QIODevice::WriteOnly);
+    f.write(server().content.left(kDownloadBytes / 2));
+}
+
 // The downloader fetching the package, from zero (0) or resumed from its middle (1).
 void BM_Download(benchmark::State &state)
 {
@@ -257,12 +251,7 @@ void BM_Download(benchmark::State &state)
     UpdateDownloader downloader(&nam);
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(part);
-        if (resume) {
-            QFile f(part);
-            f.open(QIODevice::WriteOnly);
-            f.write(s.content.left(kDownloadBytes / 2));
-        }
+        preparePart(part, resume);
         state.ResumeTiming();
         QEventLoop loop;
         bool ok = false;
@@ -287,12 +276,7 @@ void BM_PeerCurl(benchmark::State &state)
     const QString part = dir.filePath(QStringLiteral("pkg.part"));
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(part);
-        if (resume) {
-            QFile f(part);
-            f.open(QIODevice::WriteOnly);
-            f.write(s.content.left(kDownloadBytes / 2));
-        }
+        preparePart(part, resume);
         state.ResumeTiming();
         QProcess curl;
         QStringList args{QStringLiteral("-sf"), QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-o"), part};

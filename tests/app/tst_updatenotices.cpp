@@ -30,9 +30,7 @@ QString toastText()
 class TestUpdateNotices : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Server> m_server;
-    std::unique_ptr<DevelopmentOverrides> m_env;
-    std::unique_ptr<UpdateService> m_service;
+    ServiceUnderTest m_u;
     QObject m_context;
     int m_dialogs = 0;
     QStringList m_order;
@@ -45,7 +43,7 @@ class TestUpdateNotices : public QObject {
         targets.captureOverlayOpen = [overlay] { return overlay; };
         targets.showDialog = [this] { ++m_dialogs; };
         targets.releaseInstallation = [this] { m_order << QStringLiteral("release"); };
-        updatenotices::connectNotices(*m_service, &m_context, targets);
+        updatenotices::connectNotices(*m_u.service, &m_context, targets);
     }
 
 private Q_SLOTS:
@@ -53,22 +51,11 @@ private Q_SLOTS:
     void init()
     {
         delete ToastNotification::current();
-        m_server = std::make_unique<Server>();
-        m_env = std::make_unique<DevelopmentOverrides>(m_server->http.url(QStringLiteral("/update.json")));
-        QDir(UpdateService::updateCacheDir()).removeRecursively();
-        QSettings().clear();
-        m_service = std::make_unique<UpdateService>();
-        m_service->quitAction = [] {};
-        m_service->downloader()->setBackoffBaseMs(10);
+        m_u.start();
         m_dialogs = 0;
         m_order.clear();
     }
-    void cleanup()
-    {
-        m_service.reset();
-        m_env.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_u.stop(); }
 
     void busyReason_data()
     {
@@ -86,8 +73,8 @@ private Q_SLOTS:
         QFETCH(bool, overlay);
         QFETCH(QString, reason);
         connectService(recording, overlay);
-        QVERIFY(m_service->busyHook);
-        QCOMPARE(m_service->busyHook(), reason);
+        QVERIFY(m_u.service->busyHook);
+        QCOMPARE(m_u.service->busyHook(), reason);
     }
 
     // A check's outcome: a found update opens the dialog, nothing newer and a failure
@@ -95,15 +82,15 @@ private Q_SLOTS:
     void checkOutcomes()
     {
         connectService();
-        m_server->offer(QStringLiteral("3.9.5"));
-        m_service->checkManually();
+        m_u.server->offer(QStringLiteral("3.9.5"));
+        m_u.service->checkManually();
         QTRY_COMPARE(toastText(), QStringLiteral("Vorpix · 检查更新 | 已是最新版本 v3.9.5"));
-        m_server->manifest = "not json";
-        m_service->checkManually();
+        m_u.server->manifest = "not json";
+        m_u.service->checkManually();
         QTRY_VERIFY(toastText().startsWith(QStringLiteral("Vorpix · 检查更新失败 | 更新清单格式错误：")));
         QCOMPARE(m_dialogs, 0);
-        m_server->offer(QStringLiteral("3.9.6"));
-        m_service->checkManually();
+        m_u.server->offer(QStringLiteral("3.9.6"));
+        m_u.service->checkManually();
         QTRY_COMPARE(m_dialogs, 1);
     }
 
@@ -112,16 +99,16 @@ private Q_SLOTS:
     void failedDownloadNotice()
     {
         connectService();
-        m_server->package[60] = 'X';
-        m_server->offer(QStringLiteral("3.9.6"));
-        QSignalSpy failed(m_service.get(), &UpdateService::downloadFailed);
-        m_service->setAutoCheckEnabled(true);
-        m_service->checkAutomatically();
+        m_u.server->package[60] = 'X';
+        m_u.server->offer(QStringLiteral("3.9.6"));
+        QSignalSpy failed(m_u.service.get(), &UpdateService::downloadFailed);
+        m_u.service->setAutoCheckEnabled(true);
+        m_u.service->checkAutomatically();
         QTRY_COMPARE(failed.size(), 1);
-        QVERIFY(!m_service->downloadRequestedByUser());
+        QVERIFY(!m_u.service->downloadRequestedByUser());
         QCOMPARE(toastText(), QString());
 
-        m_service->downloadUpdate();
+        m_u.service->downloadUpdate();
         QTRY_COMPARE(failed.size(), 2);
         QCOMPARE(toastText(), QStringLiteral("Vorpix · 更新下载失败 | 安装包签名校验失败，已拒绝安装"));
     }
@@ -131,16 +118,16 @@ private Q_SLOTS:
     void readyAndInstalling()
     {
         connectService();
-        m_server->offer(QStringLiteral("3.9.6"));
-        m_service->checkManually();
-        QTRY_COMPARE(m_service->phase(), UpdateService::Available);
-        m_service->downloadUpdate();
+        m_u.server->offer(QStringLiteral("3.9.6"));
+        m_u.service->checkManually();
+        QTRY_COMPARE(m_u.service->phase(), UpdateService::Available);
+        m_u.service->downloadUpdate();
         QTRY_COMPARE(toastText(), QStringLiteral("Vorpix · 新版本已就绪 | 已下载完成，托盘菜单点「重启更新」即可升级"));
-        m_service->launcher = [this](const QString &, const QString &) {
+        m_u.service->launcher = [this](const QString &, const QString &) {
             m_order << QStringLiteral("launch");
             return 0;
         };
-        m_service->installAndRestart();
+        m_u.service->installAndRestart();
         QCOMPARE(m_order, (QStringList{QStringLiteral("release"), QStringLiteral("launch")}));
         QCOMPARE(toastText(),
                  QStringLiteral("Vorpix · 正在安装新版本 | 应用将自动关闭并在装好后重新打开，请稍候…"));

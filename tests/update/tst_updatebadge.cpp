@@ -42,9 +42,7 @@ void hover(QWidget *w, bool in)
 class TestUpdateBadge : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Server> m_server;
-    std::unique_ptr<DevelopmentOverrides> m_env;
-    std::unique_ptr<UpdateService> m_service;
+    ServiceUnderTest m_u;
 
 private Q_SLOTS:
     void initTestCase()
@@ -54,19 +52,13 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_server = std::make_unique<Server>();
-        m_server->offer(QStringLiteral("3.9.6"));
-        m_env = std::make_unique<DevelopmentOverrides>(m_server->http.url(QStringLiteral("/update.json")));
-        QDir(UpdateService::updateCacheDir()).removeRecursively();
-        QSettings().clear();
-        m_service = std::make_unique<UpdateService>();
+        m_u.start();
+        m_u.server->offer(QStringLiteral("3.9.6"));
     }
     void cleanup()
     {
         delete UpdateDialog::current();
-        m_service.reset();
-        m_env.reset();
-        m_server.reset();
+        m_u.stop();
     }
 
     // A new badge shows the running version, the refresh icon in the secondary text
@@ -74,7 +66,7 @@ private Q_SLOTS:
     void freshBadge()
     {
         test::MessageCapture log;
-        UpdateBadge badge(nullptr, m_service.get());
+        UpdateBadge badge(nullptr, m_u.service.get());
         QCOMPARE(badge.objectName(), QStringLiteral("UpdateBadge"));
         QCOMPARE(badge.currentLabel()->text(), QStringLiteral("v3.9.5"));
         QCOMPARE(int(badge.stateIcon()->kind), int(IconFactory::Refresh));
@@ -130,10 +122,10 @@ private Q_SLOTS:
         QFETCH(int, fill);
         QFETCH(double, fraction);
         if (offered) {
-            m_service->checkManually();
-            QTRY_COMPARE(m_service->phase(), UpdateService::Available);
+            m_u.service->checkManually();
+            QTRY_COMPARE(m_u.service->phase(), UpdateService::Available);
         }
-        UpdateBadge badge(nullptr, m_service.get());
+        UpdateBadge badge(nullptr, m_u.service.get());
         badge.applyPhase(UpdateService::Phase(phase), percent);
         QCOMPARE(int(badge.stateIcon()->kind), icon);
         QCOMPARE(badge.newLabel()->isVisibleTo(&badge), !newText.isEmpty());
@@ -161,7 +153,7 @@ private Q_SLOTS:
     // paused badge says.
     void percentIsRemembered()
     {
-        UpdateBadge badge(nullptr, m_service.get());
+        UpdateBadge badge(nullptr, m_u.service.get());
         badge.applyPhase(UpdateService::Downloading, 57);
         badge.applyPhase(UpdateService::Downloading, -1);
         QCOMPARE(badge.percentLabel()->text(), QStringLiteral("57%"));
@@ -173,8 +165,8 @@ private Q_SLOTS:
     // The badge follows the service's own signals.
     void followsTheService()
     {
-        UpdateBadge badge(nullptr, m_service.get());
-        m_service->checkManually();
+        UpdateBadge badge(nullptr, m_u.service.get());
+        m_u.service->checkManually();
         QCOMPARE(badge.phase(), UpdateService::Checking);
         QTRY_COMPARE(badge.phase(), UpdateService::Available);
         QCOMPARE(badge.newLabel()->text(), QStringLiteral("v3.9.6"));
@@ -185,12 +177,12 @@ private Q_SLOTS:
     // parent. Other buttons do nothing.
     void clicks()
     {
-        UpdateBadge badge(nullptr, m_service.get());
+        UpdateBadge badge(nullptr, m_u.service.get());
         QVERIFY(!press(&badge, Qt::RightButton));
         QVERIFY(press(&badge));
-        QCOMPARE(m_service->phase(), UpdateService::Checking);
+        QCOMPARE(m_u.service->phase(), UpdateService::Checking);
         QVERIFY(!press(&badge));
-        QTRY_COMPARE(m_service->phase(), UpdateService::Available);
+        QTRY_COMPARE(m_u.service->phase(), UpdateService::Available);
         QVERIFY(!UpdateDialog::current());
         QVERIFY(press(&badge));
         UpdateDialog *dialog = UpdateDialog::current();
@@ -208,7 +200,7 @@ private Q_SLOTS:
     // accent. A theme switch re-tints without a phase change.
     void hoverAndTheme()
     {
-        UpdateBadge badge(nullptr, m_service.get());
+        UpdateBadge badge(nullptr, m_u.service.get());
         hover(&badge, true);
         QCOMPARE(badge.stateIcon()->color, ui::Light::TextPrimary);
         QVERIFY(badge.percentLabel()->styleSheet().contains(ui::Light::TextPrimary.name()));
@@ -232,7 +224,7 @@ private Q_SLOTS:
     void stateIconMotion()
     {
         test::ManualAnimationClock clock;
-        UpdateBadge badge(nullptr, m_service.get());
+        UpdateBadge badge(nullptr, m_u.service.get());
         badge.applyPhase(UpdateService::Checking, -1);
         clock.advanceBy(225);
         QVERIFY2(qAbs(badge.stateIcon()->angle - 90.0) < 1.0, qPrintable(QString::number(badge.stateIcon()->angle)));

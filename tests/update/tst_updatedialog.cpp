@@ -44,16 +44,14 @@ QStringList noteTexts(QWidget *w)
 class TestUpdateDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Server> m_server;
-    std::unique_ptr<DevelopmentOverrides> m_env;
-    std::unique_ptr<UpdateService> m_service;
+    ServiceUnderTest m_u;
 
     // The service with the server's offer found by a manual check.
     void offerFound(const std::function<void(QJsonObject &)> &edit = {})
     {
-        m_server->offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"), edit);
-        m_service->checkManually();
-        QTRY_COMPARE(m_service->phase(), UpdateService::Available);
+        m_u.server->offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"), edit);
+        m_u.service->checkManually();
+        QTRY_COMPARE(m_u.service->phase(), UpdateService::Available);
     }
 
 private Q_SLOTS:
@@ -64,19 +62,12 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_server = std::make_unique<Server>();
-        m_env = std::make_unique<DevelopmentOverrides>(m_server->http.url(QStringLiteral("/update.json")));
-        QDir(UpdateService::updateCacheDir()).removeRecursively();
-        QSettings().clear();
-        m_service = std::make_unique<UpdateService>();
-        m_service->quitAction = [] {};
+        m_u.start();
     }
     void cleanup()
     {
         delete UpdateDialog::current();
-        m_service.reset();
-        m_env.reset();
-        m_server.reset();
+        m_u.stop();
     }
 
     void timeLeft_data()
@@ -135,7 +126,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, notes);
         QFETCH(QStringList, rows);
-        UpdateDialog dialog(QStringLiteral("3.9.6"), notes, QString(), QString(), nullptr, m_service.get());
+        UpdateDialog dialog(QStringLiteral("3.9.6"), notes, QString(), QString(), nullptr, m_u.service.get());
         QCOMPARE(noteTexts(&dialog), rows);
     }
 
@@ -145,7 +136,7 @@ private Q_SLOTS:
     {
         const QString line = QStringLiteral("<b>bold</b> <a href='https://x.example'>link</a> &amp;");
         UpdateDialog dialog(QStringLiteral("3.9.6"), QStringLiteral("- ") + line, QString(), QString(), nullptr,
-                            m_service.get());
+                            m_u.service.get());
         dialog.show();
         QLabel *note = dialog.findChild<QLabel *>(QStringLiteral("NoteItem"));
         QVERIFY(note);
@@ -161,14 +152,14 @@ private Q_SLOTS:
     void header()
     {
         offerFound();
-        UpdateDialog dialog(m_service->latestVersion(), m_service->notes(), m_service->downloadUrl(),
-                            m_service->pubDate(), nullptr, m_service.get());
+        UpdateDialog dialog(m_u.service->latestVersion(), m_u.service->notes(), m_u.service->downloadUrl(),
+                            m_u.service->pubDate(), nullptr, m_u.service.get());
         QCOMPARE(dialog.size(), QSize(440, 380));
         QCOMPARE(label(&dialog, "HeadTitle")->text(), QStringLiteral("Vorpix 3.9.6 已发布"));
         QCOMPARE(label(&dialog, "HeadMeta")->text(),
                  QStringLiteral("当前版本 v3.9.5  ·  发布于 2026-12-01  ·  ") + bytesize::forDisplay(439));
-        m_service.reset(new UpdateService); // no offer: no size part
-        UpdateDialog bare(QStringLiteral("3.9.6"), QString(), QString(), QString(), nullptr, m_service.get());
+        m_u.service.reset(new UpdateService); // no offer: no size part
+        UpdateDialog bare(QStringLiteral("3.9.6"), QString(), QString(), QString(), nullptr, m_u.service.get());
         QCOMPARE(label(&bare, "HeadMeta")->text(), QStringLiteral("当前版本 v3.9.5"));
     }
 
@@ -209,8 +200,8 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(bool, actionEnabled);
         offerFound();
-        UpdateDialog dialog(m_service->latestVersion(), m_service->notes(), m_service->downloadUrl(),
-                            m_service->pubDate(), nullptr, m_service.get());
+        UpdateDialog dialog(m_u.service->latestVersion(), m_u.service->notes(), m_u.service->downloadUrl(),
+                            m_u.service->pubDate(), nullptr, m_u.service.get());
         dialog.show();
         if (phase == 6)
             dialog.applyPhase(UpdateService::Ready, -1); // installing leaves the bar and line as they were
@@ -244,7 +235,7 @@ private Q_SLOTS:
     // Without an address there is nothing to download.
     void noAddressNoDownload()
     {
-        UpdateDialog dialog(QStringLiteral("3.9.6"), QString(), QString(), QString(), nullptr, m_service.get());
+        UpdateDialog dialog(QStringLiteral("3.9.6"), QString(), QString(), QString(), nullptr, m_u.service.get());
         QVERIFY(!button(&dialog, "update-action")->isEnabled());
     }
 
@@ -252,28 +243,28 @@ private Q_SLOTS:
     // failure in red that the next phase clears, and a cancel.
     void followsTheDownload()
     {
-        m_server->package = QByteArray(1000, 'u');
-        m_server->http.handler = [this](const test::LoopbackHttp::Request &r) {
+        m_u.server->package = QByteArray(1000, 'u');
+        m_u.server->http.handler = [this](const test::LoopbackHttp::Request &r) {
             if (r.path == "/update.json")
-                return test::LoopbackHttp::ok(m_server->manifest);
-            test::LoopbackHttp::Answer a = test::LoopbackHttp::file(m_server->package, r);
-            if (m_server->packageRequests() == 1) {
+                return test::LoopbackHttp::ok(m_u.server->manifest);
+            test::LoopbackHttp::Answer a = test::LoopbackHttp::file(m_u.server->package, r);
+            if (m_u.server->packageRequests() == 1) {
                 a.sendBytes = 570;
                 a.holdAfter = true;
             }
             return a;
         };
         offerFound();
-        UpdateDialog dialog(m_service->latestVersion(), m_service->notes(), m_service->downloadUrl(),
-                            m_service->pubDate(), nullptr, m_service.get());
+        UpdateDialog dialog(m_u.service->latestVersion(), m_u.service->notes(), m_u.service->downloadUrl(),
+                            m_u.service->pubDate(), nullptr, m_u.service.get());
         dialog.show();
         auto *progress = dialog.findChild<QProgressBar *>();
         button(&dialog, "update-action")->click();
-        QTRY_COMPARE(m_service->receivedBytes(), qint64(570));
+        QTRY_COMPARE(m_u.service->receivedBytes(), qint64(570));
         QCOMPARE(button(&dialog, "update-action")->text(), QStringLiteral("暂停"));
         QTRY_COMPARE(progress->value(), 57);
         button(&dialog, "update-action")->click(); // pause
-        QCOMPARE(m_service->phase(), UpdateService::Paused);
+        QCOMPARE(m_u.service->phase(), UpdateService::Paused);
         QCOMPARE(label(&dialog, "ProgStat")->text(),
                  QStringLiteral("%1 / %2").arg(bytesize::forDisplay(570), bytesize::forDisplay(1000)));
         progress->setValue(3);
@@ -281,9 +272,9 @@ private Q_SLOTS:
         QCOMPARE(progress->value(), 57);
 
         // The resumed download is not what the manifest promised: refused in red.
-        m_server->package[900] = 'x';
+        m_u.server->package[900] = 'x';
         button(&dialog, "update-action")->click(); // resume
-        QTRY_COMPARE(m_service->phase(), UpdateService::Available);
+        QTRY_COMPARE(m_u.service->phase(), UpdateService::Available);
         QLabel *line = label(&dialog, "ProgText");
         QCOMPARE(line->text(), QStringLiteral("下载失败：安装包校验失败（SHA-256 不符），已拒绝安装"));
         QVERIFY(line->styleSheet().contains(ui::c(ui::Role::Danger).name()));
@@ -292,33 +283,33 @@ private Q_SLOTS:
         QCOMPARE(line->styleSheet(), QString());
 
         // Downloading again, then cancelled from the dialog.
-        m_server->package = QByteArray(1000, 'u');
-        m_server->http.handler = [this](const test::LoopbackHttp::Request &r) {
-            test::LoopbackHttp::Answer a = test::LoopbackHttp::file(m_server->package, r);
+        m_u.server->package = QByteArray(1000, 'u');
+        m_u.server->http.handler = [this](const test::LoopbackHttp::Request &r) {
+            test::LoopbackHttp::Answer a = test::LoopbackHttp::file(m_u.server->package, r);
             a.sendBytes = 100;
             a.holdAfter = true;
             return a;
         };
         button(&dialog, "update-action")->click();
-        QTRY_COMPARE(m_service->receivedBytes(), qint64(100));
+        QTRY_COMPARE(m_u.service->receivedBytes(), qint64(100));
         button(&dialog, "update-dismiss")->click();
-        QTRY_COMPARE(m_service->phase(), UpdateService::Available);
+        QTRY_COMPARE(m_u.service->phase(), UpdateService::Available);
         QCOMPARE(line->text(), QStringLiteral("已取消下载"));
         QVERIFY(dialog.isVisible());
-        m_server->http.closeAll();
+        m_u.server->http.closeAll();
     }
 
     // Restarting while the user is busy asks first; "稍后" leaves everything as it was.
     void busyRestartAsksFirst()
     {
         offerFound();
-        m_service->downloadUpdate();
-        QTRY_COMPARE(m_service->phase(), UpdateService::Ready);
+        m_u.service->downloadUpdate();
+        QTRY_COMPARE(m_u.service->phase(), UpdateService::Ready);
         int launched = 0;
-        m_service->launcher = [&](const QString &, const QString &) { return ++launched, 0; };
-        m_service->busyHook = [] { return QStringLiteral("正在录屏"); };
-        UpdateDialog dialog(m_service->latestVersion(), m_service->notes(), m_service->downloadUrl(),
-                            m_service->pubDate(), nullptr, m_service.get());
+        m_u.service->launcher = [&](const QString &, const QString &) { return ++launched, 0; };
+        m_u.service->busyHook = [] { return QStringLiteral("正在录屏"); };
+        UpdateDialog dialog(m_u.service->latestVersion(), m_u.service->notes(), m_u.service->downloadUrl(),
+                            m_u.service->pubDate(), nullptr, m_u.service.get());
         dialog.show();
         QString asked;
         QTimer::singleShot(0, [&] {
@@ -332,37 +323,37 @@ private Q_SLOTS:
         QVERIFY2(asked.contains(QStringLiteral("现在重启更新？")), qPrintable(asked));
         QVERIFY(asked.contains(QStringLiteral("正在录屏。重启更新会关闭 Vorpix，正在进行的操作会被中断。")));
         QCOMPARE(launched, 0);
-        QCOMPARE(m_service->phase(), UpdateService::Ready);
-        QVERIFY(QFileInfo::exists(m_service->readyPath()));
+        QCOMPARE(m_u.service->phase(), UpdateService::Ready);
+        QVERIFY(QFileInfo::exists(m_u.service->readyPath()));
 
         test::answerNextMessageBox(true);
         button(&dialog, "update-action")->click();
         QCOMPARE(launched, 1);
-        QCOMPARE(m_service->phase(), UpdateService::Installing);
+        QCOMPARE(m_u.service->phase(), UpdateService::Installing);
         QCOMPARE(button(&dialog, "update-action")->text(), QStringLiteral("正在安装…"));
     }
 
     void skipClosesAndRemembers()
     {
         offerFound();
-        UpdateDialog::showOrFocus(nullptr, m_service.get());
+        UpdateDialog::showOrFocus(nullptr, m_u.service.get());
         QPointer<UpdateDialog> dialog = UpdateDialog::current();
         QVERIFY(dialog);
         button(dialog, "update-secondary")->click();
-        QVERIFY(m_service->isVersionSkipped(QStringLiteral("3.9.6")));
+        QVERIFY(m_u.service->isVersionSkipped(QStringLiteral("3.9.6")));
         QTRY_VERIFY(!dialog); // closed and deleted
     }
 
     // Nothing to show without an offer; a second call brings the same dialog forward.
     void oneDialogAtATime()
     {
-        UpdateDialog::showOrFocus(nullptr, m_service.get());
+        UpdateDialog::showOrFocus(nullptr, m_u.service.get());
         QVERIFY(!UpdateDialog::current());
         offerFound();
-        UpdateDialog::showOrFocus(nullptr, m_service.get());
+        UpdateDialog::showOrFocus(nullptr, m_u.service.get());
         UpdateDialog *first = UpdateDialog::current();
         QVERIFY(first && first->isVisible());
-        UpdateDialog::showOrFocus(nullptr, m_service.get());
+        UpdateDialog::showOrFocus(nullptr, m_u.service.get());
         QCOMPARE(UpdateDialog::current(), first);
         const QWidgetList windows = QApplication::topLevelWidgets();
         QCOMPARE(std::count_if(windows.cbegin(), windows.cend(),
@@ -378,7 +369,7 @@ private Q_SLOTS:
     void followsTheTheme()
     {
         offerFound();
-        UpdateDialog::showOrFocus(nullptr, m_service.get());
+        UpdateDialog::showOrFocus(nullptr, m_u.service.get());
         UpdateDialog *dialog = UpdateDialog::current();
         auto *head = static_cast<VersionHeadIcon *>(dialog->findChild<QWidget *>(QStringLiteral("HeadIcon")));
         QCOMPARE(head->color(), ui::Light::BrandText);

@@ -6,13 +6,18 @@
 
 #include "loopbackhttp.h"
 #include "testsupport.h"
+#include "update/updatedownloader.h"
+#include "update/updateservice.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace vorpix::test::update {
 
@@ -87,6 +92,32 @@ struct DevelopmentOverrides {
     ScopedEnv dev;
     ScopedEnv key;
     ScopedEnv manifest;
+};
+
+// A fresh update service of the test's own over a fresh server, with an empty update
+// cache and state store, in the environment of a development build pointed at that
+// server: start() in a test's init, stop() in its cleanup.
+struct ServiceUnderTest {
+    std::unique_ptr<Server> server;
+    std::unique_ptr<DevelopmentOverrides> env;
+    std::unique_ptr<UpdateService> service;
+
+    void start()
+    {
+        server = std::make_unique<Server>();
+        env = std::make_unique<DevelopmentOverrides>(server->http.url(QStringLiteral("/update.json")));
+        QDir(UpdateService::updateCacheDir()).removeRecursively();
+        QSettings().clear();
+        service = std::make_unique<UpdateService>();
+        service->quitAction = [] {}; // the test keeps running
+        service->downloader()->setBackoffBaseMs(10);
+    }
+    void stop()
+    {
+        service.reset();
+        env.reset();
+        server.reset();
+    }
 };
 
 } // namespace vorpix::test::update
