@@ -11,6 +11,7 @@
 #include "desktop/hiddendesktopservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/recordpagewiring.h"
+#include "hub/settingspagewiring.h"
 #include "desktop/sandboxpanel.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
@@ -274,6 +275,7 @@ void ensureControlCenter(const HubDeps &deps)
         wirePinsPage(hub, deps);
         wireRecordPage(hub, deps);
         wireSandboxPage(hub);
+        wireSettingsPage(hub, deps);
         connectServiceSignals(hub, deps);
     }
 

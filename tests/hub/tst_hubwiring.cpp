@@ -11,6 +11,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
 #include "pins/pinwindow.h"
+#include "settings/settingspanel.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
@@ -173,6 +174,15 @@ private Q_SLOTS:
     {
         app::g_openSettingsPage(3);
         QCOMPARE(app::hubGuard->currentPage(), Page::Settings);
+        // The settings page is installed and selects the asked group; leaving it shows
+        // the start page.
+        auto *settings = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
+        QVERIFY(settings);
+        QCOMPARE(settings->currentGroup(), 3);
+        app::g_openSettingsPage(-1); // keeps the group
+        QCOMPARE(settings->currentGroup(), 3);
+        Q_EMIT settings->closeRequested();
+        QCOMPARE(app::hubGuard->currentPage(), Page::Start);
         app::g_openHubAtPage(QStringLiteral("pins"));
         QCOMPARE(app::hubGuard->currentPage(), Page::Pins);
         app::g_toggleHistoryPage();

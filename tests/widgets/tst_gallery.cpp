@@ -6,6 +6,7 @@
 #include "hub/controlcenter.h"
 #include "desktop/sandboxpanel.h"
 #include "pins/pinspanel.h"
+#include "settings/settingspanel.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
@@ -36,6 +37,7 @@
 #include <QMetaEnum>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -441,6 +443,31 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((page->refreshWindows(), page->previewIsLive()), 10000);
         QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox"), dark));
         desk.stop();
+    }
+
+    // The settings page at each of its groups. Each picture shows the group's head at
+    // the top of the page (or the page's end for the last groups) on the theme's canvas.
+    void settings_data() { icons_data(); }
+    void settings()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        SettingsPanel panel;
+        panel.resize(1180, 900);
+        panel.show();
+        QScrollBar *bar = panel.scrollArea()->verticalScrollBar();
+        QWidget *content = panel.scrollArea()->widget();
+        for (int group = 0; group < SettingsPanel::tabSpecs().size(); ++group) {
+            panel.showTab(group);
+            const int target = std::min(bar->maximum(), panel.groupHead(group)->mapTo(content, QPoint(0, 0)).y());
+            QTRY_COMPARE(bar->value(), target);
+            QTRY_COMPARE(panel.currentGroup(), group);
+            const QPixmap shot = panel.grab();
+            // The navigation column is drawn on the theme's canvas.
+            QCOMPARE(shot.toImage().pixelColor(4, shot.height() / 2).rgb(), ui::c(ui::Role::SheetCanvas).rgb());
+            QVERIFY(savePicture(shot, QStringLiteral("settings-%1").arg(QLatin1String(SettingsPanel::tabSpecs()[group].key)),
+                                dark));
+        }
     }
 
     void logo()
