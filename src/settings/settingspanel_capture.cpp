@@ -400,7 +400,7 @@ void SettingsPanel::loadCaptureControls()
         m_s3Https->setChecked(c.s3UseHttps());
         m_s3AccessKey->setText(c.s3AccessKeyId());
         m_s3Secret->setText(c.s3SecretKey().isEmpty() ? QString() : QString(8, QChar(0x2022)));
-        m_s3SecretEdited = false;
+        m_s3SecretEdited = false; // after setText: showing the mask is no edit
         refreshS3Preview();
     }
     refreshFlowSummary();
@@ -514,8 +514,8 @@ void SettingsPanel::writeCaptureControls()
         // written, whatever it looks like.
         if (m_s3SecretEdited) {
             c.setS3SecretKey(m_s3Secret->text());
-            m_s3SecretEdited = false;
             m_s3Secret->setText(m_s3Secret->text().isEmpty() ? QString() : QString(8, QChar(0x2022)));
+            m_s3SecretEdited = false;
         }
     }
     if (m_wmEnabled) {

@@ -128,12 +128,15 @@ QFrame *SettingsPanel::buildChainCard()
         if (!m_chainLoading)
             onCopyWhatChosen(m_presetCopyWhat, false);
     });
-    // Only a click asks before automatic uploading is turned on; a loaded set does not.
-    connect(m_afterUpload, &QPushButton::clicked, this, [this](bool on) {
-        if (on && !confirmAutoUpload())
+    // Turning automatic uploading on asks first, however it is turned on (a click, the
+    // keyboard, a screen reader's toggle); a set being loaded does not ask.
+    connect(m_afterUpload, &QPushButton::toggled, this, [this](bool on) {
+        if (on && !m_chainLoading && !confirmAutoUpload()) {
             m_afterUpload->setChecked(false);
+            return;
+        }
+        onUploadSwitchToggled(on);
     });
-    connect(m_afterUpload, &QPushButton::toggled, this, &SettingsPanel::onUploadSwitchToggled);
     connect(m_afterOcr, &QPushButton::toggled, this, &SettingsPanel::onOcrSwitchToggled);
     for (ui::Switch *sw : {m_afterPin, m_afterEdit, m_afterOpenFolder, m_afterExternal})
         connect(sw, &QPushButton::toggled, this, [this] { applyChainEnableRules(); });

@@ -98,8 +98,9 @@ QFrame *SettingsPanel::buildUploadCard()
         m_s3Panel->setVisible(on);
         refreshFlowSummary();
     });
-    // Only a secret the user typed (or cleared) replaces the stored one.
-    connect(m_s3Secret, &QLineEdit::textEdited, this, [this] { m_s3SecretEdited = true; });
+    // Only a secret the user entered (typed, pasted, set by a screen reader, or
+    // cleared) replaces the stored one; loading the mask resets the mark.
+    connect(m_s3Secret, &QLineEdit::textChanged, this, [this] { m_s3SecretEdited = true; });
     return card;
 }
 

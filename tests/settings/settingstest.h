@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace vorpix::test {
@@ -75,36 +78,49 @@ inline QVariant fileValue(const QString &key)
     return QSettings(configPath(), QSettings::IniFormat).value(key);
 }
 
-// Answers the next modal dialog once it shows: accepts it or rejects it; `asked`
-// turns true when there was one.
-inline void answerNextDialog(bool accept, bool *asked = nullptr)
+// Acts on the next modal dialog that `wanted` accepts, once it shows: polled by a
+// timer, so the caller's own modal loop (a chooser that is about to close) is never
+// held up by a nested wait. `done` (when given) turns true when it acted.
+inline void onNextDialog(std::function<bool(QDialog *)> wanted, std::function<void(QDialog *)> act, bool *done = nullptr)
 {
-    QTimer::singleShot(0, [accept, asked] {
-        QDialog *box = nullptr;
-        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, 5000))
-            return;
-        if (asked)
-            *asked = true;
-        if (accept)
-            box->accept();
-        else
-            box->reject();
+    auto *poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, wanted, act, done] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && wanted(box)) {
+            poll->stop();
+            poll->deleteLater();
+            if (done)
+                *done = true;
+            act(box);
+        } else if (++*tries > 500) {
+            poll->stop();
+            poll->deleteLater();
+        }
     });
+    poll->start();
 }
 
-// Picks `folder` in the next folder chooser that opens (Qt's own dialog, as on a
-// desktop without a native one).
-inline void chooseFolderInNextDialog(const QString &folder)
+// Accepts or rejects the next modal box (not a file chooser).
+inline void answerNextDialog(bool accept, bool *asked = nullptr)
 {
-    QTimer::singleShot(0, [folder] {
-        QFileDialog *dialog = nullptr;
-        if (!QTest::qWaitFor([&dialog] { return (dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())); },
-                             5000))
-            return;
-        dialog->setDirectory(folder);
-        dialog->selectFile(folder);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    onNextDialog([](QDialog *d) { return !qobject_cast<QFileDialog *>(d); },
+                 [accept](QDialog *d) { accept ? d->accept() : d->reject(); }, asked);
+}
+
+// Picks `folder` in the next folder chooser (Qt's own dialog, as on a desktop without
+// a native one).
+inline void chooseFolderInNextDialog(const QString &folder, bool *chosen = nullptr)
+{
+    onNextDialog([](QDialog *d) { return qobject_cast<QFileDialog *>(d) != nullptr; },
+                 [folder](QDialog *d) {
+                     auto *chooser = static_cast<QFileDialog *>(d);
+                     chooser->setDirectory(folder);
+                     chooser->selectFile(folder);
+                     d->accept();
+                 },
+                 chosen);
 }
 
 } // namespace vorpix::test
