@@ -9,6 +9,17 @@ set(VORPIX_PCH_HEADERS
   <QtWidgets/QWidget> <QtWidgets/QApplication>
   <functional> <memory> <optional>)
 
+# vorpix_test_code(target): tests and benchmarks are compiled without debug information
+# unless VORPIX_TEST_DEBUG_INFO asks for it. A cold build (as CI does) spends about a
+# third of the tests' compile time writing debug information nobody reads there, and
+# the test objects and precompiled headers take a third more disk with it. The library
+# itself keeps it, for crash reports and the debugger.
+function(vorpix_test_code target)
+  if(NOT VORPIX_TEST_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
+endfunction()
+
 # vorpix_use_test_pch(target): one precompiled header per test folder. Qt Test bakes the
 # target's source and build folders into its compile definitions, so a header
 # precompiled in one folder cannot serve the tests of another.
@@ -22,8 +33,13 @@ function(vorpix_use_test_pch target)
     add_library(${_pch} OBJECT "${PROJECT_SOURCE_DIR}/tests/common/pch.cpp")
     target_link_libraries(${_pch} PRIVATE vorpix_core vorpix_testsupport Qt6::Test)
     target_precompile_headers(${_pch} PRIVATE ${VORPIX_PCH_HEADERS} <QtTest/QTest> <QtTest/QSignalSpy>)
+    vorpix_test_code(${_pch})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${_pch})
+  # A test includes its own moc output, so the file automoc adds holds nothing; loading
+  # the precompiled header for it cost seconds per test.
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # vorpix_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
@@ -38,6 +54,7 @@ function(vorpix_add_test)
   cmake_parse_arguments(T "X11;PULSE;A11Y" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE vorpix_core vorpix_testsupport Qt6::Test ${T_LIBS})
+  vorpix_test_code(${T_NAME})
   vorpix_use_test_pch(${T_NAME})
   set(home "${CMAKE_BINARY_DIR}/test-homes/${T_NAME}")
   set(env

@@ -30,6 +30,8 @@ packages=(
   at-spi2-core libglib2.0-bin
   # a GTK program from Debian as the second toolkit the element tests act on
   gtk-3-examples
+  # GTK dialogs, a GTK text editor and a terminal the window, dialog and element tools act on
+  zenity mousepad xterm
   # recording: H.264/AAC MP4 through FFmpeg's libraries; ffprobe reads the files back in tests
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # recording: sound through PulseAudio; tests start their own daemon and drive it with pactl

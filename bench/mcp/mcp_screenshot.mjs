@@ -57,7 +57,7 @@ try {
   const deadline = Date.now() + 30000;
   while (!fs.existsSync(token) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
   if (!fs.existsSync(token)) throw new Error("the program did not start its bridge");
-  await measure("vorpix-mcp → bridge · screenshot_fullscreen", path.join(build, "src/sidecar/vorpix-mcp"), [],
+  await measure("vorpix-mcp → bridge · screenshot_fullscreen", path.join(build, "src/vorpix-mcp"), [],
                 "screenshot_fullscreen");
   await measure("server-everything · get-tiny-image", process.execPath,
                 [path.join(modules, "@modelcontextprotocol/server-everything/dist/index.js"), "stdio"], "get-tiny-image");

@@ -8,6 +8,8 @@
 #include "history/bytesize.h"
 #include "history/storageservice.h"
 #include "hub/settingspagewiring.h"
+#include "mcp/setup/mcppanel.h"
+#include "mcp/setup/mcpsetup.h"
 #include "pins/pinmanager.h"
 #include "settings/settingspanel.h"
 #include "workflow/workflowstore.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QImageReader>
 #include <QPixmapCache>
 #include <QThreadPool>
@@ -151,8 +154,11 @@ void refreshHubSummaries(PinManager *pins)
     }
     const AutomationArmer &armer = AutomationArmer::instance();
     hub->setAutomationState(armer.isArmed(), armer.remainingSecs());
-    // The MCP client check arrives with its subsystem; until then no client is connected.
-    hub->setMcpSummary(false, QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
+    const QStringList mcpClients = connectedMcpClientNames();
+    if (mcpClients.isEmpty())
+        hub->setMcpSummary(false, QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
+    else
+        hub->setMcpSummary(true, mcpClients.join(QStringLiteral(" · ")));
     const bool sandbox = HiddenDesktopService::instance().isRunning();
     hub->setSandboxState(sandbox, sandbox ? QObject::tr("AI 正在独立桌面上操作，不碰你的键鼠")
                                           : QObject::tr("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
@@ -162,6 +168,40 @@ void refreshHubSummaries(PinManager *pins)
     const int n = pins ? int(pins->livePins().size()) : 0;
     hub->setNavBadge(ControlCenter::Page::Pins, n > 0 ? QString::number(n) : QString());
     hub->setPinSummary(n > 0 ? QObject::tr("%1 个钉图在桌面上").arg(n) : QObject::tr("桌面上没有钉图"));
+}
+
+QStringList connectedMcpClientNames()
+{
+    // The summary is refreshed on every history change; Claude Code's file can be
+    // megabytes, so a file is judged again only when its size or time changed.
+    struct Seen {
+        QDateTime modified;
+        qint64 size = -1;
+        mcpsetup::IntegrationStatus status;
+    };
+    static QHash<QString, Seen> seen;
+    QStringList names;
+    for (const mcpsetup::McpClient &client : mcpsetup::knownClients()) {
+        const QFileInfo file(client.configPath);
+        Seen &entry = seen[client.configPath];
+        if (!file.exists() || entry.modified != file.lastModified() || entry.size != file.size()) {
+            entry.modified = file.lastModified();
+            entry.size = file.exists() ? file.size() : -1;
+            entry.status = mcpsetup::checkIntegration(client.configPath, client.format);
+        }
+        // The sidecar the entry names may have gone since.
+        if (entry.status.state == mcpsetup::IntegrationStatus::PointsHere && QFileInfo(entry.status.command).isFile())
+            names << client.displayName;
+    }
+    return names;
+}
+
+void showLockedActivityInAudit(const QDateTime &from, const QDateTime &to)
+{
+    if (g_openHubAtPage)
+        g_openHubAtPage(QStringLiteral("mcp"));
+    if (auto *page = qobject_cast<McpPanel *>(hubMcpPanel.data()))
+        page->showAuditRange(from, to);
 }
 
 void applyHubCloseAction()

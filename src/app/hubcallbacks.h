@@ -27,6 +27,14 @@ void refreshHubSummaries(PinManager *pins);
 // "quit" → Quit, "ask" → Ask, anything else → hide to the tray; nothing without a hub.
 void applyHubCloseAction();
 
+// The start page's MCP client line: the clients whose file holds this program's entry
+// pointing at its sidecar, by display name (an unchanged file is not read again).
+QStringList connectedMcpClientNames();
+
+// The click on the notice of remote calls made while the session was locked: the hub
+// on its MCP page, the call audit showing exactly that range.
+void showLockedActivityInAudit(const QDateTime &from, const QDateTime &to);
+
 // Fills the process-wide hub callbacks (settings at a tab, hub at a page key, the
 // history toggle) with the hub built from `deps`.
 void installHubCallbacks(const HubDeps &deps);

@@ -34,6 +34,7 @@
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "mcp/lockedactivitynotifier.h"
+#include "mcp/setup/guidanceupdatemanager.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/tools/toolfamilies.h"
@@ -204,8 +205,8 @@ int qMain(int argc, char **argv)
                      });
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
-    // After an unlock, what remote callers did while the screen was locked. (Opening
-    // the call audit from the notice comes with the MCP page.)
+    // After an unlock, what remote callers did while the screen was locked; a click on
+    // the notice shows those calls in the MCP page's audit.
     LockedActivityNotifier::instance().start();
     platform::setSessionLockListener([](bool locked) {
         if (!locked)
@@ -214,7 +215,10 @@ int qMain(int argc, char **argv)
     QObject::connect(&LockedActivityNotifier::instance(), &LockedActivityNotifier::lockedRemoteActivity, &app,
                      [](const StorageService::LockedRemoteSummary &summary) {
                          ToastNotification::notify(LockedActivityNotifier::titleFor(summary),
-                                                   LockedActivityNotifier::bodyFor(summary), 12000);
+                                                   LockedActivityNotifier::bodyFor(summary), 12000,
+                                                   [from = summary.rangeFrom(), to = summary.rangeTo()] {
+                                                       app::showLockedActivityInAudit(from, to);
+                                                   });
                      });
 
     // Capture requests and the post-capture pipeline.
@@ -234,6 +238,11 @@ int qMain(int argc, char **argv)
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
     gestureManager->initialize();
+    // Shortly after start: offers to renew usage rules that went out of date in the AI
+    // clients' instruction files.
+    auto *guidanceUpdates = new GuidanceUpdateManager(&app);
+    QObject::connect(guidanceUpdates, &GuidanceUpdateManager::notify, &tray, &TrayService::showMessage);
+    guidanceUpdates->initialize();
 
     // Tray rows, global hotkeys and their dispatch.
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),

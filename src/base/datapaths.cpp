@@ -36,13 +36,29 @@ void markDevWorld()
     g_markedDev.store(true);
 }
 
-bool looksLikeDevBuildPath(const QString &path)
+bool isReleaseBuild()
 {
+#ifdef VORPIX_RELEASE_BUILD
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool looksLikeDevBuildPath(const QString &path, bool releaseBuild)
+{
+    if (releaseBuild)
+        return false;
     for (const char *marker : {"/build/", "/build-release/", "/cmake-build-", "/out/"}) {
         if (path.contains(QLatin1String(marker), Qt::CaseInsensitive))
             return true;
     }
     return false;
+}
+
+bool isDevBuild()
+{
+    return isDevWorld() || looksLikeDevBuildPath(QCoreApplication::applicationFilePath());
 }
 
 void applyApplicationIdentity()

@@ -14,9 +14,20 @@ bool isDevWorld();
 // folder) without setting VORPIX_DEV, so programs it starts do not inherit the world.
 void markDevWorld();
 
-// True when an executable path lies in a development build folder ("/build/",
-// "/build-release/", "/cmake-build-" or "/out/", without regard to case).
-bool looksLikeDevBuildPath(const QString &path);
+// True for a build configured as an installed release (the CMake option
+// VORPIX_RELEASE_BUILD): there only VORPIX_DEV selects the development world.
+bool isReleaseBuild();
+
+// The one development rule for an executable's path, behind the world, the MCP entry
+// name, the data folder and the update key: true when the path lies in a development
+// build folder ("/build/", "/build-release/", "/cmake-build-" or "/out/", without
+// regard to case), unless the build is a release, which never follows the path.
+bool looksLikeDevBuildPath(const QString &path, bool releaseBuild = isReleaseBuild());
+
+// The development rule for naming: the development world, or a running executable
+// that lies in a development build folder (the start-up marks the world for it, so in
+// a running program this equals isDevWorld()).
+bool isDevBuild();
 
 // Gives the application object the names and version both programs share (the data
 // location derives from them), after marking the development world for an executable

@@ -692,16 +692,16 @@ void ConfigManager::setDefaultDir(const QString &v) { storeAndSave(m_defaultDir,
 void ConfigManager::setAutoStart(bool v) { storeAndSave(m_autoStart, v); }
 void ConfigManager::setAlwaysAdmin(bool v) { storeAndSave(m_alwaysAdmin, v); }
 void ConfigManager::setMinimizeToTrayOnStart(bool v) { storeAndSave(m_minimizeToTray, v); }
-void ConfigManager::setMcpAllowScreenshot(bool v) { storeAndSave(m_mcpAllowScreenshot, v); }
-void ConfigManager::setMcpAllowDelete(bool v) { storeAndSave(m_mcpAllowDelete, v); }
-void ConfigManager::setMcpAllowRecording(bool v) { storeAndSave(m_mcpAllowRecording, v); }
-void ConfigManager::setMcpAutoLaunchGui(bool v) { storeAndSave(m_mcpAutoLaunchGui, v); }
-void ConfigManager::setMcpAllowAutomation(bool v) { storeAndSave(m_mcpAllowAutomation, v); }
-void ConfigManager::setMcpAutomationArmDefaultSecs(int v) { storeAndSave(m_mcpAutomationArmDefaultSecs, clampInt(v, 10, 7200)); }
-void ConfigManager::setMcpAutomationArmedUntil(qint64 v) { storeAndSave(m_mcpAutomationArmedUntil, v); }
-void ConfigManager::setMcpAutomationAlwaysAllow(bool v) { storeAndSave(m_mcpAutomationAlwaysAllow, v); }
-void ConfigManager::setMcpAllowWhileLocked(bool v) { storeAndSave(m_mcpAllowWhileLocked, v); }
-void ConfigManager::setMcpKeepAiShotsInHistory(bool v) { storeAndSave(m_mcpKeepAiShotsInHistory, v); }
+void ConfigManager::setMcpAllowScreenshot(bool v) { storeMcpSetting(m_mcpAllowScreenshot, v); }
+void ConfigManager::setMcpAllowDelete(bool v) { storeMcpSetting(m_mcpAllowDelete, v); }
+void ConfigManager::setMcpAllowRecording(bool v) { storeMcpSetting(m_mcpAllowRecording, v); }
+void ConfigManager::setMcpAutoLaunchGui(bool v) { storeMcpSetting(m_mcpAutoLaunchGui, v); }
+void ConfigManager::setMcpAllowAutomation(bool v) { storeMcpSetting(m_mcpAllowAutomation, v); }
+void ConfigManager::setMcpAutomationArmDefaultSecs(int v) { storeMcpSetting(m_mcpAutomationArmDefaultSecs, clampInt(v, 10, 7200)); }
+void ConfigManager::setMcpAutomationArmedUntil(qint64 v) { storeMcpSetting(m_mcpAutomationArmedUntil, v); }
+void ConfigManager::setMcpAutomationAlwaysAllow(bool v) { storeMcpSetting(m_mcpAutomationAlwaysAllow, v); }
+void ConfigManager::setMcpAllowWhileLocked(bool v) { storeMcpSetting(m_mcpAllowWhileLocked, v); }
+void ConfigManager::setMcpKeepAiShotsInHistory(bool v) { storeMcpSetting(m_mcpKeepAiShotsInHistory, v); }
 void ConfigManager::setAiUseResponsesApi(bool v) { storeAndSave(m_aiUseResponsesApi, v); }
 
 // ---- setters: store and save when changed

@@ -411,6 +411,8 @@ Q_SIGNALS:
     void languageChanged(const QString &language);
     void globalMouseEnabledChanged(bool enabled);
     void checkUpdateOnStartChanged(bool enabled);
+    // One of the MCP permission and automation settings ("ai/mcp…") changed.
+    void mcpSettingsChanged();
 
 private:
     using KeyValues = QList<QPair<QString, QVariant>>;
@@ -441,6 +443,14 @@ private:
     {
         member = value;
         save();
+    }
+    template <class T>
+    void storeMcpSetting(T &member, const T &value)
+    {
+        const bool changed = member != value;
+        storeAndSave(member, value);
+        if (changed)
+            Q_EMIT mcpSettingsChanged();
     }
 
     std::unique_ptr<QSettings> m_settings;

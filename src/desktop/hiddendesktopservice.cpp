@@ -42,6 +42,15 @@ QList<vdesk::DeskWindow> windowsStartedHere()
     return out;
 }
 
+// The same with the handles callers see.
+QList<vdesk::DeskWindow> taggedWindowsStartedHere()
+{
+    QList<vdesk::DeskWindow> out = windowsStartedHere();
+    for (vdesk::DeskWindow &w : out)
+        w.hwnd = HiddenDesktopService::taggedHandle(w.hwnd);
+    return out;
+}
+
 QString stillBusyText()
 {
     return QStringLiteral("后台桌面还在等上一步做完(程序可能没有响应),这一步没有执行;稍后再试。");
@@ -293,7 +302,7 @@ QList<vdesk::DeskWindow> HiddenDesktopService::listWindowsSync()
 {
     return runSync<QList<vdesk::DeskWindow>>(
         {}, nullptr,
-        [](QString *) { return windowsStartedHere(); },
+        [](QString *) { return taggedWindowsStartedHere(); },
         true);
 }
 
@@ -311,7 +320,7 @@ R HiddenDesktopService::onOwnWindow(const char *tool, std::optional<quint64> hwn
     return runSync<R>(failure, err, [this, hwnd, failure, act = std::move(act)](QString *e) {
         // Element ids all come from the worker's own listings, of windows checked then;
         // the window may have changed hands since.
-        if (!isOnThisDesk(hwnd ? *hwnd : uia::cachedRootWindow())) {
+        if (!isOnThisDesk(hwnd ? untaggedHandle(*hwnd) : uia::cachedRootWindow())) {
             *e = QString::fromUtf8(kNotOnDesk);
             return failure;
         }
@@ -321,41 +330,47 @@ R HiddenDesktopService::onOwnWindow(const char *tool, std::optional<quint64> hwn
 
 QImage HiddenDesktopService::captureWindowSync(quint64 hwnd, QString *err)
 {
-    return onOwnWindow<QImage>(nullptr, hwnd, {}, err, [hwnd](QString *e) { return vdesk::captureWindow(hwnd, e); });
+    const quint64 w = untaggedHandle(hwnd);
+    return onOwnWindow<QImage>(nullptr, hwnd, {}, err, [w](QString *e) { return vdesk::captureWindow(w, e); });
 }
 
 bool HiddenDesktopService::clickPointSync(quint64 hwnd, int x, int y, int button, bool doubleClick, QString *err)
 {
+    const quint64 w = untaggedHandle(hwnd);
     return onOwnWindow<bool>("background_click", hwnd, false, err, [=](QString *e) {
-        return vdesk::postClick(hwnd, x, y, button, doubleClick, e);
+        return vdesk::postClick(w, x, y, button, doubleClick, e);
     });
 }
 
 bool HiddenDesktopService::scrollPointSync(quint64 hwnd, int x, int y, int steps, bool horizontal, QString *err)
 {
+    const quint64 w = untaggedHandle(hwnd);
     return onOwnWindow<bool>("background_scroll", hwnd, false, err, [=](QString *e) {
-        return vdesk::postScroll(hwnd, x, y, steps, horizontal, e);
+        return vdesk::postScroll(w, x, y, steps, horizontal, e);
     });
 }
 
 bool HiddenDesktopService::typeTextSync(quint64 hwnd, const QString &text, QString *err)
 {
+    const quint64 w = untaggedHandle(hwnd);
     return onOwnWindow<bool>("background_type", hwnd, false, err,
-                             [=](QString *e) { return vdesk::postText(hwnd, text, e); });
+                             [=](QString *e) { return vdesk::postText(w, text, e); });
 }
 
 bool HiddenDesktopService::pressKeySync(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat,
                                         QString *err)
 {
+    const quint64 w = untaggedHandle(hwnd);
     return onOwnWindow<bool>("background_press_key", hwnd, false, err, [=](QString *e) {
-        return vdesk::postKey(hwnd, key, ctrl, shift, alt, repeat, e);
+        return vdesk::postKey(w, key, ctrl, shift, alt, repeat, e);
     });
 }
 
 QList<uia::UiElement> HiddenDesktopService::listElementsSync(quint64 hwnd, int limit, QString *err)
 {
+    const quint64 w = untaggedHandle(hwnd);
     return onOwnWindow<QList<uia::UiElement>>(nullptr, hwnd, {}, err, [=](QString *e) {
-        return uia::listClickableElements(hwnd, limit, e);
+        return uia::listClickableElements(w, limit, e);
     });
 }
 
@@ -417,7 +432,7 @@ void HiddenDesktopService::listWindows(std::function<void(const QList<vdesk::Des
         return;
     }
     postToWorker([this, callback = std::move(callback)] {
-        const QList<vdesk::DeskWindow> out = windowsStartedHere();
+        const QList<vdesk::DeskWindow> out = taggedWindowsStartedHere();
         QMetaObject::invokeMethod(this, [out, callback] { callback(out); }, Qt::QueuedConnection);
     });
 }
@@ -431,8 +446,8 @@ void HiddenDesktopService::captureWindow(quint64 hwnd, std::function<void(const 
     postToWorker([this, hwnd, callback = std::move(callback)] {
         QString error;
         QImage image;
-        if (isOnThisDesk(hwnd))
-            image = vdesk::captureWindow(hwnd, &error);
+        if (isOnThisDesk(untaggedHandle(hwnd)))
+            image = vdesk::captureWindow(untaggedHandle(hwnd), &error);
         else
             error = QString::fromUtf8(kNotOnDesk);
         QMetaObject::invokeMethod(this, [image, error, callback] { callback(image, error); }, Qt::QueuedConnection);

@@ -46,8 +46,8 @@ private:
 // The ...Sync operations are called from the service's (GUI) thread; each waits for
 // the worker to run its job, at most a bounded time, so a program that stops
 // responding holds neither the GUI nor the MCP bridge. Every operation on a window is
-// limited to windows of programs started here; input is also subject to the locked-
-// session policy.
+// limited to windows of programs started here, named by the tagged handles the
+// listings hand out; input is also subject to the locked-session policy.
 class HiddenDesktopService : public QObject, public Singleton<HiddenDesktopService> {
     Q_OBJECT
     friend class Singleton<HiddenDesktopService>;
@@ -85,6 +85,17 @@ public:
     void launchApp(const QString &exe, const QStringList &args, std::function<void(quint64, const QString &)> callback);
     void listWindows(std::function<void(const QList<vdesk::DeskWindow> &)> callback);
     void captureWindow(quint64 hwnd, std::function<void(const QImage &, const QString &)> callback);
+
+    // The handles of the hidden desktop's windows carry this tag in their upper bits: a
+    // private display numbers its windows as the user's display does, so an untagged
+    // handle (one of the user's windows) never names a window here.
+    static constexpr quint64 kHandleTag = quint64(0x5644) << 32;
+    static quint64 taggedHandle(quint64 window) { return window ? window | kHandleTag : 0; }
+    // The desktop's own number of a tagged handle; 0 for a handle without the tag.
+    static quint64 untaggedHandle(quint64 handle)
+    {
+        return (handle & ~quint64(0xffffffffu)) == kHandleTag ? handle & 0xffffffffu : 0;
+    }
 
     // How long a blocking call waits for the worker (ms); tests shorten it.
     int syncTimeoutMs = 5000;

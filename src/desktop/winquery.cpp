@@ -65,6 +65,7 @@ WindowInfo fromProps(const platform::WindowProps &w)
     info.visible = w.mapped || w.minimized;
     info.pid = w.pid;
     info.exeName = QFileInfo(platform::processImagePath(w.pid)).fileName();
+    info.dialog = w.owner != 0 || w.windowTypes.contains(QStringLiteral("DIALOG"));
     return info;
 }
 

@@ -18,6 +18,7 @@ struct WindowInfo {
     bool minimized = false;
     bool foreground = false;
     bool visible = true;
+    bool dialog = false; // a dialog box: declared as one, or transient for another window
 };
 
 // The application windows of the desktop, topmost first: shown, titled, not tool

@@ -14,12 +14,14 @@
 #include "hub/settingspagewiring.h"
 #include "desktop/sandboxpanel.h"
 #include "hub/trayservice.h"
+#include "mcp/setup/mcppanel.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "workflow/workflowstore.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeySequence>
 
@@ -208,6 +210,25 @@ void wireSandboxPage(ControlCenter *hub)
     hub->setPageWidget(ControlCenter::Page::Sandbox, page);
 }
 
+void wireMcpPage(ControlCenter *hub, const HubDeps &deps)
+{
+    auto *page = new McpPanel;
+    hubMcpPanel = page;
+    QObject::connect(page, &McpPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
+    QObject::connect(hub, &ControlCenter::mcpSelfTestRequested, page, &McpPanel::runSelfTest);
+    // The start page names the connected clients: it follows every re-check.
+    QObject::connect(page, &McpPanel::clientsRefreshed, hub, deps.refreshSummaries);
+    // While a probe runs, the hub's own self-test button waits too.
+    QObject::connect(page, &McpPanel::selfTestRunningChanged, hub, [hub](bool running) {
+        const QString name = QCoreApplication::translate("vorpix::ControlCenter", "重新自检 MCP 链路");
+        for (QAbstractButton *button : hub->findChildren<QAbstractButton *>()) {
+            if (button->accessibleName() == name)
+                button->setEnabled(!running);
+        }
+    });
+    hub->setPageWidget(ControlCenter::Page::Mcp, page);
+}
+
 void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
 {
     AutomationArmer &armer = AutomationArmer::instance();
@@ -275,6 +296,7 @@ void ensureControlCenter(const HubDeps &deps)
         wirePinsPage(hub, deps);
         wireRecordPage(hub, deps);
         wireSandboxPage(hub);
+        wireMcpPage(hub, deps);
         wireSettingsPage(hub, deps);
         connectServiceSignals(hub, deps);
     }

@@ -1,5 +1,7 @@
 #include "hub/settingspagewiring.h"
 
+#include "ai/access/aiproxycard.h"
+#include "ai/access/aiservicescard.h"
 #include "app/appcallbacks.h"
 #include "config/configmanager.h"
 #include "hub/controlcenter.h"
@@ -16,6 +18,16 @@ namespace vorpix::app {
 
 void installAiCards()
 {
+    settingsai::setServicesCardFactory([](const settingsai::Notice &notice) {
+        auto *card = new aiaccess::AiServicesCard;
+        QObject::connect(card, &aiaccess::AiServicesCard::notice, card, notice);
+        // The card stores its own changes at once: nothing for Apply.
+        return settingsai::EmbeddedCard{card, [card] { card->reload(); }, {}};
+    });
+    settingsai::setProxyCardFactory([](const settingsai::Notice &) {
+        auto *card = new aiaccess::AiProxyCard;
+        return settingsai::EmbeddedCard{card, [card] { card->load(); }, [card] { card->save(); }};
+    });
 }
 
 SettingsPanel *settingsPage()

@@ -71,6 +71,19 @@ int countButtonsByNames(quint64 hwnd, const QStringList &names)
     return count;
 }
 
+QStringList dialogButtonNames(quint64 hwnd)
+{
+    QString err;
+    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, 300, &err);
+    const QList<QRect> combos = dialogButtonFilter(elements);
+    QStringList names;
+    for (const uia::UiElement &e : elements) {
+        if (isDialogButton(e) && !insideCombo(e, combos) && !e.name.isEmpty() && !names.contains(e.name))
+            names.append(e.name);
+    }
+    return names;
+}
+
 QString invokeButtonByNames(quint64 hwnd, const QStringList &names)
 {
     QString err;

@@ -18,6 +18,8 @@ namespace vorpix::mcptools {
 QList<QRect> dialogButtonFilter(const QList<uia::UiElement> &elements);
 // How many buttons of the window have a name containing one of the captions.
 int countButtonsByNames(quint64 hwnd, const QStringList &names);
+// The captions of the window's buttons, those counted above, each once, in listing order.
+QStringList dialogButtonNames(quint64 hwnd);
 // Presses the last listed button whose name equals a caption (else contains one);
 // the name of the pressed button, empty when none was pressed.
 QString invokeButtonByNames(quint64 hwnd, const QStringList &names);

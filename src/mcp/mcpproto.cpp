@@ -186,7 +186,7 @@ QString negotiateProtocolVersion(const QString &requested)
 
 QString serverEntryName()
 {
-    return datapaths::isDevWorld() ? QStringLiteral("vorpix-dev") : QStringLiteral("vorpix");
+    return datapaths::isDevBuild() ? QStringLiteral("vorpix-dev") : QStringLiteral("vorpix");
 }
 
 QJsonObject initializeResult(const QString &requested)
@@ -303,6 +303,13 @@ int bridgeReadTimeoutMs(const QString &tool, const QJsonObject &args)
     const QJsonValue wait = args.value(QStringLiteral("wait_until_idle_ms"));
     if (wait.isDouble() && wait.toDouble() > 0)
         base = std::max(base, qint64(std::min(wait.toDouble(), 30000.0)));
+    if (tool == QLatin1String("handle_file_dialog")) {
+        // The dialog's wait, the field's budget and the confirmation, plus the time
+        // the accessibility calls of a last attempt may take.
+        const qint64 requested = timeout.isDouble() ? qint64(std::clamp(timeout.toDouble(), -1.0, 1e6)) : 3000;
+        base = std::clamp<qint64>(requested, 0, kFileDialogMaxWaitMs) + std::clamp<qint64>(requested, 2000, kFileDialogMaxWaitMs)
+               + kFileDialogConfirmMs + 5000;
+    }
     return int(std::clamp<qint64>(base + 15000, 30000, 660000));
 }
 

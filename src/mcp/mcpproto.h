@@ -42,7 +42,12 @@ QString bridgeTokenFileName();
 QByteArray readBridgeToken(const QString &dataDir);
 // Constant time over equal lengths; an empty expected token never matches.
 bool bridgeTokenMatches(const QByteArray &expected, const QByteArray &presented);
-// How long a client waits for the reply line of one tool call, 30000..660000 ms.
+// handle_file_dialog waits at most this long for the dialog, and as long again for its
+// field to hold the path; then up to 2 s for the dialog to close.
+inline constexpr int kFileDialogMaxWaitMs = 15000;
+inline constexpr int kFileDialogConfirmMs = 2000;
+// How long a client waits for the reply line of one tool call, 30000..660000 ms; for
+// handle_file_dialog at least its longest run.
 int bridgeReadTimeoutMs(const QString &tool, const QJsonObject &args);
 QString bridgeTimeoutText(const QString &tool, int elapsedMs, bool readOnly);
 // The first catalogue entry of that name decides; unknown names are not read-only.

@@ -310,7 +310,10 @@ void McpToolDispatcher::registerBuiltinTools()
     // The tool families (history, background, capture, windows, misc, elements,
     // workflows, recording) register here, in that order, as they are built.
     registerHistoryTools(*this);
+    registerBackgroundTools(*this);
     registerCaptureTools(*this);
+    registerWindowTools(*this);
+    registerMiscTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;

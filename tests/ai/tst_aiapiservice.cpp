@@ -3,7 +3,6 @@
 #include "app/networkproxy.h"
 #include "loopbackaiserver.h"
 
-#include <QHostInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -67,15 +66,6 @@ AiRequest request(const LoopbackAiServer &server, AiRequest::Provider provider =
 
 // Qt never proxies loopback names, so the proxied target is reached by this machine's
 // own name, and only where that name resolves to a loopback address.
-QHostAddress loopbackOfHostName()
-{
-    for (const QHostAddress &a : QHostInfo::fromName(QHostInfo::localHostName()).addresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && a.isLoopback())
-            return a;
-    }
-    return {};
-}
-
 } // namespace
 
 class TestAiApiService : public QObject {
@@ -295,11 +285,15 @@ private Q_SLOTS:
         call->handle.cancel();
         QCOMPARE(finished.size(), 1);
         QCOMPARE(AiApiService::instance().activeCount(), 0);
-        // Proving that nothing follows takes waiting past the 1 s back-off.
-        QTest::qWait(1500);
-        QCOMPARE(server.requests.size(), 1);
+        // A later request that waits the same back-off, started after the cancel: once
+        // it has its answer, the cancelled one's back-off has run out too, and it sent
+        // nothing more (one request of its own, two of the later one).
+        server.answers = {LoopbackAiServer::status(503), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
+        auto later = send(request(server));
+        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, 15000);
+        QCOMPARE(server.requests.size(), 3);
         QVERIFY(call->trace.isEmpty());
-        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.size(), 2);
     }
 
     // Aborting the reply itself (before any byte) is a failure, never retried.
@@ -312,12 +306,17 @@ private Q_SLOTS:
         AiRequest r = request(server);
         auto call = send(r);
         QVERIFY(call->handle.reply());
+        QTRY_COMPARE(server.requests.size(), 1);
         call->handle.reply()->abort();
         QTRY_COMPARE(call->ends, 1);
         QVERIFY2(call->trace.first().startsWith(QStringLiteral("error:AI 请求失败 · ")), qPrintable(call->trace.join(u'|')));
-        // No retry follows, not even after the first back-off would have run out.
-        QTest::qWait(1200);
-        QVERIFY(server.requests.size() <= 1);
+        // No retry follows, not even after the first back-off would have run out: a later
+        // request that waits that back-off gets its answer, and the server saw only its
+        // two attempts besides the aborted one.
+        server.answers = {LoopbackAiServer::status(503), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("chat_text.sse")))};
+        auto later = send(request(server));
+        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, 15000);
+        QCOMPARE(server.requests.size(), 3);
         QCOMPARE(call->ends, 1);
         QCOMPARE(AiApiService::instance().activeCount(), 0);
     }
@@ -372,10 +371,10 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
             QSKIP("tinyproxy is installed by scripts/setup.sh");
-        const QHostAddress address = loopbackOfHostName();
-        if (address.isNull())
-            QSKIP("this machine's name does not resolve to a loopback address");
-        LoopbackAiServer server(address, QHostInfo::localHostName());
+        // Qt never sends loopback addresses or "localhost" through a proxy. The address
+        // 0.0.0.0 is none of those, yet the kernel connects it to this machine, so the
+        // proxy reaches the loopback server with it on every machine, whatever its name.
+        LoopbackAiServer server(QHostAddress::LocalHost, QStringLiteral("0.0.0.0"));
         server.answers = {LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
         QTemporaryDir dir;
         QTcpServer probe;

@@ -248,7 +248,10 @@ private Q_SLOTS:
         verifier.verify(config(server, Protocol::OpenAiCompatible), &context, [&](const VerifyResult &) { ++delivered; });
         QTRY_COMPARE(delivered, 1);
         verifier.cancelAll(); // aborts the second one's held reply
-        QTest::qWait(50);
+        // Whatever the aborts queued is delivered before a later check's answer.
+        int after = 0;
+        verifier.verify(config(server, Protocol::OpenAiCompatible), &context, [&](const VerifyResult &) { ++after; });
+        QTRY_COMPARE(after, 1);
         QCOMPARE(calls, 0);
     }
 };

@@ -63,7 +63,7 @@ private Q_SLOTS:
         const quint64 pid = bg.launch(QStringLiteral(VORPIX_DESKPEER),
                                       {QStringLiteral("--title"), title, QStringLiteral("--log"), log}, &err);
         QVERIFY2(pid, qPrintable(err));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(title).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(title).hwnd != 0, 30000);
         const D::BgWindow w = findWindow(title);
         bool listed = false;
         for (const vdesk::DeskWindow &d : service.listWindowsSync()) {

@@ -1,15 +1,13 @@
 #include "app/networkproxy.h"
+#include "proxypeers.h"
 #include "testsupport.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -28,30 +26,9 @@ Settings settings(const QString &mode, const QString &type, const QString &host,
     return s;
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool waitForPort(quint16 port)
-{
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(100))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-// Qt never proxies "localhost" or a loopback address, so requests name the target by
-// the unspecified address 0.0.0.0: Qt does not take it for a local one, while Linux
-// delivers a connection to it on this host, where the target listens on 127.0.0.1.
+// Qt never proxies a loopback address: the target is named as the proxies expect.
 // Nothing depends on what this machine's name resolves to.
-const QString kTargetHost = QStringLiteral("0.0.0.0");
+const QString kTargetHost = test::ProxyPeers::kProxiedHost;
 
 // A tiny HTTP server that answers "ok" and keeps the request heads it saw.
 class Target : public QTcpServer {
@@ -84,9 +61,7 @@ public:
 class TestNetworkProxy : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    QProcess m_tinyproxy;
-    QProcess m_microsocks;
+    test::ProxyPeers m_peers;
     quint16 m_httpPort = 0;
     quint16 m_socksPort = 0;
     Target m_target;
@@ -98,7 +73,7 @@ private:
         QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(m_target.url())));
         QSignalSpy done(reply, &QNetworkReply::finished);
         if (!done.wait(10000)) {
-            qWarning().noquote() << "proxy log:" << test::readFile(m_dir.filePath(QStringLiteral("tinyproxy.log"))).right(1500);
+            qWarning().noquote() << "proxy log:" << test::readFile(m_peers.logPath()).right(1500);
             return QStringLiteral("timeout");
         }
         const QString error = reply->error() == QNetworkReply::NoError && reply->readAll() == "ok" ? QString() : reply->errorString();
@@ -117,36 +92,16 @@ private:
         return false;
     }
 
-    // Starts tinyproxy (HTTP, Basic auth) and microsocks (SOCKS5, password) on 127.0.0.1
-    // unless they already run, so every test function works on its own.
+    // Starts tinyproxy (HTTP, Basic auth) and microsocks (SOCKS5, password) unless they
+    // already run, so every test function works on its own.
     void startProxies()
     {
-        if (m_tinyproxy.state() == QProcess::Running && m_microsocks.state() == QProcess::Running)
-            return;
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty()
-                     && !QStandardPaths::findExecutable(QStringLiteral("microsocks")).isEmpty(),
-                 "tinyproxy and microsocks are installed by scripts/setup.sh");
+        QVERIFY2(test::ProxyPeers::installed(), "tinyproxy and microsocks are installed by scripts/setup.sh");
         QVERIFY(m_target.isListening());
-        m_httpPort = freePort();
-        const QString conf = m_dir.filePath(QStringLiteral("tinyproxy.conf"));
-        QVERIFY(test::writeFile(conf, QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
-                                                     "BasicAuth vxuser vx-pass\nLogLevel Info\nLogFile \"%2\"\n")
-                                          .arg(m_httpPort)
-                                          .arg(m_dir.filePath(QStringLiteral("tinyproxy.log")))
-                                          .toUtf8()));
-        m_tinyproxy.kill();
-        m_tinyproxy.waitForFinished(1000);
-        m_tinyproxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
-        m_socksPort = freePort();
-        m_microsocks.kill();
-        m_microsocks.waitForFinished(1000);
-        m_microsocks.start(QStringLiteral("microsocks"), {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                                          QString::number(m_socksPort), QStringLiteral("-u"), QStringLiteral("vxuser"),
-                                                          QStringLiteral("-P"), QStringLiteral("vx-pass")});
-        QVERIFY(waitForPort(m_httpPort));
-        QVERIFY(waitForPort(m_socksPort));
+        QVERIFY(m_peers.start());
+        m_httpPort = m_peers.httpPort();
+        m_socksPort = m_peers.socksPort();
     }
-
 
 private Q_SLOTS:
     void describeAndManualProxy_data()
@@ -236,17 +191,7 @@ private Q_SLOTS:
         QCOMPARE(proxies.first().type(), QNetworkProxy::HttpProxy);
     }
 
-    void cleanupTestCase()
-    {
-        for (QProcess *p : {&m_tinyproxy, &m_microsocks}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(3000))
-                    p->kill();
-                p->waitForFinished(1000);
-            }
-        }
-    }
+    void cleanupTestCase() { m_peers.stop(); }
 };
 
 QTEST_GUILESS_MAIN(TestNetworkProxy)

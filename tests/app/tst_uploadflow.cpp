@@ -79,6 +79,37 @@ private:
         return key;
     }
 
+    // A later upload, fully set up, that lands in the bucket: an upload an earlier call
+    // had started would have landed before it. Returns the keys added since `before`
+    // besides the later upload's own.
+    QStringList keysAddedBesidesALaterUpload(const QStringList &before)
+    {
+        ConfigManager &c = cfg();
+        c.setS3Enabled(true);
+        c.setS3Endpoint(m_s3.endpoint());
+        c.setS3SecretKey(QString::fromLatin1(test::S3rverPeer::kSecret));
+        c.setDefaultFormat(QStringLiteral("png"));
+        c.setNameTemplate(QStringLiteral("later_%seq%"));
+        uploadflow::uploadCapture(capture(), false, false);
+        QStringList added;
+        const bool landed = QTest::qWaitFor(
+            [&] {
+                added.clear();
+                bool later = false;
+                for (const QString &k : m_s3.keys(kBucket)) {
+                    if (before.contains(k))
+                        continue;
+                    if (k.startsWith(QLatin1String("later_")))
+                        later = true;
+                    else
+                        added.append(k);
+                }
+                return later;
+            },
+            10000);
+        return landed ? added : QStringList{QStringLiteral("(the later upload never landed)")};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -145,8 +176,7 @@ private Q_SLOTS:
         QTEST(toastTitle(), "title");
         QTEST(toastBody(), "text");
         QCOMPARE(m_settingsOpened, interactive ? QList<int> {2} : QList<int> {});
-        QTest::qWait(300); // an upload, had one started, would have landed by now
-        QCOMPARE(m_s3.keys(kBucket), before);
+        QCOMPARE(keysAddedBesidesALaterUpload(before), QStringList());
         QCOMPARE(ClipboardService::instance().text(), QStringLiteral("before"));
     }
 
@@ -259,8 +289,7 @@ private Q_SLOTS:
         uploadflow::uploadCapture(capture(), true, true);
         QCOMPARE(toastTitle(), QStringLiteral("上传失败"));
         QCOMPARE(toastBody(), QStringLiteral("图片编码失败"));
-        QTest::qWait(300);
-        QCOMPARE(m_s3.keys(kBucket), before);
+        QCOMPARE(keysAddedBesidesALaterUpload(before), QStringList());
     }
 
     // A blank region (the set-up check allows it) signs for us-east-1, which s3rver

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,28 +76,55 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    // A small tmpfs filled up: the write fails and the old file stays whole.
+    // A full disk, as a small tmpfs filled up (needs the right to mount) or as a limit
+    // on the size of this process's files (needs nothing): the write fails with the
+    // reason and the old file stays whole.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("small tmpfs") << true << QStringLiteral("space");
+        QTest::newRow("file size limit") << false << QStringLiteral("too large");
+    }
     void fullDiskKeepsTheOldFile()
     {
+        QFETCH(bool, tmpfs);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        test::SmallTmpfs disk(dir.filePath(QStringLiteral("small")));
-        if (!disk.isMounted())
-            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
-        const QString path = disk.path() + QStringLiteral("/out.bin");
+        std::unique_ptr<test::SmallTmpfs> disk;
+        QString folder = dir.path();
+        if (tmpfs) {
+            disk = std::make_unique<test::SmallTmpfs>(dir.filePath(QStringLiteral("small")));
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+            folder = disk->path();
+        }
+        const QString path = folder + QStringLiteral("/out.bin");
         const QByteArray old(100 * 1024, 'o');
         QVERIFY(checkedfile::write(path, old));
         QString error;
-        QVERIFY(!checkedfile::write(path, QByteArray(300 * 1024, 'n'), &error));
-        QVERIFY2(error.contains(QStringLiteral("space")), qPrintable(error));
+        {
+            std::optional<test::ScopedFileSizeLimit> limit;
+            if (!tmpfs)
+                limit.emplace(200 * 1024);
+            QVERIFY(!checkedfile::write(path, QByteArray(300 * 1024, 'n'), &error));
+        }
+        QVERIFY2(error.contains(reason), qPrintable(error));
         QCOMPARE(contents(path), old);
-        QVERIFY(leftovers(disk.path()).isEmpty());
+        QVERIFY(leftovers(folder).isEmpty());
 
         // Full to the last byte: not even a small file is created.
-        QVERIFY(disk.fill());
-        QVERIFY(!checkedfile::write(disk.path() + QStringLiteral("/new.txt"), "tiny", &error, checkedfile::Existing::Refuse));
-        QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/new.txt")));
+        {
+            std::optional<test::ScopedFileSizeLimit> limit;
+            if (tmpfs)
+                QVERIFY(disk->fill());
+            else
+                limit.emplace(0);
+            QVERIFY(!checkedfile::write(folder + QStringLiteral("/new.txt"), "tiny", &error, checkedfile::Existing::Refuse));
+        }
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/new.txt")));
         QCOMPARE(contents(path), old);
-        QVERIFY(leftovers(disk.path()).isEmpty());
+        QVERIFY(leftovers(folder).isEmpty());
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRect>
 #include <QTest>
 
 namespace vorpix::test {
@@ -77,6 +78,21 @@ public:
         return lines().contains(line);
     }
     qint64 pid() const { return m_process.processId(); }
+    // The last rectangle the program reported for a control inside its window
+    // ("geometry NAME X Y W H"); empty when it reported none.
+    QRect reportedGeometry(const QString &name)
+    {
+        const QString prefix = QStringLiteral("geometry ") + name + QLatin1Char(' ');
+        QRect rect;
+        for (const QString &line : lines()) {
+            if (!line.startsWith(prefix))
+                continue;
+            const QStringList v = line.mid(prefix.size()).split(QLatin1Char(' '));
+            if (v.size() == 4)
+                rect = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+        }
+        return rect;
+    }
 
 private:
     QProcess m_process;

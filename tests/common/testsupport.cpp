@@ -6,12 +6,14 @@
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QThreadPool>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -22,7 +24,10 @@
 
 namespace vorpix::test {
 
+// Inside the test's home, as ~/.local/share is inside a user's home: files moved
+// between the two (to the trash, say) stay on one file system wherever /tmp lies.
 ScopedDataHome::ScopedDataHome()
+    : m_dir(QDir::homePath() + QStringLiteral("/data-home-XXXXXX"))
 {
     m_hadPrevious = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     m_previous = qgetenv("XDG_DATA_HOME");
@@ -263,6 +268,17 @@ bool settleBackgroundWork(int timeoutMs)
         }
     } while (QThreadPool::globalInstance()->activeThreadCount() > 0 && !deadline.hasExpired());
     return QThreadPool::globalInstance()->activeThreadCount() == 0;
+}
+
+bool passTimersDueWithin(int ms, int timeoutMs)
+{
+    bool fired = false;
+    QTimer marker;
+    marker.setTimerType(Qt::PreciseTimer);
+    marker.setSingleShot(true);
+    QObject::connect(&marker, &QTimer::timeout, [&fired] { fired = true; });
+    marker.start(ms + ms / 20 + 5);
+    return QTest::qWaitFor([&fired] { return fired; }, timeoutMs);
 }
 
 } // namespace vorpix::test

@@ -15,6 +15,8 @@
 
 #include <limits>
 #include <memory>
+#include <csignal>
+#include <sys/resource.h>
 
 class QPainter;
 
@@ -95,6 +97,31 @@ private:
     bool m_mounted = false;
 };
 
+// While it lives, files of this process cannot grow beyond `bytes`: writes past it fail
+// with EFBIG, as they would on a full disk. Needs no privilege, so the full-disk
+// behaviour is tested on every machine; with 0 no file can take a single byte.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 // Connections to the Unix socket at `path`, made until its queue of connections not
 // yet accepted is full (an owner that stalls takes no more), held until release() or
 // the object's end.
@@ -130,6 +157,13 @@ void drawReferenceCounter(QPainter &painter, QPoint centre, int number, int diam
 // events it posted back, so a check that something did NOT happen runs after the
 // work that could have made it happen, not after a guessed pause.
 bool settleBackgroundWork(int timeoutMs = 10000);
+
+// Runs the event loop until every timer of this thread that falls due within `ms` from
+// now has fired: Qt fires due timers in the order of their due times, and a precise
+// marker timer due just after them (coarse timers may fire up to 5 % late) fires last.
+// A check that something did NOT happen after a debounce or a hide delay runs after
+// that delay's timer, however slow the machine, not after a guessed pause.
+bool passTimersDueWithin(int ms, int timeoutMs = 30000);
 
 // A clock for Qt's animations that moves only when the test says: while one lives,
 // every animation of the process advances by exactly the milliseconds given. An

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace vorpix;
@@ -21,6 +24,7 @@ class TestConfigManager : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+    bool m_toldOfAFailedSave = false; // the notice comes once per run of the program
     QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
     QString fileValue(const QString &key) const
     {
@@ -40,13 +44,26 @@ private Q_SLOTS:
         QDir().mkpath(m_dir.path());
     }
 
-    // On a full disk a save leaves the file as it was, and the user hears of it once.
+    // On a full disk (a small tmpfs filled up, or a limit on the size of this process's
+    // files) a save leaves the file as it was, and the user hears of it once.
+    void fullDiskKeepsTheFileAndTellsOnce_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("small tmpfs") << true;
+        QTest::newRow("file size limit") << false;
+    }
     void fullDiskKeepsTheFileAndTellsOnce()
     {
-        test::SmallTmpfs disk(m_dir.filePath(QStringLiteral("small")), 64);
-        if (!disk.isMounted())
-            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
-        const QString file = disk.path() + QStringLiteral("/config.ini");
+        QFETCH(bool, tmpfs);
+        std::unique_ptr<test::SmallTmpfs> disk;
+        QString folder = m_dir.path();
+        if (tmpfs) {
+            disk = std::make_unique<test::SmallTmpfs>(m_dir.filePath(QStringLiteral("small")), 64);
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+            folder = disk->path();
+        }
+        const QString file = folder + QStringLiteral("/config.ini");
         ConfigManager cm;
         cm.loadFile(file);
         cm.setTheme(QStringLiteral("dark"));
@@ -54,12 +71,19 @@ private Q_SLOTS:
         QVERIFY(before.contains("theme=dark"));
 
         test::MessageCapture log;
-        QVERIFY(disk.fill());
-        cm.setTheme(QStringLiteral("light"));
-        cm.setLanguage(QStringLiteral("en_US"));
+        {
+            std::optional<test::ScopedFileSizeLimit> limit;
+            if (tmpfs)
+                QVERIFY(disk->fill());
+            else
+                limit.emplace(16);
+            cm.setTheme(QStringLiteral("light"));
+            cm.setLanguage(QStringLiteral("en_US"));
+        }
         QCOMPARE(readFile(file), before);
         QCOMPARE(cm.theme(), QStringLiteral("light")); // kept in memory
-        QCOMPARE(log.matching(QStringLiteral("Vorpix · 设置没能保存")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("Vorpix · 设置没能保存")).size(), m_toldOfAFailedSave ? 0 : 1);
+        m_toldOfAFailedSave = true;
     }
 
     void emptyFileGivesDefaultsAndOnlyMarkers()

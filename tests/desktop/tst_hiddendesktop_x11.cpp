@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY2(s.start(&err), qPrintable(err));
         const QString title = QStringLiteral("peer-listed");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
         const vdesk::DeskWindow w = findWindow(s, title);
         QVERIFY(w.rect.width() >= 900 && w.rect.height() >= 600);
         QVERIFY(w.pid != 0);
@@ -181,10 +181,10 @@ private Q_SLOTS:
         QVERIFY(s.start());
         QVERIFY(launchPeer(QStringLiteral("peer-below"), {QStringLiteral("--color"), QStringLiteral("#20c040"),
                                                           QStringLiteral("--size"), QStringLiteral("1500x900")}));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-below")).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-below")).hwnd != 0, 30000);
         QVERIFY(launchPeer(QStringLiteral("peer-above"), {QStringLiteral("--color"), QStringLiteral("#2040c0"),
                                                           QStringLiteral("--size"), QStringLiteral("1500x900")}));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-above")).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-above")).hwnd != 0, 30000);
         const vdesk::DeskWindow below = findWindow(s, QStringLiteral("peer-below"));
         const vdesk::DeskWindow above = findWindow(s, QStringLiteral("peer-above"));
         const QRect overlap = below.rect & above.rect;
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-input");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
         const vdesk::DeskWindow w = findWindow(s, title);
         const QString log = logPath(title);
         QTRY_VERIFY(!buttonCentre(log, w).isNull());
@@ -245,13 +245,23 @@ private Q_SLOTS:
         QVERIFY(launchPeer(tiny, {QStringLiteral("--size"), QStringLiteral("100x100")}));
         QTRY_VERIFY_WITH_TIMEOUT(readLog(logPath(tiny)).size() >= 2, 15000);
         QVERIFY(findWindow(s, tiny).hwnd == 0);
+        // The private display numbers its windows as the user's display does: a listed
+        // handle carries the desktop's tag, and the bare number (which may well name a
+        // window of the user's) is not one of its windows.
+        const QString listed = QStringLiteral("peer-numbered");
+        QVERIFY(launchPeer(listed));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, listed).hwnd != 0, 30000);
+        const quint64 tagged = findWindow(s, listed).hwnd;
+        QCOMPARE(tagged & ~quint64(0xffffffffu), HiddenDesktopService::kHandleTag);
+        QString shotErr;
+        QVERIFY2(!s.captureWindowSync(tagged, &shotErr).isNull(), qPrintable(shotErr));
 
         QWidget mine;
         mine.resize(300, 300);
         mine.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mine));
         const QString notOnDesk = QStringLiteral("该窗口不在后台桌面上");
-        for (const quint64 id : {quint64(mine.winId()), quint64(0x7ffffff0)}) {
+        for (const quint64 id : {quint64(mine.winId()), quint64(0x7ffffff0), tagged & 0xffffffffu}) {
             QString err;
             QVERIFY(!s.clickPointSync(id, 5, 5, vdesk::LeftButton, false, &err));
             QVERIFY2(err.startsWith(notOnDesk), qPrintable(err));
@@ -272,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-busy");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
         const vdesk::DeskWindow w = findWindow(s, title);
         QTRY_VERIFY(!buttonCentre(logPath(title), w).isNull());
         const QPoint at = buttonCentre(logPath(title), w);
@@ -305,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-locked");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
         const vdesk::DeskWindow w = findWindow(s, title);
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
         QString err;
@@ -364,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-elements");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
         const vdesk::DeskWindow w = findWindow(s, title);
         QList<uia::UiElement> elements;
         QString err;

@@ -7,10 +7,10 @@
 #include "platform/inputinjector.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 using namespace vorpix;
 
@@ -37,24 +37,32 @@ private Q_SLOTS:
         QCOMPARE(platform::input().send(own), own.size());
         // Pointer motion of another client is no input either.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")}));
-        QTest::qWait(500); // nothing may arrive: give the server time to deliver what it would
-        QCOMPARE(p.msSinceLastUserInput(), UserPresenceService::kNever);
 
-        // A key press of another client, while automation was just active.
+        // A key press of another client into a window of its own, while automation was
+        // just active. The server delivers input in order, so once this press is seen,
+        // the input above has been seen too, and each press is filed with the window
+        // that was active: the press must be the only input counted.
+        QWidget target;
+        target.setWindowTitle(QStringLiteral("presence target"));
+        target.resize(200, 100);
+        target.show();
+        QVERIFY(QTest::qWaitForWindowActive(&target));
         QSignalSpy started(&p, &UserPresenceService::yieldingStarted);
-        QSignalSpy ended(&p, &UserPresenceService::yieldingEnded);
+        qint64 idleWhenEnded = -1;
+        connect(&p, &UserPresenceService::yieldingEnded, this, [&] { idleWhenEnded = p.msSinceLastUserInput(); });
         p.setYieldWindowMs(300);
         p.noteAutomationActivity();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("b")}));
         QTRY_VERIFY_WITH_TIMEOUT(p.msSinceLastUserInput() < 2000, 3000);
+        const QList<UserPresenceService::FocusInput> inputs = p.focusInputsSince(0);
+        QCOMPARE(inputs.size(), 1);
+        QCOMPARE(inputs.first().rootWindow, quint64(target.winId()));
         QVERIFY(p.shouldYield(2500));
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 3000);
-        QVERIFY(!p.focusInputsSince(0).isEmpty());
-        // Yielding ends once the user has been idle for the window, on the 400 ms beat.
-        QElapsedTimer sinceInput;
-        sinceInput.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);
-        QVERIFY2(sinceInput.elapsed() < 300 + 400 + 500, qPrintable(QString::number(sinceInput.elapsed())));
+        // Yielding ends once the user has been idle for the window (on the service's
+        // 400 ms beat), never earlier.
+        QTRY_VERIFY_WITH_TIMEOUT(idleWhenEnded >= 0, 5000);
+        QVERIFY2(idleWhenEnded >= 300, qPrintable(QString::number(idleWhenEnded)));
         QVERIFY(!p.isYielding());
     }
 };

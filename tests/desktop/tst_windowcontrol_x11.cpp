@@ -37,8 +37,11 @@ private Q_SLOTS:
         QVERIFY(winquery::restoreWindow(hwnd));
         QTRY_VERIFY_WITH_TIMEOUT(!wmState(hwnd).contains(QStringLiteral("MAXIMIZED")), 15000);
 
+        // The rectangle is the window's frame, as the listing reads it back; the window
+        // manager's decorations come off the client's size.
         QVERIFY(winquery::moveResizeWindow(hwnd, QRect(120, 140, 400, 300)));
-        QTRY_COMPARE_WITH_TIMEOUT(w.size(), QSize(400, 300), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(winquery::windowInfo(hwnd).rect, QRect(120, 140, 400, 300), 15000);
+        QVERIFY(w.width() < 400 && w.height() < 300);
         QVERIFY(!winquery::moveResizeWindow(hwnd, QRect()));
 
         QVERIFY(winquery::setWindowTopmost(hwnd, true));

@@ -80,6 +80,20 @@ inline QRect windowGeometry(const QString &id)
                  v.value(QStringLiteral("HEIGHT")));
 }
 
+// Where a window's own area starts on the screen (inside any frame the window manager
+// drew), as xwininfo reads it from the X server; null when it cannot.
+inline QPoint windowOrigin(const QString &id)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    if (!info.waitForFinished(5000) || info.exitCode() != 0)
+        return {};
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(out);
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(out);
+    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt()) : QPoint();
+}
+
 // The real program, in a home of its own.
 class Program {
 public:
@@ -297,6 +311,45 @@ inline bool openTrayMenu(qint64 pid, int ms = 30000)
     return false;
 }
 
+// The whole screen as another program sees it.
+inline QImage screenImage()
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(15000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// True once a small window of the program shows near the bottom of the screen (the
+// bottom right of its monitor) with at least `minimum` pixels of exactly `colour` inside it (a thumbnail toast of a capture
+// of that colour), within `ms`.
+inline bool thumbnailToastShows(qint64 pid, QColor colour, int minimum = 400, int ms = 5000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QImage screen = screenImage();
+            if (screen.isNull())
+                return false;
+            for (const QString &id : visibleWindows(pid)) {
+                const QRect frame = windowGeometry(id).intersected(screen.rect());
+                if (frame.isEmpty() || frame.width() > 640 || frame.height() > 320
+                    || frame.bottom() < screen.height() * 3 / 4)
+                    continue;
+                int n = 0;
+                for (int y = frame.top(); y <= frame.bottom(); ++y) {
+                    const QRgb *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+                    for (int x = frame.left(); x <= frame.right(); ++x)
+                        n += (line[x] & 0xffffff) == (colour.rgb() & 0xffffff);
+                }
+                if (n >= minimum)
+                    return true;
+            }
+            return false;
+        },
+        ms);
+}
+
 // With the program's overlay up: drags from (350, 250) to (550, 350) over the probe's
 // window, gives the focus to the probe and confirms with Return, which the overlay
 // still receives. Then checks the file (201 x 101 of the probe's colour), the
@@ -312,6 +365,9 @@ inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
     QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
+    // The thumbnail toast, as another X client sees it: a small window of the program at
+    // the bottom of the screen that shows the captured colour.
+    QVERIFY2(thumbnailToastShows(vorpix.process.processId(), colour), "no thumbnail toast of the capture on screen");
 
     // The file in the screenshot folder: the dragged region of the probe.
     const QImage saved = vorpix.waitForScreenshot();
@@ -322,19 +378,8 @@ inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 
     QCOMPARE(probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
              QStringLiteral("clipboard image 201x101"));
 
-    // One history record, and the thumbnail toast was shown.
+    // One history record.
     QVERIFY(QTest::qWaitFor([&] { return historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
-    QVERIFY(vorpix.out.contains("thumbnail toast"));
-}
-
-// The whole screen as another program sees it.
-inline QImage screenImage()
-{
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    if (!import.waitForFinished(15000))
-        return {};
-    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
 // The centre of the pixels of exactly `colour` inside `area` (the whole screen when

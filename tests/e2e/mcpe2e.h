@@ -16,7 +16,16 @@ namespace vorpix::test {
 // The SDK client as a peer process, one request line in, one result line out.
 class McpDriver {
 public:
-    McpDriver(const QString &home, const QProcessEnvironment &programEnv)
+    // The client starts `server` with `serverArgs`: the built sidecar by default, the
+    // command an AI client's entry names, or the program's own headless mode
+    // (`vorpix --mcp`).
+    McpDriver(const QString &home, const QProcessEnvironment &programEnv,
+              const QString &server = QStringLiteral(VORPIX_SIDECAR), const QStringList &serverArgs = {})
+        : m_server(server), m_serverArgs(serverArgs)
+    {
+        start(home, programEnv);
+    }
+    void start(const QString &home, const QProcessEnvironment &programEnv)
     {
         QProcessEnvironment env;
         for (const char *k : {"LOGNAME", "PATH", "SHELL", "TERM", "USER", "VORPIX_SOCKET_DIR"})
@@ -26,7 +35,7 @@ public:
         env.insert(QStringLiteral("VORPIX_MCP_CLIENT_MODULES"), QStringLiteral(VORPIX_MCP_CLIENT_MODULES));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VORPIX_NODE), {QStringLiteral(VORPIX_MCP_DRIVER), QStringLiteral(VORPIX_SIDECAR)});
+        m_process.start(QStringLiteral(VORPIX_NODE), QStringList{QStringLiteral(VORPIX_MCP_DRIVER), m_server} + m_serverArgs);
         m_process.waitForStarted(10000);
     }
     ~McpDriver()
@@ -66,6 +75,8 @@ private:
             m_process.waitForReadyRead(100);
         return m_process.readLine().trimmed();
     }
+    QString m_server = QStringLiteral(VORPIX_SIDECAR);
+    QStringList m_serverArgs;
     QProcess m_process;
 };
 

@@ -1,7 +1,7 @@
 // The region overlay snaps to the controls inside another program's window: over a
 // button of a Qt program on the accessibility bus, the overlay offers the button's
 // rectangle (one wheel step in from the window), and a click and Return capture
-// exactly that rectangle.
+// exactly that rectangle, as the program that shows it reports it.
 #include "a11ypeer.h"
 #include "desktop/uia.h"
 #include "e2eprogram.h"
@@ -23,17 +23,23 @@ private Q_SLOTS:
         test::A11yPeer peer;
         const quint64 window = peer.waitForWindow(QStringLiteral("Vorpix A11y Peer"));
         QVERIFY(window);
-        QString err;
-        const uia::UiElement press =
-            test::elementNamed(uia::listClickableElements(window, 0, &err), QStringLiteral("Press me"));
-        QVERIFY2(press.rect.isValid(), qPrintable(err));
+        // Where the button is: its place in the window as the program that shows it says,
+        // and the window's place on the screen as the X server says.
+        QRect press;
+        QTRY_VERIFY_WITH_TIMEOUT((press = peer.reportedGeometry(QStringLiteral("Press me"))).isValid(), 10000);
+        const QPoint origin = test::windowOrigin(QString::number(window));
+        QVERIFY(!origin.isNull());
+        press.translate(origin);
 
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
+        // The button as another client reads the screen just before the capture starts.
+        const QImage shown = test::screenImage().copy(press);
+        QCOMPARE(shown.size(), press.size());
         QCOMPARE(vorpix.run({}), 0);
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
 
-        const QPoint over = press.rect.center();
+        const QPoint over = press.center();
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())}));
         // The worker reads the window's elements from the accessibility bus.
         const QByteArray marker = "uia-region: window " + QByteArray::number(window) + " → ";
@@ -48,8 +54,17 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         const QImage saved = vorpix.waitForScreenshot();
         QVERIFY2(!saved.isNull(), vorpix.out.constData());
-        QCOMPARE(saved.size(), press.rect.size());
+        QCOMPARE(saved.size(), press.size());
         QVERIFY(!peer.lines().contains(QStringLiteral("clicked Press me")));
+
+        // The saved pixels are the button's, taken at its place.
+        const QImage a = saved.convertToFormat(QImage::Format_RGB32);
+        qint64 same = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                same += (a.pixel(x, y) & 0xffffff) == (shown.pixel(x, y) & 0xffffff);
+        QVERIFY2(same >= qint64(a.width()) * a.height() * 98 / 100,
+                 qPrintable(QStringLiteral("%1 of %2 pixels equal").arg(same).arg(a.width() * a.height())));
     }
 };
 

@@ -96,7 +96,9 @@ private Q_SLOTS:
             QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
             QVERIFY(test::dragWithXdotool(drags[i].first, drags[i].second));
             QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i + 1; }, 10000), vorpix.out.constData());
+            QVERIFY2(waitForCount(vorpix, "Post-capture · clipboard", i + 1, 10000), vorpix.out.constData());
+            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i + 1; }, 10000),
+                     (vorpix.out += vorpix.process.readAll()).constData());
         }
         const QList<StoredShot> shots = storedShots(db);
         QCOMPARE(shots.size(), 3);

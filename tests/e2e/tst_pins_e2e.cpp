@@ -75,6 +75,33 @@ QColor screenPixel(QPoint p)
     return QImage::fromData(grab.readAllStandardOutput()).pixelColor(0, 0);
 }
 
+// The place of the one stored pin (x, y, w, h of its row); null when there is none.
+QRect storedPlace(const QString &db)
+{
+    QRect place;
+    test::readHistory(db, QStringLiteral("SELECT x, y, w, h FROM pinned_sessions"), [&](const QSqlQuery &q) {
+        place = QRect(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt());
+    });
+    return place;
+}
+
+// The active window's root geometry; null when none.
+QRect activeWindowPlace()
+{
+    QByteArray id;
+    if (!xdotool({QStringLiteral("getactivewindow")}, &id))
+        return {};
+    QByteArray geometry;
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QString::fromLatin1(id.trimmed())}, &geometry))
+        return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(QString::fromUtf8(geometry));
+    return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                        : QRect();
+}
+
 int pinRows(const QString &db)
 {
     return test::historyRows(db, QStringLiteral("pinned_sessions"));
@@ -123,8 +150,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, 10000));
         // Its idle border is drawn over the probe: the pin is in front.
         QCOMPARE(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45));
-        xdotool({QStringLiteral("windowraise"), QString::number(probeWindow)});
-        QTest::qWait(200);
+        // The window manager raises and activates the probe (xdotool waits until it is
+        // active, so the raise is done): the pin stays in front.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
         QCOMPARE(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45));
 
         // One wheel notch up zooms by 5 % around the centre.
@@ -138,8 +166,10 @@ private Q_SLOTS:
         const QStringList before = test::visibleWindows(vorpix.process.processId());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
         QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
-        QVERIFY(key(QStringLiteral("Down Down Down Down Down Right")));
-        QTest::qWait(300);
+        QVERIFY(key(QStringLiteral("Down Down Down Down Down")));
+        const QStringList withMenu = test::visibleWindows(vorpix.process.processId());
+        QVERIFY(key(QStringLiteral("Right")));
+        QVERIFY(test::waitForMenu(vorpix.process.processId(), withMenu)); // the submenu is up
         QVERIFY(key(QStringLiteral("Return")));
         const QRect turned = waitForWindowOfSize(QSize(106, 211));
         QVERIFY(!turned.isNull());
@@ -147,7 +177,12 @@ private Q_SLOTS:
         QVERIFY(qAbs(turned.center().y() - pin.center().y()) <= 1);
 
         // The stored row follows within its debounce; then the program quits.
-        QTest::qWait(800);
+        QVERIFY2(QTest::qWaitFor([&] { return storedPlace(db) == turned; }, 10000),
+                 qPrintable(QStringLiteral("stored %1,%2 %3x%4")
+                                .arg(storedPlace(db).x())
+                                .arg(storedPlace(db).y())
+                                .arg(storedPlace(db).width())
+                                .arg(storedPlace(db).height())));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
         QVERIFY(vorpix.process.waitForFinished(10000));
         QCOMPARE(pinRows(db), 1);
@@ -162,9 +197,10 @@ private Q_SLOTS:
         // The probe's colour, turned with the image: the pin shows the capture.
         QCOMPARE(screenPixel(back.center()), QColor(0x20, 0x60, 0xc0));
 
-        // Closing it by the user forgets it.
+        // Closing it by the user forgets it: a click gives it the keyboard, Esc closes it.
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QTest::qWait(300);
+        QVERIFY2(QTest::qWaitFor([&] { return activeWindowPlace() == back; }, 10000),
+                 "the pin did not become the active window");
         QVERIFY(key(QStringLiteral("Escape")));
         QVERIFY(QTest::qWaitFor([&] { return visibleProgramWindows().isEmpty() || pinRows(db) == 0; }, 10000));
         QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 0; }, 10000));

@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
 
 using namespace vorpix;
 
@@ -24,9 +28,21 @@ private:
         QString err;
     };
 
-    static Run runScreenshot(const QTemporaryDir &home, const QStringList &args)
+    // `fileSizeLimit` (bytes, when set): no file of the run may grow beyond it, as on a
+    // full disk.
+    static Run runScreenshot(const QTemporaryDir &home, const QStringList &args, std::optional<rlim_t> fileSizeLimit = {})
     {
         QProcess p;
+        if (fileSizeLimit) {
+            const rlim_t bytes = *fileSizeLimit;
+            p.setChildProcessModifier([bytes] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit {};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = bytes;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
@@ -107,21 +123,37 @@ private Q_SLOTS:
         qDeleteAll(runs);
     }
 
-    // On a full disk the run fails, says so, and the file it would replace stays whole.
+    // On a full disk (a small tmpfs filled up, or a limit on the size of the run's
+    // files) the run fails, says so, and the file it would replace stays whole.
+    void fullDiskKeepsTheExistingFile_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("small tmpfs") << true;
+        QTest::newRow("file size limit") << false;
+    }
     void fullDiskKeepsTheExistingFile()
     {
+        QFETCH(bool, tmpfs);
         QTemporaryDir home;
-        test::SmallTmpfs disk(home.filePath(QStringLiteral("small")));
-        if (!disk.isMounted())
-            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
-        const QString out = disk.path() + QStringLiteral("/out.png");
+        std::unique_ptr<test::SmallTmpfs> disk;
+        QString folder = home.filePath(QStringLiteral("shots"));
+        if (tmpfs) {
+            disk = std::make_unique<test::SmallTmpfs>(home.filePath(QStringLiteral("small")));
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+            folder = disk->path();
+        }
+        QVERIFY(QDir().mkpath(folder));
+        const QString out = folder + QStringLiteral("/out.png");
         QVERIFY(test::writeFile(out, "the previous picture"));
-        QVERIFY(disk.fill());
-        const Run run = runScreenshot(home, {QStringLiteral("full"), out});
+        if (tmpfs)
+            QVERIFY(disk->fill());
+        const Run run = runScreenshot(home, {QStringLiteral("full"), out}, tmpfs ? std::nullopt : std::optional<rlim_t>(4096));
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, QStringLiteral("FAIL: ") + out);
+        QVERIFY2(run.out.startsWith(QStringLiteral("FAIL: ") + out), qPrintable(run.out));
         QCOMPARE(test::readFile(out), QByteArray("the previous picture"));
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // out.png and the filler
+        // Nothing else is left beside it (the filler of the full tmpfs aside).
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), tmpfs ? 2 : 1);
     }
 
     void failures_data()

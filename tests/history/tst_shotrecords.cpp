@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QtConcurrent>
 
+#include <memory>
+#include <optional>
+
 using namespace vorpix;
 using namespace vorpix::test;
 
@@ -50,21 +53,38 @@ private Q_SLOTS:
         QCOMPARE(store->commitPreparedShot(none), -1);
     }
 
-    // The internal copy does not fit: no file is left and no row is stored.
+    // The internal copy does not fit (a small tmpfs filled up, or no file of this
+    // process may grow): no file is left and no row is stored.
+    void fullDiskStoresNoRow_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("small tmpfs") << true;
+        QTest::newRow("file size limit") << false;
+    }
     void fullDiskStoresNoRow()
     {
+        QFETCH(bool, tmpfs);
         FreshStore store;
         QVERIFY(store.ok());
-        SmallTmpfs disk(store.thumbDir(), 64);
-        if (!disk.isMounted())
-            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
-        QVERIFY(disk.fill());
-        const PreparedShot shot = store->prepareShotBlob(solidImage(300, 200, QColor(10, 20, 30)), 1.0, QString(),
-                                                         QString(), QString());
+        std::unique_ptr<SmallTmpfs> disk;
+        if (tmpfs) {
+            disk = std::make_unique<SmallTmpfs>(store.thumbDir(), 64);
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+            QVERIFY(disk->fill());
+        }
+        const QStringList before = QDir(store.thumbDir()).entryList(QDir::Files | QDir::Hidden);
+        PreparedShot shot;
+        {
+            std::optional<ScopedFileSizeLimit> limit;
+            if (!tmpfs)
+                limit.emplace(0);
+            shot = store->prepareShotBlob(solidImage(300, 200, QColor(10, 20, 30)), 1.0, QString(), QString(), QString());
+        }
         QVERIFY(!shot.ok);
         QCOMPARE(store->commitPreparedShot(shot), qint64(-1));
         QCOMPARE(store->totalCount(), 0);
-        QCOMPARE(QDir(store.thumbDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral(".filler")});
+        QCOMPARE(QDir(store.thumbDir()).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     // The digest is of the pixels as B, G, R, A bytes, whatever the format or ratio.

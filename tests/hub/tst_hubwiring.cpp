@@ -1,6 +1,8 @@
 // The hub as the start function builds it: one window however often it is asked for,
 // the start page's summaries from the history and the pins, the pins page acting on
 // the pin manager and the stored sessions, and the process-wide callbacks.
+#include "ai/access/aiproxycard.h"
+#include "ai/access/aiservicescard.h"
 #include "app/appcallbacks.h"
 #include "app/hubcallbacks.h"
 #include "history/historypanel.h"
@@ -179,6 +181,9 @@ private Q_SLOTS:
         auto *settings = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
         QVERIFY(settings);
         QCOMPARE(settings->currentGroup(), 3);
+        // Its AI group holds the AI configuration's two cards.
+        QVERIFY(settings->groupPage(SettingsPanel::Ai)->findChild<aiaccess::AiServicesCard *>());
+        QVERIFY(settings->groupPage(SettingsPanel::Ai)->findChild<aiaccess::AiProxyCard *>());
         app::g_openSettingsPage(-1); // keeps the group
         QCOMPARE(settings->currentGroup(), 3);
         Q_EMIT settings->closeRequested();

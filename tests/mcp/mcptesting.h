@@ -1,11 +1,15 @@
 #pragma once
 
-// What the tests of the MCP core share: a scripted application window.
+// What the tests of the MCP core share: a scripted application window, and the
+// dispatcher's settings.
 
+#include "mcp/mcptooldispatcher.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QRect>
+#include <QSettings>
 #include <QString>
+#include <QVariantMap>
 
 namespace vorpix::test {
 
@@ -22,6 +26,18 @@ inline void addAppWindow(quint64 id, const QString &title, quint32 pid, const QR
     w.frameRect = frame;
     w.windowTypes = {QStringLiteral("NORMAL")};
     platform::fake::windows().addWindow(w);
+}
+
+// Replaces the dispatcher's settings ("config.ini" of the data directory) with these
+// values; the dispatcher reads them at its next call.
+inline void setDispatcherConfig(const QString &dataDir, const QVariantMap &values)
+{
+    QSettings s(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    s.clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        s.setValue(it.key(), it.value());
+    s.sync();
+    McpToolDispatcher::resyncConfigForTesting();
 }
 
 } // namespace vorpix::test

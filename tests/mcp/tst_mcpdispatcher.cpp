@@ -8,6 +8,7 @@
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
 #include "workflow/workflowrecorder.h"
+#include "mcptesting.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -67,15 +68,7 @@ class TestMcpDispatcher : public QObject {
 
     McpToolDispatcher &d() { return McpToolDispatcher::instance(); }
 
-    void setConfig(const QVariantMap &values)
-    {
-        QSettings s(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        s.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        McpToolDispatcher::resyncConfigForTesting();
-    }
+    void setConfig(const QVariantMap &values) { test::setDispatcherConfig(m_home.dataDir(), values); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -326,11 +319,13 @@ private Q_SLOTS:
         d().registerTool(tool(QStringLiteral("quick"), 0));
         test::MessageCapture log;
         d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("quick"), {});
-        QTest::qWait(200);
-        QVERIFY(!log.contains(QStringLiteral("仍未返回")));
         d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("stuck"), {});
         QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 已在主线程上跑了")).size(), 1);
         QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 终于返回")).size(), 1);
+        // The watchdog looked at the quick call's time before the stuck one's warning:
+        // the quick one, long over, was never called slow.
+        QVERIFY(log.matching(QStringLiteral("工具 quick")).isEmpty());
+        QCOMPARE(log.matching(QStringLiteral("仍未返回")).size(), 1);
         setDispatchWatchdogTimingForTesting(20, 15000);
     }
 

@@ -128,10 +128,10 @@ private Q_SLOTS:
         QCOMPARE(defaultOriginFor(QStringLiteral("click")), QStringLiteral("desktop"));
         QCOMPARE(defaultOriginFor(QStringLiteral("element_from_point")), QStringLiteral("active_window"));
         QCOMPARE(defaultOriginFor(QStringLiteral("press_key")), QString());
-        const QRect fg = winquery::foregroundWindow().rect;
+        // The active window (100) lies at (100, 50); window 200 at (500, 400).
         int x = 10, y = 10;
         QVERIFY(resolveOrigin(parse(R"({"origin":"Active_Window"})"), x, y, nullptr, QString()));
-        QCOMPARE(QPoint(x, y), fg.topLeft() + QPoint(10, 10));
+        QCOMPARE(QPoint(x, y), QPoint(110, 60));
         x = y = 10;
         QVERIFY(resolveOrigin(parse(R"({"origin":"somewhere"})"), x, y, nullptr, QString()));
         QCOMPARE(QPoint(x, y), QPoint(10, 10));
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(resolveLogicalPoint(parse(R"({"x":"5","y":6,"origin":"desktop","hwnd":200})"), &p, nullptr, QString()));
         QCOMPARE(p, QPoint(5, 6));
         QVERIFY(resolveLogicalPoint(parse(R"({"x":5,"y":6,"hwnd":200})"), &p, nullptr, QString()));
-        QCOMPARE(p, winquery::windowInfo(200).rect.topLeft() + QPoint(5, 6));
+        QCOMPARE(p, QPoint(505, 406));
     }
 
     void actionDescriptions_data()
@@ -183,9 +183,9 @@ private Q_SLOTS:
     void actionPointsFollowTheOrigin()
     {
         QCOMPARE(describeAction(QStringLiteral("click"), {}).point, QPoint(0, 0));
-        const QPoint fg = winquery::foregroundWindow().rect.topLeft();
+        // The active window (100) lies at (100, 50).
         QCOMPARE(describeAction(QStringLiteral("click"), parse(R"({"x":5,"y":6,"origin":"active_window"})")).point,
-                 fg + QPoint(5, 6));
+                 QPoint(105, 56));
         QCOMPARE(describeAction(QStringLiteral("drag"), parse(R"({"x":5,"y":6})")).point, QPoint(5, 6));
     }
 
@@ -217,8 +217,7 @@ private Q_SLOTS:
         const ActionDescription save =
             describeAction(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), listed.at(0).id}});
         QCOMPARE(save.detail, QStringLiteral("Save"));
-        QCOMPARE(save.rect, winquery::physicalRectToLogical(100, QRect(120, 80, 60, 24)));
-        QVERIFY(save.rect.isValid());
+        QCOMPARE(save.rect, QRect(120, 80, 60, 24)); // the screen's ratio is 1
         QCOMPARE(describeAction(QStringLiteral("scroll_element_into_view"), {{QStringLiteral("id"), listed.at(1).id}})
                      .detail,
                  QStringLiteral("Button"));

@@ -147,11 +147,14 @@ private Q_SLOTS:
 
     void responsiveWaitCountsOnlyOnTheGuiThread()
     {
-        QElapsedTimer t;
-        t.start();
+        // No wait at all for zero or less: not even the event loop runs (a queued call
+        // stays queued).
+        bool ran = false;
+        QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
         sleepResponsive(0);
         sleepResponsive(-5);
-        QVERIFY(t.elapsed() < 50);
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran);
         bool seenInside = false;
         QTimer::singleShot(20, this, [&] { seenInside = responsiveWaitActive(); });
         sleepResponsive(100);
@@ -353,6 +356,12 @@ private Q_SLOTS:
         QTest::newRow("timeout negative ignored") << "workflow_run" << QByteArray(R"({"timeout_ms":-5})") << 75000;
         QTest::newRow("wait 20000") << "x" << QByteArray(R"({"wait_until_idle_ms":20000})") << 35000;
         QTest::newRow("wait 90000") << "x" << QByteArray(R"({"wait_until_idle_ms":90000})") << 45000;
+        // A file dialog call lasts its wait, its field budget and 2 s of confirmation:
+        // the reply is waited for that long and more, never cut at 30 s.
+        QTest::newRow("file dialog") << "handle_file_dialog" << QByteArray("{}") << 30000;
+        QTest::newRow("file dialog 15000") << "handle_file_dialog" << QByteArray(R"({"timeout_ms":15000})") << 52000;
+        QTest::newRow("file dialog 100000") << "handle_file_dialog" << QByteArray(R"({"timeout_ms":100000})") << 52000;
+        QTest::newRow("file dialog 0") << "handle_file_dialog" << QByteArray(R"({"timeout_ms":0})") << 30000;
     }
     void bridgeReadTimeouts()
     {

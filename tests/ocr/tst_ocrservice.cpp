@@ -156,11 +156,27 @@ private slots:
 
     void promptsAreTheFixedTexts()
     {
-        QCOMPARE(OcrService::ocrPrompt().size(), 558);
-        QCOMPARE(OcrService::ocrPrompt().count(u'\n'), 6);
-        QVERIFY(OcrService::ocrPrompt().endsWith(QStringLiteral("only transcribe visible text characters.")));
-        QCOMPARE(OcrService::boxedOcrPrompt().size(), 405);
-        QCOMPARE(OcrService::boxedOcrPrompt().count(u'\n'), 5);
+        // The texts the AI is sent, character for character (558 and 405 characters).
+        const QString plain = QStringLiteral(
+            "You are an OCR engine. Extract ALL text from this image VERBATIM. STRICT rules:\n"
+            "- Output ONLY the recognized text. NO explanations, NO summaries, NO translations.\n"
+            "- NO markdown fences (```), NO prefixes like \"Here is the text:\" or \"识别结果:\".\n"
+            "- Preserve original line breaks and visual reading order.\n"
+            "- Keep each language segment in its source language (don't translate Chinese→English).\n"
+            "- If the image contains absolutely no readable text, respond with exactly: [[NO_TEXT]]\n"
+            "- Do NOT describe the image or its contents — only transcribe visible text characters.");
+        const QString boxed = QStringLiteral(
+            "OCR this image and return a STRICT JSON array of text boxes. Each element: {\"text\":\"...\", "
+            "\"box\":[x,y,w,h]} where box uses NORMALIZED coordinates (0..1) relative to the image.\n"
+            "Rules:\n"
+            "- Split text into reasonable line-level or block-level chunks.\n"
+            "- Do NOT add markdown fences, explanations, or commentary.\n"
+            "- If no text found, return empty array: [].\n"
+            "- Box coordinates must tightly bound the text characters.");
+        QCOMPARE(plain.size(), 558);
+        QCOMPARE(boxed.size(), 405);
+        QCOMPARE(OcrService::ocrPrompt(), plain);
+        QCOMPARE(OcrService::boxedOcrPrompt(), boxed);
     }
 
     void noTextReplies_data()

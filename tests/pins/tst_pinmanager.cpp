@@ -135,12 +135,28 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
     }
 
+    // "fit" keeps a pin within 80 % of the available area in each direction; smaller
+    // images keep their own size. The offscreen screen is 800 × 800, so the limits are
+    // 640 × 640 pixels.
+    void fitZoomShrinksLargeImages_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("4000 x 3000") << QSize(4000, 3000) << 0.16;
+        QTest::newRow("wide") << QSize(4000, 1000) << 0.16;
+        QTest::newRow("tall") << QSize(1000, 2000) << 0.32;
+        QTest::newRow("just too wide") << QSize(700, 100) << 640.0 / 700;
+        QTest::newRow("just too tall") << QSize(100, 700) << 640.0 / 700;
+        QTest::newRow("fits") << QSize(640, 640) << 1.0;
+    }
     void fitZoomShrinksLargeImages()
     {
+        QFETCH(QSize, size);
+        QFETCH(double, zoom);
+        QCOMPARE(avail().size(), QSize(800, 800));
         ConfigManager::instance().setPinDefaultZoom(QStringLiteral("fit"));
-        const QRect a = avail();
-        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({4000, 3000}, Qt::red)), {}, {});
-        QCOMPARE(pin->zoom(), std::min(0.8 * a.width() / 4000, 0.8 * a.height() / 3000));
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage(size, Qt::red)), {}, {});
+        QVERIFY(qAbs(pin->zoom() - zoom) < 1e-6);
     }
 
     void cornerPositionsCascadeInward_data()
@@ -176,7 +192,8 @@ private Q_SLOTS:
             pin->move(pin->pos() + QPoint(1, 0));
         QVERIFY(changed.wait(1000));
         QVERIFY(clock.elapsed() >= 170);
-        QVERIFY(!changed.wait(400));
+        // Another quiet period of the 180 ms debounce: no second signal for the same moves.
+        QVERIFY(test::passTimersDueWithin(180));
         QCOMPARE(changed.size(), 1);
     }
 

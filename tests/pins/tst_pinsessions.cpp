@@ -130,7 +130,9 @@ private Q_SLOTS:
         PinWindow *pin = m_manager->createPin(twoTone({40, 40}), {}, {});
         pin->move(10, 10);
         QCOMPARE(m_manager->saveLayoutNow(), 1);
-        QTest::qWait(400); // the debounce (350 ms) has passed: still nothing
+        // The 350 ms debounce has run out and any write it started has finished: still nothing.
+        QVERIFY(test::passTimersDueWithin(350));
+        QVERIFY(test::settleBackgroundWork());
         QVERIFY(rows().isEmpty());
         QCOMPARE(pin->sessionId(), -1);
     }

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <unistd.h>
+
 using namespace vorpix;
 
 namespace {
@@ -287,10 +289,12 @@ private Q_SLOTS:
         QCOMPARE(QImage(first).size(), QSize(40, 20));
         QCOMPARE(QFileInfo(first).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
+        // Wherever it lives (the session's runtime folder, or a fallback under /tmp on a
+        // machine without one), the folder is the user's own and open to nobody else.
         const QFileInfo folder(QFileInfo(first).absolutePath());
-        QCOMPARE(folder.permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
-                 QFile::Permissions());
-        QVERIFY(!first.startsWith(QStringLiteral("/tmp/")));
+        QCOMPARE(folder.ownerId(), uint(::getuid()));
+        QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString second = writeDragOutImage(image({10, 10}));
         QVERIFY(QFile::exists(second));
         QVERIFY(!QFile::exists(first)); // the earlier drag's file is gone
@@ -360,7 +364,7 @@ private Q_SLOTS:
         QCursor::setPos(bar->frameGeometry().center());
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(pin, &leave);
-        QTest::qWait(150); // longer than the 80 ms hide delay
+        QVERIFY(test::passTimersDueWithin(80)); // the bar's hide delay has run out
         QVERIFY(bar->isVisible());
         QVERIFY(pin->isHovered());
         // Onto the empty desktop: the bar goes and so do the hover decorations.

@@ -85,7 +85,9 @@ private slots:
                  qPrintable(text));
 
         QVERIFY(FileAssociation::registerForImages());
-        QCOMPARE(FileAssociation::registeredExtensions(), FileAssociation::supportedExtensions());
+        // Every image type the program opens, in its order.
+        QCOMPARE(FileAssociation::registeredExtensions(),
+                 (QStringList{".png", ".jpg", ".jpeg", ".bmp", ".gif", ".webp", ".tif", ".tiff"}));
         QVERIFY(FileAssociation::unregister());
         QVERIFY(!QFile::exists(openerFile()));
         QVERIFY(FileAssociation::registeredExtensions().isEmpty());

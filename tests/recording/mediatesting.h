@@ -1,9 +1,10 @@
 #pragma once
 
-// Helpers of the recording tests: ffprobe's view of a media file, and a file size limit
-// that makes writes fail as on a full disk, for this process only.
+// Helpers of the recording tests: ffprobe's view of a media file (the file size limit
+// that makes writes fail as on a full disk is in testsupport.h).
 
 #include "recording/mediainterfaces.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -103,29 +104,5 @@ inline QList<int> samplesOf(const QByteArray &bytes)
         out.append(qFromLittleEndian<qint16>(bytes.constData() + i));
     return out;
 }
-
-// While it lives, files of this process cannot grow beyond `bytes`: writes past it fail
-// with EFBIG, as they would on a full disk.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 } // namespace vorpix::test

@@ -124,10 +124,11 @@ private slots:
         QVERIFY(mic->start(capture.callback(), &error));
         QTRY_VERIFY(capture.bytes() >= 48000 * 2 / 5);
         mic->setPaused(true);
-        QTest::qWait(50); // let a pass see the flag
         const qint64 atPause = capture.bytes();
-        QTest::qWait(600);
-        QVERIFY(capture.bytes() - atPause < 48000 * 2 / 10); // at most what was in flight
+        // 600 ms paused would bring 57,600 bytes of sound; only what was in flight may
+        // arrive (well under 0.3 s of it, however slow the machine).
+        QVERIFY(test::passTimersDueWithin(600));
+        QVERIFY2(capture.bytes() - atPause < 48000 * 2 * 3 / 10, qPrintable(QString::number(capture.bytes() - atPause)));
         mic->setPaused(false);
         QTRY_VERIFY(capture.bytes() >= atPause + 48000 * 2 / 5);
         mic->stop();

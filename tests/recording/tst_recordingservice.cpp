@@ -242,26 +242,37 @@ private slots:
         QCOMPARE(pauses.count(), 1);
         const qint64 atPause = service().recordedMs();
         const int framesAtPause = service().framesRecorded();
-        QTest::qWait(900); // the pause itself: time that must not show in the file
+        // The pause itself, long enough for nine ticks of the 10 fps timer to come due:
+        // time that must not show in the file.
+        QVERIFY(test::passTimersDueWithin(900));
         QCOMPARE(service().recordedMs(), atPause);
         QCOMPARE(service().framesRecorded(), framesAtPause);
         service().resume();
         QCOMPARE(pauses.count(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(service().recordedMs() >= 2000, 5000);
+        const qint64 recorded = service().recordedMs();
+        const int sent = service().framesRecorded();
         service().stop();
         QVERIFY(o.waitOne());
         QCOMPARE(o.finished.count(), 1);
         QCOMPARE(o.finished.at(0).at(0).toString(), path);
         QCOMPARE(o.finished.at(0).at(1).toLongLong(), QFileInfo(path).size());
 
+        // Every recorded frame is in the file, and the file lasts the recorded time (at
+        // least 2 s; a slow machine may record a little more before the stop), not the
+        // wall-clock time with the pause in it.
         const QJsonObject probe = test::ffprobe(path);
         const int frames = test::probedFrames(test::probedStream(probe, QStringLiteral("video")));
-        QVERIFY2(frames >= 18 && frames <= 23, qPrintable(QString::number(frames)));
+        QVERIFY2(std::abs(frames - sent) <= 1, qPrintable(QStringLiteral("%1 in the file, %2 sent").arg(frames).arg(sent)));
+        QVERIFY2(frames >= 18, qPrintable(QString::number(frames)));
         const double seconds = test::probedDuration(probe);
-        QVERIFY2(seconds > 1.85 && seconds < 2.35, qPrintable(QString::number(seconds)));
+        QVERIFY2(std::abs(seconds * 1000 - recorded) <= 150,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 ms recorded").arg(seconds).arg(recorded)));
         // The measured rate: frames per second of recorded time.
         QVERIFY2(std::abs(service().lastFps() - 10) <= 1, qPrintable(QString::number(service().lastFps())));
-        QCOMPARE(service().lastDurationMs(), frames * 1000 / service().lastFps());
+        // The length the service reports is the file's, as ffprobe reads it, within a frame.
+        QVERIFY2(std::abs(service().lastDurationMs() - seconds * 1000) <= 100,
+                 qPrintable(QStringLiteral("%1 ms reported, %2 s in the file").arg(service().lastDurationMs()).arg(seconds)));
         QVERIFY(!service().firstFrame().isNull());
         QCOMPARE(service().firstFrame().size(), QSize(200, 100));
     }
@@ -307,7 +318,7 @@ private slots:
         QVERIFY(!service().isRecording());
         QVERIFY(!service().isFinishing());
         const auto ticks = progress.count();
-        QTest::qWait(300); // the tick timer must have stopped: no progress for three ticks
+        QVERIFY(test::passTimersDueWithin(300)); // three ticks would have come due
         QCOMPARE(progress.count(), ticks);
     }
 
@@ -326,9 +337,15 @@ private slots:
         QCOMPARE(o.finished.count(), 0);
         QCOMPARE(o.failed.count(), 1);
         QVERIFY2(o.failure().startsWith(QStringLiteral("写入 GIF 文件失败")), qPrintable(o.failure()));
-        QTest::qWait(200); // a late "finished" of the torn-down encoder must not follow
-        QCOMPARE(o.finished.count(), 0);
         QVERIFY(!service().isFinishing());
+        // A later recording's outcome comes after anything the torn-down encoder could
+        // still have sent: the only "finished" is the later one's.
+        QVERIFY(service().start(QRect(0, 0, 100, 100), m_dir.filePath("after-full.gif"), Format::Gif, Audio::ForceOff));
+        QTRY_VERIFY(service().framesRecorded() >= 1);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(o.finished.count(), 1, 30000);
+        QCOMPARE(o.finished.at(0).at(0).toString(), m_dir.filePath("after-full.gif"));
+        QCOMPARE(o.failed.count(), 1);
     }
 
     // A region across both screens is composed from the two grabs; the mode is logged

@@ -147,7 +147,10 @@ private slots:
         service().stopInputMonitor();
         QCOMPARE(levels.last().at(0).toDouble(), 0.0);
         const auto afterStop = levels.count();
-        QTest::qWait(200); // blocks still in flight must not move the meter again
+        // The capture thread has ended; levels it posted before that are delivered now
+        // and must not move the meter again.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(levels.count(), afterStop);
 
         // A recording stops the monitor and refuses a new one while it runs.

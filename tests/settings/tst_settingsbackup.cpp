@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
 using namespace vorpix;
 
 class TestSettingsBackup : public QObject {
@@ -52,20 +55,38 @@ private Q_SLOTS:
         QCOMPARE(test::readFile(data + u'/' + backups.first()), QByteArray("[ui]\ntheme=light\n"));
     }
 
-    // An import that does not fit is not staged at all, so no cut file is ever applied.
+    // An import that does not fit (a small tmpfs, or a limit on the size of this
+    // process's files) is not staged at all, so no cut file is ever applied.
+    void importCutShortIsNeverStaged_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("small tmpfs") << true << QStringLiteral("space");
+        QTest::newRow("file size limit") << false << QStringLiteral("too large");
+    }
     void importCutShortIsNeverStaged()
     {
+        QFETCH(bool, tmpfs);
+        QFETCH(QString, reason);
         test::ScopedDataHome home;
-        test::SmallTmpfs disk(home.dataDir(), 64);
-        if (!disk.isMounted())
-            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        std::unique_ptr<test::SmallTmpfs> disk;
+        if (tmpfs) {
+            disk = std::make_unique<test::SmallTmpfs>(home.dataDir(), 64);
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        }
         QVERIFY(test::writeFile(home.dataDir() + "/config.ini", "[ui]\ntheme=light\n"));
         QByteArray big = "[ui]\n";
         for (int i = 0; big.size() < 200 * 1024; ++i)
             big += "key" + QByteArray::number(i) + "=" + QByteArray(60, 'v') + "\n";
         QString error;
-        QVERIFY(!settingsbackup::stageConfig(big + "theme=dark\n", &error));
-        QVERIFY2(error.contains(QStringLiteral("space")), qPrintable(error));
+        {
+            std::optional<test::ScopedFileSizeLimit> limit;
+            if (!tmpfs)
+                limit.emplace(64 * 1024);
+            QVERIFY(!settingsbackup::stageConfig(big + "theme=dark\n", &error));
+        }
+        QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(!settingsbackup::hasPendingImport());
         QCOMPARE(QDir(home.dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("config.ini")});
     }

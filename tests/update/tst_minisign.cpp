@@ -3,6 +3,7 @@
 #include "update/minisign.h"
 #include "minisignkey.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace vorpix;
@@ -47,6 +48,48 @@ private slots:
             signature = signature.left(signature.indexOf("trusted comment"));
         else if (tamper == QLatin1String("pubfile"))
             publicKey = QStringLiteral("untrusted comment: minisign public key\n") + publicKey + u'\n';
+        QString why;
+        QCOMPARE(minisign::verify(message, signature, publicKey, &why), error.isEmpty());
+        QCOMPARE(why, error);
+    }
+
+    // Signatures the minisign program itself made (tests/update/fixtures/minisign).
+    void verifiesTheMinisignProgramsSignatures_data()
+    {
+        QTest::addColumn<QString>("signatureFile");
+        QTest::addColumn<QString>("tamper");
+        QTest::addColumn<QString>("error");
+        for (const char *file : {"message.json.minisig", "message.json.legacy.minisig"}) {
+            QTest::addRow("%s good", file) << file << "" << "";
+            QTest::addRow("%s key line only", file) << file << "keyline" << "";
+            QTest::addRow("%s message changed", file) << file << "message" << "signature does not match";
+            QTest::addRow("%s trusted comment changed", file) << file << "comment"
+                                                              << "trusted comment signature does not match";
+            QTest::addRow("%s own test key", file) << file << "key" << "signed with another key";
+        }
+    }
+    void verifiesTheMinisignProgramsSignatures()
+    {
+        QFETCH(QString, signatureFile);
+        QFETCH(QString, tamper);
+        QFETCH(QString, error);
+        const QString dir = QStringLiteral(VORPIX_SOURCE_DIR "/tests/update/fixtures/minisign/");
+        const auto read = [&](const QString &name) {
+            QFile f(dir + name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QByteArray message = read(QStringLiteral("message.json"));
+        QByteArray signature = read(signatureFile);
+        QString publicKey = QString::fromLatin1(read(QStringLiteral("test.pub")));
+        QVERIFY(!message.isEmpty() && !signature.isEmpty() && !publicKey.isEmpty());
+        if (tamper == QLatin1String("keyline"))
+            publicKey = publicKey.section(u'\n', 1, 1);
+        else if (tamper == QLatin1String("message"))
+            message.replace("3.9.6", "3.9.7");
+        else if (tamper == QLatin1String("comment"))
+            signature.replace("trusted comment: ", "trusted comment:  ");
+        else if (tamper == QLatin1String("key"))
+            publicKey = KeyPair().publicLine();
         QString why;
         QCOMPARE(minisign::verify(message, signature, publicKey, &why), error.isEmpty());
         QCOMPARE(why, error);

@@ -1,11 +1,18 @@
-// Developer tool rather than a check of behaviour: renders each widget of the UI kit
-// in the light and the dark theme into PNG files under <build>/gallery, for a person
-// to look at. It fails only when a picture cannot be made or written.
+// Renders each widget of the UI kit in the light and the dark theme into PNG files
+// under <build>/gallery, for a person to look at, and checks in each picture what a
+// user would see: the theme's tone (a dark picture in the dark theme, a light one in
+// the light theme) and the content each shows (icons drawn, a thumbnail's colour, a
+// program's window in the preview).
 
+#include "ai/access/aiformkit.h"
+#include "ai/access/aiservicedialog.h"
+#include "ai/access/aiservicescard.h"
+#include "ai/access/providerpicker.h"
 #include "desktop/hiddendesktopservice.h"
 #include "hub/controlcenter.h"
 #include "desktop/sandboxpanel.h"
 #include "pins/pinspanel.h"
+#include "hub/settingspagewiring.h"
 #include "settings/settingspanel.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/badge.h"
@@ -34,6 +41,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaEnum>
 #include <QPainter>
 #include <QScrollArea>
@@ -55,19 +63,59 @@ QString themeName(bool dark)
     return dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-bool savePicture(const QPixmap &pixmap, const QString &name, bool dark)
+// The mean grey level of a picture, 0 (black) to 255 (white).
+double meanGrey(const QImage &image)
 {
-    QDir().mkpath(galleryDir());
-    return !pixmap.isNull() && pixmap.save(galleryDir() + u'/' + name + u'-' + themeName(dark) + u".png");
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            sum += qGray(line[x]);
+    }
+    return rgb.isNull() ? -1 : sum / (double(rgb.width()) * rgb.height());
 }
 
-// Shows the widget (offscreen), lets it settle and saves what it paints.
-bool shoot(QWidget *widget, const QString &name, bool dark)
+// The pixels of exactly this colour in a picture.
+int pixelsOf(const QPixmap &pixmap, QColor colour)
+{
+    const QImage rgb = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            n += (line[x] & 0xffffff) == (colour.rgb() & 0xffffff);
+    }
+    return n;
+}
+
+// Saves the picture; a themed picture must also read as its theme: mostly dark (mean
+// grey below 100) in the dark theme, mostly light (above 180) in the light theme.
+bool savePicture(const QPixmap &pixmap, const QString &name, bool dark, bool themed = true)
+{
+    QDir().mkpath(galleryDir());
+    if (pixmap.isNull() || !pixmap.save(galleryDir() + u'/' + name + u'-' + themeName(dark) + u".png"))
+        return false;
+    if (!themed)
+        return true;
+    const double grey = meanGrey(pixmap.toImage());
+    if (dark ? grey < 100 : grey > 180)
+        return true;
+    qWarning().noquote() << name << themeName(dark) << "does not read as its theme: mean grey" << grey;
+    return false;
+}
+
+// Shows the widget (offscreen), lets it settle and saves what it paints; `shot` gets
+// the picture.
+bool shoot(QWidget *widget, const QString &name, bool dark, QPixmap *shot = nullptr)
 {
     widget->show();
     QCoreApplication::processEvents();
-    const bool saved = savePicture(widget->grab(), name, dark);
+    const QPixmap picture = widget->grab();
+    const bool saved = savePicture(picture, name, dark);
     widget->hide();
+    if (shot)
+        *shot = picture;
     return saved;
 }
 
@@ -293,6 +341,17 @@ private Q_SLOTS:
         }
         p.end();
         QVERIFY(savePicture(sheet, QStringLiteral("icons"), dark));
+        // Every kind's icon draws something: its 28 × 28 square is not plain background.
+        const QImage drawn = sheet.toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = ui::c(ui::Role::SurfaceBase).rgb() & 0xffffff;
+        for (int i = 0; i < meta.keyCount(); ++i) {
+            const QPoint at((i % columns) * cell + 14, (i / columns) * cell + 4);
+            int ink = 0;
+            for (int y = 0; y < 28; ++y)
+                for (int x = 0; x < 28; ++x)
+                    ink += (drawn.pixel(at + QPoint(x, y)) & 0xffffff) != background;
+            QVERIFY2(ink >= 10, meta.key(i));
+        }
     }
 
     void widgets_data() { icons_data(); }
@@ -332,7 +391,11 @@ private Q_SLOTS:
         QPixmap shot(1920, 1080);
         shot.fill(QColor(0x35, 0x61, 0x8E));
         ToastNotification::notifyThumbnail(QStringLiteral("截图已复制"), shot, [] {}, [] {});
-        QVERIFY(savePicture(ToastNotification::current()->grab(), QStringLiteral("toast-thumbnail"), dark));
+        const QPixmap thumbnailToast = ToastNotification::current()->grab();
+        QVERIFY(savePicture(thumbnailToast, QStringLiteral("toast-thumbnail"), dark));
+        // The thumbnail of the 16:9 capture shows (64 × 36 at most, its inside at least).
+        QVERIFY2(pixelsOf(thumbnailToast, QColor(0x35, 0x61, 0x8E)) >= 60 * 30,
+                 qPrintable(QString::number(pixelsOf(thumbnailToast, QColor(0x35, 0x61, 0x8E)))));
         ToastNotification::notifyCopied(QStringLiteral("Hello, Vorpix\n第二行"));
         QVERIFY(savePicture(ToastNotification::current()->grab(), QStringLiteral("toast-copied"), dark));
         ToastNotification::current()->close();
@@ -340,7 +403,8 @@ private Q_SLOTS:
         AiActionOverlay overlay;
         overlay.showAction(QRect(120, 120, 160, 40), QStringLiteral("点击"), QStringLiteral("「保存」按钮"));
         overlay.markResult(true, QStringLiteral("已完成"));
-        QVERIFY(savePicture(overlay.grab(), QStringLiteral("action-overlay"), dark));
+        // The marker of an AI action looks the same in both themes.
+        QVERIFY(savePicture(overlay.grab(), QStringLiteral("action-overlay"), dark, false));
     }
 
     // The hub at its first size on a 1920 × 1040 desktop: the start page with
@@ -382,7 +446,11 @@ private Q_SLOTS:
         hub.setRecordingHotkey(QStringLiteral("Ctrl+Alt+R"));
         hub.setHotkeySummary(QStringLiteral("14 个全局热键已注册"));
         hub.setPinSummary(QStringLiteral("3 个钉图在桌面上"));
-        QVERIFY(shoot(&hub, QStringLiteral("hub-start"), dark));
+        QPixmap start;
+        QVERIFY(shoot(&hub, QStringLiteral("hub-start"), dark, &start));
+        // The recent captures show as thumbnails: each tint is on the page.
+        for (const QColor &tint : tints)
+            QVERIFY2(pixelsOf(start, tint) >= 1000, qPrintable(tint.name()));
 
         auto *pins = new PinsPanel;
         QList<PinInfo> list;
@@ -413,7 +481,11 @@ private Q_SLOTS:
         hub.setPageWidget(ControlCenter::Page::Pins, pins);
         hub.showPage(ControlCenter::Page::Pins);
         hub.setPanelSummary(PinsPanel::summaryFor(list));
-        QVERIFY(shoot(&hub, QStringLiteral("hub-pins"), dark));
+        QPixmap pinsPage;
+        QVERIFY(shoot(&hub, QStringLiteral("hub-pins"), dark, &pinsPage));
+        // The shown pins' thumbnails in their own colours (the hidden one is faded).
+        for (int i : {0, 2})
+            QVERIFY2(pixelsOf(pinsPage, tints[i]) >= 1000, qPrintable(tints[i].name()));
     }
 
     // The isolated-desktop page stopped, and running with one program on the desktop.
@@ -428,7 +500,10 @@ private Q_SLOTS:
         QObject::connect(page, &SandboxPanel::summaryChanged, &hub, &ControlCenter::setPanelSummary);
         hub.setPageWidget(ControlCenter::Page::Sandbox, page);
         hub.showPage(ControlCenter::Page::Sandbox);
-        QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox-stopped"), dark));
+        QPixmap stopped;
+        QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox-stopped"), dark, &stopped));
+        const QColor program(0x35, 0x61, 0x8e);
+        QVERIFY(pixelsOf(stopped, program) < 100);
 
         HiddenDesktopService &desk = HiddenDesktopService::instance();
         QString err;
@@ -441,7 +516,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), 15000);
         hub.show();
         QTRY_VERIFY_WITH_TIMEOUT((page->refreshWindows(), page->previewIsLive()), 10000);
-        QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox"), dark));
+        QPixmap running;
+        QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox"), dark, &running));
+        // The program's window shows in the preview.
+        QVERIFY2(pixelsOf(running, program) >= 2000, qPrintable(QString::number(pixelsOf(running, program))));
         desk.stop();
     }
 
@@ -452,6 +530,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         test::useTheme(dark);
+        app::installAiCards(); // the AI group with its two cards, as the hub builds it
         SettingsPanel panel;
         panel.resize(1180, 900);
         panel.show();
@@ -470,6 +549,72 @@ private Q_SLOTS:
         }
     }
 
+    // The AI service dialog empty, after a model list and after a failed fetch; the
+    // services card with rows and empty.
+    void aiServices_data() { icons_data(); }
+    void aiServices()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        AiProfile blank;
+        blank.id = QStringLiteral("gallery");
+        aiaccess::AiServiceDialog empty(blank, QString(), true);
+        QVERIFY(!empty.saveButton()->isEnabled());
+        QVERIFY(shoot(&empty, QStringLiteral("ai-service-empty"), dark));
+
+        aiaccess::AiServiceDialog fetched(blank, QString(), true);
+        fetched.picker()->choose(QStringLiteral("deepseek"));
+        fetched.keyField()->setText(QStringLiteral("sk-gallery-0000000000000000"));
+        aiprofile::VerifyOk ok;
+        ok.latencyMs = 350;
+        ok.models = {QStringLiteral("deepseek-flash"), QStringLiteral("deepseek-v4-pro"), QStringLiteral("deepseek-reasoner")};
+        ok.dropped = 1;
+        ok.modelLimits = {{QStringLiteral("deepseek-flash"), aiprofile::TokenLimits::make(1000000, 384000, aiprofile::LimitSource::Endpoint)}};
+        fetched.presentFetch({ok, {}});
+        QCOMPARE(fetched.modelStatus()->text(), QStringLiteral("✓ 发现 3 个可对话模型（已滤掉 1 个向量 / 重排 / 语音等）· 往返 350 ms"));
+        QVERIFY(shoot(&fetched, QStringLiteral("ai-service-fetched"), dark));
+
+        aiaccess::AiServiceDialog failed(blank, QString(), true);
+        failed.picker()->choose(aiprofile::kCustomPresetKey);
+        failed.endpointField()->setText(QStringLiteral("https://relay.example.com"));
+        aiprofile::VerifyError notFound;
+        notFound.code = aiprofile::VerifyError::NotFound;
+        notFound.requestedUrl = QStringLiteral("https://relay.example.com/models");
+        notFound.suggestedUrl = QStringLiteral("https://relay.example.com/v1");
+        failed.presentFetch({std::nullopt, notFound});
+        QVERIFY(failed.endpointFix()->isVisibleTo(&failed));
+        QVERIFY(shoot(&failed, QStringLiteral("ai-service-failed"), dark));
+
+        ConfigManager &config = ConfigManager::instance();
+        AiProfile a = blank;
+        a.id = QStringLiteral("g1");
+        a.name = QStringLiteral("DeepSeek 深度求索");
+        a.preset = QStringLiteral("deepseek");
+        a.provider = QStringLiteral("openai");
+        a.model = QStringLiteral("deepseek-flash");
+        AiProfile b = blank;
+        b.id = QStringLiteral("g2");
+        b.name = QStringLiteral("Claude");
+        b.preset = QStringLiteral("anthropic_official");
+        b.provider = QStringLiteral("anthropic");
+        b.model = QStringLiteral("claude-sonnet-5-5");
+        b.userContextWindow = 200000;
+        b.endpointMaxOutput = 64000;
+        config.setAiProfiles({a, b});
+        {
+            aiaccess::AiServicesCard card;
+            card.resize(760, 300);
+            QCOMPARE(card.rowCount(), 2);
+            QVERIFY(card.rowTextForTesting(0).contains(QStringLiteral("当前")));
+            QVERIFY(shoot(&card, QStringLiteral("ai-services-card"), dark));
+        }
+        config.setAiProfiles({});
+        aiaccess::AiServicesCard none;
+        none.resize(760, 300);
+        QVERIFY(none.emptyStateVisible());
+        QVERIFY(shoot(&none, QStringLiteral("ai-services-empty"), dark));
+    }
+
     void logo()
     {
         QPixmap sheet(16 + 20 + 24 + 32 + 48 + 64 + 128 + 256 + 9 * 8, 256 + 16 + 256 + 8);
@@ -482,7 +627,14 @@ private Q_SLOTS:
             x += n + 8;
         }
         p.end();
-        QVERIFY(savePicture(sheet, QStringLiteral("logo"), false));
+        QVERIFY(savePicture(sheet, QStringLiteral("logo"), false, false));
+        // Each size draws the logo: the middle of each square is not the grey behind it.
+        const QImage drawn = sheet.toImage();
+        x = 8;
+        for (int n : IconFactory::appLogoSizes()) {
+            QVERIFY2(drawn.pixelColor(x + n / 2, 8 + n / 2) != QColor(0x80, 0x80, 0x80), qPrintable(QString::number(n)));
+            x += n + 8;
+        }
     }
 };
 

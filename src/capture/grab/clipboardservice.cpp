@@ -24,6 +24,21 @@ void ClipboardService::setText(const QString &text)
     qCInfo(vpService) << "Text copied to clipboard · chars =" << text.size();
 }
 
+QMimeData *ClipboardService::mimeDataForSecret(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    // The hint KDE's Klipper, GPaste, CopyQ and similar histories honour.
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    return data;
+}
+
+void ClipboardService::setSecretText(const QString &text)
+{
+    QGuiApplication::clipboard()->setMimeData(mimeDataForSecret(text), QClipboard::Clipboard);
+    qCInfo(vpService) << "Secret text copied to clipboard · chars =" << text.size();
+}
+
 void ClipboardService::setImage(const QPixmap &pixmap)
 {
     if (pixmap.isNull()) {

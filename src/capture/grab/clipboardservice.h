@@ -23,6 +23,10 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    // A text that holds a secret (a key): it carries the hint that asks clipboard
+    // managers and histories not to keep it.
+    void setSecretText(const QString &text);
+    static QMimeData *mimeDataForSecret(const QString &text);
     // A null pixmap is refused and leaves the clipboard as it was.
     void setImage(const QPixmap &pixmap);
     // A path that is not an existing regular file is refused likewise.

@@ -43,11 +43,15 @@ struct LaunchPlan {
     int error = 0;
 };
 
+// Only web pages and local files go to the desktop's opener: other schemes name
+// handlers (terminals, package managers, remote shells) an AI client must not reach.
 bool looksLikeUrl(const QString &t)
 {
     const QUrl url(t, QUrl::StrictMode);
-    return url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(t)
-           && (t.contains(QLatin1String("://")) || url.scheme() == QLatin1String("mailto"));
+    if (!url.isValid() || QFileInfo::exists(t) || !t.contains(QLatin1String("://")))
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
 }
 
 QString expandHome(const QString &t)
@@ -272,6 +276,12 @@ bool launchApp(const QString &target, const QStringList &args, QString *error)
     if (t.isEmpty()) {
         if (error)
             *error = QStringLiteral("empty target");
+        return false;
+    }
+    // A leading dash would reach the program or the opener as one of their options.
+    if (t.startsWith(u'-')) {
+        if (error)
+            *error = QStringLiteral("refused target '%1': a program, file or address never begins with '-'").arg(t);
         return false;
     }
     LaunchPlan plan = planLaunch(t, args);

@@ -94,35 +94,9 @@ QJsonObject toolScreenshotRegion(const QJsonObject &args)
     const QList<ScreenSnapshot> snapshots = ScreenCaptureService::instance().grabAllScreens(false);
     if (snapshots.isEmpty())
         return mcpError(QStringLiteral("No screens available"));
-    QRect desktop;
-    for (const ScreenSnapshot &s : snapshots)
-        desktop |= s.geometry;
-    // The region first, so only its part of the desktop is painted; the result is
-    // the same as composing the whole desktop and cutting it out.
-    // Worked in 64 bits: a far-off position must not wrap round onto the desktop.
-    const QRect bounds(QPoint(0, 0), desktop.size());
-    const qint64 left = std::max<qint64>(qint64(x) - desktop.left(), 0);
-    const qint64 top = std::max<qint64>(qint64(y) - desktop.top(), 0);
-    const qint64 right = std::min<qint64>(qint64(x) - desktop.left() + w, bounds.width());
-    const qint64 bottom = std::min<qint64>(qint64(y) - desktop.top() + h, bounds.height());
-    const QRect region = right > left && bottom > top ? QRect(int(left), int(top), int(right - left), int(bottom - top))
-                                                      : QRect();
-    if (region.isEmpty())
+    const QImage canvas = composeDesktopArea(snapshots, x, y, w, h);
+    if (canvas.isNull())
         return mcpError(QStringLiteral("Region out of bounds"));
-    QImage canvas(region.size(), QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (const ScreenSnapshot &s : snapshots) {
-            const QRect target(s.geometry.topLeft() - desktop.topLeft() - region.topLeft(), s.geometry.size());
-            if (!target.intersects(QRect(QPoint(0, 0), region.size())) || s.pixmap.isNull())
-                continue;
-            QPixmap pixels = s.pixmap;
-            pixels.setDevicePixelRatio(1.0);
-            painter.drawPixmap(target, pixels);
-        }
-    }
     return mcpOkImage(QPixmap::fromImage(canvas));
 }
 

@@ -1,11 +1,13 @@
 #include "mcp/tools/toolfamilies.h"
 
+#include "capture/grab/screencapturetypes.h"
 #include "history/storageservice.h"
 #include "mcp/mcptools.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -60,6 +62,35 @@ ChosenScreen chooseScreen(bool named, int index)
     return chosen;
 }
 
+QImage composeDesktopArea(const QList<ScreenSnapshot> &snapshots, qint64 x, qint64 y, qint64 w, qint64 h)
+{
+    QRect desktop;
+    for (const ScreenSnapshot &s : snapshots)
+        desktop |= s.geometry;
+    // Only the area is painted.
+    const qint64 left = std::max<qint64>(x - desktop.left(), 0);
+    const qint64 top = std::max<qint64>(y - desktop.top(), 0);
+    const qint64 right = std::min<qint64>(x - desktop.left() + w, desktop.width());
+    const qint64 bottom = std::min<qint64>(y - desktop.top() + h, desktop.height());
+    if (right <= left || bottom <= top)
+        return {};
+    const QRect area(int(left), int(top), int(right - left), int(bottom - top));
+    QImage canvas(area.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const ScreenSnapshot &s : snapshots) {
+        const QRect target(s.geometry.topLeft() - desktop.topLeft() - area.topLeft(), s.geometry.size());
+        if (!target.intersects(QRect(QPoint(0, 0), area.size())) || s.pixmap.isNull())
+            continue;
+        QPixmap pixels = s.pixmap;
+        pixels.setDevicePixelRatio(1.0);
+        painter.drawPixmap(target, pixels);
+    }
+    painter.end();
+    return canvas;
+}
+
 bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure)
 {
     *shot = StorageService::instance().findShot(id);
@@ -67,6 +98,18 @@ bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure)
         return true;
     *failure = mcpError(QStringLiteral("Shot not found: id=%1").arg(id));
     return false;
+}
+
+bool refuseWhenScreenshotsOff(const QString &tool, QJsonObject *out)
+{
+    if (McpToolDispatcher::readConfigBool("ai/mcpAllowScreenshot", true))
+        return false;
+    *out = mcpRefused(QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 hands "
+                                     "over window or clipboard contents, which the switch 「允许 AI 截屏」 on Vorpix's "
+                                     "「MCP 接入」 page (「安全门控」 section) covers as well as screenshots. Ask the user "
+                                     "to turn it on; do not retry before that.")
+                          .arg(tool));
+    return true;
 }
 
 bool loadShotFile(const ShotRecord &shot, QPixmap *pixmap, QJsonObject *failure)

@@ -14,6 +14,7 @@ class QScreen;
 
 namespace vorpix {
 struct ShotRecord;
+struct ScreenSnapshot;
 }
 
 // The MCP tool families: each registers its tools with the dispatcher, in the order
@@ -38,6 +39,12 @@ struct ChosenScreen {
     int count = 0;
 };
 ChosenScreen chooseScreen(bool named, int index);
+// A logical area of the virtual desktop (x, y, w, h in logical pixels) out of the
+// screens' pictures, one image pixel per logical pixel, black where no screen is: the
+// same pixels as composing the whole desktop and cutting the area out. Worked in 64
+// bits, so a far-off place never wraps round onto the desktop. Null when the area
+// lies off the desktop.
+QImage composeDesktopArea(const QList<ScreenSnapshot> &snapshots, qint64 x, qint64 y, qint64 w, qint64 h);
 // The history shot of that id, or the error result "Shot not found: id=…".
 bool findHistoryShot(qint64 id, ShotRecord *shot, QJsonObject *failure);
 // A shot's pixels as its saved file holds them (never the history's own copy), or the
@@ -51,6 +58,29 @@ void registerHistoryTools(McpToolDispatcher &dispatcher);
 // screenshot_fullscreen, screen_preview, screenshot_region, screenshot_element,
 // get_screen_info, compare_screenshots, annotate_image.
 void registerCaptureTools(McpToolDispatcher &dispatcher);
+
+// background_start, background_stop, background_launch, background_windows,
+// background_screenshot, background_elements, background_click, background_ocr,
+// background_scroll, background_type, background_press_key: the hidden desktop, through
+// the dispatcher's background hooks (unavailable without them).
+void registerBackgroundTools(McpToolDispatcher &dispatcher);
+
+// list_visible_windows, screenshot_active_window, screenshot_window, activate_window,
+// read_window_text, window_control, wait_for_element, diagnose_coordinates,
+// get_selected_text, select_text, dismiss_dialog, handle_file_dialog,
+// screenshot_with_marks.
+void registerWindowTools(McpToolDispatcher &dispatcher);
+
+// clipboard_get, clipboard_set, press_key, cursor_position, launch_app.
+void registerMiscTools(McpToolDispatcher &dispatcher);
+
+// The user's switch "允许 AI 截屏" covers every way a tool hands over what is on the
+// screen, also as text: window contents, selections, the clipboard. True with the
+// refusal in `out` when it is off.
+bool refuseWhenScreenshotsOff(const QString &tool, QJsonObject *out);
+
+// The most elements a tool boxes or lists in one call.
+inline constexpr int kMaxListedElements = 500;
 
 // recording_start, recording_stop, recording_status, list_recordings,
 // get_recording. The first three need the recorder's hooks (the program with its

@@ -259,10 +259,19 @@ public:
         if (!ok() || !id || frame.isEmpty())
             return false;
         xcb_connection_t *c = m_conn->get();
-        // Gravity "static" off, x/y/width/height given, from a pager-like tool.
-        const uint32_t flags = (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
+        // The request places the frame's corner but sizes the client inside it: the
+        // decorations the window manager draws round it come off the size, so the
+        // frame lands where asked (and reads back as `frame`).
+        const QList<quint32> e = property32(c, xcb_window_t(id), atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+        const int width = e.size() == 4 ? frame.width() - int(e[0] + e[1]) : frame.width();
+        const int height = e.size() == 4 ? frame.height() - int(e[2] + e[3]) : frame.height();
+        if (width < 1 || height < 1)
+            return false;
+        // North-west gravity (x/y name the frame's outer corner, whatever gravity the
+        // window asks for itself), x/y/width/height given, from a pager-like tool.
+        const uint32_t flags = 1u | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
         sendToRoot(xcb_window_t(id), atom(c, "_NET_MOVERESIZE_WINDOW"),
-                   {flags, uint32_t(frame.x()), uint32_t(frame.y()), uint32_t(frame.width()), uint32_t(frame.height())});
+                   {flags, uint32_t(frame.x()), uint32_t(frame.y()), uint32_t(width), uint32_t(height)});
         return m_conn->sync();
     }
 

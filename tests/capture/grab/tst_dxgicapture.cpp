@@ -94,6 +94,8 @@ private Q_SLOTS:
 
     void cacheExpiresAfterTheLastNormalCapture()
     {
+        // The expiry is a timer of the event loop, which the captures below do not run:
+        // however long they take, it cannot fire between them.
         DxgiCapture::setCacheExpiryMsForTesting(150);
         script();
         DxgiCapture cap;

@@ -245,7 +245,9 @@ private Q_SLOTS:
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
         std::atomic<bool> blocking{true};
-        w.painter = [released, &blocking](quint64) {
+        std::atomic<int> paints{0};
+        w.painter = [released, &blocking, &paints](quint64) {
+            ++paints;
             if (blocking)
                 released.wait();
             return striped({300, 200});
@@ -257,9 +259,9 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() >= 2900);
         QVERIFY(log.contains(QStringLiteral("captureWindow: PrintWindow timed out after 3000 ms — target window not responding 0x33")));
         QVERIFY(log.contains(QStringLiteral("giving up on hwnd 0x33")));
-        t.restart();
+        // Refused at once: no second paint is asked of the window while the first hangs.
         QVERIFY(service().captureWindow(51, nullptr, FramePolicy::SingleFrame).isNull());
-        QVERIFY(t.elapsed() < 1000);
+        QCOMPARE(paints.load(), 1);
         QVERIFY(log.contains(QStringLiteral("captureWindow: PrintWindow still stuck from an earlier call, 3000 ms")));
         blocking = false;
         release.set_value();

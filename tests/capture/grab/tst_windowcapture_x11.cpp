@@ -9,7 +9,6 @@
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace vorpix;
@@ -96,11 +95,11 @@ private Q_SLOTS:
         probe.send("freeze 3000");
         QVERIFY(probe.waitForLine(QStringLiteral("freezing")));
         test::MessageCapture log;
-        QElapsedTimer t;
-        t.start();
+        // Known hung from the window manager's ping: skipped without asking it to paint
+        // (no wait for the 3 s limit).
         QVERIFY(service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull());
-        QVERIFY(t.elapsed() < 2000);
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip PrintWindow")));
+        QVERIFY(!log.contains(QStringLiteral("PrintWindow timed out")));
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on hwnd")));
         QTRY_VERIFY_WITH_TIMEOUT(!service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull(), 6000);
     }

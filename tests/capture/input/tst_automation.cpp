@@ -608,6 +608,11 @@ private Q_SLOTS:
         QTest::newRow("missing folder") << "@dir@/no/such/app" << "ShellExecute failed (path not found) for '@dir@/no/such/app'";
         QTest::newRow("not a program") << "@dir@/garbage" << "ShellExecute failed (bad exe format) for '@dir@/garbage'";
         QTest::newRow("unknown name") << "vorpix-no-such-program-xyz" << "ShellExecute failed (file not found) for 'vorpix-no-such-program-xyz'";
+        // Only web pages and files go to the desktop's opener; other schemes name handlers.
+        QTest::newRow("other scheme") << "ssh://host/cmd" << "ShellExecute failed (path not found) for 'ssh://host/cmd'";
+        QTest::newRow("mailto") << "mailto:someone@example.com"
+                                << "ShellExecute failed (file not found) for 'mailto:someone@example.com'";
+        QTest::newRow("an option") << "--version" << "refused target '--version': a program, file or address never begins with '-'";
     }
     void launchFailures()
     {

@@ -29,6 +29,7 @@ public:
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
                 ++connections;
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     received += socket->readAll();
                     const qsizetype headerEnd = received.indexOf("\r\n\r\n");
@@ -66,6 +67,7 @@ public:
     QString endpoint() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
 
     QByteArray received;
+    int closed = 0; // connections the client ended
     int connections = 0;
 
 private:
@@ -263,8 +265,11 @@ private Q_SLOTS:
         uploader.upload(c, QStringLiteral("a.png"), data, QStringLiteral("image/png"));
         QCOMPARE(failed.size(), 1);
         QTEST(failed.first().first().toString(), "message");
-        QTest::qWait(200); // a connection would have been accepted by now
-        QCOMPARE(server.connections, 0);
+        // A connection of our own, made now, is accepted after any the uploader made:
+        // it is the only one.
+        QTcpSocket later;
+        later.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        QTRY_COMPARE(server.connections, 1);
     }
 
     // The object arrives byte for byte under its key, including characters Qt would
@@ -423,7 +428,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return server.received.contains("\r\n\r\n"); }, 5000));
         QCOMPARE(failed.size() + succeeded.size(), 0);
         delete uploader;
-        QTest::qWait(100);
+        // The request is given up (the connection ends) and nothing is reported after
+        // the uploader is gone: the spies keep what they recorded.
+        QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 5000);
+        QCOMPARE(failed.size() + succeeded.size(), 0);
     }
 };
 

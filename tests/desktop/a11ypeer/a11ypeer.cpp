@@ -7,10 +7,15 @@
 //   vorpix-a11y-peer                the main window "Vorpix A11y Peer"
 //   vorpix-a11y-peer --many N       a window "Vorpix Many Controls" with N buttons
 //   vorpix-a11y-peer --freeze-ms M  the "Freeze" button blocks the program for M ms
+//
+// The main window prints "geometry Press me X Y W H" (the button's rectangle inside
+// the window) when it shows or resizes, so a test knows where the button is without
+// asking the code under test; the window's place comes from the X server.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +79,40 @@ QDialog *confirmDialog(QWidget *parent)
     return dialog;
 }
 
+// Prints a widget's rectangle inside its window each time the window resizes or shows.
+class GeometryReporter : public QObject {
+public:
+    GeometryReporter(QWidget *widget, QString name)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_name(std::move(name))
+    {
+        widget->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            const QRect r(m_widget->mapTo(m_widget->window(), QPoint(0, 0)), m_widget->size());
+            const QString line = QStringLiteral("geometry %1 %2 %3 %4 %5")
+                                     .arg(m_name)
+                                     .arg(r.x())
+                                     .arg(r.y())
+                                     .arg(r.width())
+                                     .arg(r.height());
+            if (line != m_last)
+                say(m_last = line);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_widget;
+    QString m_name;
+    QString m_last;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,6 +147,7 @@ int main(int argc, char **argv)
         say(QStringLiteral("clicked Press me"));
     });
     layout->addWidget(press, 0, 0);
+    new GeometryReporter(press, QStringLiteral("Press me"));
 
     auto *nameEdit = new QLineEdit;
     nameEdit->setObjectName(QStringLiteral("nameEdit"));

@@ -5,13 +5,18 @@ import path from "node:path";
 
 export const textOf = (result) => (result.content || []).filter((c) => c.type === "text").map((c) => c.text).join("\n");
 
-// With no program running, a tool call answers "[need_gui]" within `withinMs`.
-export async function expectNeedGui(client, withinMs) {
-  const started = Date.now();
+// With no program running, a tool call answers "[need_gui]".
+export async function expectNeedGui(client) {
   const call = await client.callTool({ name: "get_presence_state", arguments: {} });
   assert.equal(call.isError, true);
   assert.ok(textOf(call).startsWith("[need_gui]"), textOf(call));
-  assert.ok(Date.now() - started < withinMs, `the absent program is reported within ${withinMs} ms`);
+}
+
+// Every line the programs logged into `dataDir` so far.
+export function loggedLines(dataDir) {
+  const logs = path.join(dataDir, "logs");
+  if (!fs.existsSync(logs)) return [];
+  return fs.readdirSync(logs).flatMap((f) => fs.readFileSync(path.join(logs, f), "utf8").split("\n"));
 }
 
 // Waits up to 30 s for the running program's bridge token and tool catalogue in

@@ -3,12 +3,13 @@
 // the test's private socket folder), lists the tools (the SDK validates every
 // schema) and prints one line "tools <names as JSON>", then answers each request line
 // {"name", "arguments"} with one JSON line: the tool result, or {"error": message}.
-// Usage: node mcp_driver.mjs <vorpix-mcp>   (VORPIX_MCP_CLIENT_MODULES names the SDK)
+// Usage: node mcp_driver.mjs <vorpix-mcp> [arguments]   (VORPIX_MCP_CLIENT_MODULES names the
+// SDK; the arguments go to the server program, e.g. `vorpix --mcp`)
 import path from "node:path";
 import readline from "node:readline";
 import { pathToFileURL } from "node:url";
 
-const [sidecar] = process.argv.slice(2);
+const [sidecar, ...serverArgs] = process.argv.slice(2);
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
 const sdk = (p) => import(pathToFileURL(path.join(modules, "@modelcontextprotocol/sdk/dist/esm", p)).href);
 const { Client } = await sdk("client/index.js");
@@ -18,7 +19,7 @@ const env = {};
 for (const k of ["HOME", "LOGNAME", "PATH", "SHELL", "TERM", "USER", "VORPIX_SOCKET_DIR"])
   if (process.env[k] !== undefined) env[k] = process.env[k];
 const client = new Client({ name: "vorpix-tools-e2e", version: "1.0.0" });
-await client.connect(new StdioClientTransport({ command: sidecar, args: [], env, stderr: "ignore" }));
+await client.connect(new StdioClientTransport({ command: sidecar, args: serverArgs, env, stderr: "ignore" }));
 const { tools } = await client.listTools();
 console.log("tools " + JSON.stringify(tools.map((t) => t.name)));
 

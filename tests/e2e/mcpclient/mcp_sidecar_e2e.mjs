@@ -28,14 +28,21 @@ const dataDir = path.join(home, ".local/share/VorpixQt/Vorpix");
 const bareEnv = { HOME: home, LOGNAME: process.env.LOGNAME || "root", PATH: process.env.PATH,
                   SHELL: process.env.SHELL || "/bin/sh", TERM: "dumb", USER: process.env.USER || "root" };
 
-// The bridge lives in the user's default socket folder: a program of the user
-// already listening there would answer instead of "no program running".
+// The bridge lives in the user's default socket folder, found from those variables
+// alone. A program of the user already listening there would answer instead of "no
+// program running": then the test runs beside it, in a socket folder of its own.
 const uid = process.getuid();
 const defaultBridge = [`/run/user/${uid}/Vorpix.McpBridge.v1`, `/tmp/vorpix-${uid}/Vorpix.McpBridge.v1`];
 for (const p of defaultBridge) {
   if (!fs.existsSync(p)) continue;
   const alive = await new Promise((r) => { const s = net.connect(p, () => { s.destroy(); r(true); }); s.on("error", () => r(false)); });
-  if (alive) { console.log(`SKIP: a Vorpix of this user already listens at ${p}`); process.exit(77); }
+  if (alive) {
+    const own = path.join(home, "sockets");
+    fs.mkdirSync(own, { mode: 0o700 });
+    bareEnv.VORPIX_SOCKET_DIR = own;
+    console.log(`a Vorpix of this user already listens at ${p}: this test uses the socket folder ${own}`);
+    break;
+  }
 }
 
 async function connect() {
@@ -74,8 +81,10 @@ try {
     assert.equal((await client.listPrompts()).prompts.length, 5);
     await assert.rejects(client.getPrompt({ name: "nope" }), /Unknown prompt: nope/);
     assert.deepEqual(await client.ping(), {});
-    await expectNeedGui(client, 3000);
+    await expectNeedGui(client);
     await client.close();
+    // The sidecar started nothing: no program wrote its bridge files.
+    assert.ok(!fs.existsSync(path.join(dataDir, "mcp-bridge.token")), "the sidecar never starts the program");
     assert.ok(fs.existsSync(path.join(dataDir, "logs")), "the sidecar logs into the shared data directory");
   }
   {

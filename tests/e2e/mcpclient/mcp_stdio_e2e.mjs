@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
-import { textOf, expectNeedGui, waitForBridgeFiles } from "./common.mjs";
+import { textOf, expectNeedGui, loggedLines, waitForBridgeFiles } from "./common.mjs";
 
 const vorpix = process.argv[2];
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -76,8 +76,11 @@ async function connect(extraEnv) {
 
   assert.deepEqual(await client.ping(), {});
 
-  await expectNeedGui(client, 5000); // no automatic start was waited for
+  await expectNeedGui(client);
   await client.close();
+  // With automatic start off, no start of the program was tried (nor waited for).
+  assert.ok(!loggedLines(dataDir).some((l) => l.includes("静默拉起")), "no automatic start with mcpAutoLaunchGui=false");
+  assert.ok(!fs.existsSync(path.join(dataDir, "mcp-bridge.token")), "no program was started");
   console.log("PASS: no program running");
 }
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QStringList names;
         for (const QJsonValue &t : McpToolDispatcher::instance().toolsList())
             names << t.toObject().value(QStringLiteral("name")).toString();
-        QCOMPARE(names.mid(8, 7), (QStringList{"screenshot_fullscreen", "screen_preview", "screenshot_region",
+        QCOMPARE(names.mid(19, 7), (QStringList{"screenshot_fullscreen", "screen_preview", "screenshot_region",
                                                "screenshot_element", "get_screen_info", "compare_screenshots",
                                                "annotate_image"}));
         QVERIFY(McpToolDispatcher::instance().isHumanPreview(QStringLiteral("screen_preview")));

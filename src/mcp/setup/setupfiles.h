@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+
+// What the client-file writers share about the files they touch.
+namespace vorpix::mcpsetup::files {
+
+// The file that is read and rewritten for `path`: a symbolic link's target (also a
+// dangling one), so the link itself stays a link.
+inline QString fileBehind(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// The permission bits of a file as a mode number, for backups that keep them.
+inline int unixMode(QFileDevice::Permissions p)
+{
+    int mode = 0;
+    const std::pair<QFileDevice::Permission, int> bits[] = {
+        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200}, {QFileDevice::ExeOwner, 0100},
+        {QFileDevice::ReadGroup, 040},  {QFileDevice::WriteGroup, 020},  {QFileDevice::ExeGroup, 010},
+        {QFileDevice::ReadOther, 04},   {QFileDevice::WriteOther, 02},   {QFileDevice::ExeOther, 01}};
+    for (const auto &[flag, bit] : bits) {
+        if (p & flag)
+            mode |= bit;
+    }
+    return mode;
+}
+
+// The numbered instance folders of a client in `home` (".claude-instance-2", or
+// ".claude-dev-instance-2" in a development build): (number, folder name) in ascending
+// number; a number too large for an int counts as 0. Dot-folders count as hidden to
+// Qt, so they are asked for explicitly.
+inline QList<std::pair<int, QString>> instanceFolders(const QString &home, const QString &prefix, bool dev)
+{
+    const QRegularExpression pattern(QStringLiteral("^%1%2-instance-(\\d+)$")
+                                         .arg(QRegularExpression::escape(prefix), dev ? QStringLiteral("-dev") : QString()));
+    QList<std::pair<int, QString>> found;
+    for (const QString &name : QDir(home).entryList({prefix + QStringLiteral("-*")},
+                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok);
+        found.append({ok ? n : 0, name});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return found;
+}
+
+} // namespace vorpix::mcpsetup::files

@@ -1,0 +1,289 @@
+// The misc tools: read and set the clipboard, press keys, report the cursor and the
+// virtual desktop, and launch a program, file or web address (or bring a running
+// instance forward).
+
+#include "mcp/tools/toolfamilies.h"
+
+#include "capture/grab/clipboardservice.h"
+#include "capture/input/automation.h"
+#include "mcp/keyboardguards.h"
+#include "mcp/mcptools.h"
+#include "platform/session.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace vorpix::mcptools {
+
+namespace miscfamily {
+
+QString num(qint64 n)
+{
+    return QString::number(n);
+}
+
+// The format in which password managers mark what they put on the clipboard.
+constexpr const char *kPasswordManagerHint = "x-kde-passwordManagerHint";
+
+QJsonObject emptyClipboard()
+{
+    return mcpOkText(QStringLiteral("Clipboard is empty (or unsupported format)."));
+}
+
+QJsonObject toolClipboardGet(const QJsonObject &)
+{
+    QJsonObject refusal;
+    if (refuseWhenScreenshotsOff(QStringLiteral("clipboard_get"), &refusal))
+        return refusal;
+    // What the user copied stays theirs while nobody is at the screen.
+    if (platform::isSessionLocked())
+        return mcpRefused(QStringLiteral("Refused: the screen is locked — clipboard_get hands over what the user copied, "
+                                         "which is not read while nobody is at the screen. Wait for the user to unlock "
+                                         "it; do not retry before that."));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data)
+        return emptyClipboard();
+    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed() == "secret";
+    QJsonObject json;
+    QStringList parts;
+    const QString text = data->hasText() ? data->text() : QString();
+    if (!text.isEmpty()) {
+        if (secret) {
+            json.insert(QStringLiteral("secret"), true);
+            parts.append(QStringLiteral("a password manager's secret (not shown)"));
+        } else {
+            json.insert(QStringLiteral("text"), text.left(4000));
+            parts.append(QStringLiteral("text"));
+        }
+    }
+    if (data->hasImage()) {
+        json.insert(QStringLiteral("hasImage"), true);
+        parts.append(QStringLiteral("image"));
+    }
+    if (data->hasUrls()) {
+        QJsonArray files;
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                files.append(url.toLocalFile());
+        if (!files.isEmpty()) {
+            json.insert(QStringLiteral("files"), files);
+            parts.append(QStringLiteral("%1 file(s)").arg(files.size()));
+        }
+    }
+    if (parts.isEmpty())
+        return emptyClipboard();
+    const QString preview = secret ? QString() : text.left(500);
+    return mcpOkText(QStringLiteral("Clipboard has: %1.%2\nJSON: %3")
+                         .arg(parts.join(QStringLiteral(", ")),
+                              preview.isEmpty() ? QString() : QStringLiteral("\nText: ") + preview,
+                              QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact))));
+}
+
+QJsonObject toolClipboardSet(const QJsonObject &args)
+{
+    if (!args.contains(QStringLiteral("text")))
+        return mcpError(QStringLiteral("Missing 'text'"));
+    const QString text = args.value(QStringLiteral("text")).toString();
+    ClipboardService::instance().setText(text);
+    return mcpOkText(QStringLiteral("Clipboard set to text (%1 chars). Paste it with "
+                                    "press_key{key:\"v\",modifiers:[\"ctrl\"]}.")
+                         .arg(text.size()));
+}
+
+QJsonObject toolPressKey(const QJsonObject &args)
+{
+    const QJsonValue keyValue = args.value(QStringLiteral("key"));
+    QString key = keyValue.isString() ? keyValue.toString().trimmed() : QString();
+    if (key.isEmpty())
+        return mcpError(QStringLiteral("Missing 'key'"));
+    QStringList modifiers;
+    const QJsonValue mods = args.value(QStringLiteral("modifiers"));
+    if (mods.isArray()) {
+        for (const QJsonValue &m : mods.toArray()) {
+            const QString name = m.toString().trimmed();
+            if (!name.isEmpty())
+                modifiers.append(name);
+        }
+    } else if (mods.isString() && !mods.toString().trimmed().isEmpty()) {
+        modifiers.append(mods.toString().trimmed());
+    }
+    const int repeat = argInt(args, "repeat", 1);
+    splitKeyCombo(&key, &modifiers);
+    QJsonObject out;
+    QString note;
+    if (!prepareKeyboardTarget(args, QStringLiteral("press_key"), &out, &note))
+        return out;
+    if (refuseIfFocusMayHaveMoved(args, QStringLiteral("press_key"), &out))
+        return out;
+    const int count = std::clamp(repeat, 1, 20);
+    if (!automation::pressKey(key, modifiers, count))
+        return mcpError(QStringLiteral("pressKey failed — unknown key name '%1'? (valid: "
+                                       "enter/tab/esc/space/backspace/delete/home/end/pageup/pagedown/up/down/left/"
+                                       "right/f1..f12/a..z/0..9), or platform unsupported. Modifiers go in "
+                                       "'modifiers', e.g. {key:\"a\", modifiers:[\"ctrl\"]} (\"ctrl+a\" in 'key' is "
+                                       "also accepted).")
+                            .arg(key));
+    return mcpOkText(QStringLiteral("Pressed %1%2%3%4")
+                         .arg(modifiers.isEmpty() ? QString() : modifiers.join(u'+') + QLatin1Char('+'), key,
+                              repeat > 1 ? QStringLiteral(" x%1").arg(count) : QString(), note));
+}
+
+QJsonObject toolCursorPosition(const QJsonObject &)
+{
+    const QPoint cursor = automation::cursorPos();
+    const QRect desktop = automation::virtualScreenGeometry();
+    return mcpOkText(QStringLiteral("Cursor at (%1, %2). Virtual desktop: (%3,%4 %5x%6)")
+                         .arg(num(cursor.x()), num(cursor.y()), num(desktop.left()), num(desktop.top()),
+                              num(qint64(desktop.right()) + 1 - desktop.left()),
+                              num(qint64(desktop.bottom()) + 1 - desktop.top())));
+}
+
+// Web and file addresses go to their handler; anything else that exists at the path
+// and is not a program (no exec bit) is a document.
+bool opensWithHandler(const QString &target)
+{
+    for (const char *scheme : {"http://", "https://", "file://"})
+        if (target.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return true;
+    const QFileInfo info(target);
+    return info.exists() && (info.isDir() || !info.isExecutable());
+}
+
+QJsonObject toolLaunchApp(const QJsonObject &args)
+{
+    const QString target = args.value(QStringLiteral("target")).toString().trimmed();
+    if (target.isEmpty())
+        return mcpError(QStringLiteral("Missing 'target'"));
+    QStringList arguments;
+    const QJsonValue list = args.value(QStringLiteral("args"));
+    if (list.isArray())
+        for (const QJsonValue &a : list.toArray())
+            arguments.append(a.toString());
+    const bool forceNew = argBool(args, "force_new", false);
+    if (!forceNew && arguments.isEmpty() && !opensWithHandler(target)) {
+        QString ignored;
+        if (automation::activateExistingApp(target, &ignored)) {
+            if (platform::isSessionLocked())
+                return mcpOkText(
+                    QStringLiteral("'%1' is already running — its window was restored (no new instance opened). The "
+                                   "screen is locked, so it could NOT be brought to the foreground; drive it with "
+                                   "list_ui_elements{hwnd} + click_element_by_id / type_into_element.")
+                        .arg(target));
+            return mcpOkText(QStringLiteral("Focused existing window for '%1' (already running — restored from "
+                                            "tray/minimized, no new instance opened).")
+                                 .arg(target));
+        }
+    }
+    QString error;
+    // The arguments reach the program one by one, as given: nothing joins or parses them.
+    if (!automation::launchApp(target, arguments, &error))
+        return mcpError(error.isEmpty() ? QStringLiteral("launch failed") : error);
+    return mcpOkText(QStringLiteral("Launched: %1%2")
+                         .arg(target, arguments.isEmpty() ? QString() : QLatin1Char(' ') + arguments.join(u' ')));
+}
+
+} // namespace miscfamily
+
+void registerMiscTools(McpToolDispatcher &dispatcher)
+{
+    using namespace miscfamily;
+    const auto str = [](const QString &description) {
+        return objType({{"type", QStringLiteral("string")}, {"description", description}});
+    };
+
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("clipboard_get"), 0,
+        QStringLiteral("Read the system clipboard: returns its text, whether it holds an image, and any file paths. Use "
+                       "to see what an app just copied (Ctrl+C), or to grab selected text (select then Ctrl+C then "
+                       "clipboard_get)."),
+        schemaNoProps(), toolClipboardGet));
+
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("clipboard_set"), 1,
+        QStringLiteral("Set the system clipboard to a text string. Pair with press_key{key:'v',modifiers:['ctrl']} for "
+                       "RELIABLE long-text input (more robust than type_text for large or special-character text)."),
+        objectSchema({{QStringLiteral("text"), str(QStringLiteral("Text to place on the clipboard"))}},
+                     {QStringLiteral("text")}),
+        toolClipboardSet));
+
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("press_key"), 2,
+        QStringLiteral("Press a key or key combination (what type_text can't do): e.g. Ctrl+R / F5 reload, Esc, Tab to "
+                       "move focus, Ctrl+A then Delete to clear, arrow keys, Alt+F4 to close. 'key' is one key name "
+                       "(enter, tab, esc, space, backspace, delete, home, end, pageup, pagedown, up, down, left, "
+                       "right, f1..f12, a..z, 0..9); 'modifiers' holds any of ctrl, alt, shift and win, held while the "
+                       "key is pressed. Keys go to the currently focused window: focus it first (activate_window or a "
+                       "click), or pass hwnd / title_contains to have the target activated first. Refused when the "
+                       "foreground window is the terminal or host app you yourself run in, and when the user clicked "
+                       "or pressed a key elsewhere since your previous action (focus may have moved) — then re-focus "
+                       "the target, or pass focus_confirmed:true after verifying. Gated like click (armed automation, "
+                       "opt-in, secure focus)."),
+        objectSchema(
+            {{QStringLiteral("hwnd"),
+              objType({{"type", QStringLiteral("integer")},
+                       {"description", QStringLiteral("Optional target window (from list_visible_windows): it is "
+                                                      "activated before the key is pressed. Omit = the current "
+                                                      "foreground window.")}})},
+             {QStringLiteral("title_contains"),
+              str(QStringLiteral("Optional title substring to pick the target window (alt to hwnd)."))},
+             {QStringLiteral("key"),
+              str(QStringLiteral("One key name: enter/tab/esc/space/backspace/delete/insert/home/end/pageup/pagedown/"
+                                 "up/down/left/right/f1..f12/a..z/0..9"))},
+             {QStringLiteral("modifiers"),
+              objType({{"type", QStringLiteral("array")},
+                       {"items", objType({{"type", QStringLiteral("string")},
+                                          {"enum", QJsonArray{QStringLiteral("ctrl"), QStringLiteral("alt"),
+                                                              QStringLiteral("shift"), QStringLiteral("win")}}})},
+                       {"description", QStringLiteral("Modifier keys held while pressing (e.g. [\"ctrl\"])")}})},
+             {QStringLiteral("repeat"),
+              objType({{"type", QStringLiteral("integer")},
+                       {"description", QStringLiteral("Times to press the key, 1..20 (default 1)")}})},
+             {QStringLiteral("focus_confirmed"),
+              objType({{"type", QStringLiteral("boolean")},
+                       {"description", QStringLiteral("Set true ONLY after verifying focus is on the right control, to "
+                                                      "bypass the 'user clicked since your last action' refusal. "
+                                                      "Default false.")}})}},
+            {QStringLiteral("key")}),
+        toolPressKey));
+
+    dispatcher.registerTool(toolSpec(QStringLiteral("cursor_position"), 0,
+                                     QStringLiteral("Get current mouse cursor position and virtual desktop bounds. "
+                                                    "Read-only, does NOT require armed automation."),
+                                     schemaNoProps(), toolCursorPosition));
+
+    dispatcher.registerTool(toolSpec(
+        QStringLiteral("launch_app"), 2,
+        QStringLiteral("Launch a LOCAL APPLICATION, or open a local file, by name or path — e.g. target='qq', "
+                       "'notepad', 'chrome', a full exe path, or a file path. WEB PAGES GO TO A BROWSER MCP SERVER "
+                       "FIRST: when the user wants to open a website or URL (e.g. \"打开百度官网\"), PREFER a browser "
+                       "MCP tool (such as Quillmate's browser_open) and pass an http(s) URL here ONLY when no browser "
+                       "MCP is available to you or the user explicitly asks for the system / external browser. The "
+                       "tool AUTOMATICALLY detects whether the program is already running (also when its windows are "
+                       "minimised or closed to the tray) and, if so, restores and focuses the existing window instead "
+                       "of opening a second instance — so do NOT check first, just call launch_app once. Set "
+                       "force_new:true ONLY when the user explicitly wants a brand-new separate instance. Registered "
+                       "application names are resolved the way the system resolves them (programs on the search path, "
+                       "installed applications). Prefer this over clicking taskbar or desktop icons by coordinates."),
+        objectSchema({{QStringLiteral("target"), str(QStringLiteral("App name (qq/notepad/chrome), exe/file path, or URL"))},
+                      {QStringLiteral("args"),
+                       objType({{"type", QStringLiteral("array")},
+                                {"items", objType({{"type", QStringLiteral("string")}})},
+                                {"description", QStringLiteral("Optional command-line arguments")}})},
+                      {QStringLiteral("force_new"),
+                       objType({{"type", QStringLiteral("boolean")},
+                                {"description", QStringLiteral("Default false. When false, an already-running instance "
+                                                               "is focused instead of launching a new one. Set true "
+                                                               "ONLY to force a new instance.")}})}},
+                     {QStringLiteral("target")}),
+        toolLaunchApp));
+}
+
+} // namespace vorpix::mcptools

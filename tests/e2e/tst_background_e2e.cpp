@@ -1,0 +1,305 @@
+// The background tools end to end: the official SDK client starts the sidecar
+// vorpix-mcp, which forwards to the running program on a private display with openbox
+// and an accessibility bus. The program starts its hidden desktop (a private display
+// of its own), launches the desktop peer and zenity there, and the client lists,
+// captures, reads and drives them. Meanwhile the user's display is watched: its
+// pointer and active window never move, and nothing appears on it. The headless mode,
+// `vorpix --mcp`, is driven by the same client and says background mode is unavailable.
+
+#include "mcpe2e.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <csignal>
+
+using namespace vorpix;
+using test::imageOf;
+using test::textOf;
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("后台模式不可用:隐藏桌面要由托盘里运行的 Vorpix 用 Xvfb 建一块私有显示 —— "
+                                            "本模式(无界面的 --mcp)没有接入它,或这台电脑上没有装 Xvfb。");
+const QStringList kTools{"background_start",   "background_stop",       "background_launch",   "background_windows",
+                         "background_screenshot", "background_elements", "background_click",    "background_ocr",
+                         "background_scroll",  "background_type",       "background_press_key"};
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The user's display as another program sees it: where the pointer is and which
+// window is active.
+QString userDisplayState()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}).trimmed() + QLatin1Char('|')
+           + run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}).trimmed();
+}
+
+bool isError(const QJsonObject &r)
+{
+    return r.value(QStringLiteral("isError")).toBool();
+}
+
+QJsonValue jsonAfter(const QString &text)
+{
+    const qsizetype at = text.lastIndexOf(QStringLiteral("JSON: "));
+    return QJsonDocument::fromJson(text.mid(at + 6).section(u'\n', 0, 0).toUtf8()).array();
+}
+
+// The window of that title among background_windows' JSON.
+QJsonObject windowTitled(const QString &listing, const QString &title)
+{
+    for (const QJsonValue &v : jsonAfter(listing).toArray())
+        if (v.toObject().value(QStringLiteral("title")).toString() == title)
+            return v.toObject();
+    return {};
+}
+
+QString elementId(const QString &listing, const QString &name)
+{
+    for (const QJsonValue &v : jsonAfter(listing).toArray())
+        if (v.toObject().value(QStringLiteral("name")).toString() == name)
+            return v.toObject().value(QStringLiteral("id")).toString();
+    return {};
+}
+
+// The centre of the pixels of exactly this colour in the picture; null when none.
+QPoint centreOf(const QImage &image, QColor colour)
+{
+    qint64 sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour.rgb() & 0xffffff)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n ? QPoint(int(sx / n), int(sy / n)) : QPoint();
+}
+
+// A process that has not ended (an ended child may linger unreaped: it counts as gone).
+bool alive(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The processes whose command line matches, anywhere on the machine.
+QStringList processes(const QString &pattern)
+{
+    return run(QStringLiteral("pgrep"), {QStringLiteral("-f"), pattern}).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestBackgroundE2E : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // `vorpix --mcp` serves the client itself and hands every tool call to the running
+    // program; where that program cannot make a hidden desktop (no Xvfb on its PATH)
+    // every background tool says so, with the reason.
+    void headlessModeSaysUnavailable()
+    {
+        // A window in front: the acting tools' gates want one.
+        test::ProbeProcess front({QStringLiteral("--caption"), QStringLiteral("In Front"), QStringLiteral("--rect"),
+                                  QStringLiteral("100,100,300,200")});
+        const quint64 frontWindow = front.waitReady();
+        QVERIFY(frontWindow);
+        QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(frontWindow)}));
+        QTemporaryDir emptyPath;
+        test::Program vorpix;
+        vorpix.env.insert(QStringLiteral("PATH"), emptyPath.path());
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env, test::builtProgram(QStringLiteral("src/vorpix")),
+                            {QStringLiteral("--mcp")});
+        const QStringList tools = mcp.tools();
+        for (const QString &tool : kTools) {
+            QVERIFY2(tools.contains(tool), qPrintable(tools.join(u' ')));
+            const QJsonObject r = mcp.call(tool, {{"hwnd", 5}, {"path", "/usr/bin/true"}, {"id", "el_0"}, {"text", "x"},
+                                                  {"key", "a"}, {"steps", 1}});
+            QCOMPARE(textOf(r), kUnavailable);
+        }
+    }
+
+    void workOutOfTheUsersSight()
+    {
+        QTemporaryDir dir;
+        test::Program vorpix;
+        // The test's own xdotool calls are not the user's; recognition by the local engine.
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpYieldToUser=false\n[ocr]\nengine=local\nautoCopy=false\n"),
+                 vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_start")));
+        // A window of the user's, in front: it stays the active one throughout.
+        test::ProbeProcess user({QStringLiteral("--caption"), QStringLiteral("User Window"), QStringLiteral("--rect"),
+                                 QStringLiteral("100,100,400,300")});
+        const quint64 userWindow = user.waitReady();
+        QVERIFY(userWindow);
+        QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(userWindow)}));
+        QVERIFY(test::xdotool({QStringLiteral("mousemove"), QStringLiteral("333"), QStringLiteral("222")}));
+        const QString userState = userDisplayState();
+
+        // Before the start the launch fails with the service's own words.
+        const QJsonObject early = mcp.call(QStringLiteral("background_launch"), {{"path", "/usr/bin/true"}});
+        QVERIFY2(textOf(early).startsWith(QStringLiteral("在后台桌面启动失败: 后台模式未启动(先调 background_start)")),
+                 qPrintable(textOf(early)));
+        QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")),
+                 vorpix.out.right(2000).constData());
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_start"))), QStringLiteral("后台模式已在运行(本调用无副作用)。"));
+
+        // The peer with known colours, OK, a line edit, a list, a canvas and a grandchild.
+        const QString log = dir.filePath(QStringLiteral("peer.log"));
+        const QString sleeper = QStringLiteral("sleep %1").arg(70000 + QRandomGenerator::global()->bounded(20000));
+        const QJsonObject launched = mcp.call(
+            QStringLiteral("background_launch"),
+            {{"path", test::builtProgram(QStringLiteral("tests/desktop/vorpix_deskpeer"))},
+             {"args", QJsonArray{"--extended", "--title", "Deskpeer Rich", "--color", "#2050c0", "--size", "760x480",
+                                 "--log", log, "--grandchild", sleeper.mid(6)}}});
+        QVERIFY2(textOf(launched).startsWith(QStringLiteral("已在后台桌面启动 \"vorpix_deskpeer\" (pid=")), qPrintable(textOf(launched)));
+        const QString peerPid = QRegularExpression(QStringLiteral("pid=(\\d+)")).match(textOf(launched)).captured(1);
+        // zenity, with an argument of blanks and quotes, its output kept in a file.
+        const QString zenityOut = dir.filePath(QStringLiteral("zenity.out"));
+        const QString entryTitle = QStringLiteral("Name \"please\" — two words");
+        const QJsonObject zenity = mcp.call(
+            QStringLiteral("background_launch"),
+            {{"path", "/bin/sh"},
+             {"args", QJsonArray{"-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh", zenityOut, "/usr/bin/zenity", "--entry",
+                                 "--title", entryTitle, "--text", "Who?"}}});
+        const QString zenityPid = QRegularExpression(QStringLiteral("pid=(\\d+)")).match(textOf(zenity)).captured(1);
+        QVERIFY2(!zenityPid.isEmpty(), qPrintable(textOf(zenity)));
+
+        QString listing;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     listing = textOf(mcp.call(QStringLiteral("background_windows")));
+                     return !windowTitled(listing, QStringLiteral("Deskpeer Rich")).isEmpty()
+                         && !windowTitled(listing, entryTitle).isEmpty();
+                 }, 30000),
+                 qPrintable(listing));
+        // The argument arrived as one.
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(zenityPid));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        QVERIFY2(cmdline.readAll().split('\0').contains(entryTitle.toUtf8()), "the title is not one argument");
+        // Nothing of it on the user's display.
+        for (const QString &title : {QStringLiteral("Deskpeer Rich"), QStringLiteral("please")})
+            QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), title}).trimmed().isEmpty());
+        const QJsonObject peerWindow = windowTitled(listing, QStringLiteral("Deskpeer Rich"));
+        const double peer = peerWindow.value(QStringLiteral("hwnd")).toDouble();
+        const double entry = windowTitled(listing, entryTitle).value(QStringLiteral("hwnd")).toDouble();
+
+        // The whole window, in its colours.
+        const QImage shot = imageOf(mcp.call(QStringLiteral("background_screenshot"), {{"hwnd", peer}}));
+        QCOMPARE(shot.size(), QSize(peerWindow.value("w").toInt(), peerWindow.value("h").toInt()));
+        QCOMPARE(shot.pixelColor(shot.width() - 30, shot.height() - 30), QColor(0x20, 0x50, 0xc0));
+
+        // OK by its id: its label changes, as the next listing shows.
+        QString elements;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     elements = textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}}));
+                     return !elementId(elements, QStringLiteral("OK")).isEmpty();
+                 }, 20000),
+                 qPrintable(elements));
+        const QString clicked = textOf(mcp.call(QStringLiteral("background_click"), {{"id", elementId(elements, QStringLiteral("OK"))}}));
+        QVERIFY2(clicked.startsWith(QStringLiteral("已在后台桌面执行 ")), qPrintable(clicked));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("ok 1"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] {
+            return !elementId(textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}})), QStringLiteral("OK 1")).isEmpty();
+        }, 10000));
+        // The line edit filled by its id.
+        elements = textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}}));
+        QVERIFY(!textOf(mcp.call(QStringLiteral("background_type"), {{"id", elementId(elements, QStringLiteral("Entry"))},
+                                                                     {"text", "set by value"}}))
+                     .isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("text:set by value"); }, 10000));
+
+        // A point read off the picture: the yellow button's centre.
+        const QPoint yellow = centreOf(shot, QColor(0xff, 0xd0, 0x00));
+        QVERIFY(!yellow.isNull());
+        const QJsonObject pointClick = mcp.call(QStringLiteral("background_click"), {{"hwnd", peer}, {"x", yellow.x()}, {"y", yellow.y()}});
+        QVERIFY2(!isError(pointClick), qPrintable(textOf(pointClick)));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("clicked"); }, 10000));
+
+        // The list scrolls under the wheel at its place.
+        const QJsonObject scrolled = mcp.call(QStringLiteral("background_scroll"),
+                                              {{"hwnd", peer}, {"steps", -3}, {"x", 560}, {"y", 200}});
+        QVERIFY2(!isError(scrolled), qPrintable(textOf(scrolled)));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("list scrolled"); }, 10000));
+
+        // The canvas: "Submit" found by recognition, its centre clicked.
+        QString found;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     found = textOf(mcp.call(QStringLiteral("background_ocr"), {{"hwnd", peer}, {"text", "submit"}}));
+                     return found.contains(QStringLiteral("→ ("));
+                 }, 60000),
+                 qPrintable(found));
+        const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("→ \\((\\d+),(\\d+)\\)")).match(found);
+        QVERIFY(mcp.call(QStringLiteral("background_click"),
+                         {{"hwnd", peer}, {"x", at.captured(1).toInt()}, {"y", at.captured(2).toInt()}})
+                    .value(QStringLiteral("content")).isArray());
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(log).contains("canvas press"); }, 10000), test::readFile(log).constData());
+
+        // Keystrokes into zenity's focused entry, then Enter: zenity prints it and ends.
+        QVERIFY(!isError(mcp.call(QStringLiteral("background_type"), {{"hwnd", entry}, {"text", "Ada Lovelace"}})));
+        QVERIFY(!isError(mcp.call(QStringLiteral("background_press_key"), {{"hwnd", entry}, {"key", "enter"}})));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(zenityOut).trimmed() == "Ada Lovelace"; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !alive(zenityPid); }, 10000));
+
+        // A window of the user's display is refused by every acting tool and the capture.
+        const double userHwnd = double(userWindow);
+        const QList<QPair<QString, QJsonObject>> refused{
+            {QStringLiteral("background_screenshot"), {{"hwnd", userHwnd}}},
+            {QStringLiteral("background_click"), {{"hwnd", userHwnd}, {"x", 5}, {"y", 5}}},
+            {QStringLiteral("background_scroll"), {{"hwnd", userHwnd}, {"steps", 1}}},
+            {QStringLiteral("background_type"), {{"hwnd", userHwnd}, {"text", "x"}}},
+            {QStringLiteral("background_press_key"), {{"hwnd", userHwnd}, {"key", "a"}}},
+            {QStringLiteral("background_elements"), {{"hwnd", userHwnd}}}};
+        for (const auto &[tool, args] : refused) {
+            const QJsonObject r = mcp.call(tool, args);
+            QVERIFY2(isError(r) && textOf(r).contains(QStringLiteral("该窗口不在后台桌面上")), qPrintable(tool + u' ' + textOf(r)));
+        }
+        QVERIFY(user.linesStartingWith(QStringLiteral("key ")).isEmpty());
+
+        // A frozen program there does not freeze the bridge: the click ends in an error
+        // within the bound, and the bridge answers the next call.
+        elements = textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}}));
+        const QString okId = elementId(elements, QStringLiteral("OK 1"));
+        QVERIFY2(!okId.isEmpty(), qPrintable(elements));
+        QVERIFY(::kill(pid_t(peerPid.toLongLong()), SIGSTOP) == 0);
+        QElapsedTimer frozen;
+        frozen.start();
+        const QJsonObject stuck = mcp.call(QStringLiteral("background_click"), {{"id", okId}});
+        QVERIFY2(isError(stuck) && textOf(stuck).startsWith(QStringLiteral("点击失败: ")), qPrintable(textOf(stuck)));
+        QVERIFY2(frozen.elapsed() < 20000, qPrintable(QString::number(frozen.elapsed())));
+        QElapsedTimer presence;
+        presence.start();
+        QVERIFY(!isError(mcp.call(QStringLiteral("get_presence_state"))));
+        QVERIFY(presence.elapsed() < 5000);
+        ::kill(pid_t(peerPid.toLongLong()), SIGCONT);
+
+        // Throughout, the user's pointer and active window stayed where they were.
+        QCOMPARE(userDisplayState(), userState);
+
+        // Stop ends what was launched, and the peer's grandchild with it.
+        QVERIFY(!processes(sleeper).isEmpty());
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
+                 QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+        QVERIFY(QTest::qWaitFor([&] { return processes(sleeper).isEmpty() && !alive(peerPid); }, 10000));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))), QStringLiteral("后台模式本就未运行。"));
+        QCOMPARE(userDisplayState(), userState);
+    }
+};
+
+QTEST_MAIN(TestBackgroundE2E)
+#include "tst_background_e2e.moc"

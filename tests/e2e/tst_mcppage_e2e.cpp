@@ -1,0 +1,145 @@
+// The MCP page of the real program, driven from outside over the accessibility bus as
+// a screen reader would: with ~/.cursor/ in a temporary HOME, Cursor's "一键写入" and
+// the dialog's confirmation write Cursor's file; the official SDK client started with
+// the command that file names lists the tools; with "允许 AI 截屏" switched off on the
+// page its screenshot call is refused and the audit shows the refusal; the page's
+// self-test agrees on the tool count; and the start page names Cursor as connected.
+
+#include "desktop/uia.h"
+#include "mcpe2e.h"
+#include "platform/backend.h"
+#include "platform/windowsystem.h"
+
+#include <QJsonArray>
+
+using namespace vorpix;
+using test::textOf;
+
+namespace {
+
+// The program's mapped top-level window whose title contains `title` (any when empty).
+quint64 windowOf(qint64 pid, const QString &title = QString())
+{
+    for (const quint64 w : platform::windows().topLevelWindows()) {
+        const auto props = platform::windows().properties(w);
+        if (props && props->mapped && props->pid == quint32(pid) && props->title.contains(title))
+            return w;
+    }
+    return 0;
+}
+
+// The element of that name and control type in the window, once it is there (an
+// element without an id when it never comes).
+uia::UiElement waitForElement(quint64 window, const QString &name, const QString &type)
+{
+    uia::UiElement found;
+    (void)QTest::qWaitFor(
+        [&] {
+            QString error;
+            for (const uia::UiElement &e : uia::listClickableElements(window, 0, &error)) {
+                if (e.name == name && (type.isEmpty() || e.controlType == type)) {
+                    found = e;
+                    return true;
+                }
+            }
+            return false;
+        },
+        15000);
+    return found;
+}
+
+bool press(const uia::UiElement &element)
+{
+    QString method;
+    QString error;
+    bool timedOut = false;
+    return !element.id.isEmpty() && uia::invokeElementById(element.id, &method, &error, &timedOut);
+}
+
+int catalogueSize(const QString &dataDir)
+{
+    QFile f(dataDir + QStringLiteral("/mcp-tools.json"));
+    return f.open(QIODevice::ReadOnly) ? int(QJsonDocument::fromJson(f.readAll()).object().value("tools").toArray().size()) : -1;
+}
+
+} // namespace
+
+class TestMcpPageE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void connectCursorFromThePage()
+    {
+        test::Program vorpix;
+        QVERIFY(QDir().mkpath(vorpix.home.filePath(QStringLiteral(".cursor"))));
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString dataDir = test::mcpDataDir(vorpix);
+        const qint64 pid = vorpix.process.processId();
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page mcp", 10000), vorpix.out.constData());
+        quint64 hub = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (hub = windowOf(pid)) != 0; }, 15000));
+
+        // Cursor's one-click write and the dialog's confirmation.
+        QVERIFY(press(waitForElement(hub, QStringLiteral("Cursor · 一键写入"), QString())));
+        quint64 dialog = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = windowOf(pid, QStringLiteral("接入 Cursor"))) != 0; }, 15000));
+        QVERIFY(press(waitForElement(dialog, QStringLiteral("接入选中"), QString())));
+        const QString cursorFile = vorpix.home.filePath(QStringLiteral(".cursor/mcp.json"));
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(cursorFile); }, 15000), vorpix.out.constData());
+        QFile file(cursorFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject entry = QJsonDocument::fromJson(file.readAll())["mcpServers"]["vorpix"].toObject();
+        const QString command = entry.value(QStringLiteral("command")).toString();
+        QCOMPARE(QFileInfo(command).canonicalFilePath(), QFileInfo(QStringLiteral(VORPIX_SIDECAR)).canonicalFilePath());
+
+        // An AI client starts what the file names and reaches the running program.
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env, command);
+        const QStringList tools = mcp.tools();
+        QCOMPARE(tools.size(), catalogueSize(dataDir));
+        QVERIFY(tools.contains(QStringLiteral("screenshot_fullscreen")));
+
+        // The gate switched off on the page refuses the screenshot.
+        QVERIFY(press(waitForElement(hub, QStringLiteral("允许 AI 截屏"), QString())));
+        QJsonObject refused;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                refused = mcp.call(QStringLiteral("screenshot_fullscreen"));
+                return refused.value(QStringLiteral("isError")).toBool();
+            },
+            10000));
+        QVERIFY2(textOf(refused).contains(QStringLiteral("「允许 AI 截屏」")), qPrintable(textOf(refused)));
+        QVERIFY(press(waitForElement(hub, QStringLiteral("mcp-tab-audit"), QString())));
+        QVERIFY(press(waitForElement(hub, QStringLiteral("刷新调用审计"), QString())));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QString error;
+                return uia::readWindowText(hub, 0, &error).contains(QStringLiteral("门控拒绝"));
+            },
+            10000));
+
+        // The page's self-test takes the client's road and finds the same tools.
+        QVERIFY(press(waitForElement(hub, QStringLiteral("开始 MCP 链路自检"), QString())));
+        const QString expected = QStringLiteral("工具数=%1").arg(tools.size());
+        QString log;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         QString error;
+                         log = uia::readWindowText(hub, 0, &error);
+                         return log.contains(QStringLiteral("[OK] MCP 链路往返 OK")) && log.contains(expected);
+                     },
+                     20000),
+                 qPrintable(log));
+
+        // The start page names Cursor as connected.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QString error;
+                return uia::readWindowText(hub, 0, &error).contains(QStringLiteral("Cursor"));
+            },
+            10000));
+    }
+};
+
+QTEST_MAIN(TestMcpPageE2E)
+#include "tst_mcppage_e2e.moc"
