@@ -3,6 +3,7 @@
 #include "ai/access/aiproxycard.h"
 #include "ai/access/aiservicescard.h"
 #include "app/appcallbacks.h"
+#include "app/application.h"
 #include "config/configmanager.h"
 #include "hub/controlcenter.h"
 #include "hub/hotkeytable.h"
@@ -70,6 +71,7 @@ void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
         config.save();
         revealFileInManager(config.configFilePath());
     });
+    QObject::connect(page, &SettingsPanel::restartRequested, page, [] { Application::restartSelf(); });
     QObject::connect(page, &SettingsPanel::workflowRunRequested, page,
                      [](qint64 id) { runWorkflowByRef(QString::number(id)); });
     // The recording page writes the same recording keys at once: the settings page

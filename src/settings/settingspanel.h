@@ -32,6 +32,7 @@ class QVBoxLayout;
 namespace vorpix {
 
 namespace ui {
+class Badge;
 class Banner;
 class Segment;
 class Switch;
@@ -95,6 +96,13 @@ public:
         QString value;
     };
 
+    // One data location of the Privacy page.
+    struct PrivacyLoc {
+        ui::Badge *size = nullptr;
+        QLabel *count = nullptr;
+        QString path;
+    };
+
     explicit SettingsPanel(QWidget *parent = nullptr);
     ~SettingsPanel() override;
 
@@ -125,6 +133,12 @@ public:
     // The hotkey conflict check: true when no key is claimed twice, else false with the
     // message.
     bool detectHotkeyConflicts(QString *message) const;
+    // Puts the factory keys (portable text; empty clears the row) back as the pending
+    // value.
+    void restoreHotkeyRow(const QString &key, const QString &defaultKeys);
+    // Each row's registration as the hotkey service holds it: registered, held by
+    // another program, or not set.
+    void refreshHotkeyStatuses();
     // A hotkey as typed ("ctrl+f6 ") in the portable form of its key sequence
     // ("Ctrl+F6"); text that is no key sequence comes back trimmed.
     static QString normalisedHotkeyText(const QString &text);
@@ -166,6 +180,21 @@ public Q_SLOTS:
     void copyBuildInfoToClipboard();
     void refreshUpdateBanner();
     void refreshOcrEngineUi();
+    void refreshPinBorderColorButton();
+    void refreshPinSessionStat();
+    void loadPrivacyTabFromConfig();
+    void writePrivacyTabToConfig();
+    void refreshPrivacySizes();
+    void refreshHistoryStat();
+    void refreshAuditStat();
+    // Deletes the audit rows older than the retention shown (applied or not) and says
+    // how many went.
+    void purgeExpiredAudit();
+    void onExportShotsZip();
+    void onExportDatabase();
+    void onWipeLocalData();
+    void onExportSettings();
+    void onImportSettings();
 
 Q_SIGNALS:
     void hotkeysChanged();
@@ -182,6 +211,8 @@ Q_SIGNALS:
     void workflowRunRequested(qint64 id);
     void configFileRequested();
     void headWidgetChanged(QWidget *widget);
+    // An imported configuration is staged and the user chose to restart now.
+    void restartRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -242,6 +273,8 @@ private:
     void onOcrFinished(bool ok, const QString &message);
     void installOcrFromFolder();
     void uninstallOcrEngine();
+    void loadPinControls();
+    void writePinControls();
 
     static int s_liveCount;
 
@@ -292,6 +325,7 @@ private:
     // Hotkeys.
     QHash<QString, HotkeyRow> m_hotkeyRows;
     QHash<QString, QComboBox *> m_presetCombos;
+    QHash<QString, QLabel *> m_hotkeyStatus;
     QLabel *m_conflictBanner = nullptr;
 
     // Capture: flow strip.
@@ -367,6 +401,45 @@ private:
     QPushButton *m_ocrMain = nullptr;
     QPushButton *m_ocrFolder = nullptr;
     QPushButton *m_ocrUninstall = nullptr;
+
+    // Pin.
+    QSlider *m_pinOpacity = nullptr;
+    QLabel *m_pinOpacityValue = nullptr;
+    QComboBox *m_pinZoom = nullptr;
+    ui::Switch *m_pinRounded = nullptr;
+    ui::Switch *m_pinBorder = nullptr;
+    QPushButton *m_pinBorderColorButton = nullptr;
+    QColor m_pinBorderColor;
+    ui::Switch *m_pinShadow = nullptr;
+    QComboBox *m_pinPosition = nullptr;
+    ui::Switch *m_pinOnTop = nullptr;
+    ui::Switch *m_pinClickThrough = nullptr;
+    QComboBox *m_pinDoubleClick = nullptr;
+    QSlider *m_pinWheelStep = nullptr;
+    QLabel *m_pinWheelStepValue = nullptr;
+    QSlider *m_pinOpacityStep = nullptr;
+    QLabel *m_pinOpacityStepValue = nullptr;
+    ui::Switch *m_pinTabFocus = nullptr;
+    ui::Switch *m_pinDragBlank = nullptr;
+    ui::Switch *m_pinSaveSession = nullptr;
+    ui::Switch *m_pinRestoreOnStart = nullptr;
+    QSpinBox *m_pinRestoreLimit = nullptr;
+    QLabel *m_pinSessionStat = nullptr;
+    ui::Switch *m_pinAutoOcr = nullptr;
+    ui::Switch *m_pinQrBadge = nullptr;
+
+    // Privacy and data.
+    QSpinBox *m_historyCapacity = nullptr;
+    ui::Switch *m_trimDeletesFiles = nullptr;
+    QSpinBox *m_screenshotDirCap = nullptr;
+    ui::Switch *m_netCheckUpdate = nullptr;
+    QSpinBox *m_auditRetention = nullptr;
+    ui::Switch *m_auditKeepImages = nullptr;
+    QComboBox *m_armDefaultSecs = nullptr;
+    QList<PrivacyLoc> m_privacyLocs;
+    QLabel *m_privacyTotal = nullptr;
+    QLabel *m_historyStat = nullptr;
+    QLabel *m_auditStat = nullptr;
 
     // AI.
     settingsai::EmbeddedCard m_aiServices;

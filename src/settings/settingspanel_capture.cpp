@@ -482,6 +482,10 @@ void SettingsPanel::loadCaptureControls()
         m_gifWidth->setValue(c.gifMaxWidth());
     if (m_aiResponses)
         m_aiResponses->setChecked(c.aiUseResponsesApi());
+    if (m_historyCapacity)
+        m_historyCapacity->setValue(c.historyCapacity());
+    if (m_screenshotDirCap)
+        m_screenshotDirCap->setValue(c.screenshotDirCapGb());
     loadRecordingControls();
     if (m_ocrAutoCopy)
         m_ocrAutoCopy->setChecked(c.ocrAutoCopy());
@@ -569,6 +573,10 @@ void SettingsPanel::writeCaptureControls()
         c.setRecordingShowClicks(m_showClicks->isChecked());
     if (m_showKeys)
         c.setRecordingShowKeys(m_showKeys->isChecked());
+    if (m_historyCapacity)
+        c.setHistoryCapacity(m_historyCapacity->value());
+    if (m_screenshotDirCap)
+        c.setScreenshotDirCapGb(m_screenshotDirCap->value());
     if (m_recFormat)
         c.setRecordingFormat(m_recFormat->currentData().toString());
     if (m_recAudio)

@@ -6,53 +6,24 @@
 #include "base/logger.h"
 #include "config/configmanager.h"
 #include "platform/shellintegration.h"
+#include "settings/hotkeyrows_p.h"
 #include "settings/settingsui.h"
 #include "widgets/segment.h"
 #include "widgets/switch.h"
 #include "widgets/vorpixmessagebox.h"
-#include "workflow/workflowstore.h"
+#include "settings/workflowaccess.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace vorpix {
 
 namespace {
 
-// The fourteen rebindable hotkeys in their write order, with their factory keys.
-struct HotkeySlot {
-    const char *key;
-    const char *factory;
-    QKeySequence (ConfigManager::*get)() const;
-    void (ConfigManager::*set)(const QKeySequence &);
-};
-
-const HotkeySlot kHotkeySlots[] = {
-    {"captureRegion", "F6", &ConfigManager::captureRegionHotkey, &ConfigManager::setCaptureRegionHotkey},
-    {"captureFullscreen", "Ctrl+F6", &ConfigManager::captureFullscreenHotkey, &ConfigManager::setCaptureFullscreenHotkey},
-    {"toggleHistory", "Ctrl+Alt+H", &ConfigManager::toggleHistoryHotkey, &ConfigManager::setToggleHistoryHotkey},
-    {"recording", "Ctrl+Alt+R", &ConfigManager::recordingHotkey, &ConfigManager::setRecordingHotkey},
-    {"pasteAsPin", "F7", &ConfigManager::pasteAsPinHotkey, &ConfigManager::setPasteAsPinHotkey},
-    {"hidePins", "F8", &ConfigManager::hidePinsHotkey, &ConfigManager::setHidePinsHotkey},
-    {"restorePins", "F9", &ConfigManager::restorePinsHotkey, &ConfigManager::setRestorePinsHotkey},
-    {"aiChat", "Ctrl+Alt+A", &ConfigManager::aiChatHotkey, &ConfigManager::setAiChatHotkey},
-    {"killSwitch", "Ctrl+Alt+Esc", &ConfigManager::killSwitchHotkey, &ConfigManager::setKillSwitchHotkey},
-    {"screenAnnotate", "Ctrl+F7", &ConfigManager::screenAnnotateHotkey, &ConfigManager::setScreenAnnotateHotkey},
-    {"activeWindow", "", &ConfigManager::activeWindowHotkey, &ConfigManager::setActiveWindowHotkey},
-    {"scrollCapture", "", &ConfigManager::scrollCaptureHotkey, &ConfigManager::setScrollCaptureHotkey},
-    {"ocr", "", &ConfigManager::ocrHotkey, &ConfigManager::setOcrHotkey},
-    {"lastRegion", "", &ConfigManager::lastRegionHotkey, &ConfigManager::setLastRegionHotkey},
-};
-
-const HotkeySlot *hotkeySlot(const QString &key)
-{
-    for (const HotkeySlot &slot : kHotkeySlots)
-        if (key == QLatin1String(slot.key))
-            return &slot;
-    return nullptr;
-}
+using HotkeySlot = settingshotkeys::Row;
 
 // Selects the item whose data equals `value`, else the first one.
 void selectByData(QComboBox *combo, const QVariant &value)
@@ -104,7 +75,7 @@ void SettingsPanel::loadFromConfig()
 
     // Hotkeys.
     for (auto it = m_hotkeyRows.begin(); it != m_hotkeyRows.end(); ++it) {
-        const HotkeySlot *slot = hotkeySlot(it.key());
+        const HotkeySlot *slot = settingshotkeys::row(it.key());
         const QKeySequence stored = slot ? (c.*(slot->get))() : QKeySequence();
         if (it->button)
             it->button->setText(stored.isEmpty() ? tr("未设置") : stored.toString(QKeySequence::PortableText));
@@ -113,14 +84,18 @@ void SettingsPanel::loadFromConfig()
     }
     if (m_conflictBanner)
         m_conflictBanner->hide();
+    refreshHotkeyStatuses();
 
     loadCaptureControls();
+    loadPinControls();
 
     // AI.
     if (m_aiServices.load)
         m_aiServices.load();
     if (m_aiProxy.load)
         m_aiProxy.load();
+
+    loadPrivacyTabFromConfig();
 }
 
 void SettingsPanel::writeToConfig()
@@ -159,36 +134,37 @@ void SettingsPanel::writeToConfig()
         if (m_minimizeToTray)
             c.setMinimizeToTrayOnStart(m_minimizeToTray->isChecked());
 
-        // Hotkeys, in table order.
-        for (const HotkeySlot &slot : kHotkeySlots) {
+        // Hotkeys, in table order, by each row's state: cleared, recorded, or as stored
+        // (never parsed back from what its button shows).
+        for (const HotkeySlot &slot : settingshotkeys::rows()) {
             const auto it = m_hotkeyRows.constFind(QLatin1String(slot.key));
             if (it == m_hotkeyRows.constEnd())
                 continue;
-            QKeySequence value;
-            if (it->cleared) {
-                value = QKeySequence();
-                (c.*(slot.set))(value);
-                hotkeyWritten = true;
-                continue;
-            }
-            value = it->pending;
-            if (value.isEmpty() && it->button)
-                value = QKeySequence(it->button->text(), QKeySequence::PortableText);
-            if (value.isEmpty())
+            const QKeySequence value =
+                it->cleared ? QKeySequence() : (!it->pending.isEmpty() ? it->pending : (c.*(slot.get))());
+            if (!it->cleared && value.isEmpty())
                 continue;
             (c.*(slot.set))(value);
             hotkeyWritten = true;
         }
 
         writeCaptureControls();
+        writePinControls();
 
         if (m_aiProxy.save)
             m_aiProxy.save();
+
+        writePrivacyTabToConfig();
     }
     if (hotkeyWritten)
         Q_EMIT hotkeysChanged();
     if (m_checkUpdate)
         m_checkUpdate->setChecked(c.checkUpdateOnStart());
+    if (m_netCheckUpdate)
+        m_netCheckUpdate->setChecked(c.checkUpdateOnStart());
+    refreshAuditStat();
+    // The hotkey table is registered again on the next turn of the event loop.
+    QTimer::singleShot(0, this, &SettingsPanel::refreshHotkeyStatuses);
     Q_EMIT themeChanged(theme);
     Q_EMIT settingsApplied();
     qCInfo(vpConfig) << "Settings applied";
@@ -277,7 +253,7 @@ void SettingsPanel::resetToDefaults()
         c.setCheckUpdateOnStart(true);
         c.setMinimizeToTrayOnStart(true);
 
-        for (const HotkeySlot &slot : kHotkeySlots)
+        for (const HotkeySlot &slot : settingshotkeys::rows())
             (c.*(slot.set))(QKeySequence(QString::fromLatin1(slot.factory), QKeySequence::PortableText));
 
         c.setDefaultFormat(QStringLiteral("png"));
@@ -387,15 +363,16 @@ bool SettingsPanel::detectHotkeyConflicts(QString *message) const
             order.append(keyText);
         owners[keyText].append(owner);
     };
-    for (const HotkeySlot &slot : kHotkeySlots) {
+    for (const HotkeySlot &slot : settingshotkeys::rows()) {
         const auto it = m_hotkeyRows.constFind(QLatin1String(slot.key));
         if (it == m_hotkeyRows.constEnd() || it->cleared)
             continue;
         const QKeySequence seq = it->pending.isEmpty() ? (c.*(slot.get))() : it->pending;
-        if (!seq.isEmpty())
-            add(seq.toString(QKeySequence::PortableText), QString::fromLatin1(slot.key));
+        const QString text = seq.toString(QKeySequence::PortableText);
+        if (!text.isEmpty())
+            add(text, QString::fromLatin1(slot.key));
     }
-    for (const WorkflowRecord &w : WorkflowStore::instance().list(0)) {
+    for (const settingsworkflows::Summary &w : settingsworkflows::list()) {
         const QString text = w.hotkey.trimmed();
         if (text.isEmpty())
             continue;
