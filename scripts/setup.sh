@@ -50,6 +50,8 @@ packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   # the tesseract command the OCR benchmark compares with
   tesseract-ocr
+  # ZIP checks of the history export (unzip -t) and the ZIP benchmark's peer (zip -0)
+  unzip zip
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 #include "config/configmanager.h"
 #include "settings/settingspanel.h"
+#include "settings/workflowaccess.h"
 #include "testsupport.h"
 #include "widgets/formrow.h"
 #include "widgets/segment.h"
@@ -14,6 +15,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -122,5 +128,120 @@ inline void chooseFolderInNextDialog(const QString &folder, bool *chosen = nullp
                  },
                  chosen);
 }
+
+// Picks the file `path` in the next file chooser (open or save; Qt's own dialog), as
+// a user types a full path into its name field: the dialog's own folder loads in the
+// background and may reset a selection made by selectFile().
+inline void chooseFileInNextDialog(const QString &path, bool *chosen = nullptr)
+{
+    onNextDialog([](QDialog *d) { return qobject_cast<QFileDialog *>(d) != nullptr; },
+                 [path](QDialog *d) {
+                     auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                     if (name)
+                         name->setText(path);
+                     else
+                         static_cast<QFileDialog *>(d)->selectFile(path);
+                     d->accept();
+                 },
+                 chosen);
+}
+
+// Every text of a dialog's labels, one per line: what a user reads in a message box.
+inline QString dialogText(QDialog *d)
+{
+    QStringList texts{d->windowTitle()};
+    for (QLabel *label : d->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    return texts.join(u'\n');
+}
+
+// Answers the next message box (not a file chooser): `*text` receives what it said
+// and `accept` picks its primary button or closes it.
+inline void readNextMessage(QString *text, bool accept = true)
+{
+    onNextDialog([](QDialog *d) { return !qobject_cast<QFileDialog *>(d); },
+                 [text, accept](QDialog *d) {
+                     *text = dialogText(d);
+                     accept ? d->accept() : d->reject();
+                 });
+}
+
+// The stored workflows as the settings page and the settings backup see them, kept in
+// memory in place of the workflow store while the object lives.
+class FakeWorkflows {
+public:
+    struct Item {
+        qint64 id = 0;
+        QString name;
+        QString hotkey;
+        QJsonObject json; // the export object
+    };
+    QList<Item> items; // most recently updated first
+    bool refuseAdds = false;
+    int removeAllCalls = 0;
+
+    FakeWorkflows()
+    {
+        settingsworkflows::Access a;
+        a.isReady = [] { return true; };
+        a.list = [this] {
+            QList<settingsworkflows::Summary> out;
+            for (const Item &i : std::as_const(items))
+                out.append({i.id, i.name, i.hotkey, int(i.json.value(QStringLiteral("steps")).toArray().size()), 0});
+            return out;
+        };
+        a.exportAll = [this] {
+            QJsonArray out;
+            for (const Item &i : std::as_const(items))
+                out.append(i.json);
+            return out;
+        };
+        a.hasName = [this](const QString &name) {
+            return std::any_of(items.cbegin(), items.cend(), [&name](const Item &i) { return i.name == name; });
+        };
+        a.addFromJson = [this](const QJsonObject &json) {
+            if (refuseAdds)
+                return false;
+            items.prepend({nextId++, json.value(QStringLiteral("name")).toString(), QString(), json});
+            return true;
+        };
+        a.removeAll = [this] {
+            ++removeAllCalls;
+            const int n = int(items.size());
+            items.clear();
+            return n;
+        };
+        settingsworkflows::install(a);
+    }
+    ~FakeWorkflows() { settingsworkflows::install({}); }
+    FakeWorkflows(const FakeWorkflows &) = delete;
+    FakeWorkflows &operator=(const FakeWorkflows &) = delete;
+
+    // A workflow's export object with `steps` steps.
+    static QJsonObject workflow(const QString &name, int steps = 1)
+    {
+        QJsonArray list;
+        for (int i = 0; i < steps; ++i)
+            list.append(QJsonObject{{QStringLiteral("tool"), QStringLiteral("click")},
+                                    {QStringLiteral("args"), QJsonObject{{QStringLiteral("x"), i}}}});
+        return {{QStringLiteral("kind"), QStringLiteral("vorpix.workflow")},
+                {QStringLiteral("version"), 1},
+                {QStringLiteral("name"), name},
+                {QStringLiteral("description"), QString()},
+                {QStringLiteral("steps"), list}};
+    }
+    void add(const QString &name, int steps = 1) { items.append({nextId++, name, QString(), workflow(name, steps)}); }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const Item &i : items)
+            out.append(i.name);
+        return out;
+    }
+
+private:
+    qint64 nextId = 1;
+};
 
 } // namespace vorpix::test

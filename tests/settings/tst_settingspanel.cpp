@@ -243,10 +243,10 @@ private Q_SLOTS:
         int matching = 0;
         for (const SettingsPanel::SearchEntry &e : panel.searchIndex())
             matching += e.label.contains(u'，') || e.hint.contains(u'，') ? 1 : 0;
-        QVERIFY2(matching > 20, qPrintable(QString::number(matching)));
+        QVERIFY2(matching > 30, qPrintable(QString::number(matching)));
         box->setText(QStringLiteral("，"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(hits(panel).size(), std::min(matching, 30));
+        QCOMPARE(hits(panel).size(), 30);
 
         box->setText(QStringLiteral("没有这样的设置项xyz"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
