@@ -54,6 +54,8 @@ packages=(
   # the update tests: a certificate for their HTTPS server, and the revision the build
   # facts are read from; the update benchmark's peers (checks and downloads by hand)
   openssl git minisign curl
+  # ZIP checks of the history export (unzip -t) and the ZIP benchmark's peer (zip -0)
+  unzip zip
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "desktop/hiddendesktopservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/recordpagewiring.h"
+#include "hub/settingspagewiring.h"
 #include "desktop/sandboxpanel.h"
 #include "hub/trayservice.h"
 #include "mcp/setup/mcppanel.h"
@@ -310,6 +311,7 @@ void ensureControlCenter(const HubDeps &deps)
         wireSandboxPage(hub);
         wireWorkflowPage(hub);
         wireMcpPage(hub, deps);
+        wireSettingsPage(hub, deps);
         connectServiceSignals(hub, deps);
     }
 

@@ -27,6 +27,10 @@ int nextNameSequence();
 // a safe file base name (no folder, no extension). Never empty.
 QString expandNameTemplate(const QString &templ, const NameContext &ctx);
 
+// Puts the foreground window's title and program name (without ".exe") into %app% and
+// %title% of a context.
+void fillForegroundWindow(NameContext &ctx);
+
 // Which save folder a capture of this source label goes to.
 ConfigManager::SaveCategory categoryForSourceLabel(const QString &label);
 
