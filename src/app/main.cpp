@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "base/usernotice.h"
 #include "app/scrollcaptureflow.h"
+#include "app/updateabout.h"
 #include "app/updatenotices.h"
 #include "app/uploadflow.h"
 #include "app/videoplayeropener.h"
@@ -268,6 +269,8 @@ int qMain(int argc, char **argv)
     // Updates: the tray's check and restart rows, the notices, the busy reason (a
     // recording, an open capture) and the automatic checks that follow the setting.
     updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);
+    // The settings' About group reads the same service, the build facts and the notices.
+    UpdateAboutSources::installFor(&app);
     // Scrolling capture: the picked region becomes a session with its bar and preview.
     (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
     // Workflows: the player behind hotkeys, commands and the kill switch; the
