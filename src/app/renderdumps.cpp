@@ -1,5 +1,7 @@
 #include "app/renderdumps.h"
 
+#include "app/updateabout.h"
+
 #include "ai/access/aiimportdialog.h"
 #include "ai/access/aiservicedialog.h"
 #include "ai/aiprofile.h"
@@ -10,7 +12,10 @@
 #include "desktop/sandboxpanel.h"
 #include "history/historypanel.h"
 #include "history/storageservice.h"
+#include "hub/settingspagewiring.h"
 #include "mcp/setup/mcppanel.h"
+#include "settings/settingspanel.h"
+#include "update/updateservice.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/pill.h"
@@ -235,6 +240,41 @@ QWidget *aiImportDemo()
     return dialog;
 }
 
+// The settings page as the hub builds it, with the AI cards plugged in.
+SettingsPanel *settingsPage()
+{
+    app::installAiCards();
+    return new SettingsPanel;
+}
+
+// The check that brings every settings page of the dump to its group (the page
+// scrolls there during the initial wait's remainder and the per-theme wait).
+std::function<int(QList<Window> &)> showSettingsGroup(int group)
+{
+    return [group](QList<Window> &windows) {
+        for (const Window &w : std::as_const(windows))
+            if (auto *page = qobject_cast<SettingsPanel *>(w.widget.data()))
+                page->showTab(group);
+        return kDone;
+    };
+}
+
+// The settings page at each of its groups in the theme in force, one file per group.
+void settingsGroups(Run &run, const QString &theme)
+{
+    SettingsPanel *page = settingsPage();
+    page->resize(980, 720);
+    page->show();
+    wait(400);
+    for (const SettingsPanel::TabSpec &spec : SettingsPanel::tabSpecs()) {
+        page->showTab(spec.tab);
+        wait(180);
+        save(run, page, QStringLiteral("%1/settings_%2_") + QLatin1String(spec.key) + QStringLiteral(".png"), theme);
+    }
+    page->hide();
+    delete page;
+}
+
 // Windows of subsystems not in this build.
 Window missing(const char *className, QSize size, bool placed, QStringList files)
 {
@@ -291,6 +331,9 @@ int run(const RenderDump &dump)
     // The dump runs beside the user's instance and its settings: it changes them in
     // memory only.
     ConfigManager::instance().setMemoryOnly(true);
+    // The About group reads the program's own update service, build facts and notices.
+    UpdateAboutSources about(UpdateService::instance());
+    AboutSources::install(&about);
     qCInfo(vpCore).noquote() << "Render dump ·" << dump.option << "→" << r.folder;
 
     int code = kDone;
@@ -315,8 +358,8 @@ int run(const RenderDump &dump)
         code = frame(r,
                      {{QStringLiteral("McpPanel"), [] { return new McpPanel; }, QSize(1000, 900), true,
                        {file(QStringLiteral("mcp"))}, {}},
-                      missing("SettingsPanel", QSize(1000, 760), true, {file(QStringLiteral("setpin"))})},
-                     900, 900);
+                      {QStringLiteral("SettingsPanel"), &settingsPage, QSize(1000, 760), true, {file(QStringLiteral("setpin"))}, {}}},
+                     900, 900, showSettingsGroup(SettingsPanel::Pin));
     } else if (option == QLatin1String("--dump-histlist")) {
         StorageService::instance().initialize();
         code = frame(r,
@@ -325,19 +368,27 @@ int run(const RenderDump &dump)
                      1800, 1200, &histlistCheck);
     } else if (option == QLatin1String("--dump-aiset")) {
         code = frame(r,
-                     {missing("SettingsPanel", QSize(1000, 1180), true, {file(QStringLiteral("setai"))}),
+                     {{QStringLiteral("SettingsPanel"), &settingsPage, QSize(1000, 1180), true, {file(QStringLiteral("setai"))}, {}},
                       missing("AiChatDialog", QSize(980, 700), true, {file(QStringLiteral("hubai"))}),
                       {QStringLiteral("AiServiceDialog"), &aiServiceDemo, QSize(), true, {file(QStringLiteral("aisvc404"))}, {}},
                       {QStringLiteral("AiImportDialog"), &aiImportDemo, QSize(), true, {file(QStringLiteral("aiimport"))}, {}}},
-                     900, 1000);
+                     900, 1000, showSettingsGroup(SettingsPanel::Ai));
     } else if (option == QLatin1String("--dump-aichat")) {
         StorageService::instance().initialize();
         code = frame(r,
                      {{QStringLiteral("HistoryPanel"), [] { return new HistoryPanel; }, QSize(1200, 700), false,
                        {file(QStringLiteral("history"))}, {}}},
                      1500, 1200);
-        if (code == kDone)
-            r.leftOut << QStringLiteral("AiChatDialog") << QStringLiteral("SettingsPanel");
+        if (code == kDone) {
+            // Per theme the chat dialog, then the settings page at each of its groups.
+            const QString remembered = ConfigManager::instance().theme();
+            for (const QString &theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+                setTheme(theme);
+                settingsGroups(r, theme);
+            }
+            setTheme(remembered);
+            r.leftOut << QStringLiteral("AiChatDialog");
+        }
     } else {
         say(QStringLiteral("%1 is not a render dump").arg(option));
         return kFailed;

@@ -89,6 +89,44 @@ private Q_SLOTS:
         }
     }
 
+    // The settings page at the pin group beside the MCP page, and at each of its groups
+    // after the history: every file in both themes, at the window's size, each group a
+    // picture of its own. The chat window is named while it is not in this build.
+    void settingsPages()
+    {
+        test::Program vorpix;
+        const QString pin = m_out.filePath(QStringLiteral("mcppin"));
+        DumpRun r = dump(vorpix, {QStringLiteral("--dump-mcppin"), pin});
+        QVERIFY2(r.code == 0, r.err.constData());
+        for (const char *theme : {"dark", "light"}) {
+            QCOMPARE(QImage(pin + QStringLiteral("/setpin_%1.png").arg(QLatin1String(theme))).size(), QSize(1000, 760));
+            QVERIFY(!QImage(pin + QStringLiteral("/mcp_%1.png").arg(QLatin1String(theme))).isNull());
+        }
+        QVERIFY(QImage(pin + QStringLiteral("/setpin_dark.png")) != QImage(pin + QStringLiteral("/setpin_light.png")));
+
+        const QString groups = m_out.filePath(QStringLiteral("aichat"));
+        r = dump(vorpix, {QStringLiteral("--dump-aichat"), groups});
+        const bool chat = QFileInfo::exists(groups + QStringLiteral("/aichat_dark.png"));
+        QVERIFY2(r.code == (chat ? 0 : 3), r.err.constData());
+        if (!chat)
+            QVERIFY2(r.err.contains("--dump-aichat: left out, not in this build: AiChatDialog\n"), r.err.constData());
+        QVERIFY(!r.err.contains("SettingsPanel"));
+        QVERIFY(!QImage(groups + QStringLiteral("/history_light.png")).isNull());
+        const QStringList keys{QStringLiteral("general"), QStringLiteral("hotkeys"), QStringLiteral("capture"), QStringLiteral("pin"),
+                               QStringLiteral("ai"), QStringLiteral("privacy"), QStringLiteral("about")};
+        for (const QString theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            QList<QImage> pictures;
+            for (const QString &key : keys) {
+                const QImage picture(groups + QStringLiteral("/settings_%1_%2.png").arg(theme, key));
+                QVERIFY2(picture.size() == QSize(980, 720), qPrintable(theme + u' ' + key));
+                QVERIFY2(!pictures.contains(picture), qPrintable(theme + u' ' + key));
+                pictures << picture;
+            }
+        }
+        QVERIFY(QImage(groups + QStringLiteral("/settings_dark_about.png"))
+                != QImage(groups + QStringLiteral("/settings_light_about.png")));
+    }
+
     // Nothing written is not a success: a folder that cannot be made, a file that
     // cannot be written.
     void unwritableOutput()
