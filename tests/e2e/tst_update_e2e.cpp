@@ -8,6 +8,7 @@
 #include "e2eprogram.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTest>
 
 using namespace vorpix;
@@ -105,6 +106,20 @@ private Q_SLOTS:
     {
         m_record = m_dir.filePath(QStringLiteral("installer-record"));
         QFile::remove(m_record);
+    }
+
+    // Every end-to-end program starts as this one does: its automatic check, which would
+    // go to the real download host, is off from the start.
+    void testProgramsMakeNoAutomaticCheck()
+    {
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(waitForOutput(vorpix, "Update auto-check disabled", 10000), vorpix.out.constData());
+        QVERIFY2(!vorpix.out.contains("Update auto-check enabled"), vorpix.out.constData());
+        QVERIFY(QSettings(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat)
+                    .value(QStringLiteral("startup/checkUpdate"), true)
+                    .toBool()
+                == false);
     }
 
     void installsANewerSignedPackage()
