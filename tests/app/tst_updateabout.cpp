@@ -11,7 +11,6 @@
 #include "widgets/banner.h"
 
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -25,13 +24,7 @@ class TestUpdateAbout : public QObject {
     ServiceUnderTest m_u;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
-        QCoreApplication::setApplicationName(QStringLiteral("Vorpix"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("3.9.5"));
-    }
+    void initTestCase() { actAsTheProgram(); }
     void init() { m_u.start(); }
     void cleanup()
     {

@@ -56,10 +56,7 @@ class TestUpdateService : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
-        QCoreApplication::setApplicationName(QStringLiteral("Vorpix"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("3.9.5"));
+        actAsTheProgram();
         // The cache and the state store are the test's own.
         QVERIFY(UpdateService::updateCacheDir().startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
         QVERIFY(QSettings().fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QSettings>
 
 #include <algorithm>
@@ -80,6 +81,16 @@ struct Server {
         manifest = QJsonDocument(o).toJson();
     }
 };
+
+// The test process as the program: its name and version (3.9.5, older than the
+// fixture packages), its state store, and the loopback server reached directly.
+inline void actAsTheProgram()
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vorpix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.9.5"));
+}
 
 // The environment of a development build that reads its manifest from the server and
 // trusts the fixtures' key, for the object's lifetime.
