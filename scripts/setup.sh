@@ -25,7 +25,7 @@ packages=(
   # fonts for Chinese UI text
   fonts-noto-cjk fonts-noto-color-emoji
   # a desktop to run on when none is present, and tools the tests drive it with
-  xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
+  xvfb xauth openbox trayer xcompmgr xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
   # the accessibility bus the element functions read controls from (tests start their own)
   at-spi2-core libglib2.0-bin
   # a GTK program from Debian as the second toolkit the element tests act on

@@ -227,8 +227,10 @@ void installHubCallbacks(const HubDeps &deps)
     };
     g_openHubAtPage = [deps](const QString &key) {
         ensureControlCenter(deps);
+        // An empty key only brings the hub up, at the page it shows (the tray's
+        // "控制中心…" threw it back to the start page).
         if (ControlCenter *hub = hubGuard)
-            hub->showPage(ControlCenter::pageFromKey(key));
+            hub->showPage(key.trimmed().isEmpty() ? hub->currentPage() : ControlCenter::pageFromKey(key));
     };
     g_revealWorkflow = [](qint64 id) {
         if (g_openHubAtPage)

@@ -49,6 +49,20 @@ int forwardOrSay(const QString &message, const QString &failure)
 
 } // namespace
 
+int runHelp()
+{
+    const QByteArray bytes = usageText().toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+int runBadOption(const QString &option)
+{
+    writeLine(stderr, QStringLiteral("vorpix: unknown option \"%1\" (vorpix --help lists the options)").arg(option));
+    return 2;
+}
+
 int runQuit()
 {
     return forwardOrSay(QStringLiteral("quit"), QStringLiteral("no running instance to quit"));
@@ -95,7 +109,7 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
         if (saved)
             output = written;
     }
-    writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
+    writeLine(stdout, saved ? QStringLiteral("OK: ") + output : QStringLiteral("FAIL: %1 · %2").arg(output, error));
     qCInfo(vpCore).noquote() << QStringLiteral("Screenshot · %1×%2 · grab %3 ms · encode and write %4 ms")
                                     .arg(image.width())
                                     .arg(image.height())

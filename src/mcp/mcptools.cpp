@@ -154,6 +154,11 @@ bool carriesPrivateText(const QString &tool)
     return tools.contains(tool);
 }
 
+bool returnsPrivateText(const QString &tool)
+{
+    return tool == QLatin1String("clipboard_get");
+}
+
 void sleepResponsive(int ms)
 {
     if (ms <= 0)

@@ -38,8 +38,11 @@ bool looksLikeRefusal(const QJsonObject &result);
 // "%1 字": the length of a typed text, never its content.
 QString redactedTyping(const QString &text);
 // Tools whose "text" or "value" argument is text the user may not want shown or kept:
-// typed passwords, clipboard contents. Audits and workflow pages show its length only.
+// typed passwords, clipboard contents. Audits, workflow pages and
+// the chat's turn records keep its length only.
 bool carriesPrivateText(const QString &tool);
+// Tools whose results carry such text (the clipboard's contents).
+bool returnsPrivateText(const QString &tool);
 
 // Waits `ms` while the GUI keeps running timers and sockets (user input waits).
 void sleepResponsive(int ms);

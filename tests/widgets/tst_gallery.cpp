@@ -15,6 +15,8 @@
 #include "hub/settingspagewiring.h"
 #include "settings/settingspanel.h"
 #include "widgets/aiactionoverlay.h"
+#include "widgets/aichat/aichatdialog.h"
+#include "widgets/aichat/turncard.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -55,6 +57,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -501,6 +504,41 @@ private Q_SLOTS:
     }
 
     // The isolated-desktop page stopped, and running with one program on the desktop.
+    // The AI chat: its empty state (with the key banner, no key being set), a turn that
+    // asks for computer control, and the render dump's sample conversation.
+    void aiChat_data() { icons_data(); }
+    void aiChat()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        AiChatDialog chat;
+        chat.resize(1200, 780);
+        chat.openEmpty();
+        // What a user sees first: the suggestions, and the banner while no key is set.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QWidget *> banners = chat.findChildren<QWidget *>(QStringLiteral("PermBanner"));
+        QCOMPARE(banners.size(), 1);
+        QVERIFY(banners.first()->isVisibleTo(&chat));
+        QCOMPARE(chat.findChildren<QPushButton *>(QStringLiteral("SuggestionCard")).size(), 6);
+        QVERIFY(shoot(&chat, QStringLiteral("aichat-empty"), dark));
+
+        TurnCard *card = nullptr;
+        chat.buildProbeStateForDump();
+        QCoreApplication::processEvents();
+        for (TurnCard *c : chat.findChildren<TurnCard *>())
+            card = c;
+        QVERIFY(card);
+        // The dump's checks: an avatar, a card and its authorisation box.
+        QVERIFY(!chat.findChildren<QLabel *>(QStringLiteral("MsgAvatar")).isEmpty());
+        QCOMPARE(card->findChildren<QFrame *>(QStringLiteral("TurnAuth")).size(), 1);
+        QCOMPARE(card->property("state").toString(), QStringLiteral("waiting"));
+        QVERIFY(shoot(&chat, QStringLiteral("aichat-dump"), dark));
+
+        // The card alone, as wide as in the window: the refused step and the box below it.
+        card->setFixedWidth(900);
+        QVERIFY(shoot(card, QStringLiteral("aichat-turn-auth"), dark));
+    }
+
     void sandbox_data() { icons_data(); }
     void sandbox()
     {

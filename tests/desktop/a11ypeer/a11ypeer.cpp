@@ -7,6 +7,9 @@
 //   vorpix-a11y-peer                the main window "Vorpix A11y Peer"
 //   vorpix-a11y-peer --many N       a window "Vorpix Many Controls" with N buttons
 //   vorpix-a11y-peer --freeze-ms M  the "Freeze" button blocks the program for M ms
+//   vorpix-a11y-peer --save-cancel  a window "Vorpix Save Peer" at (300, 200): "Cancel"
+//                                   and "Save" in large letters on white, which a text
+//                                   recogniser reads; their screen rectangles are printed
 //   vorpix-a11y-peer --workflow     a window "Vorpix Workflow Peer": an "OK" button that
 //                                   sets the status line to "OK pressed" and a "Search"
 //                                   field, as a recorded workflow replays them
@@ -36,6 +39,7 @@
 #include <QScrollArea>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -90,6 +94,24 @@ QDialog *confirmDialog(QWidget *parent)
         dialog->reject();
     });
     return dialog;
+}
+
+QWidget *saveCancel()
+{
+    auto *window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Vorpix Save Peer"));
+    window->setStyleSheet(QStringLiteral("QWidget{background:#ffffff;}QPushButton{background:#ffffff;color:#000000;"
+                                         "border:2px solid #202020;font-size:40px;padding:8px 18px;}"));
+    auto *row = new QHBoxLayout(window);
+    row->setContentsMargins(40, 40, 40, 40);
+    row->setSpacing(120);
+    for (const QString &text : {QStringLiteral("Cancel"), QStringLiteral("Save")}) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(text.toLower() + QStringLiteral("Button"));
+        QObject::connect(b, &QPushButton::clicked, b, [text] { say(QStringLiteral("clicked ") + text); });
+        row->addWidget(b);
+    }
+    return window;
 }
 
 // Prints a widget's rectangle inside its window each time the window resizes or shows.
@@ -304,6 +326,30 @@ int main(int argc, char **argv)
     const int freezeAt = args.indexOf(QStringLiteral("--freeze-ms"));
     if (freezeAt > 0 && freezeAt + 1 < args.size())
         freezeMs = args.at(freezeAt + 1).toInt();
+    if (args.contains(QStringLiteral("--save-cancel"))) {
+        QWidget *window = saveCancel();
+        window->setGeometry(300, 200, 600, 200);
+        window->show();
+        // The buttons' places on the screen, once the window is mapped where the window
+        // manager put it.
+        auto *poll = new QTimer(window);
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, window, [window, poll] {
+            if (!window->windowHandle() || !window->windowHandle()->isExposed())
+                return;
+            poll->stop();
+            for (QPushButton *b : window->findChildren<QPushButton *>())
+                say(QStringLiteral("button %1 at %2,%3,%4,%5")
+                        .arg(b->text())
+                        .arg(b->mapToGlobal(QPoint(0, 0)).x())
+                        .arg(b->mapToGlobal(QPoint(0, 0)).y())
+                        .arg(b->width())
+                        .arg(b->height()));
+            say(QStringLiteral("ready"));
+        });
+        poll->start();
+        return app.exec();
+    }
     if (args.contains(QStringLiteral("--elements"))) {
         // A steady caret: nothing on screen changes unless something happened.
         QApplication::setCursorFlashTime(0);
