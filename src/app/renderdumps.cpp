@@ -16,6 +16,7 @@
 #include "mcp/setup/mcppanel.h"
 #include "settings/settingspanel.h"
 #include "update/updateservice.h"
+#include "widgets/aichat/aichatdialog.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/pill.h"
@@ -25,8 +26,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QEventLoop>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,10 +40,18 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace vorpix::renderdumps {
 
 namespace {
+
+struct Run {
+    QString option;
+    QString folder;
+    QStringList leftOut;
+    bool writeFailed = false;
+};
 
 // One window of a dump. A maker that returns null names a window whose subsystem is
 // not in this build.
@@ -51,13 +62,8 @@ struct Window {
     bool placed = false;                    // kept off the mouse cursor
     QStringList files;                      // "%1/name_%2.png": folder, theme
     QPointer<QWidget> widget;
-};
-
-struct Run {
-    QString option;
-    QString folder;
-    QStringList leftOut;
-    bool writeFailed = false;
+    // Pieces of the window saved after every window's files of a theme.
+    std::function<void(Run &, QWidget *, const QString &theme)> parts = {};
 };
 
 void say(const QString &line)
@@ -159,6 +165,9 @@ int frame(Run &run, QList<Window> windows, int initialMs, int perThemeMs,
                 for (const QString &file : w.files)
                     save(run, w.widget, file, theme);
             }
+            for (const Window &w : std::as_const(windows))
+                if (w.widget && w.parts)
+                    w.parts(run, w.widget, theme);
         }
     }
     destroyWindows(windows);
@@ -275,10 +284,46 @@ void settingsGroups(Run &run, const QString &theme)
     delete page;
 }
 
-// Windows of subsystems not in this build.
-Window missing(const char *className, QSize size, bool placed, QStringList files)
+// The chat window with its demonstration turn (a message, a turn card with its steps
+// and the request for computer control).
+QWidget *chatProbe()
 {
-    return {QString::fromLatin1(className), {}, size, placed, std::move(files), {}};
+    auto *chat = new AiChatDialog;
+    chat->buildProbeStateForDump();
+    return chat;
+}
+
+// The chat window's pieces one by one: the permission icons, the message avatars and
+// the turn cards, "%1/permicon0_%2.png" and so on.
+void chatParts(Run &run, QWidget *chat, const QString &theme)
+{
+    using Piece = std::pair<const char *, const char *>; // object name, file stem
+    for (const auto &[name, stem] : {Piece{"PermIcon", "permicon"}, Piece{"MsgAvatar", "avatar"}, Piece{"TurnCard", "turncard"}}) {
+        const QList<QWidget *> pieces = chat->findChildren<QWidget *>(QLatin1String(name));
+        for (int i = 0; i < pieces.size(); ++i)
+            save(run, pieces[i], QStringLiteral("%1/") + QLatin1String(stem) + QString::number(i) + QStringLiteral("_%2.png"), theme);
+    }
+}
+
+// The AI settings dump's check: the chat window's demonstration turn is all there.
+int aisetCheck(QList<Window> &windows)
+{
+    showSettingsGroup(SettingsPanel::Ai)(windows);
+    for (const Window &w : std::as_const(windows)) {
+        auto *chat = qobject_cast<AiChatDialog *>(w.widget.data());
+        if (!chat)
+            continue;
+        const int avatars = int(chat->findChildren<QLabel *>(QStringLiteral("MsgAvatar")).size());
+        const int cards = int(chat->findChildren<QFrame *>(QStringLiteral("TurnCard")).size());
+        const int auths = int(chat->findChildren<QFrame *>(QStringLiteral("TurnAuth")).size());
+        qCInfo(vpCore, "dump-aiset: MsgAvatar=%d TurnCard=%d TurnAuth=%d", avatars, cards, auths);
+        if (avatars == 0 || cards == 0 || auths == 0) {
+            qCWarning(vpCore, "dump-aiset: probe state incomplete (MsgAvatar=%d TurnCard=%d TurnAuth=%d)", avatars, cards,
+                      auths);
+            return kFailed;
+        }
+    }
+    return kDone;
 }
 
 QString file(const QString &stem)
@@ -369,10 +414,10 @@ int run(const RenderDump &dump)
     } else if (option == QLatin1String("--dump-aiset")) {
         code = frame(r,
                      {{QStringLiteral("SettingsPanel"), &settingsPage, QSize(1000, 1180), true, {file(QStringLiteral("setai"))}, {}},
-                      missing("AiChatDialog", QSize(980, 700), true, {file(QStringLiteral("hubai"))}),
+                      {QStringLiteral("AiChatDialog"), &chatProbe, QSize(980, 700), true, {file(QStringLiteral("hubai"))}, {}, &chatParts},
                       {QStringLiteral("AiServiceDialog"), &aiServiceDemo, QSize(), true, {file(QStringLiteral("aisvc404"))}, {}},
                       {QStringLiteral("AiImportDialog"), &aiImportDemo, QSize(), true, {file(QStringLiteral("aiimport"))}, {}}},
-                     900, 1000, showSettingsGroup(SettingsPanel::Ai));
+                     900, 1000, &aisetCheck);
     } else if (option == QLatin1String("--dump-aichat")) {
         StorageService::instance().initialize();
         code = frame(r,
@@ -384,10 +429,16 @@ int run(const RenderDump &dump)
             const QString remembered = ConfigManager::instance().theme();
             for (const QString &theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
                 setTheme(theme);
+                auto *chat = new AiChatDialog;
+                chat->resize(980, 660);
+                chat->openEmpty();
+                wait(500);
+                save(r, chat, file(QStringLiteral("aichat")), theme);
+                chat->hide();
+                delete chat;
                 settingsGroups(r, theme);
             }
             setTheme(remembered);
-            r.leftOut << QStringLiteral("AiChatDialog");
         }
     } else {
         say(QStringLiteral("%1 is not a render dump").arg(option));

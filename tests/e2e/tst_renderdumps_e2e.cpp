@@ -90,8 +90,8 @@ private Q_SLOTS:
     }
 
     // The settings page at the pin group beside the MCP page, and at each of its groups
-    // after the history: every file in both themes, at the window's size, each group a
-    // picture of its own. The chat window is named while it is not in this build.
+    // after the history and the empty chat: every file in both themes, at the window's
+    // size, each group a picture of its own.
     void settingsPages()
     {
         test::Program vorpix;
@@ -106,12 +106,10 @@ private Q_SLOTS:
 
         const QString groups = m_out.filePath(QStringLiteral("aichat"));
         r = dump(vorpix, {QStringLiteral("--dump-aichat"), groups});
-        const bool chat = QFileInfo::exists(groups + QStringLiteral("/aichat_dark.png"));
-        QVERIFY2(r.code == (chat ? 0 : 3), r.err.constData());
-        if (!chat)
-            QVERIFY2(r.err.contains("--dump-aichat: left out, not in this build: AiChatDialog\n"), r.err.constData());
-        QVERIFY(!r.err.contains("SettingsPanel"));
+        QVERIFY2(r.code == 0, r.err.constData());
         QVERIFY(!QImage(groups + QStringLiteral("/history_light.png")).isNull());
+        QCOMPARE(QImage(groups + QStringLiteral("/aichat_dark.png")).size(), QSize(980, 660));
+        QVERIFY(QImage(groups + QStringLiteral("/aichat_dark.png")) != QImage(groups + QStringLiteral("/aichat_light.png")));
         const QStringList keys{QStringLiteral("general"), QStringLiteral("hotkeys"), QStringLiteral("capture"), QStringLiteral("pin"),
                                QStringLiteral("ai"), QStringLiteral("privacy"), QStringLiteral("about")};
         for (const QString theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
@@ -125,6 +123,25 @@ private Q_SLOTS:
         }
         QVERIFY(QImage(groups + QStringLiteral("/settings_dark_about.png"))
                 != QImage(groups + QStringLiteral("/settings_light_about.png")));
+    }
+
+    // The AI settings: the settings page at the AI group, the chat window with its
+    // demonstration turn and that turn's pieces one by one, the service and import
+    // dialogs.
+    void aiSettings()
+    {
+        test::Program vorpix;
+        const QString folder = m_out.filePath(QStringLiteral("aiset"));
+        const DumpRun r = dump(vorpix, {QStringLiteral("--dump-aiset"), folder});
+        QVERIFY2(r.code == 0, r.err.constData());
+        for (const QString theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            QCOMPARE(QImage(folder + QStringLiteral("/setai_%1.png").arg(theme)).size(), QSize(1000, 1180));
+            QCOMPARE(QImage(folder + QStringLiteral("/hubai_%1.png").arg(theme)).size(), QSize(980, 700));
+            for (const char *stem : {"aisvc404", "aiimport", "avatar0", "turncard0"})
+                QVERIFY2(!QImage(folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(stem), theme)).isNull(),
+                         qPrintable(QLatin1String(stem) + u' ' + theme));
+        }
+        QVERIFY(QImage(folder + QStringLiteral("/hubai_dark.png")) != QImage(folder + QStringLiteral("/hubai_light.png")));
     }
 
     // Nothing written is not a success: a folder that cannot be made, a file that
