@@ -61,6 +61,7 @@ using namespace vorpix;
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
+    platform::ignoreBrokenPipes();
     const startup::StartClock clock;
     const bool scaleSet = startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
