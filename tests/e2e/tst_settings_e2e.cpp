@@ -3,9 +3,11 @@
 // once (the next capture is a JPEG; the overlay's upload goes to the storage filled
 // in; a hotkey recorded on the page is the one the program grabs), Cancel leaves the
 // settings file as it was, a settings bundle moves the settings to another
-// installation, and the history leaves as a ZIP that unzip accepts.
+// installation, the history leaves as a ZIP that unzip accepts, and a model service
+// made on the AI group answers its test.
 #include "desktop/uia.h"
 #include "e2eprogram.h"
+#include "loopbackaiserver.h"
 #include "overlayupload.h"
 #include "platform/xcb/xcbsupport.h"
 #include "s3rverpeer.h"
@@ -138,13 +140,13 @@ bool keyboardHeld()
 }
 
 // The one element of the window with exactly this name that is in sight, waited for.
-uia::UiElement element(quint64 window, const QString &name)
+uia::UiElement element(quint64 window, const QString &name, const QString &controlType = QString())
 {
     uia::UiElement found;
     const bool seen = QTest::qWaitFor(
         [&] {
             QString err;
-            for (const uia::UiElement &e : uia::findElements(window, name, QString(), QString(), 400, &err)) {
+            for (const uia::UiElement &e : uia::findElements(window, name, QString(), controlType, 400, &err)) {
                 if (e.name == name) {
                     found = e;
                     return true;
@@ -195,14 +197,47 @@ bool answerMessage(const QString &title, const QString &button = QString())
     return gone;
 }
 
+// Sets the text of the edit field with this name (its form label has the same name).
 bool type(quint64 window, const QString &name, const QString &text)
 {
-    const uia::UiElement e = element(window, name);
+    const uia::UiElement e = element(window, name, QStringLiteral("Edit"));
     if (e.id.isEmpty())
         return false;
     QString err;
     bool timedOut = false;
     return uia::setElementValueById(e.id, text, &err, &timedOut);
+}
+
+// The name of the first element of the window that matches the expression, waited
+// for (texts a label shows are element names on the accessibility bus).
+QString shownText(quint64 window, const QRegularExpression &expression, int ms = 15000)
+{
+    QString text;
+    QTest::qWaitFor(
+        [&] {
+            for (const uia::UiElement &e : uia::findElements(window, QString(), QString(), QString(), 600, nullptr)) {
+                if (expression.match(e.name).hasMatch()) {
+                    text = e.name;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return text;
+}
+
+// Clicks into the text field (a third in from its left edge, clear of a trailing
+// button), selects what it holds and types `text` over it.
+bool clickAndType(const uia::UiElement &field, const QString &text)
+{
+    if (!field.rect.isValid())
+        return false;
+    const QPoint at(field.rect.left() + field.rect.width() / 3, field.rect.center().y());
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                    QStringLiteral("1")})
+        && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
+        && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 // Brings a settings row into sight as a user does: its label typed into the search
@@ -458,6 +493,82 @@ private Q_SLOTS:
                  QStringLiteral("Ctrl+Shift+F9"));
         QCOMPARE(QDir(second.dataDir()).entryList({QStringLiteral("config.ini.bak-*")}).size(), 1);
         QVERIFY(!QFileInfo::exists(config + QStringLiteral(".import-pending")));
+    }
+
+    // A model service made from outside: the AI group, "新建模型服务", the provider
+    // picker filtered by typing, the loopback service's address and a key typed,
+    // "获取" lists its models, "测试连接" gets an answer, "创建"; the row's own test
+    // then reads "✓ 可以使用 · N ms". config.ini holds the service and never the key.
+    void aiServiceMadeOnTheSettingsPage()
+    {
+        LoopbackAiServer service;
+        const QByteArray reply = "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"ok\"}}]}\n\n"
+                                 "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\n"
+                                 "data: [DONE]\n\n";
+        service.answers = {LoopbackAiServer::status(200, R"({"data":[{"id":"e2e-chat","object":"model"},{"id":"e2e-embedding","object":"model"}]})"),
+                           LoopbackAiServer::sse(reply)};
+        const QString endpoint = service.url(QStringLiteral("/v1"));
+        const QString key = QStringLiteral("sk-e2e-4f1c9a77d2");
+
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("4")}), 0);
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QVERIFY(press(hub, QStringLiteral("新建模型服务")));
+        const quint64 dialog = dialogWindow(QStringLiteral("新建模型服务"));
+        QVERIFY(dialog);
+
+        QVERIFY(press(dialog, QStringLiteral("服务商：未选择")));
+        QVERIFY(QTest::qWaitFor(keyboardHeld, 10000)); // the popup, its search field focused
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("compatible_custom")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(!element(dialog, QStringLiteral("服务商：其它 OpenAI 兼容（自定义接口地址）")).id.isEmpty());
+
+        QVERIFY(type(dialog, QStringLiteral("名称"), QStringLiteral("Loopback E2E")));
+        QVERIFY(type(dialog, QStringLiteral("接口地址"), endpoint));
+        // The key field hides its text and the model field is a combo box: neither takes
+        // a value over the bus, so they are clicked and typed into, as a user does.
+        QVERIFY(clickAndType(element(dialog, QStringLiteral("API 密钥"), QStringLiteral("Edit")), key));
+        QVERIFY(press(dialog, QStringLiteral("获取")));
+        const QString fetched = shownText(dialog, QRegularExpression(QStringLiteral("^✓ 发现")));
+        QVERIFY2(fetched.startsWith(QStringLiteral("✓ 发现 1 个可对话模型（已滤掉 1 个")), qPrintable(fetched));
+        QCOMPARE(service.requests.size(), 1);
+        QCOMPARE(service.requests.first().path, QByteArray("/v1/models"));
+        QCOMPARE(service.requests.first().headers.value("authorization"), "Bearer " + key.toLatin1());
+        QVERIFY(clickAndType(element(dialog, QStringLiteral("模型"), QStringLiteral("ComboBox")), QStringLiteral("e2e-chat")));
+
+        QVERIFY(press(dialog, QStringLiteral("测试连接")));
+        const QString tested = shownText(dialog, QRegularExpression(QStringLiteral("^✓ 可以使用 · ")));
+        QVERIFY2(tested.endsWith(QStringLiteral("e2e-chat")), qPrintable(tested));
+        QCOMPARE(service.requests.size(), 2);
+        QCOMPARE(service.requests.last().path, QByteArray("/v1/chat/completions"));
+        QVERIFY(press(dialog, QStringLiteral("创建")));
+        QVERIFY(QTest::qWaitFor([dialog] { return !windowsMatching(QStringLiteral(".")).contains(dialog); }, 10000));
+
+        // The new row (a fresh installation already lists its default service above it):
+        // its own test button, the one level with its name.
+        const uia::UiElement name = element(hub, QStringLiteral("Loopback E2E"));
+        QVERIFY(name.rect.isValid());
+        uia::UiElement rowTest;
+        for (const uia::UiElement &e : uia::findElements(hub, QStringLiteral("测试连接（真发一句对话）"), QString(), QString(), 400, nullptr))
+            if (e.name == QStringLiteral("测试连接（真发一句对话）") && qAbs(e.rect.center().y() - name.rect.center().y()) < 40)
+                rowTest = e;
+        QVERIFY(!rowTest.id.isEmpty());
+        QString method, err;
+        bool timedOut = false;
+        QVERIFY2(uia::invokeElementById(rowTest.id, &method, &err, &timedOut), qPrintable(err));
+        const QString row = shownText(hub, QRegularExpression(QStringLiteral("^✓ 可以使用 · \\d+ ms$")));
+        QVERIFY2(!row.isEmpty(), qPrintable(shownText(hub, QRegularExpression(QStringLiteral("^[✓✗]")), 1000)));
+        QCOMPARE(service.requests.size(), 3);
+        QCOMPARE(service.requests.last().headers.value("authorization"), "Bearer " + key.toLatin1());
+
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(config).contains(endpoint.toUtf8()); }, 10000));
+        const QByteArray stored = test::readFile(config);
+        QVERIFY(stored.contains("e2e-chat"));
+        QVERIFY(stored.contains("Loopback E2E"));
+        QVERIFY(!stored.contains(key.toUtf8()));
     }
 
     // Three captures, then the Privacy page's ZIP export: unzip checks the archive.
