@@ -103,8 +103,11 @@ public:
         auto *buttons = new QDialogButtonBox;
         QPushButton *ok = buttons->addButton(SettingsPanel::tr("导入"), QDialogButtonBox::AcceptRole);
         ok->setAccessibleName(QStringLiteral("import-confirm"));
+        ok->setAutoDefault(false);
         QPushButton *cancel = buttons->addButton(SettingsPanel::tr("取消"), QDialogButtonBox::RejectRole);
+        // Enter, and a key that arrives late from the file chooser before, cancels.
         cancel->setDefault(true);
+        cancel->setFocus();
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
