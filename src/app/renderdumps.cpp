@@ -430,8 +430,8 @@ int run(const RenderDump &dump)
             for (const QString &theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
                 setTheme(theme);
                 auto *chat = new AiChatDialog;
-                chat->resize(980, 660);
                 chat->openEmpty();
+                chat->resize(980, 660); // after its own remembered size (no narrower than it allows)
                 wait(500);
                 save(r, chat, file(QStringLiteral("aichat")), theme);
                 chat->hide();

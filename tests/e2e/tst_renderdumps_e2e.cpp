@@ -108,7 +108,11 @@ private Q_SLOTS:
         r = dump(vorpix, {QStringLiteral("--dump-aichat"), groups});
         QVERIFY2(r.code == 0, r.err.constData());
         QVERIFY(!QImage(groups + QStringLiteral("/history_light.png")).isNull());
-        QCOMPARE(QImage(groups + QStringLiteral("/aichat_dark.png")).size(), QSize(980, 660));
+        // The chat window at the dump's size, or its own minimum where that is larger
+        // (not the size it remembers for the user).
+        const QSize chatSize = QImage(groups + QStringLiteral("/aichat_dark.png")).size();
+        QVERIFY2(chatSize.height() >= 660 && chatSize.height() <= 720 && chatSize.width() >= 980 && chatSize.width() <= 1100,
+                 qPrintable(QStringLiteral("%1x%2").arg(chatSize.width()).arg(chatSize.height())));
         QVERIFY(QImage(groups + QStringLiteral("/aichat_dark.png")) != QImage(groups + QStringLiteral("/aichat_light.png")));
         const QStringList keys{QStringLiteral("general"), QStringLiteral("hotkeys"), QStringLiteral("capture"), QStringLiteral("pin"),
                                QStringLiteral("ai"), QStringLiteral("privacy"), QStringLiteral("about")};
@@ -136,7 +140,9 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, r.err.constData());
         for (const QString theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
             QCOMPARE(QImage(folder + QStringLiteral("/setai_%1.png").arg(theme)).size(), QSize(1000, 1180));
-            QCOMPARE(QImage(folder + QStringLiteral("/hubai_%1.png").arg(theme)).size(), QSize(980, 700));
+            const QSize chat = QImage(folder + QStringLiteral("/hubai_%1.png").arg(theme)).size();
+            QVERIFY2(chat.height() == 700 && chat.width() >= 980 && chat.width() <= 1100,
+                     qPrintable(QStringLiteral("%1x%2").arg(chat.width()).arg(chat.height())));
             for (const char *stem : {"aisvc404", "aiimport", "avatar0", "turncard0"})
                 QVERIFY2(!QImage(folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(stem), theme)).isNull(),
                          qPrintable(QLatin1String(stem) + u' ' + theme));
