@@ -25,12 +25,13 @@ packages=(
   # fonts for Chinese UI text
   fonts-noto-cjk fonts-noto-color-emoji
   # a desktop to run on when none is present, and tools the tests drive it with
-  xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
+  xvfb xauth openbox trayer xcompmgr xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 dbus-daemon imagemagick
   # the accessibility bus the element functions read controls from (tests start their own)
   at-spi2-core libglib2.0-bin
   # a GTK program from Debian as the second toolkit the element tests act on
   gtk-3-examples
-  # GTK dialogs, a GTK text editor and a terminal the window, dialog and element tools act on
+  # GTK dialogs and a GTK text editor the window, dialog and element tools act on, and a
+  # terminal to run an MCP client in
   zenity mousepad xterm
   # recording: H.264/AAC MP4 through FFmpeg's libraries; ffprobe reads the files back in tests
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg

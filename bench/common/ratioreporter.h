@@ -1,7 +1,8 @@
 #pragma once
 
 // A console reporter that keeps each benchmark's mean real time, so a benchmark that
-// runs another tool beside ours can print the ratios at the end.
+// runs another tool beside ours can print the ratios at the end. A benchmark with
+// arguments is kept under its name and them ("BM_List/120").
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+                times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime();
         }
     }
     // "label  N.NNx (theirs t ms, ours t ms)": their time divided by ours.

@@ -6,6 +6,7 @@
 //
 // rows/s is the number of shots searched per second (100,000 per query).
 
+#include "../common/shelltiming.h"
 #include "../common/storebenchmain.h"
 #include "history/searchtext.h"
 #include "history/storageservice.h"
@@ -248,19 +249,6 @@ QString shellScript(const HistoryFilter &filter, int repetitions)
     return script;
 }
 
-double runShellSeconds(const QString &shell, const QString &db, const QString &script)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(shell, {QStringLiteral("-batch"), db});
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 // Per query: (time of a shell running the statement N times − time of a shell that
 // only opens the file and binds the parameters) / N.
 void BM_Sqlite3ShellSearch(benchmark::State &state)
@@ -277,8 +265,8 @@ void BM_Sqlite3ShellSearch(benchmark::State &state)
     const QString empty = shellScript(filter, 0);
     const QString full = shellScript(filter, kRepetitions);
     for (auto _ : state) {
-        const double base = runShellSeconds(shell, f.dbPath, empty);
-        const double total = runShellSeconds(shell, f.dbPath, full);
+        const double base = runShellSeconds(shell, {QStringLiteral("-batch"), f.dbPath}, empty);
+        const double total = runShellSeconds(shell, {QStringLiteral("-batch"), f.dbPath}, full);
         state.SetIterationTime(std::max(0.0, total - base) / kRepetitions);
     }
     state.counters["rows/s"] = benchmark::Counter(kShots, benchmark::Counter::kIsIterationInvariantRate);

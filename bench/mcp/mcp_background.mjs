@@ -87,7 +87,7 @@ try {
   if (!fs.existsSync(token)) throw new Error("the program did not start its bridge");
   await sleep(1000);
   client = new Client({ name: "vorpix-bench", version: "1.0.0" });
-  await client.connect(new StdioClientTransport({ command: path.join(build, "src/sidecar/vorpix-mcp"), args: [], env: bare,
+  await client.connect(new StdioClientTransport({ command: path.join(build, "src/vorpix-mcp"), args: [], env: bare,
                                                   stderr: "ignore" }));
 
   // Start until the desktop answers.

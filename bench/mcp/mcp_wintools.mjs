@@ -96,7 +96,7 @@ try {
   if (!fs.existsSync(token)) throw new Error("the program did not start its bridge");
 
   const client = new Client({ name: "vorpix-bench", version: "1.0.0" });
-  await client.connect(new StdioClientTransport({ command: path.join(build, "src/sidecar/vorpix-mcp"), args: [], env: bare,
+  await client.connect(new StdioClientTransport({ command: path.join(build, "src/vorpix-mcp"), args: [], env: bare,
                                                   stderr: "ignore" }));
   const reference = new Client({ name: "vorpix-bench", version: "1.0.0" });
   await reference.connect(new StdioClientTransport({

@@ -4,6 +4,8 @@
 // and xdotool's real pointer click for the round trip.
 //
 //   scripts/x11-session.sh -- scripts/a11y-session.sh -- _build/bench/uia/bench_uia
+#include "../common/a11ybenchpeer.h"
+
 #include "desktop/uia.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -21,49 +23,7 @@ namespace {
 
 constexpr int kControls = 500;
 
-struct Peer {
-    QProcess process;
-    quint64 window = 0;
-    QByteArray out;
-
-    bool start()
-    {
-        process.start(QStringLiteral(VORPIX_A11Y_PEER), {QStringLiteral("--many"), QString::number(kControls)});
-        if (!process.waitForStarted())
-            return false;
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents();
-            platform::WindowBackend &windows = platform::windows();
-            for (const quint64 w : windows.topLevelWindows()) {
-                const auto props = windows.properties(w);
-                if (props && props->mapped && props->title == QLatin1String("Vorpix Many Controls")) {
-                    QString err;
-                    if (uia::listClickableElements(w, kControls + 10, &err).size() >= kControls) {
-                        window = w;
-                        return true;
-                    }
-                }
-            }
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    // Waits for the program to print `line`.
-    bool waitForLine(const QByteArray &line)
-    {
-        while (true) {
-            const qsizetype at = out.indexOf(QByteArray(line + '\n'));
-            if (at >= 0) {
-                out.remove(0, at + line.size() + 1);
-                return true;
-            }
-            if (!process.waitForReadyRead(5000))
-                return false;
-            out += process.readAllStandardOutput();
-        }
-    }
-};
+using Peer = bench::A11yBenchPeer;
 
 Peer *g_peer = nullptr;
 
@@ -71,7 +31,8 @@ Peer &peer()
 {
     if (!g_peer) {
         g_peer = new Peer;
-        if (!g_peer->start())
+        if (!g_peer->start(QStringLiteral(VORPIX_A11Y_PEER), {QStringLiteral("--many"), QString::number(kControls)},
+                           QStringLiteral("Vorpix Many Controls"), kControls))
             qFatal("the accessibility peer did not come up (run inside scripts/a11y-session.sh)");
     }
     return *g_peer;
@@ -90,23 +51,7 @@ BENCHMARK(BM_ListElements)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PyAtspiListing(benchmark::State &state)
 {
-    Peer &p = peer();
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VORPIX_PYATSPI_LIST), QString::number(p.process.processId())});
-    if (!py.waitForStarted()) {
-        state.SkipWithError("python3 with pyatspi is missing (scripts/setup.sh installs it)");
-        return;
-    }
-    qint64 n = 0;
-    for (auto _ : state) {
-        py.write("list\n");
-        while (!py.canReadLine())
-            py.waitForReadyRead(30000);
-        n = py.readLine().trimmed().toLongLong();
-    }
-    state.counters["elements"] = double(n);
-    py.closeWriteChannel();
-    py.waitForFinished(5000);
+    bench::runPyAtspiListing(state, peer().process.processId(), QStringLiteral(VORPIX_PYATSPI_LIST));
 }
 BENCHMARK(BM_PyAtspiListing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -183,10 +128,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_peer) {
-        g_peer->process.kill();
-        g_peer->process.waitForFinished(5000);
-        delete g_peer;
-    }
+    delete g_peer;
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "config/configmanager.h"
 
 #include <QBuffer>
+#include <QCache>
+#include <QMutex>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -50,11 +52,25 @@ QString pixmapToBase64(const QPixmap &image)
 {
     if (image.isNull())
         return {};
+    // A chat turn sends the conversation's screenshot again with every round: the same
+    // pixmap (same cache key) is encoded once. Pixmaps are never changed in place
+    // without a new key, so a hit is always the same picture.
+    static QMutex mutex;
+    static QCache<qint64, QString> encoded(64 * 1024 * 1024);
+    const qint64 key = image.cacheKey();
+    {
+        QMutexLocker lock(&mutex);
+        if (const QString *hit = encoded.object(key))
+            return *hit;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    const QString text = QString::fromLatin1(bytes.toBase64());
+    QMutexLocker lock(&mutex);
+    encoded.insert(key, new QString(text), qsizetype(text.size()) * 2);
+    return text;
 }
 
 QString imageMediaType(const QByteArray &bytes)

@@ -5,6 +5,7 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -78,13 +79,22 @@ QList<Persisted> persistResultImages(const QJsonObject &result)
         const QByteArray data = o.value(QStringLiteral("data")).toString().toLatin1();
         if (data.isEmpty())
             continue;
-        // The tool's own PNG is written as it is: decoding it checks it and gives the
-        // history its pixels, and encoding it again would only cost time.
-        const QByteArray png = QByteArray::fromBase64(data);
+        // Decoded by its content (a tool may answer in JPEG). The tool's own PNG is
+        // written as it is: encoding it again would only cost time; other formats are
+        // stored as PNG like every AI picture.
+        QByteArray png = QByteArray::fromBase64(data);
         QImage image;
-        if (!image.loadFromData(png, "PNG")) {
+        if (!image.loadFromData(png)) {
             qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
             continue;
+        }
+        if (!png.startsWith("\x89PNG\r\n\x1a\n")) {
+            png.clear();
+            QBuffer buffer(&png);
+            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+                qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
+                continue;
+            }
         }
         if (folder.isEmpty())
             folder = aiFolder();

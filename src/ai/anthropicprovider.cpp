@@ -107,7 +107,17 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
     if (!aiprovider::parseEvent(data, &event))
         return;
     const QString type = event.value(QLatin1String("type")).toString();
-    if (type == QLatin1String("content_block_start")) {
+    if (type == QLatin1String("message_start")) {
+        // The input side of the usage is only reported here.
+        const QJsonObject usage =
+            event.value(QLatin1String("message")).toObject().value(QLatin1String("usage")).toObject();
+        if (!usage.isEmpty()) {
+            AiChunk chunk;
+            chunk.inputTokens = usage.value(QLatin1String("input_tokens")).toInt();
+            chunk.outputTokens = usage.value(QLatin1String("output_tokens")).toInt();
+            onChunk(chunk);
+        }
+    } else if (type == QLatin1String("content_block_start")) {
         const QJsonObject block = event.value(QLatin1String("content_block")).toObject();
         if (block.value(QLatin1String("type")).toString() == QLatin1String("tool_use")) {
             context.toolUses.append(AiToolUse {block.value(QLatin1String("id")).toString(),

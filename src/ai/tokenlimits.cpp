@@ -1,5 +1,9 @@
 #include "ai/tokenlimits.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
 #include <cmath>
 
 namespace vorpix {
@@ -141,6 +145,138 @@ std::optional<TokenLimits> modelLimits(Protocol protocol, const std::optional<QS
         return TokenLimits::make(option.contextWindow, option.maxOutput, LimitSource::Preset);
     }
     return std::nullopt;
+}
+
+namespace {
+
+constexpr quint32 kMaxTokens = 4294967295u;
+constexpr quint32 kHistoryReserve = 8192;
+
+quint32 saturatingAdd(quint32 a, quint64 b)
+{
+    const quint64 sum = quint64(a) + b;
+    return sum > kMaxTokens ? kMaxTokens : quint32(sum);
+}
+
+bool hasBlock(const QJsonValue &content, QLatin1String type)
+{
+    if (!content.isArray())
+        return false;
+    const QJsonArray blocks = content.toArray();
+    return std::any_of(blocks.begin(), blocks.end(), [type](const QJsonValue &b) {
+        return b.isObject() && b.toObject().value(QLatin1String("type")).toString() == type;
+    });
+}
+
+bool hasToolUse(const HistoryItem &item)
+{
+    return hasBlock(item.content, QLatin1String("tool_use"));
+}
+
+bool hasToolResult(const HistoryItem &item)
+{
+    return hasBlock(item.content, QLatin1String("tool_result"));
+}
+
+} // namespace
+
+quint32 messageTokens(const HistoryItem &item)
+{
+    // The content's compact text: that of a one-element array less its two brackets.
+    const qsizetype json = QJsonDocument(QJsonArray{item.content}).toJson(QJsonDocument::Compact).size() - 2;
+    const quint64 bytes = quint64(std::max<qsizetype>(0, json)) + quint64(item.role.toUtf8().size());
+    const quint32 base = saturatingAdd(0, bytes / 2 + 8);
+    return saturatingAdd(base, item.extraTokens);
+}
+
+quint32 estimateTokens(const QList<HistoryItem> &items)
+{
+    quint32 total = 0;
+    for (const HistoryItem &item : items)
+        total = saturatingAdd(total, messageTokens(item));
+    return total;
+}
+
+std::optional<quint32> historyBudget(const TokenLimits *limits, quint32 maxOutput)
+{
+    if (!limits || !limits->contextWindow)
+        return std::nullopt;
+    const quint32 window = *limits->contextWindow;
+    if (maxOutput >= window)
+        return 0u;
+    const quint32 room = window - maxOutput;
+    return room >= kHistoryReserve ? room - kHistoryReserve : 0u;
+}
+
+quint32 retryBudget(const QList<HistoryItem> &items)
+{
+    return estimateTokens(items) / 2;
+}
+
+TrimResult trimHistory(const QList<HistoryItem> &items, std::optional<quint32> budget)
+{
+    TrimResult result;
+    const int n = int(items.size());
+    const auto keepAll = [&] {
+        for (int i = 0; i < n; ++i)
+            result.kept << i;
+        result.dropped = 0;
+        return result;
+    };
+    if (!budget || n == 0 || estimateTokens(items) <= *budget)
+        return keepAll();
+
+    quint32 remaining = *budget;
+    int anchor = -1;
+    for (int i = 0; i < n; ++i) {
+        if (items.at(i).role == QLatin1String("user") && !hasToolResult(items.at(i))) {
+            if (messageTokens(items.at(i)) <= *budget / 2) {
+                anchor = i;
+                remaining -= messageTokens(items.at(i));
+            }
+            break;
+        }
+    }
+
+    int start = n;
+    quint32 sum = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        sum = saturatingAdd(sum, messageTokens(items.at(i)));
+        if (sum > remaining)
+            break;
+        start = i;
+    }
+
+    const auto fallback = [&] {
+        result.kept.clear();
+        for (int i = n - 1; i >= 0; --i) {
+            if (!hasToolUse(items.at(i)) && !hasToolResult(items.at(i))) {
+                result.kept << i;
+                break;
+            }
+        }
+        result.dropped = n - int(result.kept.size());
+        return result;
+    };
+
+    if (start < n) {
+        while (start < n && hasToolResult(items.at(start)))
+            ++start;
+    }
+    if (start >= n)
+        return fallback();
+    int end = n;
+    if (hasToolUse(items.at(n - 1))) {
+        end = n - 1;
+        if (start >= n - 1)
+            return fallback();
+    }
+    if (anchor >= 0 && anchor < start)
+        result.kept << anchor;
+    for (int i = start; i < end; ++i)
+        result.kept << i;
+    result.dropped = n - int(result.kept.size());
+    return result;
 }
 
 } // namespace aiprofile

@@ -46,6 +46,34 @@ TokenLimits mergeLimits(const QList<TokenLimits> &layers);
 std::optional<TokenLimits> modelLimits(Protocol protocol, const std::optional<QString> &baseUrl, const QString &model,
                                        const Spec &spec);
 
+// One message of a request's history as the token estimate sees it: its content as it
+// will be sent (a string, or an array of blocks with a "type"), images already reduced
+// to their type and counted in extraTokens by the caller.
+struct HistoryItem {
+    QString role;
+    QJsonValue content;
+    quint32 extraTokens = 0;
+};
+
+struct TrimResult {
+    QList<int> kept; // indices into the input, ascending (a pinned first question may lead)
+    int dropped = 0;
+};
+
+// Half a token per byte of the compact JSON text of the content and the role, plus 8
+// per message and the item's extra tokens; saturating.
+quint32 messageTokens(const HistoryItem &item);
+quint32 estimateTokens(const QList<HistoryItem> &items);
+// The history's share of the context window: the window minus the answer's room minus
+// a reserve of 8192 tokens, 0 when nothing is left; nothing when the window is unknown.
+std::optional<quint32> historyBudget(const TokenLimits *limits, quint32 maxOutput);
+// After the service rejected a request as too long: half the current estimate.
+quint32 retryBudget(const QList<HistoryItem> &items);
+// Which items to keep under the budget: the first real question pinned when it is
+// small, then the newest items that fit, never starting with a tool result nor ending
+// with an unanswered tool call; at worst the newest plain message alone.
+TrimResult trimHistory(const QList<HistoryItem> &items, std::optional<quint32> budget);
+
 } // namespace aiprofile
 
 std::optional<aiprofile::TokenLimits> aiPresetLimits(const AiProfile &profile);

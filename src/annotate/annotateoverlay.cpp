@@ -10,8 +10,12 @@
 #include "platform/windowfunctions.h"
 #include "widgets/theme.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -227,10 +231,10 @@ void AnnotateOverlay::startOnScreen(QScreen *screen)
         screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    m_withoutCompositor = !platform::hasCompositingManager();
     createWinId();
     bindToScreen(screen);
-    show();
-    raise();
+    QList<AnnotateOverlay *> fresh{this};
     for (QScreen *other : QGuiApplication::screens()) {
         if (other == screen)
             continue;
@@ -238,9 +242,17 @@ void AnnotateOverlay::startOnScreen(QScreen *screen)
         canvas->m_root = this;
         canvas->createWinId();
         canvas->bindToScreen(other);
-        canvas->show();
         m_secondaries << canvas;
+        fresh << canvas;
     }
+    // Every screen is read before any canvas covers one.
+    if (m_withoutCompositor) {
+        for (AnnotateOverlay *c : std::as_const(fresh))
+            c->freezeScreen();
+    }
+    for (AnnotateOverlay *c : std::as_const(fresh))
+        c->show();
+    raise();
     if (!m_toolbar) {
         m_toolbar = new AnnotateToolbar(this);
         connect(m_toolbar, &AnnotateToolbar::toolSelected, this, &AnnotateOverlay::applyTool);
@@ -263,7 +275,58 @@ void AnnotateOverlay::startOnScreen(QScreen *screen)
     m_toolbar->raise();
     m_passthrough = true;
     applyTool(Pen);
-    qCInfo(vpCore).noquote() << "Live annotation started · canvases =" << canvases().size();
+    qCInfo(vpCore).noquote() << "Live annotation started · canvases =" << canvases().size()
+                             << (m_withoutCompositor ? "· frozen screen (no compositing manager)" : "· translucent");
+}
+
+void AnnotateOverlay::freezeScreen()
+{
+    QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect g = s->geometry();
+    m_frozen = s->grabWindow(0, 0, 0, g.width(), g.height());
+}
+
+// The pointer mode lets the desktop live below the strokes (the canvases are cut to
+// their strokes); back to drawing, the screen is read again without the canvases.
+void AnnotateOverlay::refreezeScreens()
+{
+    const QList<AnnotateOverlay *> all = canvases();
+    for (AnnotateOverlay *c : all)
+        c->setMask(QRegion(-1, -1, 1, 1));
+    // The windows below repaint what the strokes uncovered in their own time: a short
+    // moment for them before the screen is read.
+    QEventLoop settle;
+    QTimer::singleShot(150, &settle, &QEventLoop::quit);
+    settle.exec(QEventLoop::ExcludeUserInputEvents);
+    for (AnnotateOverlay *c : all) {
+        c->freezeScreen();
+        c->clearMask();
+        c->update();
+    }
+}
+
+void AnnotateOverlay::shapeToStrokes(bool on)
+{
+    if (!on) {
+        clearMask();
+        return;
+    }
+    QRegion strokes;
+    if (!m_committed.isNull()) {
+        const QImage alpha = m_committed.toImage().createAlphaMask();
+        strokes = QRegion(QBitmap::fromImage(alpha));
+        if (!qFuzzyCompare(m_committed.devicePixelRatio(), 1.0)) {
+            const qreal f = 1.0 / m_committed.devicePixelRatio();
+            QRegion scaled;
+            for (const QRect &r : strokes)
+                scaled += QRectF(r.x() * f, r.y() * f, r.width() * f, r.height() * f).toAlignedRect();
+            strokes = scaled;
+        }
+    }
+    // An empty mask would show the whole window: a pixel off the window shows nothing.
+    setMask(strokes.isEmpty() ? QRegion(-1, -1, 1, 1) : strokes);
 }
 
 void AnnotateOverlay::bindToScreen(QScreen *screen)
@@ -360,7 +423,10 @@ qint64 AnnotateOverlay::historyBytes() const
 void AnnotateOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 1));
+    if (m_root->m_withoutCompositor && !m_root->m_passthrough && !m_frozen.isNull())
+        p.drawPixmap(rect(), m_frozen);
+    else
+        p.fillRect(rect(), QColor(0, 0, 0, 1));
     p.setRenderHint(QPainter::Antialiasing, true);
     if (!m_committed.isNull())
         p.drawPixmap(0, 0, m_committed);
@@ -456,6 +522,19 @@ void AnnotateOverlay::setPassthrough(bool on)
     const QList<AnnotateOverlay *> all = canvases();
     for (AnnotateOverlay *c : all)
         platform::setMousePassthrough(c, on);
+    if (r->m_withoutCompositor) {
+        if (on) {
+            for (AnnotateOverlay *c : all)
+                c->shapeToStrokes(true);
+            r->m_frozenStale = true;
+        } else if (r->m_frozenStale) {
+            r->m_frozenStale = false;
+            r->refreezeScreens();
+        } else {
+            for (AnnotateOverlay *c : all)
+                c->shapeToStrokes(false);
+        }
+    }
     if (!on) {
         for (AnnotateOverlay *c : all)
             c->raise();

@@ -95,6 +95,11 @@ private:
     void styleTextEditor(QLineEdit *editor, const QColor &colour) const;
     void resizeTextEditor(QLineEdit *editor) const;
     void commitText(QLineEdit *editor);
+    // Without a compositing manager: the screen under this canvas as it was before the
+    // canvases showed, painted under the strokes (a translucent window would be black).
+    void freezeScreen();
+    void refreezeScreens();
+    void shapeToStrokes(bool on);
 
     QMap<AnnotateTool, Tool *> m_strokeTools;
     AnnotateTool m_tool = Pen;
@@ -115,6 +120,9 @@ private:
     AnnotateOverlay *m_root = this;
     QList<QPointer<AnnotateOverlay>> m_secondaries;
     bool m_closing = false;
+    bool m_withoutCompositor = false; // root: decided when it starts
+    bool m_frozenStale = false;       // root: the desktop may have changed under the canvases
+    QPixmap m_frozen;
 };
 
 // A cursor of a circle the size of a brush (8 to 64 px), with a dot for thin ones.

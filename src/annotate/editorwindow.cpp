@@ -82,6 +82,37 @@ QToolButton *windowButton(QWidget *parent, IconFactory::Kind kind, const QColor 
 } // namespace
 
 EditorWindow::TextRecognizer EditorWindow::s_textRecognizer;
+EditorWindow::ImageActions EditorWindow::s_imageActions;
+
+void EditorWindow::setImageActions(ImageActions actions)
+{
+    s_imageActions = std::move(actions);
+}
+
+void EditorWindow::connectImageActions()
+{
+    // No region of the screen to record or scroll from an image.
+    for (const char *key : {"scroll", "record", "record-mp4"}) {
+        if (auto *button = m_toolbar->findChild<QToolButton *>(QString::fromLatin1(key)))
+            button->hide();
+    }
+    const auto wire = [this](const char *key, void (FloatingToolbar::*signal)(),
+                             const std::function<void(const QPixmap &)> &action) {
+        auto *button = m_toolbar->findChild<QToolButton *>(QString::fromLatin1(key));
+        if (button)
+            button->setVisible(bool(action));
+        if (action) {
+            connect(m_toolbar, signal, this, [this, action] {
+                commitTextEditor();
+                action(composeResult());
+            });
+        }
+    };
+    wire("ai", &FloatingToolbar::aiRequested, s_imageActions.askAi);
+    wire("ocr", &FloatingToolbar::ocrRequested, s_imageActions.recognizeText);
+    wire("translate", &FloatingToolbar::translateRequested, s_imageActions.translate);
+    wire("upload", &FloatingToolbar::uploadRequested, s_imageActions.upload);
+}
 
 void EditorWindow::setTextRecognizer(TextRecognizer fn)
 {
@@ -139,6 +170,7 @@ EditorWindow::EditorWindow(const QPixmap &image, const QString &filePath, QWidge
     connect(m_toolbar, &FloatingToolbar::pinRequested, this, &EditorWindow::doPin);
     connect(m_toolbar, &FloatingToolbar::confirmRequested, this, &EditorWindow::doCopyToClipboard);
     connect(m_toolbar, &FloatingToolbar::cancelRequested, this, &EditorWindow::cancelEditing);
+    connectImageActions();
     connect(&m_commands, &CommandStack::canUndoChanged, m_toolbar, &FloatingToolbar::setUndoEnabled);
     connect(&m_commands, &CommandStack::canRedoChanged, m_toolbar, &FloatingToolbar::setRedoEnabled);
     connect(&m_commands, &CommandStack::changed, this, qOverload<>(&QWidget::update));
@@ -876,10 +908,10 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F3: doPin(); return;
     case Qt::Key_Escape:
         if (m_viewMode == View) {
-            // Esc leaves without the edits, as the tool bar's cancel does; edits nobody
-            // has received yet are not dropped without asking.
-            if (mayCloseDroppingEdits())
-                cancelEditing();
+            // Esc closes the window as ✕ does: whoever waits for the result (a pin being
+            // edited) gets the edits; edits nobody has received yet are not dropped
+            // without asking.
+            close();
         } else if (!clearSelection()) {
             setViewMode(View);
         }

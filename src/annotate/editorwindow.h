@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/aiannotateservice.h"
 #include "annotate/annotationdoc.h"
 #include "annotate/commandstack.h"
 #include "annotate/shapeeffectcache.h"
@@ -132,11 +133,26 @@ public:
     void doPrint();
     void doPin();
     void rotateBy(int degrees);
+    // The marks of an AI annotation as editable AI-mark shapes, one undo step each
+    // (marks whose box is inverted are skipped), then edit mode.
+    void importAiAnnotations(const QList<AiAnnotateService::Annotation> &marks);
 
     // Recognises the text of an image for the window (the context menu's two entries
     // appear once it is installed); installed once by the start function.
     using TextRecognizer = std::function<void(QWidget *, const QPixmap &, OcrService::Engine)>;
     static void setTextRecognizer(TextRecognizer fn);
+
+    // What the tool bar's AI, OCR, translate and upload buttons do with the edited
+    // image; installed once by the start function. A button whose action is not
+    // installed is hidden, and so are the buttons that record or scroll a region of
+    // the screen, which an image in the editor has not got.
+    struct ImageActions {
+        std::function<void(const QPixmap &)> askAi;
+        std::function<void(const QPixmap &)> recognizeText;
+        std::function<void(const QPixmap &)> translate;
+        std::function<void(const QPixmap &)> upload;
+    };
+    static void setImageActions(ImageActions actions);
 
     // The folder listing's name filters, one per readable image format.
     static QStringList imageNameFilters();
@@ -207,6 +223,8 @@ private:
     QPixmap transparentLayer() const;
 
     static TextRecognizer s_textRecognizer;
+    static ImageActions s_imageActions;
+    void connectImageActions();
 
     QPixmap m_image;
     QPixmap m_originalImage;

@@ -171,6 +171,30 @@ void EditorWindow::renderShapeDragPreview()
     renderShape(p, m_doc.shapes.at(m_selectedShape), m_image, m_effectCache);
 }
 
+void EditorWindow::importAiAnnotations(const QList<AiAnnotateService::Annotation> &marks)
+{
+    if (marks.isEmpty() || m_image.isNull())
+        return;
+    for (const AiAnnotateService::Annotation &mark : marks) {
+        const QRect &box = mark.box;
+        if (box.right() < box.left() || box.bottom() < box.top())
+            continue;
+        ShapeItem shape;
+        shape.kind = mark.callout ? shapekind::AiCallout : shapekind::AiBox;
+        shape.p1 = box.topLeft();
+        shape.p2 = box.bottomRight();
+        shape.tolerance = 40;
+        shape.color = QColor();
+        shape.width = 3;
+        shape.label = mark.label;
+        shape.number = mark.type;
+        m_doc.shapes.append(shape);
+        pushSnapshot();
+    }
+    rebuildCommittedLayer();
+    setViewMode(Edit);
+}
+
 void EditorWindow::pushSnapshot()
 {
     m_commands.push(std::make_shared<AnnotationSnapshotCommand>(m_doc));

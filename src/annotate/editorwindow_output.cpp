@@ -121,6 +121,10 @@ QPixmap EditorWindow::composeResult() const
     result.setDevicePixelRatio(1);
     QPainter p(&result);
     p.drawPixmap(0, 0, m_committedLayer);
+    // A shape being drawn or dragged is left out of the committed layer while it moves:
+    // an output taken meanwhile shows it where it is now.
+    if (m_drawing || m_shapeDragging)
+        p.drawPixmap(0, 0, m_previewLayer);
     p.setRenderHint(QPainter::Antialiasing, true);
     paintObjects(p, false);
     return result;

@@ -263,6 +263,8 @@ QToolButton *FloatingToolbar::addToolButton(QHBoxLayout *row, const QString &id,
     button->setIcon(icon);
     button->setCheckable(true);
     button->setToolTip(label);
+    // The buttons show icons only: screen readers read the tool tip as the name.
+    button->setAccessibleName(label);
     button->setProperty("toolId", id);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
@@ -290,6 +292,7 @@ QToolButton *FloatingToolbar::addActionButton(QHBoxLayout *row, const QString &k
     button->setIconSize(QSize(kIconPx, kIconPx));
     button->setIcon(icon);
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     row->addWidget(button);

@@ -5,7 +5,11 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPoint>
+#include <QLineF>
 #include <QPolygonF>
+#include <QRectF>
+
+#include <optional>
 
 class QPainter;
 class QPixmap;
@@ -28,6 +32,14 @@ QPainterPath polylineWithDot(const QList<QPoint> &points);
 // The triangle of an arrow head: the tip and two corners `length` back from it along
 // the direction from `from`, turned by plus and minus `halfAngle` (radians).
 QPolygonF arrowHead(const QPointF &from, const QPointF &tip, double length, double halfAngle);
+
+// The part of a segment inside `area` (Liang–Barsky); nothing when it misses it. A
+// shape far outside an image is drawn by its visible part only: stroking the whole
+// of a line a million pixels long takes the painter seconds.
+std::optional<QLineF> clipLine(const QLineF &line, const QRectF &area);
+// An ellipse in the box as runs of a fine polygon (chord error well under a pixel for
+// any box up to a few million pixels), cut to `area`: the runs to stroke.
+QList<QPolygonF> ellipseRunsIn(const QRectF &box, const QRectF &area);
 
 // Diameter of the blur and mosaic brush for a width level.
 int effectBrushDiameter(int width);

@@ -44,11 +44,6 @@ void openAiSettings()
         app::g_openSettingsPage(4);
 }
 
-qint64 newestRecordId()
-{
-    return StorageService::instance().latestShot().id;
-}
-
 void storeOcrText(qint64 recordId, const QString &recognised)
 {
     if (recordId > 0)
@@ -95,8 +90,6 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
         }
         return;
     }
-    if (recordId <= 0)
-        recordId = newestRecordId();
     if (interactive)
         ToastNotification::notifyPersistent(text("Vorpix · OCR 中"), text("正在识别文字…"));
     ocr.recognize(
@@ -122,7 +115,7 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
         OcrService::Configured);
 }
 
-void translateCaptureText(const QPixmap &image)
+void translateCaptureText(const QPixmap &image, qint64 recordId)
 {
     if (image.isNull())
         return;
@@ -132,7 +125,6 @@ void translateCaptureText(const QPixmap &image)
         openAiSettings();
         return;
     }
-    const qint64 recordId = newestRecordId();
     ToastNotification::notifyPersistent(text("Vorpix · 翻译中"), text("正在 OCR 提取文字…"));
     ocr.recognize(
         image,
@@ -160,15 +152,15 @@ void translateCaptureText(const QPixmap &image)
 void connectCaptureManager(CaptureManager *capture, QObject *context)
 {
     QObject::connect(capture, &CaptureManager::aiRequested, context, [](const QPixmap &image) { askAiAbout(image); });
-    QObject::connect(capture, &CaptureManager::ocrRequested, context, [](const QPixmap &image) {
-        recognizeCaptureText(image, true, -1, ConfigManager::instance().ocrAutoCopy());
+    QObject::connect(capture, &CaptureManager::ocrRequested, context, [](const QPixmap &image, qint64 recordId) {
+        recognizeCaptureText(image, true, recordId, ConfigManager::instance().ocrAutoCopy());
     });
     QObject::connect(capture, &CaptureManager::autoOcrRequested, context,
                      [](const QPixmap &image, qint64 recordId, bool copyText) {
                          recognizeCaptureText(image, false, recordId, copyText);
                      });
     QObject::connect(capture, &CaptureManager::translateRequested, context,
-                     [](const QPixmap &image) { translateCaptureText(image); });
+                     [](const QPixmap &image, qint64 recordId) { translateCaptureText(image, recordId); });
 }
 
 } // namespace vorpix::captureflows

@@ -20,13 +20,14 @@ namespace captureflows {
 // it opens the AI settings instead.
 void askAiAbout(const QPixmap &image);
 // Recognises the image's text, copies it when `autoCopy` and stores it as the OCR
-// text of history record `recordId` (the newest record when it is 0 or less).
+// text of history record `recordId` (none when it is 0 or less: the text is only
+// ever stored on the record of the image it was read from).
 // `interactive`: the user asked, so a missing set-up opens the settings and progress
 // is shown.
 void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordId, bool autoCopy);
-// Recognises the image's text, stores it on the newest history record, translates
-// it into Simplified Chinese and copies the translation.
-void translateCaptureText(const QPixmap &image);
+// Recognises the image's text, stores it on history record `recordId` (none when 0
+// or less), translates it into Simplified Chinese and copies the translation.
+void translateCaptureText(const QPixmap &image, qint64 recordId);
 
 // Presents the AI chat window with an image attached (a new conversation) or, for a
 // null image, as it is. Filled by the AI chat; empty until then.

@@ -79,8 +79,17 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
             } else if (warnings) {
                 warnings->append(QStringLiteral("--run-workflow 后面要跟操作流的名字或 id,已忽略"));
             }
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
         } else if (a.startsWith(u'-')) {
-            // Unknown options (and value options without their value) are ignored.
+            // A value option without its value is ignored; anything else is a mistyped
+            // option, which must not turn into a capture of a second start.
+            static const QStringList kValueOptions = {
+                QStringLiteral("--screenshot"),    QStringLiteral("--edit"),        QStringLiteral("--dump-aichat"),
+                QStringLiteral("--dump-hubpanels"), QStringLiteral("--dump-softs"),  QStringLiteral("--dump-histlist"),
+                QStringLiteral("--dump-mcppin"),   QStringLiteral("--dump-aiset")};
+            if (!kValueOptions.contains(a) && o.unknownOption.isEmpty())
+                o.unknownOption = a;
         } else {
             const QFileInfo fi(a);
             if (fi.isFile() && imageSuffixes().contains(fi.suffix().toLower()))
@@ -105,6 +114,10 @@ RenderDump chosenRenderDump(const StartOptions &o)
 
 RunKind chooseRun(const StartOptions &o)
 {
+    if (o.help)
+        return RunKind::Help;
+    if (!o.unknownOption.isEmpty())
+        return RunKind::BadOption;
     if (o.quit)
         return RunKind::Quit;
     if (!chosenRenderDump(o).option.isEmpty())
@@ -114,6 +127,31 @@ RunKind chooseRun(const StartOptions &o)
     if (o.mcp)
         return RunKind::HeadlessMcp;
     return RunKind::Interactive;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: vorpix [option...] [image]\n"
+        "  (no option)                  start Vorpix in the tray; when it runs, start a region capture\n"
+        "  image                        open an image file (png, jpg, jpeg, bmp, gif, webp, tif, tiff) in the editor\n"
+        "  --edit <file>                open the file in the editor\n"
+        "  --minimized, --silent        start in the tray without showing a window\n"
+        "  --annotate                   start live screen annotation\n"
+        "  --hub [page]                 open the control center, at a page when one is named\n"
+        "  --settings [tab]             open the settings (0 general, 1 hotkeys, 2 capture, 3 pin, 4 AI, 5 privacy, 6 about)\n"
+        "  --workflows                  open the workflows page\n"
+        "  --ai-chat                    open the AI chat\n"
+        "  --run-workflow <name|id>     run a saved workflow\n"
+        "  --screenshot full [out.png]  save a screenshot of every screen and exit\n"
+        "  --mcp, --mcp-server          serve MCP over standard input and output\n"
+        "  --ensure-running             start in the tray unless Vorpix already runs\n"
+        "  --relaunch                   start after the running Vorpix has quit\n"
+        "  --elevated-restart           the start of a restart with raised rights\n"
+        "  --quit                       quit the running Vorpix\n"
+        "  --dump-hubpanels, --dump-softs, --dump-mcppin, --dump-histlist, --dump-aiset, --dump-aichat <folder>\n"
+        "                               render windows into PNG files in the folder and exit (for developers)\n"
+        "  -h, --help                   show this help and exit\n");
 }
 
 QString forwardMessage(const StartOptions &o)

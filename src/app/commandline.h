@@ -25,23 +25,27 @@ struct StartOptions {
     QString imageToEdit; // always absolute
     QString dumpAiChat, dumpHubPanels, dumpSofts, dumpHistList, dumpMcpPin, dumpAiSet;
     QString workflowToRun; // trimmed
+    bool help = false;      // "--help" or "-h"
+    QString unknownOption;  // the first argument that begins with "-" and is no option
 };
 
 // Suffixes that make a bare argument an image to edit (compared in lower case).
 const QStringList &imageSuffixes();
 
-// Parses the arguments (the first one is the program and is skipped). Unknown
-// options, missing values and paths that are not existing images are ignored;
-// the one warning ("--run-workflow" without a value) goes to `warnings`.
+// Parses the arguments (the first one is the program and is skipped). The first
+// unknown option is kept in `unknownOption` (the run then refuses to start); missing
+// values and paths that are not existing images are ignored; the one warning
+// ("--run-workflow" without a value) goes to `warnings`.
 // Relative paths ("--edit", bare image paths) are made absolute here, against this
 // process's working directory, because a running instance that receives them has
 // its own.
 StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings = nullptr);
 
-enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive };
+enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive, Help, BadOption };
 
-// Which run the options select, in order of precedence: quit, a render dump,
-// the screenshot run, the headless MCP run, the interactive run.
+// Which run the options select, in order of precedence: the usage ("--help"), an
+// unknown option (refused), quit, a render dump, the screenshot run, the headless
+// MCP run, the interactive run. Neither of the first two reaches a running instance.
 RunKind chooseRun(const StartOptions &options);
 
 // The render dump that runs: its option name ("--dump-hubpanels" …) and folder, in
@@ -51,6 +55,9 @@ struct RenderDump {
     QString folder;
 };
 RenderDump chosenRenderDump(const StartOptions &options);
+
+// The usage the "--help" run prints: every option, one line each.
+QString usageText();
 
 // The message an interactive start hands to a running instance. A plain start asks
 // for a region capture; a minimised one (autostart, restarts) for nothing ("noop").

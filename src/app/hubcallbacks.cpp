@@ -12,6 +12,7 @@
 #include "mcp/setup/mcpsetup.h"
 #include "pins/pinmanager.h"
 #include "settings/settingspanel.h"
+#include "workflow/workflowpanel.h"
 #include "workflow/workflowstore.h"
 
 #include <QCoreApplication>
@@ -226,13 +227,16 @@ void installHubCallbacks(const HubDeps &deps)
     };
     g_openHubAtPage = [deps](const QString &key) {
         ensureControlCenter(deps);
+        // An empty key only brings the hub up, at the page it shows (the tray's
+        // "控制中心…" threw it back to the start page).
         if (ControlCenter *hub = hubGuard)
-            hub->showPage(ControlCenter::pageFromKey(key));
+            hub->showPage(key.trimmed().isEmpty() ? hub->currentPage() : ControlCenter::pageFromKey(key));
     };
-    // The workflow page selects the workflow once it is installed.
-    g_revealWorkflow = [](qint64) {
+    g_revealWorkflow = [](qint64 id) {
         if (g_openHubAtPage)
             g_openHubAtPage(QStringLiteral("workflow"));
+        if (auto *page = qobject_cast<WorkflowPanel *>(hubWorkflowPanel.data()))
+            page->selectWorkflow(id);
     };
     g_toggleHistoryPage = [deps] {
         ControlCenter *hub = hubGuard;

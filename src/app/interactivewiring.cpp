@@ -180,7 +180,10 @@ void InteractiveWiring::dispatchHotkey(int id)
             app::g_toggleHistoryPage();
         break;
     case app::HkRecording:
-        startRecording(QString());
+        if (later.recordingHotkey)
+            later.recordingHotkey();
+        else
+            startRecording(QString());
         break;
     case app::HkPasteAsPin:
         pinFromClipboard();
@@ -195,6 +198,9 @@ void InteractiveWiring::dispatchHotkey(int id)
         break;
     case app::HkKillSwitch:
         AutomationArmer::instance().disarm();
+        // A replay in progress ends too, not only at its next step that needs arming.
+        if (app::g_workflowPlayer.stop)
+            app::g_workflowPlayer.stop();
         break;
     case app::HkAiChat:
         if (app::g_openEmptyAiChat)
@@ -279,7 +285,12 @@ void InteractiveWiring::openPath(const QString &path, const QStringList &playlis
     const QImage image = reader.read();
     if (image.isNull()) {
         qCInfo(vpCore).noquote() << "Open · unreadable ·" << path << "·" << reader.errorString();
-        ToastNotification::notify(tr("Vorpix · 无法打开"), tr("不支持或文件损坏：%1").arg(QFileInfo(path).fileName()), 3500);
+        // A missing file is not a damaged one: say which it is.
+        const QFileInfo file(path);
+        const QString body = !file.exists() ? tr("文件不存在：%1").arg(file.absoluteFilePath())
+                             : file.isDir()  ? tr("这是一个文件夹，不是图片：%1").arg(file.absoluteFilePath())
+                                             : tr("不支持或文件损坏：%1").arg(file.fileName());
+        ToastNotification::notify(tr("Vorpix · 无法打开"), body, 3500);
         return;
     }
     openEditorOn(QPixmap::fromImage(image), QFileInfo(path).absoluteFilePath(), playlist, index);

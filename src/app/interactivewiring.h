@@ -32,6 +32,7 @@ public:
     // an empty one only logs that the command has no handler yet.
     struct LaterFlows {
         std::function<void(const QString &scope)> startRecording; // empty scope: the configured one
+        std::function<void()> recordingHotkey; // stops the user's running recording, else starts
         std::function<bool()> scrollCaptureRunning;
         std::function<void(const QRect &rect)> runScrollCapture;  // the picked region
         std::function<void()> checkForUpdates;

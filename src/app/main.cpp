@@ -2,6 +2,8 @@
 // created and connected here, in a fixed order; each flow lives in its own unit.
 
 #include "annotate/editorwindow.h"
+#include "app/aiannotateflow.h"
+#include "app/aichatwiring.h"
 #include "app/appcallbacks.h"
 #include "app/application.h"
 #include "app/captureflows.h"
@@ -16,12 +18,14 @@
 #include "app/savedir.h"
 #include "app/networkproxy.h"
 #include "app/singleinstance.h"
+#include "app/startcleanup.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
 #include "base/usernotice.h"
 #include "app/scrollcaptureflow.h"
 #include "app/uploadflow.h"
 #include "app/videoplayeropener.h"
+#include "app/workflowwiring.h"
 #include "capture/capturemanager.h"
 #include "capture/input/gesturemanager.h"
 #include "capture/input/hotkeyservice.h"
@@ -42,6 +46,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "recording/recordingflow.h"
+#include "platform/filereveal.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
@@ -49,10 +54,12 @@
 #include "platform/shellintegration.h"
 #include "platform/windowfunctions.h"
 #include "widgets/aiactionoverlay.h"
+#include "widgets/aichat/aichatbubble.h"
 #include "widgets/iconfactory.h"
 #include "widgets/vorpixmessagebox.h"
 
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -63,6 +70,7 @@ int qMain(int argc, char **argv)
     // Phase A: before the application object exists.
     platform::ignoreBrokenPipes();
     const startup::StartClock clock;
+    logger::setConsoleEcho(!startup::isOneShotRun(argc, argv));
     const bool scaleSet = startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
     // Without a reachable X display the application object is built on the offscreen
@@ -107,6 +115,10 @@ int qMain(int argc, char **argv)
     if (run != RunKind::Interactive)
         ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
     switch (run) {
+    case RunKind::Help:
+        return startmodes::runHelp();
+    case RunKind::BadOption:
+        return startmodes::runBadOption(options.unknownOption);
     case RunKind::Quit:
         return startmodes::runQuit();
     case RunKind::RenderDump:
@@ -167,6 +179,10 @@ int qMain(int argc, char **argv)
     TrayService &tray = TrayService::instance();
     tray.initialize();
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
+    setRevealFailureHandler([](const QString &path) {
+        ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的文件管理器"),
+                                  QCoreApplication::translate("vorpix::startup", "路径已复制到剪贴板：%1").arg(path), 6000);
+    });
     clock.mark("Tray initialized");
 
     // Pins: every pin window belongs to the pin manager. Saved pin sessions come back
@@ -188,6 +204,9 @@ int qMain(int argc, char **argv)
     auto *historyManager = new HistoryManager(&app);
     historyManager->initialize();
     clock.mark("History initialized");
+    // What a killed run left (temporaries, recording placeholders, frame folders,
+    // orphan copies) goes, off the GUI thread.
+    startcleanup::scheduleAtStart();
     // Deleting history entries frees their files for the next folder sweep.
     QObject::connect(&StorageService::instance(), &StorageService::historyChanged, &app,
                      [] { savedir::scheduleScreenshotDirSweep(3000); });
@@ -233,8 +252,25 @@ int qMain(int argc, char **argv)
     // with the program.
     captureflows::connectCaptureManager(captureManager, &app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { LocalOcrEngine::instance().shutdown(); });
+    // Screen pictures a killed run left for the OCR engine go now, off the GUI thread.
+    QThreadPool::globalInstance()->start([] { LocalOcrEngine::removeLeftoverRequests(); });
     // The editor's recognise-text commands read its image as a pin's do.
     EditorWindow::setTextRecognizer(&PinWindow::recognizeImageText);
+    // The editor's AI, OCR, translate and upload buttons take the flows of a capture.
+    EditorWindow::setImageActions(
+        {&captureflows::askAiAbout,
+         [](const QPixmap &image) {
+             captureflows::recognizeCaptureText(image, true, -1, ConfigManager::instance().ocrAutoCopy());
+         },
+         [](const QPixmap &image) { captureflows::translateCaptureText(image, -1); },
+         [](const QPixmap &image) { uploadflow::uploadCapture(image, true, true); }});
+    // A pin's "问 AI" entries: the chat bubble beside the pin, its preset started.
+    PinWindow::askAiHandler = [](const QPixmap &image, const QPoint &topLeft, const QString &preset) {
+        auto *bubble = new AiChatBubble(image, nullptr);
+        bubble->showNextTo(topLeft);
+        if (!preset.isEmpty())
+            bubble->launchPreset(preset);
+    };
     // Mouse gestures (modifier + button) start region captures.
     auto *gestureManager = new GestureManager(&app);
     gestureManager->m_captureManager = captureManager;
@@ -249,17 +285,28 @@ int qMain(int argc, char **argv)
     auto *wiring = new InteractiveWiring(captureManager, pinManager, tray, HotkeyService::instance(),
                                          ConfigManager::instance(), &app);
     wiring->connectTray();
+    // AI annotation of a capture (the overlay's annotate intent, the tray's row): the
+    // marks open in a new editor.
+    aiannotateflow::connect(captureManager, &tray,
+                            [wiring](const QPixmap &image) { return wiring->openEditorOn(image, QString()); }, &app);
+    // The AI chat window (created on first use): the tray's row, the AI hotkey,
+    // "--ai-chat", the overlay's ask-AI action and the hub's AI page lead to it.
+    aichatwiring::install(captureManager, [wiring](const QPixmap &image) { wiring->openEditorWith(image); });
     // The recording flow: the hotkey, the tray's row (which it connects itself), the
     // hub's record buttons and the overlay's record action.
     auto *recordingFlow = new RecordingFlow(captureManager, &app);
     recordingFlow->installMcpHooks();
     wiring->later.startRecording = [recordingFlow](const QString &scope) { recordingFlow->startScoped(scope); };
+    wiring->later.recordingHotkey = [recordingFlow] { recordingFlow->toggleFromHotkey(); };
     // The hidden desktop: the tray shows while it runs and stops it on request.
     wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
                      &TrayService::setBackgroundMode);
     // Scrolling capture: the picked region becomes a session with its bar and preview.
     (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
+    // Workflows: the player behind hotkeys, commands and the kill switch; the
+    // recording badge with its step counter and stop-and-save.
+    app::installWorkflowWiring(&app);
     const QStringList failedHotkeys = wiring->registerHotkeys();
 
     // The hub: built on the first request, its pages reaching the flows through these.

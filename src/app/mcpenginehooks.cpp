@@ -1,7 +1,9 @@
 #include "app/mcpenginehooks.h"
 
+#include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
 #include "desktop/userpresenceservice.h"
+#include "mcp/automationnotice.h"
 #include "ocr/ocrservice.h"
 #include "widgets/toastnotification.h"
 
@@ -118,6 +120,16 @@ void install(McpToolDispatcher::ActionOverlayHooks overlay)
 {
     McpToolDispatcher::setBackgroundHooks(backgroundDesktopHooks());
     McpToolDispatcher::setOcrHook(&recognizeBoxesBlocking);
+    // The first desktop-driving call of each caller is announced, with the kill switch.
+    mcptools::setAutomationKillSwitchText(
+        ConfigManager::instance().killSwitchHotkey().toString(QKeySequence::NativeText));
+    QObject::connect(&ConfigManager::instance(), &ConfigManager::killSwitchHotkeyChanged, &UserPresenceService::instance(),
+                     [](const QKeySequence &keys) {
+                         mcptools::setAutomationKillSwitchText(keys.toString(QKeySequence::NativeText));
+                     });
+    mcptools::setAutomationNoticeHook([](const mcptools::AutomationNotice &notice) {
+        ToastNotification::notify(notice.title, notice.text, 8000);
+    });
     const auto yielding = overlay.yielding;
     McpToolDispatcher::setActionOverlayHooks(std::move(overlay));
     // While automation steps back for the user, the marker and a notice say so.

@@ -10,6 +10,7 @@
 #include "mcp/mcpserver.h"
 #include "platform/quitsignals.h"
 #include "platform/windowfunctions.h"
+#include "workflow/workflowstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -46,6 +47,20 @@ int forwardOrSay(const QString &message, const QString &failure)
 }
 
 } // namespace
+
+int runHelp()
+{
+    const QByteArray bytes = usageText().toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+int runBadOption(const QString &option)
+{
+    writeLine(stderr, QStringLiteral("vorpix: unknown option \"%1\" (vorpix --help lists the options)").arg(option));
+    return 2;
+}
 
 int runQuit()
 {
@@ -93,7 +108,7 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
         if (saved)
             output = written;
     }
-    writeLine(stdout, (saved ? QStringLiteral("OK: ") : QStringLiteral("FAIL: ")) + output);
+    writeLine(stdout, saved ? QStringLiteral("OK: ") + output : QStringLiteral("FAIL: %1 · %2").arg(output, error));
     qCInfo(vpCore).noquote() << QStringLiteral("Screenshot · %1×%2 · grab %3 ms · encode and write %4 ms")
                                     .arg(image.width())
                                     .arg(image.height())
@@ -165,6 +180,8 @@ int runHeadlessMcp()
     // stdout carries protocol lines only; the log goes to stderr and the log file.
     if (!StorageService::instance().initialize())
         qCWarning(vpCore) << "Headless MCP · history database not available; resources stay empty";
+    else
+        WorkflowStore::instance().initialize();
     McpServer::instance().start();
     platform::installQuitSignalHandlers([](int) { QCoreApplication::quit(); });
     const int code = QCoreApplication::exec();

@@ -12,6 +12,11 @@ namespace vorpix::startmodes {
 // The one-shot and headless runs of the command line. Each returns the process's
 // exit code.
 
+// "--help": the usage on standard output; 0.
+int runHelp();
+// An unknown option: one line naming it on standard error; 2. Nothing is forwarded.
+int runBadOption(const QString &option);
+
 // "--quit": hands "quit" to the running instance. 0 when one took it; 1, with a line
 // on standard error, when none did.
 int runQuit();

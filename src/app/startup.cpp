@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/commandline.h"
+
 #include "app/application.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
@@ -82,6 +84,22 @@ void PlatformChoice::restoreEnvironment() const
         qunsetenv("QT_QPA_PLATFORM");
     else
         qputenv("QT_QPA_PLATFORM", previous);
+}
+
+bool isOneShotRun(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    switch (chooseRun(parseCommandLine(arguments))) {
+    case RunKind::Help:
+    case RunKind::BadOption:
+    case RunKind::Quit:
+    case RunKind::Screenshot:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString noSystemTrayText()

@@ -35,6 +35,11 @@ struct PlatformChoice {
 };
 PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv);
 
+// Before the application object exists: whether the command line asks for a
+// one-shot run ("--help", an unknown option, "--quit", "--screenshot"), whose
+// terminal shows only its result while the log keeps the rest.
+bool isOneShotRun(int argc, char **argv);
+
 // The message shown when the desktop has no notification area to live in.
 QString noSystemTrayText();
 

@@ -1,9 +1,12 @@
 #include "base/checkedfile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <utility>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,12 +23,17 @@ bool failWith(QString *error, const QString &what, int err)
     return false;
 }
 
-mode_t currentUmask()
-{
-    // umask can only be read by setting it; put it straight back.
+// The mask as the program started with it, read before main() while no other thread
+// runs: the one moment setting it to read it harms nothing.
+const mode_t g_startUmask = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}();
+
+mode_t currentUmask()
+{
+    return mode_t(processUmask());
 }
 
 void syncFolderOf(const QString &path)
@@ -39,6 +47,48 @@ void syncFolderOf(const QString &path)
 }
 
 } // namespace
+
+bool copy(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), in.error() == QFileDevice::OpenError ? ENOENT : EIO);
+    const QFileInfo targetInfo(target);
+    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".tmp-XXXXXX"));
+    if (!out.open())
+        return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(targetInfo.absolutePath()), errno ? errno : EIO);
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : EIO);
+    }
+    if (in.error() != QFileDevice::NoError)
+        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), EIO);
+    if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size())
+        return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : ENOSPC);
+    ::fchmod(out.handle(), 0666 & ~mode_t(processUmask()));
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return failWith(error, QStringLiteral("Cannot replace \"%1\"").arg(target), errno);
+    out.setAutoRemove(false);
+    return true;
+}
+
+unsigned processUmask()
+{
+    // The kernel reports it without touching it; older kernels have no such line.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mask;
+            }
+        }
+    }
+    return g_startUmask;
+}
 
 bool write(const QString &path, const QByteArray &data, QString *error, Existing existing, int newFileMode)
 {

@@ -62,5 +62,14 @@ private:
 // name synced), replacing an existing target in one step; the temporary is removed
 // on failure. For files that another writer produced (an SQLite copy).
 bool replaceWith(const QString &temporary, const QString &target, QString *error = nullptr);
+// Copies `source` to `target` without holding it in memory: streamed into a private
+// temporary beside the target, every write checked, synced, then renamed over the
+// target in one step. A new file gets 0666 less the umask. On failure the target is as
+// it was and `error` says why. For files of any size (recordings of several GB).
+bool copy(const QString &source, const QString &target, QString *error = nullptr);
+
+// The process's file-mode creation mask, read without changing it (setting it to read
+// it would, for that instant, give every file another thread creates mode 0666).
+unsigned processUmask();
 
 } // namespace vorpix::checkedfile

@@ -102,15 +102,11 @@ QString chooseSocketDir(const SocketDirCandidates &c, QString *error, QString *n
         return QString::fromLocal8Bit(c.shared);
     const QString refused = QStringLiteral("socket folder %1 refused: %2").arg(QString::fromLocal8Bit(c.shared), why);
 
-    // Folders nobody else can create: the session's runtime folder, else one in the home.
+    // A folder nobody else can create, found the same way by every process of the user
+    // whatever its environment: under the home of the password database (MCP clients
+    // start their servers without XDG_RUNTIME_DIR; a fallback taken from it split the
+    // program and its sidecars into two folders, two locks and two instances).
     QString tried;
-    if (c.xdgRuntime.startsWith('/')) {
-        if (isPrivateDir(c.xdgRuntime, &why)) {
-            fail(notice, refused + QStringLiteral("; using %1").arg(QString::fromLocal8Bit(c.xdgRuntime)));
-            return QString::fromLocal8Bit(c.xdgRuntime);
-        }
-        tried += QStringLiteral("; %1: %2").arg(QString::fromLocal8Bit(c.xdgRuntime), why);
-    }
     if (!c.home.isEmpty()) {
         const qsizetype slash = c.home.lastIndexOf('/');
         if (slash > 0)
@@ -147,8 +143,7 @@ QString socketDir(QString *error)
     QString notice;
     QString dir = chooseSocketDir(candidates, error, &notice);
     if (dir.isEmpty()) {
-        // Only now look further: the usual case reads no environment and no password database.
-        candidates.xdgRuntime = qgetenv("XDG_RUNTIME_DIR");
+        // Only now look further: the usual case reads no password database.
         candidates.home = homeFallback();
         dir = chooseSocketDir(candidates, error, &notice);
     }

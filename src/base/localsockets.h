@@ -12,10 +12,11 @@ namespace vorpix::localsockets {
 // one): "/run/user/<uid>" when it exists, belongs to the user and is closed to others,
 // otherwise "/tmp/vorpix-<uid>", created 0700. When that one exists with another owner
 // or a looser mode (someone else made it first), it is refused, never repaired, and a
-// folder nobody else can create is used instead: "$XDG_RUNTIME_DIR" when it is set and
-// private, else ".cache/vorpix-<host>" under the home folder of the password database
-// (the host keeps a home shared over the network apart); the first such choice of a
-// process is logged as a warning. The environment variable VORPIX_SOCKET_DIR, when set,
+// folder nobody else can create is used instead: ".cache/vorpix-<host>" under the home
+// folder of the password database (the host keeps a home shared over the network
+// apart). Nothing of the environment enters the choice, so the program, its sidecar and
+// "--mcp" started by an MCP client with a bare environment all meet in one folder; the
+// first fallback of a process is logged as a warning. The environment variable VORPIX_SOCKET_DIR, when set,
 // names the folder instead (tests and diagnostics); it must be an absolute path and the
 // same ownership checks apply to it, without a fallback.
 // Returns an empty text and fills `error` when no safe folder can be had.
@@ -28,7 +29,6 @@ QString socketDirNotice();
 struct SocketDirCandidates {
     QByteArray runtime;    // "/run/user/<uid>": used only when it is already there and private
     QByteArray shared;     // "/tmp/vorpix-<uid>": created 0700 when missing
-    QByteArray xdgRuntime; // $XDG_RUNTIME_DIR (may be empty): used when private
     QByteArray home;       // the fallback under the home folder: created 0700 when missing
 };
 // The choice among `candidates`; `notice` says why the fallback was taken (empty when

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <cstdio>
 
 namespace vorpix {
@@ -25,6 +26,7 @@ namespace {
 QFile *g_logFile = nullptr;
 QString g_logFilePath;
 QMutex g_logMutex;
+std::atomic_bool g_consoleEcho{true};
 
 QChar levelLetter(QtMsgType type)
 {
@@ -45,9 +47,11 @@ void msgHandler(QtMsgType type, const QMessageLogContext &context, const QString
     const QTime now = QTime::currentTime();
     const QString line = logger::formatLine(now, pid, type, context.category, message);
 
-    const QByteArray local = line.toLocal8Bit() + '\n';
-    std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
-    std::fflush(stderr);
+    if (g_consoleEcho) {
+        const QByteArray local = line.toLocal8Bit() + '\n';
+        std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
+        std::fflush(stderr);
+    }
 
     if (!g_logFile || !g_logFile->isOpen())
         return;
@@ -76,6 +80,15 @@ QString logger::formatLine(const QTime &time, qint64 pid, QtMsgType type, const 
         .arg(pid)
         .arg(levelLetter(type))
         .arg(cat, message);
+}
+
+void logger::setConsoleEcho(bool on)
+{
+    g_consoleEcho = on;
+    // Messages before the log file opens would otherwise reach the terminal through
+    // Qt's own handler.
+    if (!on)
+        qInstallMessageHandler(msgHandler);
 }
 
 QString logger::currentLogFilePath()

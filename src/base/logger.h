@@ -32,6 +32,9 @@ inline constexpr qint64 kFileCapBytes = 52428800;
 // Formats one line as the handler writes it (without the line feed).
 QString formatLine(const QTime &time, qint64 pid, QtMsgType type, const char *category,
                    const QString &message);
+// Whether messages are also written to standard error (on by default). A one-shot
+// run of the command line turns it off: the terminal then shows only its result.
+void setConsoleEcho(bool on);
 // The file the handler writes to, empty before initLogger() or when it could not open.
 QString currentLogFilePath();
 // Empties that file in place; the handler goes on writing to it. False when there is

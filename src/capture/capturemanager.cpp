@@ -10,6 +10,7 @@
 #include "desktop/winquery.h"
 #include "history/historymanager.h"
 #include "pins/pinmanager.h"
+#include "platform/windowfunctions.h"
 #include "widgets/toastnotification.h"
 
 #include <QClipboard>
@@ -106,8 +107,10 @@ void CaptureManager::dismissAllOverlays()
         if (o)
             o->hide();
     }
-    // The screen repaints without the overlays before anything else is grabbed or shown.
+    // The screen repaints without the overlays before anything else is grabbed or shown:
+    // the window system has taken them off before this returns.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::syncWithWindowSystem();
     for (const QPointer<CaptureOverlay> &o : open) {
         if (o)
             o->close();
@@ -151,7 +154,7 @@ void CaptureManager::onOverlayConfirmed(const QPixmap &pixmap)
 
     switch (mode) {
     case IntentOcr:
-        handOn(&CaptureManager::ocrRequested, pixmap, "tray-ocr", true, tr("文字识别"));
+        handOnRecorded(&CaptureManager::ocrRequested, pixmap, "tray-ocr", tr("文字识别"));
         break;
     case IntentAi:
         handOn(&CaptureManager::aiRequested, pixmap, "tray-ai", true, tr("问 AI"));
@@ -247,9 +250,33 @@ void CaptureManager::handOn(void (CaptureManager::*signal)(const QPixmap &), con
         handleProducedPixmap(pixmap, label, false, action);
         return;
     }
-    if (keep)
-        handleProducedPixmap(pixmap, label, false);
-    emit (this->*signal)(pixmap);
+    if (!keep) {
+        emit(this->*signal)(pixmap);
+        return;
+    }
+    // The flow takes over once the capture is kept, so that its own messages are the
+    // last the user sees.
+    QPointer<CaptureManager> self(this);
+    handleProducedPixmap(pixmap, label, false, QString(), [self, signal, pixmap](qint64) {
+        if (self)
+            emit(self->*signal)(pixmap);
+    });
+}
+
+void CaptureManager::handOnRecorded(void (CaptureManager::*signal)(const QPixmap &, qint64), const QPixmap &pixmap,
+                                    const char *label, const QString &action)
+{
+    if (!hasFlow(signal)) {
+        handleProducedPixmap(pixmap, label, false, action);
+        return;
+    }
+    // The record is written off the GUI thread: the flow starts once it is there, not
+    // with whatever record was the newest when the capture was taken.
+    QPointer<CaptureManager> self(this);
+    handleProducedPixmap(pixmap, label, false, QString(), [self, signal, pixmap](qint64 historyId) {
+        if (self)
+            emit(self->*signal)(pixmap, historyId);
+    });
 }
 
 void CaptureManager::keepPickWithoutFlow(QObject *sender, const QString &action)
@@ -286,14 +313,14 @@ void CaptureManager::onOverlayAiRequested(const QPixmap &pixmap)
 void CaptureManager::onOverlayOcrRequested(const QPixmap &pixmap)
 {
     closeForHandOff();
-    handOn(&CaptureManager::ocrRequested, pixmap, "ocr", true, tr("文字识别"));
+    handOnRecorded(&CaptureManager::ocrRequested, pixmap, "ocr", tr("文字识别"));
     intent = IntentCapture;
 }
 
 void CaptureManager::onOverlayTranslateRequested(const QPixmap &pixmap)
 {
     closeForHandOff();
-    handOn(&CaptureManager::translateRequested, pixmap, "translate", true, tr("翻译"));
+    handOnRecorded(&CaptureManager::translateRequested, pixmap, "translate", tr("翻译"));
     intent = IntentCapture;
 }
 

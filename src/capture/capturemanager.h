@@ -77,6 +77,9 @@ public:
     // Where the mouse press that started a gesture was (global); (0, 0) for none. The
     // next region request continues that drag on its overlay.
     QPoint pendingGesturePress;
+    // The gesture's button went up: the overlay that follows its drag ends it there and
+    // confirms (also when the release comes before the drag has begun).
+    void endGestureDrag(const QPoint &globalPos);
 
     // The region request hands each overlay it opens here: it joins `overlays`, its
     // outcomes reach the slots below, and it leaves the list when destroyed.
@@ -100,8 +103,10 @@ public:
 Q_SIGNALS:
     void aiRequested(const QPixmap &pixmap);
     void aiAttachRequested(const QPixmap &pixmap);
-    void ocrRequested(const QPixmap &pixmap);
-    void translateRequested(const QPixmap &pixmap);
+    // Sent once the capture's own history record is written: `historyId` is that
+    // record (-1 when none was written), so the text lands on the shot it came from.
+    void ocrRequested(const QPixmap &pixmap, qint64 historyId = -1);
+    void translateRequested(const QPixmap &pixmap, qint64 historyId = -1);
     void uploadRequested(const QPixmap &pixmap);
     void editRequested(const QPixmap &pixmap);
     void autoUploadRequested(const QPixmap &pixmap, bool copyLink);
@@ -155,8 +160,11 @@ public Q_SLOTS:
 private:
     // The pipeline. With an unavailable action named, its toast says that the action
     // is not available yet and the capture was kept, in place of the usual one.
+    // `afterRecord` runs once the capture's history record is committed, with its id
+    // (-1 when none was written).
     void handleProducedPixmap(const QPixmap &pixmap, const char *source, bool thumbnailToast,
-                              const QString &unavailableAction = QString());
+                              const QString &unavailableAction = QString(),
+                              std::function<void(qint64 historyId)> afterRecord = {});
     // An outcome hands the capture on through its signal to the flow connected there.
     // Until that flow exists the capture is kept as a plain one and the user is told;
     // the flow takes over simply by connecting.
@@ -168,6 +176,10 @@ private:
     // Hands the image on, after the pipeline when `keep` is set.
     void handOn(void (CaptureManager::*signal)(const QPixmap &), const QPixmap &pixmap, const char *label, bool keep,
                 const QString &action);
+    // Hands the image on to a flow that works on the capture's history record: the
+    // pipeline keeps the capture first and the signal follows with the record's id.
+    void handOnRecorded(void (CaptureManager::*signal)(const QPixmap &, qint64), const QPixmap &pixmap,
+                        const char *label, const QString &action);
     // A region pick no recording flow takes: the sending overlay's selection is kept.
     void keepPickWithoutFlow(QObject *sender, const QString &action);
     void recordLastRegionFrom_(QObject *sender);
@@ -180,6 +192,7 @@ private:
 
     int intent = IntentCapture;
     std::optional<QPoint> pendingPinOrigin;
+    std::optional<QPoint> pendingGestureRelease;
     QList<QPointer<CaptureOverlay>> overlays;
     QPointer<PinManager> pinManager;
     QPointer<HistoryManager> historyManager;

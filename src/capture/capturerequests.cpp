@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vorpix {
 
 namespace {
@@ -56,6 +58,7 @@ void CaptureManager::requestRegion()
         // The press of a gesture that could not open a capture must not start the
         // drag of a later one.
         pendingGesturePress = QPoint();
+        pendingGestureRelease.reset();
         return;
     }
 
@@ -73,6 +76,7 @@ void CaptureManager::requestRegion()
         qCWarning(vpCapture).noquote() << "Failed to grab any screen";
         restorePins();
         pendingGesturePress = QPoint();
+        pendingGestureRelease.reset();
         intent = IntentCapture;
         return;
     }
@@ -124,6 +128,12 @@ void CaptureManager::requestRegion()
         if (!pendingGesturePress.isNull() && snapshot.geometry.contains(pendingGesturePress)) {
             QMetaObject::invokeMethod(overlay, "beginDragFromExternalPress", Qt::QueuedConnection,
                                       Q_ARG(QPoint, pendingGesturePress));
+            // The button went up while the overlays were being made: the drag ends as
+            // soon as it has begun.
+            if (pendingGestureRelease) {
+                QMetaObject::invokeMethod(overlay, "endDragFromExternalRelease", Qt::QueuedConnection,
+                                          Q_ARG(QPoint, *pendingGestureRelease));
+            }
         }
     }
 
@@ -134,6 +144,23 @@ void CaptureManager::requestRegion()
         }
     }
     pendingGesturePress = QPoint();
+    pendingGestureRelease.reset();
+}
+
+void CaptureManager::endGestureDrag(const QPoint &globalPos)
+{
+    if (overlays.isEmpty()) {
+        // The request is still making its overlays (it lets events through while it
+        // closes menus): the release is kept for the drag that is about to begin.
+        if (!pendingGesturePress.isNull())
+            pendingGestureRelease = globalPos;
+        return;
+    }
+    // Queued: a drag whose beginning is still queued begins first.
+    for (const QPointer<CaptureOverlay> &o : std::as_const(overlays)) {
+        if (o)
+            QMetaObject::invokeMethod(o, "endDragFromExternalRelease", Qt::QueuedConnection, Q_ARG(QPoint, globalPos));
+    }
 }
 
 void CaptureManager::requestDelayed(int seconds)
@@ -143,12 +170,18 @@ void CaptureManager::requestDelayed(int seconds)
         return;
     }
     TrayService::instance().showMessage(tr("Vorpix · 延时截图"), tr("将在 %1 秒后开始截图").arg(seconds));
+    // Nothing of the program's own may be in the capture: the countdown's toast (or
+    // any other) leaves the screen a moment before the grab, so the windows below have
+    // repainted by then.
+    constexpr int kClearBeforeGrabMs = 300;
+    QTimer::singleShot(std::max(0, seconds * 1000 - kClearBeforeGrabMs), this, [] { ToastNotification::dismissAll(); });
     // A timer of its own, by name, so a test can see the countdown and end it.
     auto *countdown = new QTimer(this);
     countdown->setObjectName(QStringLiteral("delayedCaptureCountdown"));
     countdown->setSingleShot(true);
     connect(countdown, &QTimer::timeout, this, [this, countdown] {
         countdown->deleteLater();
+        ToastNotification::dismissAll();
         requestRegion();
     });
     countdown->start(seconds * 1000);

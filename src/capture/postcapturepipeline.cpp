@@ -36,7 +36,6 @@ struct PostProcessResult {
     PreparedShot shot;
 };
 
-const char *const kCaptureContext = "vorpix::CaptureManager";
 
 // The global switches, replaced by the preset bound to the source when there is one.
 postcapture::Switches switchesFor(const QString &label)
@@ -77,7 +76,9 @@ PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &
         r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error,
                                               checkedfile::Existing::Refuse, &png);
     if (history)
-        r.shot = history->prepareCapture(image, dpr, QString(), category, png);
+        // The record points at the user's saved file when there is one (what "locate"
+        // shows); the internal copy stays the history's own.
+        r.shot = history->prepareCapture(image, dpr, r.saved ? savePath : QString(), category, png);
     return r;
 }
 
@@ -103,12 +104,15 @@ void showSaveFailure(const QString &path, const QString &reason)
 } // namespace
 
 void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *source, bool thumbnailToast,
-                                          const QString &unavailableAction)
+                                          const QString &unavailableAction,
+                                          std::function<void(qint64 historyId)> afterRecord)
 {
     const ConfigManager &cfg = ConfigManager::instance();
     const QString label = QString::fromLatin1(source);
     if (input.isNull()) {
         qCWarning(vpCapture).noquote() << "Post-capture · null image ignored · source =" << label;
+        if (afterRecord)
+            afterRecord(-1);
         return;
     }
 
@@ -149,7 +153,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
             quality = cfg.jpgQuality();
     }
     const QString category = ConfigManager::categoryToken(categoryForSourceLabel(label));
-    const QString title = CaptureManager::tr("Vorpix · %1").arg(QCoreApplication::translate(kCaptureContext, source));
+    const QString title = CaptureManager::tr("Vorpix · %1").arg(sourceDisplayName(label));
 
     // The message toast claims "saved" only once the file is there, so with saving on it
     // waits for the worker.
@@ -160,6 +164,9 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                                   CaptureManager::tr("%1还不可用，这张截图已按普通截图保留（剪贴板、文件、历史）")
                                       .arg(unavailableAction),
                                   3500);
+    } else if (afterRecord) {
+        // A flow takes the capture over once it is kept and tells the user itself; a
+        // toast of the pipeline would only push the flow's own off the screen.
     } else if (thumbnailToast) {
         const QString revealPath = savePath;
         const QPixmap edited = pixmap;
@@ -226,7 +233,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const QPointer<HistoryManager> history = historyManager;
     ++m_pendingSaves;
     connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this,
-            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history] {
+            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord] {
                 const PostProcessResult r = watcher->result();
                 watcher->deleteLater();
                 --m_pendingSaves;
@@ -254,6 +261,8 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                 if (actions.ocr)
                     emit autoOcrRequested(pixmap, historyId, actions.copyText);
                 emit captureProcessed(savePath, r.saved, historyId);
+                if (afterRecord)
+                    afterRecord(historyId);
             });
     const HistoryManager *historyForWorker = historyManager.data();
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image, dpr, savePath,

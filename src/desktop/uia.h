@@ -45,6 +45,7 @@ struct UiElementState {
     bool enabled = true;
     bool focused = false;
     bool offscreen = false;
+    bool password = false; // a password field: hasValue, but the value stays empty
     QRect rect;
     QStringList patterns; // as UiElement, with "RangeValue" between "Value" and "Legacy"
     QString value;
@@ -127,6 +128,10 @@ bool scrollElementIntoView(const QString &id, QString *err);
 bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, QString *err);
 bool elementBriefById(const QString &id, QRect *rect, quint64 *hwnd, QString *label);
 QString elementLabelById(const QString &id);
+// Whether the element of an id of this thread's last listing is a password field; an
+// empty id asks about the focused element of the foreground window. False when the
+// element cannot be read.
+bool isPasswordField(const QString &id);
 bool elementCaptureInfoById(const QString &id, quint64 *hwnd, QRect *rectInWindow, QString *err);
 
 // ---- element rectangles for the region overlay (any thread; no ids)

@@ -61,6 +61,7 @@ bool getElementState(const QString &id, UiElementState *state, QString *err)
     s.enabled = props->enabled;
     s.focused = props->focused;
     s.offscreen = props->offscreen;
+    s.password = props->password;
     s.rect = props->rect;
     s.patterns = patternNames(props->abilities, true);
     if (v.hasValue || (props->abilities & platform::AbilityValue)) {
@@ -218,6 +219,18 @@ bool elementCaptureInfoById(const QString &id, quint64 *hwnd, QRect *rectInWindo
     *hwnd = window;
     *rectInWindow = p->rect.translated(-props->frameRect.topLeft());
     return true;
+}
+
+bool isPasswordField(const QString &id)
+{
+    if (!ensureUia(nullptr))
+        return false;
+    const std::optional<platform::ElementRef> element =
+        id.isEmpty() ? std::optional<platform::ElementRef>(focusedElement(0)) : lookup(id);
+    if (!element || element->isNull())
+        return false;
+    const std::optional<platform::ElementProps> p = backend().describe(*element, nullptr);
+    return p && p->password;
 }
 
 } // namespace vorpix::uia

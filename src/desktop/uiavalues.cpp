@@ -89,29 +89,20 @@ QString getElementValueById(const QString &id)
 
 bool replaceTextInNativeEdit(const QString &id, const QString &text, bool selectAll, QString *err, bool *timedOut)
 {
+    Q_UNUSED(text);
+    Q_UNUSED(selectAll);
+    Q_UNUSED(timedOut);
     const auto element = sessionElement(id, err, QStringLiteral("Unknown elementId '%1'"));
     if (!element)
         return false;
-    const std::optional<platform::ElementProps> props = backend().describe(*element, nullptr);
-    if (refuseProtected(*element, props, err))
+    if (refuseProtected(*element, err))
         return false;
-    if (!props || !(props->abilities & platform::AbilityValue)) {
-        if (err)
-            *err = QStringLiteral("element has no editable text (not an edit control)");
-        return false;
-    }
-    if (props->readOnly) {
-        if (err)
-            *err = QStringLiteral("edit control is read-only");
-        return false;
-    }
-    const quint32 code = selectAll ? backend().setValue(*element, text) : backend().replaceSelection(*element, text);
-    return finishWrite(code, err, timedOut,
-                       QStringLiteral("The text was sent but the edit control did not finish within %1 ms")
-                           .arg(kTransactionTimeoutMs),
-                       code == platform::kNotSupported
-                           ? QStringLiteral("element has no editable text (not an edit control)")
-                           : QStringLiteral("Text replacement failed: %1"));
+    // Toolkits here keep their text fields inside the program's own window: there is no
+    // edit control of the window system to send a replace-selection message to. Writing
+    // goes through the element's value, or through keystrokes.
+    if (err)
+        *err = QStringLiteral("element has no native window (not a Win32 edit)");
+    return false;
 }
 
 bool focusedElementValue(QString *value, QString *label)

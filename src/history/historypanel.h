@@ -99,6 +99,8 @@ Q_SIGNALS:
     void openInViewerRequested(const QList<QString> &imagePaths, int index);
     void playVideoRequested(const QString &path, int fps);
     void summaryChanged(const QString &text);
+    // An export of the current item has finished (written or not), off the GUI thread.
+    void exportFinished(const QString &target, bool written);
     void capacitySettingsRequested();
     // Beyond the favourite flag: a pin window of the item and the item in the editor.
     void pinImageRequested(const QPixmap &image, const QString &path);
@@ -122,6 +124,9 @@ public Q_SLOTS:
 
 public:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The selected item in the viewer, with the listed images as its playlist, or a
+    // recording in the player.
+    void openSelectedInViewer();
 
     // Export of a shot's file to a chosen target, as the export action does after the
     // dialog: refuses the source itself, copies same-format targets byte for byte,
@@ -174,7 +179,6 @@ private:
     QFrame *buildRightDetail();
     void refreshDetail();
     QWidget *makeRowActions(qint64 id);
-    void openSelectedInViewer();
     // The selected shot's image; null, after a toast with this title, when unreadable.
     QPixmap currentPixmapFor(const QString &toastTitle) const;
     void refreshRowIcons();

@@ -245,7 +245,7 @@ void HistoryPanel::refreshDetail()
         watcher->setFuture(QtConcurrent::run(imageDecodePool(), &HistoryPanel::decodePreview, source, target));
     }
 
-    metaFilename->setText(record->filename);
+    metaFilename->setText(record->displayName());
     metaSize->setText(tr("%1 × %2 px").arg(record->width).arg(record->height));
     metaBytes->setText(QStringLiteral("%1 · %2").arg(bytesize::forDisplay(record->sizeBytes), record->format.toUpper()));
     metaCreated->setText(record->createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -379,19 +379,25 @@ void HistoryPanel::openSelectedInViewer()
 {
     if (currentId <= 0 || records.isEmpty())
         return;
+    const ShotRecord *selected = listedRecord(currentId);
+    if (!selected)
+        return;
+    if (isVideoFile(selected->path)) {
+        Q_EMIT playVideoRequested(selected->path, selected->fps);
+        return;
+    }
+    // The viewer's playlist holds the listed images only: a video would be a blank
+    // tile that cannot be opened.
     QList<QString> paths;
     int position = -1;
     for (const ShotRecord &record : std::as_const(records)) {
+        if (isVideoFile(record.path))
+            continue;
         if (record.id == currentId)
             position = int(paths.size());
         paths.append(record.path);
     }
-    if (position < 0)
-        return;
-    const ShotRecord &record = records.at(position);
-    if (isVideoFile(record.path))
-        Q_EMIT playVideoRequested(record.path, record.fps);
-    else
+    if (position >= 0)
         Q_EMIT openInViewerRequested(paths, position);
 }
 
@@ -487,18 +493,8 @@ bool HistoryPanel::exportShotFile(const ShotRecord &shot, const QString &target,
     auto isJpeg = [](const QString &suffix) { return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"); };
     QByteArray bytes;
     if (sourceSuffix == targetSuffix || (isJpeg(sourceSuffix) && isJpeg(targetSuffix)) || isVideoFile(shot.path)) {
-        QFile source(shot.path);
-        if (!source.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = source.errorString();
-            return false;
-        }
-        bytes = source.readAll();
-        if (source.error() != QFileDevice::NoError) {
-            if (error)
-                *error = source.errorString();
-            return false;
-        }
+        // Streamed: a recording can be several GB.
+        return checkedfile::copy(shot.path, target, error);
     } else {
         const QImage image(shot.path);
         if (image.isNull()) {
@@ -533,11 +529,21 @@ void HistoryPanel::onExportCurrent()
     // Exporting onto the source itself must leave it untouched, on every road.
     if (isSameFile(shot.path, target))
         return;
-    QString error;
-    if (!exportShotFile(shot, target, &error)) {
-        qCWarning(vpUi).noquote() << "history export failed:" << target << error;
-        ToastNotification::notify(tr("Vorpix · 导出失败"), QFileInfo(target).fileName(), kToastMs);
-    }
+    // Off the GUI thread: the window stays responsive while a large file is copied.
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, target] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        if (!error.isNull()) {
+            qCWarning(vpUi).noquote() << "history export failed:" << target << error;
+            ToastNotification::notify(tr("Vorpix · 导出失败"), QFileInfo(target).fileName(), kToastMs);
+        }
+        emit exportFinished(target, error.isNull());
+    });
+    watcher->setFuture(QtConcurrent::run([shot, target] {
+        QString error;
+        return exportShotFile(shot, target, &error) ? QString() : (error.isNull() ? QStringLiteral("") : error);
+    }));
 }
 
 void HistoryPanel::onLocateCurrent()

@@ -429,10 +429,10 @@ QListWidgetItem *HistoryPanel::makeGridItem(const ShotRecord &record)
         item->setTextAlignment(Qt::AlignTop | Qt::AlignHCenter);
     } else {
         item->setText(QStringLiteral("%1   %2   %3")
-                          .arg(record.filename, record.createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), sizeLine));
+                          .arg(record.displayName(), record.createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), sizeLine));
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    item->setToolTip(QStringLiteral("%1\n%2\n%3").arg(record.filename, record.createdAt.toString(Qt::ISODate), record.path));
+    item->setToolTip(QStringLiteral("%1\n%2\n%3").arg(record.displayName(), record.createdAt.toString(Qt::ISODate), record.path));
     return item;
 }
 
@@ -454,12 +454,12 @@ void HistoryPanel::fillTableRow(QTreeWidgetItem *row, const ShotRecord &record)
                         tr("缩略图解码失败 —— 源文件可能被移走、删掉，或者写盘时被中断。\n%1").arg(record.path));
     }
 
-    row->setText(ColName, record.filename);
+    row->setText(ColName, record.displayName());
     row->setIcon(ColName, record.pinned ? IconFactory::make(IconFactory::Star, ui::c(ui::Role::BrandFill), 12) : QIcon());
     row->setToolTip(ColName, pathdisplay::forDisplay(record.path));
     row->setData(ColName, Qt::AccessibleTextRole,
-                 record.pinned ? tr("已收藏 %1").arg(record.filename) : record.filename);
-    row->setData(ColName, kSortKeyRole, record.filename);
+                 record.pinned ? tr("已收藏 %1").arg(record.displayName()) : record.displayName());
+    row->setData(ColName, kSortKeyRole, record.displayName());
 
     const QString typeLabel = typeLabelFor(record.category);
     row->setData(ColType, Qt::AccessibleTextRole, typeLabel);
@@ -489,6 +489,7 @@ void HistoryPanel::reload()
 {
     reloadPending = false;
     records = StorageService::instance().listShots(filter);
+    refreshCapacityBanner(); // the count it names changes with every capture
 
     grid->clear();
     pendingDecodes = 0;

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,10 @@ struct ShotRecord {
     QString category = QStringLiteral("screenshot");
     int durationMs = 0;
     int fps = 0;
+
+    // The name the user knows the shot by: the file it points at (a saved capture, a
+    // recording), else the history's copy.
+    QString displayName() const;
 };
 
 // A shot query for StorageService::listShots.
@@ -171,6 +176,9 @@ public:
     static QString dbConnectionName();
     QString dbPath() const;
     static QString internalCopyPath(const QString &fileName);
+    // Every path and internal file name the shots name (for the start's sweep of what
+    // killed runs left). GUI thread.
+    QSet<QString> knownFilePaths() const;
     QString writeThumbnailImage(const QImage &image, const QString &fileName) const;
     static QByteArray encodePng(const QImage &image);
 
@@ -190,6 +198,9 @@ public:
     bool setPinned(qint64 id, bool pinned);
     bool setOcrText(qint64 id, const QString &text);
     bool setMediaInfo(qint64 id, int durationMs, int fps);
+    // A recording's own picture size, file size and format (the row was made from its
+    // first frame, which has the thumbnail's).
+    bool setMediaFile(qint64 id, const QSize &size, qint64 bytes, const QString &format);
     bool setTags(qint64 id, const QStringList &tags);
     QPixmap loadShotPixmap(const ShotRecord &shot) const;
     bool isPathReferenced(const QString &path) const;

@@ -99,9 +99,13 @@ QList<ShotRecord> StorageService::listShots(const HistoryFilter &filter) const
         break;
     }
 
-    if (!filter.text.isEmpty()) {
+    // A NUL ends the text for SQLite's matcher ("unterminated string"): it can be in no
+    // file name or recognised text anyway, so it is left out.
+    QString searched = filter.text;
+    searched.remove(QChar(u'\0'));
+    if (!searched.isEmpty()) {
         static const QRegularExpression quotesAndStars(QStringLiteral("[\"'*]"));
-        QString remaining = filter.text;
+        QString remaining = searched;
         remaining.remove(quotesAndStars);
         const QString match = searchtext::matchExpression(remaining);
         if (!match.isEmpty()) {
@@ -111,7 +115,7 @@ QList<ShotRecord> StorageService::listShots(const HistoryFilter &filter) const
             // Nothing searchable is left (only quotes, asterisks or blanks): look for
             // the text itself.
             conditions << QStringLiteral("(filename LIKE ? OR ocr_text LIKE ?)");
-            const QString pattern = QStringLiteral("%%%1%%").arg(filter.text);
+            const QString pattern = QStringLiteral("%%%1%%").arg(searched);
             values << pattern << pattern;
         }
     }
@@ -161,6 +165,21 @@ ShotRecord StorageService::findShot(qint64 id) const
     QList<ShotRecord> records{readShot(q)};
     attachTags(records);
     return records.first();
+}
+
+QSet<QString> StorageService::knownFilePaths() const
+{
+    QSet<QString> out;
+    if (!m_ready)
+        return out;
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT path, filename FROM shots")))
+        return out;
+    while (q.next()) {
+        out.insert(q.value(0).toString());
+        out.insert(q.value(1).toString());
+    }
+    return out;
 }
 
 ShotRecord StorageService::latestShot() const

@@ -279,6 +279,25 @@ bool StorageService::setMediaInfo(qint64 id, int durationMs, int fps)
     return ok;
 }
 
+bool StorageService::setMediaFile(qint64 id, const QSize &size, qint64 bytes, const QString &format)
+{
+    if (!m_ready || id < 0 || size.isEmpty())
+        return false;
+    QSqlQuery q(db());
+    const bool ok = run(q, QStringLiteral("UPDATE shots SET width = ?, height = ?, size_bytes = ?, format = ? WHERE id = ?"),
+                        {size.width(), size.height(), qMax<qint64>(0, bytes), format, id});
+    if (ok)
+        Q_EMIT historyChanged();
+    return ok;
+}
+
+QString ShotRecord::displayName() const
+{
+    // The user's own file when the shot has one (a saved capture, a recording), else
+    // the history's copy.
+    return path.isEmpty() ? filename : QFileInfo(path).fileName();
+}
+
 bool StorageService::setTags(qint64 id, const QStringList &tags)
 {
     if (!m_ready)

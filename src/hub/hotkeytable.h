@@ -65,6 +65,8 @@ struct WorkflowPlayerHooks {
     std::function<bool()> isReplaying;
     std::function<bool(qint64 id)> start;
     std::function<bool(const QString &name)> startByName;
+    // Ends a running replay (the kill-switch hotkey); nothing while none runs.
+    std::function<void()> stop;
 };
 extern WorkflowPlayerHooks g_workflowPlayer;
 

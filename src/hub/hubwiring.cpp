@@ -19,6 +19,7 @@
 #include "pins/pinspanel.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
+#include "workflow/workflowpanel.h"
 #include "workflow/workflowstore.h"
 
 #include <QAbstractButton>
@@ -210,6 +211,16 @@ void wireSandboxPage(ControlCenter *hub)
     hub->setPageWidget(ControlCenter::Page::Sandbox, page);
 }
 
+void wireWorkflowPage(ControlCenter *hub)
+{
+    auto *page = new WorkflowPanel;
+    hubWorkflowPanel = page;
+    page->setEmbedded(true);
+    QObject::connect(hub, &ControlCenter::workflowHotkeyListRequested, page, &WorkflowPanel::showHotkeyList);
+    QObject::connect(hub, &ControlCenter::workflowHelpRequested, page, &WorkflowPanel::showHowTo);
+    hub->setPageWidget(ControlCenter::Page::Workflow, page);
+}
+
 void wireMcpPage(ControlCenter *hub, const HubDeps &deps)
 {
     auto *page = new McpPanel;
@@ -296,6 +307,7 @@ void ensureControlCenter(const HubDeps &deps)
         wirePinsPage(hub, deps);
         wireRecordPage(hub, deps);
         wireSandboxPage(hub);
+        wireWorkflowPage(hub);
         wireMcpPage(hub, deps);
         wireSettingsPage(hub, deps);
         connectServiceSignals(hub, deps);

@@ -122,29 +122,50 @@ bool typeTextWithFocusGuard(const QString &text, QJsonObject *out)
             return QStringLiteral("the user clicked or pressed a key while typing");
         return QString();
     };
-    const automation::GuardedTypeResult r = automation::typeTextGuarded(text, guard);
-    if (r.ok)
-        return true;
-    if (r.typed == 0 && r.reason.contains(QLatin1String("failed"))) {
+    // The keystroke service types at most 1000 units a call: a longer text goes out in
+    // passes (never splitting a surrogate pair), so it is typed whole or reported cut.
+    const int total = int(text.size());
+    int typed = 0;
+    quint64 startForeground = 0;
+    automation::GuardedTypeResult r;
+    for (int pass = 0;; ++pass) {
+        int take = std::min(automation::kMaxTypedUnits, total - typed);
+        if (typed + take < total && take > 1 && text.at(typed + take - 1).isHighSurrogate())
+            --take;
+        if (pass > 0 && winquery::foregroundWindow().hwnd != startForeground) {
+            r = {};
+            r.reason = QStringLiteral("the foreground window changed");
+            r.endForeground = winquery::foregroundWindow().hwnd;
+            break;
+        }
+        r = automation::typeTextGuarded(text.mid(typed, take), guard);
+        if (pass == 0)
+            startForeground = r.startForeground;
+        typed += r.typed;
+        if (!r.ok)
+            break;
+        if (typed >= total)
+            return true;
+    }
+    if (typed == 0 && r.reason.contains(QLatin1String("failed"))) {
         *out = mcpError(QStringLiteral("typeText failed (%1 — platform unsupported, or input blocked by a "
                                        "higher-privilege window)")
                             .arg(r.reason));
         return false;
     }
-    const QString planned = text.left(r.total);
     QString ellipsis;
-    const QString shown = cutWithEllipsis(planned.mid(r.typed), 80, &ellipsis);
-    const QString startTitle = r.startForeground ? winquery::windowInfo(r.startForeground).title : QString();
+    const QString shown = cutWithEllipsis(text.mid(typed), 80, &ellipsis);
+    const QString startTitle = startForeground ? winquery::windowInfo(startForeground).title : QString();
     QString fgNote;
-    if (r.endForeground != r.startForeground)
+    if (r.endForeground != startForeground)
         fgNote = QStringLiteral(" The foreground is now \"%1\".").arg(winquery::windowInfo(r.endForeground).title);
     QJsonObject result = mcpRefused(
         QStringLiteral("Stopped: %1 after %2 of %3 characters. The first %2 went to \"%4\"; the rest were NOT typed.%5 "
                        "Check what is already in the field, re-establish focus on the target (type_into_element, or "
                        "type_text with id / x,y), and type only the remaining text: \"%6\"%7.")
-            .arg(r.reason, QString::number(r.typed), QString::number(r.total), startTitle, fgNote, shown, ellipsis));
-    result.insert(QStringLiteral("typed_chars"), r.typed);
-    result.insert(QStringLiteral("total_chars"), r.total);
+            .arg(r.reason, QString::number(typed), QString::number(total), startTitle, fgNote, shown, ellipsis));
+    result.insert(QStringLiteral("typed_chars"), typed);
+    result.insert(QStringLiteral("total_chars"), total);
     *out = result;
     return false;
 }

@@ -19,16 +19,6 @@ namespace vorpix {
 
 namespace {
 
-// Tools whose arguments carry text the user may not want kept: typed passwords,
-// clipboard contents. The audit keeps only their length.
-bool carriesPrivateText(const QString &tool)
-{
-    static const QStringList tools{QStringLiteral("type_text"), QStringLiteral("type_into_element"),
-                                   QStringLiteral("background_type"), QStringLiteral("clipboard_set"),
-                                   QStringLiteral("set_element_value")};
-    return tools.contains(tool);
-}
-
 // Who is calling: the caller string and the client's launching chain, so that the
 // separate connections of one client's previews land in one row.
 QString previewCallerKey(const QString &caller)
@@ -41,7 +31,7 @@ QString previewCallerKey(const QString &caller)
 QString McpToolDispatcher::auditParams(const QString &tool, const QJsonObject &args)
 {
     QJsonObject shown = args;
-    if (carriesPrivateText(tool)) {
+    if (mcptools::carriesPrivateText(tool)) {
         for (const char *key : {"text", "value"}) {
             const QJsonValue v = shown.value(QLatin1String(key));
             if (v.isString())

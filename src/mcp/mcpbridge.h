@@ -2,6 +2,7 @@
 
 #include "ai/aishot.h"
 #include "base/singleton.h"
+#include "mcp/jsonrpclines.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -25,7 +26,7 @@ class McpBridge : public QObject, public Singleton<McpBridge> {
 
 public:
     // Longest request line accepted; a longer one ends the connection.
-    static constexpr qsizetype kMaxLineBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype kMaxLineBytes = jsonrpc::kMaxLineBytes; // as the MCP servers read their lines
 
     // Listens, then writes the token and the tool catalogue. Nothing when listening.
     void start();

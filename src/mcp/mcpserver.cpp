@@ -4,6 +4,7 @@
 #include "base/localsockets.h"
 #include "base/logger.h"
 #include "mcp/bridgeclient.h"
+#include "mcp/jsonrpclines.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcpproto.h"
 #include "mcp/mcptooldispatcher.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -47,7 +49,18 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
     bool connected = connectToBridge(socket, 300);
     if (!connected && autoLaunch) {
         qCInfo(vpService).noquote() << "MCP · bridge 未连上,mcpAutoLaunchGui=on → 静默拉起 GUI 主实例…";
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--ensure-running")});
+        // Standard input and output are the client's pipes: the program started here must
+        // not hold them (the client's close would wait for it for ever), and it gets a
+        // session of its own so that the client's terminal signals do not reach it.
+        QProcess launcher;
+        launcher.setProgram(QCoreApplication::applicationFilePath());
+        launcher.setArguments({QStringLiteral("--ensure-running")});
+        launcher.setStandardInputFile(QProcess::nullDevice());
+        launcher.setStandardOutputFile(QProcess::nullDevice());
+        launcher.setStandardErrorFile(QProcess::nullDevice());
+        launcher.setChildProcessModifier([] { ::setsid(); });
+        if (!launcher.startDetached())
+            qCWarning(vpService).noquote() << "MCP · the program could not be started:" << launcher.errorString();
         QElapsedTimer wait;
         wait.start();
         while (!connected && wait.elapsed() < 12000) {
@@ -55,6 +68,10 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
             socket.abort();
             connected = connectToBridge(socket, 300);
         }
+        // The program writes its token just after it starts listening: a request sent
+        // in between would carry none and be refused.
+        while (connected && mcpproto::readBridgeToken(Application::dataPath()).isEmpty() && wait.elapsed() < 15000)
+            QThread::msleep(50);
     }
     if (!connected)
         return mcpproto::makeError(QStringLiteral(
@@ -92,7 +109,7 @@ void McpServer::start()
         return;
     McpToolDispatcher::instance().registerBuiltinTools();
     platform::setStdioBinaryMode();
-    connect(this, &McpServer::requestReceived, this, &McpServer::handleRequest, Qt::QueuedConnection);
+    connect(this, &McpServer::lineReceived, this, &McpServer::handleLine, Qt::QueuedConnection);
     m_readerThread = std::thread([this] { readerLoop(); });
 }
 
@@ -110,47 +127,41 @@ void McpServer::stop()
 
 void McpServer::readerLoop()
 {
-    std::string line;
-    char chunk[65536];
-    while (m_running) {
-        line.clear();
-        bool gotAny = false;
-        bool ended = false;
-        // One line up to LF; a last line without LF still counts.
-        for (;;) {
-            if (!std::fgets(chunk, sizeof chunk, stdin)) {
-                ended = true;
-                break;
-            }
-            gotAny = true;
-            line.append(chunk);
-            if (!line.empty() && line.back() == '\n')
-                break;
-        }
-        if (ended && !gotAny)
-            break;
-        const QByteArray bytes = QByteArray::fromStdString(line).trimmed();
-        if (!bytes.isEmpty()) {
-            QJsonParseError error;
-            const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-            if (error.error != QJsonParseError::NoError)
-                qCWarning(vpService).noquote() << "MCP · invalid JSON line:" << error.errorString();
-            else
-                Q_EMIT requestReceived(doc);
-        }
-        if (ended)
-            break;
-    }
+    // By bytes: a NUL byte ends nothing, a line may not grow without bound.
+    jsonrpc::readStdinLines([this](const jsonrpc::Line &line) {
+        if (m_running)
+            Q_EMIT lineReceived(line.bytes, line.tooLong);
+    });
     m_running = false;
     m_readerFinished = true;
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void McpServer::handleRequest(const QJsonDocument &doc)
+void McpServer::handleLine(const QByteArray &bytes, bool tooLong)
 {
-    if (!doc.isObject())
-        return;
-    const QJsonObject request = doc.object();
+    const jsonrpc::Incoming in = jsonrpc::parseLine(jsonrpc::Line{bytes, tooLong}, m_protocol);
+    if (in.batch)
+        m_batch = QJsonArray();
+    for (const QJsonObject &error : in.errors) {
+        qCWarning(vpService).noquote() << "MCP · refused line ·"
+                                       << error.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
+        writeMessage(error);
+    }
+    for (const QJsonObject &request : in.requests)
+        handleRequest(request);
+    if (in.batch) {
+        const QJsonArray replies = *std::exchange(m_batch, std::nullopt);
+        // A batch of notifications alone is not answered.
+        if (!replies.isEmpty()) {
+            const QByteArray out = QJsonDocument(replies).toJson(QJsonDocument::Compact) + '\n';
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
+void McpServer::handleRequest(const QJsonObject &request)
+{
     const QString method = request.value(QStringLiteral("method")).toString();
     const QJsonValue id = request.value(QStringLiteral("id"));
     const QJsonObject params = request.value(QStringLiteral("params")).toObject();
@@ -192,6 +203,7 @@ void McpServer::handleInitialize(const QJsonObject &request)
     const QString version = params.value(QStringLiteral("protocolVersion")).toString();
     m_clientCapabilities = params.value(QStringLiteral("capabilities")).toObject();
     m_clientInfo = params.value(QStringLiteral("clientInfo")).toObject();
+    m_protocol = mcpproto::negotiateProtocolVersion(version);
     qCInfo(vpService).noquote() << QStringLiteral("MCP · client=%1 v%2 · protocol=%3 · capabilities=[%4]")
                                        .arg(m_clientInfo.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)")),
                                             m_clientInfo.value(QStringLiteral("version")).toString(QStringLiteral("?")),
@@ -227,17 +239,18 @@ void McpServer::handleToolsCall(const QJsonObject &request)
         sendResponse(request.value(QStringLiteral("id")), result);
 }
 
-namespace {
-
 // One compact JSON-RPC message, its line end, and a flush: lines never interleave.
-void writeMessage(const QJsonObject &message)
+// While a batch is answered the message joins the batch's array instead.
+void McpServer::writeMessage(const QJsonObject &message)
 {
+    if (m_batch) {
+        m_batch->append(message);
+        return;
+    }
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }
-
-} // namespace
 
 void McpServer::sendResponse(const QJsonValue &id, const QJsonObject &result)
 {

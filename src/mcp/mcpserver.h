@@ -2,11 +2,13 @@
 
 #include "base/singleton.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace vorpix {
@@ -25,10 +27,12 @@ public:
     void stop();
 
 Q_SIGNALS:
-    void requestReceived(const QJsonDocument &doc);
+    // A line read from stdin (by the reader thread), handled on the GUI thread.
+    void lineReceived(const QByteArray &bytes, bool tooLong);
 
 public Q_SLOTS:
-    void handleRequest(const QJsonDocument &doc);
+    void handleLine(const QByteArray &bytes, bool tooLong);
+    void handleRequest(const QJsonObject &request);
 
 private:
     McpServer() = default;
@@ -43,8 +47,12 @@ private:
     std::thread m_readerThread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_readerFinished{false};
+    void writeMessage(const QJsonObject &message);
+
     QJsonObject m_clientCapabilities;
     QJsonObject m_clientInfo;
+    QString m_protocol;                   // agreed at initialize
+    std::optional<QJsonArray> m_batch;    // a batch's replies while it is answered
 };
 
 // What a tool call through the bridge answers: the reply of the running program, or

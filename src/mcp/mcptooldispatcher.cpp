@@ -3,8 +3,10 @@
 #include "app/application.h"
 #include "base/logger.h"
 #include "capture/input/automation.h"
+#include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/automationnotice.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
 #include "mcp/mcplock.h"
@@ -314,6 +316,8 @@ void McpToolDispatcher::registerBuiltinTools()
     registerCaptureTools(*this);
     registerWindowTools(*this);
     registerMiscTools(*this);
+    registerElementTools(*this);
+    registerWorkflowTools(*this);
     ToolSpec presence;
     presence.name = QStringLiteral("get_presence_state");
     presence.kind = 0;
@@ -449,12 +453,15 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
 
     bool lockedMode = false;
     if (spec->kind == 2) {
-        if (!readConfigBool("ai/mcpAllowAutomation", true))
+        // A one-off grant the user gave this caller alone (the AI chat's consent)
+        // stands in for the stored switch and the timed grant, for this caller only.
+        const bool callerGranted = AutomationArmer::instance().isArmedFor(caller);
+        if (!callerGranted && !readConfigBool("ai/mcpAllowAutomation", true))
             return refuse(QStringLiteral("automation disabled by user"),
                           QStringLiteral("Mouse/keyboard automation via AI is disabled by the user. Ask them to turn on "
                                          "「允许 AI 控制鼠标键盘」 on Vorpix's 「MCP 接入」 page (「鼠键自动化」 section). "
                                          "Read-only tools (screenshots, list_ui_elements) still work."));
-        if (!readConfigBool("ai/mcpAutomationAlwaysAllow", true)
+        if (!callerGranted && !readConfigBool("ai/mcpAutomationAlwaysAllow", true)
             && readConfigLongLong("ai/mcpAutomationArmedUntil", 0) <= QDateTime::currentSecsSinceEpoch())
             return refuse(QStringLiteral("not armed"),
                           QStringLiteral("Automation is not armed. Ask the user to open Vorpix's 「MCP 接入」 page, "
@@ -543,6 +550,8 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
                     "Read-only tools (screenshot_window / list_ui_elements) still work meanwhile.")
                     .arg(why));
         }
+        // Automation is on out of the box: the user hears of each caller that uses it.
+        noteDesktopDrivingCall(caller);
     }
 
     const ActionOverlayHooks &marker = actionOverlayHooks();

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -145,6 +146,19 @@ QString redactedTyping(const QString &text)
     return QStringLiteral("%1 字").arg(text.size());
 }
 
+bool carriesPrivateText(const QString &tool)
+{
+    static const QStringList tools{QStringLiteral("type_text"), QStringLiteral("type_into_element"),
+                                   QStringLiteral("background_type"), QStringLiteral("clipboard_set"),
+                                   QStringLiteral("set_element_value")};
+    return tools.contains(tool);
+}
+
+bool returnsPrivateText(const QString &tool)
+{
+    return tool == QLatin1String("clipboard_get");
+}
+
 void sleepResponsive(int ms)
 {
     if (ms <= 0)
@@ -171,6 +185,16 @@ void sleepResponsive(int ms)
 bool responsiveWaitActive()
 {
     return g_responsiveWaitDepth > 0;
+}
+
+BusyWaitScope::BusyWaitScope()
+{
+    ++g_responsiveWaitDepth;
+}
+
+BusyWaitScope::~BusyWaitScope()
+{
+    --g_responsiveWaitDepth;
 }
 
 const QList<hostguard::HostProc> &callerHostChain()

@@ -37,10 +37,25 @@ bool argBool(const QJsonObject &args, const char *key, bool def);
 bool looksLikeRefusal(const QJsonObject &result);
 // "%1 字": the length of a typed text, never its content.
 QString redactedTyping(const QString &text);
+// Tools whose "text" or "value" argument is text the user may not want shown or kept:
+// typed passwords, clipboard contents. Audits, workflow pages and
+// the chat's turn records keep its length only.
+bool carriesPrivateText(const QString &tool);
+// Tools whose results carry such text (the clipboard's contents).
+bool returnsPrivateText(const QString &tool);
 
 // Waits `ms` while the GUI keeps running timers and sockets (user input waits).
 void sleepResponsive(int ms);
 bool responsiveWaitActive();
+// For a tool that waits in an event loop of its own (the OCR function): while it
+// lives, other tool calls are answered as busy, as during sleepResponsive.
+class BusyWaitScope {
+public:
+    BusyWaitScope();
+    ~BusyWaitScope();
+    BusyWaitScope(const BusyWaitScope &) = delete;
+    BusyWaitScope &operator=(const BusyWaitScope &) = delete;
+};
 
 // The launching chain of the client whose call is being dispatched.
 const QList<hostguard::HostProc> &callerHostChain();

@@ -139,6 +139,13 @@ QString summaryText(const Session &session, const QString &last)
 
 void Merger::record(const Frame &frame, const QString &last, const Insert &insert, const Update &update)
 {
+    // Sessions no frame can continue any more (their caller's connections ended long
+    // ago) are dropped.
+    if (frame.at.isValid()) {
+        m_sessions.removeIf([&frame](const QHash<QString, Session>::iterator it) {
+            return it->lastAt.isValid() && it->lastAt.msecsTo(frame.at) > 59999;
+        });
+    }
     const Session stored = m_sessions.value(frame.caller);
     bool started = false;
     Session next = advance(stored, frame, &started);

@@ -66,6 +66,10 @@ public:
     void record(const Frame &frame, const QString &last, const Insert &insert, const Update &update);
     void forgetCaller(const QString &caller) { m_sessions.remove(caller); }
     void clear() { m_sessions.clear(); }
+    // The callers remembered now. A caller whose last frame is too old for a session to
+    // go on is forgotten with the next frame recorded: every sidecar process is a caller
+    // of its own, and the map would otherwise grow for the life of the program.
+    qsizetype callers() const { return m_sessions.size(); }
 
 private:
     QHash<QString, Session> m_sessions;

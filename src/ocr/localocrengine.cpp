@@ -1,3 +1,4 @@
+#include "base/datapaths.h"
 #include "base/logger.h"
 #include "ocr/ocrservice.h"
 #include "platform/childprocess.h"
@@ -14,6 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cerrno>
+#include <signal.h>
 
 #include <algorithm>
 #include <climits>
@@ -88,7 +92,8 @@ namespace {
 bool writeNewImage(const QString &path, const QImage &picture)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // A picture of the user's screen: readable by this user only, from its first byte.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     const bool written = picture.save(&file, "BMP") && file.flush();
     file.close();
@@ -167,13 +172,40 @@ void LocalOcrEngine::setEnginePath(const QString &path)
     refresh();
 }
 
+namespace {
+
+QString requestFolder()
+{
+    return datapaths::appDataDir() + QStringLiteral("/ocr-requests");
+}
+
+} // namespace
+
 QString LocalOcrEngine::privateTempDir()
 {
-    // A folder of this user only (mode 0700, unpredictable name), never a fixed name
-    // in the shared temporary folder.
-    if (!m_tempDir || !m_tempDir->isValid())
-        m_tempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorpix-ocr-XXXXXX"));
-    return m_tempDir->isValid() ? m_tempDir->path() : QString();
+    // A folder of this user only, 0700, in the program's data folder (never the engine's
+    // folder, which others may read, nor a fixed name in the shared temporary folder).
+    const QString dir = requestFolder();
+    if (!QDir().mkpath(dir) || !QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QString();
+    return dir;
+}
+
+int LocalOcrEngine::removeLeftoverRequests()
+{
+    const QString dir = requestFolder();
+    int removed = 0;
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("vorpix_ocr_*.bmp")}, QDir::Files | QDir::Hidden)) {
+        const qint64 pid = name.section(u'_', 2, 2).toLongLong();
+        // Only pictures of runs that have ended: a process of the same data folder that
+        // still runs (a start may overlap a quit) keeps its own.
+        const bool ended = pid <= 0 || (pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        if (ended && QFile::remove(dir + u'/' + name))
+            ++removed;
+    }
+    if (removed > 0)
+        qCInfo(vpService).noquote() << "Local OCR · removed" << removed << "picture(s) earlier runs left in" << dir;
+    return removed;
 }
 
 void LocalOcrEngine::recognize(const QPixmap &image, DoneCallback onDone, FailCallback onError)
@@ -195,21 +227,17 @@ void LocalOcrEngine::recognize(const QPixmap &image, DoneCallback onDone, FailCa
     // The engine folder can be shared by several running programs (other users, a
     // portable copy): the name carries the process id, and a name already taken is
     // never written over.
-    const QString name = QStringLiteral(".vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n);
-    QString path = engineDir + u'/' + name;
-    const bool inEngineDir = writeNewImage(path, picture);
-    if (!inEngineDir) {
-        const QString dir = privateTempDir();
-        path = dir.isEmpty() ? QString() : dir + QStringLiteral("/vorpix_ocr_%1.bmp").arg(n);
-        if (path.isEmpty() || !writeNewImage(path, picture)) {
-            if (onError)
-                onError(QStringLiteral("临时图写入失败"));
-            return;
-        }
+    const QString dir = privateTempDir();
+    const QString path =
+        dir.isEmpty() ? QString() : dir + QStringLiteral("/vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n);
+    if (path.isEmpty() || !writeNewImage(path, picture)) {
+        if (onError)
+            onError(QStringLiteral("临时图写入失败"));
+        return;
     }
     auto *req = new OcrReq;
     req->tempFile = path;
-    req->imagePath = inEngineDir ? name : QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
+    req->imagePath = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
     req->onDone = std::move(onDone);
     req->onError = std::move(onError);
     req->imageSize = image.size();

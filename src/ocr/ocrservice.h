@@ -133,6 +133,11 @@ public:
     using DoneCallback = std::function<void(const QString &text, const QList<Box> &boxes)>;
     using FailCallback = std::function<void(const QString &message)>;
 
+    // Removes the request pictures that runs which have ended left in the private
+    // folder (a killed run leaves its screen there); the start calls it once. Only this
+    // program's own names, only of processes that no longer run. Any thread.
+    static int removeLeftoverRequests();
+
     // Recognises an image and calls exactly one of the callbacks (on the GUI thread).
     using Backend = std::function<void(const QImage &image, OcrService::BoxesCallback onBoxes,
                                        OcrService::ErrorCallback onError)>;

@@ -113,6 +113,8 @@ Q_SIGNALS:
     void sessionsRestored(int count);
 
 private:
+    // The pin-session rows a restore is decoding; not opened again until it is done.
+    QSet<qint64> restoringRows;
     PinWindow *createPin_(const QPixmap &pixmap, const QPoint *origin, const QString &source,
                           const QString &detail);
     void applyCreationDefaults(PinWindow *pin, const QPoint *origin);

@@ -188,7 +188,9 @@ int PinManager::restoreSessions()
     // A row already open in a pin (a second restore from the pins page) is not opened
     // twice: two pins on one row would fight over it, and closing one would delete
     // the row the other still needs.
-    QSet<qint64> held;
+    // Rows of a restore still decoding count as open too: a second restore right after
+    // the first would otherwise open them again.
+    QSet<qint64> held = restoringRows;
     for (PinWindow *pin : livePins()) {
         if (pin->sessionId() > 0)
             held.insert(pin->sessionId());
@@ -202,10 +204,14 @@ int PinManager::restoreSessions()
         qCInfo(vpCapture) << "Pin restore capped at" << limit << "by pin/restoreLimit";
     }
 
+    for (const StorageService::PinSessionRaw &row : std::as_const(rows))
+        restoringRows.insert(row.id);
     auto *watcher = new QFutureWatcher<QList<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, rows] {
         const QList<QImage> images = watcher->result();
         watcher->deleteLater();
+        for (const StorageService::PinSessionRaw &row : std::as_const(rows))
+            restoringRows.remove(row.id);
         QList<QRect> areas;
         for (QScreen *screen : QGuiApplication::screens())
             areas.append(screen->availableGeometry());

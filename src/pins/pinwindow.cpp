@@ -204,6 +204,7 @@ void PinWindow::setZoom(double zoom)
     const double h = m_pixmap.height() / r * m_zoom + 2 * m;
     const QSize size(int(std::lround(w)), int(std::lround(h)));
     const QPoint topLeft(int(std::lround(anchor.x() - w / 2)), int(std::lround(anchor.y() - h / 2)));
+    m_keepPlaceAfterShow = false;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setGeometry(QRect(topLeft, size));
@@ -284,6 +285,7 @@ void PinWindow::setPixmap(const QPixmap &pixmap)
     m_thumbCacheSize = QSize(-1, -1);
     resetTextLayer();
     applyZoom();
+    m_keepPlaceAfterShow = false;
     move(centre - QPoint((width() - 1) / 2, (height() - 1) / 2));
     update();
     emit stateChanged();
@@ -407,12 +409,14 @@ void PinWindow::resizeFromHandle(const QPoint &g)
         topLeft = s.topLeft();
         break;
     }
+    m_keepPlaceAfterShow = false;
     move(topLeft);
     update();
 }
 
 void PinWindow::moveTo(const QPoint &target)
 {
+    m_keepPlaceAfterShow = false;
     if (moveWindowBySystemOrDirectly(this, target))
         m_moving = false;
 }
@@ -458,6 +462,7 @@ void PinWindow::applyWheelSteps()
 
 void PinWindow::mousePressEvent(QMouseEvent *event)
 {
+    m_keepPlaceAfterShow = false;
     if (event->button() != Qt::LeftButton)
         return;
     if (event->modifiers() & Qt::ShiftModifier) {
@@ -684,6 +689,20 @@ void PinWindow::focusOutEvent(QFocusEvent *event)
 void PinWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    if (m_keepPlaceAfterShow && event->spontaneous()) {
+        // The report to mend is the origin of the window's new frame; any other place
+        // the window system reports (the user moving the pin) is the pin's place.
+        if (m_hiddenAt && event->pos() == QPoint(0, 0) && *m_hiddenAt != QPoint(0, 0)) {
+            // Queued: the report is being handled now; the move is answered after it.
+            const QPoint back = *m_hiddenAt;
+            QTimer::singleShot(0, this, [this, back] {
+                if (m_keepPlaceAfterShow && pos() != back)
+                    move(back);
+            });
+        } else {
+            m_keepPlaceAfterShow = false;
+        }
+    }
     if (m_toolbar && m_toolbar->isVisible())
         updateToolbarPosition();
     emit stateChanged();
@@ -709,8 +728,18 @@ void PinWindow::closeEvent(QCloseEvent *event)
 void PinWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_hiddenAt = pos();
+    m_keepPlaceAfterShow = false;
     if (m_toolbar)
         m_toolbar->hide();
+}
+
+void PinWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && m_hiddenAt)
+        m_keepPlaceAfterShow = true;
 }
 
 void PinWindow::contextMenuEvent(QContextMenuEvent *event)

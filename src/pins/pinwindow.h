@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 
 class QMenu;
@@ -171,6 +173,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyWheelSteps();
@@ -221,6 +224,11 @@ private:
     int m_qrScanGeneration = 0;
 
     bool m_moving = false;
+    // Where the pin was when it was hidden. Shown again, the window system can report
+    // another place for a window it has not moved (the origin of its new frame); until
+    // the user or the program moves the pin, such a report is put right.
+    std::optional<QPoint> m_hiddenAt;
+    bool m_keepPlaceAfterShow = false;
     QPoint m_dragOffset;
     Handle m_handle = None;
     QPoint m_pressPoint;

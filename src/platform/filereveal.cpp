@@ -4,10 +4,40 @@
 #include "platform/backend.h"
 #include "platform/shell.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace vorpix {
+
+namespace {
+
+std::function<void(const QString &)> &failureHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+// No file manager showed it: whatever opens the folder may be nothing at all, so the
+// user gets the path, on the clipboard and in a notice.
+void handOverPath(const QString &path, bool folderOpened)
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(path);
+    qCWarning(vpCore).noquote() << "Reveal · no file manager showed it · path copied ·" << path
+                                << (folderOpened ? "· folder handed to the default handler" : "");
+    if (failureHandler())
+        failureHandler()(path);
+}
+
+} // namespace
+
+void setRevealFailureHandler(std::function<void(const QString &path)> handler)
+{
+    failureHandler() = std::move(handler);
+}
 
 void revealFileInManager(const QString &path)
 {
@@ -17,8 +47,7 @@ void revealFileInManager(const QString &path)
     platform::ShellBackend &shell = platform::shell();
     if (shell.showFileSelected(info.absoluteFilePath()))
         return;
-    if (!shell.openWithDefaultHandler(info.absolutePath()))
-        qCWarning(vpCore).noquote() << "Reveal · could not open the folder ·" << info.absolutePath();
+    handOverPath(info.absoluteFilePath(), shell.openWithDefaultHandler(info.absolutePath()));
 }
 
 QString newestFileIn(const QString &dir, const QStringList &patterns)
@@ -47,7 +76,7 @@ void revealNewestInDir(const QString &dir, const QStringList &patterns)
         QDir().mkpath(absolute);
     }
     if (!platform::shell().openWithDefaultHandler(absolute))
-        qCWarning(vpCore).noquote() << "Reveal · could not open the folder ·" << absolute;
+        handOverPath(absolute, false);
 }
 
 } // namespace vorpix

@@ -3,11 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vorpix {
 
-// Shows the file selected in the file manager; when no file manager takes that, opens
-// the folder holding it. Nothing for an empty path.
+// Shows the file selected in the file manager. When no file manager takes that, the
+// path goes on the clipboard, the user is told (through the handler below) and the
+// folder holding it is opened with the default handler as well as may be. Nothing for
+// an empty path.
 void revealFileInManager(const QString &path);
+
+// Tells the user that `path` could not be shown in a file manager and is on the
+// clipboard; set once by the interactive instance (a toast). Without one the log
+// keeps it.
+void setRevealFailureHandler(std::function<void(const QString &path)> handler);
 
 // The absolute path of the newest file (by modification time) in the folder whose
 // name matches one of the wildcard patterns (an empty list matches every file);

@@ -37,6 +37,16 @@ struct ExcludedWindow {
 // The excluded windows that are on the screen now.
 QList<ExcludedWindow> visibleExcludedWindows();
 
+// Whether a compositing manager runs on the desktop: only then do translucent
+// windows show what lies below them. Without one, a translucent window shows black
+// where it paints nothing, so overlays show a frozen copy of the screen or a shape.
+bool hasCompositingManager();
+
+// Waits until the window system has carried out every request this process sent
+// (windows hidden, moved, shaped), so that a screen read from now on no longer sees
+// a window that was just hidden. Nothing without a desktop.
+void syncWithWindowSystem();
+
 // Lets mouse input pass through the window to what lies below it. Nothing for a null
 // window or one without a native window.
 void setMousePassthrough(QWidget *window, bool on);

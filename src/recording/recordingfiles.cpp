@@ -79,31 +79,7 @@ bool exportCopy(const QString &source, const QString &target, QString *error)
         return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "原文件不在了"));
     if (sameFile(source, target) || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "目标就是这段录像本身，没有另存"));
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failWith(error, in.errorString());
-    const QFileInfo targetInfo(target);
-    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
-                       + QStringLiteral(".XXXXXX"));
-    if (!out.open())
-        return failWith(error, out.errorString());
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return failWith(error, out.errorString());
-    }
-    if (in.error() != QFileDevice::NoError)
-        return failWith(error, in.errorString());
-    if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size())
-        return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "写入没有完整落盘（磁盘满了？）"));
-    // A new file as any program would make it: 0666 less the umask.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(out.handle(), 0666 & ~mask);
-    if (!renameOver(out.fileName(), target, error))
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    return checkedfile::copy(source, target, error);
 }
 
 QString claimTrimOutput(const QString &source, QString *error)

@@ -16,11 +16,13 @@
 #include "recording/recordingservice.h"
 #include "recording/recordingsupport.h"
 #include "recording/recordingtrimdialog.h"
+#include "recording/recordregion.h"
 #include "widgets/toastnotification.h"
 
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -94,6 +96,16 @@ void RecordingFlow::startScoped(const QString &scope)
         m_capture->requestRegionForGifRecording();
 }
 
+void RecordingFlow::toggleFromHotkey()
+{
+    if (recorder().isRecording() && !m_startedByMcp && !recorder().isFinishing()) {
+        qCInfo(vpService).noquote() << "Recording · stopped by its hotkey";
+        recorder().stop();
+        return;
+    }
+    startScoped(QString());
+}
+
 void RecordingFlow::chooseWindow_()
 {
     const QList<winquery::WindowInfo> windows = winquery::listVisibleWindows();
@@ -130,10 +142,19 @@ void RecordingFlow::chooseWindow_()
     menu->popup(QCursor::pos());
 }
 
-void RecordingFlow::launch(const QRect &region, const QString &format, bool fromMcp, int maxSeconds)
+void RecordingFlow::launch(const QRect &asked, const QString &format, bool fromMcp, int maxSeconds)
 {
     if (refuseWhileBusy_())
         return;
+    // Only what the screens show can be recorded (a region no screen covers would
+    // give an encoder of any size and fail only at stop).
+    const QRect region = recordregion::clipToScreens(asked, recordregion::screenRects());
+    if (region.isEmpty()) {
+        qCWarning(vpService).noquote() << "Recording · region" << asked << "covers no screen · refused";
+        if (!fromMcp)
+            flowToast(tr("Vorpix · 录屏"), tr("这个区域不在任何屏幕上"));
+        return;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString folder = ConfigManager::instance().saveDirFor(ConfigManager::Recording);
     const bool askedMp4 = format.isEmpty() ? ConfigManager::instance().recordingFormatIsMp4()
@@ -185,6 +206,7 @@ void RecordingFlow::ensureIndicator_()
         return;
     auto *bar = new RecordingIndicator(nullptr);
     m_indicator = bar;
+    ToastNotification::keepClearOf(bar);
     RecordingService *svc = &recorder();
     TrayService *tray = &TrayService::instance();
     connect(bar, &RecordingIndicator::pauseToggleRequested, svc, [svc] {
@@ -205,6 +227,10 @@ void RecordingFlow::ensureIndicator_()
     connect(svc, &RecordingService::recordingDegraded, this,
             [](const QString &reason) { flowToast(tr("Vorpix · 录屏声音不可用"), reason, 6000); });
     connect(svc, &RecordingService::recordingFinished, this, &RecordingFlow::onRecordingFinished_);
+    connect(svc, &RecordingService::diskNearlyFull, this, [](const QString &folder) {
+        flowToast(tr("Vorpix · 磁盘已满"),
+                  tr("%1 所在的磁盘快满了，录制已停止，已录下的部分照常保存。").arg(QDir::toNativeSeparators(folder)), 8000);
+    });
     connect(svc, &RecordingService::trimProgress, this, &RecordingFlow::showTrimProgress_);
     connect(svc, &RecordingService::recordingReadyForTrim, this, &RecordingFlow::onReadyForTrim_,
             Qt::QueuedConnection);
@@ -275,6 +301,12 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
                                            ConfigManager::categoryToken(ConfigManager::Recording));
         m_lastHistoryId = id;
         store.setMediaInfo(id, recorder().lastDurationMs(), recorder().lastFps());
+        // The row tells the recording's own size and format, not its thumbnail's.
+        const QFileInfo file(path);
+        QSize size = QImageReader(path).size();
+        if (!size.isValid())
+            size = recorder().encodedSize();
+        store.setMediaFile(id, size, file.size(), file.suffix().toLower());
     }
 
     if (act == QLatin1String("folder")) {

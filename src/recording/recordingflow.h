@@ -32,6 +32,10 @@ public:
 
     // Empty scope: the setting's. "screen", "window", anything else a region pick.
     void startScoped(const QString &scope);
+    // The recording hotkey: stops a recording the user started, as the bar's stop
+    // does; otherwise starts one as startScoped(QString()) would (a recording an AI
+    // client started, or one being finished, is still refused).
+    void toggleFromHotkey();
     // Records `region` (logical desktop pixels); format "mp4" (any case) for MP4,
     // other text for GIF, empty for the setting.
     void launch(const QRect &region, const QString &format, bool fromMcp, int maxSeconds);

@@ -17,7 +17,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QFile>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -96,13 +99,15 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
     // The ratio of the screen under the region's top-left corner.
     const ScreenGrab grab = ScreenCaptureService::instance().grabScreenContaining(regionIn.topLeft(), true);
     double ratio = grab.dpr > 0 ? grab.dpr : 1.0;
-    int physW = int(regionIn.width() * ratio);
-    int physH = int(regionIn.height() * ratio);
+    // In range whatever the region: a product past INT_MAX would wrap round.
+    const auto physical = [&ratio](int logical) { return int(std::clamp(logical * ratio, 0.0, double(1 << 20))); };
+    int physW = physical(regionIn.width());
+    int physH = physical(regionIn.height());
     if (grab.image.isNull() || physW < 1 || physH < 1) {
         if (QScreen *primary = QGuiApplication::primaryScreen())
             ratio = primary->devicePixelRatio();
-        physW = int(regionIn.width() * ratio);
-        physH = int(regionIn.height() * ratio);
+        physW = physical(regionIn.width());
+        physH = physical(regionIn.height());
     }
     QSize encode(physW & ~1, physH & ~1);
 
@@ -134,6 +139,10 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
         if (m_gifskiMode) {
             m_framesDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorpix-rec-XXXXXX"));
             if (m_framesDir->isValid()) {
+                // Who owns the folder: a start after this process was killed removes it.
+                QFile owner(m_framesDir->path() + QStringLiteral("/.vorpix-pid"));
+                if (owner.open(QIODevice::WriteOnly))
+                    owner.write(QByteArray::number(QCoreApplication::applicationPid()));
                 qCInfo(vpService).noquote() << "Recording in gifski-enhanced mode · bin =" << m_gifskiPath
                                             << "· tempDir =" << m_framesDir->path();
             } else {

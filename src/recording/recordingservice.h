@@ -134,6 +134,10 @@ signals:
                                const QString &outPath);
     void recordingFinished(const QString &gifPath, qint64 fileSize);
     void recordingFailed(const QString &reason);
+    // The disk that takes the recording (or its frames) is about to be full: the
+    // recording stops at once, so that what was recorded is kept as a playable file.
+    // `folder` is where the space ran out. Sent just before the stop.
+    void diskNearlyFull(const QString &folder);
     void recordingRegionMoved(const QRect &desktopRegion);
     void trimProgress(int percent);
     void recordingDegraded(const QString &reason);
@@ -148,6 +152,11 @@ private slots:
 
 private:
     RecordingService();
+    // Below this much free space in the folders a recording writes, it stops: room is
+    // left for what is still queued and for the file's index (an MP4 without it does
+    // not play).
+    static constexpr qint64 kMinFreeBytes = 32 * 1024 * 1024;
+    bool spaceRunsOut_();
 
     // frame capture and overlays
     QImage grabRegionFrame_(int *inset, double *ratio);

@@ -13,17 +13,45 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorpix {
 
+bool RecordingService::spaceRunsOut_()
+{
+    // Once a second is enough: at most a second of frames is queued by then. The first
+    // look comes after the first second, so a recording always has something to keep.
+    if (m_framesSent == 0 || m_framesSent % std::max(1, m_fps) != 0)
+        return false;
+    QStringList folders{QFileInfo(m_outPath).absolutePath()};
+    if (m_framesDir && m_framesDir->isValid())
+        folders << m_framesDir->path();
+    for (const QString &folder : std::as_const(folders)) {
+        QStorageInfo storage(folder);
+        if (!storage.isValid() || storage.bytesAvailable() >= kMinFreeBytes)
+            continue;
+        qCWarning(vpService).noquote() << "Recording · the disk of" << folder << "is nearly full ·"
+                                       << storage.bytesAvailable() << "bytes free · stopping";
+        emit diskNearlyFull(folder);
+        stop();
+        return true;
+    }
+    return false;
+}
+
 void RecordingService::onTick()
 {
     if (!m_recording || m_paused || !m_encoder)
+        return;
+    if (spaceRunsOut_())
         return;
     const qint64 t = m_clock.elapsed() - m_pausedTotalMs;
 

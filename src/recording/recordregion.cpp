@@ -1,5 +1,8 @@
 #include "recording/recordregion.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QPainter>
 
 namespace vorpix::recordregion {
@@ -64,6 +67,22 @@ QList<FramePiece> framePieces(const QRect &region, const QList<QRect> &screens)
     }
     if (out.isEmpty())
         out.append({region, Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge});
+    return out;
+}
+
+QRect clipToScreens(const QRect &region, const QList<QRect> &screens)
+{
+    QRect out;
+    for (const QRect &screen : screens)
+        out |= region.intersected(screen);
+    return out;
+}
+
+QList<QRect> screenRects()
+{
+    QList<QRect> out;
+    for (QScreen *screen : QGuiApplication::screens())
+        out << screen->geometry();
     return out;
 }
 

@@ -35,4 +35,10 @@ QList<Piece> pieces(const QRect &region, const QList<ScreenGeo> &screens, double
 // it meets no screen.
 QList<FramePiece> framePieces(const QRect &region, const QList<QRect> &screens);
 
+// The part of `region` the screens can show: the bounding box of its pieces on each
+// screen, as the region overlay could have selected it. Empty when it meets no screen.
+QRect clipToScreens(const QRect &region, const QList<QRect> &screens);
+// The screens' logical rectangles now (GUI thread).
+QList<QRect> screenRects();
+
 } // namespace vorpix::recordregion

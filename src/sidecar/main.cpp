@@ -7,6 +7,7 @@
 #include "base/logger.h"
 #include "mcp/bridgeclient.h"
 #include "mcp/hostguard.h"
+#include "mcp/jsonrpclines.h"
 #include "mcp/mcpproto.h"
 #include "mcp/mcpyield.h"
 #include "platform/crashhandler.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -31,11 +33,19 @@ using namespace vorpix;
 namespace {
 
 QJsonArray g_hostChainJson;
+// The protocol version agreed at initialize (batches exist only in one of them).
+QString g_protocol;
+// While a batch is answered, its replies gather here and go out as one array.
+std::optional<QJsonArray> g_batchReplies;
 
 const QString kNeedGui = QStringLiteral("[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。");
 
 void writeLine(const QJsonObject &message)
 {
+    if (g_batchReplies) {
+        g_batchReplies->append(message);
+        return;
+    }
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
@@ -137,6 +147,7 @@ void handleRequest(const QJsonObject &request)
                                              clientInfo.value(QStringLiteral("version")).toString(QStringLiteral("?")),
                                              version.isEmpty() ? QStringLiteral("(none)") : version,
                                              params.value(QStringLiteral("capabilities")).toObject().keys().join(QStringLiteral(", ")));
+        g_protocol = mcpproto::negotiateProtocolVersion(version);
         sendResult(id, mcpproto::initializeResult(version));
     } else if (method == QLatin1String("tools/list")) {
         sendResult(id, {{QStringLiteral("tools"), readToolCatalog()}});
@@ -182,18 +193,24 @@ void handleRequest(const QJsonObject &request)
     }
 }
 
-// One line of standard input without its LF; nothing at the end of input.
-std::optional<QByteArray> readLine()
+// One line of standard input: its requests answered in order, a batch's replies as
+// one array, the errors a broken line is owed.
+void handleLine(const jsonrpc::Line &line)
 {
-    QByteArray line;
-    char chunk[65536];
-    for (;;) {
-        if (!std::fgets(chunk, sizeof chunk, stdin))
-            return line.isEmpty() ? std::nullopt : std::optional<QByteArray>(line);
-        line.append(chunk);
-        if (line.endsWith('\n')) {
-            line.chop(1);
-            return line;
+    const jsonrpc::Incoming in = jsonrpc::parseLine(line, g_protocol);
+    if (in.batch)
+        g_batchReplies = QJsonArray();
+    for (const QJsonObject &error : in.errors)
+        writeLine(error);
+    for (const QJsonObject &request : in.requests)
+        handleRequest(request);
+    if (in.batch) {
+        const QJsonArray replies = *std::exchange(g_batchReplies, std::nullopt);
+        // A batch of notifications alone is not answered.
+        if (!replies.isEmpty()) {
+            const QByteArray bytes = QJsonDocument(replies).toJson(QJsonDocument::Compact) + '\n';
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+            std::fflush(stdout);
         }
     }
 }
@@ -214,13 +231,6 @@ int main(int argc, char **argv)
     qCInfo(vpCore).noquote() << "MCP sidecar · host chain ="
                              << (chain.isEmpty() ? QStringLiteral("(unavailable)") : hostguard::describeChain(chain));
 
-    while (const std::optional<QByteArray> line = readLine()) {
-        const QByteArray text = line->trimmed();
-        if (text.isEmpty())
-            continue;
-        const QJsonDocument doc = QJsonDocument::fromJson(text);
-        if (doc.isObject())
-            handleRequest(doc.object());
-    }
+    jsonrpc::readStdinLines(&handleLine);
     return 0;
 }

@@ -19,7 +19,11 @@ AiActionOverlay::AiActionOverlay(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // Outside the window manager's care: a managed window gets a frame of the manager's,
+    // and that frame would take the very click the marker points at (and be the window a
+    // point lookup finds there). Unmanaged and without an input area it is seen only.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                   | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput);
     setFocusPolicy(Qt::NoFocus);
     m_hideTimer = new QTimer(this);
     m_hideTimer->setObjectName(QStringLiteral("hideTimer"));

@@ -5,6 +5,7 @@
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -215,6 +216,22 @@ void ToastNotification::notifyThumbnail(const QString &title, const QPixmap &thu
     toast->show();
 }
 
+void ToastNotification::dismissAll()
+{
+    // Fading ones too: every toast window of the program leaves the screen now.
+    bool any = false;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *toast = qobject_cast<ToastNotification *>(w); toast && toast->isVisible()) {
+            toast->hide();
+            toast->close();
+            any = true;
+        }
+    }
+    g_current = nullptr;
+    if (any)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void ToastNotification::dismissPersistent()
 {
     if (g_current && g_current->m_persistent) {
@@ -250,13 +267,62 @@ void ToastNotification::applyThemeStyles()
         m_spinnerLabel->setStyleSheet(QStringLiteral("font-size:20px;color:%1;").arg(ui::c(Role::BrandText).name()));
 }
 
+namespace {
+
+QList<QPointer<QWidget>> &keptClear()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+} // namespace
+
+void ToastNotification::keepClearOf(QWidget *window)
+{
+    QList<QPointer<QWidget>> &list = keptClear();
+    list.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+    if (window && !list.contains(window))
+        list.append(window);
+}
+
+QPoint ToastNotification::placement(const QRect &area, const QSize &size, const QList<QRect> &avoid)
+{
+    constexpr int kMargin = 16;
+    QRect r(QPoint(area.right() - size.width() - kMargin, area.bottom() - size.height() - kMargin), size);
+    const auto blocking = [&](const QRect &candidate) {
+        for (const QRect &a : avoid) {
+            if (a.intersects(candidate))
+                return a;
+        }
+        return QRect();
+    };
+    // Each step moves the toast above what it covered; a toast pushed off the top goes
+    // to the top-right corner, or the top-left when that is covered too.
+    for (int step = 0; step < avoid.size() + 1; ++step) {
+        const QRect hit = blocking(r);
+        if (hit.isNull())
+            return r.topLeft();
+        r.moveBottom(hit.top() - kMargin - 1);
+        if (r.top() < area.top())
+            break;
+    }
+    r.moveTopRight(QPoint(area.right() - kMargin, area.top() + kMargin));
+    if (!blocking(r).isNull())
+        r.moveTopLeft(QPoint(area.left() + kMargin, area.top() + kMargin));
+    return r.topLeft();
+}
+
 void ToastNotification::layoutToScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    move(area.right() - width() - 16, area.bottom() - height() - 16);
+    QList<QRect> avoid;
+    for (const QPointer<QWidget> &w : std::as_const(keptClear())) {
+        if (w && w->isVisible())
+            avoid << w->frameGeometry();
+    }
+    move(placement(screen->availableGeometry(), size(), avoid));
 }
 
 void ToastNotification::setClickThrough(bool on)

@@ -30,9 +30,20 @@ public:
     static void notifyThumbnail(const QString &title, const QPixmap &thumbnail, std::function<void()> onLeftClick,
                                 std::function<void()> onRightClick, int durationMs = 3500);
     static void dismissPersistent();
+    // Takes every toast off the screen at once (no fade), before a grab that must not
+    // show one.
+    static void dismissAll();
 
     // The toast shown last, while it lives.
     static ToastNotification *current();
+
+    // A window toasts must never cover while it shows (the recording bar, whose stop
+    // button must stay within reach): a toast that would is placed above it, or at the
+    // top of the screen when there is no room above.
+    static void keepClearOf(QWidget *window);
+    // Where a toast of `size` goes in `area` (the screen's available area) so that it
+    // covers none of `avoid`.
+    static QPoint placement(const QRect &area, const QSize &size, const QList<QRect> &avoid);
 
     void startFadeOut();
     void applyThemeStyles();

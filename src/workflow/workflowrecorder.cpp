@@ -61,6 +61,43 @@ void WorkflowRecorder::cancel()
     Q_EMIT recordingChanged(false);
 }
 
+qint64 WorkflowRecorder::stopAndSave(const QString &name, const QString &description)
+{
+    if (!m_recording)
+        return -1;
+    if (m_steps.isEmpty()) {
+        m_recording = false;
+        m_pendingName.clear();
+        qCInfo(vpService).noquote() << "Workflow 录制结束 · 没录到任何步骤,不落库";
+        Q_EMIT recordingChanged(false);
+        return -1;
+    }
+    WorkflowStore &store = WorkflowStore::instance();
+    WorkflowRecord record;
+    record.name = name.trimmed();
+    if (record.name.isEmpty())
+        record.name = m_pendingName.trimmed();
+    if (record.name.isEmpty()) {
+        // The year keeps takes of different years apart; two takes in one second get
+        // the import rule's counter.
+        record.name = store.freeName(
+            QStringLiteral("录制 %1").arg(WorkflowStore::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    }
+    record.description = description;
+    record.steps = m_steps;
+    if (!store.save(record)) {
+        qCWarning(vpService) << "Workflow 录制结果落库失败(重名?)·" << record.name << "· 录制继续,步骤保留";
+        return -1;
+    }
+    m_recording = false;
+    m_steps.clear();
+    m_pendingName.clear();
+    qCInfo(vpService) << "Workflow 已保存 · id =" << record.id << "·" << record.name << "·" << record.steps.size()
+                      << "步";
+    Q_EMIT recordingChanged(false);
+    return record.id;
+}
+
 void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bool ok, const QString &actedElement)
 {
     if (!m_recording || !ok || !shouldRecord(tool))
@@ -68,9 +105,24 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
     WorkflowStep step;
     step.tool = tool;
     step.args = enrichArgs(tool, args);
+    // A click that closed its window (a dialog's Yes) leaves nothing to describe
+    // afterwards: the label the click tool read just before it acted serves instead.
+    if (!actedElement.isEmpty() && isElementIdTool(tool) && !step.args.contains(QStringLiteral("_elementName"))
+        && !args.value(QStringLiteral("id")).toString().isEmpty())
+        step.args.insert(QStringLiteral("_elementName"), actedElement);
     if (targetsControlElement(tool, step.args, controlElementNames(), actedElement)) {
         qCDebug(vpService) << "Workflow 录制 · 跳过(点的是录制器自己的控件)·" << tool << "· 目标 =" << actedElement;
         return;
+    }
+    // What goes into a password field is never kept: not in history.db, not in an
+    // export, not in a settings bundle.
+    // The field typed into is the one an "id" names or, as typing leaves it, the
+    // focused one; either being a password field is enough.
+    const QString id = args.value(QStringLiteral("id")).toString();
+    if (typesText(tool) && step.args.contains(QStringLiteral("text"))
+        && ((!id.isEmpty() && uia::isPasswordField(id)) || uia::isPasswordField(QString()))) {
+        step.args.remove(QStringLiteral("text"));
+        step.args.insert(QLatin1String(kSecretTextKey), true);
     }
     m_steps.append(step);
     qCDebug(vpService) << "Workflow 录制 · 第" << m_steps.size() << "步 ·" << tool;
@@ -86,17 +138,26 @@ bool WorkflowRecorder::shouldRecord(const QString &tool)
     return hasRecordablePrefix(tool);
 }
 
+bool WorkflowRecorder::isElementIdTool(const QString &tool)
+{
+    static const QSet<QString> tools{QStringLiteral("click_element_by_id"), QStringLiteral("type_into_element"),
+                                     QStringLiteral("get_element_state"), QStringLiteral("scroll_element_into_view")};
+    return tools.contains(tool);
+}
+
+bool WorkflowRecorder::typesText(const QString &tool)
+{
+    return tool == QLatin1String("type_text") || tool == QLatin1String("type_into_element");
+}
+
 QJsonObject WorkflowRecorder::enrichArgs(const QString &tool, const QJsonObject &args)
 {
     // The label of the element an "id" names, so that a replay finds the element again
     // after its id has gone stale. An element that can no longer be described only
     // leaves the step without it.
-    static const QSet<QString> kElementTools{QStringLiteral("click_element_by_id"), QStringLiteral("type_into_element"),
-                                             QStringLiteral("get_element_state"),
-                                             QStringLiteral("scroll_element_into_view")};
     QJsonObject out = args;
     const QString id = args.value(QStringLiteral("id")).toString();
-    if (id.isEmpty() || !kElementTools.contains(tool))
+    if (id.isEmpty() || !isElementIdTool(tool))
         return out;
     QString label;
     if (uia::elementBriefById(id, nullptr, nullptr, &label) && !label.isEmpty())

@@ -29,9 +29,24 @@ public:
     void start(const QString &name, Initiator initiator);
     // Ends a recording and discards its steps.
     void cancel();
+    // Saves the take as a new workflow and ends the recording: the id it was stored
+    // under, or -1. The name is `name` trimmed, else the name given at start, else
+    // "录制 <date and time>" (with " (2)", " (3)" … when taken). Nothing recorded: the
+    // recording ends and -1. A failed save (a name already taken, the store not open)
+    // keeps the recording and its steps, so the caller can try again under another
+    // name or discard it.
+    qint64 stopAndSave(const QString &name, const QString &description);
     void noteCall(const QString &tool, const QJsonObject &args, bool ok, const QString &actedElement);
 
     static bool shouldRecord(const QString &tool);
+    // The four tools whose "id" is an element id of the last listing, and whose steps
+    // keep the element's label ("_elementName") for the replay to find it again.
+    static bool isElementIdTool(const QString &tool);
+    // Tools whose "text" is typed into a field. When that field is a password field
+    // the step keeps no text, only the marker kSecretTextKey, and a replay stops
+    // there and leaves the typing to the user.
+    static bool typesText(const QString &tool);
+    static constexpr const char *kSecretTextKey = "_secretText";
     static QJsonObject enrichArgs(const QString &tool, const QJsonObject &args);
     static bool targetsControlElement(const QString &tool, const QJsonObject &args, const QSet<QString> &names,
                                       const QString &actedElement);

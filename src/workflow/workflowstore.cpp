@@ -3,20 +3,144 @@
 #include "base/logger.h"
 #include "history/storageservice.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorpix {
 
 namespace {
+
+std::function<QDateTime()> &clockOverride()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
 
 QSqlDatabase historyDb()
 {
     return QSqlDatabase::database(StorageService::dbConnectionName(), true);
 }
 
+QString isoText(const QDateTime &time)
+{
+    return time.isValid() ? time.toString(Qt::ISODate) : QString();
+}
+
+QDateTime fromIso(const QVariant &value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+}
+
+// A whole JSON number, else 0.
+int wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (d != std::floor(d))
+        return 0;
+    return int(std::clamp(d, -2147483648.0, 2147483647.0));
+}
+
+QByteArray stepsJson(const QList<WorkflowStep> &steps)
+{
+    QJsonArray array;
+    for (const WorkflowStep &step : steps)
+        array.append(step.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+WorkflowRecord readRow(const QSqlQuery &q)
+{
+    WorkflowRecord r;
+    r.id = q.value(QStringLiteral("id")).toLongLong();
+    r.name = q.value(QStringLiteral("name")).toString();
+    r.description = q.value(QStringLiteral("description")).toString();
+    r.createdAt = fromIso(q.value(QStringLiteral("created_at")));
+    r.updatedAt = fromIso(q.value(QStringLiteral("updated_at")));
+    r.lastRunAt = fromIso(q.value(QStringLiteral("last_run_at")));
+    r.runCount = q.value(QStringLiteral("run_count")).toInt();
+    r.hotkey = q.value(QStringLiteral("hotkey")).toString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(q.value(QStringLiteral("steps_json")).toString().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        qCWarning(vpService) << "workflow" << r.id << r.name << "steps_json 解析失败 ·"
+                             << (doc.isNull() ? error.errorString() : QStringLiteral("not an array"));
+        return r;
+    }
+    for (const QJsonValue &v : doc.array())
+        if (v.isObject())
+            r.steps.append(WorkflowStep::fromJson(v.toObject()));
+    return r;
+}
+
 } // namespace
+
+QJsonObject WorkflowStep::toJson() const
+{
+    QJsonObject o{{QStringLiteral("tool"), tool}, {QStringLiteral("args"), args}};
+    if (delayMs > 0)
+        o.insert(QStringLiteral("delayMs"), delayMs);
+    if (retry > 0)
+        o.insert(QStringLiteral("retry"), retry);
+    if (!assertKind.isEmpty()) {
+        o.insert(QStringLiteral("assertKind"), assertKind);
+        o.insert(QStringLiteral("assertValue"), assertValue);
+    }
+    return o;
+}
+
+WorkflowStep WorkflowStep::fromJson(const QJsonObject &object)
+{
+    WorkflowStep s;
+    s.tool = object.value(QStringLiteral("tool")).toString();
+    s.args = object.value(QStringLiteral("args")).toObject();
+    s.delayMs = std::clamp(wholeNumber(object.value(QStringLiteral("delayMs"))), 0, kMaxDelayMs);
+    s.retry = std::clamp(wholeNumber(object.value(QStringLiteral("retry"))), 0, kMaxRetry);
+    s.assertKind = object.value(QStringLiteral("assertKind")).toString();
+    s.assertValue = object.value(QStringLiteral("assertValue")).toString();
+    return s;
+}
+
+QJsonObject WorkflowRecord::toJson() const
+{
+    QJsonArray array;
+    for (const WorkflowStep &step : steps)
+        array.append(step.toJson());
+    return QJsonObject{{QStringLiteral("kind"), QStringLiteral("vorpix.workflow")},
+                       {QStringLiteral("version"), 1},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("description"), description},
+                       {QStringLiteral("steps"), array}};
+}
+
+WorkflowRecord WorkflowRecord::fromJson(const QJsonObject &object)
+{
+    WorkflowRecord r;
+    r.name = object.value(QStringLiteral("name")).toString();
+    r.description = object.value(QStringLiteral("description")).toString();
+    for (const QJsonValue &v : object.value(QStringLiteral("steps")).toArray())
+        if (v.isObject())
+            r.steps.append(WorkflowStep::fromJson(v.toObject()));
+    return r;
+}
+
+void WorkflowStore::setClockForTesting(std::function<QDateTime()> clock)
+{
+    clockOverride() = std::move(clock);
+}
+
+QDateTime WorkflowStore::now()
+{
+    return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+}
 
 bool WorkflowStore::initialize()
 {
@@ -51,6 +175,125 @@ bool WorkflowStore::initialize()
     return true;
 }
 
+bool WorkflowStore::save(WorkflowRecord &record)
+{
+    if (!m_ready)
+        return false;
+    const QString name = record.name.trimmed();
+    if (name.isEmpty() || record.steps.isEmpty()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::save 拒绝无效记录(名字为空或没有步骤)";
+        return false;
+    }
+    const QString stamp = isoText(now());
+    const bool insert = record.id < 1;
+    QSqlQuery q(historyDb());
+    if (insert) {
+        q.prepare(QStringLiteral("INSERT INTO workflows (name, description, steps_json, created_at, updated_at, hotkey) "
+                                 "VALUES (:name, IFNULL(:desc, ''), :steps, :now, :now, IFNULL(:hotkey, ''))"));
+    } else {
+        q.prepare(QStringLiteral("UPDATE workflows SET name = :name, description = IFNULL(:desc, ''), "
+                                 "steps_json = :steps, updated_at = :now, hotkey = IFNULL(:hotkey, '') WHERE id = :id"));
+        q.bindValue(QStringLiteral(":id"), record.id);
+    }
+    q.bindValue(QStringLiteral(":name"), name);
+    q.bindValue(QStringLiteral(":desc"), record.description.isNull() ? QVariant() : QVariant(record.description));
+    q.bindValue(QStringLiteral(":steps"), QString::fromUtf8(stepsJson(record.steps)));
+    q.bindValue(QStringLiteral(":hotkey"), record.hotkey.isNull() ? QVariant() : QVariant(record.hotkey));
+    q.bindValue(QStringLiteral(":now"), stamp);
+    if (!q.exec()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::save 失败 ·" << q.lastError().text();
+        return false;
+    }
+    // An update whose row has gone stored nothing: saying "saved" would lose the edits.
+    if (!insert && q.numRowsAffected() < 1) {
+        qCWarning(vpService).noquote() << "WorkflowStore::save 失败 · 没有 id =" << record.id << "的流程";
+        return false;
+    }
+    const QDateTime stored = fromIso(stamp);
+    if (insert) {
+        record.id = q.lastInsertId().toLongLong();
+        record.createdAt = stored;
+    }
+    record.updatedAt = stored;
+    Q_EMIT workflowsChanged();
+    return true;
+}
+
+bool WorkflowStore::remove(qint64 id)
+{
+    if (!m_ready || id < 1)
+        return false;
+    QSqlQuery q(historyDb());
+    q.prepare(QStringLiteral("DELETE FROM workflows WHERE id = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!q.exec()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::remove 失败 ·" << q.lastError().text();
+        return false;
+    }
+    if (q.numRowsAffected() < 1)
+        return false;
+    Q_EMIT workflowsChanged();
+    return true;
+}
+
+bool WorkflowStore::noteRun(qint64 id)
+{
+    if (!m_ready || id < 1)
+        return false;
+    QSqlQuery q(historyDb());
+    q.prepare(QStringLiteral("UPDATE workflows SET run_count = run_count + 1, last_run_at = :now WHERE id = :id"));
+    q.bindValue(QStringLiteral(":now"), isoText(now()));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!q.exec()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::noteRun 失败 ·" << q.lastError().text();
+        return false;
+    }
+    return q.numRowsAffected() > 0;
+}
+
+std::optional<WorkflowRecord> WorkflowStore::find(qint64 id) const
+{
+    if (!m_ready || id < 1)
+        return std::nullopt;
+    QSqlQuery q(historyDb());
+    q.prepare(QStringLiteral("SELECT * FROM workflows WHERE id = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return readRow(q);
+}
+
+std::optional<WorkflowRecord> WorkflowStore::findByName(const QString &name) const
+{
+    const QString trimmed = name.trimmed();
+    if (!m_ready || trimmed.isEmpty())
+        return std::nullopt;
+    QSqlQuery q(historyDb());
+    q.prepare(QStringLiteral("SELECT * FROM workflows WHERE name = :name"));
+    q.bindValue(QStringLiteral(":name"), trimmed);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return readRow(q);
+}
+
+QList<WorkflowRecord> WorkflowStore::list(int limit) const
+{
+    QList<WorkflowRecord> out;
+    if (!m_ready)
+        return out;
+    QString sql = QStringLiteral("SELECT * FROM workflows ORDER BY updated_at DESC, id DESC");
+    if (limit >= 1)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    QSqlQuery q(historyDb());
+    if (!q.exec(sql)) {
+        qCWarning(vpService).noquote() << "WorkflowStore::list 失败 ·" << q.lastError().text();
+        return out;
+    }
+    while (q.next())
+        out.append(readRow(q));
+    return out;
+}
+
 int WorkflowStore::count() const
 {
     if (!m_ready)
@@ -61,21 +304,12 @@ int WorkflowStore::count() const
     return 0;
 }
 
-QList<WorkflowRecord> WorkflowStore::list(int limit) const
+QString WorkflowStore::freeName(const QString &name) const
 {
-    QList<WorkflowRecord> out;
-    if (!m_ready)
-        return out;
-    QSqlQuery q(historyDb());
-    q.prepare(QStringLiteral("SELECT id, name, hotkey FROM workflows ORDER BY updated_at DESC, id DESC LIMIT ?"));
-    q.addBindValue(limit > 0 ? limit : -1);
-    if (!q.exec()) {
-        qCWarning(vpService).noquote() << "WorkflowStore list failed ·" << q.lastError().text();
-        return out;
-    }
-    while (q.next())
-        out.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
-    return out;
+    QString candidate = name;
+    for (int n = 2; findByName(candidate); ++n)
+        candidate = QStringLiteral("%1 (%2)").arg(name, QString::number(n));
+    return candidate;
 }
 
 } // namespace vorpix

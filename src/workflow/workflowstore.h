@@ -2,34 +2,62 @@
 
 #include "base/singleton.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace vorpix {
 
 // One recorded MCP tool call of a workflow.
 struct WorkflowStep {
+    // What a step may ask for at most: a longer wait or more attempts are cut to these
+    // when a step is read, so no stored or imported step can hold a replay for hours.
+    static constexpr int kMaxDelayMs = 60000;
+    static constexpr int kMaxRetry = 10;
+
     QString tool;
-    QJsonObject args; // as recorded; "_elementName" is the recorder's own key
+    QJsonObject args; // as recorded; "_elementName" and "_secretText" are the recorder's own keys
     int delayMs = 0;  // wait before the call; 0 or less: none
     int retry = 0;    // extra attempts after a failed call; 0 or less: none
-    QString assertKind;
+    QString assertKind; // "", "text_contains" or "element_exists"
     QString assertValue;
+
+    // The step object: "tool" and "args" always, the other four only when set.
+    QJsonObject toJson() const;
+    // Never fails: missing or mistyped keys read as empty or 0; delay and retry are
+    // held to 0..kMaxDelayMs and 0..kMaxRetry.
+    static WorkflowStep fromJson(const QJsonObject &object);
+
     bool operator==(const WorkflowStep &) const = default;
 };
 
-// One stored workflow as the lists of the program see it.
+// One workflow: a named list of steps, and what the store keeps about it.
 struct WorkflowRecord {
-    qint64 id = 0;
-    QString name;
-    QString hotkey; // the key sequence as the user typed it; empty for none
+    qint64 id = -1; // below 1: not stored (saving inserts it)
+    QString name;   // unique among stored workflows (stored trimmed)
+    QString description;
+    QList<WorkflowStep> steps;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    QDateTime lastRunAt; // invalid until the first complete replay
+    int runCount = 0;
+    QString hotkey; // one key chord in Qt's portable text form; empty for none
+
+    // The export object {"kind": "vorpix.workflow", "version": 1, name, description,
+    // steps}: no id, hotkey, times or run count.
+    QJsonObject toJson() const;
+    // Reads "name", "description" and "steps" only; id -1, no hotkey, no history.
+    static WorkflowRecord fromJson(const QJsonObject &object);
 };
 
 // The stored workflows: table "workflows" in history.db, on the history connection.
-// So far the table, its count and the list; saving and replay come with the
-// workflow feature.
+// GUI thread only. Every operation is inert (false, 0, nothing) until initialize()
+// has succeeded.
 class WorkflowStore : public QObject, public Singleton<WorkflowStore> {
     Q_OBJECT
 public:
@@ -39,9 +67,32 @@ public:
     // StorageService::initialize(); true when ready.
     bool initialize();
     bool isReady() const { return m_ready; }
-    int count() const;
-    // The stored workflows, most recently updated first; limit 0 means all.
+
+    // Inserts a record with id below 1 (then sets its id and createdAt) or updates the
+    // row of its id; sets updatedAt and announces the change. False for an empty
+    // trimmed name, no steps, a name another row has, an id no row has, or a database
+    // failure; the record is then unchanged. Run count and last run are never written.
+    bool save(WorkflowRecord &record);
+    // Deletes one row; true (and announced) only when a row went.
+    bool remove(qint64 id);
+    // One more complete run, now; true when a row changed. Not announced.
+    bool noteRun(qint64 id);
+
+    std::optional<WorkflowRecord> find(qint64 id) const;
+    // The row whose name equals the trimmed argument exactly (case-sensitive).
+    std::optional<WorkflowRecord> findByName(const QString &name) const;
+    // Every row, most recently updated first; a limit of 1 or more caps the count.
     QList<WorkflowRecord> list(int limit) const;
+    int count() const;
+
+    // The name itself when no stored workflow has it, else "%1 (%2)" with the first
+    // free counter from 2 up.
+    QString freeName(const QString &name) const;
+
+    // Tests: the clock the store's times (and the recorder's default names) come from;
+    // an empty function restores the system clock.
+    static void setClockForTesting(std::function<QDateTime()> clock);
+    static QDateTime now();
 
 Q_SIGNALS:
     void workflowsChanged();

@@ -30,6 +30,9 @@ public:
 
     QList<Answer> answers; // taken from the front; the last one repeats
     QList<Request> requests;
+    // When set, answers each request in place of the list (a script that reads what
+    // the program sent).
+    std::function<Answer(const Request &)> responder;
 
     explicit LoopbackAiServer(const QHostAddress &address = QHostAddress::LocalHost, const QString &hostName = QString())
         : m_host(hostName.isEmpty() ? address.toString() : hostName)
@@ -96,14 +99,16 @@ private:
             r.body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
             requests << r;
-            answer(s);
+            answer(s, r);
         }
         s->setProperty("buf", buffer);
     }
 
-    void answer(QTcpSocket *s)
+    void answer(QTcpSocket *s, const Request &r)
     {
-        const Answer a = answers.isEmpty() ? status(500) : (answers.size() > 1 ? answers.takeFirst() : answers.first());
+        const Answer a = responder          ? responder(r)
+                         : answers.isEmpty() ? status(500)
+                                             : (answers.size() > 1 ? answers.takeFirst() : answers.first());
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nTransfer-Encoding: chunked\r\n"
                           "Connection: keep-alive\r\n";
         for (const auto &h : a.headers)

@@ -88,7 +88,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("trace");
-        const QString anthropicTool = "text:I'll take |text:a screenshot.|usage:0/89|"
+        const QString anthropicTool = "usage:25/1|text:I'll take |text:a screenshot.|usage:0/89|"
                                       "done:tool_use[toolu_01A screenshot {\"max_edge\":1280,\"monitor\":1}]";
         const QString chatTool = "text:Looking|usage:120/17|done:tool_use[call_abc screenshot {\"monitor\":2}; call_def click {\"x\":5}]";
         for (const bool crlf : {false, true}) {
@@ -100,7 +100,7 @@ private Q_SLOTS:
             QTest::addRow("responses%s", f) << int(AiRequest::OpenAi) << true << "responses_tool.sse" << "/v1/responses"
                                             << "text:Sure|usage:50/12|done:tool_use[call_9 click {\"x\":10,\"y\":20}]";
             QTest::addRow("anthropic error event%s", f) << int(AiRequest::Anthropic) << false << "anthropic_error.sse" << "/v1/messages"
-                                                        << "text:Partial|error:AI 请求失败 · Overloaded (overloaded_error)";
+                                                        << "usage:12/1|text:Partial|error:AI 请求失败 · Overloaded (overloaded_error)";
             QTest::addRow("responses failed%s", f) << int(AiRequest::OpenAi) << true << "responses_failed.sse" << "/v1/responses"
                                                    << "text:Hel|error:AI 请求失败 · The model failed to respond. (server_error)";
         }
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(request(server));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-        QCOMPARE(call->trace.join(u'|'), QStringLiteral("text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
+        QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
         QCOMPARE(server.requests.size(), 3);
         QCOMPARE(started.size(), 1);
         const QStringList retries = log.matching(QStringLiteral("可重试错误"));
@@ -406,7 +406,7 @@ private Q_SLOTS:
         NetworkProxy::apply(ConfigManager::NetworkProxySettings {}, QString());
         proxy.terminate();
         proxy.waitForFinished(3000);
-        QCOMPARE(call->trace.join(u'|'), QStringLiteral("text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
+        QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
         QCOMPARE(server.requests.size(), 1);
         QVERIFY(server.requests.first().headers.value("via").contains("tinyproxy"));
     }

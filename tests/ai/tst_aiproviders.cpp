@@ -200,6 +200,16 @@ private Q_SLOTS:
         QCOMPARE(aiprovider::imageMediaType("GIF89a..."), QStringLiteral("image/gif"));
         QCOMPARE(aiprovider::imageMediaType(QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16)), QStringLiteral("image/webp"));
         QCOMPARE(aiprovider::imageMediaType("\x89PNG"), QStringLiteral("image/png"));
+
+        // A picture encoded before and painted on since is encoded anew: what is sent is
+        // always the picture as it is now.
+        QPixmap picture(8, 8);
+        picture.fill(Qt::red);
+        const QString red = aiprovider::pixmapToBase64(picture);
+        QCOMPARE(aiprovider::pixmapToBase64(QPixmap(picture)), red);
+        QPainter(&picture).fillRect(0, 0, 8, 8, Qt::blue);
+        const QImage sent = QImage::fromData(QByteArray::fromBase64(aiprovider::pixmapToBase64(picture).toLatin1()));
+        QCOMPARE(sent.pixelColor(3, 3), QColor(Qt::blue));
     }
 
     void requestBodies_data()
@@ -252,9 +262,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("trace");
         QTest::newRow("anthropic tool use") << 0 << "anthropic_tool.sse"
-            << "text:I'll take |text:a screenshot.|usage:0/89|end:tool_use|tool:toolu_01A screenshot {\"max_edge\":1280,\"monitor\":1}";
-        QTest::newRow("anthropic text") << 0 << "anthropic_text.sse" << "text:Hello|text:, 世界|usage:12/6|end:end_turn";
-        QTest::newRow("anthropic error event") << 0 << "anthropic_error.sse" << "text:Partial|error:Overloaded (overloaded_error)";
+            << "usage:25/1|text:I'll take |text:a screenshot.|usage:0/89|end:tool_use|tool:toolu_01A screenshot {\"max_edge\":1280,\"monitor\":1}";
+        QTest::newRow("anthropic text") << 0 << "anthropic_text.sse" << "usage:12/1|text:Hello|text:, 世界|usage:12/6|end:end_turn";
+        QTest::newRow("anthropic error event") << 0 << "anthropic_error.sse" << "usage:12/1|text:Partial|error:Overloaded (overloaded_error)";
         QTest::newRow("chat tool calls") << 1 << "chat_tool.sse"
             << "text:Looking|usage:120/17|end:tool_use|tool:call_abc screenshot {\"monitor\":2}|tool:call_def click {\"x\":5}";
         QTest::newRow("chat length") << 1 << "chat_text.sse" << "text:Hello|text:, 世界|end:max_tokens";

@@ -6,6 +6,7 @@
 #include "mcp/mcptools.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,53 @@ private Q_SLOTS:
         QCOMPARE(fileOnly[0].id, qint64(-1));
         QVERIFY(QFile::exists(fileOnly[0].path));
         QCOMPARE(shotCount(), before + 2);
+    }
+
+    // A tool may answer in JPEG: decoded by its content and kept as PNG like the rest.
+    void jpegResultsAreKeptAsPng()
+    {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && filled(30, 20, Qt::green).save(&buffer, "JPEG"));
+        QJsonObject result = mcptools::mcpOkImage(filled(40, 30, Qt::red));
+        QJsonArray content = result.value(QStringLiteral("content")).toArray();
+        content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("image")},
+                                   {QStringLiteral("mimeType"), QStringLiteral("image/jpeg")},
+                                   {QStringLiteral("data"), QString::fromLatin1(jpeg.toBase64())}});
+        content.append(mcptools::mcpOkImage(filled(20, 10, Qt::blue)).value(QStringLiteral("content")).toArray().first());
+        result.insert(QStringLiteral("content"), content);
+
+        for (const bool keep : {true, false}) {
+            ConfigManager::instance().setMcpKeepAiShotsInHistory(keep);
+            const int before = shotCount();
+            const QList<aishot::Persisted> saved = aishot::persistResultImages(result);
+            QCOMPARE(saved.size(), 3);
+            QCOMPARE(shotCount(), before + (keep ? 3 : 0));
+            for (const aishot::Persisted &p : saved) {
+                QCOMPARE(p.id > 0, keep);
+                QCOMPARE(test::readFile(p.path).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+            }
+            const QImage fromJpeg(saved[1].path);
+            QCOMPARE(fromJpeg.size(), QSize(30, 20));
+            QVERIFY(qAbs(fromJpeg.pixelColor(15, 10).green() - 255) < 8);
+        }
+        ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
+    }
+
+    // A full disk: the image is skipped with the warning, and no history row points at
+    // a file that was never written.
+    void aFullDiskSkipsTheImage()
+    {
+        QDir().mkpath(aiFolder());
+        test::SmallTmpfs disk(aiFolder(), 64);
+        if (!disk.isMounted())
+            QSKIP("mounting a small file system needs root");
+        QVERIFY(disk.fill());
+        test::MessageCapture log;
+        const int before = shotCount();
+        QVERIFY(aishot::persistResultImages(mcptools::mcpOkImage(filled(200, 200, Qt::red))).isEmpty());
+        QVERIFY(log.contains(QStringLiteral("aishot::persistResultImages: 原图落盘失败")));
+        QCOMPARE(shotCount(), before);
     }
 
     // Two images of the same second that draw the same number: the second is written

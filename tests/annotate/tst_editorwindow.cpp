@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <memory>
 #include <QFile>
@@ -106,6 +107,41 @@ private Q_SLOTS:
                 open << e;
         for (const QPointer<EditorWindow> &e : open)
             delete e.data();
+    }
+
+    // No click on the tool bar is silent: the image's AI, OCR, translate and upload
+    // buttons hand the edited image to their flows; without a flow (and for recording
+    // or scrolling, which need a region of the screen) the button is not shown.
+    void toolBarButtonsDoWhatTheySay()
+    {
+        const auto button = [](EditorWindow *w, const char *key) {
+            return w->findChild<QToolButton *>(QString::fromLatin1(key));
+        };
+        EditorWindow::setImageActions({});
+        QPointer<EditorWindow> bare = openBlank(QSize(120, 80));
+        for (const char *key : {"scroll", "record", "ai", "ocr", "translate", "upload"})
+            QVERIFY2(button(bare, key) && button(bare, key)->isHidden(), key);
+        QVERIFY(!button(bare, "pin")->isHidden());
+
+        QStringList called;
+        QSize handed;
+        const auto keep = [&](const char *name) {
+            return [&called, &handed, name](const QPixmap &image) {
+                called << QString::fromLatin1(name);
+                handed = image.size();
+            };
+        };
+        EditorWindow::setImageActions({keep("ai"), keep("ocr"), keep("translate"), keep("upload")});
+        QPointer<EditorWindow> w = openBlank(QSize(120, 80));
+        for (const char *key : {"ai", "ocr", "translate", "upload"}) {
+            QToolButton *b = button(w, key);
+            QVERIFY2(b && !b->isHidden(), key);
+            b->click();
+        }
+        EditorWindow::setImageActions({});
+        QCOMPARE(called, (QStringList{"ai", "ocr", "translate", "upload"}));
+        QCOMPARE(handed, QSize(120, 80));
+        QVERIFY(button(w, "scroll")->isHidden() && button(w, "record")->isHidden());
     }
 
     // Case-sensitive name order; upper-case suffixes are listed too.
@@ -210,6 +246,50 @@ private Q_SLOTS:
         QCOMPARE(w->document().shapes.size(), 1);
     }
 
+    // AI marks become editable shapes, one undo step each; empty or inverted boxes
+    // are left out.
+    void importsAiAnnotations()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
+        QVERIFY(w);
+        QCOMPARE(w->viewMode(), EditorWindow::View);
+        using Mark = AiAnnotateService::Annotation;
+        w->importAiAnnotations({Mark{QStringLiteral("保存"), QRect(QPoint(40, 40), QPoint(120, 70)), 1, false},
+                                Mark{QStringLiteral("反了"), QRect(QPoint(90, 90), QPoint(30, 30)), 0, false},
+                                Mark{QStringLiteral("空"), QRect(50, 50, 0, 10), 0, false},
+                                Mark{QStringLiteral("提示"), QRect(200, 150, 30, 20), 3, true},
+                                Mark{QStringLiteral("输入"), QRect(10, 200, 100, 30), 2, false}});
+        QCOMPARE(w->viewMode(), EditorWindow::Edit);
+        const QList<ShapeItem> &shapes = w->document().shapes;
+        QCOMPARE(shapes.size(), 3);
+        QCOMPARE(shapes[0].kind, shapekind::AiBox);
+        QCOMPARE(shapes[0].p1, QPoint(40, 40));
+        QCOMPARE(shapes[0].p2, QPoint(120, 70));
+        QCOMPARE(shapes[0].label, QStringLiteral("保存"));
+        QCOMPARE(shapes[0].number, 1);
+        QCOMPARE(shapes[0].width, 3);
+        QVERIFY(!shapes[0].color.isValid());
+        QCOMPARE(shapes[1].kind, shapekind::AiCallout);
+        QCOMPARE(shapes[1].number, 3);
+        QCOMPARE(shapes[2].p2, QPoint(109, 229));
+        // The marks are drawn into the result in their type's colour.
+        const QImage result = w->composeResult().toImage();
+        QCOMPARE(result.pixelColor(80, 40).rgb() == QColor(Qt::white).rgb(), false);
+        QCOMPARE(w->commands().index(), 3);
+        w->undo();
+        QCOMPARE(w->document().shapes.size(), 2);
+        w->undo();
+        w->undo();
+        QVERIFY(w->document().shapes.isEmpty());
+        QVERIFY(!w->commands().canUndo());
+
+        // Nothing to import: nothing changes, the viewer stays a viewer.
+        QPointer<EditorWindow> other = openBlank(QSize(100, 100));
+        other->importAiAnnotations({});
+        QCOMPARE(other->viewMode(), EditorWindow::View);
+        QCOMPARE(other->commands().index(), 0);
+    }
+
     // Esc first drops the selection, then leaves edit mode, then closes.
     void escapeSteps()
     {
@@ -225,14 +305,35 @@ private Q_SLOTS:
         QCOMPARE(w->viewMode(), EditorWindow::Edit);
         QTest::keyClick(w, Qt::Key_Escape);
         QCOMPARE(w->viewMode(), EditorWindow::View);
-        // The third Esc leaves without the edits, after asking about them.
-        bool asked = false;
-        test::answerNextMessageBox(true, &asked);
+        // The third Esc closes the window as ✕ does: whoever takes the result (here the
+        // spy, as a pin being edited would) gets the edits.
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_VERIFY(!w);
-        QVERIFY(asked);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().first().value<QPixmap>().toImage().pixelColor(50, 100), QColor(Qt::white));
+        QVERIFY(finished.first().first().value<QPixmap>().toImage().pixelColor(50, 100) != QColor(Qt::white));
+    }
+
+    // A copy taken while a shape is dragged shows it where it is now.
+    void copyDuringAShapeDrag()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(400, 300));
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_R);
+        drag(w, widgetPointOf(w, QPoint(50, 50)), widgetPointOf(w, QPoint(150, 150)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 100)));
+        QCOMPARE(w->selectedShape(), 0);
+        // Its left edge taken and moved 100 px right, the button still held.
+        QTest::mousePress(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(50, 100)));
+        QMouseEvent move(QEvent::MouseMove, QPointF(widgetPointOf(w, QPoint(150, 100))),
+                         QPointF(w->mapToGlobal(widgetPointOf(w, QPoint(150, 100)))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        w->doCopyToClipboard();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QTest::mouseRelease(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(150, 100)));
+        QVERIFY(!copied.isNull());
+        QCOMPARE(copied.pixelColor(50, 100), QColor(Qt::white)); // no longer there
+        QVERIFY(copied.pixelColor(150, 100) != QColor(Qt::white)); // its left edge now
     }
 
     // Cancel hands back the image as it came; closing hands back the edits.

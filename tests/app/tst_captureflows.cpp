@@ -117,12 +117,21 @@ private slots:
     {
         QFETCH(bool, autoCopy);
         QFETCH(QString, body);
-        captureflows::recognizeCaptureText(shot(), true, -1, autoCopy);
+        captureflows::recognizeCaptureText(shot(), true, m_newest, autoCopy);
         QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · OCR 完成"));
         QCOMPARE(toastBody(), body);
         QCOMPARE(clipboard(), autoCopy ? QStringLiteral("Hello\nWorld") : QStringLiteral("before"));
-        // No record id: the newest record gets the text.
         QCOMPARE(ocrTextOf(m_newest), QStringLiteral("Hello\nWorld"));
+        QCOMPARE(ocrTextOf(m_older), QString());
+    }
+
+    // An image with no record of its own (none was written) never lends its text to
+    // whichever record is the newest.
+    void ocrWithoutRecordStoresNothing()
+    {
+        captureflows::recognizeCaptureText(shot(), true, -1, true);
+        QTRY_COMPARE(toastBody(), QStringLiteral("识别 11 字符 · 已复制到剪贴板"));
+        QCOMPARE(ocrTextOf(m_newest), QString());
         QCOMPARE(ocrTextOf(m_older), QString());
     }
 
@@ -164,7 +173,7 @@ private slots:
         useLocal(false);
         useAi(false);
         if (flow == 2)
-            captureflows::translateCaptureText(shot());
+            captureflows::translateCaptureText(shot(), m_newest);
         else
             captureflows::recognizeCaptureText(shot(), flow == 0, -1, true);
         QCOMPARE(toastTitle(), title);
@@ -175,18 +184,19 @@ private slots:
 
     void translationCopiesTheResult()
     {
-        captureflows::translateCaptureText(shot());
+        captureflows::translateCaptureText(shot(), m_older);
         QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 翻译完成"));
         QCOMPARE(toastBody(), QStringLiteral("4 字符 · 已复制到剪贴板"));
         QCOMPARE(clipboard(), QStringLiteral("你好世界"));
-        QCOMPARE(ocrTextOf(m_newest), QStringLiteral("Hello\nWorld"));
+        QCOMPARE(ocrTextOf(m_older), QStringLiteral("Hello\nWorld"));
+        QCOMPARE(ocrTextOf(m_newest), QString());
         QVERIFY(m_server->requests.last().body.contains("Simplified Chinese"));
     }
 
     void translationFailureKeepsTheOcrText()
     {
         m_server->answers = {LoopbackAiServer::status(400, R"({"error":{"message":"bad model"}})")};
-        captureflows::translateCaptureText(shot());
+        captureflows::translateCaptureText(shot(), m_newest);
         QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 翻译失败"));
         QVERIFY(toastBody().startsWith(QStringLiteral("AI 请求失败")));
         QCOMPARE(ocrTextOf(m_newest), QStringLiteral("Hello\nWorld"));

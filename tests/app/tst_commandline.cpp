@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +96,12 @@ private Q_SLOTS:
         QTest::newRow("mcp") << QStringList {"--mcp-server"} << int(RunKind::HeadlessMcp);
         QTest::newRow("screenshot as last argument") << QStringList {"--screenshot"} << int(RunKind::Interactive);
         QTest::newRow("dump without folder") << QStringList {"--dump-aiset"} << int(RunKind::Interactive);
+        QTest::newRow("help beats everything") << QStringList {"--quit", "--frobnicate", "--help"} << int(RunKind::Help);
+        QTest::newRow("short help") << QStringList {"-h"} << int(RunKind::Help);
+        QTest::newRow("unknown option is refused") << QStringList {"--frobnicate", "--screenshot", "full"}
+                                                   << int(RunKind::BadOption);
+        QTest::newRow("mistyped option") << QStringList {"--minimised"} << int(RunKind::BadOption);
+        QTest::newRow("single dash") << QStringList {"-x", "--quit"} << int(RunKind::BadOption);
     }
     void runChoice()
     {
@@ -122,6 +129,25 @@ private Q_SLOTS:
         o = parse({"--dump-aichat", "a", "--dump-histlist", "h", "--dump-mcppin", "m"});
         QCOMPARE(chosenRenderDump(o).option, QStringLiteral("--dump-mcppin"));
         QCOMPARE(chosenRenderDump(o).folder, QStringLiteral("m"));
+    }
+
+    // The usage names every option the parser knows, one line each, and the refusal
+    // names the first unknown one.
+    void usageAndUnknownOption()
+    {
+        const QString usage = usageText();
+        for (const char *option :
+             {"--edit", "--minimized", "--silent", "--annotate", "--hub", "--settings", "--workflows", "--ai-chat",
+              "--run-workflow", "--screenshot", "--mcp", "--mcp-server", "--ensure-running", "--relaunch",
+              "--elevated-restart", "--quit", "--dump-hubpanels", "--dump-softs", "--dump-mcppin", "--dump-histlist",
+              "--dump-aiset", "--dump-aichat", "--help", "-h"}) {
+            QVERIFY2(usage.contains(QRegularExpression(QStringLiteral("(^|[ ,])%1([ ,]|$)")
+                                                           .arg(QRegularExpression::escape(QString::fromLatin1(option))),
+                                                       QRegularExpression::MultilineOption)),
+                     option);
+        }
+        QCOMPARE(parse({"--hub", "--bogus", "-y"}).unknownOption, QStringLiteral("--bogus"));
+        QVERIFY(parse({"--edit"}).unknownOption.isEmpty());
     }
 
     void runWorkflowWithoutValueWarns()

@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -347,6 +348,27 @@ private Q_SLOTS:
         trayRow(menu, QStringLiteral("区域截图"))->trigger();
         QVERIFY(m_capture->hasActiveOverlay());
         QCOMPARE(m_capture->currentIntent(), int(CaptureManager::IntentCapture));
+    }
+
+    // An image that cannot be opened says why: a missing file is not a damaged one.
+    void unopenableFilesSayWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("missing") << "nowhere/missing.png" << "文件不存在：$PATH";
+        QTest::newRow("folder") << "" << "这是一个文件夹，不是图片：$PATH";
+        QTest::newRow("damaged") << "broken.png" << "不支持或文件损坏：broken.png";
+    }
+    void unopenableFilesSayWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, body);
+        QTemporaryDir dir;
+        const QString path = name.isEmpty() ? dir.path() : dir.filePath(name);
+        if (name == QLatin1String("broken.png"))
+            QVERIFY(test::writeFile(path, "not a picture"));
+        m_wiring->openPath(path);
+        QCOMPARE(shownToast(), QStringLiteral("Vorpix · 无法打开|") + QString(body).replace(QStringLiteral("$PATH"), path));
     }
 
     void editRequestsOpenAnEditorThatPins()

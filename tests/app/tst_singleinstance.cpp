@@ -372,28 +372,20 @@ private Q_SLOTS:
         QCOMPARE(::stat(c.shared.constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0700u);
 
-        // Someone else's (here: open to others) is refused, never repaired.
+        // Someone else's (here: open to others) is refused, never repaired; the one under
+        // the home of the password database takes its place.
         c.shared = dir("taken", open);
-        c.xdgRuntime = dir("xdg", owner);
         c.home = dir("home", owner) + "/.cache/vorpix-host";
-        QCOMPARE(localsockets::chooseSocketDir(c, &error, &notice), QString::fromLocal8Bit(c.xdgRuntime));
-        QVERIFY2(notice.contains(QStringLiteral("taken refused")) && notice.contains(QStringLiteral("open to others")),
+        QCOMPARE(localsockets::chooseSocketDir(c, &error, &notice), QString::fromLocal8Bit(c.home));
+        QVERIFY2(notice.contains(QStringLiteral("taken refused")) && notice.contains(QStringLiteral("open to others"))
+                     && notice.contains(QString::fromLocal8Bit(c.home)),
                  qPrintable(notice));
         QCOMPARE(::stat(c.shared.constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0707u); // as it was
-
-        // Without a usable runtime folder of the session: the one under the home.
-        for (const QByteArray &xdg : {QByteArray(), QByteArray("relative/run"), dir("xdg-open", open)}) {
-            c.xdgRuntime = xdg;
-            notice.clear();
-            QCOMPARE(localsockets::chooseSocketDir(c, &error, &notice), QString::fromLocal8Bit(c.home));
-            QVERIFY(notice.contains(QString::fromLocal8Bit(c.home)));
-        }
         QCOMPARE(::stat(c.home.constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0700u);
 
         // Nothing usable: no folder, and why.
-        c.xdgRuntime.clear();
         QVERIFY(test::writeFile(root.filePath(QStringLiteral("file")), "x"));
         c.home = QFile::encodeName(root.filePath(QStringLiteral("file/vorpix")));
         error.clear();

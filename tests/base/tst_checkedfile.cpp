@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -44,6 +47,30 @@ private slots:
         QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 0777), 0640);
         QVERIFY(leftovers(dir.path()).isEmpty());
+    }
+
+    // The umask is read without being changed: another thread that reads it all the
+    // while never sees anything but the program's own mask (setting it to 0 to read
+    // it gave files made at that instant mode 0666).
+    void umaskIsReadWithoutChangingIt()
+    {
+        const mode_t previous = ::umask(027);
+        QCOMPARE(checkedfile::processUmask(), 027u);
+        std::atomic_bool done{false};
+        std::atomic_int wrong{0};
+        std::thread watcher([&] {
+            while (!done) {
+                QFile status(QStringLiteral("/proc/self/status"));
+                if (status.open(QIODevice::ReadOnly) && !status.readAll().contains("Umask:\t0027"))
+                    ++wrong;
+            }
+        });
+        for (int i = 0; i < 20000; ++i)
+            QCOMPARE(checkedfile::processUmask(), 027u);
+        done = true;
+        watcher.join();
+        ::umask(previous);
+        QCOMPARE(wrong.load(), 0);
     }
 
     void newFileModeIsApplied()

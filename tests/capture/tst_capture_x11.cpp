@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(StorageService::instance().totalCount(), rows + 1);
         ToastNotification *toast = ToastNotification::current();
         QVERIFY(toast && toast->isVisible());
-        QCOMPARE(toast->title(), QStringLiteral("Vorpix · fullscreen"));
+        QCOMPARE(toast->title(), QStringLiteral("Vorpix · 全屏截图"));
         QVERIFY(!toast->thumbnail().isNull());
     }
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(clipboardImageElsewhere(probe, expected), expected);
         QVERIFY(historyId > 0);
         QCOMPARE(StorageService::instance().totalCount(), rows + 1);
-        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("Vorpix · window"));
+        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("Vorpix · 窗口截图"));
     }
 
     // The window picker lists another program's window; filtering by its title and

@@ -278,7 +278,7 @@ private Q_SLOTS:
 
         ToastNotification *toast = ToastNotification::current();
         QVERIFY(toast);
-        QCOMPARE(toast->title(), QStringLiteral("Vorpix · fullscreen"));
+        QCOMPARE(toast->title(), QStringLiteral("Vorpix · 全屏截图"));
         QVERIFY(!toast->thumbnail().isNull());
         QTest::mouseClick(toast, Qt::LeftButton);
         QTRY_COMPARE(platform::fake::shell().shown, QStringList{done.path});
@@ -333,27 +333,56 @@ private Q_SLOTS:
         QVERIFY(platform::fake::shell().shown.isEmpty());
     }
 
-    void messageToastClaimsSavedOnlyOnceWritten()
+    // A flow that takes the capture over starts once the capture is kept and its
+    // record written, with that record, and the pipeline shows no toast of its own (it
+    // would push the flow's off the screen).
+    void handOffFollowsTheRecord()
     {
         const QPixmap shot = picture({50, 40});
         QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
         QSignalSpy ocr(m_capture, &CaptureManager::ocrRequested);
+        QSignalSpy ai(m_capture, &CaptureManager::aiRequested);
+        ToastNotification::notify(QStringLiteral("before"), QStringLiteral("before"));
         m_capture->onOverlayOcrRequested(shot);
-        QVERIFY(!toastBody().contains(QStringLiteral("已保存")));
+        QCOMPARE(ocr.size(), 0);
         const QList<Processed> done = waitProcessed(spy);
         QCOMPARE(done.size(), 1);
         QVERIFY(done.first().saved);
         QCOMPARE(QFileInfo(done.first().path).absolutePath(), m_saveRoot + QStringLiteral("/Recognition"));
-        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · ocr"));
-        QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪 · 已复制到剪贴板 · 已保存"));
         QCOMPARE(ocr.size(), 1);
+        QCOMPARE(ocr.first().at(1).toLongLong(), done.first().historyId);
+        QVERIFY(done.first().historyId > 0);
+        QCOMPARE(toastTitle(), QStringLiteral("before"));
+
+        // The AI action from the tray likewise: one toast, the flow's.
+        spy.clear();
+        m_capture->setIntent(CaptureManager::IntentAi);
+        m_capture->onOverlayConfirmed(shot);
+        QCOMPARE(waitProcessed(spy).size(), 1);
+        QCOMPARE(ai.size(), 1);
+        QCOMPARE(toastTitle(), QStringLiteral("before"));
+        QVERIFY(QFileInfo(spy.first().at(0).toString()).fileName().startsWith(QStringLiteral("Vorpix_Ai_")));
+    }
+
+    void messageToastClaimsSavedOnlyOnceWritten()
+    {
+        const QPixmap shot = picture({50, 40});
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        QSignalSpy upload(m_capture, &CaptureManager::uploadRequested);
+        m_capture->onOverlayUploadRequested(shot);
+        QVERIFY(!toastBody().contains(QStringLiteral("已保存")));
+        const QList<Processed> done = waitProcessed(spy);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(done.first().saved);
+        // The title names the source as the user knows it.
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 上传"));
+        QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪 · 已复制到剪贴板 · 已保存"));
 
         // With saving off nothing is written, and the finished worker must not claim otherwise.
         cfg().setSaveAfterCapture(false);
         cfg().setClipboardAfterCapture(QStringLiteral("none"));
         spy.clear();
-        QSignalSpy translate(m_capture, &CaptureManager::translateRequested);
-        m_capture->onOverlayTranslateRequested(shot);
+        m_capture->onOverlayUploadRequested(shot);
         QCOMPARE(toastBody(), QStringLiteral("截图 50×40 已就绪"));
         const QList<Processed> unsaved = waitProcessed(spy);
         QCOMPARE(unsaved.size(), 1);
@@ -379,7 +408,9 @@ private Q_SLOTS:
         QCOMPARE(argb(m_capture->lastProcessedPixmap().toImage()), argb(uploaded.toImage()));
         QCOMPARE(argb(QGuiApplication::clipboard()->image()), argb(uploaded.toImage()));
 
+        // The AI flow starts once the capture is kept, and gets it without the watermark.
         m_capture->onOverlayAiRequested(shot);
+        QTRY_COMPARE(ai.size(), 1);
         QCOMPARE(argb(ai.first().first().value<QPixmap>().toImage()), argb(shot.toImage()));
     }
 
@@ -441,7 +472,7 @@ private Q_SLOTS:
         QCOMPARE(toastTitle(), QStringLiteral("截图后自动上传已跳过"));
         QCOMPARE(toastBody(), QStringLiteral("上传还没配好（设置 · 截图 · 分享上传）"));
         publishAndWait(picture({30, 30}), QStringLiteral("region"));
-        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · region")); // the notice comes once per run
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 区域截图")); // the notice comes once per run
         QVERIFY(uploads.isEmpty());
         QVERIFY(!QGuiApplication::clipboard()->image().isNull());
 
@@ -637,11 +668,12 @@ private Q_SLOTS:
         m_capture->setIntent(intent);
         m_capture->onOverlayConfirmed(picture({60, 40}));
         QCOMPARE(m_capture->currentIntent(), 0);
-        if (spy)
-            QCOMPARE(spy->size(), 1);
         QCOMPARE(m_pins->livePins().size(), pins);
         if (pipeline)
             QCOMPARE(waitProcessed(processed).size(), 1);
+        // Flows that keep the capture first get it once it is kept.
+        if (spy)
+            QTRY_COMPARE(spy->size(), 1);
         QVERIFY(test::settleBackgroundWork());
         QCOMPARE(processed.size(), pipeline ? 1 : 0);
         QCOMPARE(StorageService::instance().totalCount(), rowsBefore + (pipeline || pins ? 1 : 0));
@@ -806,7 +838,7 @@ private Q_SLOTS:
         // With a flow connected the outcome is the flow's.
         QSignalSpy flow(m_capture, signal.constData());
         runOutcome();
-        QCOMPARE(flow.size(), 1);
+        QTRY_COMPARE(flow.size(), 1);
         QTRY_COMPARE(m_capture->pendingSaves(), 0);
         QVERIFY(toastTitle() != QStringLiteral("Vorpix · 暂不可用"));
     }

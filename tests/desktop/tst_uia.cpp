@@ -511,8 +511,9 @@ private Q_SLOTS:
         QCOMPARE(err, QStringLiteral("Element ValuePattern is read-only"));
         QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("OK")), QStringLiteral("1"), &err, nullptr));
         QCOMPARE(err, QStringLiteral("Element has no ValuePattern (use SendInput path)"));
+        // No field here is an edit control of the window system.
         QVERIFY(!uia::replaceTextInNativeEdit(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), true, &err, nullptr));
-        QCOMPARE(err, QStringLiteral("edit control is read-only"));
+        QCOMPARE(err, QStringLiteral("element has no native window (not a Win32 edit)"));
         QVERIFY(!tree().log.join(QLatin1Char(' ')).contains(QStringLiteral("SetValue")));
         QVERIFY(!uia::setElementValueById(QStringLiteral("el_9"), QStringLiteral("1"), &err, nullptr));
         QCOMPARE(err, QStringLiteral("Unknown elementId 'el_9'"));

@@ -154,6 +154,29 @@ private Q_SLOTS:
         QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
         QCOMPARE(test::probeClipboardImage(probe, expected), expected);
 
+        // The record points at the user's saved file, and "定位原文件" shows that file;
+        // with no file manager on the session bus the user gets its path on the
+        // clipboard and in a toast.
+        QString savedPath;
+        test::readHistory(db, QStringLiteral("SELECT path FROM shots ORDER BY id LIMIT 1"),
+                          [&](const QSqlQuery &q) { savedPath = q.value(0).toString(); });
+        QVERIFY2(savedPath.startsWith(vorpix.screenshots() + u'/') && QFile::exists(savedPath), qPrintable(savedPath));
+        QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+                                                          QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 没有可用的文件管理器", 10000), vorpix.out.constData());
+        QString onClipboard;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                probe.clearLines();
+                probe.send("clipboard");
+                if (!probe.waitForLine(QStringLiteral("clipboard text")))
+                    return false;
+                const QString line = probe.linesStartingWith(QStringLiteral("clipboard text")).value(0);
+                onClipboard = QString::fromUtf8(QByteArray::fromHex(line.mid(15).toLatin1()));
+                return onClipboard == savedPath;
+            },
+            10000));
+
         // Its menu's last entry deletes it: the row and the internal copy go, the saved file stays.
         const int savedFiles = QDir(vorpix.screenshots()).entryList(QDir::Files).size();
         QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Up"), QStringLiteral("Return")}));

@@ -93,6 +93,38 @@ private Q_SLOTS:
         test::captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x20, 0x50, 0xc0));
     }
 
+    // A delayed capture from the tray holds nothing of the program's own: its
+    // countdown toast (bottom right) has left the screen before the grab, so the
+    // bottom-right corner of the saved capture is the desktop's own colour.
+    void delayedCaptureLeavesItsToastOut()
+    {
+        const QColor desktop(0x6a, 0x3e, 0x95);
+        QProcess xsetroot;
+        xsetroot.start(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), desktop.name()});
+        QVERIFY(xsetroot.waitForFinished(10000) && xsetroot.exitCode() == 0);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::openTrayMenu(vorpix.process.processId()));
+        // Control center, region, full screen, last region, then the delay submenu;
+        // its first row is "3 秒后".
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                               QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                               QStringLiteral("Right"), QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 延时截图", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 15000), vorpix.out.constData());
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(test::dragWithXdotool(QPoint(1400, 900), QPoint(1919, 1079)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        const QImage shot = vorpix.waitForScreenshot();
+        QVERIFY2(!shot.isNull(), vorpix.out.constData());
+        int foreign = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                foreign += test::nearColour(shot.pixelColor(x, y), desktop) ? 0 : 1;
+        QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 pixels of %2×%3 are not the desktop's")
+                                              .arg(foreign).arg(shot.width()).arg(shot.height())));
+    }
+
     void keysHeldElsewhereAreNamedInOneNotice()
     {
         // Another program holds F7 and Ctrl+Alt+A before the start.

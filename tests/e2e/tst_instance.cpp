@@ -102,6 +102,19 @@ private Q_SLOTS:
         QProcess *third = start({QStringLiteral("--settings"), QStringLiteral("3")});
         QVERIFY(finishedCleanly(third, 15000));
 
+        // "--help" prints the usage and a mistyped option is refused; neither reaches
+        // the instance (counted below).
+        QProcess *help = start({QStringLiteral("--help")}, qgetenv("DISPLAY"));
+        QVERIFY(finishedCleanly(help, 15000));
+        const QString usage = QString::fromLocal8Bit(help->readAllStandardOutput());
+        QVERIFY2(usage.startsWith(QStringLiteral("Usage: vorpix")) && usage.contains(QStringLiteral("--screenshot full")),
+                 qPrintable(usage));
+        QProcess *typo = start({QStringLiteral("--hepl")}, qgetenv("DISPLAY"));
+        QVERIFY(typo->waitForFinished(15000));
+        QCOMPARE(typo->exitCode(), 2);
+        QCOMPARE(QString::fromLocal8Bit(typo->readAllStandardError()).count(u'\n'), 1);
+        QVERIFY(linesOf(typo).filter(QStringLiteral("forwarded command")).isEmpty());
+
         QVERIFY(waitForLine(first, QStringLiteral("command received · settings:3")));
 
         // "--quit" ends the instance gracefully.

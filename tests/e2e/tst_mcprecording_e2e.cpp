@@ -143,7 +143,7 @@ private Q_SLOTS:
                     .startsWith(QStringLiteral("2 recording(s), newest first:\n  id=")));
 
         // The user records from the program (the hotkey, a region, Return): the AI client
-        // can neither stop it nor start over it; it ends when the user stops it.
+        // cannot start over it, and can stop it.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
@@ -155,14 +155,11 @@ private Q_SLOTS:
                      },
                      10000),
                  recordingLog(vorpix).constData());
-        const QJsonObject refused = mcp.call(QStringLiteral("recording_stop"));
-        QVERIFY(isError(refused));
-        QVERIFY2(textOf(refused).startsWith(QStringLiteral("Refused: the running recording was started by the user")),
-                 qPrintable(textOf(refused)));
         const QJsonObject over = mcp.call(QStringLiteral("recording_start"), {{"format", "mp4"}});
         QVERIFY(isError(over));
         QVERIFY2(textOf(over).startsWith(QStringLiteral("Cannot start: a recording is RUNNING")), qPrintable(textOf(over)));
-        // It goes on: a few frames are recorded before the user stops it.
+        // It goes on: a few frames are recorded before the client stops it, which it may:
+        // recording_stop ends any running recording.
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QRegularExpressionMatch running =
@@ -171,25 +168,66 @@ private Q_SLOTS:
                 return running.hasMatch() && running.captured(1).toInt() >= 5;
             },
             10000));
-
-        // The bar's stop button is the one area of its dark red.
-        const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
-        QVERIFY2(!stop.isNull(), "no stop button on the screen");
-        QVERIFY(test::clickAt(stop));
-        const bool stored = QTest::qWaitFor(
-            [&] {
-                return textOf(mcp.call(QStringLiteral("list_recordings")))
-                    .startsWith(QStringLiteral("3 recording(s), newest first:"));
-            },
-            60000);
-        if (!stored)
-            qWarning().noquote() << "stop clicked at" << stop << "\n" << recordingLog(vorpix);
-        QVERIFY(stored);
+        const QString stopped = textOf(mcp.call(QStringLiteral("recording_stop")));
+        QVERIFY2(stopped.startsWith(QStringLiteral("Recording saved: ")), qPrintable(stopped + recordingLog(vorpix)));
+        QVERIFY(textOf(mcp.call(QStringLiteral("list_recordings"))).startsWith(QStringLiteral("3 recording(s), newest first:")));
         QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Not recording right now.")));
 
         // Exactly one audit row for every call, of the tool called.
         const QHash<QString, int> rows = test::auditCountsOnce(db, mcp.calls);
         QCOMPARE(rows, mcp.callsOf);
+    }
+
+    // Regions past the screens: one far too large records what the screen shows (the
+    // 1920 × 1080 desktop here), one that covers no screen, or whose corner lies past
+    // the range of a number, is refused at the start with a reason; the program keeps
+    // answering all along.
+    void regionsPastTheScreens()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAllowRecording=true\n"
+                                           "[recording]\nformat=gif\naudio=none\nopenTrim=false\nafterAction=none\n"),
+                 vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("recording_start")));
+
+        for (const QJsonObject &args : {QJsonObject{{"x", 5000}, {"y", 5000}, {"w", 100}, {"h", 100}},
+                                        QJsonObject{{"x", -3000}, {"y", 0}, {"w", 2000}, {"h", 500}},
+                                        QJsonObject{{"x", 2147483000}, {"y", 0}, {"w", 30000}, {"h", 30000}}}) {
+            const QJsonObject refused = mcp.call(QStringLiteral("recording_start"), args);
+            QVERIFY2(isError(refused) && textOf(refused).contains(QStringLiteral("covers no screen")),
+                     qPrintable(textOf(refused)));
+        }
+        QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Not recording right now.")));
+
+        const QString started = textOf(mcp.call(QStringLiteral("recording_start"),
+                                                {{"x", 0}, {"y", 0}, {"w", 30000}, {"h", 30000}, {"format", "gif"}}));
+        QVERIFY2(started.startsWith(QStringLiteral("Recording started — region 0,0 1920x1080 (logical px), the part of the "
+                                                   "asked 0,0 30000x30000 that is on the screens, format gif")),
+                 qPrintable(started));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QRegularExpressionMatch running =
+                    QRegularExpression(QStringLiteral("^Yes — recording is RUNNING: \\S+ elapsed, (\\d+) frame\\(s\\)"))
+                        .match(textOf(mcp.call(QStringLiteral("recording_status"))));
+                return running.hasMatch() && running.captured(1).toInt() >= 5;
+            },
+            10000));
+        const QString saved = textOf(mcp.call(QStringLiteral("recording_stop")));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^Recording saved: ([^\\n]+)\\n.*history id=(\\d+)"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(saved);
+        QVERIFY2(m.hasMatch(), qPrintable(saved + QString::fromUtf8(recordingLog(vorpix))));
+        // The screen's picture (a GIF this large is scaled down, keeping its shape),
+        // and the history says what the file holds.
+        const QJsonObject video = test::probedStream(test::ffprobe(m.captured(1)), QStringLiteral("video"));
+        const QSize size(video.value(QStringLiteral("width")).toInt(), video.value(QStringLiteral("height")).toInt());
+        QVERIFY2(size.width() >= 160 && size.width() <= 1920 && qAbs(size.width() * 9 - size.height() * 16) <= 16 * 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        const QJsonObject meta = metadataOf(textOf(mcp.call(QStringLiteral("get_recording"), {{"id", m.captured(2).toLongLong()}})));
+        QCOMPARE(QSize(meta.value(QStringLiteral("width")).toInt(), meta.value(QStringLiteral("height")).toInt()), size);
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "mcpe2e.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,6 +142,20 @@ private Q_SLOTS:
         QCOMPARE(drawn.pixelColor(70, 20), QColor(Qt::blue));
         QCOMPARE(drawn.pixelColor(70, 45), green);
 
+        // A request of the tool's largest kind, 500 thick arrows reaching a million pixels
+        // out, is answered (it froze the program for minutes), and what lies on the
+        // image is drawn: every arrow ends at the image's centre.
+        QJsonArray far;
+        for (int i = 0; i < 500; ++i) {
+            const int sx = (i % 2 ? 1 : -1) * 1000000, sy = (i % 3 ? 1 : -1) * 1000000;
+            far.append(QJsonObject{{"type", "arrow"}, {"x", sx}, {"y", sy}, {"w", std::clamp(100 - sx, -1000000, 1000000)},
+                                   {"h", std::clamp(50 - sy, -1000000, 1000000)}, {"thickness", 64}, {"color", "#0000ff"}});
+        }
+        const QJsonObject farMarked = mcp.call(QStringLiteral("annotate_image"), {{"id", shots[0].id}, {"annotations", far}});
+        QVERIFY2(textOf(farMarked).startsWith(QStringLiteral("Annotated shot id=%1 · 0 rect / 0 ellipse / 500 arrow")
+                                                  .arg(shots[0].id)),
+                 qPrintable(textOf(farMarked)));
+
         // Copied to the clipboard: another program finds the first shot's colour there
         // (the second shot, taken last, was the one on it).
         QCOMPARE(textOf(mcp.call(QStringLiteral("copy_shot_to_clipboard"), {{"id", shots[0].id}})),
@@ -158,9 +174,9 @@ private Q_SLOTS:
                  QStringLiteral("Pinned shot id=%1 (201x101) to desktop").arg(shots[0].id));
         QVERIFY2(!test::findColour(green, 15000).isNull(), "no pin of the green shot on the screen");
 
-        // A typing tool's text is kept out of the audit (the desktop input tools are not
-        // in this catalogue yet: the call is refused as unknown, and still audited).
-        const QString secret = QStringLiteral("hunter2 秘密");
+        // A typing tool's text is kept out of the audit (a text over type_text's 1000
+        // characters is refused with nothing typed, and still audited).
+        const QString secret = QStringLiteral("hunter2 秘密") + QString(1000, u'.');
         QVERIFY(mcp.call(QStringLiteral("type_text"), {{"text", secret}}).value(QStringLiteral("isError")).toBool());
 
         // One audit row per call (the two previews share one).
@@ -175,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(rows.value(QStringLiteral("screenshot_fullscreen")), 1);
         QCOMPARE(rows.value(QStringLiteral("search_shots")), 1);
         QCOMPARE(rows.value(QStringLiteral("compare_screenshots")), 2);
-        QCOMPARE(rows.value(QStringLiteral("annotate_image")), 1);
+        QCOMPARE(rows.value(QStringLiteral("annotate_image")), 2);
         QCOMPARE(rows.value(QStringLiteral("pin_shot")), 1);
         QCOMPARE(rows.value(QStringLiteral("screen_preview")), 1);
         QCOMPARE(rows.value(QStringLiteral("type_text")), 1);

@@ -123,6 +123,35 @@ private Q_SLOTS:
         QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
     }
 
+    // Recognised text lands on the record of the shot it was read from, not on the
+    // shot before it: a plain capture first, then one read with the overlay's OCR
+    // action, and the history as another reader sees it.
+    void recognisedTextIsStoredOnItsOwnShot()
+    {
+        Scene scene;
+        Program &vorpix = scene.vorpix;
+        QVERIFY2(scene.start(QByteArray()), lastOutput(vorpix).constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+
+        QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(test::historyRows(db), 1, 10000);
+
+        QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+c")}));
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
+        QList<QPair<qint64, QString>> rows;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (rows.clear(), test::readHistory(db, QStringLiteral("SELECT id, COALESCE(ocr_text, '') FROM shots ORDER BY id"),
+                                             [&](const QSqlQuery &q) {
+                                                 rows.append({q.value(0).toLongLong(), q.value(1).toString()});
+                                             }),
+             rows.size() == 2 && !rows.last().second.isEmpty()),
+            10000);
+        QCOMPARE(rows.first().second, QString());
+        QVERIFY2(rows.last().second.contains(QStringLiteral("HELLO")), qPrintable(rows.last().second));
+    }
+
     // The OCR hotkey (set to Ctrl+F9 here; it has no default) opens the overlay for
     // reading: a drag and Return put the text on the clipboard.
     void ocrHotkeyReadsTheRegion()

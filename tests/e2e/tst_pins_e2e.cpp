@@ -205,6 +205,54 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return visibleProgramWindows().isEmpty() || pinRows(db) == 0; }, 10000));
         QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 0; }, 10000));
     }
+
+    // A pin follows a drag exactly after its menu's text recognition (whose result
+    // window belongs to the pin) and a hide and show with F8 and F9: it jumped to
+    // about twice its coordinates before.
+    void dragAfterRecognitionAndHideShow()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"),
+                                  QStringLiteral("HELLO 123")});
+        QVERIFY(probe.waitReady());
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(key(QStringLiteral("F6")));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(650, 400)));
+        QVERIFY(key(QStringLiteral("F7")));
+        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", 10000), vorpix.out.constData());
+        const QRect pin = waitForWindowOfSize(QSize(301, 151));
+        QCOMPARE(pin.topLeft(), QPoint(350, 250));
+
+        // "本地识别文字", the tenth row of its menu.
+        QVERIFY(pointAt(pin.center()));
+        const QStringList before = test::visibleWindows(vorpix.process.processId());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
+        QVERIFY(key(QStringLiteral("Down Down Down Down Down Down Down Down Down Down Return")));
+        QVERIFY2(!waitForWindowOfSize(QSize(480, 380), 60000).isNull(), vorpix.out.constData());
+
+        QVERIFY(key(QStringLiteral("F8")));
+        QVERIFY(QTest::qWaitFor([&] { return waitForWindowOfSize(QSize(301, 151), 100).isNull(); }, 10000));
+        QVERIFY(key(QStringLiteral("F9")));
+        QCOMPARE(waitForWindowOfSize(QSize(301, 151)).topLeft(), QPoint(350, 250));
+
+        // Hover, then drag it by 40 × 30 from a point away from its tool bar. The first
+        // step of the drag hands the move to the window manager (which then holds the
+        // keyboard and the pointer); from there the pin follows the pointer.
+        const QPoint from = pin.topLeft() + QPoint(60, 60);
+        QVERIFY(pointAt(from));
+        QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        QVERIFY(pointAt(from + QPoint(1, 1)));
+        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 10000));
+        QVERIFY(pointAt(from + QPoint(41, 31)));
+        QRect moved;
+        const bool followed = QTest::qWaitFor(
+            [&] { return (moved = waitForWindowOfSize(QSize(301, 151), 100)).topLeft() == QPoint(390, 280); }, 5000);
+        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY2(followed, qPrintable(QStringLiteral("the pin is at (%1, %2)").arg(moved.x()).arg(moved.y())));
+    }
 };
 
 QTEST_MAIN(TestPinsE2E)

@@ -6,6 +6,7 @@
 #include "mediatesting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -89,6 +90,89 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
 class TestRecordingE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The disk of the recordings fills up while an MP4 records: the user is told at
+    // once, the recording stops, and what was recorded is a playable file.
+    void fullDiskStopsAndKeepsWhatWasRecorded()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::Program vorpix;
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        test::SmallTmpfs disk(folder, 48 * 1024);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        // Another program fills the disk up to 24 MiB from its end.
+        QVERIFY(test::writeFile(folder + QStringLiteral("/filler.bin"), QByteArray(24 * 1024 * 1024, 'f')));
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording finished", 30000), vorpix.out.right(3000).constData());
+        QStringList files;
+        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"))).size() == 1; },
+                                10000));
+        const QJsonObject video = test::probedStream(test::ffprobe(files.first()), QStringLiteral("video"));
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+        QVERIFY(test::probedFrames(video) >= 1);
+    }
+
+    // kill -9 in the middle of a GIF recording leaves an empty placeholder among the
+    // recordings and a folder of frames; the next start removes both and says so.
+    void killedRecordingIsClearedAtTheNextStart()
+    {
+        test::Program vorpix;
+        const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        vorpix.env.insert(QStringLiteral("TMPDIR"), tmp);
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QStringList frameFolders;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                frameFolders = QDir(tmp).entryList({QStringLiteral("vorpix-rec-*")}, QDir::Dirs);
+                return frameFolders.size() == 1
+                    && QDir(tmp + u'/' + frameFolders.first()).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 3;
+            },
+            10000));
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        const QStringList placeholders = QDir(folder).entryList({QStringLiteral("Vorpix_*.gif")}, QDir::Files);
+        QCOMPARE(placeholders.size(), 1);
+        QCOMPARE(QFileInfo(folder + u'/' + placeholders.first()).size(), 0);
+
+        vorpix.process.kill();
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", 10000), vorpix.out.constData());
+        QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolders.first()));
+        QVERIFY(!QFileInfo::exists(folder + u'/' + placeholders.first()));
+    }
+
+    // The recording hotkey stops the recording it started, as the hub and the record
+    // page promise ("录制中按同一组键停止"): no refusal toast, the file is stored.
+    void hotkeyStopsTheRecording()
+    {
+        test::Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        // The bar is up before the second press: its stop button is on the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording stopping", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("GIF done", 60000), vorpix.out.constData());
+        // The refusal's toast is titled "Vorpix" alone.
+        QVERIFY2(!vorpix.out.contains("Toast · Vorpix\n"), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return recordings(vorpix, QStringLiteral("Vorpix_*.gif")).size() == 1; }, 10000));
+    }
+
     void mp4FromTheHotkeyToThePlayer()
     {
         VORPIX_REQUIRE_FFPROBE();
@@ -127,6 +211,19 @@ private Q_SLOTS:
         QVERIFY2(test::nearColour(middle.pixelColor(320, 180), QColor(0x30, 0xa0, 0x50)), qPrintable(middle.pixelColor(320, 180).name()));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+        // The row tells the recording's own size, bytes and format.
+        QString row;
+        QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
+                                  QStringLiteral("SELECT width, height, format, size_bytes, path FROM shots"),
+                                  [&](const QSqlQuery &q) {
+                                      row = QStringLiteral("%1x%2 %3 %4 %5")
+                                                .arg(q.value(0).toInt())
+                                                .arg(q.value(1).toInt())
+                                                .arg(q.value(2).toString())
+                                                .arg(q.value(3).toLongLong())
+                                                .arg(q.value(4).toString());
+                                  }));
+        QCOMPARE(row, QStringLiteral("640x360 mp4 %1 %2").arg(QFileInfo(files.first()).size()).arg(files.first()));
 
         // The record page lists it: its thumbnail (the probe's green, the probe gone
         // meanwhile) is in the hub; the play button sits under it.
@@ -156,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(probe.waitReady());
         test::Program vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[recording]\nformat=gif\nopenTrim=true\nafterAction=none\n"));
+                                "[recording]\nformat=gif\nopenTrim=true\nafterAction=none\nshowCursor=false\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         double recorded = 0;
         recordThroughTheUi(vorpix, 2, "GIF done", &recorded);
@@ -174,9 +271,14 @@ private Q_SLOTS:
         const double seconds = test::probedDuration(probed);
         QVERIFY2(seconds > 1.4 && seconds < recorded + 1.0,
                  qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(seconds).arg(recorded)));
-        // What was recorded: the probe's blue.
+        // What was recorded: the probe's blue, from the first frame on; nothing of the
+        // region overlay (its handles, its frame) is left in it.
         const QImage first(files.first());
-        QVERIFY(test::nearColour(first.pixelColor(320, 180), QColor(0x20, 0x60, 0xc0)));
+        int foreign = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                foreign += test::nearColour(first.pixelColor(x, y), QColor(0x20, 0x60, 0xc0)) ? 0 : 1;
+        QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 pixels of the first frame are not the probe's").arg(foreign)));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
     }

@@ -71,8 +71,18 @@ private Q_SLOTS:
         QCOMPARE(historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
     }
 
+    // Alt and a middle-button drag select the region and the release confirms it
+    // ("松开鼠标即确认"), whatever the speed: a slow drag (the overlay follows before the
+    // button goes up) and a quick one (the button is up before the overlay is there).
+    void altMiddleDragSelectsInOneStroke_data()
+    {
+        QTest::addColumn<bool>("slow");
+        QTest::newRow("slow") << true;
+        QTest::newRow("quick") << false;
+    }
     void altMiddleDragSelectsInOneStroke()
     {
+        QFETCH(bool, slow);
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("2300,300,400,300"), QStringLiteral("--solid"),
                                   QStringLiteral("--colour"), QStringLiteral("#2080c0")});
         QVERIFY(probe.waitReady());
@@ -84,20 +94,24 @@ private Q_SLOTS:
         // On the right monitor: the overlay there takes the drag over from the press.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2350"), QStringLiteral("350")}));
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}));
-        QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2")}));
-        QVERIFY2(vorpix.waitFor("beginDragFromExternalPress", 10000), vorpix.out.constData());
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2450"), QStringLiteral("400")}));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2549"), QStringLiteral("429")}));
-        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("2")}));
+        if (slow) {
+            QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2")}));
+            QVERIFY2(vorpix.waitFor("beginDragFromExternalPress", 10000), vorpix.out.constData());
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2450"), QStringLiteral("400")}));
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2549"), QStringLiteral("429")}));
+            QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("2")}));
+        } else {
+            QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2"), QStringLiteral("mousemove"),
+                             QStringLiteral("2549"), QStringLiteral("429"), QStringLiteral("mouseup"), QStringLiteral("2")}));
+        }
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
-        QVERIFY2(vorpix.waitFor("synthesized release sent to grabber", 10000), vorpix.out.constData());
-        QTRY_VERIFY(test::keyboardHeldElsewhere()); // the overlay is ready for the keyboard
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        // No Return: the release alone keeps the capture.
         QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
-
         const QImage saved = vorpix.waitForScreenshot();
         QCOMPARE(saved.size(), QSize(200, 80));
         QCOMPARE(saved.pixelColor(100, 40), QColor(0x20, 0x80, 0xc0));
+        // The overlay is gone: nothing holds the keyboard any more.
+        QTRY_VERIFY(!test::keyboardHeldElsewhere());
     }
 };
 

@@ -15,6 +15,9 @@
 #include <optional>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace vorpix;
 
 const QColor kRootColour(0x3a, 0x6e, 0xa5);
@@ -72,6 +75,8 @@ private Q_SLOTS:
         const Run run = runScreenshot(home, {QStringLiteral("full"), out});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QStringLiteral("OK: ") + out);
+        // The terminal shows the result alone; the log keeps the rest.
+        QCOMPARE(run.err, QString());
         QCOMPARE(QImageReader(out).format(), QByteArray("png"));
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(3840, 1080)); // both monitors side by side
@@ -150,7 +155,11 @@ private Q_SLOTS:
             QVERIFY(disk->fill());
         const Run run = runScreenshot(home, {QStringLiteral("full"), out}, tmpfs ? std::nullopt : std::optional<rlim_t>(4096));
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.out.startsWith(QStringLiteral("FAIL: ") + out), qPrintable(run.out));
+        // The reason follows on the same line: no space (the tmpfs) or a file too large
+        // (the size limit).
+        QVERIFY2(run.out.startsWith(QStringLiteral("FAIL: ") + out + QStringLiteral(" · "))
+                     && run.out.contains(QString::fromLocal8Bit(std::strerror(tmpfs ? ENOSPC : EFBIG))),
+                 qPrintable(run.out));
         QCOMPARE(test::readFile(out), QByteArray("the previous picture"));
         // Nothing else is left beside it (the filler of the full tmpfs aside).
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), tmpfs ? 2 : 1);
@@ -164,8 +173,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("err");
         QTest::newRow("unknown mode") << QStringList{QStringLiteral("window"), QStringLiteral("HOME/x.png")} << 2
                                       << QString() << QStringLiteral("Usage: vorpix --screenshot full <output.png>\n");
-        QTest::newRow("unwritable output") << QStringList{QStringLiteral("full"), QStringLiteral("/nonexistent/dir/x.png")}
-                                           << 1 << QStringLiteral("FAIL: /nonexistent/dir/x.png") << QString();
+        // A failure names its reason on its one line.
+        QTest::newRow("unwritable output")
+            << QStringList{QStringLiteral("full"), QStringLiteral("/nonexistent/dir/x.png")} << 1
+            << QStringLiteral("FAIL: /nonexistent/dir/x.png · Cannot create a file in \"/nonexistent/dir\": ")
+                   + QString::fromLocal8Bit(std::strerror(ENOENT))
+            << QString();
     }
 
     void failures()
@@ -179,8 +192,7 @@ private Q_SLOTS:
         const Run run = runScreenshot(home, args);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, out);
-        if (!err.isEmpty())
-            QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        QCOMPARE(run.err, err);
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("x.png"))));
     }
 };

@@ -352,6 +352,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return xprop(id, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("HIDDEN")); }, 15000));
     }
 
+    // The numbers screenshot_with_marks draws are the ones click_mark clicks: each named
+    // button, clicked through its mark, reports itself in the program.
+    void marksClickTheirElements()
+    {
+        Peer peer(test::builtProgram(QStringLiteral("tests/desktop/vorpix-a11y-peer")), {});
+        const quint64 id = waitForWindow(QStringLiteral("Vorpix A11y Peer"));
+        QVERIFY(id);
+        const QJsonObject shot = call(QStringLiteral("screenshot_with_marks"), {{"hwnd", double(id)}});
+        QVERIFY2(!imageOf(shot).isNull(), qPrintable(textOf(shot)));
+        int press = -1, openDialog = -1;
+        for (const QJsonValue &v : jsonAfter(textOf(shot)).toArray()) {
+            const QJsonObject mark = v.toObject();
+            if (mark.value(QStringLiteral("name")).toString() == QLatin1String("Press me"))
+                press = mark.value(QStringLiteral("index")).toInt();
+            else if (mark.value(QStringLiteral("name")).toString() == QLatin1String("Open dialog"))
+                openDialog = mark.value(QStringLiteral("index")).toInt();
+        }
+        QVERIFY2(press >= 0 && openDialog >= 0 && press != openDialog, qPrintable(textOf(shot)));
+
+        QVERIFY(!isError(call(QStringLiteral("click_mark"), {{"index", press}})));
+        QVERIFY(QTest::qWaitFor([&] { return peer.out().contains(QStringLiteral("clicked Press me")); }, 10000));
+        QVERIFY(!isError(call(QStringLiteral("click_mark"), {{"index", openDialog}})));
+        QVERIFY(QTest::qWaitFor([&] { return peer.out().contains(QStringLiteral("dialog shown")); }, 10000));
+        QCOMPARE(peer.out().count(QStringLiteral("clicked Press me")), 1);
+    }
+
     void windowTextWithoutPasswords()
     {
         Peer peer(test::builtProgram(QStringLiteral("tests/desktop/vorpix-a11y-peer")), {});

@@ -132,7 +132,7 @@ private Q_SLOTS:
 
         QStringList gridNames;
         for (const ShotRecord &r : panel.listedRecords())
-            gridNames << r.filename;
+            gridNames << r.displayName();
         QCOMPARE(grid(panel)->count(), expected.size());
         // The table shows the same list once it is the view.
         panel.setListMode(true);
@@ -243,6 +243,61 @@ private Q_SLOTS:
         QVERIFY(!notice->isVisibleTo(&panel));
     }
 
+    // The capacity banner counts the shots there are now, not those at start; a
+    // recording's row is named after its own file.
+    void bannerCountAndRecordingName()
+    {
+        ConfigManager::instance().setHistoryCapacityNoticeSeen(false);
+        HistoryPanel panel;
+        panel.show();
+        auto *banner = panel.findChild<ui::Banner *>();
+        QVERIFY(banner);
+        QVERIFY(banner->textLabel()->text().contains(QStringLiteral("当前库里共 0 张")));
+        QVERIFY(addFileShot(QStringLiteral("one.png")) > 0);
+        const qint64 recording = addFileShot(QStringLiteral("thumb.png"), QStringLiteral("recording"));
+        QVERIFY(recording > 0);
+        QTRY_VERIFY2(banner->textLabel()->text().contains(QStringLiteral("当前库里共 2 张")),
+                     qPrintable(banner->textLabel()->text()));
+
+        ShotRecord row = store().findShot(recording);
+        row.path = QStringLiteral("/videos/Vorpix_20260101_101010.mp4");
+        QCOMPARE(row.displayName(), QStringLiteral("Vorpix_20260101_101010.mp4"));
+        QVERIFY(store().setMediaFile(recording, QSize(1280, 720), 123456, QStringLiteral("mp4")));
+        row = store().findShot(recording);
+        QCOMPARE(QSize(row.width, row.height), QSize(1280, 720));
+        QCOMPARE(row.sizeBytes, 123456);
+        QCOMPARE(row.format, QStringLiteral("mp4"));
+        ConfigManager::instance().setHistoryCapacityNoticeSeen(true);
+    }
+
+    // The viewer opened from the list gets the listed images only, the selected one
+    // where it is among them; a recording is played instead.
+    void viewerPlaylistHoldsImagesOnly()
+    {
+        const qint64 a = addFileShot(QStringLiteral("a.png"));
+        const QString clip = m_files.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(test::writeFile(clip, "not really a video"));
+        const QString thumb = m_files.filePath(QStringLiteral("thumb.png"));
+        QVERIFY(test::writeFile(thumb, pngBytes(Qt::red, {40, 30})));
+        const qint64 video = store().insertShot(QPixmap(thumb), clip, QString(), QStringLiteral("recording"));
+        const qint64 b = addFileShot(QStringLiteral("b.png"));
+        HistoryPanel panel;
+        QSignalSpy viewer(&panel, &HistoryPanel::openInViewerRequested);
+        QSignalSpy player(&panel, &HistoryPanel::playVideoRequested);
+        panel.selectId(a);
+        panel.openSelectedInViewer();
+        QCOMPARE(viewer.size(), 1);
+        const QStringList paths = viewer.first().at(0).value<QList<QString>>();
+        QCOMPARE(paths.size(), 2);
+        QVERIFY(!paths.contains(clip));
+        QCOMPARE(paths.at(viewer.first().at(1).toInt()), m_files.filePath(QStringLiteral("a.png")));
+        panel.selectId(video);
+        panel.openSelectedInViewer();
+        QCOMPARE(player.size(), 1);
+        QCOMPARE(player.first().at(0).toString(), clip);
+        Q_UNUSED(b);
+    }
+
     void badges_data()
     {
         QTest::addColumn<QString>("category");
@@ -347,7 +402,12 @@ private Q_SLOTS:
         panel.askSaveTarget = [&](const QString &, const QString &suggested, const QString &) {
             return suggested.isEmpty() ? QString() : targetPath;
         };
+        QSignalSpy finished(&panel, &HistoryPanel::exportFinished);
         panel.onExportCurrent();
+        // The copy runs off the GUI thread and reports when it is done.
+        QVERIFY(finished.isEmpty());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(1).toBool(), true);
         const QByteArray written = test::readFile(targetPath);
         if (magic.isEmpty())
             QCOMPARE(written, sourceBytes);

@@ -70,6 +70,9 @@ private Q_SLOTS:
         QTest::newRow("only an apostrophe: LIKE") << QStringLiteral("'") << QStringList{kQuote};
         QTest::newRow("only asterisks: LIKE") << QStringLiteral("**") << QStringList{};
         QTest::newRow("case-insensitive") << QStringLiteral("HELLO") << QStringList{kHello};
+        // A NUL byte (which an MCP client can send) is left out, not an SQL error.
+        QTest::newRow("NUL inside") << QStringLiteral("hel") + QChar(u'\0') + QStringLiteral("lo") << QStringList{kHello};
+        QTest::newRow("only NUL") << QString(QChar(u'\0')) << QStringList{kChinese, kRelease, kHello, kAnd, kQuote, kJapanese};
     }
     void searchText()
     {

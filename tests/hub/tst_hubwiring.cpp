@@ -195,8 +195,10 @@ private Q_SLOTS:
         QVERIFY(app::hubGuard->isVisible());
         app::g_toggleHistoryPage();
         QVERIFY(!app::hubGuard->isVisible());
+        // Without a page the hub only comes up, at the page it shows (as the tray's
+        // "控制中心…" does).
         app::g_openHubAtPage(QString());
-        QCOMPARE(app::hubGuard->currentPage(), Page::Start);
+        QCOMPARE(app::hubGuard->currentPage(), Page::History);
         QVERIFY(app::hubGuard->isVisible());
     }
 

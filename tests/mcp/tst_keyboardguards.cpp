@@ -203,13 +203,21 @@ private Q_SLOTS:
         QVERIFY(!refuseIfFocusMayHaveMoved(parse(args), tool, &out));
     }
 
+    // The keystroke service types 1000 units a call; a longer text is typed whole, in
+    // passes that keep a surrogate pair (here across the 1000th unit) together.
     void typingCompletes()
     {
-        const QString text(1200, u'x');
+        const QString text = QString(999, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(200, u'y');
         QJsonObject out;
         QVERIFY(typeTextWithFocusGuard(text, &out));
         QVERIFY(out.isEmpty());
-        QCOMPARE(platform::fake::input().injected.size(), 2000); // the first 1000 units, down and up
+        const QList<platform::InputEvent> &events = platform::fake::input().injected;
+        QCOMPARE(events.size(), 2 * text.size());
+        QString sent;
+        for (const platform::InputEvent &e : events)
+            if (e.down)
+                sent += QChar(e.unit);
+        QCOMPARE(sent, text);
     }
 
     void typingStops_data()

@@ -1,6 +1,7 @@
 // The tool registry, its catalogues, the dispatcher's permission gates in their order,
 // and the audit row every call leaves.
 
+#include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
@@ -16,6 +17,7 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <stdexcept>
@@ -172,6 +174,36 @@ private Q_SLOTS:
         QCOMPARE(rows[0].source, QStringLiteral("external_mcp"));
         QCOMPARE(rows[0].locked, locked);
         QCOMPARE(d().depth(), 0);
+    }
+
+    // The chat's one-off grant lets the chat's own calls through both automation gates
+    // and nobody else's; the stored switches stay; the kill switch ends it.
+    void aCallerGrantIsTheCallersAlone()
+    {
+        const QVariantMap closed{{"ai/mcpAllowAutomation", false}, {"ai/mcpAutomationAlwaysAllow", false}};
+        setConfig(closed);
+        AutomationArmer &armer = AutomationArmer::instance();
+        armer.armForCaller(QStringLiteral("ai_chat"), 300);
+        QVERIFY(armer.isArmedFor(QStringLiteral("ai_chat")));
+        QVERIFY(!armer.isArmed());
+        const QJsonObject chat = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {});
+        QVERIFY2(!chat.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(chat)));
+        const QJsonObject outside = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click"), {});
+        QVERIFY(firstText(outside).startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")));
+        setConfig({{"ai/mcpAutomationAlwaysAllow", false}});
+        QVERIFY(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click"), {}))
+                    .startsWith(QStringLiteral("Automation is not armed.")));
+        QSettings stored(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        QVERIFY(!stored.contains(QStringLiteral("ai/mcpAllowAutomation")));
+        QCOMPARE(stored.value(QStringLiteral("ai/mcpAutomationArmedUntil"), 0).toLongLong(), 0);
+
+        QSignalSpy ended(&armer, &AutomationArmer::callerGrantChanged);
+        armer.disarm();
+        QVERIFY(!armer.isArmedFor(QStringLiteral("ai_chat")));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().at(1).toInt(), 0);
+        QVERIFY(firstText(d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {}))
+                    .startsWith(QStringLiteral("Automation is not armed.")));
     }
 
     void yieldStreakDecidesTheText_data()
@@ -555,15 +587,19 @@ private Q_SLOTS:
 
         QCOMPARE(recorder.stepCount(), 1);
         QCOMPARE(recorder.steps().first().tool, QStringLiteral("click_element_by_id"));
-        QCOMPARE(recorder.steps().first().args, args);
+        // The acted element's label, as the click tool read it, names the element
+        // for the replay.
+        QJsonObject labelled = args;
+        labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Save"));
+        QCOMPARE(recorder.steps().first().args, labelled);
         // A loosely written id reaches the step in the form the tool saw.
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
                      {{QStringLiteral("id"), 4}});
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"),
                      {{QStringLiteral("id"), QStringLiteral(" [4] ")}});
         QCOMPARE(recorder.stepCount(), 3);
-        QCOMPARE(recorder.steps().at(1).args, args);
-        QCOMPARE(recorder.steps().at(2).args, args);
+        QCOMPARE(recorder.steps().at(1).args, labelled);
+        QCOMPARE(recorder.steps().at(2).args, labelled);
         // A click on the recorder's own stop button is left out.
         recorder.setControlElementName(QStringLiteral("badge-stop-btn"), QStringLiteral("Save"));
         d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click_element_by_id"), args);

@@ -92,6 +92,29 @@ private Q_SLOTS:
         QCOMPARE(longSummary.size(), 201);
         QVERIFY(longSummary.endsWith(QStringLiteral("…")));
     }
+
+    // Every sidecar process is a caller of its own: callers whose frames stopped are
+    // forgotten once no frame can continue their session, so the map does not grow for
+    // the life of the program.
+    void endedCallersAreForgotten()
+    {
+        const QDateTime t0 = QDateTime::currentDateTime();
+        Merger m;
+        const auto insert = [](const Session &, const QString &) { return qint64(1); };
+        for (int i = 0; i < 500; ++i)
+            m.record(Frame{QStringLiteral("sidecar %1").arg(i), QStringLiteral("local"), false, QStringLiteral("auto"),
+                           t0.addMSecs(i)},
+                     QString(), insert, {});
+        QCOMPARE(m.callers(), 500);
+        m.record(Frame{QStringLiteral("sidecar 499"), QStringLiteral("local"), false, QStringLiteral("auto"),
+                       t0.addMSecs(30000)},
+                 QString(), insert, {});
+        QCOMPARE(m.callers(), 500); // all still within reach
+        m.record(Frame{QStringLiteral("new one"), QStringLiteral("local"), false, QStringLiteral("auto"),
+                       t0.addMSecs(80000)},
+                 QString(), insert, {});
+        QCOMPARE(m.callers(), 2); // the new one and the one seen at 30 s
+    }
 };
 
 QTEST_MAIN(TestScreenPreview)

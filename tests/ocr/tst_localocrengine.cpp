@@ -74,6 +74,7 @@ QPixmap renderedText(const QString &text, const QString &family, QRect *drawn)
 class TestLocalOcrEngine : public QObject {
     Q_OBJECT
 
+    test::ScopedDataHome m_home; // the program's data folder, where request pictures go
     std::optional<QTemporaryDir> m_dir;
     LocalOcrEngine &engine() { return LocalOcrEngine::instance(); }
 
@@ -225,10 +226,10 @@ private slots:
         if (!text.isEmpty())
             QCOMPARE(outcome.boxes.first().rect, rect);
         QCOMPARE(outcome.boxes.isEmpty(), text.isEmpty());
-        // The image goes by a relative name in the engine's folder.
+        // The image goes by its absolute path in the program's private folder.
         const QStringList requests = fileLines(file(QStringLiteral("requests")));
         QCOMPARE(requests.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\{"image_path":"\.vorpix_ocr_\d+_\d+\.bmp"\}$)"))
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\{"image_path":"/.+/ocr-requests/vorpix_ocr_\d+_\d+\.bmp"\}$)"))
                      .match(requests.first())
                      .hasMatch(),
                  qPrintable(requests.first()));
@@ -338,38 +339,39 @@ private slots:
         QVERIFY(!ended(first) && !ended(second));
     }
 
-    // When the engine folder takes no image, the image goes to a private folder of
-    // this user and is named by its absolute path.
-    void imageFallsBackToPrivateFolder()
+    // The picture of the screen never goes into the engine's folder (others may read
+    // it there): it goes to a folder of this user (0700) in the program's data folder,
+    // readable by this user only (0600), and is removed after use; pictures a run that
+    // was killed left there go the next time.
+    void imageGoesToAPrivateFolder()
     {
-        // Every name the engine folder could take is taken already (by another
-        // program's files, say): none of them is written over.
-        const auto taken = [this](int n) {
-            return file(QStringLiteral(".vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n));
-        };
-        for (int n = 1; n <= 2000; ++n)
-            put(QFileInfo(taken(n)).fileName(), QStringLiteral("another program's image"));
+        const QString folder = m_home.dataDir() + QStringLiteral("/ocr-requests");
+        QVERIFY(QDir().mkpath(folder));
+        const QString stale = folder + QStringLiteral("/vorpix_ocr_999999999_3.bmp"); // no such process
+        QVERIFY(test::writeFile(stale, "a screen of a killed run"));
+        const QString mine = folder + QStringLiteral("/vorpix_ocr_%1_1.bmp").arg(QCoreApplication::applicationPid());
+        const QString other = folder + QStringLiteral("/notes.bmp");
+        QVERIFY(test::writeFile(mine, "this run's") && test::writeFile(other, "not ours"));
+        QCOMPARE(LocalOcrEngine::removeLeftoverRequests(), 1);
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::remove(mine) && QFile::remove(other));
         put(QStringLiteral("reply"), QStringLiteral("HANG"));
         Outcome outcome;
         submit(&outcome);
         QTRY_COMPARE(fileLines(file(QStringLiteral("requests"))).size(), 1);
         const QString line = fileLines(file(QStringLiteral("requests"))).first();
         const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral(R"(^\{"image_path":"(/.+)/vorpix_ocr_\d+\.bmp"\}$)")).match(line);
+            QRegularExpression(QStringLiteral(R"re(^\{"image_path":"(/.+)"\}$)re")).match(line);
         QVERIFY2(match.hasMatch(), qPrintable(line));
-        const QFileInfo folder(match.captured(1));
-        QVERIFY(folder.isDir());
-        QVERIFY(folder.absoluteFilePath() != QDir::tempPath());
-        QCOMPARE(folder.ownerId(), uint(::getuid()));
-        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                         | QFile::WriteOther | QFile::ExeOther),
-                 QFile::Permissions());
-        QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 1);
+        const QFileInfo picture(match.captured(1));
+        QCOMPARE(picture.absolutePath(), folder);
+        QCOMPARE(picture.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(leftoverImages(), QStringList()); // nothing in the engine's folder
         engine().abort();
-        QCOMPARE(QDir(folder.absoluteFilePath()).entryList(QDir::Files).size(), 0);
-        // The other program's files are as they were, and still there.
-        for (int n = 1; n <= 2000; ++n)
-            QCOMPARE(QString::fromUtf8(test::readFile(taken(n))), QStringLiteral("another program's image"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void refusals()

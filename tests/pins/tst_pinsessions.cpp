@@ -148,6 +148,24 @@ private Q_SLOTS:
         QCOMPARE(rows().size(), 10);
     }
 
+    // Two restores one right after the other (the first still decoding) open each row
+    // once: two pins on one row would fight over it.
+    void twoQuickRestoresOpenEachRowOnce()
+    {
+        insertRow(QRect(10, 10, 50, 40));
+        insertRow(QRect(100, 10, 50, 40));
+        QSignalSpy done(m_manager, &PinManager::sessionsRestored);
+        QCOMPARE(m_manager->restoreSessions(), 2);
+        QCOMPARE(m_manager->restoreSessions(), 0); // the same rows, still decoding
+        QTRY_COMPARE(done.size(), 1);
+        QTest::qWait(0);
+        QCOMPARE(m_manager->livePins().size(), 2);
+        QSet<qint64> ids;
+        for (PinWindow *pin : m_manager->livePins())
+            ids.insert(pin->sessionId());
+        QCOMPARE(ids.size(), 2);
+    }
+
     void offScreenPinsComeBackOnTheNearestScreen()
     {
         // Two screens side by side: 0..799 and 800..1199.

@@ -40,12 +40,19 @@ private Q_SLOTS:
         QCOMPARE(shell().shown, QStringList{file});
         QVERIFY(shell().opened.isEmpty());
 
+        // Without a file manager the user is told, with the path (also on the
+        // clipboard), besides the folder being handed to the default handler.
+        QStringList told;
+        setRevealFailureHandler([&told](const QString &path) { told << path; });
         shell().fileManagerAvailable = false;
         revealFileInManager(file);
         QCOMPARE(shell().opened, QStringList{m_dir.path()});
+        QCOMPARE(told, QStringList{file});
 
         revealFileInManager(QString());
         QCOMPARE(shell().opened.size(), 1);
+        QCOMPARE(told.size(), 1);
+        setRevealFailureHandler({});
     }
 
     void newestMatchingFile()

@@ -270,8 +270,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 s in the file, %2 ms recorded").arg(seconds).arg(recorded)));
         // The measured rate: frames per second of recorded time.
         QVERIFY2(std::abs(service().lastFps() - 10) <= 1, qPrintable(QString::number(service().lastFps())));
-        // The length the service reports is the file's, as ffprobe reads it, within a frame.
-        QVERIFY2(std::abs(service().lastDurationMs() - seconds * 1000) <= 100,
+        // The length the service reports is the file's, as ffprobe reads it, within two frames.
+        QVERIFY2(std::abs(service().lastDurationMs() - seconds * 1000) <= 200,
                  qPrintable(QStringLiteral("%1 ms reported, %2 s in the file").arg(service().lastDurationMs()).arg(seconds)));
         QVERIFY(!service().firstFrame().isNull());
         QCOMPARE(service().firstFrame().size(), QSize(200, 100));

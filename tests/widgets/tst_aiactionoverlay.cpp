@@ -17,10 +17,10 @@ private Q_SLOTS:
     {
         AiActionOverlay overlay;
         QVERIFY(!overlay.isVisible());
-        // Qt adds WindowTransparentForInput itself for a window transparent to the mouse.
         const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                      | Qt::WindowDoesNotAcceptFocus;
-        QCOMPARE(overlay.windowFlags() & ~Qt::WindowTransparentForInput, flags);
+                                      | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint
+                                      | Qt::WindowTransparentForInput;
+        QCOMPARE(overlay.windowFlags(), flags);
         QVERIFY(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(overlay.testAttribute(Qt::WA_ShowWithoutActivating));
         overlay.markResult(true, QStringLiteral("完成")); // hidden: nothing happens

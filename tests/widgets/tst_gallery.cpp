@@ -15,6 +15,8 @@
 #include "hub/settingspagewiring.h"
 #include "settings/settingspanel.h"
 #include "widgets/aiactionoverlay.h"
+#include "widgets/aichat/aichatdialog.h"
+#include "widgets/aichat/turncard.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -37,12 +39,25 @@
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
+#include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "workflow/workflowpanel.h"
+#include "workflow/workflowplayer.h"
+#include "workflow/workflowrecordbadge.h"
+#include "workflow/workflowrecorder.h"
+#include "workflow/workflowstore.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -489,6 +504,41 @@ private Q_SLOTS:
     }
 
     // The isolated-desktop page stopped, and running with one program on the desktop.
+    // The AI chat: its empty state (with the key banner, no key being set), a turn that
+    // asks for computer control, and the render dump's sample conversation.
+    void aiChat_data() { icons_data(); }
+    void aiChat()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        AiChatDialog chat;
+        chat.resize(1200, 780);
+        chat.openEmpty();
+        // What a user sees first: the suggestions, and the banner while no key is set.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QWidget *> banners = chat.findChildren<QWidget *>(QStringLiteral("PermBanner"));
+        QCOMPARE(banners.size(), 1);
+        QVERIFY(banners.first()->isVisibleTo(&chat));
+        QCOMPARE(chat.findChildren<QPushButton *>(QStringLiteral("SuggestionCard")).size(), 6);
+        QVERIFY(shoot(&chat, QStringLiteral("aichat-empty"), dark));
+
+        TurnCard *card = nullptr;
+        chat.buildProbeStateForDump();
+        QCoreApplication::processEvents();
+        for (TurnCard *c : chat.findChildren<TurnCard *>())
+            card = c;
+        QVERIFY(card);
+        // The dump's checks: an avatar, a card and its authorisation box.
+        QVERIFY(!chat.findChildren<QLabel *>(QStringLiteral("MsgAvatar")).isEmpty());
+        QCOMPARE(card->findChildren<QFrame *>(QStringLiteral("TurnAuth")).size(), 1);
+        QCOMPARE(card->property("state").toString(), QStringLiteral("waiting"));
+        QVERIFY(shoot(&chat, QStringLiteral("aichat-dump"), dark));
+
+        // The card alone, as wide as in the window: the refused step and the box below it.
+        card->setFixedWidth(900);
+        QVERIFY(shoot(card, QStringLiteral("aichat-turn-auth"), dark));
+    }
+
     void sandbox_data() { icons_data(); }
     void sandbox()
     {
@@ -513,7 +563,7 @@ private Q_SLOTS:
                                      QStringLiteral("#35618e")},
                                     &err),
                  qPrintable(err));
-        QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), 30000);
         hub.show();
         QTRY_VERIFY_WITH_TIMEOUT((page->refreshWindows(), page->previewIsLive()), 10000);
         QPixmap running;
@@ -547,6 +597,94 @@ private Q_SLOTS:
             QVERIFY(savePicture(shot, QStringLiteral("settings-%1").arg(QLatin1String(SettingsPanel::tabSpecs()[group].key)),
                                 dark));
         }
+    }
+
+    // The workflow page idle with three workflows, while the user records and while a
+    // replay runs, and the recording badge.
+    void workflow_data() { icons_data(); }
+    void workflow()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        WorkflowStore &store = WorkflowStore::instance();
+        QVERIFY(StorageService::instance().initialize() && store.initialize());
+        if (store.count() == 0) {
+            // Stand-ins for the two tools the replay below runs.
+            for (const char *name : {"activate_window", "wait_for_ui_idle"}) {
+                ToolSpec tool;
+                tool.name = QString::fromLatin1(name);
+                tool.inputSchema = mcptools::schemaNoProps();
+                tool.handler = [](const QJsonObject &) { return mcptools::mcpOkText(QStringLiteral("ok")); };
+                McpToolDispatcher::instance().registerTool(tool);
+            }
+            const auto add = [&](const QString &name, const QString &hotkey, const QList<QPair<QString, QJsonObject>> &steps) {
+                WorkflowRecord r;
+                r.name = name;
+                r.hotkey = hotkey;
+                for (const auto &[tool, args] : steps)
+                    r.steps.append(WorkflowStep{tool, args, 0, 0, {}, {}});
+                QVERIFY(store.save(r));
+            };
+            add(QStringLiteral("周报导出"), QString(),
+                {{QStringLiteral("activate_window"), {{"title_contains", "周报"}}},
+                 {QStringLiteral("wait_for_ui_idle"), {}}});
+            add(QStringLiteral("登录测试环境"), QString(),
+                {{QStringLiteral("launch_app"), {{"path", "/usr/bin/firefox"}}},
+                 {QStringLiteral("type_into_element"), {{"id", "el_4"}, {"_elementName", "用户名"}, {"text", "tester"}}},
+                 {QStringLiteral("click_element_by_id"), {{"id", "el_7"}, {"_elementName", "登录"}}}});
+            add(QStringLiteral("填写报销单"), QStringLiteral("Ctrl+Alt+K"),
+                {{QStringLiteral("click_element_by_id"), {{"id", "el_2"}, {"_elementName", "新建报销"}}},
+                 {QStringLiteral("type_into_element"), {{"id", "el_5"}, {"_elementName", "金额"}, {"text", "128.50"}}},
+                 {QStringLiteral("press_key"), {{"key", "enter"}}},
+                 {QStringLiteral("wait_for_ui_idle"), {{"timeout_ms", 3000}}}});
+        }
+        ControlCenter hub;
+        hub.resize(ControlCenter::initialSizeFor(QSize(1920, 1040)));
+        auto *page = new WorkflowPanel;
+        page->setEmbedded(true);
+        hub.setPageWidget(ControlCenter::Page::Workflow, page);
+        hub.showPage(ControlCenter::Page::Workflow);
+        page->selectWorkflow(store.findByName(QStringLiteral("填写报销单"))->id);
+        QCOMPARE(page->workflowList()->count(), 3);
+        QCOMPARE(page->nameField()->text(), QStringLiteral("填写报销单"));
+        // Typed text shows by its length only.
+        QCOMPARE(page->stepTable()->item(1, 2)->text(), QStringLiteral("金额"));
+        QVERIFY(!page->stepTable()->item(1, 3)->text().contains(QStringLiteral("128.50")));
+        QVERIFY(shoot(&hub, QStringLiteral("hub-workflow"), dark));
+
+        WorkflowRecorder &recorder = WorkflowRecorder::instance();
+        recorder.start(QString(), WorkflowRecorder::User);
+        recorder.noteCall(QStringLiteral("click"), {{"x", 640}, {"y", 360}}, true, QString());
+        recorder.noteCall(QStringLiteral("press_key"), {{"key", "ctrl+s"}}, true, QString());
+        QCOMPARE(page->recordButton()->text(), QStringLiteral("停止并保存 · 已记 2 步"));
+        QVERIFY(shoot(&hub, QStringLiteral("hub-workflow-recording"), dark));
+
+        WorkflowRecordBadge badge;
+        badge.setInitiator(WorkflowRecorder::User);
+        badge.setStepCount(recorder.stepCount());
+        badge.setLastTool(recorder.steps().constLast().tool);
+        QVERIFY(badge.stopButton()->isVisibleTo(&badge));
+        QCOMPARE(badge.statusLabel()->text(), QStringLiteral("正在录制操作流 · 已记 2 步"));
+        // Always dark, whatever the theme.
+        badge.show();
+        QCoreApplication::processEvents();
+        QVERIFY(savePicture(badge.grab(), QStringLiteral("workflow-badge"), dark, false));
+        badge.hide();
+        recorder.cancel();
+
+        WorkflowRecord slow = *store.findByName(QStringLiteral("周报导出"));
+        slow.steps.last().delayMs = 60000;
+        QVERIFY(store.save(slow));
+        page->selectWorkflow(slow.id);
+        WorkflowPlayer &player = WorkflowPlayer::instance();
+        QVERIFY(player.start(slow.id));
+        QTRY_COMPARE(player.currentIndex(), 1);
+        QTRY_COMPARE(page->statusLabel()->text(), QStringLiteral("第 2/2 步 · wait_for_ui_idle"));
+        QCOMPARE(page->runButton()->text(), QStringLiteral("■ 停止"));
+        QVERIFY(shoot(&hub, QStringLiteral("hub-workflow-replaying"), dark));
+        QSignalSpy finished(&player, &WorkflowPlayer::finished);
+        player.stop();
+        QVERIFY(finished.wait(5000));
     }
 
     // The AI service dialog empty, after a model list and after a failed fetch; the

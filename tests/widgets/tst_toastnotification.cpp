@@ -50,6 +50,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!ToastNotification::current());
     }
 
+    // A toast never covers a window it must keep clear of (the recording bar with its
+    // stop button): above it when there is room, else at the top of the screen.
+    void placementKeepsClear_data()
+    {
+        QTest::addColumn<QList<QRect>>("avoid");
+        QTest::addColumn<QPoint>("expected");
+        // The screen is 1920 × 1080; the usual place is 16 px from the bottom-right.
+        QTest::newRow("nothing to avoid") << QList<QRect>{} << QPoint(1603, 983);
+        QTest::newRow("elsewhere") << QList<QRect>{QRect(100, 100, 400, 40)} << QPoint(1603, 983);
+        QTest::newRow("bar over the corner") << QList<QRect>{QRect(1500, 1000, 420, 40)} << QPoint(1603, 904);
+        QTest::newRow("two in a column")
+            << QList<QRect>{QRect(1500, 1000, 420, 40), QRect(1600, 850, 200, 100)} << QPoint(1603, 754);
+        QTest::newRow("full height") << QList<QRect>{QRect(1700, 0, 220, 1080)} << QPoint(16, 16);
+    }
+    void placementKeepsClear()
+    {
+        QFETCH(QList<QRect>, avoid);
+        QFETCH(QPoint, expected);
+        const QRect area(0, 0, 1920, 1080);
+        const QPoint at = ToastNotification::placement(area, QSize(300, 80), avoid);
+        QCOMPARE(at, expected);
+        for (const QRect &a : std::as_const(avoid))
+            QVERIFY(!a.intersects(QRect(at, QSize(300, 80))));
+    }
+
     void oneToastAtATime()
     {
         ToastNotification::notify(QStringLiteral("第一"), QStringLiteral("正文"));

@@ -1,12 +1,15 @@
 // The workflow recorder: which calls become steps, the label of the element a step
-// addressed, the program's own controls, and the recording's start and end.
+// addressed, the program's own controls, what goes into password fields, and the
+// recording's start, save and end.
 
 #include "desktop/uia.h"
+#include "history/storageservice.h"
 #include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
 #include "workflow/workflowrecorder.h"
 #include "testsupport.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,9 +18,55 @@ using namespace vorpix;
 class TestWorkflowRecorder : public QObject {
     Q_OBJECT
 
+    test::ScopedDataHome m_home;
+    QDateTime m_now = QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9));
     WorkflowRecorder &recorder() { return WorkflowRecorder::instance(); }
 
+    // A window with one button, one text field and one password field, listed so that
+    // their ids are "el_1" … "el_3"; the password field has the focus.
+    QList<uia::UiElement> formWithPasswordField()
+    {
+        platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
+        tree.clear();
+        platform::fake::windows().clear();
+        platform::WindowProps w;
+        w.id = 10;
+        w.title = QStringLiteral("Sign in");
+        w.pid = 4242;
+        w.frameRect = QRect(0, 0, 800, 600);
+        w.mapped = true;
+        platform::fake::windows().addWindow(w);
+        platform::fake::windows().active = 10;
+        platform::ElementProps root;
+        root.controlType = platform::controltype::Window;
+        root.name = w.title;
+        root.rect = w.frameRect;
+        const QString rootPath = tree.addWindow(10, root);
+        const auto add = [&](int type, const QString &name, int y, quint32 abilities, bool password) {
+            platform::ElementProps p;
+            p.controlType = type;
+            p.name = name;
+            p.rect = QRect(10, y, 200, 30);
+            p.abilities = abilities;
+            p.password = password;
+            p.focused = password;
+            tree.addElement(rootPath, p);
+        };
+        add(platform::controltype::Button, QStringLiteral("Sign in"), 10, platform::AbilityInvoke, false);
+        add(platform::controltype::Edit, QStringLiteral("User"), 60, platform::AbilityValue, false);
+        add(platform::controltype::Edit, QStringLiteral("Password"), 110, platform::AbilityValue, true);
+        QString err;
+        return uia::listClickableElements(10, 0, &err);
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        WorkflowStore::setClockForTesting([this] { return m_now; });
+        QVERIFY(StorageService::instance().initialize());
+        QVERIFY(WorkflowStore::instance().initialize());
+    }
+
     void cleanup()
     {
         recorder().cancel();
@@ -139,11 +188,15 @@ private Q_SLOTS:
         tree.addWindow(10, root);
         QVERIFY(uia::listClickableElements(10, 0, &err).isEmpty());
         recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QString());
-        QCOMPARE(recorder().stepCount(), 2);
+        // A click that closed its dialog: the label the click tool read before acting.
+        recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QStringLiteral("Yes"));
+        QCOMPARE(recorder().stepCount(), 3);
         QJsonObject labelled = args;
         labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Submit the quarterly figures to the fina"));
         QCOMPARE(recorder().steps().at(0).args, labelled);
         QCOMPARE(recorder().steps().at(1).args, args);
+        labelled.insert(QStringLiteral("_elementName"), QStringLiteral("Yes"));
+        QCOMPARE(recorder().steps().at(2).args, labelled);
         tree.clear();
         platform::fake::windows().clear();
         uia::releaseThreadState();
@@ -193,6 +246,140 @@ private Q_SLOTS:
         QVERIFY(recorder().pendingName().isEmpty());
         QCOMPARE(changed.size(), 3);
         QVERIFY(!changed.at(2).at(0).toBool());
+    }
+
+    // Where the name of a saved take comes from.
+    void stopAndSaveNames_data()
+    {
+        QTest::addColumn<QString>("startName");
+        QTest::addColumn<QString>("stopName");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("stop name wins") << " at start " << "  at stop " << "at stop";
+        QTest::newRow("start name") << "  at start " << "" << "at start";
+        QTest::newRow("dated default") << " " << "  " << "录制 2025-03-07 14:05:09";
+    }
+    void stopAndSaveNames()
+    {
+        QFETCH(QString, startName);
+        QFETCH(QString, stopName);
+        QFETCH(QString, stored);
+        QSignalSpy changed(&recorder(), &WorkflowRecorder::recordingChanged);
+        recorder().start(startName, WorkflowRecorder::Ai);
+        recorder().noteCall(QStringLiteral("press_key"), {{QStringLiteral("key"), QStringLiteral("enter")}}, true,
+                            QString());
+        const qint64 id = recorder().stopAndSave(stopName, QStringLiteral(" notes "));
+        QVERIFY(id > 0);
+        QVERIFY(!recorder().isRecording());
+        QCOMPARE(recorder().stepCount(), 0);
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(!changed.last().at(0).toBool());
+        const std::optional<WorkflowRecord> saved = WorkflowStore::instance().find(id);
+        QVERIFY(saved);
+        QCOMPARE(saved->name, stored);
+        QCOMPARE(saved->description, QStringLiteral(" notes "));
+        QCOMPARE(saved->steps.size(), 1);
+        QVERIFY(WorkflowStore::instance().remove(id));
+        // Not recording any more: -1 and no signal.
+        QCOMPARE(recorder().stopAndSave(QStringLiteral("again"), QString()), qint64(-1));
+        QCOMPARE(changed.size(), 2);
+    }
+
+    // Two takes in the same second both save, the second with the import counter.
+    void defaultNamesOfOneSecond()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 2; ++i) {
+            recorder().start(QString(), WorkflowRecorder::User);
+            recorder().noteCall(QStringLiteral("scroll"), {}, true, QString());
+            ids << recorder().stopAndSave(QString(), QString());
+            QVERIFY(ids.last() > 0);
+        }
+        QCOMPARE(WorkflowStore::instance().find(ids.at(0))->name, QStringLiteral("录制 2025-03-07 14:05:09"));
+        QCOMPARE(WorkflowStore::instance().find(ids.at(1))->name, QStringLiteral("录制 2025-03-07 14:05:09 (2)"));
+        for (qint64 id : ids)
+            QVERIFY(WorkflowStore::instance().remove(id));
+    }
+
+    // A save that fails keeps the take: the retry under another name stores all of it.
+    void failedSaveKeepsTheTake()
+    {
+        WorkflowRecord taken;
+        taken.name = QStringLiteral("taken");
+        taken.steps = {WorkflowStep{QStringLiteral("drag"), {}, 0, 0, {}, {}}};
+        QVERIFY(WorkflowStore::instance().save(taken));
+        QSignalSpy changed(&recorder(), &WorkflowRecorder::recordingChanged);
+        recorder().start(QString(), WorkflowRecorder::Ai);
+        recorder().noteCall(QStringLiteral("click"), {{QStringLiteral("x"), 5}}, true, QString());
+        recorder().noteCall(QStringLiteral("type_text"), {{QStringLiteral("text"), QStringLiteral("hi")}}, true,
+                            QString());
+        QCOMPARE(recorder().stopAndSave(QStringLiteral("taken"), QString()), qint64(-1));
+        QVERIFY(recorder().isRecording());
+        QCOMPARE(recorder().stepCount(), 2);
+        QCOMPARE(changed.size(), 1);
+        const qint64 id = recorder().stopAndSave(QStringLiteral("fresh"), QString());
+        QVERIFY(id > 0);
+        QCOMPARE(WorkflowStore::instance().find(id)->steps.size(), 2);
+        QVERIFY(!recorder().isRecording());
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(WorkflowStore::instance().remove(id));
+        QVERIFY(WorkflowStore::instance().remove(taken.id));
+    }
+
+    void emptyTakeEndsWithoutSaving()
+    {
+        QSignalSpy changed(&recorder(), &WorkflowRecorder::recordingChanged);
+        const int before = WorkflowStore::instance().count();
+        recorder().start(QStringLiteral("nothing"), WorkflowRecorder::Ai);
+        recorder().noteCall(QStringLiteral("clipboard_get"), {}, true, QString());
+        QCOMPARE(recorder().stopAndSave(QString(), QString()), qint64(-1));
+        QVERIFY(!recorder().isRecording());
+        QVERIFY(recorder().pendingName().isEmpty());
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(WorkflowStore::instance().count(), before);
+    }
+
+    // What is typed into a password field never reaches the step, the store or an
+    // export: the step keeps a marker. Other typing is kept as typed.
+    void passwordTextIsNeverKept()
+    {
+        const QList<uia::UiElement> listed = formWithPasswordField();
+        QCOMPARE(listed.size(), 3);
+        const QString secret = QStringLiteral("hunter2");
+        recorder().start(QStringLiteral("sign in"), WorkflowRecorder::Ai);
+        recorder().noteCall(QStringLiteral("type_into_element"),
+                            {{QStringLiteral("id"), listed.at(2).id}, {QStringLiteral("text"), secret}}, true, QString());
+        // By name, the field is the focused one.
+        recorder().noteCall(QStringLiteral("type_into_element"),
+                            {{QStringLiteral("name"), QStringLiteral("Password")}, {QStringLiteral("text"), secret}},
+                            true, QString());
+        recorder().noteCall(QStringLiteral("type_text"), {{QStringLiteral("text"), secret}}, true, QString());
+        QCOMPARE(recorder().stepCount(), 3);
+        for (const WorkflowStep &step : recorder().steps()) {
+            QVERIFY(!step.args.contains(QStringLiteral("text")));
+            QCOMPARE(step.args.value(QLatin1String(WorkflowRecorder::kSecretTextKey)), QJsonValue(true));
+        }
+        QCOMPARE(recorder().steps().first().args.value(QStringLiteral("_elementName")).toString(),
+                 QStringLiteral("Password"));
+        const qint64 id = recorder().stopAndSave(QString(), QString());
+        QVERIFY(id > 0);
+        const WorkflowRecord saved = *WorkflowStore::instance().find(id);
+        QVERIFY(!QJsonDocument(saved.toJson()).toJson().contains(secret.toUtf8()));
+        QVERIFY(WorkflowStore::instance().remove(id));
+
+        // With the focus on the plain field, its text is kept.
+        platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
+        for (auto it = tree.nodes.begin(); it != tree.nodes.end(); ++it)
+            it->props.focused = it->props.name == QLatin1String("User");
+        recorder().start(QString(), WorkflowRecorder::Ai);
+        recorder().noteCall(QStringLiteral("type_into_element"),
+                            {{QStringLiteral("id"), listed.at(1).id}, {QStringLiteral("text"), QStringLiteral("ann")}},
+                            true, QString());
+        QCOMPARE(recorder().steps().first().args.value(QStringLiteral("text")).toString(), QStringLiteral("ann"));
+        QVERIFY(!recorder().steps().first().args.contains(QLatin1String(WorkflowRecorder::kSecretTextKey)));
+        recorder().cancel();
+        tree.clear();
+        platform::fake::windows().clear();
+        uia::releaseThreadState();
     }
 };
 

@@ -24,7 +24,10 @@ struct ScreenGrab {
 
 // How far a window capture can be trusted.
 enum class FrameConfidence { Stable = 0, Unconfirmed = 1, Blank = 2 };
-// Whether a window capture may re-grab until two frames agree.
-enum class FramePolicy { Settle = 0, SingleFrame = 1 };
+// How a window capture may grab. Settle re-grabs until two frames agree, restores a
+// minimised window and, when the window paints nothing usable, brings it forward and
+// reads the screen. SingleFrame takes one paint and SettleInPlace settles, both
+// leaving the window as it is: a minimised window gives no image, none is raised.
+enum class FramePolicy { Settle = 0, SingleFrame = 1, SettleInPlace = 2 };
 
 } // namespace vorpix

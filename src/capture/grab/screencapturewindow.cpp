@@ -112,6 +112,12 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
         qCWarning(vpService).noquote() << "captureWindow: invalid hwnd" << handleText(hwnd);
         return {};
     }
+    // Read-only callers leave the window as they found it.
+    const bool inPlace = policy != FramePolicy::Settle;
+    if (props->minimized && inPlace) {
+        qCInfo(vpService).noquote() << "captureWindow: window is minimised, left as it is" << handleText(hwnd);
+        return {};
+    }
     if (props->minimized) {
         windows.requestActivate(hwnd);
         sleepMs(120);
@@ -173,7 +179,7 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
         return {};
     }
 
-    if (image.isNull() || black) {
+    if ((image.isNull() || black) && !inPlace) {
         // Nothing usable painted: bring the window forward and read the screen.
         const quint64 previousForeground = windows.activeWindow();
         winquery::activateWindow(hwnd);

@@ -76,8 +76,43 @@ void AutomationArmer::arm(int secs)
         m_timer.start();
 }
 
+bool AutomationArmer::isArmedFor(const QString &caller) const
+{
+    return remainingSecsFor(caller) > 0;
+}
+
+int AutomationArmer::remainingSecsFor(const QString &caller) const
+{
+    const qint64 until = m_callerUntil.value(caller, 0);
+    const qint64 now = nowSecs();
+    return until > now ? int(std::min<qint64>(until - now, kMaxSecs)) : 0;
+}
+
+void AutomationArmer::armForCaller(const QString &caller, int secs)
+{
+    const int s = std::clamp(secs, kMinSecs, kMaxSecs);
+    m_callerUntil.insert(caller, nowSecs() + s);
+    qCInfo(vpService) << "automation armed for caller" << caller << "for" << s << "secs";
+    Q_EMIT callerGrantChanged(caller, s);
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void AutomationArmer::disarmCaller(const QString &caller)
+{
+    if (m_callerUntil.remove(caller) == 0)
+        return;
+    qCInfo(vpService) << "automation disarmed for caller" << caller;
+    Q_EMIT callerGrantChanged(caller, 0);
+    if (!m_armed && m_callerUntil.isEmpty())
+        m_timer.stop();
+}
+
 void AutomationArmer::disarm()
 {
+    // The kill switch ends the one-off grants of callers as well.
+    for (const QString &caller : m_callerUntil.keys())
+        disarmCaller(caller);
     ConfigManager &config = ConfigManager::instance();
     config.setMcpAutomationArmedUntil(0);
     if (config.mcpAutomationAlwaysAllow()) {
@@ -99,16 +134,27 @@ void AutomationArmer::disarm()
 
 void AutomationArmer::tick()
 {
-    const int left = remainingNow();
-    if (left > 0) {
-        Q_EMIT remainingChanged(left);
-        return;
+    for (const QString &caller : m_callerUntil.keys()) {
+        const int left = remainingSecsFor(caller);
+        if (left <= 0) {
+            m_callerUntil.remove(caller);
+            qCInfo(vpService) << "automation: grant of caller" << caller << "expired";
+        }
+        Q_EMIT callerGrantChanged(caller, left);
     }
-    qCInfo(vpService) << "automation: armed expired (auto-disarm)";
-    m_armed = false;
-    m_timer.stop();
-    Q_EMIT remainingChanged(0);
-    Q_EMIT armedChanged(false);
+    if (m_armed) {
+        const int left = remainingNow();
+        if (left > 0) {
+            Q_EMIT remainingChanged(left);
+            return;
+        }
+        qCInfo(vpService) << "automation: armed expired (auto-disarm)";
+        m_armed = false;
+        Q_EMIT remainingChanged(0);
+        Q_EMIT armedChanged(false);
+    }
+    if (m_callerUntil.isEmpty())
+        m_timer.stop();
 }
 
 } // namespace vorpix

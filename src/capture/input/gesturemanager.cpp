@@ -110,16 +110,10 @@ void GestureManager::onGestureTriggered(Qt::MouseButton button, const QPoint &gl
 
 void GestureManager::onGestureReleased(Qt::MouseButton, const QPoint &globalPos)
 {
-    QWidget *grabber = QWidget::mouseGrabber();
-    if (!grabber) {
-        qCDebug(vpService).noquote() << "gestureReleased · no mouseGrabber, nothing to do";
+    if (!m_captureManager)
         return;
-    }
-    const QPoint local = grabber->mapFromGlobal(globalPos);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(grabber->mapToGlobal(local)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier, QPointingDevice::primaryPointingDevice());
-    QCoreApplication::sendEvent(grabber, &release);
-    qCInfo(vpService).noquote() << "gestureReleased · synthesized release sent to grabber" << " · widgetPos =" << local;
+    qCInfo(vpService).noquote() << "Gesture · released at" << globalPos;
+    m_captureManager->endGestureDrag(globalPos);
 }
 
 } // namespace vorpix

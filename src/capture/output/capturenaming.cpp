@@ -2,6 +2,7 @@
 
 #include "desktop/winquery.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <utility>
 
 namespace vorpix {
 
@@ -89,6 +91,37 @@ QString expandNameTemplate(const QString &templ, const NameContext &ctx)
     return name.isEmpty() ? QStringLiteral("Vorpix") : name;
 }
 
+QString sourceForFileName(const QString &label)
+{
+    QString l = label;
+    if (l.startsWith(QLatin1String("tray-")))
+        l.remove(0, 5);
+    return naming::capitalisedLabel(l);
+}
+
+QString sourceDisplayName(const QString &label)
+{
+    static const std::pair<const char *, const char *> kNames[] = {
+        {"region", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "区域截图")},
+        {"fullscreen", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "全屏截图")},
+        {"window", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "窗口截图")},
+        {"scroll", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "滚动截图")},
+        {"ocr", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "文字识别")},
+        {"tray-ocr", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "文字识别")},
+        {"ai", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "问 AI")},
+        {"tray-ai", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "问 AI")},
+        {"translate", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "翻译")},
+        {"upload", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "上传")},
+        {"editor", QT_TRANSLATE_NOOP("vorpix::CaptureManager", "标注")},
+    };
+    const QString l = label.toLower();
+    for (const auto &[key, name] : kNames) {
+        if (l == QLatin1String(key))
+            return QCoreApplication::translate("vorpix::CaptureManager", name);
+    }
+    return label;
+}
+
 ConfigManager::SaveCategory categoryForSourceLabel(const QString &label)
 {
     const QString l = label.toLower();
@@ -129,7 +162,7 @@ QString buildSavePath(const QString &sourceLabel, const QString &extension)
 {
     NameContext ctx;
     ctx.time = QDateTime::currentDateTime();
-    ctx.source = naming::capitalisedLabel(sourceLabel);
+    ctx.source = sourceForFileName(sourceLabel);
     ctx.seq = nextNameSequence();
     fillForegroundWindow(ctx);
 

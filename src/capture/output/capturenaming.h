@@ -30,6 +30,12 @@ QString expandNameTemplate(const QString &templ, const NameContext &ctx);
 // Puts the foreground window's title and program name (without ".exe") into %app% and
 // %title% of a context.
 void fillForegroundWindow(NameContext &ctx);
+// How a source label reads in a file name ("%source%"): "region" → "Region",
+// "tray-ai" → "Ai", "tray-ocr" → "Ocr"; others with the first letter upper-cased.
+QString sourceForFileName(const QString &label);
+// How a source label reads to the user (a toast's title): "region" → "区域截图",
+// "ocr" → "文字识别", …; an unknown label as it is.
+QString sourceDisplayName(const QString &label);
 
 // Which save folder a capture of this source label goes to.
 ConfigManager::SaveCategory categoryForSourceLabel(const QString &label);

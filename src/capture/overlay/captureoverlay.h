@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -133,12 +134,21 @@ public:
     void uploadSelection();
 
     static QString formatColor(const QColor &c, ColorFormat format);
+    // Where the export-styling bar of `size` goes beside `selection` inside `bounds`
+    // without covering any of `avoid` (the tool bar, the size label): right of the
+    // selection, else left, above, below; nothing when no place is free.
+    static std::optional<QPoint> beautifyBarPlace(const QRect &selection, const QSize &size, const QRect &bounds,
+                                                  const QList<QRect> &avoid);
 
 public Q_SLOTS:
     void onToolSelected(const QString &id);
     void onWindowElementsReady(quint64 hwnd, const QList<QRect> &physicalRects);
     void pinSelection();
     void beginDragFromExternalPress(QPoint screenPos);
+    // The gesture's button went up at `screenPos`: the drag begun above ends there and
+    // the selection is confirmed, as the release of the gesture promises. Nothing on an
+    // overlay without such a drag.
+    void endDragFromExternalRelease(QPoint screenPos);
 
 Q_SIGNALS:
     void confirmed(const QPixmap &finalImage);
@@ -228,6 +238,11 @@ private:
     // A white text on an accent box above the rectangle, or inside it near the top
     // edge of the screen; the box.
     static QRect drawAccentLabel(QPainter &painter, const QRect &target, int gap, const QString &text);
+    static QRect accentLabelRect(const QRect &target, int gap, int textWidth);
+    QString selectionLabelText() const;
+    QFont selectionLabelFont() const;
+    // Where the size label above the selection is (or goes at its next paint).
+    QRect selectionLabelRect() const;
     static bool isAnnotationMode(DragMode mode);
     void drawHandles(QPainter &painter) const;
     void drawHint(QPainter &painter) const;
@@ -405,6 +420,9 @@ private:
     QPoint m_cursorPos;
     QPoint m_magnifierPos;
     bool m_cursorInside = false;
+    // The release that finished a selection hides the magnifier until the pointer
+    // moves again: it has done its job and would sit over the new selection.
+    bool m_magnifierRested = false;
     QPixmap m_virtualBackdrop;
     // The backdrop as an image for colour picks, converted once per backdrop.
     mutable QImage m_backdropImage;

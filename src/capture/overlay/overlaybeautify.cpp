@@ -446,25 +446,53 @@ void CaptureOverlay::positionBeautifyBar()
         return;
     }
     m_beautifyBar->adjustSize();
-    const int W = width();
-    const int H = height();
-    const int w = m_beautifyBar->width();
-    const int h = m_beautifyBar->height();
-    int x = m_selection.right() + 8 + w < W - 3 ? m_selection.right() + 8 : m_selection.right() - w - 8;
-    x = std::max(4, std::min(x, W - w - 4));
-    int y = (m_selection.top() + m_selection.bottom()) / 2 - h / 2;
-    y = std::max(4, std::min(y, H - h - 4));
-    if (m_toolbar->isVisibleTo(this) && QRect(x, y, w, h).intersects(m_toolbar->geometry())) {
-        if (m_selection.top() - h - 8 > 3) {
-            y = m_selection.top() - h - 8;
-            x = std::max(4, std::min(m_selection.right() - w, W - w - 4));
-        } else {
-            y = std::max(4, m_toolbar->geometry().top() - h - 8);
-        }
+    QList<QRect> avoid;
+    if (m_toolbar->isVisibleTo(this))
+        avoid << m_toolbar->geometry();
+    avoid << selectionLabelRect();
+    const std::optional<QPoint> at = beautifyBarPlace(m_selection, m_beautifyBar->size(), rect(), avoid);
+    if (!at) {
+        m_beautifyBar->hide();
+        return;
     }
-    m_beautifyBar->move(x, y);
+    m_beautifyBar->move(*at);
     m_beautifyBar->raise();
     m_beautifyBar->show();
+}
+
+std::optional<QPoint> CaptureOverlay::beautifyBarPlace(const QRect &selection, const QSize &size, const QRect &bounds,
+                                                       const QList<QRect> &avoid)
+{
+    constexpr int kGap = 8;
+    constexpr int kEdge = 4;
+    const int w = size.width();
+    const int h = size.height();
+    const int midY = (selection.top() + selection.bottom()) / 2 - h / 2;
+    const int clampedY = std::max(bounds.top() + kEdge, std::min(midY, bounds.bottom() - h - kEdge + 1));
+    // Beside the selection at its middle, or level with the top or bottom of what is
+    // in the way; then above or below it; then inside it at its right edge.
+    QList<int> ys{clampedY};
+    for (const QRect &a : avoid)
+        ys << a.top() - kGap - h << a.bottom() + kGap + 1;
+    QList<QPoint> candidates;
+    for (const int x : {selection.right() + kGap, selection.left() - kGap - w}) {
+        for (const int y : std::as_const(ys))
+            candidates << QPoint(x, y);
+    }
+    candidates << QPoint(selection.right() - w + 1, selection.top() - kGap - h)
+               << QPoint(selection.right() - w + 1, selection.bottom() + kGap) << QPoint(selection.left(), selection.top() - kGap - h)
+               << QPoint(selection.left(), selection.bottom() + kGap);
+    for (const int y : std::as_const(ys))
+        candidates << QPoint(selection.right() - w - kGap, y);
+    const QRect inside = bounds.adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    for (const QPoint &p : std::as_const(candidates)) {
+        const QRect r(p, size);
+        if (!inside.contains(r))
+            continue;
+        if (std::none_of(avoid.begin(), avoid.end(), [&](const QRect &a) { return a.intersects(r); }))
+            return p;
+    }
+    return std::nullopt;
 }
 
 void CaptureOverlay::hideBars()

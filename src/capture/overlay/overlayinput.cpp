@@ -136,6 +136,8 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = eventPoint(event);
     m_cursorInside = true;
+    if (p != m_cursorPos)
+        m_magnifierRested = false;
     m_cursorPos = m_magnifierPos = p;
     if (m_virtualBackdrop.isNull())
         cacheVirtualBackdrop();
@@ -205,15 +207,25 @@ void CaptureOverlay::mouseReleaseEvent(QMouseEvent *event)
         update();
         return;
     }
+    const bool gesture = m_externalDrag;
     if (m_externalDrag) {
         // The release of a gesture ends where the pointer is now.
         m_externalDrag = false;
+        if (m_externalDragTimer)
+            m_externalDragTimer->stop();
         if (m_mode == NewSelection)
             selectionDragMove(p, event->modifiers());
     }
     switch (m_mode) {
     case NewSelection:
         finishNewSelection();
+        m_magnifierRested = !m_selection.isNull();
+        // A gesture's release confirms what it selected.
+        if (gesture && !m_selection.isNull()) {
+            releaseGrabAfterDrag();
+            confirmSelection();
+            return;
+        }
         break;
     case MovingSelection:
     case ResizingSelection:

@@ -63,7 +63,8 @@ int pickerContentWidth(const QFont &font, const QString &title, const QString &s
 
 bool CaptureOverlay::magnifierActive() const
 {
-    if (!m_cursorInside || m_mode == Drawing || m_mode == MovingSelection || m_mode == ResizingSelection)
+    if (!m_cursorInside || m_magnifierRested || m_mode == Drawing || m_mode == MovingSelection
+        || m_mode == ResizingSelection)
         return false;
     return m_mode == NewSelection || m_selection.isNull() || !m_selection.contains(m_cursorPos) || !m_toolArmed;
 }

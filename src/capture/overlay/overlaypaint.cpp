@@ -116,7 +116,7 @@ void CaptureOverlay::drawHandles(QPainter &painter) const
         painter.drawRect(QRect(QPoint(p.x() - 4, p.y() - 4), QPoint(p.x() + 3, p.y() + 3)));
 }
 
-void CaptureOverlay::drawSelectionLabel(QPainter &painter)
+QString CaptureOverlay::selectionLabelText() const
 {
     QString text = QStringLiteral("%1,%2   %3 × %4")
                        .arg(m_selection.left())
@@ -134,21 +134,39 @@ void CaptureOverlay::drawSelectionLabel(QPainter &painter)
     }
     if (m_mode != NewSelection)
         text += QStringLiteral("  ▾");
+    return text;
+}
 
-    QFont font = painter.font();
+QFont CaptureOverlay::selectionLabelFont() const
+{
+    QFont font = this->font();
     font.setFamily(QStringLiteral("Segoe UI"));
     font.setPixelSize(12);
     font.setWeight(QFont::Bold);
-    painter.setFont(font);
-    m_sizeLabelRect = drawAccentLabel(painter, m_selection, 26, text);
+    return font;
+}
+
+QRect CaptureOverlay::selectionLabelRect() const
+{
+    return accentLabelRect(m_selection, 26, QFontMetrics(selectionLabelFont()).horizontalAdvance(selectionLabelText()));
+}
+
+void CaptureOverlay::drawSelectionLabel(QPainter &painter)
+{
+    painter.setFont(selectionLabelFont());
+    m_sizeLabelRect = drawAccentLabel(painter, m_selection, 26, selectionLabelText());
+}
+
+QRect CaptureOverlay::accentLabelRect(const QRect &target, int gap, int textWidth)
+{
+    const QPoint at = target.top() - gap > 3 ? QPoint(target.left(), target.top() - gap)
+                                             : QPoint(target.left() + 4, target.top() + 4);
+    return QRect(at, QSize(textWidth + 14, 20));
 }
 
 QRect CaptureOverlay::drawAccentLabel(QPainter &painter, const QRect &target, int gap, const QString &text)
 {
-    const int tw = QFontMetrics(painter.font()).horizontalAdvance(text);
-    const QPoint at = target.top() - gap > 3 ? QPoint(target.left(), target.top() - gap)
-                                             : QPoint(target.left() + 4, target.top() + 4);
-    const QRect box(at, QSize(tw + 14, 20));
+    const QRect box = accentLabelRect(target, gap, QFontMetrics(painter.font()).horizontalAdvance(text));
     painter.setPen(Qt::NoPen);
     painter.setBrush(kAccentColor);
     painter.drawRoundedRect(box, 3, 3);

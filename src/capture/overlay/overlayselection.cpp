@@ -12,6 +12,8 @@
 #include <QCursor>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointingDevice>
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +361,16 @@ void CaptureOverlay::beginDragFromExternalPress(QPoint screenPos)
         qCInfo(vpUi).noquote() << "Overlay · beginDragFromExternalPress · screen =" << screenPos << "· widget =" << p
                                << "· overlay =" << pos();
     }
+}
+
+void CaptureOverlay::endDragFromExternalRelease(QPoint screenPos)
+{
+    if (!m_externalDrag)
+        return;
+    const QPoint local = mapFromGlobal(screenPos);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(screenPos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    mouseReleaseEvent(&release);
 }
 
 void CaptureOverlay::followExternalDrag()

@@ -6,10 +6,11 @@
 
 namespace vorpix {
 
-ScrollCaptureMaskOverlay::ScrollCaptureMaskOverlay(const QRect &screen, const QRect &hole)
+ScrollCaptureMaskOverlay::ScrollCaptureMaskOverlay(const QRect &screen, const QRect &hole, bool translucent)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
     , screenRect(screen)
     , holeRect(hole)
+    , opaque(!translucent)
 {
     setAttribute(Qt::WA_TranslucentBackground, true);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -22,8 +23,23 @@ ScrollCaptureMaskOverlay::ScrollCaptureMaskOverlay(const QRect &screen, const QR
 
 void ScrollCaptureMaskOverlay::rebuildMask()
 {
-    QRegion region(rect());
     const QRect hole = holeRect & screenRect;
+    if (opaque) {
+        // Without a compositing manager a translucent dim would be solid black: the
+        // mask is a frame round the capture rectangle instead, and the rest of the
+        // screen stays as it is.
+        QRegion frame;
+        if (!hole.isEmpty()) {
+            const QRect local = hole.translated(-screenRect.topLeft());
+            frame = QRegion(local.adjusted(-2 - kFrameWidth, -2 - kFrameWidth, 2 + kFrameWidth, 2 + kFrameWidth))
+                        .subtracted(QRegion(local.adjusted(-2, -2, 2, 2)))
+                        .intersected(rect());
+        }
+        setMask(frame.isEmpty() ? QRegion(-1, -1, 1, 1) : frame);
+        update();
+        return;
+    }
+    QRegion region(rect());
     if (!hole.isEmpty()) {
         const QRect local = hole.adjusted(-2, -2, 2, 2).translated(-screenRect.topLeft()) & rect();
         if (!local.isEmpty())
@@ -36,7 +52,7 @@ void ScrollCaptureMaskOverlay::rebuildMask()
 void ScrollCaptureMaskOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 115));
+    p.fillRect(rect(), opaque ? QColor(0x40, 0x40, 0x40) : QColor(0, 0, 0, 115));
 }
 
 } // namespace vorpix

@@ -4,6 +4,8 @@
 
 #include "mcp/tools/toolfamilies.h"
 
+#include "annotate/strokes.h"
+
 #include "annotate/tools/arrowtool.h"
 #include "annotate/tools/ellipsetool.h"
 #include "annotate/tools/highlightertool.h"
@@ -12,6 +14,7 @@
 #include "annotate/tools/texttool.h"
 #include "base/logger.h"
 #include "capture/grab/screencaptureservice.h"
+#include "desktop/winquery.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -20,6 +23,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
@@ -115,7 +121,13 @@ QJsonObject toolScreenshotElement(const QJsonObject &args)
     }
     if (!lookup(id, &window, &rect, &error))
         return mcpError(error);
-    const QPixmap image = ScreenCaptureService::instance().captureWindow(window, nullptr, FramePolicy::Settle);
+    // A read-only tool leaves the window as it found it: not restored, not raised.
+    const winquery::WindowInfo info = winquery::windowInfo(window);
+    if (info.minimized)
+        return mcpError(QStringLiteral("The element's window \"%1\" (hwnd=%2) is minimised — capturing it would restore "
+                                       "it, so nothing was captured. Bring it back with activate_window{hwnd:%2} first.")
+                            .arg(info.title, QString::number(window)));
+    const QPixmap image = ScreenCaptureService::instance().captureWindow(window, nullptr, FramePolicy::SettleInPlace);
     if (image.isNull())
         return mcpError(QStringLiteral("captureWindow failed for the element's window"));
     const QRect part = rect.intersected(QRect(QPoint(0, 0), image.size()));
@@ -228,6 +240,98 @@ int coordArg(const QJsonObject &item, const char *key)
     return std::clamp(captureIntArg(item, key), -1000000, 1000000);
 }
 
+// What annotate_image drew, by kind.
+struct AnnotationCounts {
+    int rects = 0, ellipses = 0, arrows = 0, lines = 0, highlights = 0, texts = 0;
+};
+
+// Draws the first `used` annotations onto `image`. Every shape is cut to the image
+// (grown by what a pen and an arrow head can reach beyond a shape) before it is
+// stroked: a segment a million pixels long would otherwise keep the painter busy for
+// seconds. Runs on any thread: the image and the painter are its own.
+AnnotationCounts drawAnnotations(QImage &image, const QJsonArray &items, qsizetype used)
+{
+    AnnotationCounts n;
+    const double dpr = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    const QRectF imageArea(0, 0, image.width() / dpr, image.height() / dpr);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < used; ++i) {
+        if (!items.at(i).isObject())
+            continue;
+        const QJsonObject item = items.at(i).toObject();
+        const QString type = item.value(QStringLiteral("type")).toString();
+        const QColor color = colorArg(item, QColor(0xFF, 0x3B, 0x30));
+        const int thickness = std::clamp(captureIntArg(item, "thickness", 3), 1, kAnnotateMaxThickness);
+        // Beyond this margin nothing of a stroke (nor of an arrow head, a few widths
+        // long) can reach into the image.
+        const double reach = 8.0 * thickness + 32.0;
+        const QRectF area = imageArea.adjusted(-reach, -reach, reach, reach);
+        const int x = coordArg(item, "x"), y = coordArg(item, "y");
+        const QPoint from(x, y);
+        const QPoint to(x + coordArg(item, "w"), y + coordArg(item, "h"));
+        if (type == QLatin1String("rect") || type == QLatin1String("ellipse")) {
+            const int w = coordArg(item, "w"), h = coordArg(item, "h");
+            if (w < 1 || h < 1)
+                continue;
+            const QRect box(x, y, w, h);
+            if (type == QLatin1String("rect")) {
+                // Cut to the grown image: the new sides lie outside the image.
+                const QRect seen = box.intersected(area.toAlignedRect());
+                if (!seen.isEmpty())
+                    RectTool::render(painter, seen, color, thickness);
+                ++n.rects;
+            } else {
+                if (area.contains(QRectF(box))) {
+                    EllipseTool::render(painter, box, color, thickness);
+                } else {
+                    painter.setPen(strokes::pen(color, thickness, Qt::SquareCap, Qt::MiterJoin));
+                    painter.setBrush(Qt::NoBrush);
+                    for (const QPolygonF &run : strokes::ellipseRunsIn(QRectF(box), area))
+                        painter.drawPolyline(run);
+                }
+                ++n.ellipses;
+            }
+        } else if (type == QLatin1String("line")) {
+            if (to != from) {
+                if (const std::optional<QLineF> seen = strokes::clipLine(QLineF(from, to), area))
+                    LineTool::render(painter, seen->p1().toPoint(), seen->p2().toPoint(), color, thickness);
+            }
+            ++n.lines;
+        } else if (type == QLatin1String("arrow")) {
+            if (to != from) {
+                if (const std::optional<QLineF> seen = strokes::clipLine(QLineF(from, to), area)) {
+                    // The head sits at the tip: with the tip in view the arrow keeps its
+                    // direction from a start cut to the view; without it only the
+                    // shaft shows.
+                    if (area.contains(QPointF(to)))
+                        ArrowTool::render(painter, seen->p1().toPoint(), to, color, thickness);
+                    else
+                        LineTool::render(painter, seen->p1().toPoint(), seen->p2().toPoint(), color, thickness);
+                }
+            }
+            ++n.arrows;
+        } else if (type == QLatin1String("highlight")) {
+            const QColor marker = item.contains(QStringLiteral("color")) ? color : QColor(0xFF, 0xEB, 0x3B);
+            const int width = item.contains(QStringLiteral("thickness")) ? thickness : 4;
+            if (const std::optional<QLineF> seen = strokes::clipLine(QLineF(from, to), area))
+                HighlighterTool::render(painter, {seen->p1().toPoint(), seen->p2().toPoint()}, marker, width);
+            ++n.highlights;
+        } else if (type == QLatin1String("text")) {
+            const QString text = item.value(QStringLiteral("text")).toString();
+            if (text.isEmpty())
+                continue;
+            TextTool tool;
+            tool.color = color;
+            tool.setProperty("inlineText", text);
+            tool.setProperty("fontPx", std::clamp(captureIntArg(item, "fontPx", 18), 6, kAnnotateMaxFontPx));
+            tool.drawStart(from, painter);
+            ++n.texts;
+        }
+    }
+    return n;
+}
+
 QJsonObject toolAnnotateImage(const QJsonObject &args)
 {
     const qint64 id = args.value(QStringLiteral("id")).toInteger(0);
@@ -236,75 +340,35 @@ QJsonObject toolAnnotateImage(const QJsonObject &args)
     QJsonObject failure;
     if (!findHistoryShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
         return failure;
-    QPixmap painted = pixmap.copy();
-    int rects = 0, ellipses = 0, arrows = 0, lines = 0, highlights = 0, texts = 0;
     const QJsonArray items = args.value(QStringLiteral("annotations")).toArray();
     // Bounds the editor itself stays within: a pen up to 64 px, text up to 512 px,
     // and no more items than a person could review on one image.
     const qsizetype used = std::min<qsizetype>(items.size(), kAnnotateMaxItems);
-    {
-        QPainter painter(&painted);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (qsizetype i = 0; i < used; ++i) {
-            if (!items.at(i).isObject())
-                continue;
-            const QJsonObject item = items.at(i).toObject();
-            const QString type = item.value(QStringLiteral("type")).toString();
-            const QColor color = colorArg(item, QColor(0xFF, 0x3B, 0x30));
-            const int thickness = std::clamp(captureIntArg(item, "thickness", 3), 1, kAnnotateMaxThickness);
-            const int x = coordArg(item, "x"), y = coordArg(item, "y");
-            const QPoint from(x, y);
-            if (type == QLatin1String("rect") || type == QLatin1String("ellipse")) {
-                const int w = coordArg(item, "w"), h = coordArg(item, "h");
-                if (w < 1 || h < 1)
-                    continue;
-                if (type == QLatin1String("rect")) {
-                    RectTool::render(painter, QRect(x, y, w, h), color, thickness);
-                    ++rects;
-                } else {
-                    EllipseTool::render(painter, QRect(x, y, w, h), color, thickness);
-                    ++ellipses;
-                }
-            } else if (type == QLatin1String("line")) {
-                const QPoint to(x + coordArg(item, "w"), y + coordArg(item, "h"));
-                if (to != from)
-                    LineTool::render(painter, from, to, color, thickness);
-                ++lines;
-            } else if (type == QLatin1String("arrow")) {
-                ArrowTool::render(painter, from, QPoint(x + coordArg(item, "w"), y + coordArg(item, "h")), color,
-                                  thickness);
-                ++arrows;
-            } else if (type == QLatin1String("highlight")) {
-                const QColor marker = item.contains(QStringLiteral("color")) ? color : QColor(0xFF, 0xEB, 0x3B);
-                const int width = item.contains(QStringLiteral("thickness")) ? thickness : 4;
-                HighlighterTool::render(painter, {from, QPoint(x + coordArg(item, "w"), y + coordArg(item, "h"))},
-                                        marker, width);
-                ++highlights;
-            } else if (type == QLatin1String("text")) {
-                const QString text = item.value(QStringLiteral("text")).toString();
-                if (text.isEmpty())
-                    continue;
-                TextTool tool;
-                tool.color = color;
-                tool.setProperty("inlineText", text);
-                tool.setProperty("fontPx", std::clamp(captureIntArg(item, "fontPx", 18), 6, kAnnotateMaxFontPx));
-                tool.drawStart(from, painter);
-                ++texts;
-            }
-        }
-    }
+    // Drawn off the GUI thread: the tray, the hotkeys and other clients go on meanwhile.
+    QFutureWatcher<std::pair<QImage, AnnotationCounts>> watcher;
+    QEventLoop wait;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([image = pixmap.toImage(), items, used]() mutable {
+        const AnnotationCounts counts = drawAnnotations(image, items, used);
+        return std::make_pair(image, counts);
+    }));
+    if (!watcher.isFinished())
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    const auto [image, n] = watcher.result();
+    QPixmap painted = QPixmap::fromImage(image);
+    painted.setDevicePixelRatio(pixmap.devicePixelRatio());
     qCInfo(vpService).noquote() << "MCP annotate_image · id =" << id
-                                << "· applied rect/ellipse/arrow/line/highlight/text =" << rects << ellipses << arrows
-                                << lines << highlights << texts;
+                                << "· applied rect/ellipse/arrow/line/highlight/text =" << n.rects << n.ellipses
+                                << n.arrows << n.lines << n.highlights << n.texts;
     QString text = QStringLiteral("Annotated shot id=%1 · %2 rect / %3 ellipse / %4 arrow / %5 line / %6 highlight / "
                                   "%7 text")
                        .arg(id)
-                       .arg(rects)
-                       .arg(ellipses)
-                       .arg(arrows)
-                       .arg(lines)
-                       .arg(highlights)
-                       .arg(texts);
+                       .arg(n.rects)
+                       .arg(n.ellipses)
+                       .arg(n.arrows)
+                       .arg(n.lines)
+                       .arg(n.highlights)
+                       .arg(n.texts);
     if (items.size() > used)
         text += QStringLiteral("\n\nNOTE — only the first %1 annotations were drawn; the other %2 were ignored.")
                     .arg(used)

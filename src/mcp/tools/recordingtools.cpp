@@ -9,6 +9,7 @@
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "recording/recordingsupport.h"
+#include "recording/recordregion.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 
 namespace vorpix::mcptools {
 
@@ -89,8 +91,22 @@ QJsonObject toolRecordingStart(const QJsonObject &args)
         if (w <= 0 || h <= 0)
             return mcpError(QStringLiteral("Invalid region size (w/h must be > 0)."));
         const int y = argInt(args, "y", 0), x = argInt(args, "x", 0);
-        rect = QRect(x, y, w, h);
-        scope = QStringLiteral("region %1,%2 %3x%4 (logical px)").arg(x).arg(y).arg(w).arg(h);
+        // What the user could have selected: the part of the region on the screens.
+        // (QRect keeps its right edge as x + w - 1: a far-off corner saturates instead
+        // of wrapping round.)
+        const auto edge = [](int from, int length) { return int(std::clamp<qint64>(qint64(from) + length - 1, INT_MIN, INT_MAX)); };
+        const QRect asked(QPoint(x, y), QPoint(edge(x, w), edge(y, h)));
+        rect = recordregion::clipToScreens(asked, recordregion::screenRects());
+        if (rect.isEmpty())
+            return mcpError(QStringLiteral("The region %1,%2 %3x%4 (logical px) covers no screen, so there is nothing "
+                                           "to record. Call get_screen_info for the screens' rectangles.")
+                                .arg(x)
+                                .arg(y)
+                                .arg(w)
+                                .arg(h));
+        scope = QStringLiteral("region %1,%2 %3x%4 (logical px)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        if (rect != asked)
+            scope += QStringLiteral(", the part of the asked %1,%2 %3x%4 that is on the screens").arg(x).arg(y).arg(w).arg(h);
     } else {
         const bool named = args.contains(QStringLiteral("screen"));
         const ChosenScreen chosen = chooseScreen(named, argInt(args, "screen", 0));
@@ -151,12 +167,8 @@ QJsonObject toolRecordingStop(const QJsonObject &args)
         return mcpError(QStringLiteral("Not recording. Either it was never started, it already hit its time limit, or "
                                        "the user stopped it from the Vorpix UI. Call list_recordings to find the file "
                                        "if a recording did happen."));
-    // A recording the user started is theirs to end.
-    if (!live.startedByAi)
-        return mcpRefused(QStringLiteral("Refused: the running recording was started by the user (from the Vorpix UI "
-                                         "/ hotkey), not by an AI client, so only the user decides when it ends. Ask "
-                                         "the user to stop it themselves (the stop button on the recording indicator) "
-                                         "if it should end now."));
+    // Any running recording stops, also one the user started (the recording switch
+    // never gates stopping); who started it only changes how it is described.
     const int timeout = args.contains(QStringLiteral("timeout_ms"))
                             ? std::clamp(argInt(args, "timeout_ms", 60000), 5000, 300000)
                             : 60000;

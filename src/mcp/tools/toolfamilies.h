@@ -82,6 +82,15 @@ bool refuseWhenScreenshotsOff(const QString &tool, QJsonObject *out);
 // The most elements a tool boxes or lists in one call.
 inline constexpr int kMaxListedElements = 500;
 
+// mouse_move, click, scroll, type_text, list_ui_elements, click_element_by_id,
+// click_text, click_mark, wait_for_ui_idle, wait_for_change, element_from_point,
+// type_into_element, get_element_state, drag, find_ocr_text, click_ocr_text,
+// scroll_element_into_view (elementtools*.cpp; what they share in elementtools.h).
+void registerElementTools(McpToolDispatcher &dispatcher);
+
+// workflow_list, workflow_run, workflow_record_start, workflow_record_stop.
+void registerWorkflowTools(McpToolDispatcher &dispatcher);
+
 // recording_start, recording_stop, recording_status, list_recordings,
 // get_recording. The first three need the recorder's hooks (the program with its
 // GUI); without them they say so. (Built with the dispatcher's recording hooks.)

@@ -24,11 +24,6 @@ namespace vorpix::mcptools::windowfamily {
 
 namespace {
 
-QString num(qint64 n)
-{
-    return QString::number(n);
-}
-
 QString stringArg(const QJsonObject &args, const char *key)
 {
     return args.value(QLatin1String(key)).toString();
@@ -147,7 +142,7 @@ QJsonObject toolGetSelectedText(const QJsonObject &args)
     QString error;
     const QString text = uia::getSelectedText(target, &error);
     if (!text.isEmpty())
-        return mcpOkText(QStringLiteral("Selected text (%1 chars):\n%2").arg(num(text.size()), text.left(4000)));
+        return mcpOkText(QStringLiteral("Selected text (%1 chars):\n%2").arg(QString::number(text.size()), text.left(4000)));
     if (!error.isEmpty())
         return mcpOkText(error);
     return mcpOkText(QStringLiteral("No text is currently selected."));
@@ -225,11 +220,11 @@ QJsonObject toolWaitForElement(const QJsonObject &args)
                                                           .arg(found.first().controlType, found.first().name,
                                                                found.first().id);
             return mcpOkText(
-                QStringLiteral("Condition '%1' met after %2ms%3.").arg(condition, num(clock.elapsed()), matched));
+                QStringLiteral("Condition '%1' met after %2ms%3.").arg(condition, QString::number(clock.elapsed()), matched));
         }
         if (clock.elapsed() >= timeout)
             return mcpOkText(QStringLiteral("TIMEOUT: condition '%1' NOT met after %2ms (%3 match(es) now).")
-                                 .arg(condition, num(clock.elapsed()), num(found.size())));
+                                 .arg(condition, QString::number(clock.elapsed()), QString::number(found.size())));
         sleepResponsive(poll);
     }
 }
@@ -278,7 +273,7 @@ QJsonObject toolDismissDialog(const QJsonObject &args)
     return mcpOkText(QStringLiteral("Clicked \"%1\" in \"%2\", but could NOT confirm the dialog went away: the window is "
                                     "still open and the matching button(s) are still there after 1.5 s. Treat this as "
                                     "unverified — check with screenshot_window{hwnd:%3} before moving on.")
-                         .arg(clicked, target.title, num(qint64(target.hwnd))));
+                         .arg(clicked, target.title, QString::number(qint64(target.hwnd))));
 }
 
 namespace {
@@ -395,7 +390,7 @@ QJsonObject toolHandleFileDialog(const QJsonObject &args)
                                        "the path did not stick, so the dialog was NOT confirmed. Look with "
                                        "screenshot_window{hwnd:%4}; you can type the path yourself with "
                                        "type_into_element and press Enter.")
-                            .arg(path, dialog.window.title, readBack, num(qint64(dialog.window.hwnd))));
+                            .arg(path, dialog.window.title, readBack, QString::number(qint64(dialog.window.hwnd))));
     };
     for (;;) {
         const qint64 elapsed = writing.elapsed();
@@ -453,7 +448,7 @@ QJsonObject toolHandleFileDialog(const QJsonObject &args)
     return mcpError(QStringLiteral("Set filename to '%1' and clicked \"%2\", but the dialog \"%3\" is still open after 2 s "
                                    "— the path may not exist (the dialog then shows its own message box), or the click "
                                    "did not confirm. Look with screenshot_window{hwnd:%4} before retrying.%5")
-                        .arg(path, clicked, dialog.window.title, num(qint64(dialog.window.hwnd)), dialog.note));
+                        .arg(path, clicked, dialog.window.title, QString::number(qint64(dialog.window.hwnd)), dialog.note));
 }
 
 } // namespace vorpix::mcptools::windowfamily

@@ -187,6 +187,35 @@ QList<ElementRef> readRefs(const QDBusMessage &reply, const QString &owner)
     return out;
 }
 
+// The element a field is labelled by: the first target of its "labelled by" relation
+// (a(ua(so)) of GetRelationSet); null when it has none.
+ElementRef labelledBy(const QDBusMessage &reply, const QString &owner)
+{
+    constexpr uint kRelationLabelledBy = 2;
+    ElementRef found;
+    const QDBusArgument arg = argOf(reply);
+    if (arg.currentType() != QDBusArgument::ArrayType)
+        return found;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        uint type = 0;
+        arg.beginStructure();
+        arg >> type;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            ElementRef r = readRef(arg);
+            if (r.owner.isEmpty())
+                r.owner = owner;
+            if (type == kRelationLabelledBy && found.isNull() && !r.isNull())
+                found = r;
+        }
+        arg.endArray();
+        arg.endStructure();
+    }
+    arg.endArray();
+    return found;
+}
+
 quint64 readStates(const QDBusMessage &reply)
 {
     quint64 states = 0;
@@ -310,6 +339,7 @@ private:
     QDBusMessage getProperty(const ElementRef &ref, const QString &iface, const QString &name, int timeoutMs,
                              quint32 *code);
     QList<NodeRead> readNodes(const QList<ElementRef> &refs, bool wantChildren, const QDeadlineTimer &deadline);
+    void nameFieldsByTheirLabels(QList<NodeRead> &nodes, const QDeadlineTimer &deadline);
     quint32 pidOf(const QString &owner);
     ElementRef verticalScrollBar(const ElementRef &element, int depth);
     quint32 setScrollValue(const ElementRef &bar, double value);
@@ -500,7 +530,42 @@ QList<NodeRead> AtspiBackend::readNodes(const QList<ElementRef> &refs, bool want
                 n.children = readRefs(p.children.reply(), p.ref.owner);
         }
     }
+    nameFieldsByTheirLabels(out, deadline);
     return out;
+}
+
+// A text field without a name of its own is named by the label it is labelled by, as
+// the desktop's accessibility service names such a field elsewhere (a form's "Name?"
+// entry is the field "Name?").
+void AtspiBackend::nameFieldsByTheirLabels(QList<NodeRead> &nodes, const QDeadlineTimer &deadline)
+{
+    auto remaining = [&deadline] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, 1 << 30)); };
+    QList<int> unnamed;
+    QList<QDBusPendingCall> relations;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const NodeRead &n = nodes.at(i);
+        if (n.code != kCallOk || !n.props.name.trimmed().isEmpty() || !n.raw.interfaces.contains(QLatin1String("EditableText")))
+            continue;
+        unnamed.append(i);
+        relations.append(send(n.ref, kAccessible, QStringLiteral("GetRelationSet"), {}, remaining()));
+    }
+    QList<int> labelled;
+    QList<QDBusPendingCall> names;
+    for (int k = 0; k < unnamed.size(); ++k) {
+        relations[k].waitForFinished();
+        if (relations.at(k).isError())
+            continue;
+        const ElementRef label = labelledBy(relations.at(k).reply(), nodes.at(unnamed.at(k)).ref.owner);
+        if (label.isNull())
+            continue;
+        labelled.append(unnamed.at(k));
+        names.append(send(label, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")}, remaining()));
+    }
+    for (int k = 0; k < labelled.size(); ++k) {
+        names[k].waitForFinished();
+        if (!names.at(k).isError())
+            nodes[labelled.at(k)].props.name = plainOf(names.at(k).reply()).toString().trimmed();
+    }
 }
 
 ElementRef AtspiBackend::windowElement(const WindowProps &window, quint32 *code)
@@ -539,6 +604,9 @@ ElementRef AtspiBackend::windowElement(const WindowProps &window, quint32 *code)
     int bestScore = -1;
     qint64 bestOverlap = -1;
     ElementRef best;
+    // Titled windows of the program that lie elsewhere: a program reports a window that
+    // the window manager has just moved at its old place for a moment.
+    QList<ElementRef> titledElsewhere;
     for (const NodeRead &n : candidates) {
         if (n.code != kCallOk)
             continue;
@@ -550,8 +618,11 @@ ElementRef AtspiBackend::windowElement(const WindowProps &window, quint32 *code)
         const bool inside = r.isValid() && frame.isValid() && overlap * 10 >= qint64(r.width()) * r.height() * 9;
         if (!inside && !titled)
             continue;
-        if (!inside && frame.isValid() && r.isValid())
+        if (!inside && frame.isValid() && r.isValid()) {
+            if (window.pid != 0)
+                titledElsewhere.append(n.ref);
             continue; // a window of the same title elsewhere
+        }
         const int score = (inside ? 4 : 0) + (titled ? 2 : 0) + (showing ? 1 : 0);
         if (score > bestScore || (score == bestScore && overlap > bestOverlap)) {
             bestScore = score;
@@ -559,6 +630,9 @@ ElementRef AtspiBackend::windowElement(const WindowProps &window, quint32 *code)
             best = n.ref;
         }
     }
+    // Only the one window of that title in the window's own program can be it.
+    if (best.isNull() && titledElsewhere.size() == 1)
+        best = titledElsewhere.first();
     if (best.isNull())
         return fail(kElementGone);
     if (code)

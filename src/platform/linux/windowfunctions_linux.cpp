@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace vorpix::platform {
 
 namespace {
@@ -83,6 +85,36 @@ QList<ExcludedWindow> visibleExcludedWindows()
             out.append({quint64(w->winId()), nativeRectOf(w)});
     }
     return out;
+}
+
+bool hasCompositingManager()
+{
+    xcb_connection_t *c = xcb::qtConnection();
+    const xcb_window_t root = xcb::qtRootWindow();
+    if (!c || !root)
+        return false;
+    // The manager of screen n owns the selection "_NET_WM_CM_S<n>".
+    int number = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), ++number) {
+        if (it.data->root == root)
+            break;
+    }
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(number);
+    xcb_get_selection_owner_reply_t *r =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, xcb::atom(c, name.constData())), nullptr);
+    const bool owned = r && r->owner != XCB_NONE;
+    std::free(r);
+    return owned;
+}
+
+void syncWithWindowSystem()
+{
+    xcb_connection_t *c = xcb::qtConnection();
+    if (!c)
+        return;
+    // A request with a reply flushes what is queued and returns once the server has
+    // handled everything before it.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 void setMousePassthrough(QWidget *window, bool on)

@@ -151,6 +151,8 @@ private Q_SLOTS:
         QTest::newRow("settle, stable") << int(FramePolicy::Settle) << "stripes" << int(FrameConfidence::Stable) << 2;
         QTest::newRow("settle, changing") << int(FramePolicy::Settle) << "moving" << int(FrameConfidence::Unconfirmed) << 4;
         QTest::newRow("settle, still loading") << int(FramePolicy::Settle) << "white" << int(FrameConfidence::Blank) << 4;
+        QTest::newRow("settle in place, changing") << int(FramePolicy::SettleInPlace) << "moving"
+                                                   << int(FrameConfidence::Unconfirmed) << 4;
     }
     void policies()
     {
@@ -176,15 +178,23 @@ private Q_SLOTS:
         QVERIFY(w.activations.isEmpty());
     }
 
-    void blackPaintFallsBackToTheScreen_data()
+    // A window that paints black: Settle brings it forward and reads the screen, then
+    // gives the foreground back; the read-only policies leave it where it is.
+    void blackPaint_data()
     {
+        QTest::addColumn<int>("policy");
         QTest::addColumn<bool>("screenShowsIt");
-        QTest::newRow("screen shows the window") << true;
-        QTest::newRow("screen black too") << false;
+        QTest::addColumn<bool>("broughtForward");
+        QTest::newRow("settle, screen shows the window") << int(FramePolicy::Settle) << true << true;
+        QTest::newRow("settle, screen black too") << int(FramePolicy::Settle) << false << true;
+        QTest::newRow("single frame") << int(FramePolicy::SingleFrame) << true << false;
+        QTest::newRow("settle in place") << int(FramePolicy::SettleInPlace) << true << false;
     }
-    void blackPaintFallsBackToTheScreen()
+    void blackPaint()
     {
+        QFETCH(int, policy);
         QFETCH(bool, screenShowsIt);
+        QFETCH(bool, broughtForward);
         FakeWindows &w = platform::fake::windows();
         w.clear();
         w.addWindow(window(21, QRect(100, 50, 200, 100)));
@@ -195,17 +205,28 @@ private Q_SLOTS:
         display.desktop = screenShowsIt ? striped({800, 600}) : test::solidImage({800, 600}, Qt::black);
         display.reads.clear();
         FrameConfidence conf = FrameConfidence::Stable;
-        const QPixmap pm = service().captureWindow(21, &conf);
+        const QPixmap pm = service().captureWindow(21, &conf, FramePolicy(policy));
         QCOMPARE(pm.size(), QSize(200, 100));
-        QCOMPARE(display.reads, QList<QRect>{QRect(100, 50, 200, 100)});
-        // Brought forward for the read, then the previous window is given back.
-        QCOMPARE(w.activations, (QList<quint64>{21, 22}));
-        QCOMPARE(framestats::isNearlyBlack(pm.toImage()), !screenShowsIt);
-        QCOMPARE(conf, screenShowsIt ? FrameConfidence::Unconfirmed : FrameConfidence::Blank);
+        QCOMPARE(display.reads, broughtForward ? QList<QRect>{QRect(100, 50, 200, 100)} : QList<QRect>{});
+        QCOMPARE(w.activations, broughtForward ? (QList<quint64>{21, 22}) : QList<quint64>{});
+        QCOMPARE(framestats::isNearlyBlack(pm.toImage()), !(screenShowsIt && broughtForward));
+        QCOMPARE(conf, screenShowsIt && broughtForward ? FrameConfidence::Unconfirmed : FrameConfidence::Blank);
     }
 
-    void minimisedWindowIsRestoredFirst()
+    // Settle restores a minimised window first; the read-only callers' policies leave
+    // it minimised and give no image.
+    void minimisedWindow_data()
     {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("settle") << int(FramePolicy::Settle) << true;
+        QTest::newRow("single frame") << int(FramePolicy::SingleFrame) << false;
+        QTest::newRow("settle in place") << int(FramePolicy::SettleInPlace) << false;
+    }
+    void minimisedWindow()
+    {
+        QFETCH(int, policy);
+        QFETCH(bool, restored);
         FakeWindows &w = platform::fake::windows();
         w.clear();
         platform::WindowProps p = window(31, QRect(0, 0, 300, 200));
@@ -213,8 +234,8 @@ private Q_SLOTS:
         p.mapped = false;
         w.addWindow(p);
         w.painter = [](quint64) { return striped({300, 200}); };
-        QVERIFY(!service().captureWindow(31, nullptr, FramePolicy::SingleFrame).isNull());
-        QCOMPARE(w.activations, QList<quint64>{31});
+        QCOMPARE(!service().captureWindow(31, nullptr, FramePolicy(policy)).isNull(), restored);
+        QCOMPARE(w.activations, restored ? QList<quint64>{31} : QList<quint64>{});
     }
 
     void invalidAndHungWindows()

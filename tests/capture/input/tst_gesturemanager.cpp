@@ -43,6 +43,7 @@ bool gestureClientHolds()
 
 class TestGestureManager : public QObject {
     Q_OBJECT
+    QSize m_confirmedSize;
 private:
     test::ScopedDataHome m_home;
     CaptureManager *m_capture = nullptr;
@@ -138,20 +139,28 @@ private Q_SLOTS:
         QTRY_COMPARE(QWidget::mouseGrabber(), right);
         test::move(right, QPoint(250, 200));
 
-        // Whatever the button, the overlay gets a left-button release at the point.
+        // Whatever the button, the release ends the drag at the point and confirms the
+        // selection ("松开鼠标即确认"): the overlays go and the capture goes on by its
+        // intent.
+        QPointer<CaptureOverlay> guard(right);
+        QObject::connect(right, &CaptureOverlay::confirmed, this,
+                         [this](const QPixmap &image) { m_confirmedSize = image.size(); });
+        m_confirmedSize = QSize();
         Q_EMIT mouse.gestureReleased(Qt::MouseButton(button), QPoint(1050, 200));
-        QVERIFY(log.contains(QStringLiteral("gestureReleased · synthesized release sent to grabber")));
-        QCOMPARE(CaptureOverlayTestAccess{*right}.mode(), CaptureOverlay::Idle);
-        QCOMPARE(right->selection(), QRect(QPoint(100, 120), QPoint(250, 200)));
-        QVERIFY(QWidget::mouseGrabber() != right);
-        QCOMPARE(m_capture->currentIntent(), intent); // the capture goes on
+        QTRY_VERIFY(m_confirmedSize.isValid());
+        QCOMPARE(m_confirmedSize, QSize(227, 122)); // 151 × 81 logical on a screen of 1.5 device pixels each
+        QTRY_VERIFY(openOverlays().isEmpty());
+        QVERIFY(log.contains(QStringLiteral("Confirm ·")));
+        QCOMPARE(m_capture->currentIntent(), 0);
     }
 
     void releaseWithoutADragSendsNothing()
     {
         test::MessageCapture log(true);
         Q_EMIT GlobalMouseService::instance().gestureReleased(Qt::LeftButton, QPoint(10, 10));
-        QVERIFY(log.contains(QStringLiteral("gestureReleased · no mouseGrabber, nothing to do")));
+        QVERIFY(log.contains(QStringLiteral("Gesture · released at")));
+        QTest::qWait(0);
+        QVERIFY(openOverlays().isEmpty());
     }
 
     void withoutACaptureManager()

@@ -98,6 +98,30 @@ private Q_SLOTS:
         QCOMPARE(naming::capitalisedLabel(QString()), QString());
     }
 
+    // Raw labels never reach the user: file names take "Region / Ai / Ocr …", toast
+    // titles the source's display text.
+    void sourceNames_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("region") << "region" << "Region" << "区域截图";
+        QTest::newRow("fullscreen") << "fullscreen" << "Fullscreen" << "全屏截图";
+        QTest::newRow("tray-ai") << "tray-ai" << "Ai" << "问 AI";
+        QTest::newRow("tray-ocr") << "tray-ocr" << "Ocr" << "文字识别";
+        QTest::newRow("ocr") << "ocr" << "Ocr" << "文字识别";
+        QTest::newRow("translate") << "translate" << "Translate" << "翻译";
+        QTest::newRow("unknown") << "other" << "Other" << "other";
+    }
+    void sourceNames()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, fileName);
+        QFETCH(QString, display);
+        QCOMPARE(sourceForFileName(label), fileName);
+        QCOMPARE(sourceDisplayName(label), display);
+    }
+
     void categories_data()
     {
         QTest::addColumn<QString>("label");

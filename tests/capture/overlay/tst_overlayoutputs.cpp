@@ -378,6 +378,51 @@ private Q_SLOTS:
         QCOMPARE(a.colorFormat(), CaptureOverlay::Hex);
     }
 
+    // The release that ends a new selection takes the magnifier away until the pointer
+    // moves; it does not stay over the new selection.
+    void magnifierRestsAfterTheRelease()
+    {
+        auto o = plainOverlay();
+        Access a{*o};
+        drag(o.get(), QPoint(100, 100), QPoint(300, 200));
+        QVERIFY(!a.selection().isNull());
+        QVERIFY(!a.magnifierActive());
+        move(o.get(), QPoint(302, 203), Qt::NoButton);
+        QVERIFY(a.magnifierActive());
+    }
+
+    // The export-styling bar never covers the tool bar or the size label: beside the
+    // selection where there is room, else above or below, else not at all.
+    void beautifyBarPlace_data()
+    {
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<QList<QRect>>("avoid");
+        QTest::addColumn<QPoint>("expected"); // (-1, -1): nowhere
+        QTest::newRow("right of it") << QRect(100, 300, 400, 300) << QList<QRect>{} << QPoint(507, 389);
+        QTest::newRow("at the right edge: left of it")
+            << QRect(1600, 300, 316, 300) << QList<QRect>{QRect(1500, 608, 416, 40)} << QPoint(1432, 389);
+        QTest::newRow("tool bar beside: above it")
+            << QRect(100, 300, 400, 300) << QList<QRect>{QRect(480, 380, 300, 40), QRect(0, 380, 100, 40)}
+            << QPoint(507, 252);
+        QTest::newRow("full screen: nowhere")
+            << QRect(0, 0, 1920, 1080) << QList<QRect>{QRect(0, 0, 1920, 1080)} << QPoint(-1, -1);
+    }
+    void beautifyBarPlace()
+    {
+        QFETCH(QRect, selection);
+        QFETCH(QList<QRect>, avoid);
+        QFETCH(QPoint, expected);
+        const QRect screen(0, 0, 1920, 1080);
+        const std::optional<QPoint> at = CaptureOverlay::beautifyBarPlace(selection, QSize(160, 120), screen, avoid);
+        QCOMPARE(at.value_or(QPoint(-1, -1)), expected);
+        if (at) {
+            const QRect r(*at, QSize(160, 120));
+            QVERIFY(screen.contains(r));
+            for (const QRect &a : std::as_const(avoid))
+                QVERIFY(!a.intersects(r));
+        }
+    }
+
     void magnifierHidesOverTheSelectionWhileAnnotating()
     {
         auto o = plainOverlay();

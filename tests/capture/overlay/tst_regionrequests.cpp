@@ -142,7 +142,7 @@ private Q_SLOTS:
         CaptureOverlay *o = openOverlays().first();
         CaptureOverlayTestAccess{*o}.selection() = QRect(10, 10, 100, 50);
         QTest::keyClick(o, Qt::Key_Return);
-        QCOMPARE(ocr.size(), 1);
+        QTRY_COMPARE(ocr.size(), 1); // once the capture is kept
         QCOMPARE(ocr.first().first().value<QPixmap>().size(), QSize(100, 50));
         QCOMPARE(m_capture->currentIntent(), 0);
     }
@@ -226,6 +226,8 @@ private Q_SLOTS:
         QVERIFY(openOverlays().isEmpty());
         countdown->start(0); // the three seconds are up
         QTRY_COMPARE(openOverlays().size(), 2);
+        // The countdown's toast left the screen before the grab.
+        QVERIFY(!ToastNotification::current());
     }
 
     void hiddenPinsComeBackOnEveryWayOut_data()

@@ -184,15 +184,29 @@ private Q_SLOTS:
     void maskHole()
     {
         const QRect screen(0, 0, 800, 600);
-        ScrollCaptureMaskOverlay mask(screen, QRect(100, 50, 200, 100));
+        ScrollCaptureMaskOverlay mask(screen, QRect(100, 50, 200, 100), true);
         QVERIFY(mask.mask().contains(QPoint(97, 47)));
         QVERIFY(!mask.mask().contains(QPoint(98, 48)));
         QVERIFY(!mask.mask().contains(QPoint(301, 151)));
         QVERIFY(mask.mask().contains(QPoint(302, 152)));
-        ScrollCaptureMaskOverlay other(QRect(800, 0, 800, 600), QRect(100, 50, 200, 100));
+        ScrollCaptureMaskOverlay other(QRect(800, 0, 800, 600), QRect(100, 50, 200, 100), true);
         QCOMPARE(other.mask(), QRegion(QRect(0, 0, 800, 600)));
         QVERIFY(mask.testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(mask.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    }
+
+    // Without a compositing manager translucency is black: the mask is only a frame
+    // round the clear margin, and a screen without the rectangle is left alone.
+    void maskWithoutCompositor()
+    {
+        ScrollCaptureMaskOverlay mask(QRect(0, 0, 800, 600), QRect(100, 50, 200, 100), false);
+        QVERIFY(mask.mask().contains(QPoint(94, 44)));   // in the frame
+        QVERIFY(!mask.mask().contains(QPoint(98, 48)));  // the clear margin
+        QVERIFY(!mask.mask().contains(QPoint(200, 100))); // the rectangle
+        QVERIFY(!mask.mask().contains(QPoint(50, 20)));   // the rest of the screen
+        QVERIFY(!mask.mask().contains(QPoint(600, 500)));
+        ScrollCaptureMaskOverlay other(QRect(800, 0, 800, 600), QRect(100, 50, 200, 100), false);
+        QVERIFY(!other.mask().intersects(QRect(0, 0, 800, 600)));
     }
 };
 

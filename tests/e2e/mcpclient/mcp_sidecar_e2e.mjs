@@ -88,13 +88,17 @@ try {
     assert.ok(fs.existsSync(path.join(dataDir, "logs")), "the sidecar logs into the shared data directory");
   }
   {
-    // Bad lines and notifications give no output at all; CR LF ends a line too;
-    // the end of input ends the program with 0.
+    // Notifications give no output at all; a line that is no JSON gets a parse error
+    // and a batch before a protocol that has batches an invalid-request error, both
+    // with a null id; CR LF ends a line too; the end of input ends the program with 0.
     const silent = await rawSession(["\n", "plain text\n", "[1,2]\n", "{\"method\":\"ping\"}\n",
       "{\"id\":null,\"method\":\"foo\"}\n", "{\"method\":\"notifications/initialized\",\"id\":5}\n",
       "{\"method\":\"tools/call\",\"params\":{\"name\":\"get_presence_state\"}}\n"]);
     assert.equal(silent.code, 0);
-    assert.equal(silent.out, "");
+    assert.deepEqual(silent.out.trimEnd().split("\n").map((l) => {
+      const m = JSON.parse(l);
+      return [m.id, m.error.code];
+    }), [[null, -32700], [null, -32600]]);
     const answered = await rawSession(["{\"jsonrpc\":\"2.0\",\"id\":\"a\",\"method\":\"ping\"}\r\n",
       "{\"id\":3,\"method\":\"foo\"}"]);
     assert.equal(answered.code, 0);

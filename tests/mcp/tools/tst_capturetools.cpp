@@ -223,6 +223,22 @@ private Q_SLOTS:
         QCOMPARE(crop.pixelColor(75, 37), QColor(0, 128, 0));
         QCOMPARE(textOf(call(QStringLiteral("screenshot_element"), {{"id", "el_2"}})),
                  QStringLiteral("Element rect out of window bounds (element off-screen?)"));
+        // A minimised window is left minimised: nothing is painted, nothing activated.
+        platform::fake::windows().clear();
+        w.minimized = true;
+        w.mapped = false;
+        platform::fake::windows().addWindow(w);
+        int paints = 0;
+        platform::fake::windows().painter = [&paints](quint64) {
+            ++paints;
+            return test::solidImage({600, 300}, Qt::white);
+        };
+        QCOMPARE(textOf(call(QStringLiteral("screenshot_element"), {{"id", "el_1"}})),
+                 QStringLiteral("The element's window \"Editor\" (hwnd=77) is minimised — capturing it would restore it, "
+                                "so nothing was captured. Bring it back with activate_window{hwnd:77} first."));
+        QCOMPARE(paints, 0);
+        QVERIFY(platform::fake::windows().activations.isEmpty());
+        platform::fake::windows().painter = {};
         mcptools::setElementCaptureLookup({});
         platform::fake::windows().clear();
     }
@@ -307,6 +323,54 @@ private Q_SLOTS:
         QCOMPARE(imageOf(none), QImage(m_files.filePath(QStringLiteral("plain.png"))).convertToFormat(imageOf(none).format()));
         QCOMPARE(textOf(call(QStringLiteral("annotate_image"), {{"id", 0}, {"annotations", QJsonArray()}})),
                  QStringLiteral("Shot not found: id=0"));
+    }
+
+    // Shapes reaching far outside the image are drawn by their visible part, pixel for
+    // pixel as the same shapes drawn from just outside the image.
+    void farShapesDrawTheirVisiblePart_data()
+    {
+        QTest::addColumn<QJsonObject>("far");
+        QTest::addColumn<QJsonObject>("near");
+        const auto item = [](const char *type, int x, int y, int w, int h) {
+            return QJsonObject{{"type", type}, {"x", x}, {"y", y}, {"w", w}, {"h", h}, {"thickness", 64}};
+        };
+        // Each coordinate and size is at most a million (the tool's own bound).
+        QTest::newRow("arrow from far left") << item("arrow", -999850, 100, 1000000, 0) << item("arrow", -2000, 100, 2150, 0);
+        QTest::newRow("arrow to far right") << item("arrow", 100, 80, 1000000, 40) << item("arrow", 100, 80, 1000000, 40);
+        QTest::newRow("line across") << item("line", -999800, -999800, 1000000, 1000000) << item("line", -3000, -3000, 3200, 3200);
+        QTest::newRow("rect around") << item("rect", -999000, 50, 1000000, 100) << item("rect", -3000, 50, 4000, 100);
+        QTest::newRow("highlight across") << item("highlight", -999000, 150, 1000000, 0) << item("highlight", -3000, 150, 4000, 0);
+    }
+    void farShapesDrawTheirVisiblePart()
+    {
+        QFETCH(QJsonObject, far);
+        QFETCH(QJsonObject, near);
+        const qint64 id = addShot(QStringLiteral("far.png"), test::solidImage({300, 200}, Qt::white));
+        const QImage a = imageOf(call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", QJsonArray{far}}}));
+        const QImage b = imageOf(call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", QJsonArray{near}}}));
+        QVERIFY(!a.isNull() && a.size() == b.size());
+        QVERIFY(a != test::solidImage({300, 200}, Qt::white).convertToFormat(a.format())); // something shows
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                differing += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 24;
+            }
+        QCOMPARE(differing, 0);
+    }
+
+    // An ellipse far larger than the image: its arc crosses where the circle runs.
+    void hugeEllipseArc()
+    {
+        const qint64 id = addShot(QStringLiteral("arc.png"), test::solidImage({300, 200}, Qt::white));
+        // A circle of radius 500,000 whose top passes through (150, 100).
+        const QJsonObject circle{{"type", "ellipse"}, {"x", 150 - 500000}, {"y", 100}, {"w", 1000000}, {"h", 1000000},
+                                 {"thickness", 8}, {"color", "#000000"}};
+        const QImage image = imageOf(call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", QJsonArray{circle}}}));
+        QCOMPARE(image.pixelColor(150, 100), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(10, 100), QColor(Qt::black)); // still flat this close to the top
+        QCOMPARE(image.pixelColor(150, 80), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(150, 120), QColor(Qt::white));
     }
 
     // A pen, a font and a number of items beyond anything the editor draws are kept

@@ -274,17 +274,16 @@ private Q_SLOTS:
     }
 
     // A recording the user started is the user's to end.
-    void stopOnlyWhatAnAiStarted()
+    // recording_stop stops whatever recording runs, also one the user started.
+    void stopAlsoWhatTheUserStarted()
     {
         installHooks();
         QVERIFY(textOf(call(QStringLiteral("recording_stop"))).startsWith(QStringLiteral("Not recording.")));
         m_rec.running = true;
         m_rec.byAi = false;
-        const QJsonObject refused = call(QStringLiteral("recording_stop"));
-        QCOMPARE(refused.value(QStringLiteral("isError")), QJsonValue(true));
-        QVERIFY(textOf(refused).startsWith(QStringLiteral("Refused: the running recording was started by the user")));
-        QCOMPARE(m_rec.stops, 0);
-        QVERIFY(m_rec.running);
+        const QJsonObject stopped = call(QStringLiteral("recording_stop"));
+        QVERIFY2(!stopped.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(stopped)));
+        QCOMPARE(m_rec.stops, 1);
     }
 
     void stopping_data()

@@ -1,0 +1,489 @@
+#include "ai/aichatsession.h"
+
+#include "ai/aiapiservice.h"
+#include "ai/aishot.h"
+#include "base/logger.h"
+#include "config/configmanager.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "mcp/mcpyield.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace vorpix {
+
+namespace {
+
+std::function<void(int)> &retryWait()
+{
+    static std::function<void(int)> wait;
+    return wait;
+}
+
+void waitBeforeRetry(int ms)
+{
+    if (retryWait())
+        retryWait()(ms);
+    else
+        mcptools::sleepResponsive(ms);
+}
+
+QString compactJson(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// What the model may see of a result whose text is private (the clipboard's
+// contents): the record and the repeat check keep only its length.
+QJsonObject displayedResult(const QString &tool, const QJsonObject &result)
+{
+    if (!mcptools::returnsPrivateText(tool) || result.value(QStringLiteral("isError")).toBool())
+        return result;
+    QJsonArray content;
+    for (const QJsonValue &v : result.value(QStringLiteral("content")).toArray()) {
+        QJsonObject item = v.toObject();
+        if (item.value(QStringLiteral("type")).toString() == QLatin1String("text"))
+            item.insert(QStringLiteral("text"), mcptools::redactedTyping(item.value(QStringLiteral("text")).toString()));
+        content.append(item);
+    }
+    QJsonObject shown = result;
+    shown.insert(QStringLiteral("content"), content);
+    return shown;
+}
+
+} // namespace
+
+void AiChatSession::setRetryWaitForTesting(std::function<void(int)> wait)
+{
+    retryWait() = std::move(wait);
+}
+
+AiChatSession::AiChatSession(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AiChatSession::~AiChatSession()
+{
+    abort();
+}
+
+bool AiChatSession::isResponsesApiActive() const
+{
+    return m_request.provider == AiRequest::OpenAi && ConfigManager::instance().aiUseResponsesApi();
+}
+
+bool AiChatSession::isChatPathActive() const
+{
+    return m_request.provider == AiRequest::Custom
+        || (m_request.provider == AiRequest::OpenAi && !ConfigManager::instance().aiUseResponsesApi());
+}
+
+aihistory::RawFormat AiChatSession::rawFormat() const
+{
+    if (isResponsesApiActive())
+        return aihistory::RawFormat::OpenAiResponses;
+    if (isChatPathActive())
+        return aihistory::RawFormat::OpenAiChat;
+    return aihistory::RawFormat::Anthropic;
+}
+
+bool AiChatSession::looksLikeToolsUnsupported(const QString &text)
+{
+    static const QRegularExpression toolWord(QStringLiteral("\\btools?\\b|function[ _]?call|tool[ _]choice"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression refusal(
+        QStringLiteral("not support|unsupported|unrecognized|not permitted|not allowed|unknown "
+                       "(parameter|field|argument)|invalid (parameter|field|argument)|requires --enable"),
+        QRegularExpression::CaseInsensitiveOption);
+    return toolWord.match(text).hasMatch() && refusal.match(text).hasMatch();
+}
+
+void AiChatSession::start(const AiRequest &request)
+{
+    cancelReply();
+    m_request = request;
+    m_overflowRetries = 0;
+    m_trimmedPending = 0;
+    m_toolRounds = 0;
+    m_repeatCount = 0;
+    m_turnInputTokens = m_turnOutputTokens = 0;
+    m_roundInputTokens = m_roundOutputTokens = 0;
+    m_trimNoticeShown = false;
+    m_resendSameRound = false;
+    m_finished = false;
+    m_toolTurns = QJsonArray();
+    m_roundText.clear();
+    m_turnText.clear();
+    m_lastSignature.clear();
+    m_record = AiTurnRecord();
+    m_record.model = request.model.isEmpty() ? ConfigManager::instance().aiChatModelEffective() : request.model;
+    m_turnTimer.start();
+    sendCurrent();
+}
+
+void AiChatSession::cancelReply()
+{
+    if (m_reply) {
+        // The whole request, also while the client waits to retry it: nothing of it
+        // reaches this session any more.
+        m_reply->cancel();
+        m_reply.reset();
+    }
+}
+
+void AiChatSession::scheduleSend()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!m_finished)
+            sendCurrent();
+    });
+}
+
+void AiChatSession::sendCurrent()
+{
+    m_toolTurns = slimOldScreenshots(m_toolTurns, 1);
+    AiRequest copy = m_request;
+    copy.rawTurns = m_toolTurns;
+    const bool resend = m_resendSameRound;
+    m_resendSameRound = false;
+    if (!resend) {
+        m_record.rounds.append(AiTurnRound());
+        QPointer<AiChatSession> self(this);
+        Q_EMIT roundStarted(int(m_record.rounds.size()));
+        if (!self || m_finished)
+            return;
+    }
+    if (!copy.tools.isEmpty()) {
+        McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+        if (isResponsesApiActive())
+            copy.tools = dispatcher.toolsListForOpenAi();
+        else if (isChatPathActive())
+            copy.tools = m_toolsDisabled ? QJsonArray() : dispatcher.toolsListForOpenAiChat();
+    }
+    m_toolsSent = !copy.tools.isEmpty();
+    m_roundText.clear();
+    m_roundInputTokens = m_roundOutputTokens = 0;
+    applyHistoryBudget(copy);
+    QPointer<AiChatSession> self(this);
+    copy.onContextOverflow = [self](const QString &message) {
+        if (self && !self->m_finished)
+            self->retryAfterOverflow(message);
+    };
+    auto handle = std::make_unique<AiRequestHandle>(AiApiService::instance().sendStreaming(
+        copy,
+        [self](const AiChunk &chunk) {
+            if (self)
+                self->onChunk(chunk);
+        },
+        [self](const QString &message) {
+            if (self)
+                self->onError(message);
+        }));
+    // A refused request has already ended the turn through onError.
+    if (self && !m_finished)
+        m_reply = std::move(handle);
+}
+
+void AiChatSession::onChunk(const AiChunk &chunk)
+{
+    if (m_finished)
+        return;
+    m_roundInputTokens = std::max(m_roundInputTokens, chunk.inputTokens);
+    m_roundOutputTokens = std::max(m_roundOutputTokens, chunk.outputTokens);
+    if (!chunk.text.isEmpty() || chunk.done)
+        flushTrimNotice();
+    if (!chunk.text.isEmpty()) {
+        m_roundText += chunk.text;
+        m_turnText += chunk.text;
+        if (!m_record.rounds.isEmpty())
+            m_record.rounds.last().text += chunk.text;
+        QPointer<AiChatSession> self(this);
+        Q_EMIT textDelta(chunk.text);
+        if (!self || m_finished)
+            return;
+    }
+    if (chunk.done) {
+        // The tools run after the reply's own handlers have unwound: a tool may wait
+        // in a nested event loop for a long time.
+        QTimer::singleShot(0, this, [this, chunk] {
+            if (!m_finished)
+                onFinishedChunk(chunk);
+        });
+    }
+}
+
+void AiChatSession::onError(const QString &message)
+{
+    if (m_finished)
+        return;
+    if (isChatPathActive() && m_toolsSent && m_toolRounds == 0 && !m_toolsDisabled
+        && looksLikeToolsUnsupported(message)) {
+        qCInfo(vpService).noquote() << "AiChatSession: 端点不支持 tools,本段对话降级为纯文字 ·"
+                                    << QStringLiteral("\"%1\"").arg(message.left(200));
+        m_toolsDisabled = true;
+        m_reply.reset();
+        m_resendSameRound = true;
+        QPointer<AiChatSession> self(this);
+        appendNote(QStringLiteral("> 说明：当前模型（或服务）不支持工具调用，这次只能纯文字回答，不会截图或操作界面。"
+                                  "需要这些能力请换一个支持 function calling 的模型。\n\n"));
+        if (self && !m_finished)
+            scheduleSend();
+        return;
+    }
+    takeRoundUsage();
+    finishRecord(AiTurnEnd::Error, message);
+    Q_EMIT error(message);
+}
+
+void AiChatSession::takeRoundUsage()
+{
+    m_turnInputTokens += m_roundInputTokens;
+    m_turnOutputTokens += m_roundOutputTokens;
+    m_roundInputTokens = m_roundOutputTokens = 0;
+}
+
+void AiChatSession::onFinishedChunk(const AiChunk &chunk)
+{
+    takeRoundUsage();
+    m_reply.reset();
+    if (chunk.toolUses.isEmpty() || chunk.stopReason != QLatin1String("tool_use")) {
+        finishRecord(AiTurnRecord::endFromStopReason(chunk.stopReason), QString());
+        Q_EMIT done(m_turnText, m_turnInputTokens, m_turnOutputTokens);
+        return;
+    }
+    ++m_toolRounds;
+    if (m_toolRounds > kMaxLoopCount - 1) {
+        qCWarning(vpService).noquote() << "AiChatSession: hit kMaxLoopCount" << kMaxLoopCount
+                                       << "— finishing gracefully with partial result";
+        finishRecord(AiTurnEnd::LoopLimit, QString());
+        Q_EMIT done(m_turnText, m_turnInputTokens, m_turnOutputTokens);
+        return;
+    }
+
+    const aihistory::RawFormat format = rawFormat();
+    if (format == aihistory::RawFormat::Anthropic) {
+        QJsonArray content;
+        if (!m_roundText.isEmpty())
+            content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                       {QStringLiteral("text"), m_roundText}});
+        for (const AiToolUse &use : chunk.toolUses)
+            content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("tool_use")},
+                                       {QStringLiteral("id"), use.id},
+                                       {QStringLiteral("name"), use.name},
+                                       {QStringLiteral("input"), use.input}});
+        m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                       {QStringLiteral("content"), content}});
+    } else if (format == aihistory::RawFormat::OpenAiChat) {
+        QJsonArray calls;
+        for (const AiToolUse &use : chunk.toolUses)
+            calls.append(QJsonObject{{QStringLiteral("id"), use.id},
+                                     {QStringLiteral("type"), QStringLiteral("function")},
+                                     {QStringLiteral("function"),
+                                      QJsonObject{{QStringLiteral("name"), use.name},
+                                                  {QStringLiteral("arguments"), compactJson(use.input)}}}});
+        m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                       {QStringLiteral("content"), m_roundText},
+                                       {QStringLiteral("tool_calls"), calls}});
+    } else {
+        for (const AiToolUse &use : chunk.toolUses)
+            m_toolTurns.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function_call")},
+                                           {QStringLiteral("call_id"), use.id},
+                                           {QStringLiteral("name"), use.name},
+                                           {QStringLiteral("arguments"), compactJson(use.input)}});
+    }
+
+    McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+    QPointer<AiChatSession> self(this);
+    // A stop (or the end of the session) while a tool runs or waits: nothing more of
+    // this round is run, recorded or announced.
+    const auto stopped = [&self] { return !self || self->m_finished; };
+    QString signature;
+    QJsonArray anthropicResults;
+    QList<QPair<QString, QJsonObject>> chatImages;
+    for (const AiToolUse &use : chunk.toolUses) {
+        AiToolStep step;
+        step.id = use.id;
+        step.name = use.name;
+        step.args = AiTurnRecord::sanitizeArgs(use.input, use.name);
+        step.state = AiToolStep::Running;
+        Q_EMIT toolStarted(step);
+        if (stopped())
+            return;
+        QElapsedTimer callTimer;
+        callTimer.start();
+        QJsonObject result = dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input);
+        if (stopped())
+            return;
+        int waited = 0;
+        while (result.value(QStringLiteral("isError")).toBool()) {
+            const QJsonValue after = result.value(QStringLiteral("retry_after_ms"));
+            if (!after.isDouble())
+                break;
+            const int m = int(after.toDouble());
+            if (m < 1 || m > kMaxRetryAfterMs || waited + m + kRetryExtraMs > kRetryBudgetMs)
+                break;
+            waitBeforeRetry(m + kRetryExtraMs);
+            if (stopped())
+                return;
+            waited += m + kRetryExtraMs;
+            result = dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input);
+            if (stopped())
+                return;
+        }
+        result = mcpyield::withAutoWaitNote(result, waited);
+        const bool isError = result.value(QStringLiteral("isError")).toBool();
+        const QJsonObject shown = displayedResult(use.name, result);
+        step.ms = callTimer.elapsed();
+        step.result = resultTextFromDispatch(shown);
+        if (!isError) {
+            step.state = AiToolStep::Ok;
+        } else {
+            step.gate = AiTurnRecord::deniedGate(step.result);
+            step.state = step.gate.isEmpty() ? AiToolStep::Error : AiToolStep::Denied;
+        }
+        signature += use.name + u':' + compactJson(use.input) + (isError ? QStringLiteral("=>E:") : QStringLiteral("=>:"))
+                     + summarizeDispatchResult(shown) + u';';
+        QList<aishot::Persisted> saved;
+        if (!dispatcher.isHumanPreview(use.name)) {
+            saved = aishot::persistResultImages(result);
+            for (const aishot::Persisted &p : std::as_const(saved)) {
+                if (p.id > 0)
+                    step.shots << p.id;
+            }
+        }
+        if (!m_record.rounds.isEmpty())
+            m_record.rounds.last().steps.append(step);
+        Q_EMIT toolFinished(step);
+        if (stopped())
+            return;
+        for (const aishot::Persisted &p : std::as_const(saved)) {
+            Q_EMIT toolImageReturned(use.name, p.id, p.path);
+            if (stopped())
+                return;
+        }
+        const QJsonObject shaped = McpToolDispatcher::applyImageOutputOptions(result, use.input);
+        if (format == aihistory::RawFormat::Anthropic) {
+            QJsonObject block{{QStringLiteral("type"), QStringLiteral("tool_result")},
+                              {QStringLiteral("tool_use_id"), use.id},
+                              {QStringLiteral("content"), buildToolResultContentFromDispatch(shaped)}};
+            if (shaped.value(QStringLiteral("isError")).toBool())
+                block.insert(QStringLiteral("is_error"), true);
+            anthropicResults.append(block);
+        } else if (format == aihistory::RawFormat::OpenAiResponses) {
+            m_toolTurns.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function_call_output")},
+                                           {QStringLiteral("call_id"), use.id},
+                                           {QStringLiteral("output"), buildResponsesToolOutputFromDispatch(shaped)}});
+        } else {
+            m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("tool")},
+                                           {QStringLiteral("tool_call_id"), use.id},
+                                           {QStringLiteral("content"), buildChatToolText(shaped)}});
+            chatImages.append({use.name, shaped});
+        }
+    }
+    if (format == aihistory::RawFormat::Anthropic) {
+        m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                                       {QStringLiteral("content"), anthropicResults}});
+    } else if (format == aihistory::RawFormat::OpenAiChat) {
+        const QJsonObject images = chatToolImagesMessage(chatImages);
+        if (!images.isEmpty())
+            m_toolTurns.append(images);
+    }
+
+    if (signature == m_lastSignature) {
+        ++m_repeatCount;
+        if (m_repeatCount > kStuckRepeats) {
+            qCWarning(vpService).noquote() << "AiChatSession: stuck loop detected (same action+result x"
+                                           << kStuckRepeats + 1 << ") — finishing gracefully";
+            finishRecord(AiTurnEnd::Stuck, QString());
+            Q_EMIT done(m_turnText, m_turnInputTokens, m_turnOutputTokens);
+            return;
+        }
+    } else {
+        m_repeatCount = 0;
+        m_lastSignature = signature;
+    }
+    qCInfo(vpService).noquote() << "AiChatSession: loop round" << m_toolRounds << "after" << chunk.toolUses.size()
+                                << "tool_use call(s)";
+    scheduleSend();
+}
+
+void AiChatSession::retryAfterOverflow(const QString &message)
+{
+    m_reply.reset();
+    AiRequest copy = m_request;
+    copy.rawTurns = m_toolTurns;
+    if (m_overflowRetries < kMaxOverflowRetries) {
+        const quint32 budget = aihistory::retryBudget(copy, rawFormat());
+        const int dropped = aihistory::trim(copy, rawFormat(), budget);
+        if (dropped > 0) {
+            ++m_overflowRetries;
+            m_request.messages = copy.messages;
+            m_toolTurns = copy.rawTurns;
+            qCInfo(vpService).noquote() << "AiChatSession: 服务端报上下文超长，裁掉" << dropped << "条后重试 · 第"
+                                        << m_overflowRetries << "次";
+            m_trimmedPending += dropped;
+            m_resendSameRound = true;
+            scheduleSend();
+            return;
+        }
+    }
+    takeRoundUsage();
+    finishRecord(AiTurnEnd::Error, message);
+    Q_EMIT error(message);
+}
+
+void AiChatSession::applyHistoryBudget(AiRequest &copy)
+{
+    const int dropped = aihistory::trim(copy, rawFormat(), aihistory::proactiveBudget(copy));
+    if (dropped <= 0)
+        return;
+    m_request.messages = copy.messages;
+    m_toolTurns = copy.rawTurns;
+    qCInfo(vpService).noquote() << "AiChatSession: 历史超出上下文窗口预算，发送前裁掉" << dropped << "条";
+    m_trimmedPending += dropped;
+}
+
+void AiChatSession::appendNote(const QString &note)
+{
+    m_turnText += note;
+    if (!m_record.rounds.isEmpty())
+        m_record.rounds.last().text += note;
+    Q_EMIT textDelta(note);
+}
+
+void AiChatSession::flushTrimNotice()
+{
+    if (m_trimmedPending <= 0 || m_trimNoticeShown)
+        return;
+    m_trimNoticeShown = true;
+    const QString note = QStringLiteral("> 说明：对话已经很长，这次省略了较早的 %1 条消息，模型看不到它们了。"
+                                        "要引用前面的内容，请把关键信息重新说一遍。\n\n")
+                             .arg(m_trimmedPending);
+    m_trimmedPending = 0;
+    appendNote(note);
+}
+
+void AiChatSession::finishRecord(AiTurnEnd end, const QString &error)
+{
+    m_finished = true;
+    m_record.end = end;
+    m_record.error = error;
+    m_record.ms = m_turnTimer.isValid() ? m_turnTimer.elapsed() : 0;
+    m_record.tokensIn = m_turnInputTokens;
+    m_record.tokensOut = m_turnOutputTokens;
+}
+
+void AiChatSession::abort()
+{
+    if (!m_finished) {
+        takeRoundUsage();
+        finishRecord(AiTurnEnd::Stopped, QString());
+    }
+    cancelReply();
+}
+
+} // namespace vorpix

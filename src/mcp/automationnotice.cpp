@@ -1,0 +1,95 @@
+#include "mcp/automationnotice.h"
+
+#include "base/logger.h"
+#include "mcp/mcptools.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+namespace vorpix::mcptools {
+
+namespace {
+
+struct NoticeState {
+    AutomationNoticeHook hook;
+    QString killSwitch = QStringLiteral("Ctrl+Alt+Esc");
+    QSet<QString> seen;
+};
+
+NoticeState &state()
+{
+    static NoticeState s;
+    return s;
+}
+
+// The process an outside client runs as: the parent of the sidecar that spoke to us
+// (the chain's first element), or the sidecar itself when it has none.
+const hostguard::HostProc *clientProcess()
+{
+    const QList<hostguard::HostProc> &chain = callerHostChain();
+    if (chain.size() >= 2)
+        return &chain.at(1);
+    return chain.isEmpty() ? nullptr : &chain.first();
+}
+
+QString callerKey(const QString &caller)
+{
+    if (caller == QLatin1String("external_mcp")) {
+        if (const hostguard::HostProc *p = clientProcess())
+            return caller + QLatin1Char('/') + QString::number(p->pid) + QLatin1Char('/') + QString::number(p->created);
+    }
+    return caller;
+}
+
+} // namespace
+
+void setAutomationNoticeHook(AutomationNoticeHook hook)
+{
+    state().hook = std::move(hook);
+}
+
+void setAutomationKillSwitchText(const QString &keys)
+{
+    if (!keys.trimmed().isEmpty())
+        state().killSwitch = keys.trimmed();
+}
+
+QString automationCallerName(const QString &caller)
+{
+    if (caller == QLatin1String("external_mcp")) {
+        const hostguard::HostProc *p = clientProcess();
+        if (p && !p->exe.isEmpty())
+            return QCoreApplication::translate("AutomationNotice", "外部 AI 客户端 %1（pid %2）").arg(p->exe, QString::number(p->pid));
+        return QCoreApplication::translate("AutomationNotice", "外部 AI 客户端");
+    }
+    if (caller == QLatin1String("workflow_replay"))
+        return QCoreApplication::translate("AutomationNotice", "工作流回放");
+    return QCoreApplication::translate("AutomationNotice", "「%1」").arg(caller);
+}
+
+AutomationNotice automationNoticeFor(const QString &callerName)
+{
+    return {QCoreApplication::translate("AutomationNotice", "AI 开始操作鼠标和键盘"),
+            QCoreApplication::translate("AutomationNotice", "%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。")
+                .arg(callerName, state().killSwitch)};
+}
+
+void noteDesktopDrivingCall(const QString &caller)
+{
+    NoticeState &s = state();
+    const QString key = callerKey(caller);
+    if (s.seen.contains(key))
+        return;
+    s.seen.insert(key);
+    const AutomationNotice notice = automationNoticeFor(automationCallerName(caller));
+    qCInfo(vpService).noquote() << QStringLiteral("MCP 自动化提示 · 首次桌面操作 · 调用方 %1").arg(automationCallerName(caller));
+    if (s.hook)
+        s.hook(notice);
+}
+
+void resetAutomationNoticesForTesting()
+{
+    state().seen.clear();
+}
+
+} // namespace vorpix::mcptools

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Desktop automation is on out of the box (the opt-in switch and "always allow"), so
+// the user learns of it when it is used: the first call of each caller that drives the
+// mouse or keyboard brings one notice that names the caller, the key that takes the
+// grant back and where automation is switched off. GUI thread only.
+namespace vorpix::mcptools {
+
+struct AutomationNotice {
+    QString title;
+    QString text;
+};
+
+// How the program shows the notice (a toast); without one it is only logged.
+using AutomationNoticeHook = std::function<void(const AutomationNotice &notice)>;
+void setAutomationNoticeHook(AutomationNoticeHook hook);
+// The kill-switch key combination the notice names (the user may have changed it).
+void setAutomationKillSwitchText(const QString &keys);
+
+// The dispatcher calls this once a desktop-driving call passed its gates; the notice
+// comes the first time for each caller (for outside clients: each client process).
+void noteDesktopDrivingCall(const QString &caller);
+// The caller as the user knows it, e.g. "外部 AI 客户端 node (pid 4242)".
+QString automationCallerName(const QString &caller);
+// The notice for a caller's name.
+AutomationNotice automationNoticeFor(const QString &callerName);
+
+// Tests: every caller counts as new again.
+void resetAutomationNoticesForTesting();
+
+} // namespace vorpix::mcptools

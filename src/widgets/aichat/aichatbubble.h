@@ -1,0 +1,67 @@
+#pragma once
+
+#include "widgets/dialogchrome.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+namespace vorpix {
+
+class AiRequestHandle;
+
+// A small floating panel beside a pin that asks the AI one question about the pin's
+// image and streams the answer: four presets (explain, translate, summarize, OCR), a
+// Stop button, Escape or ✕ to close. It asks nothing while no AI key is usable. The
+// request belongs to the bubble: Stop and closing cancel it in every state (also while
+// the client waits to retry), after which nothing of it arrives. It closes by itself
+// only when asked and deletes itself then.
+class AiChatBubble : public QWidget {
+    Q_OBJECT
+public:
+    explicit AiChatBubble(const QPixmap &image, QWidget *parent = nullptr);
+    ~AiChatBubble() override;
+
+    void showNextTo(const QPoint &topLeft);
+    // Starts a preset ("explain", "translate", "summarize", "ocr"; any other key asks
+    // for a description); ignored while an answer streams.
+    void launchPreset(const QString &key);
+    QString promptFor(const QString &key) const;
+    void startStreaming(const QString &prompt);
+    void appendDelta(const QString &text);
+    void setBusy(bool busy);
+    bool isBusy() const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void stop();
+    void endRequest();
+    void appendError(const QString &message);
+
+    QPixmap m_image;
+    std::unique_ptr<AiRequestHandle> m_reply;
+    quint64 m_generation = 0;
+    bool m_streaming = false;
+    QLabel *m_title = nullptr;
+    QTextEdit *m_output = nullptr;
+    QPushButton *m_explainButton = nullptr;
+    QPushButton *m_translateButton = nullptr;
+    QPushButton *m_summarizeButton = nullptr;
+    QPushButton *m_ocrButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    ui::WindowDrag m_drag;
+};
+
+} // namespace vorpix

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "ai/aiturnrecord.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vorpix {
+
+namespace markdown {
+// The non-empty, trimmed pieces of Markdown text between thematic breaks (a line of
+// three or more "-", "*" or "_" after a blank line, outside fenced code).
+QStringList splitAtRules(const QString &text);
+} // namespace markdown
+
+// One assistant turn of the AI chat: its header (status, model, stats, Stop), the
+// rounds of tool calls with their details and images, the request for computer
+// control below the first step refused for it, the answer (plain while it streams,
+// Markdown once ended), a notice for a turn that ended short, and footer actions. The
+// chat window creates one card per user message, writes `prompt`, then feeds it the
+// session's events (start, beginRound, appendText, stepStarted, stepFinished,
+// stepImage, finish) or a stored turn (setRecord, setLegacyText). The card keeps its
+// own copy of the record and rebuilds its sections from it; every user action leaves
+// it as a signal. Styled only by the chat window's sheet, through object names and
+// the "state" property. Step images are kept as card-sized thumbnails; the full
+// picture is read only to copy, edit or preview it.
+class TurnCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit TurnCard(QWidget *parent = nullptr);
+    ~TurnCard() override;
+
+    QString prompt;
+
+    void start(const QString &model);
+    void beginRound(int round);
+    void appendText(const QString &piece);
+    void stepStarted(const AiToolStep &step);
+    void stepFinished(const AiToolStep &step);
+    void stepImage(qint64 shotId, const QString &path);
+    void finish(const AiTurnRecord &record);
+    void setRecord(const AiTurnRecord &record);
+    void setLegacyText(const QString &text);
+    void setIsLatest(bool latest);
+    void setProcessExpanded(bool expanded);
+    QString toMarkdown(bool withSteps) const;
+
+    const AiTurnRecord &turnRecord() const { return m_record; }
+    bool isLatest() const { return m_isLatest; }
+    bool isLegacy() const { return m_legacy; }
+    bool isProcessExpanded() const { return m_processExpanded; }
+    bool isRunning() const { return !m_legacy && m_record.end == AiTurnEnd::Running; }
+
+    static QString fmtMs(qint64 ms);
+    static QString fmtTokens(int n);
+    static QString clipLine(const QString &text, int n);
+    // The header's stats line ("2 轮 · 3 次工具 · 1.5s · 1.2k↑ 300↓").
+    QString statsText() const;
+    QString statusText() const;
+
+    // Tests and benchmarks: step images read from files or looked up in the history
+    // since the process started.
+    static int shotLoadsForTesting();
+    static int shotLookupsForTesting();
+    // Step thumbnails being decoded right now.
+    static int thumbnailsPendingForTesting();
+
+Q_SIGNALS:
+    void stopRequested();
+    void sendRequested(const QString &text);
+    void resendRequested(const QString &text);
+    void authorizeRequested(bool always);
+    void aiSettingsRequested();
+    void mcpSettingsRequested();
+    void focusInputRequested();
+    void previewImageRequested(const QPixmap &pixmap);
+    void editImageRequested(const QPixmap &pixmap);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildSkeleton();
+    void fullRefresh();
+    void rebuildBody();
+    void refreshHeader();
+    void rebuildProcess();
+    void refreshProcessBar();
+    QString processSummary() const;
+    QWidget *makeStepRow(const AiToolStep &step, bool last);
+    QWidget *makeStepDetail(const AiToolStep &step);
+    void addDetailSection(QVBoxLayout *layout, const QString &label, const QString &text, bool isError);
+    AiToolStep *findStep(const QString &id);
+    // A card-sized thumbnail of a step image; null when it cannot be read (remembered)
+    // or while it is decoded (*pending), after which thumbnailArrived fills the labels.
+    QPixmap shotThumbnail(qint64 shotId, bool *pending = nullptr);
+    QString thumbKey(qint64 shotId);
+    // A "TurnThumb" label for a step image, cropped to crop (or card-wide when crop is
+    // invalid), empty until its thumbnail arrives; null when there is no image.
+    QLabel *thumbLabel(qint64 shotId, const QSize &crop);
+    static void fillThumb(QLabel *label, const QPixmap &p);
+    void thumbnailArrived(qint64 shotId, const QString &key);
+    // The full picture, read for an action only.
+    QPixmap shotFullPixmap(qint64 shotId);
+    QString shotPath(qint64 shotId);
+    void refreshIcons();
+    void refreshIconsOf(QWidget *root);
+    QVBoxLayout *addRoundBox(int round, const AiTurnRound &data);
+    bool appendStepRow(const AiToolStep &step);
+    bool replaceStepRow(const AiToolStep &step);
+    QWidget *makeAuthBox();
+    void answerAuth();
+    void rebuildNotice();
+    QString answerOfTurn() const;
+    void rebuildAnswer();
+    void flushLiveText();
+    void rebuildFooter();
+    QPushButton *makeAct(const QString &text, int kind);
+    QLabel *makeIconLabel(int kind, int role, int px);
+    static void clearLayout(QBoxLayout *layout);
+    void showCopiedTip(QWidget *anchor);
+
+    AiTurnRecord m_record;
+    bool m_isLatest = true;
+    bool m_legacy = false;
+    bool m_processTouched = false;
+    bool m_processExpanded = true;
+    bool m_authAnswered = false;
+    QSet<QString> m_expandedSteps;
+    QHash<qint64, QString> m_resolvedPaths; // path per shot id, from stepImage or one lookup
+    QSet<qint64> m_failedShots;
+    QSet<qint64> m_pendingThumbs;
+    qint64 m_startedAtMs = 0;
+    QTimer *m_tickTimer = nullptr;
+    QPointer<QLabel> m_liveAnswerLabel;
+    QTimer *m_liveTextTimer = nullptr;
+
+    QLabel *m_statusPill = nullptr;
+    QLabel *m_warnPill = nullptr;
+    QLabel *m_modelLabel = nullptr;
+    QLabel *m_statsLabel = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QFrame *m_process = nullptr;
+    QWidget *m_procBar = nullptr;
+    QLabel *m_chevron = nullptr;
+    QLabel *m_procSummary = nullptr;
+    QWidget *m_chips = nullptr;
+    QLabel *m_procHint = nullptr;
+    QWidget *m_stepsBody = nullptr;
+    QVBoxLayout *m_stepsLayout = nullptr;
+    QPointer<QLabel> m_roundTitle; // the newest round's heading in the step list
+    QPointer<QWidget> m_lastRoundBox;
+    QWidget *m_answerArea = nullptr;
+    QVBoxLayout *m_answerLayout = nullptr;
+    QWidget *m_noticeArea = nullptr;
+    QVBoxLayout *m_noticeLayout = nullptr;
+    QFrame *m_footer = nullptr;
+    QHBoxLayout *m_footerLayout = nullptr;
+};
+
+} // namespace vorpix

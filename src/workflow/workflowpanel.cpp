@@ -1,0 +1,676 @@
+// The workflow page: its frame, the list, the detail with its step table, editing,
+// saving and deleting. Recording, running, export, import and the two help boxes are
+// in workflowpanel_actions.cpp.
+
+#include "workflow/workflowpanel.h"
+
+#include "base/logger.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "widgets/badge.h"
+#include "widgets/button.h"
+#include "widgets/iconfactory.h"
+#include "widgets/theme.h"
+#include "widgets/titlebar.h"
+#include "widgets/toastnotification.h"
+#include "widgets/vorpixmessagebox.h"
+#include "workflow/workflowplayer.h"
+#include "workflow/workflowrecorder.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vorpix {
+
+namespace {
+
+int s_liveInstances = 0;
+
+QString hotkeyText(const QKeySequenceEdit *edit)
+{
+    const QKeySequence sequence = edit->keySequence();
+    return sequence.isEmpty() ? QString() : sequence.toString(QKeySequence::PortableText);
+}
+
+// Whether the store's copy is still the one the page loaded: then edits made on the
+// page meanwhile are still edits of it. A new run count alone changes nothing here.
+bool sameStoredContent(const WorkflowRecord &a, const WorkflowRecord &b)
+{
+    return a.id == b.id && a.name == b.name && a.description == b.description && a.hotkey == b.hotkey
+        && a.steps == b.steps && a.updatedAt == b.updatedAt;
+}
+
+} // namespace
+
+WorkflowPanel::WorkflowPanel(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("WorkflowPanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    ++s_liveInstances;
+    if (s_liveInstances > 1)
+        qCWarning(vpUi).noquote()
+            << QStringLiteral("WorkflowPanel 实例数 = %1 —— 入口收口被破坏了。操作流只能有控制中心里那一份(P9-S1),"
+                              "请检查是不是又开了一条「另开一个操作流窗」的路。")
+                   .arg(s_liveInstances);
+    setWindowTitle(tr("操作流"));
+    resize(980, 600);
+
+    askSavePath = [this](const QString &caption, const QString &proposed, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, caption, proposed, filter);
+    };
+    askOpenPath = [this](const QString &caption, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    };
+    showMessage = [this](int kind, const QString &title, const QString &text, bool richText) {
+        const auto format = richText ? VorpixMessageBox::RichText : VorpixMessageBox::PlainText;
+        if (kind == 0)
+            VorpixMessageBox::info(this, title, text, format);
+        else
+            VorpixMessageBox::warning(this, title, text, format);
+    };
+    confirm = [this](const QString &title, const QString &text) {
+        return VorpixMessageBox::confirm(this, title, text) == VorpixMessageBox::Yes;
+    };
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildTitleBar());
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(16, 16, 16, 12);
+    bodyLayout->setSpacing(12);
+    bodyLayout->addWidget(buildRecordCard());
+    bodyLayout->addWidget(buildPrincipleBanner());
+    auto *frame = new QFrame;
+    frame->setObjectName(QStringLiteral("WfBody"));
+    auto *frameLayout = new QHBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(buildLeftList(), 0);
+    frameLayout->addWidget(buildRightDetail(), 1);
+    bodyLayout->addWidget(frame, 1);
+    root->addWidget(body, 1);
+    root->addWidget(buildActionBar());
+
+    connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, this, &WorkflowPanel::reload);
+    WorkflowPlayer &player = WorkflowPlayer::instance();
+    connect(&player, &WorkflowPlayer::started, this, &WorkflowPanel::onReplayStarted);
+    connect(&player, &WorkflowPlayer::stepStarted, this, &WorkflowPanel::onReplayStep);
+    connect(&player, &WorkflowPlayer::finished, this, &WorkflowPanel::onReplayFinished);
+    WorkflowRecorder &recorder = WorkflowRecorder::instance();
+    connect(&recorder, &WorkflowRecorder::recordingChanged, this, &WorkflowPanel::updateRecordUi);
+    connect(&recorder, &WorkflowRecorder::stepRecorded, this, &WorkflowPanel::updateRecordUi);
+    ui::subscribeTheme(this, [this] { applyTheme(); });
+
+    applyTheme();
+    // A replay already under way (the page is built while one runs) shows at once.
+    m_busy = player.isRunning();
+    updateRecordUi();
+    reload();
+}
+
+WorkflowPanel::~WorkflowPanel()
+{
+    --s_liveInstances;
+}
+
+int WorkflowPanel::liveInstanceCount()
+{
+    return s_liveInstances;
+}
+
+ui::TitleBar *WorkflowPanel::buildTitleBar()
+{
+    m_titleBar = new ui::TitleBar;
+    m_titleBar->setLogo(IconFactory::appLogo(20));
+    m_titleBar->setTitle(tr("操作流 — Vorpix"));
+    m_titleBar->setButtons(ui::TitleBar::Button::Close);
+    connect(m_titleBar, &ui::TitleBar::closeRequested, this, &QWidget::hide);
+    return m_titleBar;
+}
+
+QWidget *WorkflowPanel::buildLeftList()
+{
+    auto *pane = new QFrame;
+    pane->setObjectName(QStringLiteral("WfListPane"));
+    pane->setFixedWidth(260);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(8);
+    m_sectionHead = new QLabel(tr("已保存的操作流"));
+    m_sectionHead->setObjectName(QStringLiteral("WfSectionHead"));
+    m_countBadge = new ui::Badge(QString(), ui::Tone::Neutral);
+    head->addWidget(m_sectionHead);
+    head->addWidget(m_countBadge);
+    head->addStretch();
+    layout->addLayout(head);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("WfSearch"));
+    m_search->setPlaceholderText(tr("按名称 / 步骤里的工具名搜"));
+    m_search->setAccessibleName(tr("搜索操作流"));
+    m_search->setClearButtonEnabled(true);
+    QAction *magnifier = m_search->addAction(
+        IconFactory::make(IconFactory::Search, ui::c(ui::Role::TextSecondary), 14), QLineEdit::LeadingPosition);
+    ui::subscribeTheme(magnifier, [magnifier] {
+        magnifier->setIcon(IconFactory::make(IconFactory::Search, ui::c(ui::Role::TextSecondary), 14));
+    });
+    // Typing filters what the store gave last; the store is read again when it changes.
+    connect(m_search, &QLineEdit::textChanged, this, &WorkflowPanel::refilter);
+    layout->addWidget(m_search);
+
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("WfList"));
+    m_list->setAccessibleName(tr("已保存的操作流"));
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (item)
+            showDetail(item->data(Qt::UserRole).toLongLong(), false);
+    });
+    layout->addWidget(m_list, 1);
+
+    m_emptyHint = new QLabel(tr("还没有操作流。\n\n点上面的「录制新操作流」开录，\n或者用「导入…」把别人\n分享的流程装进来。"));
+    m_emptyHint->setObjectName(QStringLiteral("WfEmptyHint"));
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_emptyHint, 1);
+    return pane;
+}
+
+QWidget *WorkflowPanel::buildRightDetail()
+{
+    auto *pane = new QFrame;
+    pane->setObjectName(QStringLiteral("WfDetailPane"));
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+
+    auto fieldRow = [&](const QString &label, QWidget *field) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *caption = new QLabel(label);
+        caption->setObjectName(QStringLiteral("WfFieldLabel"));
+        caption->setBuddy(field);
+        row->addWidget(caption);
+        row->addWidget(field, 1);
+        layout->addLayout(row);
+        return row;
+    };
+    m_name = new QLineEdit;
+    m_name->setPlaceholderText(tr("流程名（唯一，AI 按它调用）"));
+    m_name->setAccessibleName(tr("流程名称"));
+    fieldRow(tr("名称"), m_name);
+    m_desc = new QLineEdit;
+    m_desc->setPlaceholderText(tr("这条流程是干嘛的（可空）"));
+    m_desc->setAccessibleName(tr("流程说明"));
+    fieldRow(tr("说明"), m_desc);
+    m_hotkey = new QKeySequenceEdit;
+    m_hotkey->setAccessibleName(tr("流程热键"));
+    m_hotkey->setToolTip(tr("按下想用的组合键。建议带 Ctrl / Alt —— 单个字母或 F 键容易和别的程序撞车。"));
+    // One chord only: a second key pressed within the edit's pause replaces nothing
+    // but is dropped.
+    connect(m_hotkey, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence &sequence) {
+        if (sequence.count() > 1)
+            m_hotkey->setKeySequence(QKeySequence(sequence[0]));
+    });
+    m_clearHotkeyBtn = new ui::Button(tr("清除"), ui::Button::Variant::Default);
+    m_clearHotkeyBtn->setSizeVariant(ui::Button::SizeVariant::Small);
+    m_clearHotkeyBtn->setToolTip(tr("解除绑定（流程本身不受影响）"));
+    m_clearHotkeyBtn->setAccessibleName(tr("清除热键"));
+    connect(m_clearHotkeyBtn, &QPushButton::clicked, m_hotkey, &QKeySequenceEdit::clear);
+    fieldRow(tr("热键"), m_hotkey)->addWidget(m_clearHotkeyBtn);
+
+    m_meta = new QLabel;
+    m_meta->setObjectName(QStringLiteral("WfMeta"));
+    layout->addWidget(m_meta);
+
+    m_steps = new QTableWidget(0, 4);
+    m_steps->setObjectName(QStringLiteral("WfStepTable"));
+    m_steps->setAccessibleName(tr("步骤"));
+    m_steps->setHorizontalHeaderLabels({QStringLiteral("#"), tr("动作"), tr("目标"), tr("参数")});
+    m_steps->verticalHeader()->hide();
+    m_steps->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_steps->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_steps->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView *header = m_steps->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_steps->setColumnWidth(0, 36);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    layout->addWidget(m_steps, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto small = [](const QString &text, ui::Button::Variant variant) {
+        auto *b = new ui::Button(text, variant);
+        b->setSizeVariant(ui::Button::SizeVariant::Small);
+        return b;
+    };
+    m_upBtn = small(tr("上移"), ui::Button::Variant::Default);
+    m_downBtn = small(tr("下移"), ui::Button::Variant::Default);
+    m_delStepBtn = small(tr("删除这一步"), ui::Button::Variant::Danger);
+    m_saveBtn = new ui::Button(tr("保存改动"), ui::Button::Variant::Primary);
+    connect(m_upBtn, &QPushButton::clicked, this, [this] { onMoveStep(-1); });
+    connect(m_downBtn, &QPushButton::clicked, this, [this] { onMoveStep(1); });
+    connect(m_delStepBtn, &QPushButton::clicked, this, &WorkflowPanel::onDeleteStep);
+    connect(m_saveBtn, &QPushButton::clicked, this, [this] {
+        if (commitEdits())
+            toast(tr("改动已保存"));
+    });
+    buttons->addWidget(m_upBtn);
+    buttons->addWidget(m_downBtn);
+    buttons->addWidget(m_delStepBtn);
+    buttons->addStretch();
+    buttons->addWidget(m_saveBtn);
+    layout->addLayout(buttons);
+    return pane;
+}
+
+QWidget *WorkflowPanel::buildActionBar()
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("WfActionBar"));
+    bar->setFixedHeight(48);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(8);
+    m_runBtn = new ui::Button(tr("▶ 运行"), ui::Button::Variant::Primary);
+    m_deleteBtn = new ui::Button(tr("删除流程"), ui::Button::Variant::Danger);
+    m_exportBtn = new ui::Button(tr("导出…"), ui::Button::Variant::Default);
+    m_importBtn = new ui::Button(tr("导入…"), ui::Button::Variant::Default);
+    connect(m_runBtn, &QPushButton::clicked, this, &WorkflowPanel::onRun);
+    connect(m_deleteBtn, &QPushButton::clicked, this, &WorkflowPanel::onDelete);
+    connect(m_exportBtn, &QPushButton::clicked, this, &WorkflowPanel::onExport);
+    connect(m_importBtn, &QPushButton::clicked, this, &WorkflowPanel::onImport);
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("WfProgress"));
+    m_progress->setFixedWidth(160);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("WfStatus"));
+    layout->addWidget(m_runBtn);
+    layout->addWidget(m_deleteBtn);
+    layout->addWidget(m_exportBtn);
+    layout->addWidget(m_importBtn);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_status, 1);
+    return bar;
+}
+
+void WorkflowPanel::reload()
+{
+    m_all = WorkflowStore::instance().list(0);
+    refilter();
+}
+
+void WorkflowPanel::refilter()
+{
+    const qint64 keep = m_current.id;
+    const QList<WorkflowRecord> &all = m_all;
+    const QString filter = m_search->text().trimmed();
+    int shown = 0;
+    int keepRow = -1;
+    {
+        const QSignalBlocker blocker(m_list);
+        m_list->clear();
+        for (const WorkflowRecord &r : all) {
+            bool match = filter.isEmpty() || r.name.contains(filter, Qt::CaseInsensitive);
+            for (qsizetype i = 0; !match && i < r.steps.size(); ++i)
+                match = r.steps.at(i).tool.contains(filter, Qt::CaseInsensitive);
+            if (!match)
+                continue;
+            auto *item = new QListWidgetItem(QStringLiteral("%1\n%2 步 · 跑过 %3 次")
+                                                 .arg(r.name, QString::number(r.steps.size()),
+                                                      QString::number(r.runCount)));
+            item->setData(Qt::UserRole, qlonglong(r.id));
+            m_list->addItem(item);
+            if (r.id == keep)
+                keepRow = shown;
+            ++shown;
+        }
+    }
+    const int total = int(all.size());
+    m_countBadge->setText(filter.isEmpty() ? QStringLiteral("%1 条").arg(total)
+                                           : QStringLiteral("%1 / %2 条").arg(shown).arg(total));
+    m_countBadge->setVisible(total > 0);
+    m_emptyHint->setVisible(shown == 0);
+    m_list->setVisible(shown > 0);
+    if (shown > 0) {
+        m_emptyHint->setText(tr("还没有操作流。\n\n点上面的「录制新操作流」开录，\n或者用「导入…」把别人\n分享的流程装进来。"));
+        const int row = keepRow >= 0 ? keepRow : 0;
+        {
+            const QSignalBlocker blocker(m_list);
+            m_list->setCurrentRow(row);
+        }
+        showDetail(m_list->item(row)->data(Qt::UserRole).toLongLong(), true);
+        return;
+    }
+    m_emptyHint->setText(total > 0 ? tr("没有匹配「%1」的操作流。\n\n搜索同时匹配流程名称和步骤里的工具名。").arg(filter)
+                                   : tr("还没有操作流。\n\n点上面的「录制新操作流」开录，\n或者用「导入…」把别人\n分享的流程装进来。"));
+    showDetail(-1, false);
+}
+
+bool WorkflowPanel::hasPendingEdits() const
+{
+    if (m_current.id < 1)
+        return false;
+    return m_name->text() != m_stored.name || m_desc->text() != m_stored.description
+        || hotkeyText(m_hotkey) != m_stored.hotkey || m_current.steps != m_stored.steps;
+}
+
+void WorkflowPanel::showDetail(qint64 id, bool keepEdits)
+{
+    std::optional<WorkflowRecord> stored;
+    if (id > 0)
+        stored = WorkflowStore::instance().find(id);
+    if (keepEdits && stored && id == m_current.id && hasPendingEdits() && sameStoredContent(*stored, m_stored)) {
+        // A change elsewhere (another workflow saved, a replay counted) keeps what the
+        // user is editing here; only the history line follows the store.
+        m_stored = *stored;
+        m_current.createdAt = stored->createdAt;
+        m_current.updatedAt = stored->updatedAt;
+        m_current.lastRunAt = stored->lastRunAt;
+        m_current.runCount = stored->runCount;
+        updateMeta();
+        setBusy(m_busy);
+        return;
+    }
+    m_current = stored.value_or(WorkflowRecord{});
+    m_stored = m_current;
+    fillFields();
+    updateMeta();
+    refillStepTable();
+    setBusy(m_busy);
+}
+
+void WorkflowPanel::fillFields()
+{
+    const QSignalBlocker nameBlock(m_name);
+    const QSignalBlocker descBlock(m_desc);
+    const QSignalBlocker keyBlock(m_hotkey);
+    m_name->setText(m_current.name);
+    m_desc->setText(m_current.description);
+    QKeySequence sequence = QKeySequence::fromString(m_current.hotkey, QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        sequence = QKeySequence::fromString(m_current.hotkey, QKeySequence::NativeText);
+    m_hotkey->setKeySequence(sequence);
+    if (auto *edit = m_hotkey->findChild<QLineEdit *>()) {
+        edit->setPlaceholderText(tr("点这里，按下想用的组合键"));
+        // Screen readers (and automation) reach the field inside by the same name.
+        edit->setAccessibleName(m_hotkey->accessibleName());
+    }
+    const bool selected = m_current.id > 0;
+    m_hotkey->setEnabled(selected);
+    m_clearHotkeyBtn->setEnabled(selected);
+}
+
+void WorkflowPanel::updateMeta()
+{
+    if (m_current.id < 1) {
+        m_meta->clear();
+        return;
+    }
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+    m_meta->setText(tr("创建于 %1 · 上次运行 %2 · 共运行 %3 次")
+                        .arg(m_current.createdAt.toString(format),
+                             m_current.lastRunAt.isValid() ? m_current.lastRunAt.toString(format) : tr("从未"),
+                             QString::number(m_current.runCount)));
+}
+
+QString WorkflowPanel::stepTarget(const WorkflowStep &step)
+{
+    const QString label = step.args.value(QStringLiteral("_elementName")).toString();
+    if (!label.isEmpty())
+        return label;
+    for (const char *key : {"text", "title_contains", "key", "id", "path"}) {
+        const QString value = step.args.value(QLatin1String(key)).toString();
+        if (value.isEmpty())
+            continue;
+        // Typed and clipboard texts show by their length only.
+        if (qstrcmp(key, "text") == 0 && mcptools::carriesPrivateText(step.tool))
+            return mcptools::redactedTyping(value);
+        return value.left(40);
+    }
+    if (step.args.contains(QStringLiteral("x")) && step.args.contains(QStringLiteral("y")))
+        return QStringLiteral("(%1, %2)")
+            .arg(step.args.value(QStringLiteral("x")).toInt())
+            .arg(step.args.value(QStringLiteral("y")).toInt());
+    return {};
+}
+
+QString WorkflowPanel::stepArguments(const WorkflowStep &step)
+{
+    return step.args.isEmpty() ? QString() : McpToolDispatcher::auditParams(step.tool, step.args);
+}
+
+void WorkflowPanel::refillStepTable()
+{
+    m_steps->clearContents();
+    m_steps->setRowCount(int(m_current.steps.size()));
+    for (int i = 0; i < m_current.steps.size(); ++i) {
+        const WorkflowStep &step = m_current.steps.at(i);
+        m_steps->setItem(i, 0, new QTableWidgetItem(QString::number(i + 1)));
+        m_steps->setItem(i, 1, new QTableWidgetItem(step.tool));
+        m_steps->setItem(i, 2, new QTableWidgetItem(stepTarget(step)));
+        m_steps->setItem(i, 3, new QTableWidgetItem(stepArguments(step)));
+    }
+}
+
+void WorkflowPanel::onMoveStep(int delta)
+{
+    const int row = m_steps->currentRow();
+    const int target = row + delta;
+    if (m_current.id < 1 || row < 0 || target < 0 || target >= m_current.steps.size())
+        return;
+    m_current.steps.swapItemsAt(row, target);
+    refillStepTable();
+    m_steps->selectRow(target);
+    m_status->setText(tr("已调整顺序 —— 点「保存改动」生效"));
+}
+
+void WorkflowPanel::onDeleteStep()
+{
+    const int row = m_steps->currentRow();
+    if (m_current.id < 1 || row < 0 || row >= m_current.steps.size())
+        return;
+    if (m_current.steps.size() == 1) {
+        warn(tr("不能删"), tr("这是最后一步。流程至少要有一步 —— 要整个不要，请用「删除流程」。"));
+        return;
+    }
+    m_current.steps.removeAt(row);
+    refillStepTable();
+    m_steps->selectRow(std::min(row, int(m_current.steps.size()) - 1));
+    m_status->setText(tr("已删除第 %1 步 —— 点「保存改动」生效").arg(row + 1));
+}
+
+bool WorkflowPanel::commitEdits()
+{
+    if (m_current.id < 1)
+        return false;
+    const QString name = m_name->text().trimmed();
+    if (name.isEmpty()) {
+        warn(tr("名称不能为空"), tr("流程名是 AI 调用它的句柄，必须填。"));
+        return false;
+    }
+    WorkflowRecord copy = m_current;
+    copy.name = name;
+    copy.description = m_desc->text();
+    copy.hotkey = hotkeyText(m_hotkey);
+    if (!WorkflowStore::instance().save(copy)) {
+        warn(tr("保存失败"), tr("多半是名称「%1」已被另一条流程占用。换个名字再试。").arg(name));
+        return false;
+    }
+    m_current = copy;
+    m_stored = copy;
+    reload();
+    return true;
+}
+
+void WorkflowPanel::onDelete()
+{
+    if (m_current.id < 1)
+        return;
+    const QString name = m_current.name;
+    if (!confirm(tr("删除操作流"), tr("确定删除「%1」？此操作不可撤销。").arg(name)))
+        return;
+    if (!WorkflowStore::instance().remove(m_current.id))
+        return;
+    toast(tr("已删除「%1」").arg(name));
+    m_current = {};
+    m_stored = {};
+    reload();
+}
+
+void WorkflowPanel::setBusy(bool busy)
+{
+    m_busy = busy;
+    const bool selected = m_current.id > 0 && !busy;
+    // During a replay (whoever started it) the run button stops it.
+    if (busy) {
+        m_runBtn->setText(tr("■ 停止"));
+        m_runBtn->setAccessibleName(tr("停止回放"));
+        m_runBtn->setVariant(ui::Button::Variant::Danger);
+        m_runBtn->setEnabled(true);
+    } else {
+        m_runBtn->setText(tr("▶ 运行"));
+        m_runBtn->setAccessibleName(tr("运行操作流"));
+        m_runBtn->setVariant(ui::Button::Variant::Primary);
+        m_runBtn->setEnabled(selected);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{m_deleteBtn, m_exportBtn, m_saveBtn, m_delStepBtn, m_upBtn,
+                                                      m_downBtn, m_name, m_desc})
+        w->setEnabled(selected);
+    m_importBtn->setEnabled(!busy);
+    m_list->setEnabled(!busy);
+    updateRecordUi();
+}
+
+void WorkflowPanel::setEmbedded(bool embedded)
+{
+    m_embedded = embedded;
+    m_titleBar->setVisible(!embedded);
+    m_steps->setSizePolicy(embedded ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored)
+                                    : QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding));
+    setMinimumSize(0, 0);
+    if (embedded)
+        reload();
+}
+
+void WorkflowPanel::selectWorkflow(qint64 id)
+{
+    if (id != m_current.id) {
+        m_current = {};
+        m_current.id = id;
+        m_stored = m_current;
+    }
+    reload();
+}
+
+void WorkflowPanel::toggle()
+{
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QPoint centre = screen->availableGeometry().center();
+        move(centre.x() - width() / 2, centre.y() - height() / 2);
+    }
+    reload();
+    show();
+    raise();
+    activateWindow();
+}
+
+void WorkflowPanel::closeEvent(QCloseEvent *event)
+{
+    hide();
+    event->ignore();
+}
+
+void WorkflowPanel::warn(const QString &title, const QString &text, bool richText)
+{
+    if (showMessage)
+        showMessage(1, title, text, richText);
+}
+
+void WorkflowPanel::toast(const QString &text)
+{
+    ToastNotification::notify(tr("Vorpix · 操作流"), text, 3500);
+}
+
+void WorkflowPanel::applyTheme()
+{
+    using ui::Role;
+    const bool dark = ui::detail::darkFlag();
+    const QString sheet =
+        QStringLiteral(
+            "#WorkflowPanel { background: %1; border: 1px solid %2; border-radius: %9px; }\n"
+            "#WfRecCard { background: %1; border: 1px solid %13; border-radius: %9px; }\n"
+            "#WfRecCardIcon { background: %14; border-radius: %12px; }\n"
+            "#WfRecCardTitle { color: %4; font-size: %15px; font-weight: 600; }\n"
+            "#WfRecCardHint { color: %5; font-size: %11px; }\n"
+            "#WfListPane { background: %3; border: none; border-right: 1px solid %2; }\n"
+            "#WfDetailPane { background: %1; }\n"
+            "#WfActionBar { background: %3; border: none; border-top: 1px solid %2; }\n"
+            "#WfSectionHead { color: %5; font-size: %10px; font-weight: 600; }\n"
+            "#WfFieldLabel { color: %5; font-size: %10px; min-width: 34px; }\n"
+            "#WfMeta { color: %5; font-size: %11px; }\n"
+            "#WfEmptyHint, #WfStatus { color: %5; font-size: %10px; }\n"
+            "#WfList { background: %1; border: 1px solid %2; border-radius: %12px; color: %4; font-size: %10px; "
+            "outline: none; }\n"
+            "#WfList::item { padding: 7px 10px; border-radius: %12px; }\n"
+            "#WfList::item:hover { background: %6; }\n"
+            "#WfList::item:selected { background: %6; color: %4; border-left: 3px solid %7; padding-left: 7px; }\n"
+            "#WfBody { background: %1; border: 1px solid %2; border-radius: %9px; }\n"
+            "QLineEdit { background: %1; border: 1px solid %2; border-radius: %12px; padding: 5px 9px; color: %4; "
+            "font-size: %10px; }\n"
+            "QLineEdit:focus { border-color: %7; }\n"
+            "#WfStepTable { background: %1; border: 1px solid %2; border-radius: %12px; color: %4; font-size: %10px; "
+            "gridline-color: %2; outline: none; }\n"
+            "#WfStepTable::item { padding: 4px 6px; }\n"
+            "#WfStepTable::item:selected { background: %8; color: %4; }\n"
+            "#WfStepTable QHeaderView::section { background: %3; color: %5; border: none; border-bottom: 1px solid "
+            "%2; padding: 5px 6px; font-size: %11px; }\n"
+            "#WfProgress { background: %6; border: none; border-radius: 3px; max-height: 6px; }\n"
+            "#WfProgress::chunk { background: %7; border-radius: 3px; }\n")
+            .arg(ui::c(Role::SurfaceBase).name(), ui::c(Role::Border).name(), ui::c(Role::SurfaceRaised).name(),
+                 ui::c(Role::TextPrimary).name(), ui::c(Role::TextSecondary).name(),
+                 (dark ? ui::c(Role::SurfaceOverlay) : ui::c(Role::SurfaceSunken)).name(),
+                 ui::c(Role::BrandFill).name(), ui::rgba(ui::c(Role::AccentSoft)), QStringLiteral("10"))
+            .arg(QStringLiteral("12"), QStringLiteral("11"), QStringLiteral("4"),
+                 ui::rgba(ui::withAlpha(ui::c(Role::Record), 90)), ui::rgba(ui::soft(Role::Record)),
+                 QStringLiteral("16"));
+    setStyleSheet(sheet);
+    refreshCardIcon();
+    updateRecordUi();
+}
+
+} // namespace vorpix

@@ -1,0 +1,35 @@
+#pragma once
+
+// The AI end-to-end tests' common ground: the real program's output awaited while the
+// test's own event loop serves the scripted AI service, and a profile that reaches it.
+
+#include "e2eprogram.h"
+
+#include "../ai/loopbackaiserver.h"
+
+#include <QTest>
+
+namespace vorpix::test {
+
+// The program's output until `marker` shows up, the test's event loop running
+// meanwhile (it serves the scripted AI service).
+inline bool waitOutServing(Program &vorpix, const QByteArray &marker, int ms)
+{
+    return QTest::qWaitFor(
+        [&] {
+            vorpix.out += vorpix.process.readAll();
+            return vorpix.out.contains(marker);
+        },
+        ms);
+}
+
+// config.ini with one active AI profile on the scripted service (a local service
+// needs no key), ending inside the "[ai]" group so a caller may add keys of it.
+inline QByteArray loopbackAiConfig(const LoopbackAiServer &server)
+{
+    return "[aiProfiles]\nlist\\1\\id=loop\nlist\\1\\name=Loopback\nlist\\1\\preset=ollama\nlist\\1\\provider=custom\n"
+           "list\\1\\endpoint="
+        + server.url(QStringLiteral("/v1")).toUtf8() + "\nlist\\1\\model=vision-1\nlist\\size=1\nschema=2\n[ai]\nactiveId=loop\n";
+}
+
+} // namespace vorpix::test

@@ -1,0 +1,272 @@
+// The AI chat of the real program against a scripted AI service, driven from outside:
+// "--ai-chat", a message typed with xdotool, a model that takes a screenshot through
+// the program's tools and then moves the mouse, refused until the card's grant, which
+// covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
+// takes back; the card, the pointer, the audit and the history show it. The overlay's
+// ask-AI action opens a conversation with the capture, docked in the hub.
+#include "desktop/uia.h"
+#include "aie2e.h"
+#include "e2eprogram.h"
+#include "mcpe2e.h"
+#include "platform/backend.h"
+#include "platform/windowsystem.h"
+#include "testsupport.h"
+
+#include "../ai/chatscript.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+using namespace vorpix;
+
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+// The program's mapped window whose title begins with `title` (the desktop adds the
+// program's name); 0 until it shows.
+quint64 windowTitled(qint64 pid, const QString &title, int ms = 15000)
+{
+    quint64 found = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const quint64 w : platform::windows().topLevelWindows()) {
+                const auto props = platform::windows().properties(w);
+                if (props && props->mapped && props->pid == quint32(pid) && props->title.startsWith(title))
+                    found = w;
+            }
+            return found != 0;
+        },
+        ms);
+    return found;
+}
+
+// The text of a window's controls as the accessibility bus reads it, asked until it
+// holds `needle`.
+bool windowShows(quint64 window, const QString &needle, QString *seen, int ms = 20000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QString err;
+            *seen = uia::readWindowText(window, 400, &err);
+            return seen->contains(needle);
+        },
+        ms);
+}
+
+uia::UiElement element(quint64 window, const QString &name)
+{
+    uia::UiElement found;
+    (void)QTest::qWaitFor(
+        [&] {
+            QString err;
+            for (const uia::UiElement &e : uia::findElements(window, name, QString(), QString(), 5, &err))
+                if (e.name == name)
+                    found = e;
+            return !found.id.isEmpty();
+        },
+        15000);
+    return found;
+}
+
+} // namespace
+
+class TestAiChatE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void chatTakesAScreenshotAndAnswers()
+    {
+        LoopbackAiServer server;
+        server.responder = [](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            // The model: a screenshot, then a mouse move; refused, it asks for the grant;
+            // told it has it, it moves the mouse again and answers.
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls, 500, 20));
+            };
+            const QJsonObject target{{"x", 640}, {"y", 360}};
+            if (r.body.contains(QStringLiteral("已授权操作电脑").toUtf8())) {
+                if (r.body.contains("Cursor moved to (640, 360)"))
+                    return reply(QStringLiteral("鼠标已经移好了。"));
+                return reply(QStringLiteral("好的，继续。"), {Call{"call_3", "mouse_move", target}});
+            }
+            if (r.body.contains("Automation is not armed"))
+                return reply(QStringLiteral("需要你授权我操作电脑。"));
+            if (r.body.contains("\"role\":\"tool\""))
+                return reply(QStringLiteral("看到了桌面，我把鼠标移过去。"), {Call{"call_2", "mouse_move", target}});
+            return reply(QStringLiteral("我先看一下屏幕。"), {Call{"call_1", "screenshot_fullscreen", {}}});
+        };
+        // Where an outside MCP client finds the program from HOME alone.
+        Program vorpix;
+        vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
+        vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        const QString dataDir = test::mcpDataDir(vorpix);
+        // The test's own typing must not count as the user at the mouse.
+        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
+                                test::loopbackAiConfig(server) + "mcpAutomationAlwaysAllow=false\nmcpYieldToUser=false\n"));
+        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
+        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
+        QVERIFY(chat);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
+
+        // The input has the focus once the window is active; a message typed and sent.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                         QStringLiteral("look at my screen")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+
+        QString seen;
+        QVERIFY2(windowShows(chat, QStringLiteral("需要你授权我操作电脑。"), &seen),
+                 qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QCOMPARE(server.requests.size(), 3);
+        QVERIFY(server.requests.first().body.contains("look at my screen"));
+        // The screenshot went back to the model as an image.
+        QVERIFY(server.requests.at(1).body.contains("data:image/png;base64,"));
+        QVERIFY2(seen.contains(QStringLiteral("screenshot_fullscreen")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("⚠ 1 步未获许可")), qPrintable(seen));
+        const auto mouseAt = [] {
+            QByteArray out;
+            xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &out);
+            return out.left(out.indexOf("\nSCREEN"));
+        };
+        QCOMPARE(mouseAt(), QByteArray("X=5\nY=5"));
+
+        // The finished turn's steps are folded; a click on the bar opens them, and below
+        // the refused step is the grant: the chat alone, for five minutes, and the
+        // conversation goes on; the arm button's shield turns the success green.
+        const uia::UiElement arm = element(chat, QStringLiteral("ai-allow-automation"));
+        QVERIFY(!arm.id.isEmpty() && !arm.rect.isEmpty());
+        const auto greenPixels = [&arm] {
+            const QImage screen = test::screenImage().copy(arm.rect);
+            int n = 0;
+            for (int y = 0; y < screen.height(); ++y)
+                for (int x = 0; x < screen.width(); ++x)
+                    n += test::nearColour(screen.pixelColor(x, y), QColor(0x16, 0x7C, 0x3C)) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(greenPixels(), 0);
+        const uia::UiElement bar = element(chat, QStringLiteral("执行过程"));
+        QVERIFY(!bar.rect.isEmpty());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
+                         QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(windowShows(chat, QStringLiteral("没有操作电脑的许可 · 未执行"), &seen), qPrintable(seen));
+        const uia::UiElement grant = element(chat, QStringLiteral("授权 5 分钟 并继续"));
+        QVERIFY2(!grant.id.isEmpty(), qPrintable(seen));
+        QString method, err;
+        bool timedOut = false;
+        QVERIFY2(uia::invokeElementById(grant.id, &method, &err, &timedOut), qPrintable(err));
+        QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
+        QVERIFY2(windowShows(chat, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY(server.requests.at(3).body.contains(QStringLiteral("已授权操作电脑，请继续。").toUtf8()));
+        QCOMPARE(mouseAt(), QByteArray("X=640\nY=360"));
+        QVERIFY(QTest::qWaitFor([&] { return greenPixels() > 3; }, 10000));
+        const QSettings stored(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        QVERIFY(!stored.value(QStringLiteral("ai/mcpAutomationAlwaysAllow")).toBool());
+        QCOMPARE(stored.value(QStringLiteral("ai/mcpAutomationArmedUntil"), 0).toLongLong(), 0);
+
+        // The audit: the chat's two calls under its own name, refused and then run.
+        const QString db = dataDir + QStringLiteral("/history.db");
+        QStringList moves;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT source, verdict FROM mcp_audit WHERE tool = 'mouse_move' ORDER BY id"),
+                                  [&](const QSqlQuery &q) { moves << q.value(0).toString() + u' ' + q.value(1).toString(); }));
+        QCOMPARE(moves, (QStringList{"ai_chat denied", "ai_chat auto"}));
+
+        // Meanwhile an outside MCP client is still refused: the grant is the chat's.
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-bridge.token")); }, 30000));
+        test::McpDriver outside(vorpix.home.path(), vorpix.env);
+        QVERIFY(outside.tools().contains(QStringLiteral("mouse_move")));
+        const QJsonObject refused = outside.call(QStringLiteral("mouse_move"), {{"x", 20}, {"y", 20}});
+        QVERIFY2(test::textOf(refused).contains(QStringLiteral("Automation is not armed")), qPrintable(test::textOf(refused)));
+        QCOMPARE(mouseAt(), QByteArray("X=640\nY=360"));
+
+        // The history: the AI picture as a shot, each turn with its record.
+        QStringList turns;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                turns.clear();
+                return test::readHistory(db, QStringLiteral("SELECT turn_json FROM messages WHERE role = 'assistant' ORDER BY id"),
+                                         [&](const QSqlQuery &q) { turns << q.value(0).toString(); })
+                    && turns.size() == 2;
+            },
+            10000));
+        QStringList steps;
+        qint64 shot = 0;
+        for (const QString &turn : std::as_const(turns)) {
+            const QJsonObject record = QJsonDocument::fromJson(turn.toUtf8()).object();
+            QCOMPARE(record.value("end").toString(), QStringLiteral("completed"));
+            for (const QJsonValue &round : record.value("rounds").toArray())
+                for (const QJsonValue &v : round.toObject().value("steps").toArray()) {
+                    const QJsonObject step = v.toObject();
+                    steps << step.value("name").toString() + u' ' + step.value("state").toString();
+                    if (step.value("name").toString() == QLatin1String("screenshot_fullscreen"))
+                        shot = qint64(step.value("shots").toArray().first().toDouble());
+                }
+        }
+        QCOMPARE(steps, (QStringList{"screenshot_fullscreen ok", "mouse_move denied", "mouse_move ok"}));
+        QVERIFY(shot > 0);
+        QString category;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT category FROM shots WHERE id = %1").arg(shot),
+                                  [&](const QSqlQuery &q) { category = q.value(0).toString(); }));
+        QCOMPARE(category, QStringLiteral("ai"));
+        QCOMPARE(QJsonDocument::fromJson(turns.first().toUtf8()).object().value("in").toInt(), 1500);
+
+        // The kill switch ends the chat's grant, as the arm button shows.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
+        QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
+    }
+
+    // The overlay's ask-AI action with the hub on screen: a conversation with the
+    // capture, docked as the hub's AI page.
+    void askAiFromTheOverlayDocksInTheHub()
+    {
+        LoopbackAiServer server;
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#2060c0")});
+        QVERIFY(probe.waitReady());
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
+        QVERIFY2(vorpix.start({QStringLiteral("--hub")}), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY2(test::waitOutServing(vorpix, "Control center", 15000), vorpix.out.constData());
+
+        // The tray's "问 AI 关于…" row, ninth from the end, then a drag and Return.
+        QVERIFY(test::openTrayMenu(pid));
+        QVERIFY(xdotool(QStringList{QStringLiteral("key")} + QStringList(9, QStringLiteral("Up"))
+                        + QStringList{QStringLiteral("Return")}));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.constData());
+
+        // No chat window of its own: the hub shows the chat with the capture.
+        quint64 hub = 0;
+        QString seen;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const quint64 w : platform::windows().topLevelWindows()) {
+                    const auto props = platform::windows().properties(w);
+                    if (!props || !props->mapped || props->pid != quint32(pid))
+                        continue;
+                    QString err;
+                    const QString text = uia::readWindowText(w, 400, &err);
+                    if (text.contains(QStringLiteral("当前截图.png"))) {
+                        hub = w;
+                        seen = text;
+                    }
+                }
+                return hub != 0;
+            },
+            20000));
+        QVERIFY2(seen.contains(QStringLiteral("201 × 101 · 点击大图")), qPrintable(seen));
+        QVERIFY(!windowTitled(pid, QStringLiteral("AI 对话"), 500));
+    }
+};
+
+QTEST_MAIN(TestAiChatE2E)
+#include "tst_aichat_e2e.moc"

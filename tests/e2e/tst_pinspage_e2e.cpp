@@ -1,0 +1,246 @@
+// The hub's pins page driven from outside on the real program, its buttons pressed by
+// accessible name as a screen reader would: pin from the clipboard, hide and show
+// all, a card's copy, edit, locate and close, the session's auto-restore switch,
+// restore and clear, and the empty page's way to the history. What they do is read
+// where a user or another program sees it: pin windows and their pixels, the
+// clipboard as another program reads it, the stored sessions in history.db, the
+// settings file.
+#include "e2edesktop.h"
+#include "e2eprogram.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorpix;
+
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+const QColor kBlue(0x20, 0x60, 0xc0);
+// The capture: a drag from (350, 250) to (550, 350) over the probe.
+const QSize kShot(201, 101);
+
+// The centre of the desktop's work area as the window manager publishes it.
+QPoint workAreaCentre()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    // _NET_WORKAREA(CARDINAL) = 0, 24, 1920, 1056
+    const QStringList v = QString::fromUtf8(xprop.readAllStandardOutput()).section(u'=', 1).split(u',');
+    if (v.size() < 4)
+        return {};
+    const QRect area(v[0].trimmed().toInt(), v[1].trimmed().toInt(), v[2].trimmed().toInt(), v[3].trimmed().toInt());
+    return QPoint((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
+}
+
+} // namespace
+
+class TestPinsPageE2E : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ProbeProcess> probe;
+    std::unique_ptr<Program> vorpix;
+    QString db;
+    quint64 hub = 0;
+
+    qint64 pid() const { return vorpix->process.processId(); }
+    int storedPins() const { return test::historyRows(db, QStringLiteral("pinned_sessions")); }
+
+    // The program's pin window on screen (a visible window of the shot's size); empty
+    // while there is none. The hub is on screen all along.
+    QString pinWindow() const
+    {
+        for (const QString &id : test::shownWindows(pid())) {
+            if (test::windowGeometry(id).size() == kShot)
+                return id;
+        }
+        return {};
+    }
+    QString waitForPin() const
+    {
+        QString id;
+        // After a time-out the id stays empty, which the callers check.
+        (void)QTest::qWaitFor([&] { return !(id = pinWindow()).isEmpty(); }, 15000);
+        return id;
+    }
+    // The pin shows the capture: nearly all of it is the probe's blue.
+    static bool showsTheShot(const QString &pin)
+    {
+        const QRect frame = test::windowGeometry(pin);
+        return frame.size() == kShot && test::pixelsNear(kBlue, frame) >= kShot.width() * kShot.height() * 3 / 4;
+    }
+
+    bool openPinsPage()
+    {
+        hub = test::showHubPage(*vorpix, QStringLiteral("pins"));
+        return hub != 0;
+    }
+
+private Q_SLOTS:
+    // A capture of the probe is on the clipboard; the hub shows the pins page.
+    void initTestCase()
+    {
+        probe = std::make_unique<test::ProbeProcess>(
+            QStringList{QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                        QStringLiteral("--colour"), kBlue.name()});
+        const quint64 probeWindow = probe->waitReady();
+        QVERIFY(probeWindow);
+        vorpix = std::make_unique<Program>();
+        QVERIFY2(vorpix->start(), vorpix->out.constData());
+        db = vorpix->dataDir() + QStringLiteral("/history.db");
+        QVERIFY2(test::captureWithF6(*vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350)), vorpix->out.constData());
+        QCOMPARE(test::probeClipboardImage(*probe, QStringLiteral("clipboard image 201x101")),
+                 QStringLiteral("clipboard image 201x101"));
+        QVERIFY(openPinsPage());
+    }
+
+    void cleanupTestCase()
+    {
+        vorpix.reset();
+        probe.reset();
+    }
+
+    // "从剪贴板钉图" pins the capture; "全部隐藏" takes it off the screen and "全部显示"
+    // brings it back, as does the hidden pin's own card; the card's copy puts its image
+    // on the clipboard.
+    void pasteHideShowAndCopy()
+    {
+        QVERIFY(pinWindow().isEmpty());
+        QVERIFY(test::pressControl(hub, QStringLiteral("从剪贴板钉图")));
+        const QString pin = waitForPin();
+        QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, 10000));
+
+        // Hidden, a pin's card offers to show that one pin.
+        QVERIFY(test::pressControl(hub, QStringLiteral("全部隐藏钉图")));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
+        QVERIFY(test::pressControl(hub, QStringLiteral("显示钉图 "), true));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, 10000));
+        QVERIFY(test::pressControl(hub, QStringLiteral("全部隐藏钉图")));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
+        QVERIFY(test::pressControl(hub, QStringLiteral("全部显示钉图")));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, 10000));
+
+        // Another program's text on the clipboard first, so the image can only come
+        // from the card.
+        probe->send("clipboard set some text");
+        QCOMPARE(test::probeClipboardImage(*probe, QStringLiteral("clipboard image 0x0")), QStringLiteral("clipboard image 0x0"));
+        QVERIFY(test::pressControl(hub, QStringLiteral("复制钉图 "), true));
+        QCOMPARE(test::probeClipboardImage(*probe, QStringLiteral("clipboard image 201x101")),
+                 QStringLiteral("clipboard image 201x101"));
+    }
+
+    // The card's locate brings a pin that was moved aside back to the middle of the
+    // screen under the mouse; its edit hides the pin and opens its image in an editor,
+    // and the pin comes back when the editor is left with Esc.
+    void locateAndEdit()
+    {
+        const QString pin = pinWindow();
+        QVERIFY(!pin.isEmpty());
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("40"), QStringLiteral("800")}));
+        QVERIFY(QTest::qWaitFor([&] { return test::windowGeometry(pin).topLeft() == QPoint(40, 800); }, 10000));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("100")}));
+        QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
+        const QPoint centre = workAreaCentre();
+        QVERIFY(!centre.isNull());
+        QRect frame;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         frame = test::windowGeometry(pin);
+                         return qAbs(frame.center().x() - centre.x()) <= 1 && qAbs(frame.center().y() - centre.y()) <= 1;
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("pin at %1,%2, work area centre %3,%4")
+                                .arg(frame.center().x())
+                                .arg(frame.center().y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
+        QVERIFY(showsTheShot(pin));
+
+        const QStringList before = test::shownWindows(pid());
+        QVERIFY(test::pressControl(hub, QStringLiteral("编辑钉图 "), true));
+        QString editor;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         if (!pinWindow().isEmpty())
+                             return false;
+                         for (const QString &id : test::shownWindows(pid())) {
+                             const QRect area = test::windowGeometry(id);
+                             if (!before.contains(id) && area.width() > kShot.width()
+                                 && test::pixelsNear(kBlue, area) >= kShot.width() * kShot.height() / 2)
+                                 editor = id;
+                         }
+                         return !editor.isEmpty();
+                     },
+                     15000),
+                 vorpix->out.constData());
+        // Esc leaves the editor (a first one may only end a tool's mode).
+        for (int i = 0; i < 3 && test::shownWindows(pid()).contains(editor); ++i) {
+            QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+            (void)QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(editor); }, 3000);
+        }
+        QVERIFY(!test::shownWindows(pid()).contains(editor));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, 10000));
+    }
+
+    // With the auto-restore switch off a new start shows no pin; "恢复上次会话" brings
+    // it back; "清空会话记录" (confirmed) forgets it while it stays on screen; the
+    // card's close takes it off; the empty page leads to the history.
+    void sessionButtons()
+    {
+        // The switch takes a click, which must land on the hub.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(hub)}));
+        QVERIFY(test::pressControl(hub, QStringLiteral("启动时自动恢复上次会话")));
+        const QString config = vorpix->dataDir() + QStringLiteral("/config.ini");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile f(config);
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("restoreOnStart=false");
+            },
+            10000));
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, 10000));
+        QCOMPARE(vorpix->run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix->process.waitForFinished(10000));
+        QCOMPARE(storedPins(), 1);
+
+        // The start decides about restoring before it reports ready.
+        vorpix->out.clear();
+        QVERIFY2(vorpix->start(), vorpix->out.constData());
+        QVERIFY(openPinsPage());
+        QVERIFY(pinWindow().isEmpty());
+        QVERIFY(!vorpix->out.contains("Restored"));
+
+        QVERIFY(test::pressControl(hub, QStringLiteral("恢复上次会话")));
+        const QString pin = waitForPin();
+        QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));
+
+        // Aside first: the pin stays in front of everything, the question too.
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("40"), QStringLiteral("800")}));
+        QVERIFY(test::pressControl(hub, QStringLiteral("清空会话记录")));
+        const quint64 confirm = test::waitForWindowTitled(QStringLiteral("Vorpix · 清空会话记录"));
+        QVERIFY(confirm);
+        // Its default button is "清空记录": Return confirms.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(confirm)}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 0; }, 10000));
+        QCOMPARE(pinWindow(), pin);
+
+        QVERIFY(test::pressControl(hub, QStringLiteral("关闭钉图 "), true));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
+        vorpix->out.clear();
+        QVERIFY(test::pressControl(hub, QStringLiteral("从历史里挑一张钉图")));
+        QVERIFY2(vorpix->waitFor("Control center · page history\n", 10000), vorpix->out.constData());
+    }
+};
+
+QTEST_MAIN(TestPinsPageE2E)
+#include "tst_pinspage_e2e.moc"

@@ -1,0 +1,424 @@
+// Workflows end to end: the official SDK client drives `vorpix-mcp` against the real
+// program on a private display with a window manager and an accessibility bus. The
+// workflows are read back from history.db as another reader sees it, and replays are
+// seen in the program's call audit (every replayed step is a "workflow_replay" row).
+
+#include "a11ypeer.h"
+#include "mcpe2e.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+using namespace vorpix;
+using test::textOf;
+
+namespace {
+
+// Adds a workflow through the sqlite3 shell, as another program writing the file would.
+bool insertWorkflow(const QString &db, const QString &name, const QJsonArray &steps, const QString &hotkey = {})
+{
+    const auto quoted = [](QString text) -> QString { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {db});
+    if (!shell.waitForStarted())
+        return false;
+    shell.write(QStringLiteral("PRAGMA busy_timeout = 5000;\nINSERT INTO workflows (name, steps_json, created_at, "
+                               "updated_at, hotkey) VALUES (%1, %2, '2025-01-01T00:00:00', '2025-01-01T00:00:00', %3);\n")
+                    .arg(quoted(name), quoted(QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact))),
+                         quoted(hotkey))
+                    .toUtf8());
+    shell.closeWriteChannel();
+    return shell.waitForFinished(10000) && shell.exitCode() == 0;
+}
+
+QJsonObject step(const QString &tool, int delayMs = 0)
+{
+    QJsonObject s{{QStringLiteral("tool"), tool}, {QStringLiteral("args"), QJsonObject{}}};
+    if (delayMs > 0)
+        s.insert(QStringLiteral("delayMs"), delayMs);
+    return s;
+}
+
+int runCount(const QString &db, const QString &name)
+{
+    int count = -1;
+    test::readHistory(db, QStringLiteral("SELECT run_count FROM workflows WHERE name = '%1'").arg(name),
+                      [&](const QSqlQuery &q) { count = q.value(0).toInt(); });
+    return count;
+}
+
+// The window manager's active window (_NET_ACTIVE_WINDOW), read by xprop.
+quint64 activeWindowId()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    if (!xprop.waitForFinished(5000))
+        return 0;
+    bool ok = false;
+    const quint64 id = QString::fromLatin1(xprop.readAllStandardOutput())
+                           .section(QStringLiteral("# "), 1)
+                           .trimmed()
+                           .section(u',', 0, 0)
+                           .toULongLong(&ok, 16);
+    return ok ? id : 0;
+}
+
+// A control of the program, found over the accessibility bus by its name in any of
+// the program's shown windows; its window goes to `window`.
+uia::UiElement programControl(qint64 pid, const QString &name, quint64 *window = nullptr)
+{
+    for (const quint64 w : platform::windows().topLevelWindows()) {
+        const auto props = platform::windows().properties(w);
+        if (!props || !props->mapped || props->pid != quint32(pid))
+            continue;
+        QString err;
+        const uia::UiElement e = test::elementNamed(uia::listClickableElements(w, 0, &err), name);
+        if (!e.id.isEmpty()) {
+            if (window)
+                *window = w;
+            return e;
+        }
+    }
+    return {};
+}
+
+// The ids a listing of the foreground window gives, by element name, as an AI client
+// reads them from list_ui_elements' JSON line.
+QHash<QString, QString> listedIds(test::McpDriver &mcp)
+{
+    const QString text = textOf(mcp.call(QStringLiteral("list_ui_elements"), {{QStringLiteral("detail"), true}}));
+    QHash<QString, QString> ids;
+    const qsizetype at = text.lastIndexOf(QLatin1String("JSON: "));
+    if (at < 0)
+        return ids;
+    for (const QJsonValue &v : QJsonDocument::fromJson(text.mid(at + 6).trimmed().toUtf8()).array()) {
+        const QJsonObject e = v.toObject();
+        const QJsonValue id = e.value(QStringLiteral("id"));
+        ids.insert(e.value(QStringLiteral("name")).toString(),
+                   id.isString() ? id.toString() : QString::number(id.toInteger()));
+    }
+    return ids;
+}
+
+// The text of a window as the accessibility bus gives it, one "Type: text" per line.
+QString windowText(quint64 window)
+{
+    QString err;
+    return uia::readWindowText(window, 0, &err);
+}
+
+bool activate(quint64 window)
+{
+    return test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+QString storedSteps(const QString &db, const QString &name)
+{
+    QString steps;
+    test::readHistory(db, QStringLiteral("SELECT steps_json FROM workflows WHERE name = '%1'").arg(name),
+                      [&](const QSqlQuery &q) { steps = q.value(0).toString(); });
+    return steps;
+}
+
+QString storedHotkey(const QString &db, const QString &name)
+{
+    QString hotkey;
+    test::readHistory(db, QStringLiteral("SELECT hotkey FROM workflows WHERE name = '%1'").arg(name),
+                      [&](const QSqlQuery &q) { hotkey = q.value(0).toString(); });
+    return hotkey;
+}
+
+bool hasElementTools(const QStringList &tools)
+{
+    return tools.contains(QStringLiteral("click_element_by_id")) && tools.contains(QStringLiteral("type_into_element"))
+        && tools.contains(QStringLiteral("list_ui_elements"));
+}
+
+int replayedCalls(const QString &db)
+{
+    int rows = 0;
+    test::readHistory(db, QStringLiteral("SELECT COUNT(*) FROM mcp_audit WHERE source = 'workflow_replay'"),
+                      [&](const QSqlQuery &q) { rows = q.value(0).toInt(); });
+    return rows;
+}
+
+} // namespace
+
+class TestWorkflowE2E : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // workflow_run on a slow flow answers before the flow ends and leaves it running;
+    // meanwhile another run is refused; the flow then ends by itself and counts.
+    void slowReplayAnswersWhileItRuns()
+    {
+        // An ordinary window in front: replayed steps pass the automation gates.
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        QVERIFY(insertWorkflow(db, QStringLiteral("slow"),
+                               {step(QStringLiteral("get_screen_info"), 2500), step(QStringLiteral("get_screen_info"), 2500),
+                                step(QStringLiteral("get_screen_info"))}));
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        const QStringList tools = mcp.tools();
+        for (const char *name : {"workflow_list", "workflow_run", "workflow_record_start", "workflow_record_stop"})
+            QVERIFY2(tools.contains(name), qPrintable(tools.join(u' ')));
+        QVERIFY(textOf(mcp.call(QStringLiteral("workflow_list"))).contains(QStringLiteral("\"slow\" · 3 步 · 跑过 0 次")));
+
+        const QJsonObject first = mcp.call(QStringLiteral("workflow_run"),
+                                           {{QStringLiteral("name"), QStringLiteral("slow")}, {QStringLiteral("timeout_ms"), 1000}});
+        QVERIFY(first.value(QStringLiteral("isError")).toBool());
+        QVERIFY2(textOf(first).startsWith(QStringLiteral("Workflow \"slow\" is still running after 1000 ms (step 1/3).")),
+                 qPrintable(textOf(first)));
+        const QJsonObject second = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("slow")}});
+        QCOMPARE(textOf(second), QStringLiteral("Another workflow (\"slow\") is already replaying. Wait for it to finish — two "
+                                                "flows would fight over the mouse."));
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("slow")) == 1; }, 20000), vorpix.out.constData());
+        QCOMPARE(replayedCalls(db), 3);
+        const QJsonObject third = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("slow")}});
+        QCOMPARE(textOf(third), QStringLiteral("Workflow \"slow\" finished: 3 步全部完成"));
+        QCOMPARE(runCount(db, QStringLiteral("slow")), 2);
+    }
+
+    // A workflow bound to Ctrl+Alt+K replays on the key; "--run-workflow" and the
+    // single-instance command start one by name.
+    void hotkeyAndCommandLineReplay()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(insertWorkflow(db, QStringLiteral("keyed"), {step(QStringLiteral("get_screen_info"))},
+                               QStringLiteral("Ctrl+Alt+K")));
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 1; }, 10000), vorpix.out.constData());
+        QVERIFY(vorpix.waitFor("run-workflow · 已启动 · 1", 5000));
+
+        QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("keyed")}), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 2; }, 10000), vorpix.out.constData());
+        QCOMPARE(replayedCalls(db), 2);
+    }
+
+    // An AI client records a click on the OK button and typing into the Search field
+    // by element id; after the program was restarted (every id stale) workflow_run
+    // finds both again by name. The same workflow, given Ctrl+Alt+K on the workflow
+    // page, replays on the key.
+    void recordedElementsReplayAfterARestart()
+    {
+        auto peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--workflow")});
+        quint64 window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(hasElementTools(mcp.tools()));
+        QVERIFY(activate(window));
+
+        // The AI lists the window first (a listing made while recording is a step too).
+        QHash<QString, QString> ids = listedIds(mcp);
+        QVERIFY(!mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("fill search")}})
+                     .value(QStringLiteral("isError")).toBool());
+        QVERIFY2(ids.contains(QStringLiteral("OK")) && ids.contains(QStringLiteral("Search")),
+                 qPrintable(QStringList(ids.keys()).join(u',')));
+        QJsonObject r = mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("OK"))}});
+        QVERIFY2(!r.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(r)));
+        QVERIFY(peer->waitForLine(QStringLiteral("clicked OK")));
+        r = mcp.call(QStringLiteral("type_into_element"),
+                     {{QStringLiteral("id"), ids.value(QStringLiteral("Search"))}, {QStringLiteral("text"), QStringLiteral("quarterly report")}});
+        QVERIFY2(!r.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(r)));
+        QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
+        r = mcp.call(QStringLiteral("workflow_record_stop"));
+        QVERIFY2(textOf(r).startsWith(QStringLiteral("Saved workflow \"fill search\" (id=")) && textOf(r).contains(QStringLiteral("with 2 step(s)")),
+                 qPrintable(textOf(r)));
+        const QJsonArray steps = QJsonDocument::fromJson(storedSteps(db, QStringLiteral("fill search")).toUtf8()).array();
+        QCOMPARE(steps.size(), 2);
+        QCOMPARE(steps.at(0).toObject().value(QStringLiteral("tool")).toString(), QStringLiteral("click_element_by_id"));
+        QCOMPARE(steps.at(0).toObject().value(QStringLiteral("args")).toObject().value(QStringLiteral("_elementName")).toString(),
+                 QStringLiteral("OK"));
+        QCOMPARE(steps.at(1).toObject().value(QStringLiteral("args")).toObject().value(QStringLiteral("_elementName")).toString(),
+                 QStringLiteral("Search"));
+
+        // A new start of the test program: the recorded ids name nothing any more.
+        peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--workflow")});
+        window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
+        QVERIFY(activate(window));
+        QVERIFY(windowText(window).contains(QStringLiteral("Waiting")));
+        r = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("fill search")}});
+        QCOMPARE(textOf(r), QStringLiteral("Workflow \"fill search\" finished: 2 步全部完成"));
+        QVERIFY(windowText(window).contains(QStringLiteral("OK pressed")));
+        QVERIFY(windowText(window).contains(QStringLiteral("quarterly report")));
+        QCOMPARE(runCount(db, QStringLiteral("fill search")), 1);
+
+        // Ctrl+Alt+K bound on the workflow page, where the new workflow is the first.
+        const qint64 pid = vorpix.process.processId();
+        QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
+        uia::UiElement hotkeyField;
+        quint64 hub = 0;
+        QVERIFY(QTest::qWaitFor([&] { return !(hotkeyField = programControl(pid, QStringLiteral("流程热键"), &hub)).id.isEmpty(); },
+                                20000));
+        QVERIFY(windowText(hub).contains(QStringLiteral("fill search")));
+        QVERIFY(activate(hub));
+        QString err, method;
+        bool timedOut = false;
+        QVERIFY2(uia::focusElementById(hotkeyField.id, &err), qPrintable(err));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        const uia::UiElement save = programControl(pid, QStringLiteral("保存改动"));
+        QVERIFY(!save.id.isEmpty());
+        QVERIFY2(uia::invokeElementById(save.id, &method, &err, &timedOut), qPrintable(err));
+        QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("fill search")) == QLatin1String("Ctrl+Alt+K"); }, 10000),
+                 qPrintable(storedHotkey(db, QStringLiteral("fill search"))));
+
+        peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--workflow")});
+        window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
+        QVERIFY(window);
+        QVERIFY(activate(window));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        QVERIFY2(peer->waitForLine(QStringLiteral("clicked OK"), 20000), vorpix.out.right(2000).constData());
+        QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
+        QVERIFY(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("fill search")) == 2; }, 10000));
+    }
+
+    // A step on a GTK dialog's button (zenity) replays on the next such dialog.
+    void gtkDialogButtonReplays()
+    {
+        const auto zenity = [] {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral("zenity"), {QStringLiteral("--question"), QStringLiteral("--title"),
+                                                QStringLiteral("Vorpix Zenity"), QStringLiteral("--text"),
+                                                QStringLiteral("Proceed?")});
+            return p;
+        };
+        auto dialog = zenity();
+        QVERIFY(dialog->waitForStarted());
+        quint64 window = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
+        QVERIFY(window);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(hasElementTools(mcp.tools()));
+        QVERIFY(activate(window));
+        const QHash<QString, QString> ids = listedIds(mcp);
+        mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("confirm")}});
+        QVERIFY2(ids.contains(QStringLiteral("Yes")), qPrintable(QStringList(ids.keys()).join(u',')));
+        const QJsonObject click = mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("Yes"))}});
+        QVERIFY2(!click.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(click)));
+        QVERIFY(dialog->waitForFinished(10000));
+        QCOMPARE(dialog->exitCode(), 0); // Yes
+        const QJsonObject saved = mcp.call(QStringLiteral("workflow_record_stop"));
+        QVERIFY2(textOf(saved).contains(QStringLiteral("with 1 step(s)")), qPrintable(textOf(saved)));
+
+        dialog = zenity();
+        QVERIFY(dialog->waitForStarted());
+        window = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
+        QVERIFY(window);
+        QVERIFY(activate(window));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("confirm")}})),
+                 QStringLiteral("Workflow \"confirm\" finished: 1 步全部完成"));
+        QVERIFY(dialog->waitForFinished(10000));
+        QCOMPARE(dialog->exitCode(), 0);
+    }
+
+    // An AI recording whose name is taken keeps its steps; the next stop under another
+    // name stores them all.
+    void clashingNameKeepsTheTake()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        QVERIFY(insertWorkflow(db, QStringLiteral("taken"), {step(QStringLiteral("get_screen_info"))}));
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("clipboard_set")));
+        mcp.call(QStringLiteral("workflow_record_start"));
+        for (const char *text : {"one", "two"})
+            QVERIFY(!mcp.call(QStringLiteral("clipboard_set"), {{QStringLiteral("text"), QString::fromLatin1(text)}})
+                         .value(QStringLiteral("isError")).toBool());
+        const QJsonObject clash = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("name"), QStringLiteral("taken")}});
+        QVERIFY2(textOf(clash).startsWith(QStringLiteral("Could not save the recording (2 step(s))")), qPrintable(textOf(clash)));
+        const QJsonObject saved = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("name"), QStringLiteral("copy twice")}});
+        QVERIFY2(textOf(saved).contains(QStringLiteral("with 2 step(s)")), qPrintable(textOf(saved)));
+        QCOMPARE(QJsonDocument::fromJson(storedSteps(db, QStringLiteral("copy twice")).toUtf8()).array().size(), 2);
+        QCOMPARE(runCount(db, QStringLiteral("taken")), 0);
+    }
+
+    // A recording started on the workflow page shows the badge without taking the
+    // active window; the AI's steps count on it; an AI client can neither restart nor
+    // end it; its stop button saves it and the hub shows the new workflow.
+    void recordingFromThePage()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("clipboard_set")));
+        QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page workflow", 10000), vorpix.out.constData());
+        uia::UiElement record;
+        quint64 hub = 0;
+        QVERIFY(QTest::qWaitFor([&] { return !(record = programControl(pid, QStringLiteral("录制新操作流"), &hub)).id.isEmpty(); },
+                                20000));
+        QVERIFY(activate(hub));
+        QTRY_COMPARE(activeWindowId(), hub);
+
+        QString err, method;
+        bool timedOut = false;
+        QVERIFY2(uia::invokeElementById(record.id, &method, &err, &timedOut), qPrintable(err));
+        uia::UiElement stop;
+        quint64 badge = 0;
+        QVERIFY2(QTest::qWaitFor([&] { return !(stop = programControl(pid, QStringLiteral("停止并保存操作流录制"), &badge)).id.isEmpty(); },
+                                 10000),
+                 vorpix.out.constData());
+        QVERIFY(badge != hub);
+        // Shown, mapped and managed: the active window is still the hub.
+        QCOMPARE(activeWindowId(), hub);
+        QVERIFY(windowText(badge).contains(QStringLiteral("正在录制操作流")));
+
+        const QJsonObject start = mcp.call(QStringLiteral("workflow_record_start"), {{QStringLiteral("name"), QStringLiteral("mine")}});
+        QVERIFY2(textOf(start).startsWith(QStringLiteral("Refused: the user is recording a workflow")), qPrintable(textOf(start)));
+        const QJsonObject stopByAi = mcp.call(QStringLiteral("workflow_record_stop"), {{QStringLiteral("discard"), true}});
+        QVERIFY2(textOf(stopByAi).startsWith(QStringLiteral("Refused: the user is recording a workflow")),
+                 qPrintable(textOf(stopByAi)));
+
+        // The AI's calls that change something are the take's steps, counted on the badge.
+        for (const char *text : {"first", "second"}) {
+            const QJsonObject r = mcp.call(QStringLiteral("clipboard_set"), {{QStringLiteral("text"), QString::fromLatin1(text)}});
+            QVERIFY2(!r.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(r)));
+        }
+        QTRY_VERIFY2(windowText(badge).contains(QStringLiteral("正在录制操作流 · 已记 2 步")), qPrintable(windowText(badge)));
+        QVERIFY(windowText(badge).contains(QStringLiteral("刚刚：clipboard_set")));
+
+        QVERIFY2(uia::invokeElementById(stop.id, &method, &err, &timedOut), qPrintable(err));
+        const auto toastShown = [&] {
+            for (const quint64 w : platform::windows().topLevelWindows()) {
+                const auto props = platform::windows().properties(w);
+                if (props && props->mapped && props->pid == quint32(pid) && windowText(w).contains(QStringLiteral("已保存 · 2 步")))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(toastShown, 5000), vorpix.out.constData());
+        // The hub opens on the new workflow, named after the time of the recording;
+        // the clipboard texts show by their length only.
+        QTRY_VERIFY2(windowText(hub).contains(QStringLiteral("Edit: 录制 ")), qPrintable(windowText(hub)));
+        QVERIFY(!windowText(hub).contains(QStringLiteral("second")));
+        QTRY_VERIFY(programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWorkflowE2E)
+#include "tst_workflow_e2e.moc"

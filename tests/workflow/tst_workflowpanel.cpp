@@ -1,0 +1,546 @@
+// The workflow page as a user meets it: the list and its search, editing and saving,
+// step moves and deletions, edits that survive changes made elsewhere, running and
+// stopping a replay, export and import of workflow files, the record card, and the
+// hotkey overview. The page's dialogs are answered through its replaceable members.
+
+#include "history/storageservice.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "widgets/badge.h"
+#include "widgets/button.h"
+#include "widgets/toastnotification.h"
+#include "workflow/workflowpanel.h"
+#include "workflow/workflowplayer.h"
+#include "workflow/workflowrecorder.h"
+#include "workflow/workflowstore.h"
+#include "testsupport.h"
+#include "workflowtesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+struct Message {
+    int kind = 0;
+    QString title;
+    QString text;
+    bool rich = false;
+};
+
+WorkflowStep step(const QString &tool, const QJsonObject &args = {}, int delayMs = 0)
+{
+    WorkflowStep s;
+    s.tool = tool;
+    s.args = args;
+    s.delayMs = delayMs;
+    return s;
+}
+
+QStringList listedNames(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text().section(u'\n', 0, 0);
+    return out;
+}
+
+QStringList tableColumn(const QTableWidget *table, int column)
+{
+    QStringList out;
+    for (int row = 0; row < table->rowCount(); ++row)
+        out << table->item(row, column)->text();
+    return out;
+}
+
+QString toastBody()
+{
+    return ToastNotification::current() ? ToastNotification::current()->body() : QString();
+}
+
+} // namespace
+
+class TestWorkflowPanel : public QObject {
+    Q_OBJECT
+
+    test::ScopedDataHome m_home;
+    QTemporaryDir m_files;
+    QList<Message> m_messages;
+    QList<QString> m_confirms;
+    bool m_confirmAnswer = true;
+    QString m_openPath;
+    std::function<QString(const QString &proposed)> m_savePath;
+    QString m_proposed;
+    QDateTime m_now = QDateTime(QDate(2025, 3, 7), QTime(9, 0));
+    std::unique_ptr<WorkflowPanel> m_page;
+
+    WorkflowStore &store() { return WorkflowStore::instance(); }
+
+    qint64 save(const QString &name, const QList<WorkflowStep> &steps, const QString &hotkey = {})
+    {
+        m_now = m_now.addSecs(1); // one second apart: the list order is the save order
+        WorkflowRecord r;
+        r.name = name;
+        r.steps = steps;
+        r.hotkey = hotkey;
+        return store().save(r) ? r.id : -1;
+    }
+
+    WorkflowPanel *page()
+    {
+        if (!m_page) {
+            m_page = std::make_unique<WorkflowPanel>();
+            m_page->askSavePath = [this](const QString &, const QString &proposed, const QString &) {
+                m_proposed = proposed;
+                return m_savePath ? m_savePath(proposed) : QString();
+            };
+            m_page->askOpenPath = [this](const QString &, const QString &) { return m_openPath; };
+            m_page->showMessage = [this](int kind, const QString &title, const QString &text, bool rich) {
+                m_messages.append({kind, title, text, rich});
+            };
+            m_page->confirm = [this](const QString &, const QString &text) {
+                m_confirms.append(text);
+                return m_confirmAnswer;
+            };
+            m_page->setEmbedded(true);
+            m_page->resize(980, 600);
+            m_page->show();
+        }
+        return m_page.get();
+    }
+
+    void selectByName(const QString &name)
+    {
+        const QStringList names = listedNames(page()->workflowList());
+        QVERIFY2(names.contains(name), qPrintable(names.join(u',')));
+        page()->workflowList()->setCurrentRow(int(names.indexOf(name)));
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_files.filePath(name);
+        test::writeFile(path, bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        WorkflowStore::setClockForTesting([this] { return m_now; });
+        QVERIFY(StorageService::instance().initialize());
+        QVERIFY(store().initialize());
+        ToolSpec ok;
+        ok.name = QStringLiteral("click_element_by_id");
+        ok.inputSchema = mcptools::schemaNoProps();
+        ok.handler = [](const QJsonObject &) { return mcptools::mcpOkText(QStringLiteral("clicked")); };
+        McpToolDispatcher::instance().registerTool(ok);
+    }
+
+    void init()
+    {
+        QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName())).exec(QStringLiteral("DELETE FROM workflows"));
+        m_messages.clear();
+        m_confirms.clear();
+        m_confirmAnswer = true;
+        m_savePath = {};
+        m_page.reset();
+    }
+
+    void cleanup()
+    {
+        WorkflowRecorder::instance().cancel();
+        QVERIFY(test::endReplay());
+    }
+
+    void emptyStore()
+    {
+        QVERIFY(page()->emptyHint()->isVisible());
+        QVERIFY(!page()->workflowList()->isVisible());
+        QVERIFY(!page()->countBadge()->isVisible());
+        QVERIFY(page()->emptyHint()->text().startsWith(QStringLiteral("还没有操作流。")));
+        QVERIFY(!page()->runButton()->isEnabled());
+        QVERIFY(!page()->nameField()->isEnabled());
+        QCOMPARE(WorkflowPanel::liveInstanceCount(), 1);
+    }
+
+    // The search matches names and the tool names of steps, ignoring case and blanks.
+    void search_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("tool name in capitals") << "ELEMENT" << QStringList{"Morning"} << "1 / 3 条";
+        QTest::newRow("name with blanks") << "  rep " << QStringList{"Report"} << "1 / 3 条";
+        QTest::newRow("blanks only") << "   " << QStringList{"Cleanup", "Report", "Morning"} << "3 条";
+        QTest::newRow("nothing matches") << "zzz" << QStringList{} << "0 / 3 条";
+    }
+    void search()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, badge);
+        save(QStringLiteral("Morning"), {step(QStringLiteral("click_element_by_id"))});
+        save(QStringLiteral("Report"), {step(QStringLiteral("type_text"))});
+        save(QStringLiteral("Cleanup"), {step(QStringLiteral("press_key"))});
+        page()->searchField()->setText(filter);
+        QCOMPARE(listedNames(page()->workflowList()), shown);
+        QCOMPARE(page()->countBadge()->text(), badge);
+        QCOMPARE(page()->workflowList()->isVisible(), !shown.isEmpty());
+        if (shown.isEmpty()) {
+            QCOMPARE(page()->emptyHint()->text(),
+                     QStringLiteral("没有匹配「zzz」的操作流。\n\n搜索同时匹配流程名称和步骤里的工具名。"));
+            QCOMPARE(page()->currentId(), qint64(-1));
+            QVERIFY(!page()->nameField()->isEnabled());
+            QCOMPARE(page()->stepTable()->rowCount(), 0);
+            page()->searchField()->clear();
+            QCOMPARE(page()->nameField()->text(), QStringLiteral("Cleanup"));
+        } else {
+            QCOMPARE(page()->nameField()->text(), shown.first());
+            QCOMPARE(page()->workflowList()->item(0)->text(), shown.first() + QStringLiteral("\n1 步 · 跑过 0 次"));
+        }
+    }
+
+    void editsSave()
+    {
+        save(QStringLiteral("Other"), {step(QStringLiteral("scroll"))});
+        const qint64 id = save(QStringLiteral("Form"), {step(QStringLiteral("click"), {{"x", 1}, {"y", 2}}),
+                                                        step(QStringLiteral("press_key"), {{"key", "enter"}})});
+        selectByName(QStringLiteral("Form"));
+        QCOMPARE(page()->metaLine()->text(), QStringLiteral("创建于 2025-03-07 09:00 · 上次运行 从未 · 共运行 0 次"));
+        page()->nameField()->setText(QStringLiteral("  Fill the form "));
+        page()->descriptionField()->setText(QStringLiteral(" types and sends"));
+        page()->hotkeyField()->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+        page()->stepTable()->selectRow(0);
+        page()->moveDownButton()->click();
+        QCOMPARE(page()->statusLabel()->text(), QStringLiteral("已调整顺序 —— 点「保存改动」生效"));
+        QCOMPARE(tableColumn(page()->stepTable(), 1), (QStringList{"press_key", "click"}));
+        QCOMPARE(store().find(id)->steps.first().tool, QStringLiteral("click")); // not yet saved
+        QVERIFY(page()->hasPendingEdits());
+        page()->saveButton()->click();
+        QCOMPARE(toastBody(), QStringLiteral("改动已保存"));
+        const WorkflowRecord saved = *store().find(id);
+        QCOMPARE(saved.name, QStringLiteral("Fill the form"));
+        QCOMPARE(saved.description, QStringLiteral(" types and sends"));
+        QCOMPARE(saved.hotkey, QStringLiteral("Ctrl+Alt+K"));
+        QCOMPARE(saved.steps.first().tool, QStringLiteral("press_key"));
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("Fill the form"));
+        QVERIFY(!page()->hasPendingEdits());
+
+        // Cleared hotkey saves empty; a name another workflow has is refused, input kept.
+        page()->hotkeyField()->clear();
+        page()->nameField()->setText(QStringLiteral("Other"));
+        page()->saveButton()->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().title, QStringLiteral("保存失败"));
+        QCOMPARE(m_messages.first().text, QStringLiteral("多半是名称「Other」已被另一条流程占用。换个名字再试。"));
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("Other"));
+        page()->nameField()->setText(QStringLiteral("   "));
+        page()->saveButton()->click();
+        QCOMPARE(m_messages.last().title, QStringLiteral("名称不能为空"));
+        page()->nameField()->setText(QStringLiteral("Fill the form"));
+        page()->saveButton()->click();
+        QCOMPARE(store().find(id)->hotkey, QString());
+    }
+
+    void stepEditsAndTheirLimits()
+    {
+        const qint64 one = save(QStringLiteral("One"), {step(QStringLiteral("scroll"))});
+        const qint64 two = save(QStringLiteral("Two"), {step(QStringLiteral("click")), step(QStringLiteral("drag"))});
+        selectByName(QStringLiteral("One"));
+        page()->stepTable()->selectRow(0);
+        page()->deleteStepButton()->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().title, QStringLiteral("不能删"));
+        QCOMPARE(page()->stepTable()->rowCount(), 1);
+
+        selectByName(QStringLiteral("Two"));
+        page()->stepTable()->selectRow(0);
+        page()->moveUpButton()->click(); // the first step cannot go up
+        page()->stepTable()->selectRow(1);
+        page()->moveDownButton()->click(); // nor the last down
+        QCOMPARE(page()->statusLabel()->text(), QString());
+        QCOMPARE(tableColumn(page()->stepTable(), 1), (QStringList{"click", "drag"}));
+        page()->deleteStepButton()->click();
+        QCOMPARE(tableColumn(page()->stepTable(), 1), QStringList{"click"});
+        QCOMPARE(page()->stepTable()->currentRow(), 0);
+        QCOMPARE(page()->statusLabel()->text(), QStringLiteral("已删除第 2 步 —— 点「保存改动」生效"));
+        QCOMPARE(store().find(two)->steps.size(), 2);
+        Q_UNUSED(one);
+    }
+
+    // Edits in progress survive a change made elsewhere, unless it changed that
+    // workflow itself.
+    void editsSurviveChangesElsewhere()
+    {
+        const qint64 a = save(QStringLiteral("A"), {step(QStringLiteral("click")), step(QStringLiteral("drag"))});
+        selectByName(QStringLiteral("A"));
+        page()->nameField()->setText(QStringLiteral("A renamed"));
+        page()->stepTable()->selectRow(0);
+        page()->moveDownButton()->click();
+
+        save(QStringLiteral("B"), {step(QStringLiteral("scroll"))}); // an AI's save
+        QCOMPARE(page()->currentId(), a);
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("A renamed"));
+        QCOMPARE(tableColumn(page()->stepTable(), 1), (QStringList{"drag", "click"}));
+
+        QVERIFY(store().noteRun(a)); // a replay's end
+        page()->searchField()->setText(QStringLiteral("a"));
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("A renamed"));
+        QVERIFY(page()->metaLine()->text().endsWith(QStringLiteral("共运行 1 次")));
+        page()->searchField()->clear();
+
+        WorkflowRecord changed = *store().find(a); // the same workflow changed elsewhere
+        changed.description = QStringLiteral("from the AI");
+        m_now = m_now.addSecs(5);
+        QVERIFY(store().save(changed));
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("A"));
+        QCOMPARE(page()->descriptionField()->text(), QStringLiteral("from the AI"));
+        QCOMPARE(tableColumn(page()->stepTable(), 1), (QStringList{"click", "drag"}));
+    }
+
+    void deleteWorkflow()
+    {
+        save(QStringLiteral("Old"), {step(QStringLiteral("click"))});
+        save(QStringLiteral("Middle"), {step(QStringLiteral("click"))});
+        const qint64 newest = save(QStringLiteral("New"), {step(QStringLiteral("click"))});
+        selectByName(QStringLiteral("New"));
+        m_confirmAnswer = false;
+        page()->deleteButton()->click();
+        QVERIFY(store().find(newest));
+        m_confirmAnswer = true;
+        page()->deleteButton()->click();
+        QCOMPARE(m_confirms.last(), QStringLiteral("确定删除「New」？此操作不可撤销。"));
+        QVERIFY(!store().find(newest));
+        QCOMPARE(toastBody(), QStringLiteral("已删除「New」"));
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("Middle"));
+    }
+
+    // During any replay Run becomes Stop; Stop ends it inside a long delay at once.
+    void runAndStop()
+    {
+        const qint64 id = save(QStringLiteral("Waits"), {step(QStringLiteral("click_element_by_id"), {}, 60000)});
+        selectByName(QStringLiteral("Waits"));
+        QCOMPARE(page()->runButton()->accessibleName(), QStringLiteral("运行操作流"));
+        page()->runButton()->click();
+        QVERIFY(WorkflowPlayer::instance().isRunning());
+        QCOMPARE(page()->runButton()->text(), QStringLiteral("■ 停止"));
+        QCOMPARE(page()->runButton()->accessibleName(), QStringLiteral("停止回放"));
+        QVERIFY(page()->runButton()->isEnabled());
+        QVERIFY(page()->progressBar()->isVisible());
+        QVERIFY(!page()->workflowList()->isEnabled());
+        QVERIFY(!page()->nameField()->isEnabled());
+        QVERIFY(!page()->recordButton()->isEnabled());
+        QVERIFY(page()->hotkeyField()->isEnabled());
+        QVERIFY(page()->searchField()->isEnabled());
+        QTRY_COMPARE(page()->statusLabel()->text(), QStringLiteral("第 1/1 步 · click_element_by_id"));
+        QSignalSpy finished(&WorkflowPlayer::instance(), &WorkflowPlayer::finished);
+        page()->runButton()->click();
+        QVERIFY(finished.wait(3000));
+        QCOMPARE(page()->statusLabel()->text(), QStringLiteral("回放中断 · 已被用户停止(第 0/1 步)"));
+        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("Vorpix · 回放中断"));
+        QCOMPARE(page()->runButton()->text(), QStringLiteral("▶ 运行"));
+        QVERIFY(page()->workflowList()->isEnabled());
+        QVERIFY(!page()->progressBar()->isVisible());
+        QCOMPARE(store().find(id)->runCount, 0);
+
+        // A complete run counts and shows in the meta line and the list.
+        const qint64 quick = save(QStringLiteral("Quick"), {step(QStringLiteral("click_element_by_id"))});
+        selectByName(QStringLiteral("Quick"));
+        page()->runButton()->click();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(page()->statusLabel()->text(), QStringLiteral("回放完成 · 1 步全部完成"));
+        QCOMPARE(store().find(quick)->runCount, 1);
+        QVERIFY(page()->metaLine()->text().endsWith(QStringLiteral("共运行 1 次")));
+    }
+
+    // An imported name may climb out of any folder: the file lands in the folder the
+    // user picked, written whole.
+    void exportStaysInTheChosenFolder()
+    {
+        save(QStringLiteral("../../escape"), {step(QStringLiteral("click"), {{"x", 3}})}, QStringLiteral("Ctrl+Alt+E"));
+        selectByName(QStringLiteral("../../escape"));
+        const QString chosen = m_files.filePath(QStringLiteral("exports/inner"));
+        QVERIFY(QDir().mkpath(chosen));
+        m_savePath = [chosen](const QString &proposed) -> QString { return chosen + u'/' + QFileInfo(proposed).fileName(); };
+        page()->exportButton()->click();
+        QCOMPARE(QFileInfo(m_proposed).fileName(), QStringLiteral("_.._escape.workflow.json"));
+        QCOMPARE(QDir(chosen).entryList(QDir::Files), QStringList{"_.._escape.workflow.json"});
+        QCOMPARE(QDir(m_files.filePath(QStringLiteral("exports"))).entryList(QDir::Files), QStringList{});
+        const QJsonObject file =
+            QJsonDocument::fromJson(test::readFile(chosen + QStringLiteral("/_.._escape.workflow.json"))).object();
+        QCOMPARE(file.keys(), (QStringList{"description", "kind", "name", "steps", "version"}));
+        QCOMPARE(file.value(QStringLiteral("name")).toString(), QStringLiteral("../../escape"));
+        QCOMPARE(toastBody(), QStringLiteral("已导出「../../escape」"));
+
+        // A write that fails says so, and claims nothing.
+        m_savePath = [this](const QString &) { return m_files.filePath(QStringLiteral("missing/dir/x.workflow.json")); };
+        page()->exportButton()->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().title, QStringLiteral("导出失败"));
+        QVERIFY(m_messages.first().text.startsWith(QStringLiteral("写不了文件：")));
+    }
+
+    // The same file three times: x, x (2), x (3), each after its steps were shown.
+    void importShowsStepsAndNumbersNames()
+    {
+        m_openPath = writeFile(QStringLiteral("x.workflow.json"),
+                               R"({"kind":"vorpix.workflow","version":1,"name":"x","description":"from a friend",
+                                   "steps":[{"tool":"launch_app","args":{"path":"/usr/bin/xterm"}},
+                                            {"tool":"click","args":{"x":10,"y":20}}]})");
+        for (int i = 0; i < 3; ++i)
+            page()->importButton()->click();
+        QCOMPARE(m_confirms.size(), 3);
+        QCOMPARE(m_confirms.first(), QStringLiteral("「x」有 2 步，导入后回放时会按顺序执行：\n\n"
+                                                    "⚠ 1. launch_app · /usr/bin/xterm\n2. click · (10, 20)\n\n"
+                                                    "标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— "
+                                                    "确认文件来源可信再导入。\n\n确定导入？"));
+        QCOMPARE(listedNames(page()->workflowList()), (QStringList{"x (3)", "x (2)", "x"}));
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("x (3)"));
+        QCOMPARE(toastBody(), QStringLiteral("已导入「x (3)」· 2 步"));
+        const WorkflowRecord imported = *store().findByName(QStringLiteral("x (2)"));
+        QCOMPARE(imported.description, QStringLiteral("from a friend"));
+        QCOMPARE(imported.hotkey, QString());
+
+        m_confirmAnswer = false;
+        page()->importButton()->click();
+        QCOMPARE(store().count(), 3);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void importRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kind in capitals") << QByteArray(R"({"kind":"Vorpix.Workflow","name":"x","steps":[{"tool":"click"}]})")
+                                          << "这个文件不是 Vorpix 操作流。";
+        QTest::newRow("an array") << QByteArray(R"([{"kind":"vorpix.workflow"}])") << "这不是合法的 JSON:no error occurred";
+        QTest::newRow("no steps") << QByteArray(R"({"kind":"vorpix.workflow","name":"x","steps":[]})")
+                                  << "文件里没有可用的步骤。";
+    }
+    void importRefusals()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        m_openPath = writeFile(QStringLiteral("bad.json"), bytes);
+        page()->importButton()->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().title, QStringLiteral("导入失败"));
+        QCOMPARE(m_messages.first().text, text);
+        QVERIFY(m_confirms.isEmpty());
+        QCOMPARE(store().count(), 0);
+    }
+
+    void recordCard()
+    {
+        WorkflowRecorder &recorder = WorkflowRecorder::instance();
+        ui::Button *record = page()->recordButton();
+        QCOMPARE(record->text(), QStringLiteral("录制新操作流"));
+        record->click();
+        QVERIFY(recorder.isRecording());
+        QCOMPARE(recorder.initiator(), WorkflowRecorder::User);
+        QCOMPARE(record->text(), QStringLiteral("停止并保存 · 已记 0 步"));
+        QCOMPARE(record->accessibleName(), record->text());
+        QVERIFY(recorder.controlElementNames().contains(record->text()));
+        QVERIFY(page()->recordHint()->text().startsWith(QStringLiteral("正在录制 —— 还没有任何一步进来。 录制记的是经 MCP")));
+        recorder.noteCall(QStringLiteral("click"), {{"x", 1}, {"y", 1}}, true, QString());
+        recorder.noteCall(QStringLiteral("scroll"), {}, true, QString());
+        QCOMPARE(record->text(), QStringLiteral("停止并保存 · 已记 2 步"));
+        QCOMPARE(page()->recordHint()->text(), QStringLiteral("正在录制 · 刚刚：scroll。右上角角标里也能随时停。"));
+        // A click of the AI on the button is not a step.
+        recorder.noteCall(QStringLiteral("click_text"), {{"text", record->text()}}, true, QString());
+        QCOMPARE(recorder.stepCount(), 2);
+        record->click();
+        QVERIFY(!recorder.isRecording());
+        QCOMPARE(toastBody(), QStringLiteral("已保存 · 2 步。可以在右侧改名和调整步骤。"));
+        QVERIFY(page()->nameField()->text().startsWith(QStringLiteral("录制 2025-03-07")));
+        QCOMPARE(page()->stepTable()->rowCount(), 2);
+
+        // An empty take explains, in bold, what gets recorded.
+        record->click();
+        record->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().title, QStringLiteral("没录到任何步骤"));
+        QVERIFY(m_messages.first().rich);
+        QVERIFY(m_messages.first().text.contains(QStringLiteral("<b>经 MCP 工具调用</b>")));
+        QVERIFY(m_messages.first().text.contains(QStringLiteral("<br><br>")));
+
+        // An AI's recording shows, and the button cannot end it.
+        recorder.start(QStringLiteral("ai take"), WorkflowRecorder::Ai);
+        recorder.noteCall(QStringLiteral("drag"), {}, true, QString());
+        QCOMPARE(record->text(), QStringLiteral("AI 正在录制 · 已记 1 步"));
+        QVERIFY(!record->isEnabled());
+        QCOMPARE(page()->recordHint()->text(), QStringLiteral("AI 正在录制操作流 —— 录完会自动出现在左边列表里。"));
+    }
+
+    // The arguments column never shows typed or clipboard text; the target column is
+    // picked by the first key that has a value.
+    void stepColumns_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("arguments");
+        const QString longLabel = QStringLiteral("A label that is longer than forty characters, whole");
+        QTest::newRow("typed text") << "type_text" << QJsonObject{{"text", "my secret words"}} << "15 字"
+                                    << R"({"text":"15 字"})";
+        QTest::newRow("clipboard") << "clipboard_set" << QJsonObject{{"text", "token"}} << "5 字" << R"({"text":"5 字"})";
+        QTest::newRow("element label whole") << "click_element_by_id" << QJsonObject{{"id", "el_3"}, {"_elementName", longLabel}}
+                                             << longLabel
+                                             << QStringLiteral(R"({"_elementName":"%1","id":"el_3"})").arg(longLabel);
+        QTest::newRow("text cut to 40") << "click_text" << QJsonObject{{"text", QString(50, u'w')}} << QString(40, u'w')
+                                        << QStringLiteral(R"({"text":"%1"})").arg(QString(50, u'w'));
+        QTest::newRow("point") << "click" << QJsonObject{{"x", 10}, {"y", 20}} << "(10, 20)" << R"({"x":10,"y":20})";
+        QTest::newRow("x alone") << "click" << QJsonObject{{"x", 10}} << "" << R"({"x":10})";
+        QTest::newRow("nothing") << "wait_for_ui_idle" << QJsonObject{} << "" << "";
+    }
+    void stepColumns()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, target);
+        QFETCH(QString, arguments);
+        save(QStringLiteral("Columns"), {step(tool, args)});
+        QCOMPARE(tableColumn(page()->stepTable(), 2), QStringList{target});
+        QCOMPARE(tableColumn(page()->stepTable(), 3), QStringList{arguments});
+    }
+
+    void hotkeyOverview()
+    {
+        page()->showHotkeyList();
+        QVERIFY(m_messages.last().text.startsWith(QStringLiteral("还没有操作流，自然也没有热键。")));
+        save(QStringLiteral("One"), {step(QStringLiteral("click"))});
+        save(QStringLiteral("Two"), {step(QStringLiteral("click"))}, QStringLiteral("Ctrl+Alt+K"));
+        save(QStringLiteral("Three"), {step(QStringLiteral("click"))});
+        page()->showHotkeyList();
+        QCOMPARE(m_messages.last().title, QStringLiteral("全部热键"));
+        QVERIFY(m_messages.last().text.startsWith(
+            QStringLiteral("已绑热键 1 条：\n\nCtrl+Alt+K  ·  Two\n\n另有 2 条未绑 —— 选中它，在右侧「热键」行按下组合键。\n\n热键在全局生效")));
+        QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName())).exec(QStringLiteral("UPDATE workflows SET hotkey = ''"));
+        page()->showHotkeyList();
+        QVERIFY(m_messages.last().text.startsWith(QStringLiteral("3 条操作流，都还没绑热键。\n\n")));
+        // A stored hotkey shows as that key in the field.
+        page()->reload();
+        QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName()))
+            .exec(QStringLiteral("UPDATE workflows SET hotkey = 'Ctrl+Alt+K' WHERE name = 'Three'"));
+        page()->selectWorkflow(store().findByName(QStringLiteral("Three"))->id);
+        QCOMPARE(page()->hotkeyField()->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+    }
+};
+
+QTEST_MAIN(TestWorkflowPanel)
+#include "tst_workflowpanel.moc"
