@@ -62,7 +62,6 @@ private:
 // name synced), replacing an existing target in one step; the temporary is removed
 // on failure. For files that another writer produced (an SQLite copy).
 bool replaceWith(const QString &temporary, const QString &target, QString *error = nullptr);
-
 // Copies `source` to `target` without holding it in memory: streamed into a private
 // temporary beside the target, every write checked, synced, then renamed over the
 // target in one step. A new file gets 0666 less the umask. On failure the target is as

@@ -6,8 +6,7 @@ namespace vorpix::settingsworkflows {
 
 namespace {
 
-// Over the workflow store as it is: it lists workflows with their hotkeys; export,
-// merge and removal wait for its saving interface, so they count as not ready.
+// Over the workflow store.
 Access storeAccess()
 {
     Access a;
@@ -15,8 +14,26 @@ Access storeAccess()
     a.list = [] {
         QList<Summary> out;
         for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
-            out.append({w.id, w.name, w.hotkey, 0, 0});
+            out.append({w.id, w.name, w.hotkey, int(w.steps.size()), w.runCount});
         return out;
+    };
+    a.exportAll = [] {
+        QJsonArray out;
+        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
+            out.append(w.toJson());
+        return out;
+    };
+    a.hasName = [](const QString &name) { return WorkflowStore::instance().findByName(name).has_value(); };
+    a.addFromJson = [](const QJsonObject &workflow) {
+        WorkflowRecord record = WorkflowRecord::fromJson(workflow);
+        record.id = -1;
+        return WorkflowStore::instance().save(record);
+    };
+    a.removeAll = [] {
+        int removed = 0;
+        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
+            removed += WorkflowStore::instance().remove(w.id) ? 1 : 0;
+        return removed;
     };
     return a;
 }
