@@ -250,7 +250,7 @@ QWidget *aiImportDemo()
 }
 
 // The settings page as the hub builds it, with the AI cards plugged in.
-SettingsPanel *settingsPage()
+SettingsPanel *dumpSettingsPage()
 {
     app::installAiCards();
     return new SettingsPanel;
@@ -271,7 +271,7 @@ std::function<int(QList<Window> &)> showSettingsGroup(int group)
 // The settings page at each of its groups in the theme in force, one file per group.
 void settingsGroups(Run &run, const QString &theme)
 {
-    SettingsPanel *page = settingsPage();
+    SettingsPanel *page = dumpSettingsPage();
     page->resize(980, 720);
     page->show();
     wait(400);
@@ -403,7 +403,7 @@ int run(const RenderDump &dump)
         code = frame(r,
                      {{QStringLiteral("McpPanel"), [] { return new McpPanel; }, QSize(1000, 900), true,
                        {file(QStringLiteral("mcp"))}, {}},
-                      {QStringLiteral("SettingsPanel"), &settingsPage, QSize(1000, 760), true, {file(QStringLiteral("setpin"))}, {}}},
+                      {QStringLiteral("SettingsPanel"), &dumpSettingsPage, QSize(1000, 760), true, {file(QStringLiteral("setpin"))}, {}}},
                      900, 900, showSettingsGroup(SettingsPanel::Pin));
     } else if (option == QLatin1String("--dump-histlist")) {
         StorageService::instance().initialize();
@@ -413,7 +413,7 @@ int run(const RenderDump &dump)
                      1800, 1200, &histlistCheck);
     } else if (option == QLatin1String("--dump-aiset")) {
         code = frame(r,
-                     {{QStringLiteral("SettingsPanel"), &settingsPage, QSize(1000, 1180), true, {file(QStringLiteral("setai"))}, {}},
+                     {{QStringLiteral("SettingsPanel"), &dumpSettingsPage, QSize(1000, 1180), true, {file(QStringLiteral("setai"))}, {}},
                       {QStringLiteral("AiChatDialog"), &chatProbe, QSize(980, 700), true, {file(QStringLiteral("hubai"))}, {}, &chatParts},
                       {QStringLiteral("AiServiceDialog"), &aiServiceDemo, QSize(), true, {file(QStringLiteral("aisvc404"))}, {}},
                       {QStringLiteral("AiImportDialog"), &aiImportDemo, QSize(), true, {file(QStringLiteral("aiimport"))}, {}}},
