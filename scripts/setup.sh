@@ -54,6 +54,11 @@ packages=(
   # the fuzz targets of the parsers: clang with libFuzzer and the sanitizers, its
   # linker, and SQLite's header for the search-query target
   clang-16 libclang-rt-16-dev lld-16 libsqlite3-dev
+  # the update tests: a certificate for their HTTPS server, and the revision the build
+  # facts are read from; the update benchmark's peers (checks and downloads by hand)
+  openssl git minisign curl
+  # ZIP checks of the history export (unzip -t) and the ZIP benchmark's peer (zip -0)
+  unzip zip
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "capture/scroll/scrollcaptureservice.h"
 
 #include "../../tests/capture/scroll/scrolldoc.h"
+#include "../common/peakmemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,27 +26,6 @@
 using namespace vorpix;
 
 namespace {
-
-// Peak resident memory of this process so far, in MiB (VmHWM).
-double peakResidentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts the peak over from the memory in use now (Linux resets VmHWM on "5").
-void resetPeakResident()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 void BM_OverlapSearchPerFrame(benchmark::State &state)
 {

@@ -7,9 +7,11 @@
 #include "desktop/hiddendesktopservice.h"
 #include "history/bytesize.h"
 #include "history/storageservice.h"
+#include "hub/settingspagewiring.h"
 #include "mcp/setup/mcppanel.h"
 #include "mcp/setup/mcpsetup.h"
 #include "pins/pinmanager.h"
+#include "settings/settingspanel.h"
 #include "workflow/workflowpanel.h"
 #include "workflow/workflowstore.h"
 
@@ -220,8 +222,8 @@ void installHubCallbacks(const HubDeps &deps)
         ensureControlCenter(deps);
         if (ControlCenter *hub = hubGuard)
             hub->showPage(ControlCenter::Page::Settings);
-        // The settings page selects `tab` once it is installed.
-        Q_UNUSED(tab);
+        if (SettingsPanel *page = settingsPage(); page && tab >= 0)
+            page->showTab(tab);
     };
     g_openHubAtPage = [deps](const QString &key) {
         ensureControlCenter(deps);

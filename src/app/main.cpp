@@ -9,6 +9,7 @@
 #include "app/captureflows.h"
 #include "app/commandline.h"
 #include "app/crashcheck.h"
+#include "app/handlewatch.h"
 #include "app/hubcallbacks.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
@@ -17,12 +18,15 @@
 #include "base/logger.h"
 #include "app/savedir.h"
 #include "app/networkproxy.h"
+#include "app/renderdumps.h"
 #include "app/singleinstance.h"
 #include "app/startcleanup.h"
 #include "app/startmodes.h"
 #include "app/startup.h"
 #include "base/usernotice.h"
 #include "app/scrollcaptureflow.h"
+#include "app/updateabout.h"
+#include "app/updatenotices.h"
 #include "app/uploadflow.h"
 #include "app/videoplayeropener.h"
 #include "app/workflowwiring.h"
@@ -46,6 +50,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "recording/recordingflow.h"
+#include "update/updateservice.h"
 #include "platform/filereveal.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
@@ -68,6 +73,7 @@ using namespace vorpix;
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
+    platform::ignoreBrokenPipes();
     const startup::StartClock clock;
     logger::setConsoleEcho(!startup::isOneShotRun(argc, argv));
     const bool scaleSet = startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
@@ -83,6 +89,9 @@ int qMain(int argc, char **argv)
     clock.mark("QApplication ctor");
 
     // Phase B: services every run mode needs.
+    // A render dump leaves the settings file as it found it, from the first read on.
+    if (renderdumps::requested(QCoreApplication::arguments()))
+        ConfigManager::instance().setMemoryOnly(true);
     const bool crashHandler = installCrashHandlerEarly(Application::dataPath());
     app.initialize();
     clock.mark("app.initialize");
@@ -301,6 +310,11 @@ int qMain(int argc, char **argv)
     wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
                      &TrayService::setBackgroundMode);
+    // Updates: the tray's check and restart rows, the notices, the busy reason (a
+    // recording, an open capture) and the automatic checks that follow the setting.
+    updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);
+    // The settings' About group reads the same service, the build facts and the notices.
+    UpdateAboutSources::installFor(&app);
     // Scrolling capture: the picked region becomes a session with its bar and preview.
     (new ScrollCaptureFlow(captureManager, &app))->install(*wiring);
     // Workflows: the player behind hotkeys, commands and the kill switch; the
@@ -350,6 +364,9 @@ int qMain(int argc, char **argv)
     // The session's autostart entry follows the setting.
     if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())
         AutoStart::setEnabled(ConfigManager::instance().autoStart());
+
+    // Open descriptors against their limit, in the log every five minutes.
+    handlewatch::start(&app);
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
     wiring->showStartNotice(failedHotkeys, startsMinimized(options), restoredPins);

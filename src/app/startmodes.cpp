@@ -1,6 +1,7 @@
 #include "app/startmodes.h"
 
 #include "app/appcallbacks.h"
+#include "app/renderdumps.h"
 #include "base/logger.h"
 #include "app/singleinstance.h"
 #include "capture/output/postcapture.h"
@@ -167,9 +168,7 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
 // into image files; they arrive with those windows.
 int runRenderDump(const RenderDump &dump)
 {
-    qCWarning(vpCore).noquote() << "Render dump not available in this build ·" << dump.option;
-    writeLine(stderr, QStringLiteral("vorpix: %1 is not available in this build").arg(dump.option));
-    return 1;
+    return renderdumps::run(dump);
 }
 
 // The headless MCP server on stdin and stdout. AI clients may start it without a

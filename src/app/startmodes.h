@@ -43,9 +43,9 @@ QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now
 void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStart,
                           const InstanceCommandTargets &targets);
 
-// Seams for the subsystems that own these runs; each reports that the run is not
-// available (exit code 1) until its subsystem fills it in.
+// The developer render dumps (renderdumps::run, with its exit codes).
 int runRenderDump(const RenderDump &dump);
+// The headless MCP server on standard input and output.
 int runHeadlessMcp();
 // The "--screenshot" grab: every screen, laid out as the monitors are, in one image.
 // Null without a desktop ("no X display: set DISPLAY").

@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -33,6 +34,16 @@ const mode_t g_startUmask = [] {
 mode_t currentUmask()
 {
     return mode_t(processUmask());
+}
+
+void syncFolderOf(const QString &path)
+{
+    const int dirFd =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
 }
 
 } // namespace
@@ -138,11 +149,141 @@ bool write(const QString &path, const QByteArray &data, QString *error, Existing
         return failWith(error, QStringLiteral("Cannot replace \"%1\"").arg(path), err);
     }
     // Make the new name itself durable.
-    const int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    syncFolderOf(path);
+    return true;
+}
+
+Stream::Stream(const QString &path)
+    : m_path(path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.fileName().isEmpty()) {
+        fail(QStringLiteral("Cannot write \"%1\"").arg(path), EINVAL);
+        return;
     }
+    m_temp = QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName()) + ".tmp-XXXXXX";
+    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        fail(QStringLiteral("Cannot create a file in \"%1\"").arg(info.absolutePath()), errno);
+        return;
+    }
+    ::fchmod(m_fd, 0666 & ~currentUmask());
+}
+
+Stream::~Stream()
+{
+    abandon();
+}
+
+bool Stream::fail(const QString &what, int err)
+{
+    return failWith(&m_error, what, err);
+}
+
+bool Stream::write(const char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), errno);
+        }
+        data += n;
+        size -= n;
+        m_pos += n;
+    }
+    return true;
+}
+
+bool Stream::writeAt(qint64 offset, const QByteArray &data)
+{
+    if (m_fd < 0)
+        return false;
+    const char *p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, size_t(left), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), errno);
+        }
+        p += n;
+        left -= n;
+        offset += n;
+    }
+    return true;
+}
+
+bool Stream::truncate(qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    if (::ftruncate(m_fd, off_t(size)) != 0 || ::lseek(m_fd, off_t(size), SEEK_SET) < 0)
+        return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), errno);
+    m_pos = size;
+    return true;
+}
+
+bool Stream::commit()
+{
+    if (m_fd < 0)
+        return false;
+    const int fd = std::exchange(m_fd, -1);
+    // Delayed allocation can still fail here (a full disk, a quota).
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(m_temp.constData());
+        return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), err);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(m_temp.constData());
+        return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), err);
+    }
+    if (::rename(m_temp.constData(), QFile::encodeName(QFileInfo(m_path).absoluteFilePath()).constData()) != 0) {
+        const int err = errno;
+        ::unlink(m_temp.constData());
+        return fail(QStringLiteral("Cannot replace \"%1\"").arg(m_path), err);
+    }
+    syncFolderOf(m_path);
+    return true;
+}
+
+void Stream::abandon()
+{
+    if (m_fd < 0)
+        return;
+    ::close(std::exchange(m_fd, -1));
+    ::unlink(m_temp.constData());
+}
+
+bool replaceWith(const QString &temporary, const QString &target, QString *error)
+{
+    const QByteArray temp = QFile::encodeName(temporary);
+    const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(temporary), err);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!synced) {
+        ::unlink(temp.constData());
+        return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), err);
+    }
+    if (::rename(temp.constData(), QFile::encodeName(QFileInfo(target).absoluteFilePath()).constData()) != 0) {
+        const int renameErr = errno;
+        ::unlink(temp.constData());
+        return failWith(error, QStringLiteral("Cannot replace \"%1\"").arg(target), renameErr);
+    }
+    syncFolderOf(target);
     return true;
 }
 

@@ -22,6 +22,46 @@ enum class Existing {
 bool write(const QString &path, const QByteArray &data, QString *error = nullptr,
            Existing existing = Existing::Replace, int newFileMode = -1);
 
+// The same for content that is written piece by piece (an archive streamed from
+// other files): the pieces go into a private temporary file beside the target, and
+// only commit() (every write checked, the data synced) gives it the target's name,
+// replacing an existing file in one step. Until then the target is untouched; without
+// a commit (a failure, abandon(), the destructor) the temporary is removed.
+class Stream {
+public:
+    explicit Stream(const QString &path);
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // False when the temporary could not be created (`error()` says why).
+    bool isOpen() const { return m_fd >= 0; }
+    // Appends at the end; the size written so far is pos().
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &data) { return write(data.constData(), data.size()); }
+    // Overwrites bytes already written (a header patched after its data).
+    bool writeAt(qint64 offset, const QByteArray &data);
+    // Cuts the content back to `size` bytes (a piece that failed halfway).
+    bool truncate(qint64 size);
+    qint64 pos() const { return m_pos; }
+    bool commit();
+    void abandon();
+    QString error() const { return m_error; }
+
+private:
+    bool fail(const QString &what, int err);
+
+    QString m_path;
+    QByteArray m_temp;
+    QString m_error;
+    int m_fd = -1;
+    qint64 m_pos = 0;
+};
+
+// Gives a finished temporary file the target's name, durably (the file and the new
+// name synced), replacing an existing target in one step; the temporary is removed
+// on failure. For files that another writer produced (an SQLite copy).
+bool replaceWith(const QString &temporary, const QString &target, QString *error = nullptr);
 // Copies `source` to `target` without holding it in memory: streamed into a private
 // temporary beside the target, every write checked, synced, then renamed over the
 // target in one step. A new file gets 0666 less the umask. On failure the target is as

@@ -97,6 +97,12 @@ QString logger::currentLogFilePath()
     return (g_logFile && g_logFile->isOpen()) ? g_logFilePath : QString();
 }
 
+bool logger::truncateCurrentLogFile()
+{
+    QMutexLocker lock(&g_logMutex);
+    return g_logFile && g_logFile->isOpen() && g_logFile->resize(0);
+}
+
 QStringList pruneLogDir(const QString &folder, const QDateTime &now, int days, qint64 limitBytes,
                         const QString &current)
 {

@@ -37,6 +37,9 @@ QString formatLine(const QTime &time, qint64 pid, QtMsgType type, const char *ca
 void setConsoleEcho(bool on);
 // The file the handler writes to, empty before initLogger() or when it could not open.
 QString currentLogFilePath();
+// Empties that file in place; the handler goes on writing to it. False when there is
+// no open file or it could not be cut.
+bool truncateCurrentLogFile();
 } // namespace logger
 
 } // namespace vorpix

@@ -33,7 +33,7 @@ void writeLimit(QSettings &s, const char *key, const std::optional<quint32> &v)
 
 void ConfigManager::saveAiProfiles()
 {
-    if (!m_settings || m_frozen)
+    if (!m_settings || m_frozen || m_memoryOnly)
         return;
     // A one-shot or headless run beside the interactive instance must not put its
     // stale copy of the profiles back over the instance's.

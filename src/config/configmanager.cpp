@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace vorpix {
 
@@ -97,8 +100,18 @@ void ConfigManager::loadFile(const QString &path)
 {
     if (m_settings)
         return;
-    applyPendingImport(path);
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    QString source = path;
+    if (m_memoryOnly) {
+        // Reading fills in defaults and migrates old keys in the file it reads: a
+        // private copy takes those writes, and the user's file is only read.
+        m_memoryCopy = std::make_unique<QTemporaryDir>();
+        source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
+        QFile::copy(path, source);
+        QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } else {
+        applyPendingImport(path);
+    }
+    m_settings = std::make_unique<QSettings>(source, QSettings::IniFormat);
     readAll();
     syncSettingsFile(*m_settings);
 
@@ -510,8 +523,12 @@ void ConfigManager::writeValues(const KeyValues &values)
 
 void ConfigManager::save()
 {
-    if (!m_settings || m_frozen)
+    if (!m_settings || m_frozen || m_memoryOnly)
         return;
+    if (m_batchDepth > 0) {
+        m_batchSaveAsked = true;
+        return;
+    }
     const KeyValues values = fixedValues();
     // Everything up to and including the "startup" group, then the AI profiles, then the rest.
     qsizetype split = 0;
@@ -521,6 +538,37 @@ void ConfigManager::save()
     saveAiProfiles();
     writeValues(values.mid(split));
     syncSettingsFile(*m_settings);
+}
+
+void ConfigManager::beginBatch()
+{
+    if (m_batchDepth++ > 0)
+        return;
+    m_batchSaveAsked = false;
+    m_batchStart = fixedValues();
+    m_batchSignals.clear();
+}
+
+void ConfigManager::endBatch()
+{
+    if (m_batchDepth <= 0 || --m_batchDepth > 0)
+        return;
+    // One write for the whole batch, and none when every setter kept its value.
+    // (The AI profiles are written by their own calls, batch or not.)
+    if (m_batchSaveAsked && fixedValues() != m_batchStart)
+        save();
+    m_batchStart.clear();
+    const QList<std::function<void()>> held = std::exchange(m_batchSignals, {});
+    for (const auto &emitter : held)
+        emitter();
+}
+
+void ConfigManager::announce(std::function<void()> emitter)
+{
+    if (m_batchDepth > 0)
+        m_batchSignals.append(std::move(emitter));
+    else
+        emitter();
 }
 
 void ConfigManager::applyPendingImport(const QString &configPath)
@@ -765,13 +813,13 @@ void ConfigManager::setMcpGuidanceDismissedSignature(const QString &v) { storeIf
 void ConfigManager::setTheme(const QString &v)
 {
     if (storeIfChanged(m_theme, v))
-        Q_EMIT themeChanged(m_theme);
+        announce([this, v] { Q_EMIT themeChanged(v); });
 }
 
 void ConfigManager::setLanguage(const QString &v)
 {
     if (storeIfChanged(m_language, v))
-        Q_EMIT languageChanged(m_language);
+        announce([this, v] { Q_EMIT languageChanged(v); });
 }
 
 void ConfigManager::setClipboardAfterCapture(const QString &mode)
@@ -784,20 +832,20 @@ void ConfigManager::setClipboardAfterCapture(const QString &mode)
     save();
     const bool newCopy = copyAfterCapture();
     if (newCopy != oldCopy)
-        Q_EMIT copyAfterCaptureChanged(newCopy);
+        announce([this, newCopy] { Q_EMIT copyAfterCaptureChanged(newCopy); });
 }
 
 void ConfigManager::setSaveAfterCapture(bool v)
 {
     if (storeIfChanged(m_saveAfter, v))
-        Q_EMIT saveAfterCaptureChanged(v);
+        announce([this, v] { Q_EMIT saveAfterCaptureChanged(v); });
 }
 
 #define VORPIX_HOTKEY_SETTER(Setter, member, signal)                                                                   \
     void ConfigManager::Setter(const QKeySequence &v)                                                                  \
     {                                                                                                                  \
         if (storeIfChanged(member, v))                                                                                 \
-            Q_EMIT signal(member);                                                                                     \
+            announce([this, v] { Q_EMIT signal(v); });                                                                 \
     }
 
 VORPIX_HOTKEY_SETTER(setCaptureRegionHotkey, m_hkCaptureRegion, captureRegionHotkeyChanged)
@@ -819,13 +867,13 @@ VORPIX_HOTKEY_SETTER(setLastRegionHotkey, m_hkLastRegion, lastRegionHotkeyChange
 void ConfigManager::setCheckUpdateOnStart(bool v)
 {
     if (storeIfChanged(m_checkUpdate, v))
-        Q_EMIT checkUpdateOnStartChanged(v);
+        announce([this, v] { Q_EMIT checkUpdateOnStartChanged(v); });
 }
 
 void ConfigManager::setGlobalMouseEnabled(bool v)
 {
     if (storeIfChanged(m_globalMouseEnabled, v))
-        Q_EMIT globalMouseEnabledChanged(v);
+        announce([this, v] { Q_EMIT globalMouseEnabledChanged(v); });
 }
 
 void ConfigManager::setNetworkProxy(const NetworkProxySettings &v)
@@ -836,7 +884,7 @@ void ConfigManager::setNetworkProxy(const NetworkProxySettings &v)
     m_proxy.host = v.host.trimmed();
     m_proxy.port = clampInt(v.port, 0, 65535);
     save();
-    Q_EMIT networkProxyChanged();
+    announce([this] { Q_EMIT networkProxyChanged(); });
 }
 
 } // namespace vorpix

@@ -13,9 +13,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
+class QTemporaryDir;
 
 namespace vorpix {
 
@@ -73,6 +75,31 @@ public:
     void thawAfterFailedRestart() { m_frozen = false; }
     void setWriteMode(WriteMode mode) { m_writeMode = mode; }
     WriteMode writeMode() const { return m_writeMode; }
+    // Keeps every change in memory only (signals still follow): nothing is written to
+    // config.ini. Set before load(), the file is only read (defaults filled in and old
+    // keys migrated in a private copy). The render dumps switch themes this way, beside
+    // a running instance whose file they must not touch.
+    void setMemoryOnly(bool on) { m_memoryOnly = on; }
+    bool isMemoryOnly() const { return m_memoryOnly; }
+
+    // Groups the setters of one transaction (the settings window's Apply and Reset):
+    // while a batch is open the setters keep their values in memory and hold their
+    // change signals; when the outermost batch ends, one save writes every key (no
+    // save at all when no value changed) and the held signals follow in the order the
+    // setters raised them. A crash midway leaves the file as it was before.
+    class Batch {
+    public:
+        explicit Batch(ConfigManager &config) : m_config(config) { m_config.beginBatch(); }
+        ~Batch() { m_config.endBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        ConfigManager &m_config;
+    };
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return m_batchDepth > 0; }
 
     // ui
     QString theme() const { return m_theme; }
@@ -406,6 +433,8 @@ private:
     KeyValues fixedValues() const;
     void writeValues(const KeyValues &values);
     void writeKey(const QString &key, const QVariant &value);
+    // Emits now, or when the open batch ends.
+    void announce(std::function<void()> emitter);
 
     template <class T>
     bool storeIfChanged(T &member, const T &value)
@@ -433,7 +462,15 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
     bool m_frozen = false;
+    // The open batch: its depth, whether a setter asked for a save, the values when it
+    // began, and the change signals it holds.
+    int m_batchDepth = 0;
+    bool m_batchSaveAsked = false;
+    KeyValues m_batchStart;
+    QList<std::function<void()>> m_batchSignals;
     WriteMode m_writeMode = WriteMode::AllKeys;
+    bool m_memoryOnly = false;
+    std::unique_ptr<QTemporaryDir> m_memoryCopy;
     // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
     QHash<QString, QVariant> m_written;
     // True once this process changed the profiles (ChangedKeysOnly mode rewrites the

@@ -171,7 +171,7 @@ void ConfigManager::setNetworkProxyPassword(const QString &password)
         return;
     writeSecret(sideFilePath(proxySlot().file), proxySlot(), password,
                 QStringLiteral("network-secrets: 系统密钥库不可用，代理密码将以明文存储"));
-    Q_EMIT networkProxyChanged();
+    announce([this] { Q_EMIT networkProxyChanged(); });
 }
 
 } // namespace vorpix

@@ -228,6 +228,8 @@ public:
     ShotRecord latestShot() const;
     QStringList allTags() const;
     int totalCount() const;
+    // The starred ("pinned") shots, counted in SQL.
+    int favoriteCount() const;
     qint64 totalSizeBytes() const;
 
     // ---- conversations and messages

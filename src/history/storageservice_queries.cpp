@@ -210,6 +210,13 @@ int StorageService::totalCount() const
     return scalar(QStringLiteral("SELECT COUNT(*) FROM shots")).toInt();
 }
 
+int StorageService::favoriteCount() const
+{
+    if (!m_ready)
+        return 0;
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 1")).toInt();
+}
+
 qint64 StorageService::totalSizeBytes() const
 {
     if (!m_ready)

@@ -11,11 +11,13 @@
 #include "desktop/hiddendesktopservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/recordpagewiring.h"
+#include "hub/settingspagewiring.h"
 #include "desktop/sandboxpanel.h"
 #include "hub/trayservice.h"
 #include "mcp/setup/mcppanel.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
+#include "update/updatebadge.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "workflow/workflowpanel.h"
@@ -300,6 +302,7 @@ void ensureControlCenter(const HubDeps &deps)
         auto *hub = new ControlCenter;
         hubGuard = hub;
         // The update badge joins the title bar with the update service.
+        hub->addTitleBarTrailing(new UpdateBadge);
         connectHubRequests(hub, deps);
         wireHistoryPage(hub, deps);
         // The workflow, MCP and settings pages are installed here as their subsystems
@@ -309,6 +312,7 @@ void ensureControlCenter(const HubDeps &deps)
         wireSandboxPage(hub);
         wireWorkflowPage(hub);
         wireMcpPage(hub, deps);
+        wireSettingsPage(hub, deps);
         connectServiceSignals(hub, deps);
     }
 

@@ -24,4 +24,11 @@ inline constexpr const char *kSilentInstallArgument = "--silent";
 // This function starts whatever file it is given (marking it executable for its owner).
 int launchDownloadedInstaller(const QString &installerPath, const QString &unused = QString());
 
+// The resource the handle-count watch keeps an eye on: the process's open file
+// descriptors and the most it may have open (the soft RLIMIT_NOFILE). Running out of
+// them makes every further file, socket and window-system connection fail. -1 when
+// the count or the limit cannot be read; a limit without bound reads as -1 too.
+qint64 openDescriptorCount();
+qint64 openDescriptorLimit();
+
 } // namespace vorpix::platform

@@ -11,4 +11,9 @@ namespace vorpix::platform {
 // the application object exists. Returns false when the pipe cannot be set up.
 bool installQuitSignalHandlers(std::function<void(int signal)> onSignal = {});
 
+// A log line written to an output whose reader went away (the pipe of the program or
+// terminal that started this one, as after a restart) fails instead of ending the
+// program. Call first thing in main.
+void ignoreBrokenPipes();
+
 } // namespace vorpix::platform

@@ -9,6 +9,7 @@ namespace vorpix::minisign {
 namespace {
 
 constexpr int kKeyIdBytes = 8;
+constexpr char kTrustedPrefix[] = "trusted comment: ";
 
 bool failWith(QString *error, const QString &text)
 {
@@ -28,54 +29,77 @@ QByteArray keyLine(const QString &publicKey)
     return {};
 }
 
+bool verifyDetached(const QByteArray &signature, const QByteArray &message, const QByteArray &key)
+{
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
+                                       reinterpret_cast<const unsigned char *>(message.constData()),
+                                       size_t(message.size()), reinterpret_cast<const unsigned char *>(key.constData()))
+           == 0;
+}
+
 } // namespace
+
+std::optional<SignatureFile> parseSignatureFile(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    if (lines.size() < 4 || !lines.at(2).startsWith(kTrustedPrefix))
+        return std::nullopt;
+    const QByteArray sig = QByteArray::fromBase64(lines.at(1), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray global = QByteArray::fromBase64(lines.at(3), QByteArray::AbortOnBase64DecodingErrors);
+    if (sig.size() != 2 + kKeyIdBytes + int(crypto_sign_BYTES) || global.size() != int(crypto_sign_BYTES))
+        return std::nullopt;
+    return SignatureFile{sig.left(2), sig.mid(2, kKeyIdBytes), sig.mid(2 + kKeyIdBytes),
+                         lines.at(2).mid(int(sizeof kTrustedPrefix) - 1), global};
+}
+
+std::optional<PublicKey> decodePublicKey(const QByteArray &base64Line)
+{
+    const QByteArray key = QByteArray::fromBase64(base64Line.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (key.size() != 2 + kKeyIdBytes + int(crypto_sign_PUBLICKEYBYTES))
+        return std::nullopt;
+    return PublicKey{key.left(2), key.mid(2, kKeyIdBytes), key.mid(2 + kKeyIdBytes)};
+}
+
+bool signatureHolds(const SignatureFile &signature, const PublicKey &key, const QByteArray &signedBytes)
+{
+    return sodium_init() >= 0 && verifyDetached(signature.signature, signedBytes, key.key);
+}
+
+bool trustedCommentHolds(const SignatureFile &signature, const PublicKey &key)
+{
+    return sodium_init() >= 0
+           && verifyDetached(signature.globalSignature, signature.signature + signature.trustedComment, key.key);
+}
 
 bool verify(const QByteArray &message, const QByteArray &signatureFile, const QString &publicKey, QString *error)
 {
     if (sodium_init() < 0)
         return failWith(error, QStringLiteral("signature check unavailable (libsodium)"));
-    const QByteArray key = QByteArray::fromBase64(keyLine(publicKey), QByteArray::AbortOnBase64DecodingErrors);
-    if (key.size() != 2 + kKeyIdBytes + int(crypto_sign_PUBLICKEYBYTES) || !key.startsWith("Ed"))
+    const std::optional<PublicKey> key = decodePublicKey(keyLine(publicKey));
+    if (!key || key->algorithm != "Ed")
         return failWith(error, QStringLiteral("public key malformed"));
-
-    QList<QByteArray> lines = signatureFile.split('\n');
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    if (lines.size() < 4 || !lines.at(0).startsWith("untrusted comment:")
-        || !lines.at(2).startsWith("trusted comment: "))
+    const std::optional<SignatureFile> sig = parseSignatureFile(signatureFile);
+    if (!sig || !signatureFile.startsWith("untrusted comment:"))
         return failWith(error, QStringLiteral("signature file malformed"));
-    const QByteArray sig = QByteArray::fromBase64(lines.at(1), QByteArray::AbortOnBase64DecodingErrors);
-    const QByteArray global = QByteArray::fromBase64(lines.at(3), QByteArray::AbortOnBase64DecodingErrors);
-    if (sig.size() != 2 + kKeyIdBytes + int(crypto_sign_BYTES) || global.size() != int(crypto_sign_BYTES))
-        return failWith(error, QStringLiteral("signature file malformed"));
-    const QByteArray algorithm = sig.left(2);
-    if (algorithm != "Ed" && algorithm != "ED")
+    if (sig->algorithm != "Ed" && sig->algorithm != "ED")
         return failWith(error, QStringLiteral("signature algorithm unsupported"));
-    if (sig.mid(2, kKeyIdBytes) != key.mid(2, kKeyIdBytes))
+    if (sig->keyId != key->keyId)
         return failWith(error, QStringLiteral("signed with another key"));
 
-    const auto *pk = reinterpret_cast<const unsigned char *>(key.constData() + 2 + kKeyIdBytes);
-    const auto *signature = reinterpret_cast<const unsigned char *>(sig.constData() + 2 + kKeyIdBytes);
     QByteArray signedBytes = message;
-    if (algorithm == "ED") {
-        QByteArray digest(crypto_generichash_BYTES_MAX, Qt::Uninitialized);
-        crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()),
+    if (sig->algorithm == "ED") {
+        signedBytes = QByteArray(crypto_generichash_BYTES_MAX, Qt::Uninitialized);
+        crypto_generichash(reinterpret_cast<unsigned char *>(signedBytes.data()), size_t(signedBytes.size()),
                            reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()), nullptr, 0);
-        signedBytes = digest;
     }
-    if (crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char *>(signedBytes.constData()),
-                                    size_t(signedBytes.size()), pk)
-        != 0)
+    if (!signatureHolds(*sig, *key, signedBytes))
         return failWith(error, QStringLiteral("signature does not match"));
-
     // The trusted comment is signed too, together with the signature.
-    const QByteArray trusted = sig.mid(2 + kKeyIdBytes) + lines.at(2).mid(int(qstrlen("trusted comment: ")));
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(global.constData()),
-                                    reinterpret_cast<const unsigned char *>(trusted.constData()), size_t(trusted.size()),
-                                    pk)
-        != 0)
+    if (!trustedCommentHolds(*sig, *key))
         return failWith(error, QStringLiteral("trusted comment signature does not match"));
     return true;
 }

@@ -21,6 +21,11 @@ Segment::Segment(QWidget *parent)
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idClicked, this, &Segment::setCurrentIndex);
+    // A screen reader toggles an item instead of clicking it: that chooses it too.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on && id != m_current)
+            setCurrentIndex(id);
+    });
     refreshTheme();
     subscribeTheme(this, [this] { refreshTheme(); });
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace vorpix;
 using vorpix::test::readFile;
 using vorpix::test::writeFile;
@@ -477,6 +479,58 @@ private Q_SLOTS:
         QCOMPARE(file.value(QStringLiteral("ai/mcpAllowDelete")).toString(), QStringLiteral("false"));
         QCOMPARE(file.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
         QCOMPARE(file.value(QStringLiteral("ai/mcpAutomationArmedUntil")).toLongLong(), 12345);
+    }
+
+    // A batch (the settings window's Apply) writes the file once, after its last
+    // setter, and announces the changes only then: a listener already finds every
+    // value of the batch in the file. A crash midway leaves the file as it was.
+    void batchWritesOnceThenAnnounces()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        const QByteArray before = readFile(path());
+        QStringList seenInFile;
+        connect(&cm, &ConfigManager::themeChanged, this, [&] { seenInFile << QString::fromUtf8(readFile(path())); });
+        QSignalSpy languages(&cm, &ConfigManager::languageChanged);
+        {
+            const ConfigManager::Batch batch(cm);
+            cm.setTheme(QStringLiteral("dark"));
+            cm.setLanguage(QStringLiteral("en_US"));
+            cm.setJpgQuality(55);
+            QCOMPARE(cm.theme(), QStringLiteral("dark")); // read back at once
+            QCOMPARE(readFile(path()), before);
+            QVERIFY(seenInFile.isEmpty());
+            QCOMPARE(languages.size(), 0);
+        }
+        QCOMPARE(seenInFile.size(), 1);
+        QVERIFY(seenInFile.first().contains(QStringLiteral("language=en_US")));
+        QVERIFY(seenInFile.first().contains(QStringLiteral("jpgQuality=55")));
+        QCOMPARE(languages.size(), 1);
+        QCOMPARE(fileValue(QStringLiteral("ui/theme")), QStringLiteral("dark"));
+    }
+
+    // A batch whose setters all keep their values does not touch the file, not even
+    // the setters that otherwise save every time.
+    void unchangedBatchLeavesTheFileAlone()
+    {
+        ConfigManager cm;
+        cm.loadFile(path());
+        cm.setJpgQuality(70);
+        const QByteArray before = readFile(path());
+        const auto inode = [this] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : 0;
+        };
+        const auto inodeBefore = inode();
+        QVERIFY(inodeBefore != 0);
+        {
+            const ConfigManager::Batch batch(cm);
+            cm.setJpgQuality(70);
+            cm.setDefaultFormat(cm.defaultFormat());
+            cm.setTheme(cm.theme());
+        }
+        QCOMPARE(readFile(path()), before);
+        QCOMPARE(inode(), inodeBefore);
     }
 };
 

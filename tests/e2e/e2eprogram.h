@@ -94,6 +94,38 @@ inline QPoint windowOrigin(const QString &id)
     return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt()) : QPoint();
 }
 
+// The program started with `env` makes no automatic update check, which would go to
+// the real download host: its config.ini gets "checkUpdate=false" in [startup], as a
+// user who turned the check off has, unless the test chose a value there itself. The
+// test's own lines stay as written. False when the file cannot be written.
+inline bool switchOffUpdateChecks(const QProcessEnvironment &env)
+{
+    QString dataHome = env.value(QStringLiteral("XDG_DATA_HOME"));
+    if (dataHome.isEmpty())
+        dataHome = env.value(QStringLiteral("HOME")) + QStringLiteral("/.local/share");
+    const QString path = dataHome + QStringLiteral("/VorpixQt/Vorpix/config.ini");
+    QList<QByteArray> lines = readFile(path).split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    qsizetype section = -1; // the line of the [startup] header
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            if (section >= 0)
+                break; // past the section
+            if (line == "[startup]")
+                section = i;
+        } else if (section >= 0 && line.split('=').constFirst().trimmed() == "checkUpdate") {
+            return true;
+        }
+    }
+    if (section < 0)
+        lines << "[startup]" << "checkUpdate=false";
+    else
+        lines.insert(section + 1, "checkUpdate=false");
+    return writeFile(path, lines.join('\n') + '\n');
+}
+
 // The real program, in a home of its own.
 class Program {
 public:
@@ -125,6 +157,8 @@ public:
     // other arguments are given.
     bool start(const QStringList &args = {QStringLiteral("--minimized")})
     {
+        if (!switchOffUpdateChecks(env))
+            return false;
         process.start(builtProgram(QStringLiteral("src/vorpix")), args);
         return process.waitForStarted() && waitFor("Vorpix ready", 20000);
     }
@@ -144,6 +178,8 @@ public:
     int run(const QStringList &args)
     {
         QProcess other;
+        if (!switchOffUpdateChecks(env))
+            return -1;
         other.setProcessEnvironment(env);
         other.start(builtProgram(QStringLiteral("src/vorpix")), args);
         return other.waitForFinished(20000) ? other.exitCode() : -1;

@@ -1,6 +1,7 @@
 // The main program as a person or a script starts it: two real processes on one data
 // directory, under a private X session with a tray.
 
+#include "e2eprogram.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -42,6 +43,7 @@ private:
         else if (display != "keep")
             env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         p->setProcessEnvironment(env);
+        test::switchOffUpdateChecks(env);
         p->setProcessChannelMode(display == "keep" ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
         p->start(test::builtProgram(QStringLiteral("src/vorpix")), args);
         p->waitForStarted(5000);

@@ -3,6 +3,7 @@
 // the sidecar vorpix-mcp and "vorpix --mcp", started with only the six variables an MCP
 // client passes (no XDG_RUNTIME_DIR), must reach the same program and never become a
 // second instance. Creating the user needs root (CI runs as root).
+#include "e2eprogram.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -103,7 +104,8 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("id"), {QStringLiteral("-u"), m_user}, &id));
         m_uid = QString::fromLatin1(id.trimmed());
         QVERIFY(QDir().mkpath(m_home));
-        QVERIFY(run(QStringLiteral("chown"), {m_uid + u':' + m_uid, m_home}));
+        QVERIFY(test::switchOffUpdateChecks(clientEnv()));
+        QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("-R"), m_uid + u':' + m_uid, m_home}));
         // Someone else (root here) made the user's shared socket folder first.
         m_squat = QStringLiteral("/tmp/vorpix-") + m_uid;
         QVERIFY(QDir().mkpath(m_squat));

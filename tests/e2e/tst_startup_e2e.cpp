@@ -38,6 +38,7 @@ private Q_SLOTS:
         QProcess vorpix;
         vorpix.setProcessEnvironment(env);
         vorpix.setProcessChannelMode(QProcess::MergedChannels);
+        QVERIFY(vorpix::test::switchOffUpdateChecks(env));
         vorpix.start(vorpix::test::builtProgram(QStringLiteral("src/vorpix")), {});
         QVERIFY(vorpix.waitForStarted());
 
@@ -62,7 +63,10 @@ private Q_SLOTS:
         const QRegularExpression format(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d{3} \d+\] [DIWCF] \[[a-z.]+\] .+$)"));
         for (const QString &line : lines)
             QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
-        QVERIFY(QFileInfo::exists(data + QStringLiteral("/config.ini")));
+        // The start wrote its settings beside the one line the test gave it.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QSettings(data + QStringLiteral("/config.ini"), QSettings::IniFormat).childGroups().size() > 1; },
+            10000));
         // The history manager opened the history database at start.
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/history.db")));
         QVERIFY(QFileInfo(data + QStringLiteral("/thumbnails")).isDir());

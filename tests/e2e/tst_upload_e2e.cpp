@@ -2,9 +2,9 @@
 // a click on the overlay's upload button; the object lands in s3rver's folder and
 // another program finds the link on the clipboard. The upload secret starts as a
 // plain value in the side file and ends protected.
-#include "annotate/floatingtoolbar.h"
 #include "desktopsupport.h"
 #include "e2eprogram.h"
+#include "overlayupload.h"
 #include "s3rverpeer.h"
 #include "testsupport.h"
 
@@ -18,37 +18,13 @@
 using namespace vorpix;
 
 using test::Program;
+using test::screenPixel;
+using test::uploadButtonFor;
 using test::xdotool;
 
 namespace {
 
 const QString kBucket = QStringLiteral("e2e");
-
-// Where the overlay puts its upload button for a selection: the tool bar stands 8
-// pixels below the selection, centred on it; the button's place inside the bar is
-// the bar's own layout, built here the same way.
-QPoint uploadButtonFor(const QRect &selection)
-{
-    FloatingToolbar bar;
-    bar.setAttribute(Qt::WA_DontShowOnScreen);
-    bar.setUiScale(1.0);
-    bar.adjustSize();
-    const QSize size = bar.sizeHint();
-    bar.show(); // lays out the nested rows
-    QCoreApplication::sendPostedEvents();
-    auto *button = bar.findChild<QToolButton *>(QStringLiteral("upload"));
-    if (!button)
-        return {};
-    const QPoint inBar = button->mapTo(&bar, button->rect().center());
-    const QPoint barTopLeft((selection.left() + selection.right()) / 2 - size.width() / 2, selection.bottom() + 8);
-    return barTopLeft + inBar;
-}
-
-// What the screen shows at a point, read from the X server.
-QColor screenPixel(QPoint p)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
-}
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // The hub as the start function builds it: one window however often it is asked for,
 // the start page's summaries from the history and the pins, the pins page acting on
 // the pin manager and the stored sessions, and the process-wide callbacks.
+#include "ai/access/aiproxycard.h"
+#include "ai/access/aiservicescard.h"
 #include "app/appcallbacks.h"
 #include "app/hubcallbacks.h"
 #include "history/historypanel.h"
@@ -11,6 +13,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
 #include "pins/pinwindow.h"
+#include "settings/settingspanel.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
@@ -173,6 +176,18 @@ private Q_SLOTS:
     {
         app::g_openSettingsPage(3);
         QCOMPARE(app::hubGuard->currentPage(), Page::Settings);
+        // The settings page is installed and selects the asked group; leaving it shows
+        // the start page.
+        auto *settings = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
+        QVERIFY(settings);
+        QCOMPARE(settings->currentGroup(), 3);
+        // Its AI group holds the AI configuration's two cards.
+        QVERIFY(settings->groupPage(SettingsPanel::Ai)->findChild<aiaccess::AiServicesCard *>());
+        QVERIFY(settings->groupPage(SettingsPanel::Ai)->findChild<aiaccess::AiProxyCard *>());
+        app::g_openSettingsPage(-1); // keeps the group
+        QCOMPARE(settings->currentGroup(), 3);
+        Q_EMIT settings->closeRequested();
+        QCOMPARE(app::hubGuard->currentPage(), Page::Start);
         app::g_openHubAtPage(QStringLiteral("pins"));
         QCOMPARE(app::hubGuard->currentPage(), Page::Pins);
         app::g_toggleHistoryPage();

@@ -426,6 +426,13 @@ private Q_SLOTS:
         QCOMPARE(test::iconColour(segment.itemAt(0)->icon()), c(Role::TextSecondary));
         QVERIFY(segment.styleSheet().contains(QStringLiteral("padding: 0px 12px 0px 12px;")));
         QVERIFY(!segment.styleSheet().contains(u'@'));
+
+        // A screen reader toggles an item rather than clicking it: that chooses it too.
+        segment.itemAt(2)->toggle();
+        QCOMPARE(segment.currentIndex(), 2);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.last().at(0).toInt(), 2);
+        QVERIFY(!segment.itemAt(1)->isChecked());
     }
 };
 

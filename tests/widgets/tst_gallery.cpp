@@ -12,6 +12,8 @@
 #include "hub/controlcenter.h"
 #include "desktop/sandboxpanel.h"
 #include "pins/pinspanel.h"
+#include "hub/settingspagewiring.h"
+#include "settings/settingspanel.h"
 #include "widgets/aiactionoverlay.h"
 #include "widgets/aichat/aichatdialog.h"
 #include "widgets/aichat/turncard.h"
@@ -58,6 +60,7 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -568,6 +571,32 @@ private Q_SLOTS:
         // The program's window shows in the preview.
         QVERIFY2(pixelsOf(running, program) >= 2000, qPrintable(QString::number(pixelsOf(running, program))));
         desk.stop();
+    }
+
+    // The settings page at each of its groups. Each picture shows the group's head at
+    // the top of the page (or the page's end for the last groups) on the theme's canvas.
+    void settings_data() { icons_data(); }
+    void settings()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        app::installAiCards(); // the AI group with its two cards, as the hub builds it
+        SettingsPanel panel;
+        panel.resize(1180, 900);
+        panel.show();
+        QScrollBar *bar = panel.scrollArea()->verticalScrollBar();
+        QWidget *content = panel.scrollArea()->widget();
+        for (int group = 0; group < SettingsPanel::tabSpecs().size(); ++group) {
+            panel.showTab(group);
+            const int target = std::min(bar->maximum(), panel.groupHead(group)->mapTo(content, QPoint(0, 0)).y());
+            QTRY_COMPARE(bar->value(), target);
+            QTRY_COMPARE(panel.currentGroup(), group);
+            const QPixmap shot = panel.grab();
+            // The navigation column is drawn on the theme's canvas.
+            QCOMPARE(shot.toImage().pixelColor(4, shot.height() / 2).rgb(), ui::c(ui::Role::SheetCanvas).rgb());
+            QVERIFY(savePicture(shot, QStringLiteral("settings-%1").arg(QLatin1String(SettingsPanel::tabSpecs()[group].key)),
+                                dark));
+        }
     }
 
     // The workflow page idle with three workflows, while the user records and while a

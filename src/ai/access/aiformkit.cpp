@@ -79,6 +79,8 @@ DialogFrame buildDialogFrame(QDialog *dialog, const QString &title, int spacing)
     DialogFrame f;
     dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setModal(true);
+    // The frameless window still carries its name for window lists and screen readers.
+    dialog->setWindowTitle(title);
     f.root = new QVBoxLayout(dialog);
     f.root->setContentsMargins(0, 0, 0, 0);
     f.root->setSpacing(0);

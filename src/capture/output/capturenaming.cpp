@@ -149,17 +149,22 @@ QString naming::capitalisedLabel(const QString &label)
     return out;
 }
 
+void fillForegroundWindow(NameContext &ctx)
+{
+    const winquery::WindowInfo fg = winquery::foregroundWindow();
+    ctx.title = fg.title;
+    ctx.app = fg.exeName;
+    if (ctx.app.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        ctx.app.chop(4);
+}
+
 QString buildSavePath(const QString &sourceLabel, const QString &extension)
 {
     NameContext ctx;
     ctx.time = QDateTime::currentDateTime();
     ctx.source = sourceForFileName(sourceLabel);
     ctx.seq = nextNameSequence();
-    const winquery::WindowInfo fg = winquery::foregroundWindow();
-    ctx.title = fg.title;
-    ctx.app = fg.exeName;
-    if (ctx.app.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        ctx.app.chop(4);
+    fillForegroundWindow(ctx);
 
     QString templ = ConfigManager::instance().nameTemplate().trimmed();
     if (templ.isEmpty())

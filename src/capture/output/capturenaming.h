@@ -27,6 +27,9 @@ int nextNameSequence();
 // a safe file base name (no folder, no extension). Never empty.
 QString expandNameTemplate(const QString &templ, const NameContext &ctx);
 
+// Puts the foreground window's title and program name (without ".exe") into %app% and
+// %title% of a context.
+void fillForegroundWindow(NameContext &ctx);
 // How a source label reads in a file name ("%source%"): "region" → "Region",
 // "tray-ai" → "Ai", "tray-ocr" → "Ocr"; others with the first letter upper-cased.
 QString sourceForFileName(const QString &label);

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
 namespace vorpix::platform {
 
 void setStdioBinaryMode() {}
@@ -37,6 +40,29 @@ int launchDownloadedInstaller(const QString &installerPath, const QString &)
         return 0;
     qCWarning(vpCore) << "silent installer launch failed · retry with UI";
     return QProcess::startDetached(path, {}) ? 0 : 1;
+}
+
+qint64 openDescriptorCount()
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    qint64 count = 0;
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    closedir(dir);
+    // The listing's own descriptor was among them.
+    return count - 1;
+}
+
+qint64 openDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limit.rlim_cur);
 }
 
 } // namespace vorpix::platform

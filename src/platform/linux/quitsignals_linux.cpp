@@ -54,4 +54,12 @@ bool installQuitSignalHandlers(std::function<void(int)> onSignal)
     return true;
 }
 
+void ignoreBrokenPipes()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 } // namespace vorpix::platform

@@ -31,3 +31,14 @@ export async function waitForBridgeFiles(dataDir) {
   assert.ok(fs.existsSync(catalogFile), "the running program wrote its tool catalogue");
   return { tokenFile, catalogFile };
 }
+
+// The program started over `dataDir` makes no automatic update check, which would go to
+// the real download host: its config.ini turns the check off as a user does, unless a
+// [startup] section is there already.
+export function switchOffUpdateChecks(dataDir) {
+  const file = path.join(dataDir, "config.ini");
+  const text = fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
+  if (/^\s*\[startup\]\s*$/m.test(text)) return;
+  fs.mkdirSync(dataDir, { recursive: true });
+  fs.writeFileSync(file, text + (text === "" || text.endsWith("\n") ? "" : "\n") + "[startup]\ncheckUpdate=false\n");
+}

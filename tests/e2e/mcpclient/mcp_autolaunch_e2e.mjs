@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
-import { textOf } from "./common.mjs";
+import { switchOffUpdateChecks, textOf } from "./common.mjs";
 
 const vorpix = process.argv[2];
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -32,6 +32,7 @@ if (parent) {
   fs.chmodSync(sockets, 0o700);
   fs.mkdirSync(dataDir, { recursive: true });
   fs.writeFileSync(path.join(dataDir, "config.ini"), "[ai]\nmcpAutoLaunchGui=true\n");
+  switchOffUpdateChecks(dataDir);
 }
 const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, "share"),
   XDG_CONFIG_HOME: path.join(home, "config"), XDG_CACHE_HOME: path.join(home, "cache"), VORPIX_SOCKET_DIR: sockets };

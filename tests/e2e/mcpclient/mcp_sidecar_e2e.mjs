@@ -12,7 +12,7 @@ import path from "node:path";
 import net from "node:net";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
-import { textOf, expectNeedGui, waitForBridgeFiles } from "./common.mjs";
+import { textOf, expectNeedGui, switchOffUpdateChecks, waitForBridgeFiles } from "./common.mjs";
 
 const [sidecar, vorpix] = process.argv.slice(2);
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -114,6 +114,7 @@ try {
     console.log("SKIP: no display for the running program");
     process.exit(77);
   }
+  switchOffUpdateChecks(dataDir);
   const gui = spawn(vorpix, ["--minimized"], {
     env: { ...bareEnv, DISPLAY: process.env.DISPLAY, QT_QPA_PLATFORM: "xcb", XAUTHORITY: process.env.XAUTHORITY || "" },
     stdio: "ignore" });

@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
-import { textOf, expectNeedGui, loggedLines, waitForBridgeFiles } from "./common.mjs";
+import { textOf, expectNeedGui, loggedLines, switchOffUpdateChecks, waitForBridgeFiles } from "./common.mjs";
 
 const vorpix = process.argv[2];
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -27,6 +27,7 @@ const dataDir = path.join(home, "share/VorpixQt/Vorpix");
 fs.mkdirSync(dataDir, { recursive: true });
 // No automatic start of the program: the first half checks the answer without it.
 fs.writeFileSync(path.join(dataDir, "config.ini"), "[ai]\nmcpAutoLaunchGui=false\n");
+switchOffUpdateChecks(dataDir);
 const env = {
   ...process.env,
   HOME: home,

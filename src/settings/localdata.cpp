@@ -1,0 +1,243 @@
+#include "settings/localdata.h"
+
+#include "base/checkedfile.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
+#include "settings/workflowaccess.h"
+#include "settings/zipwriter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sys/stat.h>
+
+namespace vorpix::localdata {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("vorpix::LocalData", text);
+}
+
+// The file a shot's entry is packed from: its stored path, else its internal copy;
+// empty when neither exists.
+QString sourceOf(const ShotRecord &shot)
+{
+    if (!shot.path.isEmpty() && QFileInfo(shot.path).isFile())
+        return shot.path;
+    const QString copy = StorageService::internalCopyPath(shot.filename);
+    return !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
+}
+
+QByteArray manifest(const QList<ShotRecord> &shots, const QList<QString> &files)
+{
+    QJsonArray items;
+    for (int i = 0; i < shots.size(); ++i) {
+        const ShotRecord &s = shots[i];
+        QJsonObject item;
+        item.insert(QStringLiteral("id"), s.id);
+        item.insert(QStringLiteral("filename"), s.filename);
+        item.insert(QStringLiteral("created"), s.createdAt.toString(Qt::ISODate));
+        item.insert(QStringLiteral("width"), s.width);
+        item.insert(QStringLiteral("height"), s.height);
+        item.insert(QStringLiteral("category"), s.category);
+        item.insert(QStringLiteral("favorite"), s.pinned);
+        item.insert(QStringLiteral("tags"), QJsonArray::fromStringList(s.tags));
+        item.insert(QStringLiteral("ocrText"), s.ocrText);
+        item.insert(QStringLiteral("file"), files[i].isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(files[i]));
+        items.append(item);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("app"), QStringLiteral("Vorpix"));
+    root.insert(QStringLiteral("exportedAt"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    root.insert(QStringLiteral("count"), int(shots.size()));
+    root.insert(QStringLiteral("items"), items);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+// Two names of one file: the same device and inode.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The path with its folder resolved (the file itself may not exist yet).
+QString resolved(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+}
+
+bool removeAllIn(const QString &folder, const QString &keep, QStringList *remained)
+{
+    bool all = true;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries) {
+        if (!keep.isEmpty() && sameFile(e.absoluteFilePath(), keep))
+            continue;
+        const bool gone = e.isDir() && !e.isSymLink() ? QDir(e.absoluteFilePath()).removeRecursively()
+                                                      : QFile::remove(e.absoluteFilePath());
+        if (!gone) {
+            all = false;
+            remained->append(QDir::toNativeSeparators(e.absoluteFilePath()));
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shots)
+{
+    ZipOutcome outcome;
+    // What would go in, checked against the format's limits before a byte is written.
+    QList<QString> sources, names, files;
+    QList<ZipWriter::Planned> planned;
+    for (const ShotRecord &s : shots) {
+        const QString source = sourceOf(s);
+        sources.append(source);
+        names.append(QStringLiteral("shots/") + s.filename);
+        files.append(source.isEmpty() ? QString() : names.last());
+        if (!source.isEmpty())
+            planned.append({names.last().toUtf8().size(), quint64(QFileInfo(source).size())});
+    }
+    planned.append({qint64(qstrlen("manifest.json")), quint64(manifest(shots, files).size())});
+    if (!ZipWriter::fits(planned, &outcome.error))
+        return outcome;
+
+    ZipWriter zip(target);
+    if (!zip.isOpen()) {
+        outcome.error = zip.errorString();
+        return outcome;
+    }
+    for (int i = 0; i < shots.size(); ++i) {
+        if (!sources[i].isEmpty() && zip.addFile(sources[i], names[i])) {
+            ++outcome.added;
+        } else {
+            files[i].clear();
+            ++outcome.missing;
+        }
+    }
+    zip.addData(manifest(shots, files), QStringLiteral("manifest.json"));
+    if (!zip.close()) {
+        outcome.error = zip.errorString();
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+bool exportDatabase(const QString &target, QString *error)
+{
+    const QString db = StorageService::instance().dbPath();
+    const QString wanted = resolved(target);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString live = db + suffix;
+        if (wanted == resolved(live) || sameFile(wanted, live)) {
+            if (error)
+                *error = tr("不能导出到正在使用的数据库文件本身，请换一个文件名。");
+            return false;
+        }
+    }
+    QSqlDatabase connection = QSqlDatabase::database(StorageService::dbConnectionName(), false);
+    if (!connection.isValid() || !connection.isOpen()) {
+        if (error)
+            *error = tr("数据库没有打开");
+        return false;
+    }
+    // SQLite writes the copy itself; it must go to a name that does not exist yet.
+    const QFileInfo info(wanted);
+    QString temp;
+    do {
+        temp = info.absolutePath() + QStringLiteral("/.") + info.fileName()
+               + QStringLiteral(".tmp-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (QFileInfo::exists(temp));
+    QSqlQuery vacuum(connection);
+    vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
+    vacuum.addBindValue(temp);
+    if (!vacuum.exec()) {
+        QFile::remove(temp);
+        if (error)
+            *error = vacuum.lastError().text();
+        return false;
+    }
+    QString why;
+    if (!checkedfile::replaceWith(temp, wanted, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    qCInfo(vpService).noquote() << "History database exported ·" << wanted;
+    return true;
+}
+
+QStringList wipeLocalData()
+{
+    QStringList remained;
+    StorageService &store = StorageService::instance();
+    store.clearPinSessions();
+    store.clearMcpAudit();
+    // Every shot, however many: one transaction per 100,000, until none is left or a
+    // pass deletes nothing.
+    HistoryFilter all;
+    all.limit = 100000;
+    for (;;) {
+        QList<qint64> ids;
+        for (const ShotRecord &s : store.listShots(all))
+            ids.append(s.id);
+        if (ids.isEmpty() || store.deleteShots(ids) == 0)
+            break;
+    }
+    for (const ConversationRow &c : store.listConversations())
+        store.deleteConversation(c.id);
+    const settingsworkflows::Access &workflows = settingsworkflows::access();
+    if (settingsworkflows::ready() && workflows.removeAll)
+        workflows.removeAll();
+
+    const QString data = datapaths::appDataDir();
+    const QString keys = data + QStringLiteral("/ai-secrets.ini");
+    if (QFileInfo::exists(keys) && !QFile::remove(keys))
+        remained.append(QDir::toNativeSeparators(keys));
+    // The log being written stays (emptied), so the program goes on logging to a file.
+    const QString current = logger::currentLogFilePath();
+    removeAllIn(data + QStringLiteral("/logs"), current, &remained);
+    if (!current.isEmpty() && !logger::truncateCurrentLogFile())
+        remained.append(QDir::toNativeSeparators(current));
+    const QString thumbnails = data + QStringLiteral("/thumbnails");
+    if (QFileInfo::exists(thumbnails) && !QDir(thumbnails).removeRecursively()) {
+        const qsizetype before = remained.size();
+        removeAllIn(thumbnails, QString(), &remained);
+        if (remained.size() == before && !QDir().rmdir(thumbnails))
+            remained.append(QDir::toNativeSeparators(thumbnails));
+    }
+
+    // What the stores still hold.
+    if (const int shots = store.totalCount(); shots > 0)
+        remained.append(tr("历史记录 %1 条").arg(shots));
+    if (!store.listConversations().isEmpty())
+        remained.append(tr("AI 对话记录"));
+    if (store.pinSessionStats().count > 0)
+        remained.append(tr("钉图会话"));
+    if (store.mcpAuditStats().rows > 0)
+        remained.append(tr("MCP 审计"));
+    if (!settingsworkflows::list().isEmpty())
+        remained.append(tr("操作流"));
+    qCInfo(vpService).noquote() << "Local data wiped" << (remained.isEmpty() ? QString() : QStringLiteral("· kept ") + remained.join(u','));
+    return remained;
+}
+
+} // namespace vorpix::localdata

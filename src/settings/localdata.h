@@ -1,0 +1,41 @@
+#pragma once
+
+#include "history/storageservice.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The data actions of the settings page's Privacy group that act on the local data
+// itself: the history files as one ZIP archive, a copy of the history database, and
+// the wipe of everything the program gathered. GUI thread (they use the history
+// connection).
+namespace vorpix::localdata {
+
+struct ZipOutcome {
+    bool ok = false;
+    int added = 0;   // entries whose file went into the archive
+    int missing = 0; // entries listed in the manifest without a file
+    QString error;   // why it failed; empty when ok
+};
+
+// Packs each shot's file (its stored path, else its internal copy) as "shots/<file
+// name>", newest first, then "manifest.json" describing every shot. When the archive
+// could not be described by the classic ZIP format (65,535 entries, 4 GiB) it is
+// refused before anything is written. A failure leaves no file at `target` (an
+// earlier file there stays as it was).
+ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shots);
+
+// Copies the open history database by SQLite itself (a consistent copy that includes
+// the writes made just before) to a temporary file beside `target`, which then takes
+// the target's name. The live database (or any name of its files) is refused; a
+// failure keeps an existing target.
+bool exportDatabase(const QString &target, QString *error);
+
+// The shots, internal copies, pin sessions, audit, conversations and workflows, the
+// AI key file, the logs (the current log file is emptied and goes on being written)
+// and the thumbnails folder. The settings are the caller's. Returns what could not be
+// deleted, one line each; empty when everything went.
+QStringList wipeLocalData();
+
+} // namespace vorpix::localdata

@@ -1,0 +1,70 @@
+#include "settings/settingsbundle.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace vorpix::settingsbundle {
+
+QString stripSecretLines(const QString &config)
+{
+    static const QRegularExpression secretKey(
+        QStringLiteral("^\\s*(?![\\[;#])[^=]*(secret|password|passwd|token|apikey|api_key|privatekey)[^=]*="),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList lines = config.split(u'\n');
+    QStringList kept;
+    kept.reserve(lines.size());
+    for (const QString &line : lines) {
+        if (!secretKey.match(line).hasMatch())
+            kept.append(line);
+    }
+    return kept.join(u'\n');
+}
+
+QByteArray build(const QString &config, const QJsonArray &workflows, const QString &appVersion,
+                 const QDateTime &exportedAt)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("format"), QLatin1String(kFormat));
+    o.insert(QStringLiteral("version"), kVersion);
+    o.insert(QStringLiteral("appVersion"), appVersion);
+    o.insert(QStringLiteral("exportedAt"), exportedAt.toString(Qt::ISODate));
+    o.insert(QStringLiteral("config"), stripSecretLines(config));
+    o.insert(QStringLiteral("workflows"), workflows);
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+Parsed parse(const QByteArray &bytes)
+{
+    Parsed p;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        p.error = NotAnObject;
+        return p;
+    }
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("format")).toString() != QLatin1String(kFormat)) {
+        p.error = WrongFormat;
+        return p;
+    }
+    // A fractional or non-numeric version reads as 0.
+    const QJsonValue version = o.value(QStringLiteral("version"));
+    const double number = version.toDouble(0);
+    p.version = version.isDouble() && number == double(qint64(number)) ? int(number) : 0;
+    if (p.version > kVersion) {
+        p.error = NewerVersion;
+        return p;
+    }
+    const QString config = o.value(QStringLiteral("config")).toString();
+    if (config.trimmed().isEmpty() || !config.contains(u'[')) {
+        p.error = NoConfig;
+        return p;
+    }
+    p.config = config;
+    p.workflows = o.value(QStringLiteral("workflows")).toArray();
+    p.appVersion = o.value(QStringLiteral("appVersion")).toString();
+    return p;
+}
+
+} // namespace vorpix::settingsbundle

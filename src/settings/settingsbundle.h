@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QString>
+
+// The settings bundle: one JSON document that carries the settings file (less every
+// line whose key names a secret) and the workflows from one installation to another.
+// Building and reading it touch no file; settingsbackup does the files.
+namespace vorpix::settingsbundle {
+
+inline constexpr const char *kFormat = "vorpix-settings";
+inline constexpr const char *kFileSuffix = "vorpix-settings";
+inline constexpr const char *kPendingConfigName = "config.ini.import-pending";
+inline constexpr int kVersion = 1;
+
+enum ParseError : int { None = 0, NotAnObject = 1, WrongFormat = 2, NewerVersion = 3, NoConfig = 4 };
+
+struct Parsed {
+    int error = None;
+    QString config;       // as stored, untrimmed; empty unless error is None
+    QJsonArray workflows; // empty unless error is None
+    QString appVersion;   // empty unless error is None
+    int version = 0;      // as read; 0 when parsing stopped before it
+};
+
+// The settings text without the lines whose key (the text before the first "=")
+// contains secret, password, passwd, token, apikey, api_key or privatekey in any
+// letter case; section heads and comments starting in the first column stay, and
+// every other line (its line end included) is kept byte for byte.
+QString stripSecretLines(const QString &config);
+
+// The document: format, version 1, the version and time of the export, the filtered
+// settings and the workflows, as indented JSON.
+QByteArray build(const QString &config, const QJsonArray &workflows, const QString &appVersion,
+                 const QDateTime &exportedAt);
+
+// Reads a document; every problem is a result code, checked in the order of
+// ParseError.
+Parsed parse(const QByteArray &bytes);
+
+} // namespace vorpix::settingsbundle

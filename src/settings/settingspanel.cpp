@@ -1,0 +1,414 @@
+// The settings page's frame: construction, the group heads, the bottom bar and head
+// actions, the inline toast, the theme, and the application-wide event filter (wheel
+// over value widgets, the end of a hotkey capture).
+#include "settings/settingspanel.h"
+
+#include "base/logger.h"
+#include "settings/aboutsources.h"
+#include "settings/settingsui.h"
+#include "widgets/button.h"
+#include "widgets/iconfactory.h"
+#include "widgets/qsstemplate.h"
+#include "widgets/theme.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace vorpix {
+
+int SettingsPanel::s_liveCount = 0;
+
+namespace {
+
+IconFactory::Kind groupIcon(int group)
+{
+    static const IconFactory::Kind kinds[] = {IconFactory::Settings, IconFactory::Keyboard, IconFactory::Camera,
+                                              IconFactory::Pin,      IconFactory::Sparkles, IconFactory::Shield,
+                                              IconFactory::Info};
+    return group >= 1 && group <= 6 ? kinds[group] : IconFactory::Settings;
+}
+
+} // namespace
+
+const QList<SettingsPanel::TabSpec> &SettingsPanel::tabSpecs()
+{
+    static const QList<TabSpec> kSpecs = {
+        {General, "general", QT_TR_NOOP("通用"), QT_TR_NOOP("通用 —— 外观、启动行为与文件关联")},
+        {Hotkeys, "hotkeys", QT_TR_NOOP("快捷键"), QT_TR_NOOP("快捷键 —— 全局热键、操作流绑定与窗口内快捷键")},
+        {Capture, "capture", QT_TR_NOOP("截图与输出"), QT_TR_NOOP("截图与输出 —— 从框选到落盘、上传、识字的整条链路")},
+        {Pin, "pin", QT_TR_NOOP("钉图"), QT_TR_NOOP("钉图 —— 贴在桌面上那些浮窗的默认样子与行为")},
+        {Ai, "ai", QT_TR_NOOP("AI"), QT_TR_NOOP("AI —— 模型服务（对齐 Tessary 规范）与网络代理")},
+        {Privacy, "privacy", QT_TR_NOOP("隐私与数据"), QT_TR_NOOP("隐私与数据 —— 东西存在哪、留多久、什么时候联网")},
+        {About, "about", QT_TR_NOOP("关于"), QT_TR_NOOP("关于 —— 版本、构建信息与开源依赖")},
+    };
+    return kSpecs;
+}
+
+int SettingsPanel::liveInstanceCount()
+{
+    return s_liveCount;
+}
+
+QString SettingsPanel::baseStyleSheet()
+{
+    return ui::QssTemplate(settingsui::kSettingsTemplate).fillTokens();
+}
+
+SettingsPanel::SettingsPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SettingsPanel"));
+    if (++s_liveCount > 1) {
+        qCWarning(vpConfig).noquote()
+            << QStringLiteral("SettingsPanel 实例数 = %1 —— 入口收口被破坏了。设置只能有一份(两份 UI = 两份状态要同步),"
+                              "请检查是不是又开了一条「另开一个设置窗」的路。")
+                   .arg(s_liveCount);
+    }
+    setAttribute(Qt::WA_StyledBackground);
+    qApp->installEventFilter(this);
+    setMinimumWidth(760);
+    setStyleSheet(settingsui::composedStyle());
+    ui::subscribeTheme(this, [this] { applyTheme(); });
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // The feedback line above the page.
+    m_toastHost = new QWidget(this);
+    auto *toastLayout = new QVBoxLayout(m_toastHost);
+    toastLayout->setContentsMargins(16, 16, 16, 0);
+    toastLayout->setSpacing(0);
+    m_toastLabel = new QLabel(m_toastHost);
+    m_toastLabel->setObjectName(QStringLiteral("InlineToast"));
+    m_toastLabel->setWordWrap(true);
+    m_toastLabel->setAlignment(Qt::AlignCenter);
+    m_toastLabel->setContentsMargins(16, 8, 16, 8);
+    m_toastLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    toastLayout->addWidget(m_toastLabel);
+    m_toastHost->hide();
+    root->addWidget(m_toastHost);
+    m_toastTimer = new QTimer(this);
+    m_toastTimer->setSingleShot(true);
+    connect(m_toastTimer, &QTimer::timeout, m_toastHost, &QWidget::hide);
+
+    auto *columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    root->addLayout(columns, 1);
+    auto *pageColumn = new QVBoxLayout;
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+
+    // The long page: one head and one page per group.
+    m_longPage = new QWidget;
+    m_longPage->setObjectName(QStringLiteral("SettingsLongPage"));
+    auto *longLayout = new QVBoxLayout(m_longPage);
+    longLayout->setContentsMargins(24, 20, 24, 24);
+    longLayout->setSpacing(0);
+    using Builder = QWidget *(SettingsPanel::*)();
+    static const Builder builders[] = {&SettingsPanel::buildGeneralTab, &SettingsPanel::buildHotkeysTab,
+                                       &SettingsPanel::buildCaptureTab, &SettingsPanel::buildPinTab,
+                                       &SettingsPanel::buildAiTab,      &SettingsPanel::buildPrivacyTab,
+                                       &SettingsPanel::buildAboutTab};
+    const QList<TabSpec> &specs = tabSpecs();
+    for (int i = 0; i < specs.size(); ++i) {
+        auto *head = new QWidget;
+        head->setObjectName(QStringLiteral("SettingsGroupHead"));
+        auto *headLayout = new QHBoxLayout(head);
+        headLayout->setContentsMargins(2, i == 0 ? 0 : 28, 2, 8);
+        headLayout->setSpacing(12);
+        auto *tile = new QLabel;
+        tile->setObjectName(QStringLiteral("SettingsGroupTile"));
+        tile->setFixedSize(34, 34);
+        tile->setAlignment(Qt::AlignCenter);
+        tile->setProperty("settingsGroupIcon", i);
+        headLayout->addWidget(tile, 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 0);
+        texts->setSpacing(0);
+        auto *title = new QLabel(tr(specs[i].title));
+        title->setObjectName(QStringLiteral("SettingsGroupTitle"));
+        const QString subtitle = tr(specs[i].subtitle);
+        const int sep = subtitle.indexOf(QStringLiteral("—— "));
+        auto *sub = new QLabel(sep >= 0 ? subtitle.mid(sep + 3) : QString());
+        sub->setObjectName(QStringLiteral("SettingsGroupSub"));
+        texts->addWidget(title);
+        texts->addWidget(sub);
+        headLayout->addLayout(texts, 1);
+        longLayout->addWidget(head);
+        m_groupHeads.append(head);
+
+        QWidget *page = (this->*builders[i])();
+        if (page->layout())
+            page->layout()->setContentsMargins(0, 8, 0, 0);
+        // Scrolling the page over a value widget never changes it.
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if ((qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QSlider *>(w))
+                && w->focusPolicy() == Qt::WheelFocus)
+                w->setFocusPolicy(Qt::StrongFocus);
+        }
+        longLayout->addWidget(page);
+        m_pages.append(page);
+    }
+    longLayout->addStretch(1);
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("SettingsLongPageHost"));
+    auto *hostLayout = new QHBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    hostLayout->addStretch(1);
+    m_longPage->setMaximumWidth(948);
+    hostLayout->addWidget(m_longPage, 100);
+    hostLayout->addStretch(1);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(ui::QssTemplate(settingsui::kScrollAreaTemplate).fillTokens());
+    m_scroll->setWidget(host);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_animating)
+            syncNavToScroll();
+    });
+    pageColumn->addWidget(m_scroll, 1);
+
+    columns->addWidget(buildNav());
+    columns->addLayout(pageColumn, 1);
+    refreshGroupTiles();
+
+    // Bottom bar.
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("SettingsBottomBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 10, 16, 10);
+    barLayout->setSpacing(10);
+    auto *reset = new ui::Button(tr("恢复默认"), ui::Button::Variant::Ghost);
+    reset->setLeadingIcon(IconFactory::RotateCw);
+    reset->setAccessibleName(QStringLiteral("settings-reset"));
+    reset->setToolTip(tr("把全部设置项恢复成全新安装时的样子（不会删除 AI 配置档与各档 API Key）"));
+    connect(reset, &QPushButton::clicked, this, &SettingsPanel::onResetDefaultsClicked);
+    barLayout->addWidget(reset);
+    barLayout->addStretch();
+    auto makeBarButton = [barLayout](const QString &text, const char *objectName, const char *accessible,
+                                     const QString &tip) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(QLatin1String(objectName));
+        b->setAccessibleName(QLatin1String(accessible));
+        b->setToolTip(tip);
+        b->setCursor(Qt::PointingHandCursor);
+        barLayout->addWidget(b);
+        return b;
+    };
+    connect(makeBarButton(tr("取消"), "GhostButton", "settings-cancel", tr("丢弃这次还没保存的改动，回到控制中心")),
+            &QPushButton::clicked, this, &SettingsPanel::onCancelClicked);
+    connect(makeBarButton(tr("应用"), "SecondaryButton", "settings-apply", tr("保存改动并留在设置页")),
+            &QPushButton::clicked, this, &SettingsPanel::onApplyClicked);
+    QPushButton *ok = makeBarButton(tr("确定"), "PrimaryButton", "settings-ok", tr("保存改动并回到控制中心"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &SettingsPanel::onOkClicked);
+    pageColumn->addWidget(bar);
+
+    // Head actions for the control center's page header.
+    m_headWidget = new QWidget(this);
+    m_headWidget->hide();
+    auto *headRow = new QHBoxLayout(m_headWidget);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->setSpacing(8);
+    m_aboutHeadRow = new QWidget;
+    auto *aboutRow = new QHBoxLayout(m_aboutHeadRow);
+    aboutRow->setContentsMargins(0, 0, 0, 0);
+    aboutRow->setSpacing(8);
+    auto *copyInfo = new ui::Button(tr("复制构建信息"), ui::Button::Variant::Default);
+    copyInfo->setLeadingIcon(IconFactory::Copy);
+    copyInfo->setAccessibleName(copyInfo->text());
+    copyInfo->setToolTip(tr("把版本、构建日期、Qt 版本、提交与平台一次复制走"));
+    connect(copyInfo, &QPushButton::clicked, this, &SettingsPanel::copyBuildInfoToClipboard);
+    aboutRow->addWidget(copyInfo);
+    auto *check = new ui::Button(tr("检查更新"), ui::Button::Variant::Default);
+    check->setLeadingIcon(IconFactory::Refresh);
+    check->setAccessibleName(check->text());
+    check->setToolTip(tr("只发一次出站请求读 update.json，请求里只有版本号和平台"));
+    connect(check, &QPushButton::clicked, this, [this] {
+        AboutSources::instance().checkManually();
+        showInlineToast(tr("正在检查更新…"), InlineToastType::Info);
+    });
+    aboutRow->addWidget(check);
+    headRow->addWidget(m_aboutHeadRow);
+    auto *openConfig = new ui::Button(tr("打开 config.ini"), ui::Button::Variant::Default);
+    openConfig->setLeadingIcon(IconFactory::FileText);
+    openConfig->setAccessibleName(openConfig->text());
+    openConfig->setToolTip(tr("在文件管理器里定位到配置文件 —— 界面上没有的项也都在里面"));
+    connect(openConfig, &QPushButton::clicked, this, &SettingsPanel::configFileRequested);
+    headRow->addWidget(openConfig);
+
+    loadFromConfig();
+    buildSearchIndex();
+    connect(m_searchBox, &QLineEdit::textChanged, this, &SettingsPanel::showSearchResults);
+    connect(m_searchBox, &QLineEdit::returnPressed, this, &SettingsPanel::revealFirstMatch);
+
+    if (!m_groupHeads.isEmpty())
+        showTab(0);
+}
+
+SettingsPanel::~SettingsPanel()
+{
+    --s_liveCount;
+}
+
+void SettingsPanel::refreshGroupTiles()
+{
+    for (QLabel *tile : findChildren<QLabel *>(QStringLiteral("SettingsGroupTile"))) {
+        const int group = tile->property("settingsGroupIcon").toInt();
+        tile->setPixmap(IconFactory::make(groupIcon(group), ui::c(ui::Role::BrandText), 18).pixmap(18, 18));
+    }
+}
+
+void SettingsPanel::showInlineToast(const QString &text, InlineToastType type)
+{
+    QString prefix = QStringLiteral("ℹ ");
+    ui::Role role = ui::Role::Info;
+    switch (type) {
+    case InlineToastType::Success:
+        prefix = QStringLiteral("✓ ");
+        role = ui::Role::Success;
+        break;
+    case InlineToastType::Error:
+        prefix = QStringLiteral("✗ ");
+        role = ui::Role::Danger;
+        break;
+    case InlineToastType::Warning:
+        prefix = QStringLiteral("⚠ ");
+        role = ui::Role::Warning;
+        break;
+    case InlineToastType::Info:
+        break;
+    }
+    const QColor colour = ui::c(role);
+    m_toastLabel->setStyleSheet(
+        QStringLiteral("QLabel#InlineToast{background:%1;color:%2;border:1px solid %3;border-radius:%4px;"
+                       "padding-top:%5px;padding-right:%6px;padding-bottom:%5px;padding-left:%6px;"
+                       "font-size:%7px;font-weight:normal;}")
+            .arg(ui::rgba(ui::soft(role)), colour.name(), ui::rgba(ui::withAlpha(colour, 110)))
+            .arg(4)
+            .arg(8)
+            .arg(16)
+            .arg(12));
+    const QString bare = prefix.trimmed();
+    m_toastLabel->setText(text.startsWith(bare) ? text : prefix + text);
+    m_toastLabel->show();
+    m_toastHost->show();
+    m_toastTimer->start(type == InlineToastType::Error ? 8000 : 3000);
+}
+
+void SettingsPanel::applyTheme()
+{
+    setStyleSheet(settingsui::composedStyle());
+    m_scroll->setStyleSheet(ui::QssTemplate(settingsui::kScrollAreaTemplate).fillTokens());
+    style()->unpolish(this);
+    style()->polish(this);
+    refreshWatermarkColorButton();
+    refreshNavSelection();
+    refreshGroupTiles();
+    refreshFlowChainIcons();
+    if (m_searchBox) {
+        const QList<QAction *> actions = m_searchBox->actions();
+        if (!actions.isEmpty())
+            actions.first()->setIcon(IconFactory::make(IconFactory::Search, ui::c(ui::Role::TextSecondary), 14));
+    }
+    update();
+}
+
+void SettingsPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The associations live in the desktop's entries, which other programs change: the
+    // boxes show what is there each time the page comes up.
+    refreshAssociations();
+}
+
+void SettingsPanel::endHotkeyCapture(QPushButton *button)
+{
+    if (!button)
+        return;
+    button->releaseKeyboard();
+    button->removeEventFilter(this);
+    button->setProperty("recording", false);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QSlider *>(w))
+            && isAncestorOf(w)) {
+            QWidget *up = w->parentWidget();
+            while (up && !qobject_cast<QScrollArea *>(up))
+                up = up->parentWidget();
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+                if (dy != 0) {
+                    QScrollBar *bar = area->verticalScrollBar();
+                    bar->setValue(bar->value()
+                                  - int(bar->singleStep() * QApplication::wheelScrollLines() * dy / 120.0));
+                }
+            }
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (type == QEvent::KeyPress && !m_capturingKey.isEmpty()) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || button->property("hotkeyKey").toString() != m_capturingKey)
+            return QWidget::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int k = key->key();
+        if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Meta || k == Qt::Key_Alt
+            || k == Qt::Key_AltGr || k == Qt::Key_unknown)
+            return true;
+        endHotkeyCapture(button);
+        const QString rowKey = m_capturingKey;
+        if (k == Qt::Key_Escape) {
+            button->setText(m_captureSavedText);
+        } else if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
+            clearHotkeyRow(rowKey);
+        } else {
+            const QKeySequence seq(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(k)));
+            if (seq.isEmpty()) {
+                button->setText(m_captureSavedText);
+            } else {
+                HotkeyRow &row = m_hotkeyRows[rowKey];
+                row.button = button;
+                row.pending = seq;
+                row.cleared = false;
+                button->setText(seq.toString(QKeySequence::PortableText));
+                refreshHotkeyConflictBanner();
+            }
+        }
+        m_capturingKey.clear();
+        m_captureSavedText.clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vorpix

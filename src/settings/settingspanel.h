@@ -1,0 +1,454 @@
+#pragma once
+
+#include "capture/output/postcapture.h"
+#include "settings/aicardslot.h"
+#include "widgets/formrow.h"
+
+#include <QColor>
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QTimer;
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace vorpix {
+
+namespace ui {
+class Badge;
+class Banner;
+class Segment;
+class Switch;
+} // namespace ui
+
+// The settings page of the control center (hub page 8): every group of settings one
+// under another on a long scrolling page, a navigation column with search, and a
+// bottom bar with Reset, Cancel, Apply and OK.
+//
+// The page edits a copy of the settings: its controls hold the edited values and
+// nothing reaches ConfigManager before Apply or OK (writeToConfig, in one batch, after
+// the hotkey conflict check). Cancel reloads the stored values; Reset, after the
+// user confirms, writes the factory values. Controls that act outside the
+// configuration (file associations, the OCR engine's install, the AI services card,
+// buttons that open other windows) act at once and take no part in the transaction.
+//
+// Each group is built by one builder (one file per group: settingspanel_<group>.cpp)
+// into a parentless page; a control a builder did not make is skipped by the load and
+// the write alike. Only one instance is meant to exist (the control center's); a
+// second logs a warning. GUI thread only.
+class SettingsPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab : int { General = 0, Hotkeys = 1, Capture = 2, Pin = 3, Ai = 4, Privacy = 5, About = 6 };
+    Q_ENUM(Tab)
+
+    struct TabSpec {
+        int tab;
+        const char *key;
+        const char *title;    // UTF-8, translated in the SettingsPanel context
+        const char *subtitle; // begins with the title and "—— "
+    };
+
+    enum class InlineToastType : int { Info = 0, Success = 1, Error = 2, Warning = 3 };
+    Q_ENUM(InlineToastType)
+
+    // The edit state of one global hotkey row.
+    struct HotkeyRow {
+        QPushButton *button = nullptr; // its "hotkeyKey" property holds the row key
+        QKeySequence pending;          // recorded since the last load or apply; empty for none
+        bool cleared = false;          // the row's clear action ran
+    };
+
+    // A card of a group page in the navigation column.
+    struct NavCard {
+        int group = 0;
+        QPointer<QWidget> anchor;
+        QPushButton *button = nullptr;
+    };
+
+    // One searchable settings row.
+    struct SearchEntry {
+        int group = 0;
+        QPointer<ui::FormRow> row;
+        QString label;
+        QString hint;
+    };
+
+    struct BuildInfoRow {
+        QString key;
+        QString value;
+    };
+
+    // One data location of the Privacy page.
+    struct PrivacyLoc {
+        ui::Badge *size = nullptr;
+        QLabel *count = nullptr;
+        QString path;
+    };
+
+    explicit SettingsPanel(QWidget *parent = nullptr);
+    ~SettingsPanel() override;
+
+    static int liveInstanceCount();
+    static const QList<TabSpec> &tabSpecs();
+    // The page's style sheet (the template with its tokens filled).
+    static QString baseStyleSheet();
+    static QList<BuildInfoRow> buildInfoRows();
+
+    // Selects a group and scrolls its head to the top; other values are ignored.
+    void showTab(int tab);
+    // Scrolls (animated) so that `target` sits `offset` px below the top of the view.
+    void scrollToWidget(QWidget *target, int offset);
+    void showInlineToast(const QString &text, InlineToastType type);
+
+    // Fills every control from the store, or writes every control to it.
+    void loadFromConfig();
+    void writeToConfig();
+    // The recording card again from the store, after the recording page changed it.
+    void syncRecordingFromConfig();
+
+    // The after-capture chain editor: the set shown (0 default, 1-3 presets).
+    postcapture::Preset chainControlsValue() const;
+    postcapture::Preset chainSlotValue(int slot) const;
+    void switchChainSlot(int slot);
+    int shownChainSlot() const { return m_chainSlot; }
+
+    // The hotkey conflict check: true when no key is claimed twice, else false with the
+    // message.
+    bool detectHotkeyConflicts(QString *message) const;
+    // Puts the factory keys (portable text; empty clears the row) back as the pending
+    // value.
+    void restoreHotkeyRow(const QString &key, const QString &defaultKeys);
+    // Each row's registration as the hotkey service holds it: registered, held by
+    // another program, or not set.
+    void refreshHotkeyStatuses();
+    // A hotkey as typed ("ctrl+f6 ") in the portable form of its key sequence
+    // ("Ctrl+F6"); text that is no key sequence comes back trimmed.
+    static QString normalisedHotkeyText(const QString &text);
+    void refreshHotkeyConflictBanner();
+    void clearHotkeyRow(const QString &key);
+
+    QString currentFormatText() const;
+    int currentGroup() const { return m_currentGroup; }
+    const QList<SearchEntry> &searchIndex() const { return m_search; }
+    const QList<NavCard> &navCards() const { return m_navCards; }
+    QWidget *headActionWidget() const { return m_headWidget; }
+    QWidget *groupPage(int group) const { return m_pages.value(group); }
+    QWidget *groupHead(int group) const { return m_groupHeads.value(group); }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QLabel *inlineToastLabel() const { return m_toastLabel; }
+    QTimer *inlineToastTimer() const { return m_toastTimer; }
+    QLabel *flowSummaryLabel() const { return m_flowSummary; }
+    ui::FormRow *highlightedRow() const { return m_highlighted; }
+    QString searchText() const;
+    bool isScrollAnimating() const { return m_animating; }
+
+    // The typed hint texts of the update switch (the build may block automatic checks).
+    static QString checkUpdateHint(bool blocked);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public Q_SLOTS:
+    void onCategoryChanged(int index);
+    void onCancelClicked();
+    void onApplyClicked();
+    void onOkClicked();
+    void onResetDefaultsClicked();
+    void onHotkeyEditRequested();
+    void refreshNameTemplatePreview();
+    void refreshS3Preview();
+    void refreshFlowSummary();
+    void onChooseSaveDir();
+    void refreshWatermarkColorButton();
+    void copyBuildInfoToClipboard();
+    void refreshUpdateBanner();
+    void refreshOcrEngineUi();
+    void refreshPinBorderColorButton();
+    void refreshPinSessionStat();
+    void loadPrivacyTabFromConfig();
+    void writePrivacyTabToConfig();
+    void refreshPrivacySizes();
+    void refreshHistoryStat();
+    void refreshAuditStat();
+    // Deletes the audit rows older than the retention shown (applied or not) and says
+    // how many went.
+    void purgeExpiredAudit();
+    void onExportShotsZip();
+    void onExportDatabase();
+    void onWipeLocalData();
+    void onExportSettings();
+    void onImportSettings();
+
+Q_SIGNALS:
+    void hotkeysChanged();
+    void themeChanged(const QString &theme);
+    void languageChanged(const QString &language);
+    void aiChatRequested();
+    void settingsApplied();
+    void closeRequested();
+    void subtitleChanged(const QString &subtitle);
+    void workflowPageRequested();
+    void pinsPageRequested();
+    void historyPageRequested();
+    void mcpPageRequested();
+    void workflowRunRequested(qint64 id);
+    void configFileRequested();
+    void headWidgetChanged(QWidget *widget);
+    // An imported configuration is staged and the user chose to restart now.
+    void restartRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Frame.
+    void applyTheme();
+    void refreshGroupTiles();
+    void endHotkeyCapture(QPushButton *button);
+    bool applyEdits();
+    // Writes the factory values at once (Reset after its confirmation).
+    void resetToDefaults();
+
+    // Navigation and search.
+    QFrame *buildNav();
+    void refreshNavSelection();
+    void syncNavToScroll();
+    void buildSearchIndex();
+    void showSearchResults(const QString &text);
+    void revealSearchEntry(int index);
+    void revealFirstMatch();
+
+    // Group builders, in group order.
+    QWidget *buildGeneralTab();
+    QWidget *buildHotkeysTab();
+    QWidget *buildCaptureTab();
+    QWidget *buildPinTab();
+    QWidget *buildAiTab();
+    QWidget *buildPrivacyTab();
+    QWidget *buildAboutTab();
+
+    // General.
+    void refreshAssociations();
+    void applyAssociations();
+
+    // Capture.
+    QFrame *buildFlowStrip();
+    void refreshFlowChainIcons();
+    QFrame *buildSaveCard();
+    QFrame *buildWatermarkCard();
+    QFrame *buildBehaviourCard();
+    QFrame *buildChainCard();
+    QFrame *buildUploadCard();
+    QFrame *buildRecordingCard();
+    QFrame *buildOcrCard();
+    void setChainControls(const postcapture::Preset &preset);
+    void syncExternalEnabled();
+    void applyChainEnableRules();
+    void onCopyWhatChosen(QComboBox *list, bool defaultSet);
+    void onUploadSwitchToggled(bool on);
+    void onOcrSwitchToggled(bool on);
+    bool confirmAutoUpload();
+    void chooseExternalProgram();
+    void loadCaptureControls();
+    void loadRecordingControls();
+    void writeCaptureControls();
+    void onOcrProgress(int filesDone, int filesTotal, qint64 bytesDone, qint64 bytesTotal);
+    void onOcrFinished(bool ok, const QString &message);
+    void installOcrFromFolder();
+    void uninstallOcrEngine();
+    void loadPinControls();
+    void writePinControls();
+
+    static int s_liveCount;
+
+    // Frame state.
+    QList<QWidget *> m_groupHeads;
+    QList<QWidget *> m_pages;
+    QWidget *m_toastHost = nullptr;
+    QLabel *m_toastLabel = nullptr;
+    QTimer *m_toastTimer = nullptr;
+    QString m_capturingKey;
+    QString m_captureSavedText;
+    QWidget *m_headWidget = nullptr;
+    QWidget *m_aboutHeadRow = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_longPage = nullptr;
+
+    // Navigation state.
+    QList<QPushButton *> m_navGroupButtons;
+    QList<QFrame *> m_navCardLists;
+    QList<NavCard> m_navCards;
+    QLineEdit *m_searchBox = nullptr;
+    QWidget *m_navGroupList = nullptr;
+    QWidget *m_navResults = nullptr;
+    QVBoxLayout *m_navResultsLayout = nullptr;
+    QLabel *m_navEmpty = nullptr;
+    QList<SearchEntry> m_search;
+    int m_currentGroup = 0;
+    int m_selectedCard = -1;
+    bool m_subtitleAnnounced = false;
+    bool m_animating = false;
+    QVariantAnimation *m_scrollAnimation = nullptr;
+    QPointer<ui::FormRow> m_highlighted;
+    QTimer *m_highlightTimer = nullptr;
+
+    // General.
+    ui::Segment *m_theme = nullptr;
+    QComboBox *m_language = nullptr;
+    QComboBox *m_scale = nullptr;
+    ui::Switch *m_autostart = nullptr;
+    ui::Switch *m_alwaysAdmin = nullptr;
+    ui::Switch *m_checkUpdate = nullptr;
+    ui::Switch *m_minimizeToTray = nullptr;
+    QComboBox *m_closeAction = nullptr;
+    ui::Switch *m_trayRecording = nullptr;
+    QList<QCheckBox *> m_assocBoxes;
+    QLabel *m_assocStatus = nullptr;
+
+    // Hotkeys.
+    QHash<QString, HotkeyRow> m_hotkeyRows;
+    QHash<QString, QComboBox *> m_presetCombos;
+    QHash<QString, QLabel *> m_hotkeyStatus;
+    QLabel *m_conflictBanner = nullptr;
+
+    // Capture: flow strip.
+    QLabel *m_flowSummary = nullptr;
+    QFrame *m_flowStrip = nullptr;
+    QList<QLabel *> m_flowIcons;
+    // Saving and naming.
+    ui::Segment *m_format = nullptr;
+    QSlider *m_jpgQuality = nullptr;
+    QLabel *m_jpgValue = nullptr;
+    QLineEdit *m_nameTemplate = nullptr;
+    QLabel *m_namePreview = nullptr;
+    QLineEdit *m_defaultDir = nullptr;
+    // Watermark.
+    ui::Switch *m_wmEnabled = nullptr;
+    QLineEdit *m_wmText = nullptr;
+    QComboBox *m_wmAnchor = nullptr;
+    QSpinBox *m_wmOpacity = nullptr;
+    QSpinBox *m_wmFontSize = nullptr;
+    QPushButton *m_wmColorButton = nullptr;
+    QColor m_wmColor;
+    // Behaviour.
+    ui::Switch *m_copyAfter = nullptr;
+    QComboBox *m_copyWhat = nullptr;
+    ui::Switch *m_saveAfter = nullptr;
+    ui::Switch *m_hidePins = nullptr;
+    ui::Switch *m_globalMouse = nullptr;
+    // After-capture chain.
+    ui::Segment *m_chainChooser = nullptr;
+    QComboBox *m_presetCopyWhat = nullptr;
+    ui::FormRow *m_presetCopyWhatRow = nullptr;
+    ui::Switch *m_afterUpload = nullptr;
+    ui::Switch *m_afterPin = nullptr;
+    ui::Switch *m_afterEdit = nullptr;
+    ui::Switch *m_afterOcr = nullptr;
+    ui::Switch *m_afterOpenFolder = nullptr;
+    ui::Switch *m_afterExternal = nullptr;
+    QLineEdit *m_externalProgram = nullptr;
+    QPushButton *m_externalBrowse = nullptr;
+    QLineEdit *m_externalArgs = nullptr;
+    postcapture::Preset m_chainSets[4];
+    int m_chainSlot = 0;
+    bool m_chainLoading = false;
+    // Upload.
+    QCheckBox *m_s3Enabled = nullptr;
+    QWidget *m_s3Panel = nullptr;
+    QLineEdit *m_s3Endpoint = nullptr;
+    QLineEdit *m_s3Bucket = nullptr;
+    QLineEdit *m_s3Region = nullptr;
+    QLineEdit *m_s3AccessKey = nullptr;
+    QLineEdit *m_s3Secret = nullptr;
+    bool m_s3SecretEdited = false;
+    QLineEdit *m_s3Prefix = nullptr;
+    QLineEdit *m_s3PublicBase = nullptr;
+    QCheckBox *m_s3PathStyle = nullptr;
+    QCheckBox *m_s3Https = nullptr;
+    QLabel *m_s3Preview = nullptr;
+    // Recording.
+    QComboBox *m_recFormat = nullptr;
+    QComboBox *m_recAudio = nullptr;
+    QComboBox *m_recGain = nullptr;
+    QSpinBox *m_gifWidth = nullptr;
+    QComboBox *m_barMode = nullptr;
+    QCheckBox *m_showClicks = nullptr;
+    QCheckBox *m_showKeys = nullptr;
+    QLabel *m_deviceLine = nullptr;
+    std::function<void()> m_refreshDeviceLine;
+    // Text recognition.
+    QComboBox *m_ocrEngine = nullptr;
+    ui::Switch *m_ocrAutoCopy = nullptr;
+    QLabel *m_ocrStatus = nullptr;
+    QProgressBar *m_ocrProgress = nullptr;
+    QPushButton *m_ocrMain = nullptr;
+    QPushButton *m_ocrFolder = nullptr;
+    QPushButton *m_ocrUninstall = nullptr;
+
+    // Pin.
+    QSlider *m_pinOpacity = nullptr;
+    QLabel *m_pinOpacityValue = nullptr;
+    QComboBox *m_pinZoom = nullptr;
+    ui::Switch *m_pinRounded = nullptr;
+    ui::Switch *m_pinBorder = nullptr;
+    QPushButton *m_pinBorderColorButton = nullptr;
+    QColor m_pinBorderColor;
+    ui::Switch *m_pinShadow = nullptr;
+    QComboBox *m_pinPosition = nullptr;
+    ui::Switch *m_pinOnTop = nullptr;
+    ui::Switch *m_pinClickThrough = nullptr;
+    QComboBox *m_pinDoubleClick = nullptr;
+    QSlider *m_pinWheelStep = nullptr;
+    QLabel *m_pinWheelStepValue = nullptr;
+    QSlider *m_pinOpacityStep = nullptr;
+    QLabel *m_pinOpacityStepValue = nullptr;
+    ui::Switch *m_pinTabFocus = nullptr;
+    ui::Switch *m_pinDragBlank = nullptr;
+    ui::Switch *m_pinSaveSession = nullptr;
+    ui::Switch *m_pinRestoreOnStart = nullptr;
+    QSpinBox *m_pinRestoreLimit = nullptr;
+    QLabel *m_pinSessionStat = nullptr;
+    ui::Switch *m_pinAutoOcr = nullptr;
+    ui::Switch *m_pinQrBadge = nullptr;
+
+    // Privacy and data.
+    QSpinBox *m_historyCapacity = nullptr;
+    ui::Switch *m_trimDeletesFiles = nullptr;
+    QSpinBox *m_screenshotDirCap = nullptr;
+    ui::Switch *m_netCheckUpdate = nullptr;
+    QSpinBox *m_auditRetention = nullptr;
+    ui::Switch *m_auditKeepImages = nullptr;
+    QComboBox *m_armDefaultSecs = nullptr;
+    QList<PrivacyLoc> m_privacyLocs;
+    QLabel *m_privacyTotal = nullptr;
+    QLabel *m_historyStat = nullptr;
+    QLabel *m_auditStat = nullptr;
+
+    // AI.
+    settingsai::EmbeddedCard m_aiServices;
+    ui::Switch *m_aiResponses = nullptr;
+    settingsai::EmbeddedCard m_aiProxy;
+
+    // About.
+    ui::Banner *m_updateBanner = nullptr;
+    QWidget *m_dependencyCard = nullptr;
+};
+
+} // namespace vorpix

@@ -1,0 +1,275 @@
+// The data actions of the Privacy group: settings export and import, the history
+// images as one ZIP, the database copy and the wipe of the local data. Each runs from
+// its click to its last message on the GUI thread.
+#include "settings/settingspanel.h"
+
+#include "base/pathdisplay.h"
+#include "history/storageservice.h"
+#include "platform/filereveal.h"
+#include "settings/localdata.h"
+#include "settings/settingsbackup.h"
+#include "settings/settingsbundle.h"
+#include "widgets/dialogchrome.h"
+#include "widgets/vorpixmessagebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace vorpix {
+
+namespace {
+
+QString documents()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString bundleFilter()
+{
+    return SettingsPanel::tr("Vorpix 设置 (*.%1)").arg(QLatin1String(settingsbundle::kFileSuffix));
+}
+
+void info(QWidget *parent, const QString &title, const QString &text)
+{
+    VorpixMessageBox::info(parent, title, text, VorpixMessageBox::PlainText);
+}
+
+} // namespace
+
+// The import's confirmation: what the bundle replaces, each sensitive group with the
+// keys it would change (unticked: such a group keeps its current values unless the
+// user ticks it), the workflows it merges, and the AI services that will need their
+// key again.
+class ImportConfirmDialog : public QDialog {
+public:
+    ImportConfirmDialog(const settingsbackup::ImportReview &review, QWidget *parent)
+        : QDialog(parent)
+    {
+        setWindowTitle(SettingsPanel::tr("导入设置"));
+        setObjectName(QStringLiteral("ImportConfirmDialog"));
+        auto *layout = new QVBoxLayout(this);
+        auto *text = new QLabel(SettingsPanel::tr("导入会替换现在的全部设置（现在的会自动备份），重启 Vorpix 后生效。\n操作流按名字合并：同名的保留"
+                                                  "现有的。\n\n继续吗？"));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        auto *content = new QWidget;
+        auto *list = new QVBoxLayout(content);
+        list->setContentsMargins(0, 0, 0, 0);
+        if (!review.changes.isEmpty()) {
+            auto *head = new QLabel(SettingsPanel::tr("这个文件还会改下面这些敏感设置。不勾的保持现在的值："));
+            head->setWordWrap(true);
+            list->addWidget(head);
+            for (const settingsbackup::SensitiveChange &c : review.changes) {
+                auto *box = new QCheckBox(c.title);
+                box->setAccessibleName(QStringLiteral("import-accept-") + c.group);
+                box->setProperty("group", c.group);
+                list->addWidget(box);
+                auto *lines = new QLabel(c.lines.join(u'\n'));
+                lines->setObjectName(QStringLiteral("HintLabel"));
+                lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                lines->setContentsMargins(26, 0, 0, 4);
+                list->addWidget(lines);
+                m_boxes.append(box);
+            }
+        }
+        auto addList = [list](const QString &head, const QStringList &items) {
+            if (items.isEmpty())
+                return;
+            auto *label = new QLabel(head + u'\n' + QStringLiteral("· ") + items.join(QStringLiteral("\n· ")));
+            label->setWordWrap(true);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            list->addWidget(label);
+        };
+        addList(SettingsPanel::tr("会新增的操作流（回放时会按录下的步骤操作鼠键）："), review.workflowsAdded);
+        addList(SettingsPanel::tr("同名已存在、保留现有的操作流："), review.workflowsKept);
+        addList(SettingsPanel::tr("指向别的地址的 AI 服务（不会带上本机的 Key，导入后需要重新填）："), review.profilesWithoutKey);
+        list->addStretch();
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(content);
+        layout->addWidget(scroll, 1);
+        auto *buttons = new QDialogButtonBox;
+        QPushButton *ok = buttons->addButton(SettingsPanel::tr("导入"), QDialogButtonBox::AcceptRole);
+        ok->setAccessibleName(QStringLiteral("import-confirm"));
+        ok->setAutoDefault(false);
+        QPushButton *cancel = buttons->addButton(SettingsPanel::tr("取消"), QDialogButtonBox::RejectRole);
+        // Enter, and a key that arrives late from the file chooser before, cancels.
+        cancel->setDefault(true);
+        cancel->setFocus();
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+        resize(560, review.changes.isEmpty() ? 280 : 460);
+    }
+
+    QStringList accepted() const
+    {
+        QStringList groups;
+        for (const QCheckBox *box : m_boxes)
+            if (box->isChecked())
+                groups.append(box->property("group").toString());
+        return groups;
+    }
+
+private:
+    QList<QCheckBox *> m_boxes;
+};
+
+void SettingsPanel::onExportSettings()
+{
+    const QString proposed = documents() + QStringLiteral("/Vorpix-settings-%1.%2")
+                                               .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+                                                    QLatin1String(settingsbundle::kFileSuffix));
+    const QString path = QFileDialog::getSaveFileName(this, tr("导出设置"), proposed, bundleFilter());
+    if (path.isEmpty())
+        return;
+    const settingsbackup::ExportResult result = settingsbackup::exportTo(path);
+    if (result.status == settingsbackup::Ok) {
+        info(this, tr("Vorpix · 导出完成"),
+             tr("已把全部设置和 %1 条操作流导出到\n%2\n\nAI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。\n"
+                "AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。")
+                 .arg(result.workflowCount)
+                 .arg(pathdisplay::forDisplay(path)));
+    } else if (result.status == settingsbackup::ReadFailed) {
+        info(this, tr("Vorpix · 导出失败"), tr("读不到当前的配置文件。"));
+    } else {
+        info(this, tr("Vorpix · 导出失败"), tr("写不进 %1").arg(pathdisplay::forDisplay(path)));
+    }
+}
+
+void SettingsPanel::onImportSettings()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("导入设置"), documents(), bundleFilter());
+    if (path.isEmpty())
+        return;
+    const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+    const auto failure = [this](int status, int bundleError, int version) {
+        QString text;
+        if (status == settingsbackup::ReadFailed)
+            text = tr("打不开这个文件。");
+        else if (status == settingsbackup::WriteFailed)
+            text = tr("写不进数据目录，设置没有改动。");
+        else if (bundleError == settingsbundle::NewerVersion)
+            text = tr("这个文件是更新版本的 Vorpix 导出的（格式 %1），请先升级再导入。").arg(version);
+        else if (bundleError == settingsbundle::NoConfig)
+            text = tr("文件里没有可用的设置，可能不完整。");
+        else
+            text = tr("这不是 Vorpix 导出的设置文件。");
+        info(this, tr("Vorpix · 导入失败"), text);
+    };
+    if (review.status != settingsbackup::Ok) {
+        failure(review.status, review.bundleError, review.bundleVersion);
+        return;
+    }
+    ImportConfirmDialog confirm(review, this);
+    if (confirm.exec() != QDialog::Accepted)
+        return;
+    const settingsbackup::ImportResult result = settingsbackup::importFrom(path, confirm.accepted());
+    if (result.status != settingsbackup::Ok) {
+        failure(result.status, result.bundleError, result.bundleVersion);
+        return;
+    }
+    QString summary = tr("操作流新增 %1 条").arg(result.workflowsAdded);
+    if (result.workflowsSkipped > 0)
+        summary += tr("，%1 条同名的保留了现有的").arg(result.workflowsSkipped);
+    const auto answer = VorpixMessageBox::confirm(
+        this, tr("导入完成"), tr("设置已就绪，重启 Vorpix 后生效。%1。\n\nAI Key、上传密钥、代理密码需要重新填。").arg(summary),
+        tr("立即重启"), tr("稍后"), VorpixMessageBox::PlainText);
+    if (answer == VorpixMessageBox::Yes)
+        Q_EMIT restartRequested();
+}
+
+void SettingsPanel::onExportShotsZip()
+{
+    HistoryFilter all;
+    all.limit = 100000;
+    const QList<ShotRecord> shots = StorageService::instance().listShots(all);
+    if (shots.isEmpty()) {
+        info(this, tr("Vorpix · 导出"), tr("历史里还没有任何记录"));
+        return;
+    }
+    const QString proposed =
+        documents() + QStringLiteral("/Vorpix-%1.zip").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString path = QFileDialog::getSaveFileName(this, tr("导出所有截图为 ZIP"), proposed, tr("ZIP 压缩包 (*.zip)"));
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const localdata::ZipOutcome outcome = localdata::exportHistoryZip(path, shots);
+    QApplication::restoreOverrideCursor();
+    if (!outcome.ok) {
+        info(this, tr("Vorpix · 导出失败"), outcome.error.isEmpty() ? tr("写入 ZIP 时出错") : outcome.error);
+        return;
+    }
+    info(this, tr("Vorpix · 导出完成"),
+         outcome.missing == 0
+             ? tr("已导出 %1 张到\n%2").arg(outcome.added).arg(pathdisplay::forDisplay(path))
+             : tr("已导出 %1 张到\n%2\n\n另有 %3 条记录的图片文件已不在磁盘上，只写进了 manifest.json。")
+                   .arg(outcome.added)
+                   .arg(pathdisplay::forDisplay(path))
+                   .arg(outcome.missing));
+    revealFileInManager(path);
+}
+
+void SettingsPanel::onExportDatabase()
+{
+    if (!QFileInfo::exists(StorageService::instance().dbPath())) {
+        info(this, QStringLiteral("Vorpix"), tr("数据库文件还不存在"));
+        return;
+    }
+    const auto answer = VorpixMessageBox::confirm(
+        this, tr("Vorpix · 导出数据库"),
+        tr("这个 .db 文件里包含：\n  · 每一张截图的 OCR 识别文本\n  · AI 对话记录\n  · MCP 审计流水（含被操作窗口的标题）\n  · 钉图会话里的图像\n\n"
+           "发给别人之前请自己确认里面没有敏感内容。是否继续导出？"),
+        tr("继续导出"), tr("取消"), VorpixMessageBox::PlainText);
+    if (answer != VorpixMessageBox::Yes)
+        return;
+    const QString proposed =
+        documents() + QStringLiteral("/vorpix-%1.db").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString path = QFileDialog::getSaveFileName(this, tr("导出数据库"), proposed, tr("SQLite 数据库 (*.db)"));
+    if (path.isEmpty())
+        return;
+    QString why;
+    if (!localdata::exportDatabase(path, &why)) {
+        info(this, tr("Vorpix · 导出失败"), tr("复制数据库文件失败") + (why.isEmpty() ? QString() : u'\n' + why));
+        return;
+    }
+    info(this, tr("Vorpix · 导出完成"), tr("已导出到\n%1").arg(path));
+    revealFileInManager(path);
+}
+
+void SettingsPanel::onWipeLocalData()
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        this, tr("Vorpix · 清空所有本地数据"),
+        tr("将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志，并把 config.ini 恢复出厂。\n保存目录里的原图"
+           "「不会」被动。\n\n此操作不可撤销。确认请输入 DELETE:"),
+        QLineEdit::Normal, QString(), &ok);
+    if (!ok || typed.trimmed().toUpper() != QLatin1String("DELETE"))
+        return;
+    const QStringList remained = localdata::wipeLocalData();
+    resetToDefaults();
+    refreshPrivacySizes();
+    refreshHistoryStat();
+    refreshAuditStat();
+    refreshPinSessionStat();
+    if (remained.isEmpty())
+        info(this, QStringLiteral("Vorpix"), tr("已清空。部分内容（数据库文件本体）会在下次启动时重建。"));
+    else
+        info(this, QStringLiteral("Vorpix"),
+             tr("大部分已清空，但下面这些没能删除：\n%1\n\n可以关掉占用它们的程序后再清一次，或手动删除。").arg(remained.join(u'\n')));
+}
+
+} // namespace vorpix

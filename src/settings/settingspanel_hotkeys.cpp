@@ -1,0 +1,387 @@
+// The Hotkeys group: the fourteen global hotkeys (recorded, cleared or restored here,
+// stored only by Apply), the after-capture preset of four capture sources, the
+// workflows that carry a hotkey, and the fixed reference of in-window shortcuts.
+#include "settings/settingspanel.h"
+
+#include "capture/input/hotkeyservice.h"
+#include "hub/hotkeytable.h"
+#include "platform/shellintegration.h"
+#include "settings/hotkeyrows_p.h"
+#include "settings/settingsui.h"
+#include "widgets/banner.h"
+#include "widgets/kbd.h"
+#include "settings/workflowaccess.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vorpix::settingshotkeys {
+
+namespace {
+
+const Row kRows[] = {
+    {"captureRegion", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "区域截图"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "拖框选择区域"),
+     "F6", app::HkCaptureRegion, "region", &ConfigManager::captureRegionHotkey, &ConfigManager::setCaptureRegionHotkey},
+    {"captureFullscreen", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "全屏截图"),
+     QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "截当前光标所在屏"), "Ctrl+F6", app::HkCaptureFullscreen, "fullscreen",
+     &ConfigManager::captureFullscreenHotkey, &ConfigManager::setCaptureFullscreenHotkey},
+    {"toggleHistory", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开历史"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "弹出历史面板"),
+     "Ctrl+Alt+H", app::HkToggleHistory, nullptr, &ConfigManager::toggleHistoryHotkey,
+     &ConfigManager::setToggleHistoryHotkey},
+    {"recording", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "录屏"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "录制屏幕为 GIF / MP4"),
+     "Ctrl+Alt+R", app::HkRecording, nullptr, &ConfigManager::recordingHotkey, &ConfigManager::setRecordingHotkey},
+    {"pasteAsPin", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "粘贴为钉图"),
+     QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "剪贴板图片钉到桌面"), "F7", app::HkPasteAsPin, nullptr,
+     &ConfigManager::pasteAsPinHotkey, &ConfigManager::setPasteAsPinHotkey},
+    {"hidePins", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "隐藏钉图"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "隐藏所有钉图浮窗"),
+     "F8", app::HkHidePins, nullptr, &ConfigManager::hidePinsHotkey, &ConfigManager::setHidePinsHotkey},
+    {"restorePins", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "恢复钉图"),
+     QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "重新显示已隐藏的钉图"), "F9", app::HkRestorePins, nullptr,
+     &ConfigManager::restorePinsHotkey, &ConfigManager::setRestorePinsHotkey},
+    {"aiChat", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "AI 对话"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "唤起 AI 对话页提问"),
+     "Ctrl+Alt+A", app::HkAiChat, nullptr, &ConfigManager::aiChatHotkey, &ConfigManager::setAiChatHotkey},
+    {"killSwitch", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "自动化急停"),
+     QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "立刻中断 AI 鼠键控制"), "Ctrl+Alt+Esc", app::HkKillSwitch, nullptr,
+     &ConfigManager::killSwitchHotkey, &ConfigManager::setKillSwitchHotkey},
+    {"screenAnnotate", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "屏幕批注"),
+     QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "桌面透明画布批注 / 穿透"), "Ctrl+F7", app::HkScreenAnnotate, nullptr,
+     &ConfigManager::screenAnnotateHotkey, &ConfigManager::setScreenAnnotateHotkey},
+    {"activeWindow", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "窗口截图"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "截当前前台窗口"),
+     "", app::HkActiveWindow, "window", &ConfigManager::activeWindowHotkey, &ConfigManager::setActiveWindowHotkey},
+    {"scrollCapture", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "长截图"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "选区后滚动拼接"),
+     "", app::HkScrollCapture, "scroll", &ConfigManager::scrollCaptureHotkey, &ConfigManager::setScrollCaptureHotkey},
+    {"ocr", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "文字识别"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "选区后识别文字"), "",
+     app::HkOcr, nullptr, &ConfigManager::ocrHotkey, &ConfigManager::setOcrHotkey},
+    {"lastRegion", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "重复上次区域"),
+     QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "按上次的选区直接截"), "", app::HkLastRegion, nullptr,
+     &ConfigManager::lastRegionHotkey, &ConfigManager::setLastRegionHotkey},
+};
+
+} // namespace
+
+std::span<const Row> rows()
+{
+    return kRows;
+}
+
+const Row *row(const QString &key)
+{
+    for (const Row &r : kRows)
+        if (key == QLatin1String(r.key))
+            return &r;
+    return nullptr;
+}
+
+} // namespace vorpix::settingshotkeys
+
+namespace vorpix {
+
+namespace {
+
+struct KeyRow {
+    const char *keys;
+    const char *desc;
+};
+struct KeyGroup {
+    const char *title;
+    std::initializer_list<KeyRow> rows;
+};
+
+// Keys shown as written; only the three in the translation table are translated.
+const KeyGroup kInWindowShortcuts[] = {
+    {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "截图覆盖层"),
+     {{"Esc", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "取消")},
+      {"Enter", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "确认 · 复制到剪贴板")},
+      {"Ctrl+S", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "保存为文件")},
+      {"Ctrl+Z / Ctrl+Y", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "撤销 / 重做")},
+      {"←↑↓→", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "选区 ±1px 微调")},
+      {"Shift+←↑↓→", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "选区 ±10px 微调")},
+      {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "Ctrl+拖选区"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "整体平移选区")},
+      {"Tab", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "循环切换工具")},
+      {"1-9", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "直选工具（顺序与工具栏一致）")}}},
+    {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "标注工具单键切换"),
+     {{"R / O / A / L", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "矩形 / 椭圆 / 箭头 / 直线")},
+      {"P / H / T", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "画笔 / 高亮笔 / 文字")},
+      {"M / B / N / K", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "马赛克 / 模糊 / 计数 / 图章")}}},
+    {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "钉图窗口"),
+     {{"Esc", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "关闭钉图")},
+      {"Ctrl+C / Ctrl+S", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "复制 / 另存为")},
+      {"Ctrl+P", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打印")},
+      {"Tab / Shift+Tab", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "在多个钉图间切焦点")},
+      {"Ctrl+[ / Ctrl+]", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "透明度 -10% / +10%")},
+      {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "滚轮"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "缩放 10%-500%")},
+      {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "双击"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "关闭钉图（可在设置中改）")}}},
+    {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "图片查看器"),
+     {{"← / →", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "上一张 / 下一张")},
+      {"Home / End", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "第一张 / 最后一张")},
+      {"Ctrl+O", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开图片")},
+      {"Ctrl+C / Ctrl+S", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "复制 / 另存为")},
+      {"Ctrl+P", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打印")},
+      {"Ctrl+R / Ctrl+L", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "顺时针 / 逆时针旋转")},
+      {"F / Ctrl+0", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "适应窗口 / 实际大小")},
+      {"Ctrl++ / Ctrl+-", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "放大 / 缩小")},
+      {"E", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "编辑标注（Esc 退回查看）")},
+      {"Ctrl+Z / Ctrl+Y", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "撤销 / 重做")},
+      {"F3", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "钉到桌面")},
+      {"Delete", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "删除到回收站")},
+      {"Esc", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "关闭查看器")}}},
+};
+
+} // namespace
+
+QWidget *SettingsPanel::buildHotkeysTab()
+{
+    auto *root = new QWidget;
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(8);
+
+    // Global hotkeys.
+    QVBoxLayout *body = nullptr;
+    layout->addWidget(settingsui::makeCard(
+        tr("全局热键"), &body, tr("在任何程序里按下都生效。点键位框开始录制，按 Esc 取消，按 Backspace 清空。")));
+    auto *table = new QFrame;
+    table->setObjectName(QStringLiteral("HotkeyTable"));
+    auto *tableLayout = new QVBoxLayout(table);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->setSpacing(0);
+    bool first = true;
+    for (const settingshotkeys::Row &spec : settingshotkeys::rows()) {
+        if (!first) {
+            auto *sep = new QFrame;
+            sep->setObjectName(QStringLiteral("HotkeyRowSep"));
+            sep->setFrameShape(QFrame::HLine);
+            sep->setFixedHeight(1);
+            tableLayout->addWidget(sep);
+        }
+        first = false;
+        const QString key = QLatin1String(spec.key);
+        auto *row = new QFrame;
+        row->setStyleSheet(QStringLiteral("QFrame{background:transparent;}"));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(16, 10, 16, 10);
+        auto *text = new QWidget;
+        text->setFixedWidth(220);
+        auto *textLayout = new QVBoxLayout(text);
+        textLayout->setContentsMargins(0, 0, 0, 0);
+        textLayout->setSpacing(2);
+        auto *name = new QLabel(tr(spec.label));
+        name->setObjectName(QStringLiteral("HotkeyName"));
+        auto *desc = new QLabel(tr(spec.hint));
+        desc->setObjectName(QStringLiteral("HotkeyDesc"));
+        textLayout->addWidget(name);
+        textLayout->addWidget(desc);
+        rowLayout->addWidget(text);
+        auto *status = new QLabel;
+        status->setFixedWidth(96);
+        status->setAccessibleName(QStringLiteral("hotkey-status-") + key);
+        rowLayout->addWidget(status);
+        auto *button = new QPushButton(QStringLiteral("…"));
+        button->setObjectName(QStringLiteral("HotkeyButton"));
+        button->setFixedHeight(32);
+        button->setMinimumWidth(132);
+        button->setProperty("hotkeyKey", key);
+        button->setAccessibleName(QStringLiteral("hotkey-") + key);
+        connect(button, &QPushButton::clicked, this, &SettingsPanel::onHotkeyEditRequested);
+        rowLayout->addWidget(button);
+        auto iconButton = [&](const QString &glyph, const QString &tip, const QString &accessible) {
+            auto *b = new QPushButton(glyph);
+            b->setObjectName(QStringLiteral("HotkeyRowIconBtn"));
+            b->setFixedSize(28, 28);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setToolTip(tip);
+            b->setAccessibleName(accessible);
+            rowLayout->addWidget(b);
+            return b;
+        };
+        QPushButton *clear = iconButton(QStringLiteral("✕"), tr("清空这条热键（也可以在录制时按 Backspace）"),
+                                        QStringLiteral("hotkey-clear-") + key);
+        connect(clear, &QPushButton::clicked, this, [this, key] { clearHotkeyRow(key); });
+        const QString factory = QString::fromLatin1(spec.factory);
+        QPushButton *restore = iconButton(QStringLiteral("↺"), tr("恢复这条的出厂键位：%1").arg(factory),
+                                          QStringLiteral("hotkey-reset-") + key);
+        connect(restore, &QPushButton::clicked, this, [this, key, factory] { restoreHotkeyRow(key, factory); });
+        if (spec.presetSource) {
+            rowLayout->addSpacing(12);
+            auto *preset = new QComboBox;
+            preset->setAccessibleName(QStringLiteral("hotkey-preset-") + key);
+            preset->setToolTip(tr("截完做哪一套动作。各套在 设置 · 截图 ·「截图后还要做」里编辑。"));
+            preset->addItem(tr("截图后：默认"), 0);
+            for (int n = 1; n <= 3; ++n)
+                preset->addItem(tr("截图后：预设 %1").arg(n), n);
+            rowLayout->addWidget(preset);
+            m_presetCombos.insert(QString::fromLatin1(spec.presetSource), preset);
+        } else if (key == QLatin1String("lastRegion")) {
+            rowLayout->addSpacing(12);
+            auto *same = new QLabel(tr("截图后同「区域截图」"));
+            same->setObjectName(QStringLiteral("HotkeyDesc"));
+            rowLayout->addWidget(same);
+        }
+        rowLayout->addStretch(1);
+        tableLayout->addWidget(row);
+        m_hotkeyRows.insert(key, HotkeyRow{button, QKeySequence(), false});
+        m_hotkeyStatus.insert(key, status);
+    }
+    body->addWidget(table);
+
+    m_conflictBanner = new QLabel;
+    m_conflictBanner->setObjectName(QStringLiteral("ConflictBanner"));
+    m_conflictBanner->setWordWrap(true);
+    m_conflictBanner->setAccessibleName(QStringLiteral("hotkey-conflict"));
+    m_conflictBanner->hide();
+    layout->addWidget(m_conflictBanner);
+
+    // Workflows with a hotkey: a snapshot of the store at build time.
+    layout->addWidget(settingsui::makeCard(
+        tr("操作流热键"), &body,
+        tr("录好的操作流可以绑一个全局键直接跑。它们与上面的全局热键共用同一套冲突检测。")));
+    const QList<settingsworkflows::Summary> workflows = settingsworkflows::list();
+    int bound = 0;
+    for (const settingsworkflows::Summary &w : workflows) {
+        if (w.hotkey.trimmed().isEmpty())
+            continue;
+        auto *row = new ui::FormRow(w.name, tr("%1 步 · 已运行 %2 次").arg(w.steps).arg(w.runCount));
+        row->setDivider(bound > 0);
+        row->addControl(new ui::Kbd(w.hotkey));
+        auto *run = new QPushButton(tr("运行"));
+        run->setCursor(Qt::PointingHandCursor);
+        run->setAccessibleName(QStringLiteral("flow-run-%1").arg(w.id));
+        const qint64 id = w.id;
+        connect(run, &QPushButton::clicked, this, [this, id] { Q_EMIT workflowRunRequested(id); });
+        row->addControl(run);
+        body->addWidget(row);
+        ++bound;
+    }
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->setSpacing(8);
+    auto *hint = new QLabel;
+    hint->setObjectName(QStringLiteral("HintLabel"));
+    hint->setWordWrap(true);
+    const int unbound = int(workflows.size()) - bound;
+    hint->setText(workflows.isEmpty() ? tr("还没有录过操作流 —— 去「操作流」页录第一条，再回来给它绑个热键。")
+                  : unbound > 0       ? tr("还有 %1 条操作流没有绑定热键。").arg(unbound)
+                                      : tr("全部 %1 条操作流都绑了热键。").arg(bound));
+    footer->addWidget(hint, 1);
+    auto *manage = new QPushButton(tr("管理操作流 →"));
+    manage->setCursor(Qt::PointingHandCursor);
+    manage->setAccessibleName(QStringLiteral("flow-manage"));
+    connect(manage, &QPushButton::clicked, this, &SettingsPanel::workflowPageRequested);
+    footer->addWidget(manage, 0);
+    body->addLayout(footer);
+
+    // In-window shortcuts: a fixed reference.
+    layout->addWidget(settingsui::makeCard(tr("窗口内快捷键"), &body, tr("只在对应窗口里生效，不占全局热键，也不能改键。")));
+    int keyColumn = 0;
+    for (const KeyGroup &group : kInWindowShortcuts)
+        for (const KeyRow &r : group.rows)
+            keyColumn = std::max(keyColumn, ui::Kbd::chipSize(tr(r.keys)).width());
+    const int groups = int(std::size(kInWindowShortcuts));
+    for (int g = 0; g < groups; ++g) {
+        auto *title = new QLabel(tr(kInWindowShortcuts[g].title));
+        title->setObjectName(QStringLiteral("HotkeyDesc"));
+        body->addWidget(title);
+        auto *grid = new QGridLayout;
+        grid->setContentsMargins(0, 0, 0, g + 1 < groups ? 12 : 0);
+        grid->setHorizontalSpacing(16);
+        grid->setVerticalSpacing(8);
+        grid->setColumnMinimumWidth(0, keyColumn);
+        grid->setColumnStretch(1, 1);
+        int r = 0;
+        for (const KeyRow &k : kInWindowShortcuts[g].rows) {
+            grid->addWidget(new ui::Kbd(tr(k.keys)), r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+            auto *desc = new QLabel(tr(k.desc));
+            desc->setWordWrap(true);
+            grid->addWidget(desc, r, 1);
+            ++r;
+        }
+        body->addLayout(grid);
+    }
+
+    // Raised-rights windows swallow hotkeys only where elevation exists.
+    auto *tip = new ui::Banner(ui::Banner::Kind::Warning);
+    tip->setTitle(tr("热键在「任务管理器」这类窗口里按了没反应？那不是冲突"));
+    tip->setText(tr("前台窗口以管理员身份运行时，系统会拦掉发给普通权限程序的热键 —— 状态仍显示「已注册」，但按键根本送不到。"
+                    "解法是让 Vorpix 也以管理员启动：通用页 → 始终以管理员身份启动。"));
+    tip->setVisible(Elevation::isSupported());
+    layout->addWidget(tip);
+    layout->addStretch();
+    return root;
+}
+
+void SettingsPanel::onHotkeyEditRequested()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!button)
+        return;
+    const QString key = button->property("hotkeyKey").toString();
+    if (key.isEmpty() || !m_capturingKey.isEmpty())
+        return;
+    m_capturingKey = key;
+    m_captureSavedText = button->text();
+    button->setText(tr("按下组合键…（Esc 取消）"));
+    button->setProperty("recording", true);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+    button->setFocus(Qt::OtherFocusReason);
+    button->grabKeyboard();
+    button->installEventFilter(this);
+}
+
+void SettingsPanel::restoreHotkeyRow(const QString &key, const QString &defaultKeys)
+{
+    const auto it = m_hotkeyRows.find(key);
+    if (it == m_hotkeyRows.end())
+        return;
+    if (defaultKeys.isEmpty()) {
+        clearHotkeyRow(key);
+        return;
+    }
+    const QKeySequence seq(defaultKeys, QKeySequence::PortableText);
+    if (seq.isEmpty())
+        return;
+    it->pending = seq;
+    it->cleared = false;
+    if (it->button)
+        it->button->setText(seq.toString(QKeySequence::PortableText));
+    refreshHotkeyConflictBanner();
+}
+
+void SettingsPanel::refreshHotkeyStatuses()
+{
+    const ConfigManager &c = ConfigManager::instance();
+    const HotkeyService &service = HotkeyService::instance();
+    for (auto it = m_hotkeyStatus.constBegin(); it != m_hotkeyStatus.constEnd(); ++it) {
+        const settingshotkeys::Row *spec = settingshotkeys::row(it.key());
+        QLabel *status = it.value();
+        if (!spec || !status)
+            continue;
+        QString text, name, tip;
+        if ((c.*(spec->get))().isEmpty()) {
+            text = tr("未设置");
+            name = QStringLiteral("StatusDisabled");
+        } else if (service.isRegistered(spec->id)) {
+            text = tr("✓  已注册");
+            name = QStringLiteral("StatusOk");
+        } else {
+            text = tr("⚠ 被占用");
+            name = QStringLiteral("StatusWarn");
+            tip = tr("这个键没能注册成全局热键：多半是别的程序已经占用了它，或者它不能用作全局热键。换一个键试试。");
+        }
+        status->setText(text);
+        status->setToolTip(tip);
+        if (status->objectName() != name) {
+            status->setObjectName(name);
+            status->style()->unpolish(status);
+            status->style()->polish(status);
+        }
+    }
+}
+
+} // namespace vorpix

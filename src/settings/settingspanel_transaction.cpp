@@ -1,0 +1,427 @@
+// The settings transaction: every control loaded from the store, written back in one
+// batch on Apply or OK after the hotkey conflict check, reloaded on Cancel, and the
+// factory values written by Reset once the user confirms.
+#include "settings/settingspanel.h"
+
+#include "base/logger.h"
+#include "config/configmanager.h"
+#include "platform/shellintegration.h"
+#include "settings/hotkeyrows_p.h"
+#include "settings/settingsui.h"
+#include "widgets/segment.h"
+#include "widgets/switch.h"
+#include "widgets/vorpixmessagebox.h"
+#include "settings/workflowaccess.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace vorpix {
+
+namespace {
+
+using HotkeySlot = settingshotkeys::Row;
+
+// Selects the item whose data equals `value`, else the first one.
+void selectByData(QComboBox *combo, const QVariant &value)
+{
+    if (!combo)
+        return;
+    const int at = combo->findData(value);
+    combo->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+QString dataText(const QComboBox *combo)
+{
+    return combo ? combo->currentData().toString() : QString();
+}
+
+void setChecked(QAbstractButton *button, bool on)
+{
+    if (button)
+        button->setChecked(on);
+}
+
+} // namespace
+
+QString SettingsPanel::checkUpdateHint(bool blocked)
+{
+    return blocked ? tr("开发构建不自动检查更新；可用托盘菜单「检查更新」手动触发。")
+                   : tr("启动时和之后每隔 4 小时读一次 update.json，不上传任何本机信息。发现新版本会在后台下载好再提示你，"
+                        "不会自动安装 —— 什么时候重启更新由你决定。");
+}
+
+void SettingsPanel::loadFromConfig()
+{
+    ConfigManager &c = ConfigManager::instance();
+
+    // General.
+    if (m_theme) {
+        const QString theme = c.theme();
+        m_theme->setCurrentIndex(theme == QLatin1String("light") ? 1 : theme == QLatin1String("dark") ? 2 : 0);
+    }
+    if (m_language)
+        m_language->setCurrentIndex(c.language() == QLatin1String("en_US") ? 1 : 0);
+    selectByData(m_scale, c.uiScale());
+    selectByData(m_closeAction, c.closeAction());
+    setChecked(m_trayRecording, c.trayRecordingIndicator());
+    setChecked(m_autostart, AutoStart::isEnabled());
+    setChecked(m_alwaysAdmin, c.alwaysAdmin());
+    setChecked(m_checkUpdate, c.checkUpdateOnStart());
+    setChecked(m_minimizeToTray, c.minimizeToTrayOnStart());
+
+    // Hotkeys.
+    for (auto it = m_hotkeyRows.begin(); it != m_hotkeyRows.end(); ++it) {
+        const HotkeySlot *slot = settingshotkeys::row(it.key());
+        const QKeySequence stored = slot ? (c.*(slot->get))() : QKeySequence();
+        if (it->button)
+            it->button->setText(stored.isEmpty() ? tr("未设置") : stored.toString(QKeySequence::PortableText));
+        it->pending = QKeySequence();
+        it->cleared = false;
+    }
+    if (m_conflictBanner)
+        m_conflictBanner->hide();
+    refreshHotkeyStatuses();
+
+    loadCaptureControls();
+    loadPinControls();
+
+    // AI.
+    if (m_aiServices.load)
+        m_aiServices.load();
+    if (m_aiProxy.load)
+        m_aiProxy.load();
+
+    loadPrivacyTabFromConfig();
+}
+
+void SettingsPanel::writeToConfig()
+{
+    ConfigManager &c = ConfigManager::instance();
+    bool hotkeyWritten = false;
+    QString theme;
+    {
+        // One save for the whole write, and the change signals after it.
+        const ConfigManager::Batch batch(c);
+
+        // General.
+        if (m_theme) {
+            const int i = m_theme->currentIndex();
+            theme = i == 1 ? QStringLiteral("light") : i == 2 ? QStringLiteral("dark") : QStringLiteral("auto");
+            c.setTheme(theme);
+        } else {
+            theme = c.theme();
+        }
+        if (m_language)
+            c.setLanguage(m_language->currentIndex() == 1 ? QStringLiteral("en_US") : QStringLiteral("zh_CN"));
+        if (m_scale)
+            c.setUiScale(dataText(m_scale));
+        if (m_closeAction)
+            c.setCloseAction(dataText(m_closeAction));
+        if (m_trayRecording)
+            c.setTrayRecordingIndicator(m_trayRecording->isChecked());
+        if (m_autostart) {
+            c.setAutoStart(m_autostart->isChecked());
+            AutoStart::setEnabled(m_autostart->isChecked());
+        }
+        if (m_alwaysAdmin)
+            c.setAlwaysAdmin(m_alwaysAdmin->isChecked());
+        if (m_checkUpdate)
+            c.setCheckUpdateOnStart(m_checkUpdate->isChecked());
+        if (m_minimizeToTray)
+            c.setMinimizeToTrayOnStart(m_minimizeToTray->isChecked());
+
+        // Hotkeys, in table order, by each row's state: cleared, recorded, or as stored
+        // (never parsed back from what its button shows).
+        for (const HotkeySlot &slot : settingshotkeys::rows()) {
+            const auto it = m_hotkeyRows.constFind(QLatin1String(slot.key));
+            if (it == m_hotkeyRows.constEnd())
+                continue;
+            const QKeySequence value =
+                it->cleared ? QKeySequence() : (!it->pending.isEmpty() ? it->pending : (c.*(slot.get))());
+            if (!it->cleared && value.isEmpty())
+                continue;
+            (c.*(slot.set))(value);
+            hotkeyWritten = true;
+        }
+
+        writeCaptureControls();
+        writePinControls();
+
+        if (m_aiProxy.save)
+            m_aiProxy.save();
+
+        writePrivacyTabToConfig();
+    }
+    if (hotkeyWritten)
+        Q_EMIT hotkeysChanged();
+    if (m_checkUpdate)
+        m_checkUpdate->setChecked(c.checkUpdateOnStart());
+    if (m_netCheckUpdate)
+        m_netCheckUpdate->setChecked(c.checkUpdateOnStart());
+    refreshAuditStat();
+    // The hotkey table is registered again on the next turn of the event loop.
+    QTimer::singleShot(0, this, &SettingsPanel::refreshHotkeyStatuses);
+    Q_EMIT themeChanged(theme);
+    Q_EMIT settingsApplied();
+    qCInfo(vpConfig) << "Settings applied";
+}
+
+bool SettingsPanel::applyEdits()
+{
+    QString message;
+    if (!detectHotkeyConflicts(&message)) {
+        if (m_conflictBanner) {
+            m_conflictBanner->setText(message);
+            m_conflictBanner->show();
+        }
+        // The banner sits on the Hotkeys page; the line above the page says it anywhere.
+        showInlineToast(message, InlineToastType::Warning);
+        return false;
+    }
+    writeToConfig();
+    for (HotkeyRow &row : m_hotkeyRows) {
+        row.pending = QKeySequence();
+        row.cleared = false;
+    }
+    return true;
+}
+
+void SettingsPanel::onApplyClicked()
+{
+    applyEdits();
+}
+
+void SettingsPanel::onOkClicked()
+{
+    if (applyEdits())
+        Q_EMIT closeRequested();
+}
+
+void SettingsPanel::onCancelClicked()
+{
+    for (HotkeyRow &row : m_hotkeyRows) {
+        row.pending = QKeySequence();
+        row.cleared = false;
+    }
+    if (!m_capturingKey.isEmpty()) {
+        const auto it = m_hotkeyRows.constFind(m_capturingKey);
+        if (it != m_hotkeyRows.constEnd())
+            endHotkeyCapture(it->button);
+        m_capturingKey.clear();
+        m_captureSavedText.clear();
+    }
+    if (m_conflictBanner)
+        m_conflictBanner->hide();
+    loadFromConfig();
+    Q_EMIT closeRequested();
+}
+
+void SettingsPanel::onResetDefaultsClicked()
+{
+    const auto answer = VorpixMessageBox::confirm(
+        this, tr("恢复默认设置"),
+        tr("所有设置项都会回到全新安装时的值，并且：\n"
+           "· 删除已保存的 S3 上传 Secret Key；\n"
+           "· 关闭开机自动启动（移除自启动项）；\n"
+           "· 全局热键恢复出厂键位；\n"
+           "· 收回鼠键控制授权；已关掉的 AI 权限保持关闭。\n"
+           "AI 配置档与各档 API Key、网络代理、截图目录上限和操作流不受影响。\n"
+           "确定恢复吗？"),
+        tr("恢复默认"), tr("取消"));
+    if (answer != VorpixMessageBox::Yes)
+        return;
+    resetToDefaults();
+}
+
+void SettingsPanel::resetToDefaults()
+{
+    ConfigManager &c = ConfigManager::instance();
+    {
+        const ConfigManager::Batch batch(c);
+        c.setTheme(QStringLiteral("light"));
+        c.setLanguage(QStringLiteral("zh_CN"));
+        c.setUiScale(QStringLiteral("auto"));
+        c.setCloseAction(QStringLiteral("tray"));
+        c.setTrayRecordingIndicator(true);
+        c.setAutoStart(false);
+        AutoStart::setEnabled(false);
+        c.setAlwaysAdmin(false);
+        c.setCheckUpdateOnStart(true);
+        c.setMinimizeToTrayOnStart(true);
+
+        for (const HotkeySlot &slot : settingshotkeys::rows())
+            (c.*(slot.set))(QKeySequence(QString::fromLatin1(slot.factory), QKeySequence::PortableText));
+
+        c.setDefaultFormat(QStringLiteral("png"));
+        c.setJpgQuality(90);
+        c.setNameTemplate(QString());
+        c.setDefaultDir(QString());
+        c.setWatermarkEnabled(false);
+        c.setWatermarkText(QString());
+        c.setWatermarkAnchor(QStringLiteral("BottomRight"));
+        c.setWatermarkOpacity(60);
+        c.setWatermarkFontSize(16);
+        c.setWatermarkColor(QColor(Qt::white));
+        c.setS3Enabled(false);
+        c.setS3Endpoint(QString());
+        c.setS3Bucket(QString());
+        c.setS3Region(QStringLiteral("us-east-1"));
+        c.setS3Prefix(QString());
+        c.setS3PublicBaseUrl(QString());
+        c.setS3PathStyle(false);
+        c.setS3UseHttps(true);
+        c.setS3AccessKeyId(QString());
+        c.setS3SecretKey(QString());
+        c.setClipboardAfterCapture(QStringLiteral("image"));
+        c.setUploadAfterCapture(false);
+        c.setPinAfterCapture(false);
+        c.setEditAfterCapture(false);
+        c.setOcrAfterCapture(false);
+        c.setOpenFolderAfterCapture(false);
+        c.setExternalAfterCapture(false);
+        c.setExternalProgram(QString());
+        c.setExternalArgs(QStringLiteral("{path}"));
+        for (int n = 1; n <= 3; ++n)
+            c.setCapturePreset(n, postcapture::Preset{});
+        for (const char *source : postcapture::kPresetSources)
+            c.setCapturePresetFor(QString::fromLatin1(source), 0);
+        c.setSaveAfterCapture(true);
+        c.setHidePinsBeforeCapture(false);
+        c.setGifMaxWidth(0);
+        c.setRecordingFormat(QStringLiteral("gif"));
+        c.setRecordingAudio(QStringLiteral("both"));
+        c.setRecordingGain(QStringLiteral("auto"));
+        c.setRecordingBarCaptureMode(QStringLiteral("auto"));
+        c.setRecordingFps(0);
+        c.setRecordingScope(QStringLiteral("region"));
+        c.setRecordingOpenTrim(true);
+        c.setRecordingAfterAction(QStringLiteral("copy"));
+        c.setRecordingShowClicks(true);
+        c.setRecordingShowKeys(true);
+        c.setHistoryCapacity(100);
+        c.setHistoryCapacityNoticeSeen(false);
+        c.setOcrEngine(QStringLiteral("auto"));
+        c.setOcrAutoCopy(true);
+
+        // The AI permissions: a reset revokes the running grant and never allows what
+        // the user had forbidden; a switch that is off stays off.
+        c.setMcpAllowScreenshot(c.mcpAllowScreenshot());
+        c.setMcpAllowDelete(c.mcpAllowDelete());
+        c.setMcpAutoLaunchGui(c.mcpAutoLaunchGui());
+        c.setMcpAllowAutomation(c.mcpAllowAutomation());
+        c.setMcpAutomationAlwaysAllow(c.mcpAutomationAlwaysAllow());
+        c.setMcpAutomationArmedUntil(0);
+        c.setMcpKeepAiShotsInHistory(c.mcpKeepAiShotsInHistory());
+        c.setAiUseResponsesApi(false);
+
+        c.setPinDefaultOpacity(100);
+        c.setPinDefaultZoom(QStringLiteral("100"));
+        c.setPinRoundedCorners(true);
+        c.setPinBorderVisible(true);
+        c.setPinBorderColor(defaultPinBorderColor());
+        c.setPinShadow(false);
+        c.setPinDefaultPosition(QStringLiteral("origin"));
+        c.setPinDefaultOnTop(true);
+        c.setPinDefaultClickThrough(false);
+        c.setPinDoubleClickAction(QStringLiteral("close"));
+        c.setPinWheelZoomStep(5);
+        c.setPinOpacityStep(10);
+        c.setPinTabSwitchFocus(true);
+        c.setPinDragBlankMoves(true);
+        c.setPinSaveSessionOnExit(true);
+        c.setPinRestoreOnStart(true);
+        c.setPinRestoreLimit(8);
+        c.setPinAutoOcr(true);
+        c.setPinQrBadge(true);
+
+        c.setHistoryTrimDeletesFiles(false);
+        c.setMcpAuditRetentionDays(30);
+        c.setMcpAuditKeepImages(false);
+        c.setGlobalMouseEnabled(false);
+        c.setGlobalMouseOnboardingShown(false);
+    }
+    loadFromConfig();
+    Q_EMIT hotkeysChanged();
+    Q_EMIT settingsApplied();
+    qCInfo(vpConfig) << "Settings reset to factory values";
+}
+
+bool SettingsPanel::detectHotkeyConflicts(QString *message) const
+{
+    // Keys are compared as key sequences, not as the text someone typed ("ctrl+f6" is
+    // Ctrl+F6); a row takes part by its state (cleared, recorded, stored), never by
+    // what its button happens to show (a prompt, "未设置").
+    const ConfigManager &c = ConfigManager::instance();
+    QHash<QString, QStringList> owners;
+    QStringList order;
+    auto add = [&](const QString &keyText, const QString &owner) {
+        if (!owners.contains(keyText))
+            order.append(keyText);
+        owners[keyText].append(owner);
+    };
+    for (const HotkeySlot &slot : settingshotkeys::rows()) {
+        const auto it = m_hotkeyRows.constFind(QLatin1String(slot.key));
+        if (it == m_hotkeyRows.constEnd() || it->cleared)
+            continue;
+        const QKeySequence seq = it->pending.isEmpty() ? (c.*(slot.get))() : it->pending;
+        const QString text = seq.toString(QKeySequence::PortableText);
+        if (!text.isEmpty())
+            add(text, QString::fromLatin1(slot.key));
+    }
+    for (const settingsworkflows::Summary &w : settingsworkflows::list()) {
+        const QString text = w.hotkey.trimmed();
+        if (text.isEmpty())
+            continue;
+        add(normalisedHotkeyText(text), tr("操作流「%1」").arg(w.name));
+    }
+    for (const QString &keyText : std::as_const(order)) {
+        const QStringList &who = owners[keyText];
+        if (who.size() < 2)
+            continue;
+        if (message)
+            *message = tr("快捷键 %1 被多个动作占用：%2").arg(keyText, who.join(QStringLiteral(", ")));
+        return false;
+    }
+    return true;
+}
+
+QString SettingsPanel::normalisedHotkeyText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const QKeySequence seq(trimmed, QKeySequence::PortableText);
+    for (int i = 0; i < seq.count(); ++i)
+        if (seq[i].key() == Qt::Key_unknown)
+            return trimmed;
+    return seq.isEmpty() ? trimmed : seq.toString(QKeySequence::PortableText);
+}
+
+void SettingsPanel::refreshHotkeyConflictBanner()
+{
+    if (!m_conflictBanner)
+        return;
+    QString message;
+    if (detectHotkeyConflicts(&message)) {
+        m_conflictBanner->hide();
+    } else {
+        m_conflictBanner->setText(message);
+        m_conflictBanner->show();
+    }
+}
+
+void SettingsPanel::clearHotkeyRow(const QString &key)
+{
+    const auto it = m_hotkeyRows.find(key);
+    if (it == m_hotkeyRows.end())
+        return;
+    it->pending = QKeySequence();
+    it->cleared = true;
+    if (it->button)
+        it->button->setText(tr("未设置"));
+    refreshHotkeyConflictBanner();
+}
+
+} // namespace vorpix

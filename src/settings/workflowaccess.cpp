@@ -1,0 +1,71 @@
+#include "settings/workflowaccess.h"
+
+#include "workflow/workflowstore.h"
+
+namespace vorpix::settingsworkflows {
+
+namespace {
+
+// Over the workflow store.
+Access storeAccess()
+{
+    Access a;
+    a.isReady = [] { return WorkflowStore::instance().isReady(); };
+    a.list = [] {
+        QList<Summary> out;
+        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
+            out.append({w.id, w.name, w.hotkey, int(w.steps.size()), w.runCount});
+        return out;
+    };
+    a.exportAll = [] {
+        QJsonArray out;
+        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
+            out.append(w.toJson());
+        return out;
+    };
+    a.hasName = [](const QString &name) { return WorkflowStore::instance().findByName(name).has_value(); };
+    a.addFromJson = [](const QJsonObject &workflow) {
+        WorkflowRecord record = WorkflowRecord::fromJson(workflow);
+        record.id = -1;
+        return WorkflowStore::instance().save(record);
+    };
+    a.removeAll = [] {
+        int removed = 0;
+        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
+            removed += WorkflowStore::instance().remove(w.id) ? 1 : 0;
+        return removed;
+    };
+    return a;
+}
+
+Access &installed()
+{
+    static Access a = storeAccess();
+    return a;
+}
+
+} // namespace
+
+const Access &access()
+{
+    return installed();
+}
+
+void install(Access access)
+{
+    installed() = std::move(access);
+}
+
+bool ready()
+{
+    const Access &a = access();
+    return a.isReady && a.isReady();
+}
+
+QList<Summary> list()
+{
+    const Access &a = access();
+    return ready() && a.list ? a.list() : QList<Summary>();
+}
+
+} // namespace vorpix::settingsworkflows

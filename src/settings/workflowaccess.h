@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// What the settings page and the settings backup need of the stored workflows: their
+// list with hotkeys (the Hotkeys page and the conflict check), their export objects
+// (the settings bundle), adding imported ones by name (the import's merge) and
+// removing them all (the local-data wipe). One set of functions, installed by the
+// wiring over the workflow store; tests install stand-ins. Every function may be
+// empty: the store then counts as not ready (nothing listed, exported or added).
+namespace vorpix::settingsworkflows {
+
+struct Summary {
+    qint64 id = 0;
+    QString name;
+    QString hotkey; // as stored; may be empty
+    int steps = 0;
+    int runCount = 0;
+};
+
+struct Access {
+    std::function<bool()> isReady;
+    // Every workflow, most recently updated first.
+    std::function<QList<Summary>()> list;
+    // The export object of every workflow ({"kind": "vorpix.workflow", "version": 1,
+    // "name", "description", "steps"}), most recently updated first.
+    std::function<QJsonArray()> exportAll;
+    // A stored workflow has exactly this name.
+    std::function<bool(const QString &name)> hasName;
+    // Stores an export object as a new workflow; false when the store refuses it.
+    std::function<bool(const QJsonObject &workflow)> addFromJson;
+    // Deletes every workflow; the number deleted.
+    std::function<int()> removeAll;
+};
+
+// The functions in force.
+const Access &access();
+void install(Access access);
+
+// Convenience over access(): empty results while the store is not ready.
+bool ready();
+QList<Summary> list();
+
+} // namespace vorpix::settingsworkflows

@@ -1,0 +1,608 @@
+// The settings page of the real program, driven from outside over the accessibility
+// bus by accessible names, as a screen reader would: what is applied takes effect at
+// once (the next capture is a JPEG; the overlay's upload goes to the storage filled
+// in; a hotkey recorded on the page is the one the program grabs), Cancel leaves the
+// settings file as it was, a settings bundle moves the settings to another
+// installation, the history leaves as a ZIP that unzip accepts, and a model service
+// made on the AI group answers its test.
+#include "desktop/uia.h"
+#include "e2eprogram.h"
+#include "loopbackaiserver.h"
+#include "overlayupload.h"
+#include "platform/xcb/xcbsupport.h"
+#include "s3rverpeer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb_keysyms.h>
+
+#include <csignal>
+
+using namespace vorpix;
+
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+// The text as a POSIX extended expression that matches only it (xdotool's search).
+QString regexEscaped(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (QStringView(u".^$*+?()[]{}|\\").contains(c))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+// Every visible window's title (for failure messages).
+QString visibleWindows()
+{
+    QByteArray out;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")}, &out);
+    QStringList names;
+    for (const QByteArray &line : out.trimmed().split('\n')) {
+        QByteArray name;
+        xdotool({QStringLiteral("getwindowname"), QString::fromLatin1(line.trimmed())}, &name);
+        names.append(QString::fromLatin1(line.trimmed()) + u' ' + QString::fromUtf8(name.trimmed()));
+    }
+    return names.join(QStringLiteral(" | "));
+}
+
+// The visible windows whose title matches the expression.
+QList<quint64> windowsMatching(const QString &expression)
+{
+    QByteArray out;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), expression}, &out);
+    QList<quint64> ids;
+    for (const QByteArray &line : out.trimmed().split('\n'))
+        if (const quint64 id = line.trimmed().toULongLong())
+            ids.append(id);
+    return ids;
+}
+
+// The visible windows whose title is exactly `title`.
+QList<quint64> windowsNamed(const QString &title)
+{
+    return windowsMatching(u'^' + regexEscaped(title) + u'$');
+}
+
+// The hub window of the program, once it shows.
+quint64 hubWindow()
+{
+    quint64 id = 0;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QList<quint64> ids = windowsNamed(QStringLiteral("控制中心"));
+            id = ids.size() == 1 ? ids.first() : 0;
+            return id != 0;
+        },
+        10000);
+    return shown ? id : 0;
+}
+
+// A dialog window with this title, once one shows.
+quint64 dialogWindow(const QString &title)
+{
+    quint64 id = 0;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QList<quint64> ids = windowsNamed(title);
+            id = ids.isEmpty() ? 0 : ids.last();
+            return id != 0;
+        },
+        15000);
+    if (!shown)
+        qWarning().noquote() << "no window" << title << "·" << visibleWindows();
+    return id;
+}
+
+// Whether a client may grab this key on the root window now, that is whether no
+// other client (the program) holds it.
+bool keyIsFree(xcb_keysym_t keysym, uint16_t modifiers)
+{
+    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
+    xcb_generic_error_t *err = xcb_request_check(c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), modifiers, codes ? codes[0] : 0,
+                                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(codes);
+    xcb_key_symbols_free(syms);
+    const bool free = !err;
+    std::free(err);
+    return free; // the grab ends with the connection
+}
+
+// Whether some client (the program recording a hotkey) holds the keyboard.
+bool keyboardHeld()
+{
+    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+        c->get(), xcb_grab_keyboard(c->get(), 0, c->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    std::free(reply);
+    xcb_ungrab_keyboard(c->get(), XCB_CURRENT_TIME);
+    xcb_flush(c->get());
+    return held;
+}
+
+// The one element of the window with exactly this name that is in sight, waited for.
+uia::UiElement element(quint64 window, const QString &name, const QString &controlType = QString())
+{
+    uia::UiElement found;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            QString err;
+            for (const uia::UiElement &e : uia::findElements(window, name, QString(), controlType, 400, &err)) {
+                if (e.name == name) {
+                    found = e;
+                    return true;
+                }
+            }
+            return false;
+        },
+        15000);
+    return seen ? found : uia::UiElement();
+}
+
+bool press(quint64 window, const QString &name)
+{
+    const uia::UiElement e = element(window, name);
+    if (e.id.isEmpty())
+        return false;
+    QString method, err;
+    bool timedOut = false;
+    const bool ok = uia::invokeElementById(e.id, &method, &err, &timedOut);
+    qInfo().noquote() << "pressed" << name << e.controlType << method << err;
+    return ok;
+}
+
+// Answers the message box with this title: by pressing the named button, or (no
+// name) by Return, which its primary button takes as the default. The press may be
+// answered late (the box's end runs on before the reply), so the box going away is
+// what counts.
+bool answerMessage(const QString &title, const QString &button = QString())
+{
+    const quint64 box = dialogWindow(title);
+    if (!box)
+        return false;
+    if (button.isEmpty()) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    } else {
+        press(box, button);
+    }
+    const bool gone = QTest::qWaitFor([box] { return !windowsMatching(QStringLiteral(".")).contains(box); }, 10000);
+    if (!gone)
+    {
+        QStringList names;
+        QString err;
+        for (const uia::UiElement &e : uia::findElements(box, QString(), QString(), QString(), 80, &err))
+            names.append(e.name + u'/' + e.controlType);
+        qWarning().noquote() << "still up:" << title << "·" << visibleWindows() << "·" << names.join(u',') << err;
+    }
+    return gone;
+}
+
+// Sets the text of the edit field with this name (its form label has the same name).
+bool type(quint64 window, const QString &name, const QString &text)
+{
+    const uia::UiElement e = element(window, name, QStringLiteral("Edit"));
+    if (e.id.isEmpty())
+        return false;
+    QString err;
+    bool timedOut = false;
+    return uia::setElementValueById(e.id, text, &err, &timedOut);
+}
+
+// The name of the first element of the window that matches the expression, waited
+// for (texts a label shows are element names on the accessibility bus).
+QString shownText(quint64 window, const QRegularExpression &expression, int ms = 15000)
+{
+    QString text;
+    QTest::qWaitFor(
+        [&] {
+            for (const uia::UiElement &e : uia::findElements(window, QString(), QString(), QString(), 600, nullptr)) {
+                if (expression.match(e.name).hasMatch()) {
+                    text = e.name;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return text;
+}
+
+// Clicks into the text field (a third in from its left edge, clear of a trailing
+// button), selects what it holds and types `text` over it.
+bool clickAndType(const uia::UiElement &field, const QString &text)
+{
+    if (!field.rect.isValid())
+        return false;
+    const QPoint at(field.rect.left() + field.rect.width() / 3, field.rect.center().y());
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                    QStringLiteral("1")})
+        && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
+        && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+// Brings a settings row into sight as a user does: its label typed into the search
+// box, then the one result with that label chosen.
+bool reveal(quint64 hub, const QString &label)
+{
+    return type(hub, QStringLiteral("搜索设置项"), label) && press(hub, label);
+}
+
+// The lines of a program's output that hold `part` (for failure messages).
+QString linesWith(const QByteArray &out, const char *part)
+{
+    QStringList lines;
+    for (const QByteArray &line : out.split('\n'))
+        if (line.contains(part))
+            lines.append(QString::fromUtf8(line.right(160)));
+    return lines.join(u'\n');
+}
+
+QString logOf(const Program &program)
+{
+    QString all;
+    const QString dir = program.dataDir() + QStringLiteral("/logs");
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("app-*.log")}, QDir::Files))
+        all += QString::fromUtf8(test::readFile(dir + u'/' + name));
+    return all;
+}
+
+QString fileType(const QString &path)
+{
+    QProcess file;
+    file.start(QStringLiteral("file"), {QStringLiteral("-b"), path});
+    return file.waitForFinished(10000) ? QString::fromUtf8(file.readAllStandardOutput()) : QString();
+}
+
+// Puts a path into the name field of the file chooser that is up and confirms it
+// with Return, as a user who pastes a path does (typed key by key, the field's
+// completion list would take the Return).
+bool typePathInChooser(const QString &title, const QString &path)
+{
+    const quint64 chooser = dialogWindow(title);
+    if (!chooser)
+        return false;
+    QList<uia::UiElement> edits;
+    const bool found = QTest::qWaitFor(
+        [&] { return !(edits = uia::findElements(chooser, QString(), QString(), QStringLiteral("Edit"), 5, nullptr)).isEmpty(); },
+        10000);
+    QString err;
+    bool timedOut = false;
+    if (!found || !uia::setElementValueById(edits.last().id, path, &err, &timedOut)) {
+        QStringList names;
+        for (const uia::UiElement &e : edits)
+            names.append(e.name);
+        qWarning().noquote() << "no name field in" << title << names << err;
+        return false;
+    }
+    // The chooser is modal and active; Return ends it (xdotool's exit code may report the
+    // window gone before the key was released, so the chooser closing is what counts).
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chooser)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return QTest::qWaitFor([chooser] { return !windowsMatching(QStringLiteral(".")).contains(chooser); }, 10000);
+}
+
+} // namespace
+
+class TestSettingsE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formatAndSavingTakeEffectAtOnce()
+    {
+        Program vorpix;
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        // Saving starts off; the user turns it on.
+        QVERIFY(test::writeFile(config, "[capture]\nsaveAfter=false\nsaveAfterDefaultVersion=2\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("2")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page settings", 10000), vorpix.out.constData());
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+
+        QVERIFY(press(hub, QStringLiteral("JPG")));
+        // The saving switch is further down: the search finds its row and shows it.
+        QVERIFY(type(hub, QStringLiteral("搜索设置项"), QStringLiteral("自动保存到磁盘")));
+        QVERIFY(press(hub, QStringLiteral("截图后自动保存到磁盘")));
+        QVERIFY(press(hub, QStringLiteral("capture-save-after")));
+        QVERIFY(press(hub, QStringLiteral("settings-apply")));
+        QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
+        QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("capture/defaultFormat")).toString(),
+                 QStringLiteral("jpg"));
+
+        // The next capture, without a restart, is a JPEG file.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(test::dragWithXdotool(QPoint(300, 300), QPoint(600, 500)));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QStringList files;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("Vorpix_Region_*")}, QDir::Files);
+                return files.size() == 1 && fileType(vorpix.screenshots() + u'/' + files.first()).startsWith(QLatin1String("JPEG"));
+            },
+            15000));
+        QVERIFY2(files.first().endsWith(QLatin1String(".jpg")), qPrintable(files.first()));
+
+        // Another change, then Cancel: the file stays as it is and the hub leaves the page.
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);
+        const QByteArray before = test::readFile(config);
+        QVERIFY(press(hub, QStringLiteral("暗色")));
+        QVERIFY(press(hub, QStringLiteral("settings-cancel")));
+        QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
+        QCOMPARE(test::readFile(config), before);
+    }
+
+    // The upload card filled in with the storage's address and keys and applied: the
+    // overlay's upload button stores the capture there.
+    void uploadCardFeedsTheOverlaysUpload()
+    {
+        const QString missing = test::S3rverPeer::missingReason();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        test::S3rverPeer s3;
+        QString error;
+        QVERIFY2(s3.start({QStringLiteral("shots")}, &error), qPrintable(error));
+
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("2")}), 0);
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QVERIFY(press(hub, QStringLiteral("分享 · 上传"))); // the card's entry in the navigation
+        QVERIFY(press(hub, QStringLiteral("upload-enabled")));
+        QVERIFY(type(hub, QStringLiteral("upload-endpoint"), s3.endpoint()));
+        QVERIFY(type(hub, QStringLiteral("upload-bucket"), QStringLiteral("shots")));
+        QVERIFY(type(hub, QStringLiteral("upload-access-key"), QString::fromLatin1(test::S3rverPeer::kAccessKeyId)));
+        QVERIFY(type(hub, QStringLiteral("upload-secret-key"), QString::fromLatin1(test::S3rverPeer::kSecret)));
+        QVERIFY(type(hub, QStringLiteral("upload-prefix"), QStringLiteral("from-settings")));
+        QVERIFY(press(hub, QStringLiteral("upload-path-style")));
+        QVERIFY(press(hub, QStringLiteral("upload-https")));
+        QVERIFY(press(hub, QStringLiteral("settings-ok")));
+        QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
+        QVERIFY(QFileInfo::exists(vorpix.dataDir() + QStringLiteral("/upload-secrets.ini")));
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        const QRect selection(QPoint(300, 200), QPoint(700, 500));
+        const QPoint button = test::uploadButtonFor(selection);
+        QVERIFY(!button.isNull());
+        const QColor dimmed = test::screenPixel(button);
+        QVERIFY(test::dragWithXdotool(selection.topLeft(), selection.bottomRight()));
+        QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(button) != dimmed, 10000);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(vorpix.waitFor("S3 上传成功", 15000), vorpix.out.right(3000).constData());
+        const QStringList keys = s3.keys(QStringLiteral("shots"));
+        QCOMPARE(keys.size(), 1);
+        QVERIFY2(keys.first().startsWith(QStringLiteral("from-settings/")), qPrintable(keys.first()));
+        QCOMPARE(QImage::fromData(s3.object(QStringLiteral("shots"), keys.first()), "PNG").size(), QSize(401, 301));
+    }
+
+    // Region capture re-bound on the Hotkeys page by pressing the keys, applied: the
+    // program grabs the new keys (they open the overlay) and lets F6 go. The settings
+    // then leave as a bundle that a second installation imports; after "立即重启" the
+    // second program starts with them (the replaced file kept beside).
+    void reboundHotkeyAndBundleToAnotherInstallation()
+    {
+        QTemporaryDir exchange;
+        const QString bundle = exchange.filePath(QStringLiteral("moved.vorpix-settings"));
+        {
+            Program first;
+            QVERIFY2(first.start(), first.out.constData());
+            QVERIFY(!keyIsFree(0xffc3 /* F6 */, 0));
+            QCOMPARE(first.run({QStringLiteral("--settings"), QStringLiteral("1")}), 0);
+            const quint64 hub = hubWindow();
+            QVERIFY(hub);
+            QVERIFY(press(hub, QStringLiteral("hotkey-captureRegion")));
+            QVERIFY(QTest::qWaitFor(keyboardHeld, 10000)); // recording
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
+            QVERIFY(QTest::qWaitFor([] { return !keyboardHeld(); }, 10000)); // recorded
+            QVERIFY(press(hub, QStringLiteral("settings-apply")));
+            QVERIFY2(first.waitFor("Hotkey registered · id = 1001 · seq = Ctrl+Shift+F9", 10000), qPrintable(linesWith(first.out, "otkey")));
+            QVERIFY(keyIsFree(0xffc3 /* F6 */, 0));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
+            QVERIFY(first.waitForOverlays(1, QSize(1920, 1080)));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+
+            QCOMPARE(first.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+            QVERIFY(reveal(hub, QStringLiteral("导出设置")));
+            QVERIFY(press(hub, QStringLiteral("privacy-export-settings")));
+            QVERIFY(typePathInChooser(QStringLiteral("导出设置"), bundle));
+            QVERIFY(answerMessage(QStringLiteral("Vorpix · 导出完成")));
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(bundle); }, 10000));
+            QVERIFY(test::readFile(bundle).contains("Ctrl+Shift+F9"));
+        }
+
+        Program second;
+        QVERIFY2(second.start(), second.out.constData());
+        QCOMPARE(second.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QVERIFY(reveal(hub, QStringLiteral("导入设置")));
+        QVERIFY(press(hub, QStringLiteral("privacy-import-settings")));
+        QVERIFY(typePathInChooser(QStringLiteral("导入设置"), bundle));
+        quint64 review = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (quint64 w : windowsNamed(QStringLiteral("导入设置")))
+                             if (!uia::findElements(w, QStringLiteral("import-confirm"), QString(), QString(), 5, nullptr).isEmpty())
+                                 review = w;
+                         return review != 0;
+                     },
+                     15000),
+                 qPrintable(visibleWindows() + u'\n' + [] {
+                     QStringList names;
+                     for (quint64 w : windowsNamed(QStringLiteral("导入设置")))
+                         for (const uia::UiElement &e : uia::listClickableElements(w, 60, nullptr))
+                             names.append(e.name + u'/' + e.controlType);
+                     return names.join(u',');
+                 }()));
+        QVERIFY(press(review, QStringLiteral("import-confirm")));
+        // Its default button is "立即重启" (the message boxes are frameless windows the
+        // accessibility lookup by window does not reach; Return is what a user presses).
+        QVERIFY(answerMessage(QStringLiteral("导入完成")));
+        QVERIFY2(second.waitFor("Restart requested", 10000), second.out.right(2000).constData());
+        const bool ended = second.process.waitForFinished(15000);
+        second.out += second.process.readAll();
+        QVERIFY2(ended, qPrintable(QString::fromUtf8(second.out.right(2500))));
+
+        // The new process (its own process id in the log) applied the staged file at its
+        // start and registered its keys. It runs detached: it is asked to quit however the
+        // test ends, and waited for, so the data folder is not removed under it.
+        const QString config = second.dataDir() + QStringLiteral("/config.ini");
+        const QString oldPid = QString::number(second.process.processId());
+        QString newPid;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         static const QRegularExpression applied(QStringLiteral("\\[[0-9:.]+ (\\d+)\\] .*Imported settings applied"));
+                         const QRegularExpressionMatch m = applied.match(logOf(second));
+                         newPid = m.hasMatch() ? m.captured(1) : QString();
+                         return !newPid.isEmpty();
+                     },
+                     20000),
+                 qPrintable(linesWith(logOf(second).toUtf8(), "onfig")));
+        QVERIFY(newPid != oldPid);
+        const auto quitRelaunched = qScopeGuard([&] {
+            second.run({QStringLiteral("--quit")});
+            if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + newPid); }, 15000))
+                ::kill(newPid.toInt(), SIGKILL);
+        });
+        QVERIFY(logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")));
+        QVERIFY2(QTest::qWaitFor([&] { return !keyIsFree(0xffc6 /* F9 */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); }, 20000),
+                 qPrintable(logOf(second).right(1500)));
+        QVERIFY(keyIsFree(0xffc3 /* F6 */, 0));
+        QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("hotkey/captureRegion")).toString(),
+                 QStringLiteral("Ctrl+Shift+F9"));
+        QCOMPARE(QDir(second.dataDir()).entryList({QStringLiteral("config.ini.bak-*")}).size(), 1);
+        QVERIFY(!QFileInfo::exists(config + QStringLiteral(".import-pending")));
+    }
+
+    // A model service made from outside: the AI group, "新建模型服务", the provider
+    // picker filtered by typing, the loopback service's address and a key typed,
+    // "获取" lists its models, "测试连接" gets an answer, "创建"; the row's own test
+    // then reads "✓ 可以使用 · N ms". config.ini holds the service and never the key.
+    void aiServiceMadeOnTheSettingsPage()
+    {
+        LoopbackAiServer service;
+        const QByteArray reply = "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"ok\"}}]}\n\n"
+                                 "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\n"
+                                 "data: [DONE]\n\n";
+        service.answers = {LoopbackAiServer::status(200, R"({"data":[{"id":"e2e-chat","object":"model"},{"id":"e2e-embedding","object":"model"}]})"),
+                           LoopbackAiServer::sse(reply)};
+        const QString endpoint = service.url(QStringLiteral("/v1"));
+        const QString key = QStringLiteral("sk-e2e-4f1c9a77d2");
+
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("4")}), 0);
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QVERIFY(press(hub, QStringLiteral("新建模型服务")));
+        const quint64 dialog = dialogWindow(QStringLiteral("新建模型服务"));
+        QVERIFY(dialog);
+
+        QVERIFY(press(dialog, QStringLiteral("服务商：未选择")));
+        QVERIFY(QTest::qWaitFor(keyboardHeld, 10000)); // the popup, its search field focused
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("compatible_custom")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(!element(dialog, QStringLiteral("服务商：其它 OpenAI 兼容（自定义接口地址）")).id.isEmpty());
+
+        QVERIFY(type(dialog, QStringLiteral("名称"), QStringLiteral("Loopback E2E")));
+        QVERIFY(type(dialog, QStringLiteral("接口地址"), endpoint));
+        // The key field hides its text and the model field is a combo box: neither takes
+        // a value over the bus, so they are clicked and typed into, as a user does.
+        QVERIFY(clickAndType(element(dialog, QStringLiteral("API 密钥"), QStringLiteral("Edit")), key));
+        QVERIFY(press(dialog, QStringLiteral("获取")));
+        const QString fetched = shownText(dialog, QRegularExpression(QStringLiteral("^✓ 发现")));
+        QVERIFY2(fetched.startsWith(QStringLiteral("✓ 发现 1 个可对话模型（已滤掉 1 个")), qPrintable(fetched));
+        QCOMPARE(service.requests.size(), 1);
+        QCOMPARE(service.requests.first().path, QByteArray("/v1/models"));
+        QCOMPARE(service.requests.first().headers.value("authorization"), "Bearer " + key.toLatin1());
+        QVERIFY(clickAndType(element(dialog, QStringLiteral("模型"), QStringLiteral("ComboBox")), QStringLiteral("e2e-chat")));
+
+        QVERIFY(press(dialog, QStringLiteral("测试连接")));
+        const QString tested = shownText(dialog, QRegularExpression(QStringLiteral("^✓ 可以使用 · ")));
+        QVERIFY2(tested.endsWith(QStringLiteral("e2e-chat")), qPrintable(tested));
+        QCOMPARE(service.requests.size(), 2);
+        QCOMPARE(service.requests.last().path, QByteArray("/v1/chat/completions"));
+        QVERIFY(press(dialog, QStringLiteral("创建")));
+        QVERIFY(QTest::qWaitFor([dialog] { return !windowsMatching(QStringLiteral(".")).contains(dialog); }, 10000));
+
+        // The new row (a fresh installation already lists its default service above it):
+        // its own test button, the one level with its name.
+        const uia::UiElement name = element(hub, QStringLiteral("Loopback E2E"));
+        QVERIFY(name.rect.isValid());
+        uia::UiElement rowTest;
+        for (const uia::UiElement &e : uia::findElements(hub, QStringLiteral("测试连接（真发一句对话）"), QString(), QString(), 400, nullptr))
+            if (e.name == QStringLiteral("测试连接（真发一句对话）") && qAbs(e.rect.center().y() - name.rect.center().y()) < 40)
+                rowTest = e;
+        QVERIFY(!rowTest.id.isEmpty());
+        QString method, err;
+        bool timedOut = false;
+        QVERIFY2(uia::invokeElementById(rowTest.id, &method, &err, &timedOut), qPrintable(err));
+        const QString row = shownText(hub, QRegularExpression(QStringLiteral("^✓ 可以使用 · \\d+ ms$")));
+        QVERIFY2(!row.isEmpty(), qPrintable(shownText(hub, QRegularExpression(QStringLiteral("^[✓✗]")), 1000)));
+        QCOMPARE(service.requests.size(), 3);
+        QCOMPARE(service.requests.last().headers.value("authorization"), "Bearer " + key.toLatin1());
+
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(config).contains(endpoint.toUtf8()); }, 10000));
+        const QByteArray stored = test::readFile(config);
+        QVERIFY(stored.contains("e2e-chat"));
+        QVERIFY(stored.contains("Loopback E2E"));
+        QVERIFY(!stored.contains(key.toUtf8()));
+    }
+
+    // Three captures, then the Privacy page's ZIP export: unzip checks the archive.
+    void historyZipOfThreeShots()
+    {
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+            QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+            QVERIFY(test::dragWithXdotool(QPoint(200 + 40 * i, 200), QPoint(500, 420 + 10 * i)));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QVERIFY2(QTest::qWaitFor([&] { return QDir(vorpix.screenshots()).entryList(QDir::Files).size() == i + 1; }, 15000),
+                     qPrintable(QDir(vorpix.screenshots()).entryList(QDir::Files).join(u' ') + u'\n' + linesWith(vorpix.out, "aved")));
+        }
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QTemporaryDir out;
+        const QString zip = out.filePath(QStringLiteral("history.zip"));
+        QVERIFY(reveal(hub, QStringLiteral("导出所有截图为 ZIP")));
+        QVERIFY(press(hub, QStringLiteral("privacy-export-zip")));
+        QVERIFY(typePathInChooser(QStringLiteral("导出所有截图为 ZIP"), zip));
+        QVERIFY(answerMessage(QStringLiteral("Vorpix · 导出完成")));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QByteArray said = unzip.readAllStandardOutput();
+        QCOMPARE(unzip.exitCode(), 0);
+        QVERIFY2(said.contains("No errors detected"), said.constData());
+        QCOMPARE(said.count("testing: shots/"), 3);
+        QVERIFY(said.contains("testing: manifest.json"));
+    }
+};
+
+QTEST_MAIN(TestSettingsE2E)
+#include "tst_settings_e2e.moc"

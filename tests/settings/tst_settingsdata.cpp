@@ -1,0 +1,381 @@
+// The Privacy group's data actions on the local data: the copy of the history
+// database (read back by sqlite3), the wipe of everything gathered, and the history
+// ZIP's messages.
+#include "app/application.h"
+#include "base/datapaths.h"
+#include "base/logger.h"
+#include "history/storageservice.h"
+#include "settings/localdata.h"
+#include "settings/settingspanel.h"
+#include "settingstest.h"
+#include "widgettest.h"
+#include "workflow/workflowstore.h"
+
+#include <QDir>
+#include <QInputDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using namespace vorpix;
+
+namespace {
+
+QSqlDatabase db()
+{
+    return QSqlDatabase::database(StorageService::dbConnectionName());
+}
+
+// Shot rows straight into the database, oldest first; each `ocr` text as given.
+bool addShotRows(int count, const QString &prefix, const QString &ocr = QString())
+{
+    QSqlDatabase d = db();
+    d.transaction();
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, ocr_text, "
+                             "created_at) VALUES (?, ?, 1, 1, 1, 'png', 'h', ?, ?)"));
+    const QDateTime start = QDateTime::currentDateTime().addDays(-400);
+    for (int i = 0; i < count; ++i) {
+        q.addBindValue(QStringLiteral("%1_%2.png").arg(prefix).arg(i));
+        q.addBindValue(QStringLiteral("/nowhere/%1_%2.png").arg(prefix).arg(i));
+        q.addBindValue(ocr);
+        q.addBindValue(start.addSecs(i));
+        if (!q.exec())
+            return false;
+    }
+    return d.commit();
+}
+
+QString sqlite3(const QString &file, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("(sqlite3 did not finish)");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+QPixmap pixmap(const QColor &colour)
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(colour);
+    return QPixmap::fromImage(image);
+}
+
+// Types `word` into the next text-input dialog and confirms it (or cancels it when
+// `word` is null).
+void typeInNextInputDialog(const QString &word, bool *asked = nullptr)
+{
+    test::onNextDialog([](QDialog *d) { return qobject_cast<QInputDialog *>(d) != nullptr; },
+                       [word](QDialog *d) {
+                           auto *input = static_cast<QInputDialog *>(d);
+                           if (word.isNull()) {
+                               input->reject();
+                               return;
+                           }
+                           input->setTextValue(word);
+                           input->accept();
+                       },
+                       asked);
+}
+
+const char *const kChildEnv = "VORPIX_TEST_WIPE_IN_CHILD";
+
+// In the child: logs, wipes, logs again, and names its log file.
+int wipeAndLog(int argc, char **argv)
+{
+    Application app(argc, argv);
+    app.initialize();
+    if (!StorageService::instance().initialize())
+        return 2;
+    qCInfo(vpService) << "line before the wipe";
+    localdata::wipeLocalData();
+    qCInfo(vpService) << "line after the wipe";
+    std::printf("%s\n", qPrintable(logger::currentLogFilePath()));
+    return 0;
+}
+
+} // namespace
+
+class TestSettingsData : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<SettingsPanel> m_panel;
+    SettingsPanel &freshPanel()
+    {
+        m_panel.reset();
+        m_panel = std::make_unique<SettingsPanel>();
+        return *m_panel;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StorageService::instance().initialize());
+        QVERIFY(WorkflowStore::instance().initialize());
+        QVERIFY(QStandardPaths::findExecutable(QStringLiteral("sqlite3")).size() > 0);
+    }
+    void cleanup()
+    {
+        m_panel.reset();
+        QSqlQuery(db()).exec(QStringLiteral("DELETE FROM shots"));
+    }
+
+    // The copy holds what was written just before (SQLite makes it), replaces an
+    // earlier file at the target, and leaves nothing but the target beside it.
+    void databaseCopyHasTheLatestRows()
+    {
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("copy.db"));
+        QVERIFY(test::writeFile(target, "an older export"));
+        QVERIFY(addShotRows(25, QStringLiteral("fresh")));
+        QString error;
+        QVERIFY2(localdata::exportDatabase(target, &error), qPrintable(error));
+        QCOMPARE(sqlite3(target, QStringLiteral("SELECT COUNT(*) FROM shots WHERE filename LIKE 'fresh_%';")), QStringLiteral("25"));
+        QCOMPARE(sqlite3(target, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copy.db")});
+    }
+
+    // The live database is never a target, by any of its names; the database stays
+    // open and whole.
+    void liveDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its path") << QStringLiteral("path");
+        QTest::newRow("through a link to its folder") << QStringLiteral("link");
+        QTest::newRow("its write-ahead log") << QStringLiteral("wal");
+        QTest::newRow("a hard link") << QStringLiteral("hardlink");
+    }
+    void liveDatabaseIsRefused()
+    {
+        QFETCH(QString, how);
+        const QString live = StorageService::instance().dbPath();
+        QTemporaryDir out;
+        QString target = live;
+        if (how == QLatin1String("link")) {
+            QVERIFY(QFile::link(QFileInfo(live).absolutePath(), out.filePath(QStringLiteral("data"))));
+            target = out.filePath(QStringLiteral("data/")) + QFileInfo(live).fileName();
+        } else if (how == QLatin1String("wal")) {
+            target = live + QStringLiteral("-wal");
+        } else if (how == QLatin1String("hardlink")) {
+            target = QFileInfo(live).absolutePath() + QStringLiteral("/history-alias.db");
+            QVERIFY(::link(QFile::encodeName(live).constData(), QFile::encodeName(target).constData()) == 0);
+        }
+        QVERIFY(addShotRows(3, QStringLiteral("kept")));
+        QString error;
+        QVERIFY(!localdata::exportDatabase(target, &error));
+        QVERIFY2(error.contains(QStringLiteral("正在使用的数据库")), qPrintable(error));
+        if (how == QLatin1String("hardlink"))
+            QFile::remove(target);
+        QCOMPARE(StorageService::instance().totalCount(), 3);
+        QCOMPARE(sqlite3(live, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    // A copy that cannot be completed (the disk fills) keeps the earlier file.
+    void failedCopyKeepsTheTarget()
+    {
+        QVERIFY(addShotRows(400, QStringLiteral("bulk"), QString(400, u'x')));
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("copy.db"));
+        QVERIFY(test::writeFile(target, "an older export"));
+        QString error;
+        bool ok = true;
+        {
+            test::ScopedFileSizeLimit limit(64 * 1024);
+            ok = localdata::exportDatabase(target, &error);
+        }
+        QVERIFY(!ok);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(test::readFile(target), QByteArray("an older export"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copy.db")});
+    }
+
+    // The page's action: the warning, the chooser, the message naming the file.
+    void databaseExportFromThePage()
+    {
+        SettingsPanel &panel = freshPanel();
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("from-the-page.db"));
+        QString said;
+        bool warned = false;
+        test::answerNextDialog(false, &warned);
+        panel.onExportDatabase();
+        QVERIFY(warned);
+        QVERIFY(!QFileInfo::exists(target));
+
+        test::answerNextDialog(true);
+        test::chooseFileInNextDialog(target);
+        test::onNextDialog([](QDialog *d) { return d->windowTitle() == QStringLiteral("Vorpix · 导出完成"); },
+                           [&said](QDialog *d) {
+                               said = test::dialogText(d);
+                               d->accept();
+                           });
+        panel.onExportDatabase();
+        QVERIFY2(said.contains(QStringLiteral("已导出到\n") + target), qPrintable(said));
+        QCOMPARE(sqlite3(target, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    // Typing DELETE (any case, blanks around it) empties every store, removes the key
+    // file, old logs and thumbnails, and resets the settings; the images in the save
+    // folder stay and the program goes on logging to its file.
+    void wipeEmptiesEverything()
+    {
+        test::FakeWorkflows workflows;
+        workflows.add(QStringLiteral("周报"));
+        StorageService &store = StorageService::instance();
+        ConfigManager &c = ConfigManager::instance();
+        QTemporaryDir saved;
+        const QString savedFile = saved.filePath(QStringLiteral("Vorpix_keep.png"));
+        QVERIFY(pixmap(Qt::red).save(savedFile));
+        QVERIFY(store.insertShot(pixmap(Qt::red), savedFile, QString(), QStringLiteral("screenshot")) > 0);
+        QVERIFY(store.insertShot(pixmap(Qt::blue), QString(), QString(), QStringLiteral("screenshot")) > 0);
+        QVERIFY(store.insertPinSession({-1, pixmap(Qt::green), QRect(10, 10, 16, 12), 1.0, 1.0, true, true}) > 0);
+        QVERIFY(store.insertMcpAudit(QStringLiteral("external_mcp"), QStringLiteral("click"), {}, {}, QStringLiteral("auto"), {}, {}) > 0);
+        const qint64 chat = store.createConversation(QStringLiteral("问答"));
+        QVERIFY(chat > 0);
+        QVERIFY(store.appendMessage(chat, QStringLiteral("user"), QStringLiteral("hi"), QByteArray()) > 0);
+        c.setAiProfileKey(QStringLiteral("wipe-profile"), QStringLiteral("sk-to-be-wiped-0000"));
+        const QString data = datapaths::appDataDir();
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/ai-secrets.ini")));
+        QVERIFY(test::writeFile(data + QStringLiteral("/logs/vorpix-2020-01-01.log"), "old log\n"));
+        const QString currentLog = logger::currentLogFilePath();
+        QVERIFY(!currentLog.isEmpty());
+        QVERIFY(QDir(data + QStringLiteral("/thumbnails")).exists());
+        c.setTheme(QStringLiteral("dark"));
+        c.setJpgQuality(42);
+
+        SettingsPanel &panel = freshPanel();
+        // Any other word does nothing, and says nothing.
+        for (const QString &word : {QStringLiteral("DELETE!"), QString(""), QStringLiteral("delet"), QString()}) {
+            bool asked = false;
+            typeInNextInputDialog(word, &asked);
+            panel.onWipeLocalData();
+            QVERIFY(asked);
+            QCOMPARE(store.totalCount(), 2);
+        }
+        QCOMPARE(c.theme(), QStringLiteral("dark"));
+
+        QString said;
+        typeInNextInputDialog(QStringLiteral("  delete "));
+        test::readNextMessage(&said);
+        panel.onWipeLocalData();
+        QVERIFY2(said.contains(QStringLiteral("已清空。部分内容（数据库文件本体）会在下次启动时重建。")), qPrintable(said));
+        QCOMPARE(store.totalCount(), 0);
+        QCOMPARE(store.pinSessionStats().count, 0);
+        QCOMPARE(store.mcpAuditStats().rows, 0);
+        QVERIFY(store.listConversations().isEmpty());
+        QCOMPARE(workflows.removeAllCalls, 1);
+        QVERIFY(workflows.items.isEmpty());
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/ai-secrets.ini")));
+        QVERIFY(c.aiProfileKey(QStringLiteral("wipe-profile")).isEmpty());
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/logs/vorpix-2020-01-01.log")));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/thumbnails")));
+        QVERIFY(QFileInfo::exists(savedFile));
+        QCOMPARE(c.theme(), QStringLiteral("light"));
+        QCOMPARE(c.jpgQuality(), 90);
+        QCOMPARE(test::fileValue(QStringLiteral("capture/jpgQuality")).toInt(), 90);
+        // Nothing writes the keys back from memory.
+        c.setTheme(QStringLiteral("dark"));
+        c.setTheme(QStringLiteral("light"));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/ai-secrets.ini")));
+    }
+
+    // The log being written is emptied, not unlinked: a program that wipes goes on
+    // logging into the file it names (a test's own message handler would hide that, so
+    // a program of its own does the wipe).
+    void wipeKeepsTheLogWritten()
+    {
+        const QString logs = datapaths::appDataDir() + QStringLiteral("/logs");
+        QVERIFY(test::writeFile(logs + QStringLiteral("/app-20200101.log"), "an old day\n"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildEnv), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString log = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QVERIFY2(log.startsWith(logs + u'/'), qPrintable(log));
+        const QByteArray text = test::readFile(log);
+        QVERIFY2(text.contains("line after the wipe"), text.constData());
+        QVERIFY(!text.contains("line before the wipe"));
+        QVERIFY(!QFileInfo::exists(logs + QStringLiteral("/app-20200101.log")));
+    }
+
+    // More shots than one pass lists (100,000) all go in one wipe.
+    void wipeTakesEveryShot()
+    {
+        QVERIFY(addShotRows(100050, QStringLiteral("many")));
+        QCOMPARE(StorageService::instance().totalCount(), 100050);
+        const QStringList remained = localdata::wipeLocalData();
+        QVERIFY2(remained.isEmpty(), qPrintable(remained.join(u'\n')));
+        QCOMPARE(StorageService::instance().totalCount(), 0);
+    }
+
+    // What the system will not let go is named, and the page says so instead of
+    // claiming success.
+    void wipeNamesWhatRemained()
+    {
+        const QString locked = datapaths::appDataDir() + QStringLiteral("/thumbnails/locked");
+        QVERIFY(QDir().mkpath(locked));
+        test::SmallTmpfs mount(locked, 64);
+        if (!mount.isMounted())
+            QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        QVERIFY(test::writeFile(locked + QStringLiteral("/inside.png"), "x"));
+        SettingsPanel &panel = freshPanel();
+        QString said;
+        typeInNextInputDialog(QStringLiteral("DELETE"));
+        test::readNextMessage(&said);
+        panel.onWipeLocalData();
+        QVERIFY2(said.contains(QStringLiteral("没能删除")) && said.contains(locked), qPrintable(said));
+        QVERIFY(!said.contains(QStringLiteral("已清空。")));
+    }
+
+    // The history ZIP from the page: an empty history says so without a chooser; a
+    // missing file is counted in the message.
+    void historyZipMessages()
+    {
+        SettingsPanel &panel = freshPanel();
+        QString said;
+        test::readNextMessage(&said);
+        panel.onExportShotsZip();
+        QVERIFY2(said.contains(QStringLiteral("Vorpix · 导出")) && said.contains(QStringLiteral("历史里还没有任何记录")),
+                 qPrintable(said));
+
+        QTemporaryDir saved;
+        const QString file = saved.filePath(QStringLiteral("Vorpix_one.png"));
+        QVERIFY(pixmap(Qt::yellow).save(file));
+        QVERIFY(StorageService::instance().insertShot(pixmap(Qt::yellow), file, QString(), QStringLiteral("screenshot")) > 0);
+        QVERIFY(addShotRows(1, QStringLiteral("gone")));
+        const QString target = saved.filePath(QStringLiteral("history.zip"));
+        test::chooseFileInNextDialog(target);
+        test::onNextDialog([](QDialog *d) { return !qobject_cast<QFileDialog *>(d); },
+                           [&said](QDialog *d) {
+                               said = test::dialogText(d);
+                               d->accept();
+                           });
+        panel.onExportShotsZip();
+        QVERIFY2(said.contains(QStringLiteral("已导出 1 张到")) && said.contains(QStringLiteral("另有 1 条记录的图片文件已不在磁盘上")),
+                 qPrintable(said));
+        QVERIFY(QFileInfo(target).size() > 22);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kChildEnv))
+        return wipeAndLog(argc, argv);
+    vorpix::test::ScopedDataHome home;
+    vorpix::Application app(argc, argv);
+    app.initialize();
+    TestSettingsData tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_settingsdata.moc"

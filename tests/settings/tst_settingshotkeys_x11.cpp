@@ -1,0 +1,81 @@
+// The Hotkeys page on a real X server: a key another client holds shows as held, a
+// registered one as registered, an empty row as not set; after Apply moves the held
+// action to a free key, the page shows it registered.
+#include "capture/input/hotkeyservice.h"
+#include "config/configmanager.h"
+#include "hub/hotkeytable.h"
+#include "platform/xcb/xcbsupport.h"
+#include "settings/settingspanel.h"
+#include "settingstest.h"
+#include "widgettest.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <xcb/xcb_keysyms.h>
+
+using namespace vorpix;
+
+namespace {
+
+// F7 held on the root window by another connection until it closes.
+std::unique_ptr<platform::xcb::Connection> holdF7Elsewhere()
+{
+    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return c;
+    xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 0xffc4 /* F7 */);
+    xcb_generic_error_t *err = xcb_request_check(
+        c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), 0, codes ? codes[0] : 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(codes);
+    xcb_key_symbols_free(syms);
+    if (err) {
+        std::free(err);
+        c.reset();
+    }
+    return c;
+}
+
+QString statusOf(SettingsPanel &panel, const char *row)
+{
+    return test::named<QLabel>(&panel, QStringLiteral("hotkey-status-") + QLatin1String(row))->text();
+}
+
+} // namespace
+
+class TestSettingsHotkeysX11 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void heldKeyShowsAsHeld()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        std::unique_ptr<platform::xcb::Connection> other = holdF7Elsewhere();
+        QVERIFY(other);
+        HotkeyService &hotkeys = HotkeyService::instance();
+        QCOMPARE(app::reregisterAllHotkeys(hotkeys, config), QStringList{QStringLiteral("钉图(F7)")});
+
+        SettingsPanel panel;
+        QCOMPARE(statusOf(panel, "pasteAsPin"), QStringLiteral("⚠ 被占用"));
+        QVERIFY(!test::named<QLabel>(&panel, QStringLiteral("hotkey-status-pasteAsPin"))->toolTip().isEmpty());
+        QCOMPARE(statusOf(panel, "captureRegion"), QStringLiteral("✓  已注册"));
+        QCOMPARE(statusOf(panel, "ocr"), QStringLiteral("未设置"));
+
+        // Moved to a free key and applied: the wiring registers the table again, and the
+        // page reads the new state.
+        QObject::connect(&panel, &SettingsPanel::hotkeysChanged, &panel, [&] {
+            app::reregisterAllHotkeys(hotkeys, config);
+            panel.refreshHotkeyStatuses();
+        });
+        auto *button = test::named<QPushButton>(&panel, QStringLiteral("hotkey-pasteAsPin"));
+        button->click();
+        QTest::keyPress(button, Qt::Key_F7, Qt::ShiftModifier);
+        panel.onApplyClicked();
+        QCOMPARE(config.pasteAsPinHotkey(), QKeySequence(QStringLiteral("Shift+F7")));
+        QCOMPARE(statusOf(panel, "pasteAsPin"), QStringLiteral("✓  已注册"));
+        hotkeys.unregisterAll();
+    }
+};
+
+VORPIX_WIDGET_TEST_MAIN(TestSettingsHotkeysX11)
+#include "tst_settingshotkeys_x11.moc"

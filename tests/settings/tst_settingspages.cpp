@@ -1,0 +1,512 @@
+// The Hotkeys, Pin and Privacy groups as a user meets them: keys recorded from key
+// presses, cleared and restored, conflicts found between rows and workflows; the pin
+// defaults; the privacy page's figures, the audit purge and the grant length.
+#include "capture/input/hotkeyservice.h"
+#include "history/bytesize.h"
+#include "history/storageservice.h"
+#include "hub/hotkeytable.h"
+#include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
+#include "platform/fake/fakeplatform.h"
+#include "settings/settingspanel.h"
+#include "settingstest.h"
+#include "widgets/badge.h"
+#include "widgets/kbd.h"
+#include "widgets/switch.h"
+#include "widgettest.h"
+#include "workflow/workflowstore.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+
+using namespace vorpix;
+
+namespace {
+
+QSqlDatabase db()
+{
+    return QSqlDatabase::database(StorageService::dbConnectionName());
+}
+
+bool addWorkflow(const QString &name, const QString &hotkey)
+{
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("INSERT INTO workflows(name, steps_json, created_at, updated_at, hotkey) "
+                             "VALUES(?, '[]', datetime('now'), datetime('now'), ?)"));
+    q.addBindValue(name);
+    q.addBindValue(hotkey);
+    return q.exec();
+}
+
+// `count` shots, the first `favourites` of them starred.
+bool addShots(int count, int favourites)
+{
+    QSqlDatabase d = db();
+    d.transaction();
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, created_at, "
+                             "pinned) VALUES (?, ?, 1, 1, 1, 'png', 'h', datetime('now'), ?)"));
+    for (int i = 0; i < count; ++i) {
+        q.addBindValue(QStringLiteral("stat_%1.png").arg(i));
+        q.addBindValue(QStringLiteral("/nowhere/stat_%1.png").arg(i));
+        q.addBindValue(i < favourites ? 1 : 0);
+        if (!q.exec())
+            return false;
+    }
+    return d.commit();
+}
+
+QPushButton *hotkeyButton(SettingsPanel &panel, const QString &row)
+{
+    return test::named<QPushButton>(&panel, QStringLiteral("hotkey-") + row);
+}
+
+using Press = QPair<Qt::Key, Qt::KeyboardModifiers>;
+
+// Clicks a row's key button and presses the keys, as a user records a hotkey.
+void record(SettingsPanel &panel, const QString &row, const QList<Press> &presses)
+{
+    QPushButton *button = hotkeyButton(panel, row);
+    button->click();
+    for (const Press &p : presses)
+        QTest::keyPress(button, p.first, p.second);
+}
+
+QString statusOf(SettingsPanel &panel, const QString &row)
+{
+    return test::named<QLabel>(&panel, QStringLiteral("hotkey-status-") + row)->text();
+}
+
+} // namespace
+
+class TestSettingsPages : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<SettingsPanel> m_panel;
+    SettingsPanel &freshPanel()
+    {
+        m_panel.reset();
+        m_panel = std::make_unique<SettingsPanel>();
+        return *m_panel;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StorageService::instance().initialize());
+        QVERIFY(WorkflowStore::instance().initialize());
+    }
+    void cleanup()
+    {
+        m_panel.reset();
+        QSqlQuery(db()).exec(QStringLiteral("DELETE FROM workflows"));
+        QSqlQuery(db()).exec(QStringLiteral("DELETE FROM shots"));
+        StorageService::instance().clearMcpAudit();
+        StorageService::instance().clearPinSessions();
+    }
+
+    // Key presses while a row records: modifiers alone keep it recording, the first
+    // other key ends it; Esc gives back what was shown, Backspace and Delete clear the
+    // row. Apply stores what the button shows.
+    void recording_data()
+    {
+        QTest::addColumn<QList<Press>>("presses");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Ctrl, Shift, then A with Shift")
+            << QList<Press>{{Qt::Key_Control, Qt::ControlModifier},
+                            {Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier},
+                            {Qt::Key_A, Qt::ShiftModifier}}
+            << QStringLiteral("Shift+A") << QStringLiteral("Shift+A");
+        QTest::newRow("Ctrl+Alt+keypad 5") << QList<Press>{{Qt::Key_5, Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier}}
+                                           << QStringLiteral("Ctrl+Alt+5") << QStringLiteral("Ctrl+Alt+5");
+        QTest::newRow("Esc") << QList<Press>{{Qt::Key_Escape, Qt::NoModifier}} << QStringLiteral("F6") << QStringLiteral("F6");
+        QTest::newRow("Backspace") << QList<Press>{{Qt::Key_Backspace, Qt::NoModifier}} << QStringLiteral("未设置") << QString();
+        QTest::newRow("Delete") << QList<Press>{{Qt::Key_Delete, Qt::NoModifier}} << QStringLiteral("未设置") << QString();
+    }
+    void recording()
+    {
+        QFETCH(QList<Press>, presses);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        ConfigManager::instance().setCaptureRegionHotkey(QKeySequence(Qt::Key_F6));
+        SettingsPanel &panel = freshPanel();
+        QPushButton *button = hotkeyButton(panel, QStringLiteral("captureRegion"));
+        QCOMPARE(button->text(), QStringLiteral("F6"));
+        record(panel, QStringLiteral("captureRegion"), presses.mid(0, presses.size() - 1));
+        QCOMPARE(button->text(), QStringLiteral("按下组合键…（Esc 取消）")); // still recording
+        QTest::keyPress(button, presses.last().first, presses.last().second);
+        QCOMPARE(button->text(), shown);
+        QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+        panel.onApplyClicked();
+        QCOMPARE(ConfigManager::instance().captureRegionHotkey().toString(QKeySequence::PortableText), stored);
+        QCOMPARE(hotkeyButton(freshPanel(), QStringLiteral("captureRegion"))->text(), stored.isEmpty() ? QStringLiteral("未设置") : stored);
+        ConfigManager::instance().setCaptureRegionHotkey(QKeySequence(Qt::Key_F6));
+    }
+
+    // Restore gives back the factory key (or clears a row that has none); a key
+    // recorded after a clear takes the clear's place; Cancel shows the stored keys.
+    void restoreClearAndCancel()
+    {
+        SettingsPanel &panel = freshPanel();
+        QPushButton *region = hotkeyButton(panel, QStringLiteral("captureRegion"));
+        record(panel, QStringLiteral("captureRegion"), {{Qt::Key_Q, Qt::ControlModifier}});
+        QCOMPARE(region->text(), QStringLiteral("Ctrl+Q"));
+        test::named<QPushButton>(&panel, QStringLiteral("hotkey-reset-captureRegion"))->click();
+        QCOMPARE(region->text(), QStringLiteral("F6"));
+
+        // Factory rows 11–14 have no key: they show "未设置", and their restore clears.
+        for (const char *row : {"activeWindow", "scrollCapture", "ocr", "lastRegion"}) {
+            QCOMPARE(hotkeyButton(panel, QLatin1String(row))->text(), QStringLiteral("未设置"));
+            QCOMPARE(statusOf(panel, QLatin1String(row)), QStringLiteral("未设置"));
+            auto *reset = test::named<QPushButton>(&panel, QStringLiteral("hotkey-reset-") + QLatin1String(row));
+            QCOMPARE(reset->toolTip(), QStringLiteral("恢复这条的出厂键位："));
+        }
+        record(panel, QStringLiteral("ocr"), {{Qt::Key_O, Qt::ControlModifier | Qt::AltModifier}});
+        test::named<QPushButton>(&panel, QStringLiteral("hotkey-reset-ocr"))->click();
+        QCOMPARE(hotkeyButton(panel, QStringLiteral("ocr"))->text(), QStringLiteral("未设置"));
+
+        test::named<QPushButton>(&panel, QStringLiteral("hotkey-clear-captureFullscreen"))->click();
+        record(panel, QStringLiteral("captureFullscreen"), {{Qt::Key_F10, Qt::ShiftModifier}});
+        record(panel, QStringLiteral("hidePins"), {{Qt::Key_F11, Qt::NoModifier}});
+        panel.onApplyClicked();
+        const ConfigManager &c = ConfigManager::instance();
+        QCOMPARE(c.captureFullscreenHotkey(), QKeySequence(QStringLiteral("Shift+F10")));
+        QCOMPARE(c.hidePinsHotkey(), QKeySequence(Qt::Key_F11));
+        QVERIFY(c.ocrHotkey().isEmpty());
+
+        record(panel, QStringLiteral("hidePins"), {{Qt::Key_F12, Qt::NoModifier}});
+        test::named<QPushButton>(&panel, QStringLiteral("hotkey-clear-pasteAsPin"))->click();
+        panel.onCancelClicked();
+        QCOMPARE(hotkeyButton(panel, QStringLiteral("hidePins"))->text(), QStringLiteral("F11"));
+        QCOMPARE(hotkeyButton(panel, QStringLiteral("pasteAsPin"))->text(), QStringLiteral("F7"));
+        QCOMPARE(c.hidePinsHotkey(), QKeySequence(Qt::Key_F11));
+        ConfigManager::instance().setCaptureFullscreenHotkey(QKeySequence(QStringLiteral("Ctrl+F6")));
+        ConfigManager::instance().setHidePinsHotkey(QKeySequence(Qt::Key_F8));
+    }
+
+    // Rows and workflows share one key space; keys are compared as key sequences
+    // (letter case and blanks do not matter) and a row by its state. While a conflict
+    // stands, the banner names it and Apply stores nothing.
+    void conflicts_data()
+    {
+        QTest::addColumn<QStringList>("workflows"); // "name=hotkey"
+        QTest::addColumn<QList<Press>>("regionKeys");
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<QString>("message");
+        const QString owners = QStringLiteral("快捷键 %1 被多个动作占用：%2");
+        QTest::newRow("factory") << QStringList() << QList<Press>() << QString() << QString();
+        QTest::newRow("row 1 takes row 2's key")
+            << QStringList() << QList<Press>{{Qt::Key_F6, Qt::ControlModifier}} << QString()
+            << owners.arg(QStringLiteral("Ctrl+F6"), QStringLiteral("captureRegion, captureFullscreen"));
+        QTest::newRow("the other row cleared")
+            << QStringList() << QList<Press>{{Qt::Key_F6, Qt::ControlModifier}} << QStringLiteral("captureFullscreen") << QString();
+        QTest::newRow("workflow ctrl+f6")
+            << QStringList{QStringLiteral("周报=ctrl+f6")} << QList<Press>() << QString()
+            << owners.arg(QStringLiteral("Ctrl+F6"), QStringLiteral("captureFullscreen, 操作流「周报」"));
+        QTest::newRow("workflow F6 with blanks")
+            << QStringList{QStringLiteral("整理= F6 ")} << QList<Press>() << QString()
+            << owners.arg(QStringLiteral("F6"), QStringLiteral("captureRegion, 操作流「整理」"));
+        QTest::newRow("workflow F6, row cleared")
+            << QStringList{QStringLiteral("整理=F6")} << QList<Press>() << QStringLiteral("captureRegion") << QString();
+        QTest::newRow("two workflows")
+            << QStringList{QStringLiteral("甲=Ctrl+Alt+1"), QStringLiteral("乙=ctrl+alt+1")} << QList<Press>() << QString()
+            << owners.arg(QStringLiteral("Ctrl+Alt+1"), QStringLiteral("操作流「乙」, 操作流「甲」"));
+        QTest::newRow("a workflow's text that is no key")
+            << QStringList{QStringLiteral("甲=未设置"), QStringLiteral("乙=…")} << QList<Press>() << QString() << QString();
+    }
+    void conflicts()
+    {
+        QFETCH(QStringList, workflows);
+        QFETCH(QList<Press>, regionKeys);
+        QFETCH(QString, clear);
+        QFETCH(QString, message);
+        for (const QString &w : workflows)
+            QVERIFY(addWorkflow(w.section(u'=', 0, 0), w.section(u'=', 1)));
+        SettingsPanel &panel = freshPanel();
+        if (!regionKeys.isEmpty())
+            record(panel, QStringLiteral("captureRegion"), regionKeys);
+        if (!clear.isEmpty())
+            test::named<QPushButton>(&panel, QStringLiteral("hotkey-clear-") + clear)->click();
+        auto *banner = test::named<QLabel>(&panel, QStringLiteral("hotkey-conflict"));
+        QString found;
+        QCOMPARE(panel.detectHotkeyConflicts(&found), message.isEmpty());
+        QCOMPARE(found, message);
+        QCOMPARE(banner->isVisibleTo(&panel), !message.isEmpty() && (!regionKeys.isEmpty() || !clear.isEmpty()));
+        if (banner->isVisibleTo(&panel))
+            QCOMPARE(banner->text(), message);
+
+        const QByteArray before = test::configBytes();
+        test::named<QSpinBox>(&panel, QStringLiteral("pin-restore-limit"))->setValue(17);
+        panel.onApplyClicked();
+        if (message.isEmpty()) {
+            QCOMPARE(test::fileValue(QStringLiteral("pin/restoreLimit")).toInt(), 17);
+        } else {
+            QCOMPARE(test::configBytes(), before);
+            QVERIFY(banner->isVisibleTo(&panel));
+        }
+        ConfigManager &c = ConfigManager::instance();
+        c.setPinRestoreLimit(8);
+        c.setCaptureRegionHotkey(QKeySequence(Qt::Key_F6));
+        c.setCaptureFullscreenHotkey(QKeySequence(QStringLiteral("Ctrl+F6")));
+    }
+
+    // Workflows with a key: one row each (the chip as stored), a divider from the
+    // second on, the count of unbound ones, and a run button naming the workflow.
+    void workflowCardAndReference()
+    {
+        QVERIFY(addWorkflow(QStringLiteral("甲"), QStringLiteral(" Ctrl+Alt+J ")));
+        QVERIFY(addWorkflow(QStringLiteral("乙"), QStringLiteral("   ")));
+        QVERIFY(addWorkflow(QStringLiteral("丙"), QStringLiteral("Ctrl+Alt+K")));
+        SettingsPanel &panel = freshPanel();
+        QWidget *page = panel.groupPage(SettingsPanel::Hotkeys);
+        QStringList chips;
+        for (ui::FormRow *row : page->findChildren<ui::FormRow *>())
+            for (ui::Kbd *k : row->findChildren<ui::Kbd *>())
+                chips.append(k->text());
+        chips.sort();
+        QCOMPARE(chips, (QStringList{QStringLiteral(" Ctrl+Alt+J "), QStringLiteral("Ctrl+Alt+K")}));
+        QVERIFY(test::rowLabelled(page, QStringLiteral("甲")));
+        QVERIFY(!test::rowLabelled(page, QStringLiteral("乙")));
+        bool hint = false;
+        for (QLabel *l : page->findChildren<QLabel *>())
+            hint |= l->text() == QStringLiteral("还有 1 条操作流没有绑定热键。");
+        QVERIFY(hint);
+        QSignalSpy run(&panel, &SettingsPanel::workflowRunRequested);
+        QSqlQuery q(QStringLiteral("SELECT id FROM workflows WHERE name = '丙'"), db());
+        QVERIFY(q.next());
+        const qint64 id = q.value(0).toLongLong();
+        test::named<QPushButton>(page, QStringLiteral("flow-run-%1").arg(id))->click();
+        QCOMPARE(run.size(), 1);
+        QCOMPARE(run.first().first().toLongLong(), id);
+
+        // The in-window reference: four groups of 9, 3, 7 and 13 keys.
+        QList<int> rows;
+        for (QGridLayout *grid : page->findChildren<QGridLayout *>())
+            rows.append(grid->rowCount());
+        QCOMPARE(rows, (QList<int>{9, 3, 7, 13}));
+    }
+
+    // The status column shows the hotkey service's answer: registered, held by another
+    // program, or not set (the X11 test holds a key in a real server).
+    void statusesFollowTheService()
+    {
+        ConfigManager &c = ConfigManager::instance();
+        platform::fake::FakeHotkeys &backend = platform::fake::hotkeys();
+        backend.available = true;
+        backend.heldElsewhere = {{0x76, 0}}; // F7
+        QCOMPARE(app::reregisterAllHotkeys(HotkeyService::instance(), c), QStringList{QStringLiteral("钉图(F7)")});
+        SettingsPanel &panel = freshPanel();
+        QCOMPARE(statusOf(panel, QStringLiteral("captureRegion")), QStringLiteral("✓  已注册"));
+        QCOMPARE(statusOf(panel, QStringLiteral("killSwitch")), QStringLiteral("✓  已注册"));
+        QCOMPARE(statusOf(panel, QStringLiteral("pasteAsPin")), QStringLiteral("⚠ 被占用"));
+        QCOMPARE(statusOf(panel, QStringLiteral("lastRegion")), QStringLiteral("未设置"));
+
+        backend.heldElsewhere.clear();
+        QVERIFY(app::reregisterAllHotkeys(HotkeyService::instance(), c).isEmpty());
+        panel.refreshHotkeyStatuses();
+        QCOMPARE(statusOf(panel, QStringLiteral("pasteAsPin")), QStringLiteral("✓  已注册"));
+        HotkeyService::instance().unregisterAll();
+        backend.available = false;
+    }
+
+    // The pin defaults: the slider's figure, a zoom the list does not offer read as
+    // 100 %, and a confirmed clear of the saved sessions that leaves open pins open.
+    void pinDefaultsAndSessions()
+    {
+        ConfigManager &c = ConfigManager::instance();
+        c.setPinDefaultZoom(QStringLiteral("125"));
+        SettingsPanel &panel = freshPanel();
+        auto *zoom = test::named<QComboBox>(&panel, QStringLiteral("pin-default-zoom"));
+        QCOMPARE(zoom->currentData().toString(), QStringLiteral("100"));
+        auto *opacity = test::named<QSlider>(&panel, QStringLiteral("pin-default-opacity"));
+        opacity->setValue(35);
+        QCOMPARE(test::rowLabelled(&panel, QStringLiteral("默认透明度"))->findChildren<QLabel *>(QStringLiteral("HintLabel")).last()->text(),
+                 QStringLiteral("35%"));
+        panel.onApplyClicked();
+        QCOMPARE(test::fileValue(QStringLiteral("pin/defaultOpacity")).toInt(), 35);
+        QCOMPARE(test::fileValue(QStringLiteral("pin/defaultZoom")).toString(), QStringLiteral("100"));
+        c.setPinDefaultOpacity(100);
+
+        c.setPinSaveSessionOnExit(true);
+        std::unique_ptr<PinManager> pins(new PinManager);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        PinWindow *pin = pins->createPin(QPixmap::fromImage(image), QString(), QString());
+        QVERIFY(pin);
+        QCOMPARE(pins->saveLayoutNow(), 1);
+        QTRY_COMPARE(StorageService::instance().pinSessionStats().count, 1);
+        panel.refreshPinSessionStat();
+        auto *stat = test::named<QLabel>(&panel, QStringLiteral("pin-session-stat"));
+        QVERIFY2(stat->text().startsWith(QStringLiteral("当前已保存会话：1 张 · 上次写入 ")), qPrintable(stat->text()));
+        auto *clear = test::named<QPushButton>(&panel, QStringLiteral("pin-clear-sessions"));
+        test::answerNextDialog(false);
+        clear->click();
+        QCOMPARE(StorageService::instance().pinSessionStats().count, 1);
+        bool asked = false;
+        test::answerNextDialog(true, &asked);
+        clear->click();
+        QVERIFY(asked);
+        QCOMPARE(StorageService::instance().pinSessionStats().count, 0);
+        QCOMPARE(stat->text(), QStringLiteral("当前没有已保存的会话"));
+        QCOMPARE(pins->livePins().size(), 1);
+        QVERIFY(pin->isVisible());
+        pins->closeAll(false);
+    }
+
+    // Where the data lives: a file shows its size alone, a folder its size and file
+    // count (subfolders included), a missing place "尚未创建".
+    void privacySizes()
+    {
+        QTemporaryDir shots;
+        QVERIFY(test::writeFile(shots.filePath(QStringLiteral("a.png")), QByteArray(3000, 'a')));
+        QVERIFY(QDir(shots.path()).mkpath(QStringLiteral("2026/03")));
+        QVERIFY(test::writeFile(shots.filePath(QStringLiteral("2026/03/b.png")), QByteArray(1500, 'b')));
+        ConfigManager &c = ConfigManager::instance();
+        c.setDefaultDir(shots.path());
+        SettingsPanel &panel = freshPanel();
+        QWidget *page = panel.groupPage(SettingsPanel::Privacy);
+        auto sizeOf = [&page](const QString &label) { return test::inRow<ui::Badge>(page, label)->text(); };
+        auto countOf = [&page](const QString &label) {
+            return test::rowLabelled(page, label)->findChildren<QLabel *>(QStringLiteral("HintLabel")).last()->text();
+        };
+        QCOMPARE(sizeOf(QStringLiteral("截图目录")), bytesize::forDisplay(4500));
+        QCOMPARE(countOf(QStringLiteral("截图目录")), QStringLiteral("2 个文件"));
+        QCOMPARE(sizeOf(QStringLiteral("数据库")), bytesize::forDisplay(QFileInfo(StorageService::instance().dbPath()).size()));
+        QCOMPARE(countOf(QStringLiteral("数据库")), QString());
+
+        c.setDefaultDir(shots.filePath(QStringLiteral("not yet")));
+        SettingsPanel &again = freshPanel();
+        page = again.groupPage(SettingsPanel::Privacy);
+        QCOMPARE(sizeOf(QStringLiteral("截图目录")), QStringLiteral("尚未创建"));
+        QCOMPARE(countOf(QStringLiteral("截图目录")), QString());
+        c.setDefaultDir(QString());
+    }
+
+    // The history line counts favourites apart and uses the capacity shown, applied or
+    // not; the room never goes below zero.
+    void historyStat_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("favourites");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("text");
+        const QString line = QStringLiteral("当前 %1 张（其中 %2 张已收藏）· 计入上限的 %3 张 · 距离上限还有 %4 张");
+        QTest::newRow("over the limit") << 130 << 0 << 100 << line.arg(130).arg(0).arg(130).arg(0);
+        QTest::newRow("favourites only") << 5 << 5 << 100 << line.arg(5).arg(5).arg(0).arg(100);
+        QTest::newRow("mixed, unapplied limit") << 50 << 10 << 60 << line.arg(50).arg(10).arg(40).arg(20);
+        QTest::newRow("empty") << 0 << 0 << 100 << line.arg(0).arg(0).arg(0).arg(100);
+    }
+    void historyStat()
+    {
+        QFETCH(int, count);
+        QFETCH(int, favourites);
+        QFETCH(int, limit);
+        QFETCH(QString, text);
+        QVERIFY(addShots(count, favourites));
+        SettingsPanel &panel = freshPanel();
+        test::named<QSpinBox>(&panel, QStringLiteral("history-capacity"))->setValue(limit);
+        panel.refreshHistoryStat();
+        QWidget *page = panel.groupPage(SettingsPanel::Privacy);
+        QStringList lines;
+        for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("HintLabel")))
+            lines.append(l->text());
+        QVERIFY2(lines.contains(text), qPrintable(lines.join(u'\n')));
+    }
+
+    // The audit line and the purge: the retention shown (not yet applied) decides what
+    // goes, the stored retention stays until Apply.
+    void auditStatAndPurge()
+    {
+        StorageService &store = StorageService::instance();
+        const QDateTime now = QDateTime::currentDateTime();
+        SettingsPanel &panel = freshPanel();
+        QWidget *page = panel.groupPage(SettingsPanel::Privacy);
+        auto auditLine = [page] {
+            QLabel *found = nullptr;
+            for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("HintLabel")))
+                if (l->text().startsWith(QStringLiteral("共 ")) || l->text().startsWith(QStringLiteral("还没有任何 MCP")))
+                    found = l;
+            return found ? found->text() : QString();
+        };
+        QCOMPARE(auditLine(), QStringLiteral("还没有任何 MCP 调用记录"));
+
+        for (int days : {40, 10, 3}) {
+            const QString tool = QStringLiteral("tool_%1").arg(days);
+            QVERIFY(store.insertMcpAudit(QStringLiteral("external_mcp"), tool, QStringLiteral("{}"), QStringLiteral("ok"),
+                                         QStringLiteral("auto"), {}, {})
+                    > 0);
+            QSqlQuery age(db());
+            age.prepare(QStringLiteral("UPDATE mcp_audit SET created_at = ? WHERE tool = ?"));
+            age.addBindValue(now.addDays(-days));
+            age.addBindValue(tool);
+            QVERIFY(age.exec());
+        }
+        panel.refreshAuditStat();
+        const QString latest = QLocale().toString(now.addDays(-3), QStringLiteral("MM-dd HH:mm"));
+        QCOMPARE(auditLine(), QStringLiteral("共 3 条 · 最近一条 %1(tool_3) · 未存任何图像").arg(latest));
+
+        const QVariant storedBefore = test::fileValue(QStringLiteral("ai/mcpAuditRetentionDays"));
+        test::named<QSpinBox>(&panel, QStringLiteral("mcp-audit-retention"))->setValue(7);
+        QString said;
+        test::readNextMessage(&said);
+        test::named<QPushButton>(&panel, QStringLiteral("mcp-audit-purge-now"))->click();
+        QVERIFY2(said.contains(QStringLiteral("清理了 2 条超过 7 天的记录")), qPrintable(said));
+        QCOMPARE(store.mcpAuditStats().rows, 1);
+        QCOMPARE(auditLine(), QStringLiteral("共 1 条 · 最近一条 %1(tool_3) · 未存任何图像").arg(latest));
+        QCOMPARE(test::fileValue(QStringLiteral("ai/mcpAuditRetentionDays")), storedBefore);
+        test::readNextMessage(&said);
+        test::named<QPushButton>(&panel, QStringLiteral("mcp-audit-purge-now"))->click();
+        QVERIFY2(said.contains(QStringLiteral("没有超过 7 天的记录")), qPrintable(said));
+
+        QVERIFY(store.insertMcpAudit(QStringLiteral("external_mcp"), QStringLiteral("screenshot"), {}, {}, QStringLiteral("auto"),
+                                     QByteArray("thumb"), {})
+                > 0);
+        panel.refreshAuditStat();
+        QVERIFY2(auditLine().endsWith(QStringLiteral(" · 其中 1 条存了缩略图")), qPrintable(auditLine()));
+    }
+
+    // A grant length the list does not offer is one custom item, however often the
+    // page loads; the update switch here and General's are one setting.
+    void grantLengthAndUpdateSwitch()
+    {
+        ConfigManager &c = ConfigManager::instance();
+        c.setMcpAutomationArmDefaultSecs(120);
+        SettingsPanel &panel = freshPanel();
+        auto *grant = test::named<QComboBox>(&panel, QStringLiteral("mcp-arm-default-secs"));
+        QCOMPARE(grant->count(), 5);
+        QCOMPARE(grant->currentText(), QStringLiteral("120 秒（自定义）"));
+        panel.loadFromConfig();
+        panel.onCancelClicked();
+        QCOMPARE(grant->count(), 5);
+        QCOMPARE(grant->currentData().toInt(), 120);
+        panel.onApplyClicked();
+        QCOMPARE(test::fileValue(QStringLiteral("ai/mcpAutomationArmDefaultSecs")).toInt(), 120);
+        c.setMcpAutomationArmDefaultSecs(300);
+
+        auto *general = test::named<ui::Switch>(&panel, QStringLiteral("general-checkupdate"));
+        auto *network = test::named<ui::Switch>(&panel, QStringLiteral("net-check-update"));
+        const bool was = c.checkUpdateOnStart();
+        QCOMPARE(network->isChecked(), was);
+        general->setChecked(!was);
+        QCOMPARE(network->isChecked(), !was);
+        network->setChecked(was);
+        QCOMPARE(general->isChecked(), was);
+        network->setChecked(!was);
+        panel.onApplyClicked();
+        QCOMPARE(c.checkUpdateOnStart(), !was);
+        c.setCheckUpdateOnStart(was);
+    }
+};
+
+VORPIX_WIDGET_TEST_MAIN(TestSettingsPages)
+#include "tst_settingspages.moc"

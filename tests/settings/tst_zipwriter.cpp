@@ -1,0 +1,373 @@
+// The ZIP writer and the history export built on it, checked by other readers:
+// unzip -t and Python's zipfile read the archives, zlib's crc32 is the oracle of the
+// CRCs, and the limits of the classic format are met by refusing, never by a broken
+// archive.
+#include "history/storageservice.h"
+#include "settings/localdata.h"
+#include "settings/zipwriter.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+using namespace vorpix;
+
+namespace {
+
+// What Python's zipfile makes of an archive: every entry's name, flag bits, size and
+// CRC, and the name of the first entry whose data does not match its CRC (null when
+// all match).
+const char *const kPythonReader = R"(
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    bad = z.testzip()
+    print(json.dumps({"bad": bad, "entries": [
+        {"name": i.filename, "flags": i.flag_bits, "size": i.file_size, "crc": i.CRC, "method": i.compress_type}
+        for i in z.infolist()]}))
+)";
+
+QJsonObject readWithPython(const QString &zip)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPythonReader), zip});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning().noquote() << python.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// unzip -t: exit code 0 and "No errors detected".
+bool unzipAccepts(const QString &zip, QString *output = nullptr)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
+    if (!unzip.waitForStarted(10000))
+        return false;
+    unzip.waitForFinished(120000);
+    const QString out = QString::fromLocal8Bit(unzip.readAllStandardOutput() + unzip.readAllStandardError());
+    if (output)
+        *output = out;
+    return unzip.exitCode() == 0 && out.contains(QLatin1String("No errors detected"));
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator rng(7);
+    for (char &c : data)
+        c = char(rng.bounded(256));
+    return data;
+}
+
+// A file of `size` bytes that takes no space (a hole).
+bool sparseFile(const QString &path, qint64 size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(size);
+}
+
+ShotRecord shot(qint64 id, const QString &file, const QString &path)
+{
+    ShotRecord s;
+    s.id = id;
+    s.filename = file;
+    s.path = path;
+    s.width = 640;
+    s.height = 480;
+    s.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30)).addSecs(-id * 60);
+    return s;
+}
+
+bool hasTemporaryBeside(const QString &target)
+{
+    const QFileInfo info(target);
+    for (const QString &name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden))
+        if (name != info.fileName() && name.contains(info.fileName()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestZipWriter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
+        QCoreApplication::setApplicationName(QStringLiteral("Vorpix"));
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QFAIL("unzip and python3 are needed (scripts/setup.sh installs them)");
+    }
+
+    // The writer's CRC is zlib's, across chunk boundaries and continued calls.
+    void crcIsZlibs_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("odd") << 4097;
+        QTest::newRow("two chunks and a bit") << (2 << 20) + 5;
+    }
+    void crcIsZlibs()
+    {
+        QFETCH(int, size);
+        const QByteArray data = randomBytes(size);
+        const auto expected = quint32(::crc32(::crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(size)));
+        QCOMPARE(ZipWriter::crc32(data.constData(), size), expected);
+        const int half = size / 2;
+        QCOMPARE(ZipWriter::crc32(data.constData() + half, size - half, ZipWriter::crc32(data.constData(), half)), expected);
+    }
+
+    // Files and data, ASCII and other names, empty and multi-chunk entries: both readers
+    // accept the archive, the CRCs match the data, every name carries the UTF-8 flag
+    // (0x0800) and non-ASCII names come back as written, and nothing but the archive
+    // is left beside it.
+    void readersAcceptTheArchive()
+    {
+        QTemporaryDir dir;
+        const QByteArray big = randomBytes((3 << 20) + 17);
+        QVERIFY(test::writeFile(dir.filePath(QStringLiteral("big.bin")), big));
+        QVERIFY(test::writeFile(dir.filePath(QStringLiteral("empty.txt")), QByteArray()));
+        const QString target = dir.filePath(QStringLiteral("out.zip"));
+        {
+            ZipWriter zip(target);
+            QVERIFY(zip.isOpen());
+            QVERIFY(zip.addFile(dir.filePath(QStringLiteral("big.bin")), QStringLiteral("shots/big.bin")));
+            QVERIFY(zip.addFile(dir.filePath(QStringLiteral("empty.txt")), QStringLiteral("empty.txt")));
+            QVERIFY(zip.addData("你好", QStringLiteral("shots/截图 ü 2026.png")));
+            QVERIFY(zip.addData(QByteArray(), QStringLiteral("nothing")));
+            QVERIFY(!QFileInfo::exists(target)); // under a temporary name until it is complete
+            QVERIFY(zip.close());
+            QCOMPARE(zip.entryCount(), 4);
+        }
+        QString out;
+        QVERIFY2(unzipAccepts(target, &out), qPrintable(out));
+        const QJsonObject read = readWithPython(target);
+        QVERIFY(read.value(QStringLiteral("bad")).isNull());
+        const QJsonArray entries = read.value(QStringLiteral("entries")).toArray();
+        QCOMPARE(entries.size(), 4);
+        const QStringList names = {QStringLiteral("shots/big.bin"), QStringLiteral("empty.txt"),
+                                   QStringLiteral("shots/截图 ü 2026.png"), QStringLiteral("nothing")};
+        const qint64 sizes[] = {big.size(), 0, QByteArray("你好").size(), 0};
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject e = entries[i].toObject();
+            QCOMPARE(e.value(QStringLiteral("name")).toString(), names[i]);
+            QCOMPARE(e.value(QStringLiteral("size")).toInteger(), sizes[i]);
+            QCOMPARE(e.value(QStringLiteral("method")).toInt(), 0); // stored
+            QVERIFY(e.value(QStringLiteral("flags")).toInt() & 0x0800); // names are UTF-8, flagged on every entry
+        }
+        const auto zlibCrc = quint32(::crc32(0, reinterpret_cast<const Bytef *>(big.constData()), uInt(big.size())));
+        QCOMPARE(quint32(entries[0].toObject().value(QStringLiteral("crc")).toInteger()), zlibCrc);
+        QVERIFY(!hasTemporaryBeside(target));
+    }
+
+    // An archive with no entry is only the end record; one left open is completed by
+    // the destructor.
+    void emptyArchiveAndDestructor()
+    {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("empty.zip"));
+        {
+            ZipWriter zip(empty);
+            QVERIFY(zip.close());
+        }
+        QCOMPARE(QFileInfo(empty).size(), qint64(22));
+        QCOMPARE(test::readFile(empty).left(4), QByteArray("PK\x05\x06"));
+        QVERIFY(readWithPython(empty).value(QStringLiteral("entries")).toArray().isEmpty());
+
+        const QString open = dir.filePath(QStringLiteral("open.zip"));
+        {
+            ZipWriter zip(open);
+            QVERIFY(zip.addData("left open", QStringLiteral("a.txt")));
+        }
+        QVERIFY(unzipAccepts(open));
+        QCOMPARE(readWithPython(open).value(QStringLiteral("entries")).toArray().size(), 1);
+    }
+
+    // A failure never leaves a broken file at the target nor harms one that was there:
+    // a folder that cannot be written, and a source that is missing mid-archive.
+    void failuresKeepTheTarget()
+    {
+        QTemporaryDir dir;
+        ZipWriter nowhere(dir.filePath(QStringLiteral("no/such/folder/out.zip")));
+        QVERIFY(!nowhere.isOpen());
+        QVERIFY(nowhere.errorString().startsWith(QStringLiteral("无法写入 ")));
+        QVERIFY(!nowhere.addData("x", QStringLiteral("x")));
+
+        const QString target = dir.filePath(QStringLiteral("keep.zip"));
+        QVERIFY(test::writeFile(target, "an earlier archive"));
+        {
+            ZipWriter zip(target);
+            QVERIFY(zip.addData("one", QStringLiteral("one.txt")));
+            QVERIFY(!zip.addFile(dir.filePath(QStringLiteral("gone.png")), QStringLiteral("gone.png")));
+            QVERIFY(zip.errorString().contains(QStringLiteral("gone.png")));
+            QCOMPARE(zip.entryCount(), 1);
+            QCOMPARE(test::readFile(target), QByteArray("an earlier archive")); // until close
+            QVERIFY(zip.close());
+        }
+        QVERIFY(unzipAccepts(target));
+    }
+
+    // 65,535 entries fit; the 65,536th is refused and the archive stays readable with
+    // the others. The planner refuses the same count before anything is written.
+    void entryLimit()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("many.zip"));
+        {
+            ZipWriter zip(target);
+            for (int i = 0; i < ZipWriter::kMaxEntries; ++i)
+                QVERIFY(zip.addData(QByteArray::number(i), QStringLiteral("e%1").arg(i)));
+            QVERIFY(!zip.addData("one too many", QStringLiteral("last")));
+            QVERIFY(zip.errorString().contains(QStringLiteral("65535")));
+            QVERIFY(zip.close());
+        }
+        QString out;
+        QVERIFY2(unzipAccepts(target, &out), qPrintable(out.right(400)));
+        QCOMPARE(readWithPython(target).value(QStringLiteral("entries")).toArray().size(), 65535);
+
+        QList<ZipWriter::Planned> planned(ZipWriter::kMaxEntries, ZipWriter::Planned{8, 10});
+        QString error;
+        QVERIFY(ZipWriter::fits(planned, &error));
+        planned.append({8, 10});
+        QVERIFY(!ZipWriter::fits(planned, &error));
+        QVERIFY(error.contains(QStringLiteral("65536")));
+    }
+
+    // Sizes past what 32 bits describe: a sparse file of 4 GiB + 1 byte is refused by
+    // the writer without being read, and entries that add up past 4 GiB are refused by
+    // the planner, each with the 4 GiB text.
+    void sizeLimit()
+    {
+        QTemporaryDir dir;
+        const QString huge = dir.filePath(QStringLiteral("huge.mp4"));
+        QVERIFY(sparseFile(huge, qint64(ZipWriter::kMaxEntrySize) + 1));
+        const QString target = dir.filePath(QStringLiteral("big.zip"));
+        {
+            ZipWriter zip(target);
+            QVERIFY(zip.addData("small", QStringLiteral("small.txt")));
+            QVERIFY(!zip.addFile(huge, QStringLiteral("huge.mp4")));
+            QVERIFY2(zip.errorString().contains(QStringLiteral("超过 4 GiB")), qPrintable(zip.errorString()));
+            QVERIFY(zip.close());
+        }
+        QVERIFY(QFileInfo(target).size() < 1024);
+        QCOMPARE(readWithPython(target).value(QStringLiteral("entries")).toArray().size(), 1);
+
+        QString error;
+        QVERIFY(!ZipWriter::fits({{8, 3u << 30}, {8, 3u << 30}}, &error));
+        QVERIFY2(error.contains(QStringLiteral("整个压缩包")) && error.contains(QStringLiteral("4 GiB")), qPrintable(error));
+        QVERIFY(ZipWriter::fits({{8, 2u << 30}, {8, (1u << 30) + (1u << 29)}}, &error));
+    }
+
+    // The history export: newest first under "shots/", an entry whose saved file is
+    // gone packed from its internal copy, one with neither file listed with "file": null,
+    // and manifest.json last, describing every entry.
+    void historyExport()
+    {
+        test::ScopedDataHome home;
+        QTemporaryDir saved;
+        QVERIFY(test::writeFile(saved.filePath(QStringLiteral("a.png")), "AAAA"));
+        const QString copy = StorageService::internalCopyPath(QStringLiteral("b.png"));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        QVERIFY(test::writeFile(copy, "BB from the internal copy"));
+        QList<ShotRecord> shots = {shot(3, QStringLiteral("a.png"), saved.filePath(QStringLiteral("a.png"))),
+                                   shot(2, QStringLiteral("b.png"), saved.filePath(QStringLiteral("b.png"))),
+                                   shot(1, QStringLiteral("c.png"), saved.filePath(QStringLiteral("c.png")))};
+        shots[0].pinned = true;
+        shots[0].tags = {QStringLiteral("work")};
+        shots[0].ocrText = QStringLiteral("发票");
+        shots[2].category = QStringLiteral("recording");
+        const QString target = saved.filePath(QStringLiteral("history.zip"));
+        const localdata::ZipOutcome outcome = localdata::exportHistoryZip(target, shots);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(outcome.added, 2);
+        QCOMPARE(outcome.missing, 1);
+        QVERIFY(unzipAccepts(target));
+
+        const QJsonArray entries = readWithPython(target).value(QStringLiteral("entries")).toArray();
+        QStringList names;
+        for (const QJsonValue &e : entries)
+            names.append(e.toObject().value(QStringLiteral("name")).toString());
+        QCOMPARE(names, (QStringList{QStringLiteral("shots/a.png"), QStringLiteral("shots/b.png"), QStringLiteral("manifest.json")}));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), target, QStringLiteral("shots/b.png")});
+        QVERIFY(unzip.waitForFinished(10000));
+        QCOMPARE(unzip.readAllStandardOutput(), QByteArray("BB from the internal copy"));
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), target, QStringLiteral("manifest.json")});
+        QVERIFY(unzip.waitForFinished(10000));
+        const QJsonObject manifest = QJsonDocument::fromJson(unzip.readAllStandardOutput()).object();
+        QCOMPARE(manifest.value(QStringLiteral("app")).toString(), QStringLiteral("Vorpix"));
+        QCOMPARE(manifest.value(QStringLiteral("count")).toInt(), 3);
+        const QJsonArray items = manifest.value(QStringLiteral("items")).toArray();
+        QCOMPARE(items.size(), 3);
+        const QJsonObject first = items[0].toObject();
+        QCOMPARE(first.value(QStringLiteral("file")).toString(), QStringLiteral("shots/a.png"));
+        QCOMPARE(first.value(QStringLiteral("favorite")).toBool(), true);
+        QCOMPARE(first.value(QStringLiteral("tags")).toArray(), QJsonArray{QStringLiteral("work")});
+        QCOMPARE(first.value(QStringLiteral("ocrText")).toString(), QStringLiteral("发票"));
+        QCOMPARE(first.value(QStringLiteral("created")).toString(), shots[0].createdAt.toString(Qt::ISODate));
+        QCOMPARE(items[1].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("shots/b.png"));
+        const QJsonObject gone = items[2].toObject();
+        QVERIFY(gone.value(QStringLiteral("file")).isNull());
+        QCOMPARE(gone.value(QStringLiteral("category")).toString(), QStringLiteral("recording"));
+        QCOMPARE(gone.value(QStringLiteral("id")).toInt(), 1);
+    }
+
+    // A history the classic format cannot describe is refused before a byte is written,
+    // with the reason: 65,535 files (with the manifest, 65,536 entries), or files that
+    // add up past 4 GiB. One file fewer goes through.
+    void historyExportRefusedBeforeWriting_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<qint64>("eachSize");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("65,534 files and the manifest") << 65534 << qint64(1) << true << QString();
+        QTest::newRow("65,535 files and the manifest") << 65535 << qint64(1) << false << QStringLiteral("65536");
+        QTest::newRow("two of 2.5 GiB") << 2 << (qint64(5) << 29) << false << QStringLiteral("4 GiB");
+    }
+    void historyExportRefusedBeforeWriting()
+    {
+        QFETCH(int, files);
+        QFETCH(qint64, eachSize);
+        QFETCH(bool, ok);
+        QFETCH(QString, reason);
+        test::ScopedDataHome home;
+        QTemporaryDir saved;
+        QList<ShotRecord> shots;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("s%1.png").arg(i);
+            QVERIFY(sparseFile(saved.filePath(name), eachSize));
+            shots.append(shot(files - i, name, saved.filePath(name)));
+        }
+        const QString target = saved.filePath(QStringLiteral("out.zip"));
+        QVERIFY(test::writeFile(target, "earlier"));
+        const localdata::ZipOutcome outcome = localdata::exportHistoryZip(target, shots);
+        QCOMPARE(outcome.ok, ok);
+        if (ok) {
+            QCOMPARE(outcome.added, files);
+            QVERIFY(unzipAccepts(target));
+            return;
+        }
+        QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+        QCOMPARE(test::readFile(target), QByteArray("earlier"));
+        QVERIFY(!hasTemporaryBeside(target));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZipWriter)
+#include "tst_zipwriter.moc"
