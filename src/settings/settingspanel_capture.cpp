@@ -32,10 +32,7 @@ namespace vorpix {
 
 namespace {
 
-QString hex6(const QColor &colour)
-{
-    return QColor(colour.red(), colour.green(), colour.blue()).name(QColor::HexRgb);
-}
+using settingsui::hex6;
 
 } // namespace
 

@@ -25,18 +25,8 @@ namespace vorpix {
 
 namespace {
 
-QString hex6(const QColor &colour)
-{
-    return QColor(colour.red(), colour.green(), colour.blue()).name(QColor::HexRgb);
-}
-
-void selectData(QComboBox *combo, const QString &value)
-{
-    if (!combo)
-        return;
-    const int at = combo->findData(value);
-    combo->setCurrentIndex(at >= 0 ? at : 0);
-}
+using settingsui::hex6;
+using settingsui::selectData;
 
 } // namespace
 

@@ -20,6 +20,8 @@ namespace vorpix {
 
 namespace {
 
+using settingsui::selectData;
+
 QLabel *hintLabel(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -34,14 +36,6 @@ QLabel *gridLabel(const QString &text)
     label->setObjectName(QStringLiteral("FormLabel"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
-}
-
-void selectData(QComboBox *combo, const QString &value)
-{
-    if (!combo)
-        return;
-    const int at = combo->findData(value);
-    combo->setCurrentIndex(at >= 0 ? at : 0);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "widgets/theme.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -241,6 +243,19 @@ QString composedStyle()
     qss += ui::QssTemplate(kScrollAreaTemplate).fillTokens();
     qss += ui::QssTemplate(kCardBlock).fillTokens();
     return qss;
+}
+
+QString hex6(const QColor &colour)
+{
+    return QColor(colour.red(), colour.green(), colour.blue()).name(QColor::HexRgb);
+}
+
+void selectData(QComboBox *combo, const QString &value)
+{
+    if (!combo)
+        return;
+    const int at = combo->findData(value);
+    combo->setCurrentIndex(at >= 0 ? at : 0);
 }
 
 } // namespace vorpix::settingsui

@@ -5,6 +5,8 @@
 #include <array>
 
 class QCheckBox;
+class QColor;
+class QComboBox;
 class QFrame;
 class QVBoxLayout;
 class QWidget;
@@ -50,5 +52,11 @@ QString composedStyle();
 // The path of the check-mark image in the on-brand text colour, drawn into the data
 // directory on first need and reused afterwards.
 QString checkMarkAsset();
+
+// A colour as "#rrggbb" (its alpha left out), as the settings store colours.
+QString hex6(const QColor &colour);
+
+// Selects the item whose data is `value`, else the first.
+void selectData(QComboBox *combo, const QString &value);
 
 } // namespace vorpix::settingsui

@@ -4,8 +4,6 @@
 
 namespace vorpix::settingsworkflows {
 
-namespace {
-
 // Over the workflow store.
 Access storeAccess()
 {
@@ -37,6 +35,8 @@ Access storeAccess()
     };
     return a;
 }
+
+namespace {
 
 Access &installed()
 {

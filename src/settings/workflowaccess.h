@@ -38,9 +38,11 @@ struct Access {
     std::function<int()> removeAll;
 };
 
-// The functions in force.
+// The functions in force (over the workflow store unless another set is installed).
 const Access &access();
 void install(Access access);
+// The functions over the workflow store, to put back after a stand-in.
+Access storeAccess();
 
 // Convenience over access(): empty results while the store is not ready.
 bool ready();

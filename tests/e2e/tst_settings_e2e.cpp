@@ -547,14 +547,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([dialog] { return !windowsMatching(QStringLiteral(".")).contains(dialog); }, 10000));
 
         // The new row (a fresh installation already lists its default service above it):
-        // its own test button, the one level with its name.
-        const uia::UiElement name = element(hub, QStringLiteral("Loopback E2E"));
-        QVERIFY(name.rect.isValid());
+        // of the two rows' test buttons, the one nearer its name, once both are laid out.
         uia::UiElement rowTest;
-        for (const uia::UiElement &e : uia::findElements(hub, QStringLiteral("测试连接（真发一句对话）"), QString(), QString(), 400, nullptr))
-            if (e.name == QStringLiteral("测试连接（真发一句对话）") && qAbs(e.rect.center().y() - name.rect.center().y()) < 40)
-                rowTest = e;
-        QVERIFY(!rowTest.id.isEmpty());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const uia::UiElement name = element(hub, QStringLiteral("Loopback E2E"));
+                QList<uia::UiElement> buttons = uia::findElements(hub, QStringLiteral("测试连接（真发一句对话）"), QString(), QString(), 400, nullptr);
+                buttons.removeIf([](const uia::UiElement &e) { return e.name != QStringLiteral("测试连接（真发一句对话）") || !e.rect.isValid(); });
+                if (!name.rect.isValid() || buttons.size() != 2)
+                    return false;
+                const auto distance = [&](const uia::UiElement &e) { return qAbs(e.rect.center().y() - name.rect.center().y()); };
+                rowTest = distance(buttons.first()) < distance(buttons.last()) ? buttons.first() : buttons.last();
+                return true;
+            },
+            15000));
         QString method, err;
         bool timedOut = false;
         QVERIFY2(uia::invokeElementById(rowTest.id, &method, &err, &timedOut), qPrintable(err));

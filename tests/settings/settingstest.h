@@ -214,7 +214,7 @@ public:
         };
         settingsworkflows::install(a);
     }
-    ~FakeWorkflows() { settingsworkflows::install({}); }
+    ~FakeWorkflows() { settingsworkflows::install(settingsworkflows::storeAccess()); }
     FakeWorkflows(const FakeWorkflows &) = delete;
     FakeWorkflows &operator=(const FakeWorkflows &) = delete;
 

@@ -6,6 +6,8 @@
 #include "base/logger.h"
 #include "history/storageservice.h"
 #include "settings/localdata.h"
+#include "settings/settingsbackup.h"
+#include "settings/workflowaccess.h"
 #include "settings/settingspanel.h"
 #include "settingstest.h"
 #include "widgettest.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QInputDialog>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -126,6 +129,41 @@ private Q_SLOTS:
     {
         m_panel.reset();
         QSqlQuery(db()).exec(QStringLiteral("DELETE FROM shots"));
+    }
+
+    // Over the real workflow store: the bundle carries a stored workflow, an import
+    // into a store without it adds it back by name (a second import keeps it), and the
+    // wipe deletes it.
+    void workflowsTravelThroughTheStore()
+    {
+        settingsworkflows::install(settingsworkflows::storeAccess());
+        WorkflowStore &store = WorkflowStore::instance();
+        WorkflowRecord record;
+        record.name = QStringLiteral("出差报销");
+        record.steps = {WorkflowStep::fromJson(QJsonObject{{QStringLiteral("tool"), QStringLiteral("click")}}),
+                        WorkflowStep::fromJson(QJsonObject{{QStringLiteral("tool"), QStringLiteral("type_text")}})};
+        QVERIFY(store.save(record));
+        QTemporaryDir dir;
+        const QString bundle = dir.filePath(QStringLiteral("moved.vorpix-settings"));
+        const settingsbackup::ExportResult exported = settingsbackup::exportTo(bundle);
+        QCOMPARE(exported.status, int(settingsbackup::Ok));
+        QCOMPARE(exported.workflowCount, 1);
+        QVERIFY(store.remove(record.id));
+
+        const settingsbackup::ImportResult first = settingsbackup::importFrom(bundle);
+        QFile::remove(settingsbackup::pendingConfigPath());
+        QCOMPARE(first.status, int(settingsbackup::Ok));
+        QCOMPARE(first.workflowsAdded, 1);
+        const std::optional<WorkflowRecord> back = store.findByName(QStringLiteral("出差报销"));
+        QVERIFY(back);
+        QCOMPARE(back->steps, record.steps);
+        const settingsbackup::ImportResult second = settingsbackup::importFrom(bundle);
+        QFile::remove(settingsbackup::pendingConfigPath());
+        QCOMPARE(second.workflowsAdded, 0);
+        QCOMPARE(store.count(), 1);
+
+        QVERIFY2(localdata::wipeLocalData().isEmpty(), "");
+        QCOMPARE(store.count(), 0);
     }
 
     // The copy holds what was written just before (SQLite makes it), replaces an

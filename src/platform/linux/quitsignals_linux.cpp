@@ -56,8 +56,11 @@ bool installQuitSignalHandlers(std::function<void(int)> onSignal)
 
 void ignoreBrokenPipes()
 {
+    // A handler that does nothing rather than SIG_IGN: the write still fails with EPIPE,
+    // and programs this one starts get the default back at exec (an ignored signal
+    // would stay ignored in them).
     struct sigaction action {};
-    action.sa_handler = SIG_IGN;
+    action.sa_handler = [](int) {};
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
 }
