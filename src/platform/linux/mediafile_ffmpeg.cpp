@@ -2,6 +2,7 @@
 // encoder, the MP4 muxer, swscale and swresample for the conversions.
 
 #include "platform/mediafile.h"
+#include "platform/runtimeversions.h"
 
 #include <QtGlobal>
 
@@ -67,7 +68,9 @@ namespace {
     F(av_read_frame) \
     F(av_rescale_q) \
     F(av_seek_frame) \
+    F(av_version_info) \
     F(av_write_trailer) \
+    F(avutil_license) \
     F(avcodec_alloc_context3) \
     F(avcodec_find_decoder) \
     F(avcodec_find_encoder_by_name) \
@@ -1063,6 +1066,18 @@ std::unique_ptr<MediaFileReader> makeMediaFileReader()
     if (!ffmpegReady())
         return std::make_unique<MissingReader>();
     return std::make_unique<FfmpegReader>();
+}
+
+// The notices name the media libraries as they report themselves: loaded for that if
+// no file loaded them yet.
+QString mediaLibraryVersion()
+{
+    return ffmpegReady() ? QString::fromLatin1(ff().av_version_info()) : QString();
+}
+
+QString mediaLibraryLicence()
+{
+    return ffmpegReady() ? QString::fromLatin1(ff().avutil_license()) : QString();
 }
 
 } // namespace vorpix::platform

@@ -1,22 +1,11 @@
 #include "platform/runtimeversions.h"
 
-extern "C" {
-#include <libavutil/avutil.h>
-}
-
 #include <gnu/libc-version.h>
 
 namespace vorpix::platform {
 
-QString mediaLibraryVersion()
-{
-    return QString::fromLatin1(av_version_info());
-}
-
-QString mediaLibraryLicence()
-{
-    return QString::fromLatin1(avutil_license());
-}
+// The media libraries' version and licence come with the media file code, which loads
+// those libraries.
 
 QString cLibraryVersion()
 {
