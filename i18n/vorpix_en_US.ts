@@ -400,6 +400,72 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
         <source>输出 %1</source>
         <translation>Output %1</translation>
     </message>
+    <message>
+        <source>剩 &gt;1 小时</source>
+        <translation>&gt;1h left</translation>
+    </message>
+    <message>
+        <source>剩 %1 分</source>
+        <translation>%1m left</translation>
+    </message>
+    <message>
+        <source>Codex 配置里第 %1 行开始的值没有结束（缺少收尾的引号或括号），无法安全改写，原文件未改动。请先把它改正后再试。</source>
+        <translation>The value that begins on line %1 of the Codex configuration is never closed (a closing quote or bracket is missing), so it cannot be rewritten safely; the file was left unchanged. Correct it and try again.</translation>
+    </message>
+    <message>
+        <source>正在录屏</source>
+        <translation>Recording the screen</translation>
+    </message>
+    <message>
+        <source>正在截图</source>
+        <translation>Taking a screenshot</translation>
+    </message>
+    <message>
+        <source>Vorpix · 检查更新</source>
+        <translation>Vorpix · Check Updates</translation>
+    </message>
+    <message>
+        <source>已是最新版本 v%1</source>
+        <translation>Already on the latest version v%1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 检查更新失败</source>
+        <translation>Vorpix · Update Check Failed</translation>
+    </message>
+    <message>
+        <source>Vorpix · 正在安装新版本</source>
+        <translation>Vorpix · Installing Update</translation>
+    </message>
+    <message>
+        <source>应用将自动关闭并在装好后重新打开，请稍候…</source>
+        <translation>The app will close and reopen once the install finishes — please wait…</translation>
+    </message>
+    <message>
+        <source>Vorpix · 新版本已就绪</source>
+        <translation>Vorpix · Update Ready</translation>
+    </message>
+    <message>
+        <source>已下载完成，托盘菜单点「重启更新」即可升级</source>
+        <translation>Download complete — choose &quot;Restart to update&quot; in the tray menu to upgrade</translation>
+    </message>
+    <message>
+        <source>Vorpix · 更新下载失败</source>
+        <translation>Vorpix · Update Download Failed</translation>
+    </message>
+    <message numerus="yes">
+        <source>剩 %n 秒</source>
+        <translation>
+            <numerusform>%ns left</numerusform>
+            <numerusform>%ns left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>剩 %1 分 %n 秒</source>
+        <translation>
+            <numerusform>%1m %ns left</numerusform>
+            <numerusform>%1m %ns left</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -445,6 +511,12 @@ You can: ① trim it shorter in the trim dialog; ② record to MP4 instead (no s
 The frames are kept in: %3</numerusform>
         </translation>
     </message>
+    <message>
+        <source>「%1」所在的磁盘已满，GIF 没能写完。
+录制帧已保留在：%2</source>
+        <translation>The disk of &quot;%1&quot; is full; the GIF could not be finished.
+The recorded frames are kept in: %2</translation>
+    </message>
 </context>
 <context>
     <name>ScrollCaptureService</name>
@@ -484,6 +556,49 @@ The frames are kept in: %3</numerusform>
             <numerusform>%n more window not shown — type a keyword above to filter</numerusform>
             <numerusform>%n more windows not shown — type a keyword above to filter</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AboutSources</name>
+    <message>
+        <source>随系统安装，版本以系统为准</source>
+        <translation>Installed with the system; its version is the system&apos;s</translation>
+    </message>
+    <message>
+        <source>界面、网络、数据库与图像</source>
+        <translation>Interface, network, database and images</translation>
+    </message>
+    <message>
+        <source>录屏的 MP4 编码与视频读取</source>
+        <translation>MP4 encoding and video reading for recordings</translation>
+    </message>
+    <message>
+        <source>高质量 GIF 编码（独立进程）</source>
+        <translation>High-quality GIF encoding (separate process)</translation>
+    </message>
+    <message>
+        <source>本地文字识别引擎（独立进程）</source>
+        <translation>Local text recognition engine (separate process)</translation>
+    </message>
+    <message>
+        <source>钉图里的二维码识别</source>
+        <translation>QR code detection in pinned images</translation>
+    </message>
+    <message>
+        <source>密钥的本机加密与签名校验</source>
+        <translation>Local encryption of keys and signature checks</translation>
+    </message>
+    <message>
+        <source>图标随程序打包</source>
+        <translation>Icons bundled with the program</translation>
+    </message>
+    <message>
+        <source>界面图标</source>
+        <translation>Interface icons</translation>
+    </message>
+    <message>
+        <source>开源软件声明</source>
+        <translation>Open Source Software Notice</translation>
     </message>
 </context>
 <context>
@@ -2955,6 +3070,157 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>这是一个文件夹，不是图片：%1</source>
         <translation>This is a folder, not an image: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::LicenseNotices</name>
+    <message>
+        <source>以动态链接方式使用，未修改 Qt 库本身；您有权依据 LGPL v3 替换相应 Qt 动态库。</source>
+        <translation>Used via dynamic linking without modifying the Qt libraries themselves; you are entitled to replace the corresponding Qt shared libraries under LGPL v3.</translation>
+    </message>
+    <message>
+        <source>整个界面、网络、SQL 与跨平台层</source>
+        <translation>The whole interface, networking, SQL and cross-platform layer</translation>
+    </message>
+    <message>
+        <source>以独立可执行程序方式调用（未与本软件链接），用于高质量 GIF 编码；下方链接指向所用版本的源码。</source>
+        <translation>Started as a separate program (not linked with this software) for high-quality GIF encoding; the link below points to the source of the version used.</translation>
+    </message>
+    <message>
+        <source>录屏导出 GIF 时的高质量调色板编码（独立进程调用）</source>
+        <translation>High-quality palette encoding when recordings are exported as GIF (separate process)</translation>
+    </message>
+    <message>
+        <source>动态链接系统提供的库，用于识别图片里的二维码与条码。</source>
+        <translation>The system&apos;s library, linked dynamically; recognizes QR codes and barcodes in images.</translation>
+    </message>
+    <message>
+        <source>识别截图 / 钉图里的二维码与条码</source>
+        <translation>Recognizing QR codes and barcodes in captures and pins</translation>
+    </message>
+    <message>
+        <source>动态链接系统提供的库，用于本机加密保存的密钥和更新包的签名校验。</source>
+        <translation>The system&apos;s library, linked dynamically; encrypts the keys kept on this computer and checks the signatures of update packages.</translation>
+    </message>
+    <message>
+        <source>密钥加密与更新签名校验</source>
+        <translation>Key encryption and update signature checks</translation>
+    </message>
+    <message>
+        <source>公有领域</source>
+        <translation>Public Domain</translation>
+    </message>
+    <message>
+        <source>Qt 的 SQL 驱动使用系统提供的 SQLite 库，用于历史索引。</source>
+        <translation>Qt&apos;s SQL driver uses the system&apos;s SQLite library; stores the history index.</translation>
+    </message>
+    <message>
+        <source>历史索引与磁盘持久化（随 Qt SQL 驱动）</source>
+        <translation>History index and storage (through the Qt SQL driver)</translation>
+    </message>
+    <message>
+        <source>动态链接系统发行版构建的 FFmpeg 库（许可以库自身报告的配置为准），用于录屏的 MP4 编码与视频读取。</source>
+        <translation>FFmpeg libraries as the system distribution builds them, linked dynamically (the licence is the one the libraries report for their configuration); MP4 encoding of recordings and video reading.</translation>
+    </message>
+    <message>
+        <source>录屏 MP4 编码、视频播放与剪辑</source>
+        <translation>MP4 encoding of recordings, video playback and trimming</translation>
+    </message>
+    <message>
+        <source>本地文字识别引擎 vorpix-ocr 链接的识别库（独立进程，随程序构建）。</source>
+        <translation>The recognition library that the local text recognition engine vorpix-ocr links (a separate process, built with the program).</translation>
+    </message>
+    <message>
+        <source>本地离线文字识别（独立进程）</source>
+        <translation>Local offline text recognition (separate process)</translation>
+    </message>
+    <message>
+        <source>文字识别引擎读取图片所用的图像库。</source>
+        <translation>The image library the text recognition engine reads pictures with.</translation>
+    </message>
+    <message>
+        <source>文字识别引擎的图像读取</source>
+        <translation>Image reading of the text recognition engine</translation>
+    </message>
+    <message>
+        <source>Tesseract 语言数据（tessdata）</source>
+        <translation>Tesseract language data (tessdata)</translation>
+    </message>
+    <message>
+        <source>文字识别引擎所用的中英文识别模型，由系统的语言数据包提供。</source>
+        <translation>The Chinese and English recognition models of the text recognition engine, from the system&apos;s language data packages.</translation>
+    </message>
+    <message>
+        <source>本地文字识别的语言模型</source>
+        <translation>Language models of local text recognition</translation>
+    </message>
+    <message>
+        <source>界面图标的几何路径，编入程序资源。</source>
+        <translation>Geometry of the interface icons, compiled into the program resources.</translation>
+    </message>
+    <message>
+        <source>全套界面图标的几何路径来源</source>
+        <translation>Source of the geometry of every interface icon</translation>
+    </message>
+    <message>
+        <source>模型服务商预置与规则表，编入程序资源。</source>
+        <translation>Model provider presets and rule tables, compiled into the program resources.</translation>
+    </message>
+    <message>
+        <source>模型服务商预置与规则表（编入程序资源）</source>
+        <translation>Model provider presets and rule tables (compiled into the program resources)</translation>
+    </message>
+    <message>
+        <source>GCC 运行库（libgcc、libstdc++）</source>
+        <translation>GCC runtime libraries (libgcc, libstdc++)</translation>
+    </message>
+    <message>
+        <source>由编译器提供、动态链接的 C++ 运行库；GCC 运行库例外允许以任意条款分发链接它的程序。</source>
+        <translation>The C++ runtime libraries that come with the compiler, linked dynamically; the GCC Runtime Library Exception lets programs linked with them be distributed under any terms.</translation>
+    </message>
+    <message>
+        <source>C++ 运行库</source>
+        <translation>C++ runtime</translation>
+    </message>
+    <message>
+        <source>系统的 C 运行库（含线程库），动态链接。</source>
+        <translation>The system&apos;s C library (threads included), linked dynamically.</translation>
+    </message>
+    <message>
+        <source>C 运行库与线程</source>
+        <translation>C runtime and threads</translation>
+    </message>
+    <message>
+        <source>开源软件声明</source>
+        <translation>Open Source Software Notice</translation>
+    </message>
+    <message>
+        <source>Vorpix 使用了以下第三方开源组件，谨此致谢。各组件版权归各自作者所有。</source>
+        <translation>Vorpix uses the third-party open source components listed below, with thanks. Copyright of each component remains with its respective authors.</translation>
+    </message>
+    <message>
+        <source>许可全文：</source>
+        <translation>Full license text: </translation>
+    </message>
+    <message>
+        <source>点文件名可直接查看许可全文；同样的文件也随安装包附于程序安装目录的 licenses 文件夹中。</source>
+        <translation>Click a file name to read the full license text; the same files also ship with the installer, in the &quot;licenses&quot; folder of the installation directory.</translation>
+    </message>
+    <message>
+        <source>开源许可声明</source>
+        <translation>Open Source License Notice</translation>
+    </message>
+    <message>
+        <source>许可全文 - %1</source>
+        <translation>Full License Text - %1</translation>
+    </message>
+    <message>
+        <source>读不到许可全文：%1</source>
+        <translation>Cannot read the license text: %1</translation>
+    </message>
+    <message>
+        <source>这一项的版本不经过构建系统，没有可信的出处，填一个数字就是编的。</source>
+        <translation>This item&apos;s version does not go through the build system, so there is no trustworthy source for it; filling in a number would be made up.</translation>
     </message>
 </context>
 <context>
@@ -5876,6 +6142,2585 @@ A common cause: the program allows only one instance and is already open on your
     </message>
 </context>
 <context>
+    <name>vorpix::SettingsPanel</name>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>构建日期</source>
+        <translation>Build date</translation>
+    </message>
+    <message>
+        <source>Qt 版本</source>
+        <translation>Qt version</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>Commit</translation>
+    </message>
+    <message>
+        <source>平台</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>安装位置</source>
+        <translation>Install location</translation>
+    </message>
+    <message>
+        <source>构建信息已复制，可以直接贴进问题反馈里。</source>
+        <translation>Build information copied — paste it straight into a problem report.</translation>
+    </message>
+    <message>
+        <source>一台电脑上的两件事：你自己截图标注，和让 AI 替你操作这台电脑。</source>
+        <translation>Two things on one computer: your own screenshots and annotations, and AI operating this computer for you.</translation>
+    </message>
+    <message>
+        <source>构建信息</source>
+        <translation>Build information</translation>
+    </message>
+    <message>
+        <source>提问题时把这几行一起贴上，能省掉一轮来回。</source>
+        <translation>Paste these lines along with a question — it saves a round of back-and-forth.</translation>
+    </message>
+    <message>
+        <source>复制全部</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>复制全部构建信息</source>
+        <translation>Copy all build information</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>检查更新只发一次出站请求读 update.json，请求里只有版本号和平台，不带任何本机信息。</source>
+        <translation>Checking for updates sends a single request for update.json, carrying only the version and the platform — nothing about this computer.</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>相关链接</source>
+        <translation>Related links</translation>
+    </message>
+    <message>
+        <source>官网与文档在同一个站点上；快捷键和 MCP 接入是应用内的页面。</source>
+        <translation>The website and docs live on the same site; Shortcuts and MCP Access are pages inside the app.</translation>
+    </message>
+    <message>
+        <source>官网</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>文档</source>
+        <translation>Documentation</translation>
+    </message>
+    <message>
+        <source>使用手册与 MCP 接入指南（在官网同一个站点上）</source>
+        <translation>User guide and MCP setup guide (on the same site as the website)</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>全局热键与窗口内快捷键都在「快捷键」页</source>
+        <translation>Global hotkeys and in-window shortcuts are all on the Shortcuts page</translation>
+    </message>
+    <message>
+        <source>MCP 接入</source>
+        <translation>MCP</translation>
+    </message>
+    <message>
+        <source>把这台电脑接给 AI 客户端</source>
+        <translation>Connect this computer to AI clients</translation>
+    </message>
+    <message>
+        <source>开源许可</source>
+        <translation>Open Source Licenses</translation>
+    </message>
+    <message>
+        <source>看本页下方的「开源依赖」表 —— 每个组件的许可证类型都在那儿</source>
+        <translation>See the &quot;Open-source dependencies&quot; table further down — every component&apos;s licence is listed there</translation>
+    </message>
+    <message>
+        <source>开源依赖</source>
+        <translation>Open-source dependencies</translation>
+    </message>
+    <message>
+        <source>Vorpix 站在这些项目肩上。gifski 是 AGPL —— 我们以独立进程调用的方式使用它，不与主程序静态链接；许可证全文随安装包分发（licenses 目录），所装版本的源码见表内「源码」列。</source>
+        <translation>Vorpix stands on the shoulders of these projects. gifski is AGPL — we use it by invoking a separate process and never link it statically into the main program; the full license texts ship with the installer (licenses folder), and the source for the installed version is linked in the “Source” column.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>许可证</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>源码</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>用途</source>
+        <translation>Purpose</translation>
+    </message>
+    <message>
+        <source>打开 %1 —— 与你装的这一版对应的源码</source>
+        <translation>Open %1 — the source code matching the version you have installed</translation>
+    </message>
+    <message>
+        <source>%1 的源码</source>
+        <translation>%1 source code</translation>
+    </message>
+    <message>
+        <source>这一项的许可证没有要求我们提供源码获取途径。想看它的源码，点下方「开源软件声明」，里面有项目主页。</source>
+        <translation>This component’s license does not require us to provide a way to obtain its source. To see its source, click “Open Source Software Notice” below — the project home page is listed there.</translation>
+    </message>
+    <message>
+        <source>开源软件声明</source>
+        <translation>Open Source Software Notice</translation>
+    </message>
+    <message>
+        <source>查看开源软件声明全文</source>
+        <translation>View the full open source software notice</translation>
+    </message>
+    <message>
+        <source>全部第三方组件的声明、项目主页与许可全文</source>
+        <translation>Notices, project pages and full license texts of all third-party components</translation>
+    </message>
+    <message>
+        <source>还没有检查过</source>
+        <translation>Never checked</translation>
+    </message>
+    <message>
+        <source>上次检查 今天 %1</source>
+        <translation>Last checked today %1</translation>
+    </message>
+    <message>
+        <source>上次检查 %1</source>
+        <translation>Last checked %1</translation>
+    </message>
+    <message>
+        <source>当前 v%1 · %2</source>
+        <translation>Current v%1 · %2</translation>
+    </message>
+    <message>
+        <source>&#x3000;更新内容：%1</source>
+        <translation>&#x3000;Release notes: %1</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>Already up to date</translation>
+    </message>
+    <message>
+        <source>尚未检查过更新</source>
+        <translation>No update check yet</translation>
+    </message>
+    <message>
+        <source>正在检查更新</source>
+        <translation>Checking for updates</translation>
+    </message>
+    <message>
+        <source>当前 v%1 · 正在读取 update.json。</source>
+        <translation>Current version v%1 · reading update.json.</translation>
+    </message>
+    <message>
+        <source>有新版本 v%1</source>
+        <translation>New version v%1</translation>
+    </message>
+    <message>
+        <source>新版本已下载，重启即可安装</source>
+        <translation>New version downloaded, restart to install</translation>
+    </message>
+    <message>
+        <source>正在安装新版本</source>
+        <translation>Installing the new version</translation>
+    </message>
+    <message>
+        <source>应用将自动关闭并在装好后重新打开。</source>
+        <translation>The app closes itself and reopens once the update is installed.</translation>
+    </message>
+    <message>
+        <source>截图行为</source>
+        <translation>Capture behavior</translation>
+    </message>
+    <message>
+        <source>框选确认之后立刻发生的几件事。</source>
+        <translation>What happens right after the selection is confirmed.</translation>
+    </message>
+    <message>
+        <source>截图后自动复制到剪贴板</source>
+        <translation>Auto-copy to clipboard after capture</translation>
+    </message>
+    <message>
+        <source>最高频路径：截完直接 Ctrl+V 粘进聊天窗口 / 文档。</source>
+        <translation>The most common road: capture, then Ctrl+V straight into a chat or document.</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>上传后的链接</source>
+        <translation>Link after upload</translation>
+    </message>
+    <message>
+        <source>识别出的文字</source>
+        <translation>Recognized text</translation>
+    </message>
+    <message>
+        <source>复制什么</source>
+        <translation>What to copy</translation>
+    </message>
+    <message>
+        <source>选链接或文字时，会先复制图片，上传 / 识别完成后再替换成链接或文字。</source>
+        <translation>With link or text, the image is copied first and replaced once the upload or recognition finishes.</translation>
+    </message>
+    <message>
+        <source>截图后自动保存到磁盘</source>
+        <translation>Auto-save to disk after capture</translation>
+    </message>
+    <message>
+        <source>关掉则只进历史库不落盘，需要时再从历史里另存。存到上面那张卡设置的默认目录。</source>
+        <translation>When off, captures only go to the history and not to disk; save them from the history when needed. Files go to the default folder of the card above.</translation>
+    </message>
+    <message>
+        <source>截图前自动隐藏钉图</source>
+        <translation>Hide pins before capture</translation>
+    </message>
+    <message>
+        <source>关掉后钉图会被一起截进去 —— 想要「所见即所得」才关它。</source>
+        <translation>When off, pins are captured along with the screen — turn it off only for &quot;what you see is what you get&quot;.</translation>
+    </message>
+    <message>
+        <source>启用全局鼠标手势</source>
+        <translation>Enable global mouse gestures</translation>
+    </message>
+    <message>
+        <source>在任意窗口按住 Alt 拖动：左键 = 截图并钉到桌面，中键 = 普通区域截图，右键 = 截图并识别文字。会安装一个全局鼠标钩子，与托盘菜单里的同名开关是同一个。</source>
+        <translation>Hold Alt and drag in any window: left button captures and pins, middle button makes a plain region capture, right button captures and recognizes text. This installs a global mouse hook; it is the same setting as the tray menu&apos;s switch of that name.</translation>
+    </message>
+    <message>
+        <source>截图后还要做</source>
+        <translation>After capture, also</translation>
+    </message>
+    <message>
+        <source>对热键 / Enter / 单击直接出的图生效；在浮条上点了某个按钮的那次只做那一件。</source>
+        <translation>Applies to captures confirmed by hotkey, Enter or a single click. If you click a toolbar button, only that one action runs.</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>预设 %1</source>
+        <translation>Preset %1</translation>
+    </message>
+    <message>
+        <source>编辑哪一套</source>
+        <translation>Editing set</translation>
+    </message>
+    <message>
+        <source>没选预设的截图用「默认」。预设在 快捷键 页给区域 / 全屏 / 窗口 / 长截图各自选用。</source>
+        <translation>Captures without a preset use “Default”. Choose a preset for region / fullscreen / window / scrolling capture on the Shortcuts page.</translation>
+    </message>
+    <message>
+        <source>不动剪贴板</source>
+        <translation>Leave clipboard unchanged</translation>
+    </message>
+    <message>
+        <source>这一套截完往剪贴板放什么。</source>
+        <translation>What this set puts on the clipboard after a capture.</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>每张截图都传到下面「分享 · 上传」配好的存储。没配好时会跳过并提示一次。</source>
+        <translation>Upload every capture to the storage set up under “Share and upload” below. If it isn&apos;t set up, it&apos;s skipped with a one-time notice.</translation>
+    </message>
+    <message>
+        <source>钉到桌面</source>
+        <translation>Pin to desktop</translation>
+    </message>
+    <message>
+        <source>区域截图钉回原来的位置，全屏 / 窗口 / 长截图钉在屏幕中间。</source>
+        <translation>Region captures are pinned where they were taken; full-screen, window and scrolling captures in the middle of the screen.</translation>
+    </message>
+    <message>
+        <source>打开编辑器标注</source>
+        <translation>Open in the editor</translation>
+    </message>
+    <message>
+        <source>截完直接进编辑器加箭头、文字、马赛克。</source>
+        <translation>Go straight to the editor to add arrows, text and mosaics.</translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <translation>Recognize text</translation>
+    </message>
+    <message>
+        <source>结果存进历史；要不要进剪贴板看上面的「复制什么」。</source>
+        <translation>The result is saved to history; whether it goes to the clipboard depends on “What to copy” above.</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Open containing folder</translation>
+    </message>
+    <message>
+        <source>在文件管理器里选中刚存的文件。需要开着「截图后自动保存到磁盘」。</source>
+        <translation>Selects the saved file in the file manager. Requires “Auto-save to disk after capture”.</translation>
+    </message>
+    <message>
+        <source>交给外部程序</source>
+        <translation>Open in external program</translation>
+    </message>
+    <message>
+        <source>用你选的程序打开刚存的文件，比如图片编辑器或自己的上传脚本。需要开着「截图后自动保存到磁盘」。</source>
+        <translation>Open the saved file with a program you choose, such as an image editor or your own upload script. Requires “Auto-save to disk after capture”.</translation>
+    </message>
+    <message>
+        <source>可执行程序的完整路径</source>
+        <translation>Full path to the program</translation>
+    </message>
+    <message>
+        <source>选择...</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>程序</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>每张截图存好后启动一次。</source>
+        <translation>Runs once for every capture, after it&apos;s saved.</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Arguments</translation>
+    </message>
+    <message>
+        <source>{path} 会换成刚存的文件路径，不写就把路径放在最后。参数用空格分开，含空格的用双引号括起来。原样交给程序，不经过命令行解释器。</source>
+        <translation>{path} is replaced with the saved file&apos;s path; if omitted, the path is added at the end. Separate arguments with spaces and wrap ones containing spaces in double quotes. They are passed to the program as-is, without a command shell.</translation>
+    </message>
+    <message>
+        <source>截图后自动上传</source>
+        <translation>Auto-upload after capture</translation>
+    </message>
+    <message>
+        <source>打开后，之后每一张截图都会自动上传到你配置的存储，生成可分享的链接。
+AI 和 MCP 截的图不会上传。确定打开吗？</source>
+        <translation>Once on, every capture from now on will be uploaded to your storage to create a shareable link.
+Screenshots taken by AI or MCP are never uploaded. Turn it on?</translation>
+    </message>
+    <message>
+        <source>选择截图后要启动的程序</source>
+        <translation>Choose the program to run after capture</translation>
+    </message>
+    <message>
+        <source>分享 · 上传</source>
+        <translation>Share · Upload</translation>
+    </message>
+    <message>
+        <source>启用上传到 S3 兼容存储</source>
+        <translation>Enable uploading to S3-compatible storage</translation>
+    </message>
+    <message>
+        <source>支持 AWS S3 / Cloudflare R2 / MinIO / 阿里云 OSS 等。图片会发到你自己的存储，Vorpix 不经手、也不保存任何副本。</source>
+        <translation>Works with AWS S3, Cloudflare R2, MinIO, Alibaba Cloud OSS and the like. Images go to your own storage — Vorpix never relays them and keeps no copy.</translation>
+    </message>
+    <message>
+        <source>只填域名，不要带 https:// 和桶名</source>
+        <translation>Host name only — no https:// and no bucket name</translation>
+    </message>
+    <message>
+        <source>Cloudflare R2 填 auto；区域填错会报「桶不存在」</source>
+        <translation>Use auto for Cloudflare R2. A wrong region shows up as &quot;bucket not found&quot;</translation>
+    </message>
+    <message>
+        <source>经系统密钥库加密后存本机，不写进 config.ini</source>
+        <translation>Encrypted by the system keychain and stored locally — never written to config.ini</translation>
+    </message>
+    <message>
+        <source>路径前缀</source>
+        <translation>Key prefix</translation>
+    </message>
+    <message>
+        <source>可空。写不写斜杠都行</source>
+        <translation>Optional. Trailing slash does not matter</translation>
+    </message>
+    <message>
+        <source>公开域名</source>
+        <translation>Public base URL</translation>
+    </message>
+    <message>
+        <source>留空则用 endpoint 拼链接 —— 那样会暴露桶名</source>
+        <translation>Leave empty to build links from the endpoint — which exposes the bucket name</translation>
+    </message>
+    <message>
+        <source>Path-style 寻址（MinIO 等自建服务需要）</source>
+        <translation>Path-style addressing (needed by self-hosted services such as MinIO)</translation>
+    </message>
+    <message>
+        <source>使用 HTTPS</source>
+        <translation>Use HTTPS</translation>
+    </message>
+    <message>
+        <source>公网存储必须勾上。只有本地 / 内网自建服务（如 127.0.0.1:9000 的 MinIO）才关掉 —— 关掉意味着密钥和图片明文上网。</source>
+        <translation>Required for storage on the public internet. Turn it off only for local or intranet services (such as MinIO on 127.0.0.1:9000) — with it off, your keys and images travel in the clear.</translation>
+    </message>
+    <message>
+        <source>填完 Endpoint 和 Bucket 后这里会显示链接预览</source>
+        <translation>A link preview appears here once Endpoint and Bucket are filled in</translation>
+    </message>
+    <message>
+        <source>链接会长这样：%1</source>
+        <translation>Links will look like: %1</translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>GIF（体积大，任何地方都能贴）</source>
+        <translation>GIF (large, pastes anywhere)</translation>
+    </message>
+    <message>
+        <source>MP4（体积小得多，更流畅）</source>
+        <translation>MP4 (far smaller, smoother)</translation>
+    </message>
+    <message>
+        <source>不录声音</source>
+        <translation>No audio</translation>
+    </message>
+    <message>
+        <source>系统声音 + 麦克风（推荐，讲解录屏用）</source>
+        <translation>System audio + microphone (recommended for narrated recordings)</translation>
+    </message>
+    <message>
+        <source>只录系统声音（电脑正在播的）</source>
+        <translation>System audio only (what the computer is playing)</translation>
+    </message>
+    <message>
+        <source>只录麦克风</source>
+        <translation>Microphone only</translation>
+    </message>
+    <message>
+        <source>自动（推荐，声音太轻时自动补上来）</source>
+        <translation>Automatic (recommended — quiet audio is brought up for you)</translation>
+    </message>
+    <message>
+        <source>不处理（录到什么是什么）</source>
+        <translation>Leave as captured</translation>
+    </message>
+    <message>
+        <source>固定 +6 dB</source>
+        <translation>Fixed +6 dB</translation>
+    </message>
+    <message>
+        <source>固定 +12 dB</source>
+        <translation>Fixed +12 dB</translation>
+    </message>
+    <message>
+        <source>固定 +20 dB</source>
+        <translation>Fixed +20 dB</translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>不限制（保留原画质）</source>
+        <translation>No limit (keep full quality)</translation>
+    </message>
+    <message>
+        <source>GIF 输出的最大宽度（物理像素），超过则等比缩小。仅影响 GIF,MP4 不受此项限制。</source>
+        <translation>Largest width of GIF output in physical pixels; wider recordings are scaled down proportionally. Only affects GIF; MP4 is not limited by this.</translation>
+    </message>
+    <message>
+        <source>默认格式</source>
+        <translation>Default format</translation>
+    </message>
+    <message>
+        <source>录制声音</source>
+        <translation>Record audio</translation>
+    </message>
+    <message>
+        <source>录音增益</source>
+        <translation>Audio gain</translation>
+    </message>
+    <message>
+        <source>GIF 宽度</source>
+        <translation>GIF width</translation>
+    </message>
+    <message>
+        <source>录制时两个按钮当场选，这里只决定按 Enter 时用哪种。GIF 能直接粘进聊天窗口；MP4 体积小得多、更清楚，且只有它能带声音。4K 屏录 GIF 建议把宽度限到 1280 左右，体积约降到 1/9。</source>
+        <translation>You choose between the two buttons while recording; this only decides what Enter uses. GIF pastes straight into chats; MP4 is far smaller and sharper, and only MP4 carries sound. For GIFs of a 4K screen, limit the width to about 1280 — the file shrinks to about 1/9.</translation>
+    </message>
+    <message>
+        <source>GIF 没有音轨，会忽略此项 —— 要声音就录 MP4。增益只补小声、不会把大声推爆（超过上限会自动压住）。</source>
+        <translation>GIF has no audio track and ignores this — record MP4 if you want sound. Gain only lifts quiet audio; loud passages are limited so they never clip.</translation>
+    </message>
+    <message>
+        <source>先挪出录制区，躲不开才排除（推荐）</source>
+        <translation>Move it out of the recorded area, exclude it only when it can&apos;t (recommended)</translation>
+    </message>
+    <message>
+        <source>一律系统级排除（远程桌面里会看不见它）</source>
+        <translation>Always exclude it from capture (it also disappears in remote desktop)</translation>
+    </message>
+    <message>
+        <source>不处理（全屏录制时它会入镜）</source>
+        <translation>Do nothing (a full-screen recording shows it)</translation>
+    </message>
+    <message>
+        <source>控制条防自录</source>
+        <translation>Keep the bar out of the recording</translation>
+    </message>
+    <message>
+        <source>区域录制时控制条会自动挪到区域外，本来就录不进去；全屏录制无处可躲，「推荐」这一档才会挂系统级排除。系统级排除对远程桌面 / 投屏同样隐身 —— 远程操作这台机器时会「点了录制却找不到控制条」，那正是这一项的取舍所在。</source>
+        <translation>For region recordings the bar moves out of the region by itself, so it is never recorded; a full-screen recording leaves it nowhere to go, and only &quot;recommended&quot; then excludes it from capture. That exclusion also hides it from remote desktop and screen sharing — operating this machine remotely you may &quot;start a recording and find no bar&quot;, which is the trade-off of this setting.</translation>
+    </message>
+    <message>
+        <source>下面两项会把你的操作画进成片里</source>
+        <translation>The two options below draw what you do into the video</translation>
+    </message>
+    <message>
+        <source>点击波纹暴露你点了屏幕上的哪个位置；按键提示会把你按下的键逐个渲染进画面 —— 录制期间在别的窗口输入的内容同样会被画上去。录教程时它们很有用，录报错窗口 / 后台管理页时建议关掉。关掉之后连采集这一步都不会发生，不是采集了却不画出来。</source>
+        <translation>Click ripples show where on the screen you clicked; key hints draw every key you press into the picture — including what you type in other windows while recording. Useful for tutorials; turn them off when recording error dialogs or admin pages. Off means nothing is collected at all, not collected and then left undrawn.</translation>
+    </message>
+    <message>
+        <source>鼠标点击时画一圈波纹</source>
+        <translation>Draw a ripple on every mouse click</translation>
+    </message>
+    <message>
+        <source>每次左键单击在落点画一圈 1.2 秒的扩散波纹，方便观众跟上你点了哪里</source>
+        <translation>Each left click draws a 1.2-second spreading ripple where it landed, so viewers can follow what you clicked</translation>
+    </message>
+    <message>
+        <source>在画面底部显示最近按下的键</source>
+        <translation>Show the latest keys at the bottom of the video</translation>
+    </message>
+    <message>
+        <source>底部居中显示最近 4 个按键（含 Ctrl / Alt 组合），每个停留 1.8 秒。⚠ 它扫的是全键盘，不区分你当时在哪个窗口打字</source>
+        <translation>Shows the last 4 keys (Ctrl / Alt combinations included) at the bottom center, 1.8 seconds each. ⚠ It reads the whole keyboard, whatever window you type in</translation>
+    </message>
+    <message>
+        <source>系统声音：%1</source>
+        <translation>System audio: %1</translation>
+    </message>
+    <message>
+        <source>（读不到设备名）</source>
+        <translation>(device name unavailable)</translation>
+    </message>
+    <message>
+        <source>麦克风：%1</source>
+        <translation>Microphone: %1</translation>
+    </message>
+    <message>
+        <source>（读不到设备名 —— 是否没插麦克风？）</source>
+        <translation>(device name unavailable — is a microphone plugged in?)</translation>
+    </message>
+    <message>
+        <source>当前设备（跟随系统默认，在系统声音设置里改）—— %1</source>
+        <translation>Current devices (follows the system default; change it in Windows sound settings) — %1</translation>
+    </message>
+    <message>
+        <source>文字识别</source>
+        <translation>Text recognition</translation>
+    </message>
+    <message>
+        <source>识别引擎</source>
+        <translation>Recognition engine</translation>
+    </message>
+    <message>
+        <source>作用于：右键「识别文字」、AI 智能标注、截图后翻译、以及 MCP 的 OCR 工具。
+不作用于：截图/钉图上的「拖选复制文字」—— 那是后台自动触发的，固定只用本地引擎。</source>
+        <translation>Applies to: &quot;Recognize text&quot; in the context menu, AI smart annotation, post-capture translation, and the MCP OCR tools.
+Does not apply to: drag-select-to-copy text on captures and pinned images — that runs automatically in the background and always uses the local engine.</translation>
+    </message>
+    <message>
+        <source>自动（本地优先，失败用 AI）</source>
+        <translation>Automatic (local first, AI on failure)</translation>
+    </message>
+    <message>
+        <source>仅本地引擎（离线，不用 Key）</source>
+        <translation>Local engine only (offline, no API key)</translation>
+    </message>
+    <message>
+        <source>仅 AI（联网，需 API Key）</source>
+        <translation>AI only (online, API key required)</translation>
+    </message>
+    <message>
+        <source>作用于：右键「识别文字」、AI 智能标注、截图后翻译、MCP 的 OCR 工具。
+「拖选复制文字」不受此项影响 —— 它后台自动触发，固定用本地引擎（不联网、不耗 AI 额度），未安装引擎时该功能静默关闭。</source>
+        <translation>Applies to: &quot;Recognize text&quot; in the context menu, AI smart annotation, post-capture translation, and the MCP OCR tools.
+Drag-select-to-copy text is unaffected — it runs automatically in the background and always uses the local engine (offline, no AI quota). Without the engine installed, that feature is silently disabled.</translation>
+    </message>
+    <message>
+        <source>识别后自动复制到剪贴板</source>
+        <translation>Copy to clipboard after recognition</translation>
+    </message>
+    <message>
+        <source>关掉则只把结果存进历史、在提示里告诉你识别了多少字，由你自己去历史里挑要哪几行。</source>
+        <translation>When off, the result only goes to the history and a notice says how much text was recognized; pick the lines you want from the history.</translation>
+    </message>
+    <message>
+        <source>下载引擎</source>
+        <translation>Download engine</translation>
+    </message>
+    <message>
+        <source>指定已下载的目录…</source>
+        <translation>Point to a downloaded folder…</translation>
+    </message>
+    <message>
+        <source>已从官方下载并解压过引擎时用这个；程序不解压 .7z，请选解压后的目录</source>
+        <translation>Use this if you already downloaded and extracted the engine yourself. Vorpix does not extract .7z archives — pick the extracted folder.</translation>
+    </message>
+    <message>
+        <source>卸载</source>
+        <translation>Uninstall</translation>
+    </message>
+    <message>
+        <source>已安装 · RapidOCR v%1 · 占用 %2 · 离线可用，不消耗 AI 额度</source>
+        <translation>Installed · RapidOCR v%1 · %2 on disk · works offline and uses no AI quota</translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation>Download again</translation>
+    </message>
+    <message>
+        <source>未安装 —— 「本地识别」「拖选复制文字」以及 MCP 的 OCR 工具都不可用。
+引擎约 91 MB，故未随安装包发布；下载一次后永久离线可用，不需要 API Key。</source>
+        <translation>Not installed — local recognition, drag-select-to-copy text and the MCP OCR tools are all unavailable.
+The engine is about 91 MB, so it does not ship with the installer. Download it once and it works offline forever, with no API key.</translation>
+    </message>
+    <message>
+        <source>正在获取引擎清单…</source>
+        <translation>Fetching the engine manifest…</translation>
+    </message>
+    <message>
+        <source>正在安装…</source>
+        <translation>Installing…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎</source>
+        <translation>Local OCR engine</translation>
+    </message>
+    <message>
+        <source>引擎已安装，现在可以离线识别文字了。</source>
+        <translation>The engine is installed — text recognition now works offline.</translation>
+    </message>
+    <message>
+        <source>选择解压后的引擎目录（内含 RapidOCR-json 与 models）</source>
+        <translation>Choose the extracted engine folder (it must contain RapidOCR-json and models)</translation>
+    </message>
+    <message>
+        <source>将删除 %1。
+删除后「本地识别」不可用，可随时重新下载。</source>
+        <translation>This deletes %1.
+Local recognition will stop working, but you can download it again any time.</translation>
+    </message>
+    <message>
+        <source>卸载本地 OCR 引擎</source>
+        <translation>Uninstall the local OCR engine</translation>
+    </message>
+    <message>
+        <source>下面每一项都落到 config.ini 的 [pin] 段，并在「下一次钉图」时套用。已经在桌面上的钉图不会被追改 —— 免得手工调好的窗口被一键重置；「交互」那一组是手感参数，改完立刻对手上的钉图生效。</source>
+        <translation>Every item below goes to the [pin] section of config.ini and applies from the next pin on; pins already on the desktop are not changed afterwards, so hand-tuned windows are not reset in one click; the Interaction group holds feel parameters that act on existing pins at once.</translation>
+    </message>
+    <message>
+        <source>默认外观</source>
+        <translation>Default appearance</translation>
+    </message>
+    <message>
+        <source>新钉出来的浮窗长什么样。已存在的钉图保持原样。</source>
+        <translation>What a newly pinned window looks like; existing pins keep their look.</translation>
+    </message>
+    <message>
+        <source>默认透明度</source>
+        <translation>Default opacity</translation>
+    </message>
+    <message>
+        <source>钉图窗口整体透明度。100% 为完全不透明；低于 30% 时点击穿透会很难瞄准。</source>
+        <translation>Overall opacity of the pin window; 100 % is opaque; below 30 % a click-through pin is hard to aim at.</translation>
+    </message>
+    <message>
+        <source>100%（原始像素）</source>
+        <translation>100 %, actual pixels</translation>
+    </message>
+    <message>
+        <source>适应屏幕</source>
+        <translation>Fit to screen</translation>
+    </message>
+    <message>
+        <source>默认缩放</source>
+        <translation>Default zoom</translation>
+    </message>
+    <message>
+        <source>按原图像素的百分比。选「适应屏幕」时超过屏幕 80% 的大图会自动缩到装得下。</source>
+        <translation>Percent of the image&apos;s own pixels; with fit-to-screen, images larger than 80 % of the screen shrink to fit.</translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation>Rounded corners</translation>
+    </message>
+    <message>
+        <source>关闭则是直角硬边，贴在深色桌面上更像一张纸。</source>
+        <translation>Off gives square hard edges, more like a sheet of paper on a dark desktop.</translation>
+    </message>
+    <message>
+        <source>边框</source>
+        <translation>Border</translation>
+    </message>
+    <message>
+        <source>不开边框时浅色截图会和浅色桌面糊在一起，分不清哪儿是图。出厂色取设计令牌里的品牌橙，点开可自选。</source>
+        <translation>Without a border a light capture blurs into a light desktop; the factory colour is the brand orange of the design tokens; click to choose another.</translation>
+    </message>
+    <message>
+        <source>钉图边框颜色</source>
+        <translation>Pin border colour</translation>
+    </message>
+    <message>
+        <source>投影</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>出厂「关闭」 —— 之前的版本一直画着投影，用户反馈「钉图周边阴影多余」才去掉的。想要回来就在这里开；钉图很多（10 张以上）时开着会多一点合成开销。</source>
+        <translation>Factory value off; earlier versions always drew the shadow and it was dropped after users found it superfluous; with many pins, 10 or more, it costs some compositing.</translation>
+    </message>
+    <message>
+        <source>默认行为</source>
+        <translation>Default behaviour</translation>
+    </message>
+    <message>
+        <source>钉图出现在哪、以什么状态出现。</source>
+        <translation>Where a pin shows up and in which state.</translation>
+    </message>
+    <message>
+        <source>原位置（截图时那块区域）</source>
+        <translation>Where it was captured</translation>
+    </message>
+    <message>
+        <source>屏幕中心</source>
+        <translation>Screen center</translation>
+    </message>
+    <message>
+        <source>鼠标位置</source>
+        <translation>At the mouse</translation>
+    </message>
+    <message>
+        <source>右上角</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>右下角</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>默认位置</source>
+        <translation>Default position</translation>
+    </message>
+    <message>
+        <source>出厂「原位置」：图浮在它被截下来的那块屏幕区域上，可以直接对照「改之前 / 改之后」，多屏时按截图当时所在的那块屏计算。</source>
+        <translation>Factory setting &quot;Original position&quot;: the image floats over the screen area it was captured from, so you can compare before and after directly; with several screens, the screen the capture was on counts.</translation>
+    </message>
+    <message>
+        <source>⚠️ 它只对「截图钉图」成立；从剪贴板（F7）或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
+        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard (F7) or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
+    </message>
+    <message>
+        <source>默认置顶</source>
+        <translation>On top by default</translation>
+    </message>
+    <message>
+        <source>关掉后钉图会被别的窗口盖住 —— 一般只有拿它当「桌面便签」时才关。</source>
+        <translation>When off, other windows cover the pin; usually turned off only when a pin serves as a desktop sticky note.</translation>
+    </message>
+    <message>
+        <source>默认点击穿透</source>
+        <translation>Click-through by default</translation>
+    </message>
+    <message>
+        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 按 F9 或在 控制中心 · 钉图 里单张召回。</source>
+        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall it with F9 or one by one on the hub&apos;s pins page.</translation>
+    </message>
+    <message>
+        <source>关闭这张钉图</source>
+        <translation>Close this pin</translation>
+    </message>
+    <message>
+        <source>复制到剪贴板</source>
+        <translation>Copy to clipboard</translation>
+    </message>
+    <message>
+        <source>在编辑器中打开</source>
+        <translation>Open in the editor</translation>
+    </message>
+    <message>
+        <source>切换点击穿透</source>
+        <translation>Toggle click-through</translation>
+    </message>
+    <message>
+        <source>无动作</source>
+        <translation>No action</translation>
+    </message>
+    <message>
+        <source>双击钉图时</source>
+        <translation>On double-click</translation>
+    </message>
+    <message>
+        <source>出厂「关闭这张钉图」</source>
+        <translation>Factory setting &quot;Close this pin&quot;</translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>复制另有 Ctrl+C 和右键菜单，不必占着双击；想让双击去复制的，在这里选「复制到剪贴板」。怕误关就选「无动作」，关钉图仍可用 Esc。</source>
+        <translation>Copying also has Ctrl+C and the context menu, so it need not take the double-click; choose &quot;Copy to clipboard&quot; if you want the double-click to copy. Afraid of closing by mistake? Choose &quot;No action&quot;; Esc still closes a pin.</translation>
+    </message>
+    <message>
+        <source>交互</source>
+        <translation>Interaction</translation>
+    </message>
+    <message>
+        <source>桌面上直接操作钉图时的手感参数。</source>
+        <translation>Feel parameters for handling pins on the desktop.</translation>
+    </message>
+    <message>
+        <source>滚轮缩放步长</source>
+        <translation>Wheel zoom step</translation>
+    </message>
+    <message>
+        <source>在钉图上滚一格改变多少。5% 更细腻但要滚很多下；20% 两下就到位但容易过头。</source>
+        <translation>How much one wheel notch changes a pin; 5 % is finer but needs many notches, 20 % gets there in two but overshoots.</translation>
+    </message>
+    <message>
+        <source>Ctrl+[ / ] 透明度步长</source>
+        <translation>Ctrl+[ / ] opacity step</translation>
+    </message>
+    <message>
+        <source>在钉图上按一下增减多少透明度。</source>
+        <translation>How much one key press on a pin raises or lowers its opacity.</translation>
+    </message>
+    <message>
+        <source>Tab 在钉图间切换焦点</source>
+        <translation>Tab moves focus between pins</translation>
+    </message>
+    <message>
+        <source>开启后按 Tab 依次点亮每张钉图（被点亮的临时提到最前并加亮边框），钉图多的时候不用鼠标去桌面里翻。关闭则 Tab 交还给系统。</source>
+        <translation>When on, Tab lights up each pin in turn, raising it for the moment with a brighter border; when off, Tab is left to the system.</translation>
+    </message>
+    <message>
+        <source>拖动空白处移动窗口</source>
+        <translation>Dragging blank space moves the window</translation>
+    </message>
+    <message>
+        <source>钉图上开着无感选字时，在「文字上」拖 = 选字，在「空白处」拖 = 移动窗口。关掉本项则任何位置拖动都只选字，移动窗口需按住 Alt。</source>
+        <translation>With touch-free text selection on a pin, dragging on text selects it and dragging on blank space moves the window; when off, every drag selects text and moving needs Alt held.</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
+        <source>把桌面上的钉图布局跨重启保留下来。</source>
+        <translation>Keeps the pin layout across restarts.</translation>
+    </message>
+    <message>
+        <source>退出时保存钉图会话</source>
+        <translation>Save pin sessions on exit</translation>
+    </message>
+    <message>
+        <source>把每张钉图的图像、位置、缩放、透明度、置顶/穿透状态写进磁盘库的 pinned_sessions 表。关掉后「一行都不写」 —— 这是隐私诉求，不是「写了不读」。已经存下的记录由下面那颗「清空已保存会话」负责。</source>
+        <translation>Each pin&apos;s image, position, zoom, opacity and on-top or click-through state go to the pinned_sessions table; when off not a single row is written, a privacy choice; rows already stored are removed with the clear button below.</translation>
+    </message>
+    <message>
+        <source>启动时恢复钉图</source>
+        <translation>Restore pins at start</translation>
+    </message>
+    <message>
+        <source>按上次退出时的位置逐张还原；原来所在的显示器已拔掉时会夹回可见区域，不会把窗口丢到屏幕外面去。这一项与 控制中心 · 钉图 页上那个「启动时自动恢复上次会话」是同一个开关。</source>
+        <translation>Pins come back one by one at their last positions, clamped into the visible area when their monitor is gone; the same switch as the one on the hub&apos;s pins page.</translation>
+    </message>
+    <message>
+        <source>恢复上限</source>
+        <translation>Restore limit</translation>
+    </message>
+    <message>
+        <source>超过这个数量只恢复「最近的」几张，避免开机瞬间弹出几十个浮窗。</source>
+        <translation>Beyond this number only the most recent pins are restored.</translation>
+    </message>
+    <message>
+        <source>查看钉图</source>
+        <translation>View pins</translation>
+    </message>
+    <message>
+        <source>清空已保存会话</source>
+        <translation>Clear saved sessions</translation>
+    </message>
+    <message>
+        <source>Vorpix · 清空已保存会话</source>
+        <translation>Vorpix · Clear saved sessions</translation>
+    </message>
+    <message>
+        <source>将删除磁盘库里保存的钉图会话记录。
+桌面上现在开着的钉图不受影响，但下次启动就不会自动回来了。是否继续？</source>
+        <translation>The saved pin session records will be deleted from the database; the pins open on the desktop are not affected, but they will not come back at the next start; continue?</translation>
+    </message>
+    <message>
+        <source>清空记录</source>
+        <translation>Clear records</translation>
+    </message>
+    <message>
+        <source>识别</source>
+        <translation>Recognized</translation>
+    </message>
+    <message>
+        <source>钉图上的两项后台识别。都在本地跑，不联网。</source>
+        <translation>Two background recognitions on pins, both local and offline.</translation>
+    </message>
+    <message>
+        <source>自动本地识字（无感选字）</source>
+        <translation>Automatic local text recognition, touch-free selection</translation>
+    </message>
+    <message>
+        <source>鼠标首次移到钉图上时在后台跑一次本地 OCR，平时「不画任何框」；只有你把光标拖过文字时才高亮，松手自动复制。识别失败静默跳过，不打扰。关掉后连 OCR 都不起。</source>
+        <translation>The first time the mouse enters a pin, local OCR runs once in the background; nothing is drawn until the cursor is dragged over text, which is then highlighted and copied on release; failures are skipped silently; when off, no OCR runs.</translation>
+    </message>
+    <message>
+        <source>二维码自动识别角标</source>
+        <translation>QR code badge</translation>
+    </message>
+    <message>
+        <source>图里检测到二维码时，在钉图角落浮一个小角标，点一下复制内容或打开链接。识别走本地 ZXing，不联网；关掉后连扫都不扫。</source>
+        <translation>A small badge in the pin&apos;s corner when a QR code is found; one click copies the content or opens the link; local ZXing, offline; when off, nothing is scanned.</translation>
+    </message>
+    <message>
+        <source>识别结果不落盘：每张钉图的 OCR 与二维码结果只存在这张窗口的内存里，关掉即消失 —— 所以没有缓存需要清理，这里也就没有「清除缓存」。</source>
+        <translation>Recognition results are never written to disk: each pin&apos;s OCR and QR results live only in that window&apos;s memory and vanish with it, so there is no cache to clear and no clear-cache action here.</translation>
+    </message>
+    <message>
+        <source>钉图边框颜色 %1</source>
+        <translation>Pin border colour %1</translation>
+    </message>
+    <message>
+        <source>当前没有已保存的会话</source>
+        <translation>There are no saved sessions</translation>
+    </message>
+    <message>
+        <source>（时间未知）</source>
+        <translation>Time not available</translation>
+    </message>
+    <message>
+        <source>AI 服务</source>
+        <translation>AI services</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>只影响 OpenAI 兼容协议的服务。</source>
+        <translation>Only affects services using the OpenAI-compatible protocol.</translation>
+    </message>
+    <message>
+        <source>OpenAI 兼容服务走 Responses API</source>
+        <translation>Use the Responses API for OpenAI-compatible services</translation>
+    </message>
+    <message>
+        <source>默认走 /chat/completions，已能多步调用工具（「让 AI 操作这台电脑」可用）。只有服务明确支持 /responses 时才需要开；多数中转只实现了 /chat/completions，开了会 404 —— 这时「获取」依旧是绿的，因为它只查模型清单。</source>
+        <translation>By default requests go to /chat/completions, which already supports multi-step tool calls (&quot;let AI operate this computer&quot; works). Only turn this on if the service explicitly supports /responses; most relays only implement /chat/completions and will return 404 — while &quot;Fetch&quot; still shows green, because it only checks the model list.</translation>
+    </message>
+    <message>
+        <source>网络代理</source>
+        <translation>Network proxy</translation>
+    </message>
+    <message>
+        <source>打开 AI 对话页…</source>
+        <translation>Open the AI chat page…</translation>
+    </message>
+    <message>
+        <source>立即打开 AI 对话页测试当前配置</source>
+        <translation>Open the AI chat page now to test this profile</translation>
+    </message>
+    <message>
+        <source>你的东西存在哪、留多久、什么时候会离开这台机器 —— 这一页把这三件事说完。</source>
+        <translation>Where your things are stored, how long they are kept and when they leave this machine; this page covers all three.</translation>
+    </message>
+    <message>
+        <source>数据位置</source>
+        <translation>Data locations</translation>
+    </message>
+    <message>
+        <source>便携版：除截图目录外，所有东西都在程序旁的 data 文件夹里，整个程序文件夹拷走就能在别的电脑上接着用。</source>
+        <translation>Portable edition: apart from the screenshot folder, everything lives in the data folder next to the program. Copy the whole program folder to keep using it on another computer.</translation>
+    </message>
+    <message>
+        <source>所有东西都在这三个地方，没有第四处。</source>
+        <translation>Everything is in these three places; there is no fourth.</translation>
+    </message>
+    <message>
+        <source>截图目录</source>
+        <translation>Screenshot folder</translation>
+    </message>
+    <message>
+        <source>截图与录屏的原始文件。删这里的文件不会影响历史记录里的缩略图。</source>
+        <translation>The files of the screenshots and recordings themselves; deleting files here does not affect the thumbnails in the history.</translation>
+    </message>
+    <message>
+        <source>数据库</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>历史索引、OCR 文本、钉图会话、操作流、AI 对话、MCP 审计都在这一个文件里。</source>
+        <translation>The history index, OCR text, pin sessions, workflows, AI conversations and the MCP audit are all in this one file.</translation>
+    </message>
+    <message>
+        <source>日志目录</source>
+        <translation>Log folder</translation>
+    </message>
+    <message>
+        <source>按天滚动。不含截图内容，但会记录窗口标题 —— 发日志给我们前请自己过一眼。</source>
+        <translation>Rolls over daily; holds no screenshot content but records window titles, so look through a log yourself before sending it to us.</translation>
+    </message>
+    <message>
+        <source>统计中…</source>
+        <translation>Counting</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开 %1</source>
+        <translation>Open %1</translation>
+    </message>
+    <message>
+        <source>重新统计</source>
+        <translation>Count again</translation>
+    </message>
+    <message>
+        <source>历史容量</source>
+        <translation>History capacity</translation>
+    </message>
+    <message>
+        <source>历史面板保留多少张。超出后自动裁掉最旧的，为磁盘和启动速度兜底。</source>
+        <translation>How many shots the history keeps; beyond that the oldest are trimmed automatically, a safeguard for disk space and start-up speed.</translation>
+    </message>
+    <message>
+        <source>保留最近</source>
+        <translation>Keep the latest</translation>
+    </message>
+    <message>
+        <source>这个上限此前是 storageservice 里写死的 100，没有配置项、界面上也没有任何提示 —— 用户只会发现「以前截的图不见了」，还以为是自己删的。调小时不会立刻删，下一次截图入库时才按新上限裁剪一次。</source>
+        <translation>This limit used to be a fixed 100 with no setting and no hint anywhere, so users only noticed that old screenshots were gone and thought they had deleted them; lowering it deletes nothing at once, the next capture that is stored trims once to the new limit.</translation>
+    </message>
+    <message>
+        <source>始终生效</source>
+        <translation>Always in effect</translation>
+    </message>
+    <message>
+        <source>裁剪只在未收藏的记录里挑最旧的删，这条没有开关可关。</source>
+        <translation>Trimming only picks the oldest among records that are not favourites; this rule has no switch.</translation>
+    </message>
+    <message>
+        <source>收藏的不计入上限</source>
+        <translation>Favourites do not count toward the limit</translation>
+    </message>
+    <message>
+        <source>打了星的记录永远不会被自动裁掉，也不占用上面这个额度 —— 想长期留着的图记得点一下星，这是唯一保险。</source>
+        <translation>Starred records are never trimmed automatically and use none of the quota above; star the images you want to keep, it is the only safeguard.</translation>
+    </message>
+    <message>
+        <source>裁剪时同时删除磁盘原图</source>
+        <translation>Also delete the image file on disk when trimming</translation>
+    </message>
+    <message>
+        <source>默认「关闭」：只从历史库里移除记录、回收 Vorpix 自己那份内部副本，你保存目录里的原图文件原封不动。开启后才会连文件一起删 —— 这是不可逆操作，慎开。</source>
+        <translation>Off by default: only the history record is removed and Vorpix reclaims its own internal copy; the image files in your save folder stay untouched. When on, the files are deleted too; this cannot be undone, turn it on with care.</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>Unlimited</translation>
+    </message>
+    <message>
+        <source>截图目录上限</source>
+        <translation>Screenshot folder limit</translation>
+    </message>
+    <message>
+        <source>截图和标注目录里 Vorpix 存的图总共超过这个大小时，把最旧的移到回收站（还能找回），清到上限的九成。仍在历史面板里的图（含收藏）不会动，你自己放进去的文件也不会动。设为「不限」则从不清理。</source>
+        <translation>When the images Vorpix saved in the screenshot and annotation folders exceed this size, the oldest ones are moved to the Recycle Bin (still recoverable) until usage is back to 90% of the limit. Images still in the history panel (including starred ones) are never touched, and neither are files you put there yourself. Set to “Unlimited” to never clean up.</translation>
+    </message>
+    <message>
+        <source>打开历史</source>
+        <translation>Open history</translation>
+    </message>
+    <message>
+        <source>数据管理</source>
+        <translation>Data management</translation>
+    </message>
+    <message>
+        <source>带走或清空。两个操作都不联网。</source>
+        <translation>Take it with you or clear it; neither operation uses the network.</translation>
+    </message>
+    <message>
+        <source>导出所有截图为 ZIP</source>
+        <translation>Export all screenshots as ZIP</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>把保存目录里的原图 + 一份 manifest.json（文件名、时间、来源、尺寸、OCR 文本、标签）打成一个包。换电脑或做备份用。包内不压缩（PNG / JPG / MP4 本来就是压缩过的），所以很快。</source>
+        <translation>Packs the original images of the save folder plus a manifest.json (file name, time, source, size, OCR text, tags) into one archive, for a new computer or a backup. Nothing is compressed (PNG / JPG / MP4 are already compressed), so it is fast.</translation>
+    </message>
+    <message>
+        <source>导出数据库</source>
+        <translation>Export database</translation>
+    </message>
+    <message>
+        <source>另存为…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>只导 .db 文件本体，适合排查问题时发给我们（「会包含 OCR 文本和窗口标题」，先自行确认）。</source>
+        <translation>Exports only the .db file itself, suitable for sending to us when chasing a problem; it contains OCR text and window titles, check first.</translation>
+    </message>
+    <message>
+        <source>导出设置</source>
+        <translation>Export settings</translation>
+    </message>
+    <message>
+        <source>全部设置（快捷键、截图后动作、预设……）和操作流存成一个文件，换电脑或重装后导回来。AI Key、上传密钥、代理密码不会导出；服务地址、上传的 Access Key 与代理用户名会一起带走。</source>
+        <translation>Saves all settings (hotkeys, after-capture actions, presets…) and workflows in one file, to bring back on a new computer or after a reinstall. AI keys, upload secrets and the proxy password are not exported; service addresses, the upload access key and the proxy user name go with it.</translation>
+    </message>
+    <message>
+        <source>导入设置</source>
+        <translation>Import settings</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>用导出的文件替换现在的设置（现在的会自动备份），重启后生效；操作流按名字合并，同名的保留现有的。</source>
+        <translation>Replace the current settings with an exported file (the current ones are backed up automatically); takes effect after a restart. Workflows are merged by name, keeping existing ones with the same name.</translation>
+    </message>
+    <message>
+        <source>清空所有本地数据</source>
+        <translation>Clear all local data</translation>
+    </message>
+    <message>
+        <source>删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录和 MCP 审计，并把配置恢复出厂。「保存目录里的原图不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE 二次确认。</source>
+        <translation>Deletes history records, thumbnails, OCR cache, pin sessions, workflows, AI conversations and the MCP audit and resets the settings to factory values; the image files in the save folder are not touched, delete them by hand if needed; this cannot be undone and asks you to type DELETE to confirm first.</translation>
+    </message>
+    <message>
+        <source>遥测与联网</source>
+        <translation>Telemetry and network</translation>
+    </message>
+    <message>
+        <source>Vorpix 不统计你的任何使用行为；下面几行是它会用到网络的全部场合。</source>
+        <translation>Vorpix collects nothing about how you use it; the lines below are every occasion on which it uses the network.</translation>
+    </message>
+    <message>
+        <source>不联网上报任何使用数据</source>
+        <translation>No usage data is reported over the network</translation>
+    </message>
+    <message>
+        <source>没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 全仓零遥测代码，所以这里也没有对应的开关可关。你的截图、OCR 文本、窗口标题、操作流录制内容「永远不会离开这台机器」，除非你自己主动点了「AI 提问」或「上传图床」这两个入口。</source>
+        <translation>No tracking points, no automatic crash reports, no anonymous statistics, no user-experience programme, and no telemetry code anywhere, so there is no switch for it either; your screenshots, OCR text, window titles and recorded workflows never leave this machine unless you yourself use one of the two entries AI question or image-host upload.</translation>
+    </message>
+    <message>
+        <source>「什么时候发」：开着「自动检查更新」时，启动时一次、之后每隔 4 小时一次；或你在「关于」页手动点检查。发现新版本时，还会从同一个发布服务器下载安装包（同样不带任何本机信息）。</source>
+        <translation>&quot;When&quot;: with &quot;Check for updates automatically&quot; on, once at start and then every 4 hours; or when you click Check on the About page. When a new version is found, the installer is downloaded from the same release server (again with no information about this computer).</translation>
+    </message>
+    <message>
+        <source>「发什么」：向发布服务器 GET 一个 update.json，请求里只有一个 User-Agent，内容是当前版本号（不带 cookie、不带 referer）。</source>
+        <translation>What: a GET for update.json from the release server; the request carries only a User-Agent containing the current version (no cookies, no referer).</translation>
+    </message>
+    <message>
+        <source>「发到哪」：https://download.vorpix.app/vorpix/update.json</source>
+        <translation>&quot;Where to&quot;: https://download.vorpix.app/vorpix/update.json</translation>
+    </message>
+    <message>
+        <source>AI 请求</source>
+        <translation>AI requests</translation>
+    </message>
+    <message>
+        <source>「什么时候发」：只在你主动用 AI 功能时（AI 对话、AI 解释、AI 识字、翻译、智能标注）。</source>
+        <translation>&quot;When&quot;: only when you use an AI feature yourself (AI chat, AI explain, AI OCR, translation, smart annotation).</translation>
+    </message>
+    <message>
+        <source>「发什么」：你选中的截图和你输入的提问。</source>
+        <translation>What: the screenshot you chose and the question you typed.</translation>
+    </message>
+    <message>
+        <source>「发到哪」：「你自己配置的」 API 端点 —— 发给谁完全取决于你在 AI 页配的 profile；不配 Key 就一次都不会发。</source>
+        <translation>Where: the API endpoint you configured yourself; who receives it depends only on the profile on the AI page, and without a key nothing is ever sent.</translation>
+    </message>
+    <message>
+        <source>配置端点 →</source>
+        <translation>Configure endpoint</translation>
+    </message>
+    <message>
+        <source>图床上传</source>
+        <translation>Image-host upload</translation>
+    </message>
+    <message>
+        <source>「什么时候发」：只在你点「分享 / 上传」那一下，或你在「截图后还要做」里打开了自动上传。</source>
+        <translation>&quot;When&quot;: only when you click &quot;Share / Upload&quot;, or when you turned on automatic upload under &quot;After capture&quot;.</translation>
+    </message>
+    <message>
+        <source>「发什么」：被上传的那一张图。</source>
+        <translation>What: the one image being uploaded.</translation>
+    </message>
+    <message>
+        <source>「发到哪」：「你自己的」 S3 兼容存储（endpoint / bucket 都是你填的）。</source>
+        <translation>Where: your own S3-compatible storage, endpoint and bucket filled in by you.</translation>
+    </message>
+    <message>
+        <source>配置 S3 →</source>
+        <translation>Configure S3</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎下载</source>
+        <translation>Local OCR engine download</translation>
+    </message>
+    <message>
+        <source>「什么时候发」：只在你点「下载本地识别引擎」那一下（约 91 MB，装一次就不再下）。</source>
+        <translation>When: only at the moment you click the download of the local recognition engine, about 91 MB, downloaded once.</translation>
+    </message>
+    <message>
+        <source>「发什么」：一个普通的文件下载请求，不带任何标识。</source>
+        <translation>What: an ordinary file download request carrying no identification.</translation>
+    </message>
+    <message>
+        <source>「发到哪」：https://download.vorpix.app/vorpix/ocr/（清单用 config.ini 的 ocr/engineManifestUrl 可改）</source>
+        <translation>&quot;Where to&quot;: https://download.vorpix.app/vorpix/ocr/ (the manifest can be changed by ocr/engineManifestUrl in config.ini)</translation>
+    </message>
+    <message>
+        <source>装好之后识字全程离线，一个字节都不出去。</source>
+        <translation>Once installed, recognition is fully offline and not one byte leaves the machine.</translation>
+    </message>
+    <message>
+        <source>OCR 设置 →</source>
+        <translation>OCR settings</translation>
+    </message>
+    <message>
+        <source>历史遗留：早期版本的配置文件里可能还留着 privacy/crashReport 与 privacy/usageStats 两个键。它们从未连接过任何上报通道，已经在上一个版本连同代码一起删除，启动时会自动把残留的键从 config.ini 里抹掉 —— 把这类键留在配置文件里本身就会造成误解。</source>
+        <translation>Legacy: configuration files of early versions may still contain the two keys privacy/crashReport and privacy/usageStats; they were never connected to any reporting channel, were removed together with their code in the previous version, and are erased from config.ini at start, since leaving such keys in the file would itself mislead.</translation>
+    </message>
+    <message>
+        <source>MCP 审计</source>
+        <translation>MCP audit</translation>
+    </message>
+    <message>
+        <source>外部 AI 客户端（Claude Code / Claude Desktop / Codex）经 MCP 调用本机能力的完整流水。截屏、点击、输入、删记录 —— 每一次都记，且不可由 AI 自己清除。</source>
+        <translation>The complete log of the calls that outside AI clients make into this machine through MCP; screenshots, clicks, typing, deleted records: every one is logged and the AI cannot erase it.</translation>
+    </message>
+    <message>
+        <source>审计日志保留</source>
+        <translation>Audit log retention</translation>
+    </message>
+    <message>
+        <source>超期自动清理（启动时清一次，改完这个数按「确定 / 应用」也立刻清一次）。排查「AI 到底点了什么」时往回翻这份记录，比看应用日志直接。</source>
+        <translation>Expired entries are cleared automatically, once at start and once more right away when this number is changed and OK or Apply is pressed; looking back through this log answers what the AI actually clicked more directly than the application log.</translation>
+    </message>
+    <message>
+        <source>记录截屏返回的图像</source>
+        <translation>Record the images that screenshots return</translation>
+    </message>
+    <message>
+        <source>默认「关闭」：只记「谁在什么时候截了哪块区域」，不留图，否则审计库会比截图目录还大。开启后仅存一张「缩略图」（不是原图），用于事后核对 AI 当时看到了什么。</source>
+        <translation>Off by default: only &quot;who captured which area when&quot; is recorded, without the image, or the audit database would grow bigger than the screenshot folder. When on, only a thumbnail (not the original) is kept, to check afterwards what the AI saw.</translation>
+    </message>
+    <message>
+        <source>1 分钟</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>5 分钟</source>
+        <translation>5 minutes</translation>
+    </message>
+    <message>
+        <source>15 分钟</source>
+        <translation>15 minutes</translation>
+    </message>
+    <message>
+        <source>30 分钟</source>
+        <translation>30 minutes</translation>
+    </message>
+    <message>
+        <source>鼠键控制授权时长</source>
+        <translation>Duration of the mouse and keyboard grant</translation>
+    </message>
+    <message>
+        <source>每次授权 AI 操作鼠键的有效期，到点自动收回。随时可按 Ctrl+Alt+Esc 立刻收回。⚠️ 与它同族的「始终允许（不限时）」在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。</source>
+        <translation>How long each grant of mouse and keyboard control to AI lasts before it is withdrawn automatically. Ctrl+Alt+Esc withdraws it at once at any time. ⚠️ Its sibling &quot;Always allow (no time limit)&quot; is on the Control Center · MCP page: while that is on, this setting has no effect.</translation>
+    </message>
+    <message>
+        <source>立即清理超期</source>
+        <translation>Purge expired now</translation>
+    </message>
+    <message>
+        <source>尚未创建</source>
+        <translation>Not created yet</translation>
+    </message>
+    <message>
+        <source>合计占用 %1</source>
+        <translation>%1 in total</translation>
+    </message>
+    <message>
+        <source>还没有任何 MCP 调用记录</source>
+        <translation>No MCP calls recorded yet</translation>
+    </message>
+    <message>
+        <source> · 最近一条 %1(%2)</source>
+        <translation> · latest %1 (%2)</translation>
+    </message>
+    <message>
+        <source> · 未存任何图像</source>
+        <translation> · no images stored</translation>
+    </message>
+    <message>
+        <source>Vorpix · MCP 审计</source>
+        <translation>Vorpix · MCP audit</translation>
+    </message>
+    <message>
+        <source>Vorpix 设置 (*.%1)</source>
+        <translation>Vorpix settings (*.%1)</translation>
+    </message>
+    <message>
+        <source>导入会替换现在的全部设置（现在的会自动备份），重启 Vorpix 后生效。
+操作流按名字合并：同名的保留现有的。
+
+继续吗？</source>
+        <translation>Importing replaces all current settings (they are backed up automatically) and takes effect after Vorpix restarts.
+Workflows are merged by name: existing ones with the same name are kept.
+
+Continue?</translation>
+    </message>
+    <message>
+        <source>这个文件还会改下面这些敏感设置。不勾的保持现在的值：</source>
+        <translation>This file also changes the sensitive settings below. Those left unticked keep their current values:</translation>
+    </message>
+    <message>
+        <source>会新增的操作流（回放时会按录下的步骤操作鼠键）：</source>
+        <translation>Workflows to be added (a replay performs their recorded mouse and keyboard steps):</translation>
+    </message>
+    <message>
+        <source>同名已存在、保留现有的操作流：</source>
+        <translation>Workflows kept as they are (one of the same name exists):</translation>
+    </message>
+    <message>
+        <source>指向别的地址的 AI 服务（不会带上本机的 Key，导入后需要重新填）：</source>
+        <translation>AI services pointing to another address (they do not get this computer&apos;s key; enter it again after the import):</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Vorpix · 导出完成</source>
+        <translation>Vorpix · Export complete</translation>
+    </message>
+    <message>
+        <source>Vorpix · 导出失败</source>
+        <translation>Vorpix · Export Failed</translation>
+    </message>
+    <message>
+        <source>读不到当前的配置文件。</source>
+        <translation>Couldn&apos;t read the current settings file.</translation>
+    </message>
+    <message>
+        <source>写不进 %1</source>
+        <translation>Couldn&apos;t write %1</translation>
+    </message>
+    <message>
+        <source>打不开这个文件。</source>
+        <translation>Couldn&apos;t open this file.</translation>
+    </message>
+    <message>
+        <source>写不进数据目录，设置没有改动。</source>
+        <translation>Couldn&apos;t write to the data folder; settings were not changed.</translation>
+    </message>
+    <message>
+        <source>这个文件是更新版本的 Vorpix 导出的（格式 %1），请先升级再导入。</source>
+        <translation>This file was exported by a newer Vorpix (format %1). Please update before importing.</translation>
+    </message>
+    <message>
+        <source>文件里没有可用的设置，可能不完整。</source>
+        <translation>The file has no usable settings; it may be incomplete.</translation>
+    </message>
+    <message>
+        <source>这不是 Vorpix 导出的设置文件。</source>
+        <translation>This is not a settings file exported by Vorpix.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 导入失败</source>
+        <translation>Vorpix · Import failed</translation>
+    </message>
+    <message>
+        <source>导入完成</source>
+        <translation>Import complete</translation>
+    </message>
+    <message>
+        <source>设置已就绪，重启 Vorpix 后生效。%1。
+
+AI Key、上传密钥、代理密码需要重新填。</source>
+        <translation>Settings are ready and take effect after Vorpix restarts. %1.
+
+AI keys, upload secrets and proxy passwords need to be entered again.</translation>
+    </message>
+    <message>
+        <source>立即重启</source>
+        <translation>Restart now</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Vorpix · 导出</source>
+        <translation>Vorpix · Export</translation>
+    </message>
+    <message>
+        <source>历史里还没有任何记录</source>
+        <translation>The history has no records yet</translation>
+    </message>
+    <message>
+        <source>ZIP 压缩包 (*.zip)</source>
+        <translation>ZIP archive (*.zip)</translation>
+    </message>
+    <message>
+        <source>写入 ZIP 时出错</source>
+        <translation>Error writing the ZIP archive</translation>
+    </message>
+    <message>
+        <source>数据库文件还不存在</source>
+        <translation>The database file does not exist yet</translation>
+    </message>
+    <message>
+        <source>Vorpix · 导出数据库</source>
+        <translation>Vorpix · Export database</translation>
+    </message>
+    <message>
+        <source>这个 .db 文件里包含：
+  · 每一张截图的 OCR 识别文本
+  · AI 对话记录
+  · MCP 审计流水（含被操作窗口的标题）
+  · 钉图会话里的图像
+
+发给别人之前请自己确认里面没有敏感内容。是否继续导出？</source>
+        <translation>This .db file contains:
+  · the OCR text of every capture
+  · AI conversations
+  · the MCP audit log (including the titles of the windows acted on)
+  · the images of pin sessions
+
+Make sure it holds nothing sensitive before sending it to anyone. Export anyway?</translation>
+    </message>
+    <message>
+        <source>继续导出</source>
+        <translation>Export anyway</translation>
+    </message>
+    <message>
+        <source>SQLite 数据库 (*.db)</source>
+        <translation>SQLite database (*.db)</translation>
+    </message>
+    <message>
+        <source>复制数据库文件失败</source>
+        <translation>Copying the database file failed</translation>
+    </message>
+    <message>
+        <source>已导出到
+%1</source>
+        <translation>Exported to
+%1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 清空所有本地数据</source>
+        <translation>Vorpix · Clear All Local Data</translation>
+    </message>
+    <message>
+        <source>将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志，并把 config.ini 恢复出厂。
+保存目录里的原图「不会」被动。
+
+此操作不可撤销。确认请输入 DELETE:</source>
+        <translation>This deletes the history and thumbnails, the OCR cache, pin sessions, workflows, AI conversations, the MCP audit and the logs, and resets config.ini to factory settings.
+The original images in the save folder are NOT touched.
+
+This cannot be undone. To confirm, type DELETE:</translation>
+    </message>
+    <message>
+        <source>已清空。部分内容（数据库文件本体）会在下次启动时重建。</source>
+        <translation>Cleared. Some parts (the database file itself) are rebuilt at the next start.</translation>
+    </message>
+    <message>
+        <source>大部分已清空，但下面这些没能删除：
+%1
+
+可以关掉占用它们的程序后再清一次，或手动删除。</source>
+        <translation>Most of it was cleared, but these could not be deleted:
+%1
+
+Close the programs that hold them and clear again, or delete them by hand.</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>通用 —— 外观、启动行为与文件关联</source>
+        <translation>General — appearance, startup behavior and file associations</translation>
+    </message>
+    <message>
+        <source>快捷键 —— 全局热键、操作流绑定与窗口内快捷键</source>
+        <translation>Shortcuts — global hotkeys, workflow bindings and in-window shortcuts</translation>
+    </message>
+    <message>
+        <source>截图与输出</source>
+        <translation>Capture and output</translation>
+    </message>
+    <message>
+        <source>截图与输出 —— 从框选到落盘、上传、识字的整条链路</source>
+        <translation>Capture and output — the whole road from selection to disk, upload and recognized text</translation>
+    </message>
+    <message>
+        <source>钉图</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>钉图 —— 贴在桌面上那些浮窗的默认样子与行为</source>
+        <translation>Pin — how the floating windows on your desktop look and behave by default</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>AI —— 模型服务（对齐 Tessary 规范）与网络代理</source>
+        <translation>AI — model services (Tessary spec) and network proxy</translation>
+    </message>
+    <message>
+        <source>隐私与数据</source>
+        <translation>Privacy and data</translation>
+    </message>
+    <message>
+        <source>隐私与数据 —— 东西存在哪、留多久、什么时候联网</source>
+        <translation>Privacy and data — where things are stored, how long they stay, when anything goes online</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>关于 —— 版本、构建信息与开源依赖</source>
+        <translation>About — version, build information and open-source dependencies</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>把全部设置项恢复成全新安装时的样子（不会删除 AI 配置档与各档 API Key）</source>
+        <translation>Restore every setting to how it was on a fresh install (AI profiles and their API keys are kept)</translation>
+    </message>
+    <message>
+        <source>丢弃这次还没保存的改动，回到控制中心</source>
+        <translation>Discard the changes not saved yet and return to the control center</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>保存改动并留在设置页</source>
+        <translation>Save the changes and stay on the settings page</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>保存改动并回到控制中心</source>
+        <translation>Save the changes and return to the control center</translation>
+    </message>
+    <message>
+        <source>复制构建信息</source>
+        <translation>Copy build info</translation>
+    </message>
+    <message>
+        <source>把版本、构建日期、Qt 版本、提交与平台一次复制走</source>
+        <translation>Copy version, build date, Qt version, commit and platform in one go</translation>
+    </message>
+    <message>
+        <source>只发一次出站请求读 update.json，请求里只有版本号和平台</source>
+        <translation>Sends a single request for update.json; it carries only the version and the platform</translation>
+    </message>
+    <message>
+        <source>正在检查更新…</source>
+        <translation>Checking for updates…</translation>
+    </message>
+    <message>
+        <source>打开 config.ini</source>
+        <translation>Open config.ini</translation>
+    </message>
+    <message>
+        <source>在文件管理器里定位到配置文件 —— 界面上没有的项也都在里面</source>
+        <translation>Show the settings file in the file manager — settings not on this page are in there too</translation>
+    </message>
+    <message>
+        <source>搜索设置项…</source>
+        <translation>Search settings…</translation>
+    </message>
+    <message>
+        <source>搜索设置项</source>
+        <translation>Search settings</translation>
+    </message>
+    <message>
+        <source>搜设置项的标题与说明文字，点结果直接跳到那一行</source>
+        <translation>Searches setting titles and descriptions — click a result to jump to that row</translation>
+    </message>
+    <message>
+        <source>没有匹配的设置项</source>
+        <translation>No matching settings</translation>
+    </message>
+    <message>
+        <source>开发构建不自动检查更新；可用托盘菜单「检查更新」手动触发。</source>
+        <translation>Development builds don&apos;t check for updates automatically; use &quot;Check for updates&quot; in the tray menu.</translation>
+    </message>
+    <message>
+        <source>启动时和之后每隔 4 小时读一次 update.json，不上传任何本机信息。发现新版本会在后台下载好再提示你，不会自动安装 —— 什么时候重启更新由你决定。</source>
+        <translation>Reads update.json at startup and every 4 hours after that; no information about this machine is uploaded. New versions are downloaded in the background before you are notified, and are never installed automatically — you decide when to restart and update.</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>Not set</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore default settings</translation>
+    </message>
+    <message>
+        <source>所有设置项都会回到全新安装时的值，并且：
+· 删除已保存的 S3 上传 Secret Key；
+· 关闭开机自动启动（移除自启动项）；
+· 全局热键恢复出厂键位；
+· 收回鼠键控制授权；已关掉的 AI 权限保持关闭。
+AI 配置档与各档 API Key、网络代理、截图目录上限和操作流不受影响。
+确定恢复吗？</source>
+        <translation>Every setting returns to its value on a fresh install, and:
+· the saved S3 upload secret key is deleted;
+· starting with the session is turned off (the autostart entry is removed);
+· global hotkeys return to their factory keys;
+· the mouse-and-keyboard grant is revoked; AI permissions you switched off stay off.
+AI profiles and their API keys, the network proxy, the screenshot folder limit and the workflows are kept.
+Restore now?</translation>
+    </message>
+    <message>
+        <source>操作流「%1」</source>
+        <translation>Workflow “%1”</translation>
+    </message>
+    <message>
+        <source>快捷键 %1 被多个动作占用：%2</source>
+        <translation>Shortcut %1 is used by multiple actions: %2</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>主题与语言对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。</source>
+        <translation>Theme and language apply to every window at once; the capture overlay and the recording bar deliberately stay dark glass.</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>Follow system</translation>
+    </message>
+    <message>
+        <source>亮色</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>暗色</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>主题</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>「跟随系统」会订阅系统主题变化事件，切换时所有已打开窗口一起重绘，不需要重启。</source>
+        <translation>&quot;Follow system&quot; listens for changes of the system theme and redraws every open window at once, no restart needed.</translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>切换后立即重装 .qm 并重建已打开窗口；正在进行的截图 / 录制不受影响。</source>
+        <translation>Takes effect right after switching; a capture or recording in progress is not affected.</translation>
+    </message>
+    <message>
+        <source>自动（跟随系统 DPI）</source>
+        <translation>Auto (follow system DPI)</translation>
+    </message>
+    <message>
+        <source>界面缩放</source>
+        <translation>Interface scale</translation>
+    </message>
+    <message>
+        <source>只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix 才生效 —— Qt 只在进程启动那一刻读一次缩放系数。</source>
+        <translation>Only changes how large the control center and the windows are drawn; capture coordinates are always logical pixels and do not change. Restart Vorpix to apply — Qt reads the scale factor only when the process starts.</translation>
+    </message>
+    <message>
+        <source>启动行为</source>
+        <translation>Startup</translation>
+    </message>
+    <message>
+        <source>这几项都会写到系统层（桌面会话的自启动项），不只是应用内偏好。</source>
+        <translation>These settings are written to the system (the session&apos;s autostart entry), not only to Vorpix&apos;s own preferences.</translation>
+    </message>
+    <message>
+        <source>开机时自动启动</source>
+        <translation>Start with the session</translation>
+    </message>
+    <message>
+        <source>写入桌面会话的自启动项（~/.config/autostart），指向「当前程序的完整路径」。换过安装位置、或在开发版与正式版之间切换过之后，这里会自动检出「指向已失效」——不再出现「勾着但不启动」。</source>
+        <translation>Writes the session&apos;s autostart entry (~/.config/autostart) pointing to the full path of the running program. After moving the installation, or switching between development and release builds, this detects an entry that points elsewhere — no more &quot;ticked but never starts&quot;.</translation>
+    </message>
+    <message>
+        <source>始终以管理员身份启动</source>
+        <translation>Always start as administrator</translation>
+    </message>
+    <message>
+        <source>每次启动都请求管理员权限，热键在以管理员运行的窗口里也生效。</source>
+        <translation>Asks for administrator rights at every start, so hotkeys also work in windows run as administrator.</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>Check for updates automatically</translation>
+    </message>
+    <message>
+        <source>启动后最小化到托盘</source>
+        <translation>Minimize to tray after startup</translation>
+    </message>
+    <message>
+        <source>关闭：手动启动后直接打开控制中心「开始」页。开启：只在托盘常驻、不弹任何窗口，需要时点托盘图标或按热键唤起。开机自启那条路径始终静默，不受本项影响。</source>
+        <translation>Off: a manual start opens the control center&apos;s Start page. On: stays in the tray without any window; open it from the tray icon or a hotkey. Starting with the session is always silent, whatever this says.</translation>
+    </message>
+    <message>
+        <source>文件关联</source>
+        <translation>File associations</translation>
+    </message>
+    <message>
+        <source>把 Vorpix 加入这些格式的右键「打开方式」列表。</source>
+        <translation>Add Vorpix to the &quot;Open with&quot; list of these formats.</translation>
+    </message>
+    <message>
+        <source>不抢默认程序</source>
+        <translation>Not the default viewer</translation>
+    </message>
+    <message>
+        <source>这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序 —— 默认程序由你在桌面的「默认应用」设置里决定。想把它设成默认，请点下方的「打开系统默认应用设置」。</source>
+        <translation>This only adds an entry to &quot;Open with&quot;; it does not make Vorpix the default image viewer — you choose defaults in the desktop&apos;s &quot;Default applications&quot; settings. To make it the default, click &quot;Open system default apps settings&quot; below.</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>全不选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>打开系统默认应用设置</source>
+        <translation>Open system default apps settings</translation>
+    </message>
+    <message>
+        <source>应用关联</source>
+        <translation>Apply associations</translation>
+    </message>
+    <message>
+        <source>这个系统没有可直接跳转的「默认应用」页，请到系统设置里手动打开</source>
+        <translation>This system has no &quot;Default applications&quot; page to open directly; please open it in the system settings</translation>
+    </message>
+    <message>
+        <source>托盘与关闭</source>
+        <translation>Tray and close</translation>
+    </message>
+    <message>
+        <source>最小化到托盘（后台待命）</source>
+        <translation>Minimize to tray (stay in the background)</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>每次询问</source>
+        <translation>Ask every time</translation>
+    </message>
+    <message>
+        <source>关闭控制中心时</source>
+        <translation>When closing the control center</translation>
+    </message>
+    <message>
+        <source>选「退出程序」会同时注销全部全局热键，钉图与录制也一并结束。</source>
+        <translation>&quot;Quit&quot; also unregisters every global hotkey and ends pins and recordings.</translation>
+    </message>
+    <message>
+        <source>托盘图标显示录制状态</source>
+        <translation>Show recording state on the tray icon</translation>
+    </message>
+    <message>
+        <source>录制中托盘图标右下角带红点，方便在全屏应用里确认还在录 —— 全屏录制时控制条无处可躲（会被录进画面），托盘往往是唯一能确认的地方。</source>
+        <translation>While recording, the tray icon has a red dot, so you can tell it is still recording in a full-screen app — a full-screen recording leaves the bar nowhere to hide, and the tray is often the only place to check.</translation>
+    </message>
+    <message>
+        <source>当前没有关联任何格式 —— 勾选后点「应用关联」写入。勾选状态每次打开本页都现读桌面的关联项，不读 config.ini。</source>
+        <translation>No formats are associated — tick some and click &quot;Apply associations&quot;. The boxes are read from the desktop&apos;s associations each time this page opens, not from config.ini.</translation>
+    </message>
+    <message>
+        <source>当前已关联：%1。勾选状态每次打开本页都现读桌面的关联项，不读 config.ini —— 你可能在系统设置里改过，配置文件会与现实脱节。</source>
+        <translation>Currently associated: %1. The boxes are read from the desktop&apos;s associations each time this page opens, not from config.ini — you may have changed them in the system settings, and a setting file would drift from reality.</translation>
+    </message>
+    <message>
+        <source>文件关联已更新</source>
+        <translation>File associations updated</translation>
+    </message>
+    <message>
+        <source>写桌面关联项失败 —— 关联未改变</source>
+        <translation>Could not write the desktop&apos;s associations — nothing changed</translation>
+    </message>
+    <message>
+        <source>区域截图</source>
+        <translation>Capture Region</translation>
+    </message>
+    <message>
+        <source>拖框选择区域</source>
+        <translation>Drag a region to capture</translation>
+    </message>
+    <message>
+        <source>全屏截图</source>
+        <translation>Capture Full Screen</translation>
+    </message>
+    <message>
+        <source>截当前光标所在屏</source>
+        <translation>Capture the screen under the cursor</translation>
+    </message>
+    <message>
+        <source>弹出历史面板</source>
+        <translation>Show the history panel</translation>
+    </message>
+    <message>
+        <source>录制屏幕为 GIF / MP4</source>
+        <translation>Record the screen as GIF / MP4</translation>
+    </message>
+    <message>
+        <source>粘贴为钉图</source>
+        <translation>Pin from clipboard</translation>
+    </message>
+    <message>
+        <source>剪贴板图片钉到桌面</source>
+        <translation>Pin the clipboard image to the desktop</translation>
+    </message>
+    <message>
+        <source>隐藏钉图</source>
+        <translation>Hide pinned images</translation>
+    </message>
+    <message>
+        <source>隐藏所有钉图浮窗</source>
+        <translation>Hide every pinned image window</translation>
+    </message>
+    <message>
+        <source>恢复钉图</source>
+        <translation>Show pinned images</translation>
+    </message>
+    <message>
+        <source>重新显示已隐藏的钉图</source>
+        <translation>Show the pinned images again</translation>
+    </message>
+    <message>
+        <source>AI 对话</source>
+        <translation>AI chat</translation>
+    </message>
+    <message>
+        <source>唤起 AI 对话页提问</source>
+        <translation>Open the AI chat page to ask something</translation>
+    </message>
+    <message>
+        <source>自动化急停</source>
+        <translation>Automation kill switch</translation>
+    </message>
+    <message>
+        <source>立刻中断 AI 鼠键控制</source>
+        <translation>Immediately cut off AI mouse and keyboard control</translation>
+    </message>
+    <message>
+        <source>屏幕批注</source>
+        <translation>Screen annotation</translation>
+    </message>
+    <message>
+        <source>桌面透明画布批注 / 穿透</source>
+        <translation>Transparent desktop canvas for annotation / click-through</translation>
+    </message>
+    <message>
+        <source>窗口截图</source>
+        <translation>Window capture</translation>
+    </message>
+    <message>
+        <source>截当前前台窗口</source>
+        <translation>Capture the foreground window</translation>
+    </message>
+    <message>
+        <source>长截图</source>
+        <translation>Scrolling capture</translation>
+    </message>
+    <message>
+        <source>选区后滚动拼接</source>
+        <translation>Select a region, then scroll and stitch</translation>
+    </message>
+    <message>
+        <source>选区后识别文字</source>
+        <translation>Select a region, then recognize text</translation>
+    </message>
+    <message>
+        <source>重复上次区域</source>
+        <translation>Repeat last region</translation>
+    </message>
+    <message>
+        <source>按上次的选区直接截</source>
+        <translation>Capture the last selected region directly</translation>
+    </message>
+    <message>
+        <source>截图覆盖层</source>
+        <translation>Capture Overlay</translation>
+    </message>
+    <message>
+        <source>确认 · 复制到剪贴板</source>
+        <translation>Confirm · copy to clipboard</translation>
+    </message>
+    <message>
+        <source>保存为文件</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>撤销 / 重做</source>
+        <translation>Undo / Redo</translation>
+    </message>
+    <message>
+        <source>选区 ±1px 微调</source>
+        <translation>Selection ±1px nudge</translation>
+    </message>
+    <message>
+        <source>选区 ±10px 微调</source>
+        <translation>Selection ±10px nudge</translation>
+    </message>
+    <message>
+        <source>Ctrl+拖选区</source>
+        <translation>Ctrl+drag selection</translation>
+    </message>
+    <message>
+        <source>整体平移选区</source>
+        <translation>Move selection</translation>
+    </message>
+    <message>
+        <source>循环切换工具</source>
+        <translation>Cycle tools</translation>
+    </message>
+    <message>
+        <source>直选工具（顺序与工具栏一致）</source>
+        <translation>Direct tool select (same order as toolbar)</translation>
+    </message>
+    <message>
+        <source>标注工具单键切换</source>
+        <translation>Annotation Tools (single-key)</translation>
+    </message>
+    <message>
+        <source>矩形 / 椭圆 / 箭头 / 直线</source>
+        <translation>Rect / Ellipse / Arrow / Line</translation>
+    </message>
+    <message>
+        <source>画笔 / 高亮笔 / 文字</source>
+        <translation>Pencil / Highlighter / Text</translation>
+    </message>
+    <message>
+        <source>马赛克 / 模糊 / 计数 / 图章</source>
+        <translation>Pixelate / Blur / Counter / Stamp</translation>
+    </message>
+    <message>
+        <source>钉图窗口</source>
+        <translation>Pin Window</translation>
+    </message>
+    <message>
+        <source>关闭钉图</source>
+        <translation>Close pin</translation>
+    </message>
+    <message>
+        <source>复制 / 另存为</source>
+        <translation>Copy / Save as</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>在多个钉图间切焦点</source>
+        <translation>Switch focus between pins</translation>
+    </message>
+    <message>
+        <source>透明度 -10% / +10%</source>
+        <translation>Opacity -10% / +10%</translation>
+    </message>
+    <message>
+        <source>滚轮</source>
+        <translation>Mouse wheel</translation>
+    </message>
+    <message>
+        <source>缩放 10%-500%</source>
+        <translation>Zoom 10%-500%</translation>
+    </message>
+    <message>
+        <source>双击</source>
+        <translation>Double-click</translation>
+    </message>
+    <message>
+        <source>关闭钉图（可在设置中改）</source>
+        <translation>Close pin (changeable in Settings)</translation>
+    </message>
+    <message>
+        <source>图片查看器</source>
+        <translation>Image viewer</translation>
+    </message>
+    <message>
+        <source>上一张 / 下一张</source>
+        <translation>Previous / next image</translation>
+    </message>
+    <message>
+        <source>第一张 / 最后一张</source>
+        <translation>First / last image</translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation>Open image</translation>
+    </message>
+    <message>
+        <source>顺时针 / 逆时针旋转</source>
+        <translation>Rotate clockwise / counterclockwise</translation>
+    </message>
+    <message>
+        <source>适应窗口 / 实际大小</source>
+        <translation>Fit to window / actual size</translation>
+    </message>
+    <message>
+        <source>放大 / 缩小</source>
+        <translation>Zoom in / out</translation>
+    </message>
+    <message>
+        <source>编辑标注（Esc 退回查看）</source>
+        <translation>Edit annotations (Esc returns to viewing)</translation>
+    </message>
+    <message>
+        <source>删除到回收站</source>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <source>关闭查看器</source>
+        <translation>Close viewer</translation>
+    </message>
+    <message>
+        <source>全局热键</source>
+        <translation>Global hotkey</translation>
+    </message>
+    <message>
+        <source>在任何程序里按下都生效。点键位框开始录制，按 Esc 取消，按 Backspace 清空。</source>
+        <translation>They work in any program. Click a key box to record, press Esc to cancel, Backspace to clear.</translation>
+    </message>
+    <message>
+        <source>清空这条热键（也可以在录制时按 Backspace）</source>
+        <translation>Clear this hotkey (or press Backspace while recording)</translation>
+    </message>
+    <message>
+        <source>恢复这条的出厂键位：%1</source>
+        <translation>Restore this hotkey&apos;s factory key: %1</translation>
+    </message>
+    <message>
+        <source>截完做哪一套动作。各套在 设置 · 截图 ·「截图后还要做」里编辑。</source>
+        <translation>Which set of actions runs after this capture. Edit the sets in Settings · Capture · After capture.</translation>
+    </message>
+    <message>
+        <source>截图后：默认</source>
+        <translation>After capture: Default</translation>
+    </message>
+    <message>
+        <source>截图后：预设 %1</source>
+        <translation>After capture: Preset %1</translation>
+    </message>
+    <message>
+        <source>截图后同「区域截图」</source>
+        <translation>After capture: same as “Region capture”</translation>
+    </message>
+    <message>
+        <source>操作流热键</source>
+        <translation>Workflow hotkeys</translation>
+    </message>
+    <message>
+        <source>录好的操作流可以绑一个全局键直接跑。它们与上面的全局热键共用同一套冲突检测。</source>
+        <translation>A recorded workflow can be bound to a global key and run directly. These share the same conflict check as the global hotkeys above.</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>还没有录过操作流 —— 去「操作流」页录第一条，再回来给它绑个热键。</source>
+        <translation>No workflow recorded yet: record the first one on the Workflows page, then come back to give it a hotkey.</translation>
+    </message>
+    <message>
+        <source>管理操作流 →</source>
+        <translation>Manage workflows →</translation>
+    </message>
+    <message>
+        <source>窗口内快捷键</source>
+        <translation>In-window shortcuts</translation>
+    </message>
+    <message>
+        <source>只在对应窗口里生效，不占全局热键，也不能改键。</source>
+        <translation>These only work inside their window, take no global hotkey and can&apos;t be remapped.</translation>
+    </message>
+    <message>
+        <source>热键在「任务管理器」这类窗口里按了没反应？那不是冲突</source>
+        <translation>A hotkey does nothing in windows like the Task Manager? That is not a conflict</translation>
+    </message>
+    <message>
+        <source>前台窗口以管理员身份运行时，系统会拦掉发给普通权限程序的热键 —— 状态仍显示「已注册」，但按键根本送不到。解法是让 Vorpix 也以管理员启动：通用页 → 始终以管理员身份启动。</source>
+        <translation>While the foreground window runs as administrator, the system blocks hotkeys meant for programs with normal rights: the status still says &quot;Registered&quot;, but the keys never arrive. The fix is to start Vorpix as administrator too: General → Always start as administrator.</translation>
+    </message>
+    <message>
+        <source>按下组合键…（Esc 取消）</source>
+        <translation>Press a key combo… (Esc to cancel)</translation>
+    </message>
+    <message>
+        <source>✓  已注册</source>
+        <translation>✓  Registered</translation>
+    </message>
+    <message>
+        <source>⚠ 被占用</source>
+        <translation>⚠ Taken</translation>
+    </message>
+    <message>
+        <source>这个键没能注册成全局热键：多半是别的程序已经占用了它，或者它不能用作全局热键。换一个键试试。</source>
+        <translation>This key could not be registered as a global hotkey: most likely another program holds it, or it cannot be a global hotkey. Try another key.</translation>
+    </message>
+    <message>
+        <source>按下截图热键</source>
+        <translation>Press the capture hotkey</translation>
+    </message>
+    <message>
+        <source>框选</source>
+        <translation>select a region</translation>
+    </message>
+    <message>
+        <source>标注</source>
+        <translation>Annotated</translation>
+    </message>
+    <message>
+        <source>复制 / 保存</source>
+        <translation>Copy / save</translation>
+    </message>
+    <message>
+        <source>进历史</source>
+        <translation>add to history</translation>
+    </message>
+    <message>
+        <source>本页配置「复制 / 保存」及之后的每一段</source>
+        <translation>This page sets up &quot;Copy / save&quot; and every step after it</translation>
+    </message>
+    <message>
+        <source>加水印</source>
+        <translation>add the watermark</translation>
+    </message>
+    <message>
+        <source>存成 %1.%2</source>
+        <translation>save as %1.%2</translation>
+    </message>
+    <message>
+        <source>打开编辑器</source>
+        <translation>open the editor</translation>
+    </message>
+    <message>
+        <source>交给 %1</source>
+        <translation>open in %1</translation>
+    </message>
+    <message>
+        <source>链接替换剪贴板里的图片</source>
+        <translation>replace the clipboard image with the link</translation>
+    </message>
+    <message>
+        <source>文字替换剪贴板里的图片</source>
+        <translation>replace the clipboard image with the text</translation>
+    </message>
+    <message>
+        <source>按下截图热键后依次：</source>
+        <translation>After the capture hotkey, in order:</translation>
+    </message>
+    <message>
+        <source>另外：浮条上会多一个云图标，点它才上传（不会自动传）。</source>
+        <translation>Also: a cloud icon appears on the toolbar — uploading happens only when you click it, never automatically.</translation>
+    </message>
+    <message>
+        <source>保存与输出</source>
+        <translation>Saving and output</translation>
+    </message>
+    <message>
+        <source>PNG 无损但体积大；JPG 体积小得多，代价是每存一次都再糊一点；BMP 完全不压缩，只在要喂给老程序时才用。</source>
+        <translation>PNG is lossless but large; JPG is much smaller but blurs a little more with every save; BMP is uncompressed, only for feeding old programs.</translation>
+    </message>
+    <message>
+        <source>JPG 质量</source>
+        <translation>JPG quality</translation>
+    </message>
+    <message>
+        <source>可用变量：</source>
+        <translation>Available variables:</translation>
+    </message>
+    <message>
+        <source>  %source%  截图方式（Region / Ai / Ocr …）</source>
+        <translation>  %source%  how it was captured (Region / Ai / Ocr …)</translation>
+    </message>
+    <message>
+        <source>  %app%     当前程序名</source>
+        <translation>  %app%     active application name</translation>
+    </message>
+    <message>
+        <source>  %title%   当前窗口标题</source>
+        <translation>  %title%   active window title</translation>
+    </message>
+    <message>
+        <source>  %seq%     序号</source>
+        <translation>  %seq%     sequence number</translation>
+    </message>
+    <message>
+        <source>非法字符会被自动去掉；重名自动加序号。</source>
+        <translation>Illegal characters are stripped automatically; duplicate names get a number appended.</translation>
+    </message>
+    <message>
+        <source>文件命名</source>
+        <translation>File naming</translation>
+    </message>
+    <message>
+        <source>空 = ~/图片/Vorpix/</source>
+        <translation>Empty = ~/Pictures/Vorpix/</translation>
+    </message>
+    <message>
+        <source>默认保存目录</source>
+        <translation>Default save folder</translation>
+    </message>
+    <message>
+        <source>→ %1.%2</source>
+        <translation>→ %1.%2</translation>
+    </message>
+    <message>
+        <source>（默认）</source>
+        <translation>(default)</translation>
+    </message>
+    <message>
+        <source>选择默认保存目录</source>
+        <translation>Choose default save folder</translation>
+    </message>
+    <message>
+        <source>水印</source>
+        <translation>watermark</translation>
+    </message>
+    <message>
+        <source>水印在截图确定的那一瞬间就烙进像素里，不可逆：复制到剪贴板的、自动保存的、进历史的都会带上。</source>
+        <translation>The watermark is burnt into the pixels the moment a capture is confirmed, irreversibly: the copied, the saved and the history image all carry it.</translation>
+    </message>
+    <message>
+        <source>启用水印</source>
+        <translation>Enable watermark</translation>
+    </message>
+    <message>
+        <source>默认关。开启后所有输出路径一视同仁 —— 因为开它的意图通常就是「我发出去的图都要有标记」，而发出去最常见的路径正是复制粘贴。</source>
+        <translation>Off by default. When on, every output gets it alike — the point of turning it on is usually &quot;every image I send carries my mark&quot;, and the most common way out is copy and paste.</translation>
+    </message>
+    <message>
+        <source>水印文字</source>
+        <translation>Watermark text</translation>
+    </message>
+    <message>
+        <source>支持与文件命名同一套变量（%date% 等），展开规则见上面那张卡的说明。</source>
+        <translation>Uses the same variables as file naming (%date% and so on); see the card above for how they expand.</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>上中</source>
+        <translation>Top center</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左中</source>
+        <translation>Middle left</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>右中</source>
+        <translation>Middle right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>下中</source>
+        <translation>Bottom center</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>九宫格锚点，距边缘固定留 12px 安全边距。config.ini 里存的是枚举名（BottomRight）不是数字 —— 一眼看懂，也不怕以后加位置时序号错位。</source>
+        <translation>One of nine anchors, always 12px from the edge. config.ini stores the name (BottomRight), not a number — readable at a glance, and safe when positions are added later.</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>低于 20% 在浅色截图上基本看不见。</source>
+        <translation>Below 20% it is barely visible on light captures.</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Font Size</translation>
+    </message>
+    <message>
+        <source>逻辑像素。高 DPI 屏上会按 DPR 放大绘制，不会糊。</source>
+        <translation>Logical pixels. Drawn scaled by the device pixel ratio on high-DPI screens, so it stays sharp.</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>带一层同色描边保证在深浅两种底上都读得出。它不是设计令牌 —— 水印是烙进你图片的内容，不随亮/暗主题翻。</source>
+        <translation>A thin outline in the same color keeps it readable on light and dark backgrounds. It is not a theme color — the watermark is part of your image and does not flip with the light/dark theme.</translation>
+    </message>
+    <message>
+        <source>水印颜色</source>
+        <translation>Watermark color</translation>
+    </message>
+    <message>
+        <source>水印颜色 %1</source>
+        <translation>Watermark color %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 个第三方组件 · 许可证类型见上表</source>
+        <translation>
+            <numerusform>%n third-party component · licence in the table above</numerusform>
+            <numerusform>%n third-party components · licences in the table above</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在下载引擎… %1/%n 个文件 · %2 / %3 MB</source>
+        <translation>
+            <numerusform>Downloading the engine… %1/%n file · %2 / %3 MB</numerusform>
+            <numerusform>Downloading the engine… %1/%n files · %2 / %3 MB</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张</source>
+        <comment>pins</comment>
+        <translation>
+            <numerusform>%n pin</numerusform>
+            <numerusform>%n pins</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>当前已保存会话：%n 张 · 上次写入 %1</source>
+        <translation>
+            <numerusform>Saved sessions now: %n pin, last written %1</numerusform>
+            <numerusform>Saved sessions now: %n pins, last written %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张</source>
+        <comment>images</comment>
+        <translation>
+            <numerusform>%n image</numerusform>
+            <numerusform>%n images</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 天</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒（自定义）</source>
+        <translation>
+            <numerusform>%n second (custom)</numerusform>
+            <numerusform>%n seconds (custom)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个文件</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>当前 %n 张（其中 %1 张已收藏）· 计入上限的 %2 张 · 距离上限还有 %3 张</source>
+        <translation>
+            <numerusform>%n image now, %1 of them favourites · %2 counted toward the limit · room for %3 more</numerusform>
+            <numerusform>%n images now, %1 of them favourites · %2 counted toward the limit · room for %3 more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 条</source>
+        <translation>
+            <numerusform>%n entry in all</numerusform>
+            <numerusform>%n entries in all</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · 其中 %n 条存了缩略图</source>
+        <translation>
+            <numerusform> · %n with a thumbnail</numerusform>
+            <numerusform> · %n with thumbnails</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>没有超过 %n 天的记录</source>
+        <translation>
+            <numerusform>No entries older than %n day</numerusform>
+            <numerusform>No entries older than %n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>清理了 %n 条超过 %1 天的记录</source>
+        <translation>
+            <numerusform>Removed %n entry past the %1-day limit</numerusform>
+            <numerusform>Removed %n entries past the %1-day limit</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已把全部设置和 %n 条操作流导出到
+%1
+
+AI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。
+AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。</source>
+        <translation>
+            <numerusform>All settings and %n workflow were exported to
+%1
+
+AI keys, upload secrets and the proxy password were not exported; enter them again after importing on the new computer.
+AI service addresses, the upload access key and the proxy user name are in the file: take care before sending it to anyone.</numerusform>
+            <numerusform>All settings and %n workflows were exported to
+%1
+
+AI keys, upload secrets and the proxy password were not exported; enter them again after importing on the new computer.
+AI service addresses, the upload access key and the proxy user name are in the file: take care before sending it to anyone.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>操作流新增 %n 条</source>
+        <translation>
+            <numerusform>%n workflow added</numerusform>
+            <numerusform>%n workflows added</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>，%n 条同名的保留了现有的</source>
+        <translation>
+            <numerusform>; for %n workflow with a name already in use, the existing one was kept</numerusform>
+            <numerusform>; for %n workflows with names already in use, the existing ones were kept</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 张到
+%1</source>
+        <translation>
+            <numerusform>Exported %n image to
+%1</numerusform>
+            <numerusform>Exported %n images to
+%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 张到
+%1
+
+另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。</source>
+        <translation>
+            <numerusform>Exported %n image to
+%1
+
+Records whose image file is no longer on disk: %2. They are only listed in manifest.json.</numerusform>
+            <numerusform>Exported %n images to
+%1
+
+Records whose image file is no longer on disk: %2. They are only listed in manifest.json.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步 · 已运行 %1 次</source>
+        <translation>
+            <numerusform>%n step · runs: %1</numerusform>
+            <numerusform>%n steps · runs: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>还有 %n 条操作流没有绑定热键。</source>
+        <translation>
+            <numerusform>%n workflow has no hotkey yet.</numerusform>
+            <numerusform>%n workflows have no hotkey yet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>全部 %n 条操作流都绑了热键。</source>
+        <translation>
+            <numerusform>The workflow has a hotkey.</numerusform>
+            <numerusform>All %n workflows have a hotkey.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ToastNotification</name>
     <message>
         <source>（无内容）</source>
@@ -6384,6 +9229,298 @@ A common cause: the program allows only one instance and is already open on your
         <translation>
             <numerusform>This task has run %n round in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
             <numerusform>This task has run %n rounds in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::UpdateBadge</name>
+    <message>
+        <source>正在检查更新…</source>
+        <translation>Checking for updates…</translation>
+    </message>
+    <message>
+        <source>新版本</source>
+        <translation>New version</translation>
+    </message>
+    <message>
+        <source>发现新版本 v%1，点击查看更新内容</source>
+        <translation>Version %1 available — click to see what&apos;s new</translation>
+    </message>
+    <message>
+        <source>正在下载新版本 v%1，点击查看进度</source>
+        <translation>Downloading v%1 — click to see progress</translation>
+    </message>
+    <message>
+        <source>已暂停 %1%</source>
+        <translation>Paused %1%</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>新版本 v%1 下载已暂停，点击继续</source>
+        <translation>Download of v%1 is paused. Click to resume</translation>
+    </message>
+    <message>
+        <source>v%1 · 重启</source>
+        <translation>v%1 · Restart</translation>
+    </message>
+    <message>
+        <source>新版本 v%1 已下载，点击查看更新内容并重启</source>
+        <translation>v%1 downloaded — click to review and restart</translation>
+    </message>
+    <message>
+        <source>重启中…</source>
+        <translation>Restarting…</translation>
+    </message>
+    <message>
+        <source>正在启动安装程序…</source>
+        <translation>Launching installer…</translation>
+    </message>
+    <message>
+        <source>点击检查更新</source>
+        <translation>Click to check for updates</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::UpdateDialog</name>
+    <message>
+        <source>发现新版本</source>
+        <translation>Update available</translation>
+    </message>
+    <message>
+        <source>Vorpix %1 已发布</source>
+        <translation>Vorpix %1 released</translation>
+    </message>
+    <message>
+        <source>当前版本 v%1</source>
+        <translation>Current version v%1</translation>
+    </message>
+    <message>
+        <source>发布于 %1</source>
+        <translation>Released %1</translation>
+    </message>
+    <message>
+        <source>更新内容</source>
+        <translation>Release notes</translation>
+    </message>
+    <message>
+        <source>下载失败：%1</source>
+        <translation>Download failed: %1</translation>
+    </message>
+    <message>
+        <source>已取消下载</source>
+        <translation>Download canceled</translation>
+    </message>
+    <message>
+        <source>（暂无更新说明）</source>
+        <translation>(No release notes)</translation>
+    </message>
+    <message>
+        <source>正在下载安装包…</source>
+        <translation>Downloading installer…</translation>
+    </message>
+    <message>
+        <source>取消下载</source>
+        <translation>Cancel download</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>已暂停，已下载的部分会保留</source>
+        <translation>Paused. What has been downloaded is kept.</translation>
+    </message>
+    <message>
+        <source>继续下载</source>
+        <translation>Resume download</translation>
+    </message>
+    <message>
+        <source>下载完成，点「立即重启更新」升级</source>
+        <translation>Download complete — click &quot;Restart and Update&quot; to upgrade</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Open containing folder</translation>
+    </message>
+    <message>
+        <source>稍后再说</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>立即重启更新</source>
+        <translation>Restart and Update</translation>
+    </message>
+    <message>
+        <source>正在安装…</source>
+        <translation>Installing…</translation>
+    </message>
+    <message>
+        <source>跳过此版本</source>
+        <translation>Skip this version</translation>
+    </message>
+    <message>
+        <source>下载绿色版</source>
+        <translation>Download portable</translation>
+    </message>
+    <message>
+        <source>立即下载</source>
+        <translation>Download Now</translation>
+    </message>
+    <message>
+        <source>现在重启更新？</source>
+        <translation>Restart to update now?</translation>
+    </message>
+    <message>
+        <source>%1。重启更新会关闭 Vorpix，正在进行的操作会被中断。
+
+也可以先点「稍后」，忙完再从托盘菜单点「重启更新」。</source>
+        <translation>%1. Restarting to update will close Vorpix and interrupt it.
+
+You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; from the tray menu when you are done.</translation>
+    </message>
+    <message>
+        <source>立即重启</source>
+        <translation>Restart now</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>已在浏览器里开始下载。解压到当前文件夹覆盖即可，data 文件夹里的设置和历史会保留。</source>
+        <translation>The download has started in your browser. Extract it over the current folder; settings and history in the data folder are kept.</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::UpdateDownloader</name>
+    <message>
+        <source>没有可用的下载地址</source>
+        <translation>No download URL available</translation>
+    </message>
+    <message>
+        <source>无法写入临时文件：%1</source>
+        <translation>Cannot write temporary file: %1</translation>
+    </message>
+    <message>
+        <source>HTTP %1</source>
+        <translation>HTTP %1</translation>
+    </message>
+    <message>
+        <source>续传位置不一致</source>
+        <translation>Resume position mismatch</translation>
+    </message>
+    <message>
+        <source>文件长度超出预期</source>
+        <translation>File is longer than expected</translation>
+    </message>
+    <message>
+        <source>HTTP %1：%2</source>
+        <translation>HTTP %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>所有下载源都失败了（%1）</source>
+        <translation>All download sources failed (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒没有收到数据</source>
+        <translation>
+            <numerusform>No data received for %n second</numerusform>
+            <numerusform>No data received for %n seconds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连接提前结束（%1 / %n 字节）</source>
+        <translation>
+            <numerusform>Connection ended early (%1 / %n byte)</numerusform>
+            <numerusform>Connection ended early (%1 / %n bytes)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::UpdateService</name>
+    <message>
+        <source>更新清单缺少有效的 SHA-256 校验值，已拒绝安装，请到官网手动下载</source>
+        <translation>The update manifest has no valid SHA-256 checksum, so the installer was rejected. Please download it manually from the website.</translation>
+    </message>
+    <message>
+        <source>下载到的安装包为空</source>
+        <translation>The downloaded installer is empty.</translation>
+    </message>
+    <message>
+        <source>安装包校验失败（SHA-256 不符），已拒绝安装</source>
+        <translation>Installer verification failed (SHA-256 mismatch), so it was rejected.</translation>
+    </message>
+    <message>
+        <source>无法写入临时文件：%1</source>
+        <translation>Cannot write temporary file: %1</translation>
+    </message>
+    <message>
+        <source>更新清单缺少安装包签名，已拒绝安装，请到官网手动下载</source>
+        <translation>The update manifest has no package signature. Installation refused; please download manually from the website</translation>
+    </message>
+    <message>
+        <source>安装包签名校验失败，已拒绝安装</source>
+        <translation>Package signature check failed. Installation refused</translation>
+    </message>
+    <message>
+        <source>更新清单里的安装包签名格式不对，已拒绝安装</source>
+        <translation>The package signature in the update manifest is malformed. Installation refused</translation>
+    </message>
+    <message>
+        <source>安装包签名不是官方密钥签的，已拒绝安装</source>
+        <translation>The package was not signed with the official key. Installation refused</translation>
+    </message>
+    <message>
+        <source>读取安装包失败，无法校验签名</source>
+        <translation>Could not read the package to check its signature</translation>
+    </message>
+    <message>
+        <source>签名校验出错（%1），已拒绝安装</source>
+        <translation>Signature check error (%1). Installation refused</translation>
+    </message>
+    <message>
+        <source>安装包签名不是为版本 %1 签发的，已拒绝安装</source>
+        <translation>The package signature was not made for version %1. Installation refused</translation>
+    </message>
+    <message>
+        <source>网络异常，无法连接更新服务器：%1</source>
+        <translation>Network error — cannot reach update server: %1</translation>
+    </message>
+    <message>
+        <source>更新清单格式错误：%1</source>
+        <translation>Invalid update manifest: %1</translation>
+    </message>
+    <message>
+        <source>更新清单缺少 version 字段</source>
+        <translation>Update manifest missing &quot;version&quot; field</translation>
+    </message>
+    <message>
+        <source>更新清单里的版本号不合规范：%1</source>
+        <translation>The version in the update manifest is not valid: %1</translation>
+    </message>
+    <message>
+        <source>没找到这一版的绿色包下载地址</source>
+        <translation>Couldn&apos;t find the portable package for this version</translation>
+    </message>
+    <message numerus="yes">
+        <source>安装包大小不符（应为 %n 字节，实际 %1 字节），可能下载不完整</source>
+        <translation>
+            <numerusform>Installer size mismatch (expected %n byte, got %1) — the download may be incomplete.</numerusform>
+            <numerusform>Installer size mismatch (expected %n bytes, got %1) — the download may be incomplete.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒内没有答复</source>
+        <translation>
+            <numerusform>no answer within %n second</numerusform>
+            <numerusform>no answer within %n seconds</numerusform>
         </translation>
     </message>
 </context>
@@ -7819,6 +10956,40 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::localdata</name>
+    <message>
+        <source>不能导出到正在使用的数据库文件本身，请换一个文件名。</source>
+        <translation>You cannot export onto the database file in use. Choose another file name.</translation>
+    </message>
+    <message>
+        <source>数据库没有打开</source>
+        <translation>The database is not open</translation>
+    </message>
+    <message>
+        <source>AI 对话记录</source>
+        <translation>AI conversations</translation>
+    </message>
+    <message>
+        <source>钉图会话</source>
+        <translation>Pinned images</translation>
+    </message>
+    <message>
+        <source>MCP 审计</source>
+        <translation>MCP audit</translation>
+    </message>
+    <message>
+        <source>操作流</source>
+        <translation>Workflows</translation>
+    </message>
+    <message numerus="yes">
+        <source>历史记录 %n 条</source>
+        <translation>
+            <numerusform>%n history record</numerusform>
+            <numerusform>%n history records</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::postcapture</name>
     <message>
         <source>没有图像可保存</source>
@@ -7831,6 +11002,61 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>图像编码失败（内存不足？）</source>
         <translation>The image could not be encoded (out of memory?)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::promo</name>
+    <message>
+        <source>%1 已复制到剪贴板</source>
+        <translation>%1 copied to clipboard</translation>
+    </message>
+    <message>
+        <source>作者 QQ</source>
+        <translation>Author&apos;s QQ</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>访问官网</source>
+        <translation>Visit website</translation>
+    </message>
+    <message>
+        <source>下载页</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>推荐应用</source>
+        <translation>Recommended apps</translation>
+    </message>
+    <message>
+        <source>加入社群</source>
+        <translation>Join the community</translation>
+    </message>
+    <message>
+        <source>B站</source>
+        <translation>English label: the video site&apos;s name</translation>
+    </message>
+    <message>
+        <source>知识星球</source>
+        <translation>ZSXQ</translation>
+    </message>
+    <message>
+        <source>知识星球号</source>
+        <translation>ZSXQ ID</translation>
+    </message>
+    <message>
+        <source>QQ群</source>
+        <translation>QQ group</translation>
+    </message>
+    <message>
+        <source>QQ 群号</source>
+        <translation>QQ group ID</translation>
+    </message>
+    <message>
+        <source>作者QQ</source>
+        <translation>Author&apos;s QQ</translation>
     </message>
 </context>
 <context>
@@ -7850,6 +11076,37 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>剪好的文件不在了</source>
         <translation>The trimmed file is gone</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::settingsbackup</name>
+    <message>
+        <source>截图后启动的外部程序</source>
+        <translation>External program started after a capture</translation>
+    </message>
+    <message>
+        <source>始终以管理员身份启动</source>
+        <translation>Always start as administrator</translation>
+    </message>
+    <message>
+        <source>AI / MCP 权限与鼠键授权</source>
+        <translation>AI / MCP permissions and mouse and keyboard grant</translation>
+    </message>
+    <message>
+        <source>网络代理</source>
+        <translation>Network proxy</translation>
+    </message>
+    <message>
+        <source>上传目的地与自动上传</source>
+        <translation>Upload destination and automatic upload</translation>
+    </message>
+    <message>
+        <source>默认保存目录</source>
+        <translation>Default save folder</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
     </message>
 </context>
 <context>

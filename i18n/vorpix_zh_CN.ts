@@ -39,6 +39,18 @@
             <numerusform>打包里没有可导入的配置：%n 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>剩 %n 秒</source>
+        <translation>
+            <numerusform>剩 %n 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>剩 %1 分 %n 秒</source>
+        <translation>
+            <numerusform>剩 %1 分 %n 秒</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -477,6 +489,153 @@
     </message>
 </context>
 <context>
+    <name>vorpix::SettingsPanel</name>
+    <message numerus="yes">
+        <source>共 %n 个第三方组件 · 许可证类型见上表</source>
+        <translation>
+            <numerusform>共 %n 个第三方组件 · 许可证类型见上表</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在下载引擎… %1/%n 个文件 · %2 / %3 MB</source>
+        <translation>
+            <numerusform>正在下载引擎… %1/%n 个文件 · %2 / %3 MB</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张</source>
+        <comment>pins</comment>
+        <translation>
+            <numerusform>%n 张</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>当前已保存会话：%n 张 · 上次写入 %1</source>
+        <translation>
+            <numerusform>当前已保存会话：%n 张 · 上次写入 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张</source>
+        <comment>images</comment>
+        <translation>
+            <numerusform>%n 张</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 天</source>
+        <translation>
+            <numerusform>%n 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒（自定义）</source>
+        <translation>
+            <numerusform>%n 秒（自定义）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个文件</source>
+        <translation>
+            <numerusform>%n 个文件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>当前 %n 张（其中 %1 张已收藏）· 计入上限的 %2 张 · 距离上限还有 %3 张</source>
+        <translation>
+            <numerusform>当前 %n 张（其中 %1 张已收藏）· 计入上限的 %2 张 · 距离上限还有 %3 张</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 条</source>
+        <translation>
+            <numerusform>共 %n 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · 其中 %n 条存了缩略图</source>
+        <translation>
+            <numerusform> · 其中 %n 条存了缩略图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>没有超过 %n 天的记录</source>
+        <translation>
+            <numerusform>没有超过 %n 天的记录</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>清理了 %n 条超过 %1 天的记录</source>
+        <translation>
+            <numerusform>清理了 %n 条超过 %1 天的记录</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已把全部设置和 %n 条操作流导出到
+%1
+
+AI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。
+AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。</source>
+        <translation>
+            <numerusform>已把全部设置和 %n 条操作流导出到
+%1
+
+AI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。
+AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>操作流新增 %n 条</source>
+        <translation>
+            <numerusform>操作流新增 %n 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>，%n 条同名的保留了现有的</source>
+        <translation>
+            <numerusform>，%n 条同名的保留了现有的</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 张到
+%1</source>
+        <translation>
+            <numerusform>已导出 %n 张到
+%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 张到
+%1
+
+另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。</source>
+        <translation>
+            <numerusform>已导出 %n 张到
+%1
+
+另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步 · 已运行 %1 次</source>
+        <translation>
+            <numerusform>%n 步 · 已运行 %1 次</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>还有 %n 条操作流没有绑定热键。</source>
+        <translation>
+            <numerusform>还有 %n 条操作流没有绑定热键。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>全部 %n 条操作流都绑了热键。</source>
+        <translation>
+            <numerusform>全部 %n 条操作流都绑了热键。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ToastNotification</name>
     <message numerus="yes">
         <source>Vorpix · 已复制 %n 字</source>
@@ -556,6 +715,36 @@
         <source>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</source>
         <translation>
             <numerusform>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::UpdateDownloader</name>
+    <message numerus="yes">
+        <source>%n 秒没有收到数据</source>
+        <translation>
+            <numerusform>%n 秒没有收到数据</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连接提前结束（%1 / %n 字节）</source>
+        <translation>
+            <numerusform>连接提前结束（%1 / %n 字节）</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::UpdateService</name>
+    <message numerus="yes">
+        <source>安装包大小不符（应为 %n 字节，实际 %1 字节），可能下载不完整</source>
+        <translation>
+            <numerusform>安装包大小不符（应为 %n 字节，实际 %1 字节），可能下载不完整</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒内没有答复</source>
+        <translation>
+            <numerusform>%n 秒内没有答复</numerusform>
         </translation>
     </message>
 </context>
@@ -724,6 +913,15 @@
         <source>✓ 已导入 %n 条模型服务</source>
         <translation>
             <numerusform>✓ 已导入 %n 条模型服务</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::localdata</name>
+    <message numerus="yes">
+        <source>历史记录 %n 条</source>
+        <translation>
+            <numerusform>历史记录 %n 条</numerusform>
         </translation>
     </message>
 </context>

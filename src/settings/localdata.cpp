@@ -24,9 +24,10 @@ namespace vorpix::localdata {
 
 namespace {
 
-QString tr(const char *text)
+// The context is the one lupdate files these texts under: this namespace.
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("vorpix::LocalData", text);
+    return QCoreApplication::translate("vorpix::localdata", text, disambiguation, n);
 }
 
 // The file a shot's entry is packed from: its stored path, else its internal copy;
@@ -227,7 +228,7 @@ QStringList wipeLocalData()
 
     // What the stores still hold.
     if (const int shots = store.totalCount(); shots > 0)
-        remained.append(tr("历史记录 %1 条").arg(shots));
+        remained.append(tr("历史记录 %n 条", nullptr, shots));
     if (!store.listConversations().isEmpty())
         remained.append(tr("AI 对话记录"));
     if (store.pinSessionStats().count > 0)

@@ -23,9 +23,10 @@ namespace vorpix::settingsbackup {
 
 namespace {
 
+// The context is the one lupdate files these texts under: this namespace.
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("vorpix::SettingsBackup", text);
+    return QCoreApplication::translate("vorpix::settingsbackup", text);
 }
 
 // One setting an import may only change with the user's consent: its group, key,

@@ -254,7 +254,7 @@ QWidget *SettingsPanel::buildAboutTab()
     }
     body->addLayout(table);
     auto *footer = new QHBoxLayout;
-    auto *count = new QLabel(tr("共 %1 个第三方组件 · 许可证类型见上表").arg(components.size()));
+    auto *count = new QLabel(tr("共 %n 个第三方组件 · 许可证类型见上表", nullptr, int(components.size())));
     count->setObjectName(QStringLiteral("DepFooter"));
     footer->addWidget(count);
     footer->addStretch();

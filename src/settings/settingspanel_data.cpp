@@ -138,9 +138,9 @@ void SettingsPanel::onExportSettings()
     const settingsbackup::ExportResult result = settingsbackup::exportTo(path);
     if (result.status == settingsbackup::Ok) {
         info(this, tr("Vorpix · 导出完成"),
-             tr("已把全部设置和 %1 条操作流导出到\n%2\n\nAI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。\n"
-                "AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。")
-                 .arg(result.workflowCount)
+             tr("已把全部设置和 %n 条操作流导出到\n%1\n\nAI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。\n"
+                "AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。",
+                nullptr, result.workflowCount)
                  .arg(pathdisplay::forDisplay(path)));
     } else if (result.status == settingsbackup::ReadFailed) {
         info(this, tr("Vorpix · 导出失败"), tr("读不到当前的配置文件。"));
@@ -181,9 +181,9 @@ void SettingsPanel::onImportSettings()
         failure(result.status, result.bundleError, result.bundleVersion);
         return;
     }
-    QString summary = tr("操作流新增 %1 条").arg(result.workflowsAdded);
+    QString summary = tr("操作流新增 %n 条", nullptr, result.workflowsAdded);
     if (result.workflowsSkipped > 0)
-        summary += tr("，%1 条同名的保留了现有的").arg(result.workflowsSkipped);
+        summary += tr("，%n 条同名的保留了现有的", nullptr, result.workflowsSkipped);
     const auto answer = VorpixMessageBox::confirm(
         this, tr("导入完成"), tr("设置已就绪，重启 Vorpix 后生效。%1。\n\nAI Key、上传密钥、代理密码需要重新填。").arg(summary),
         tr("立即重启"), tr("稍后"), VorpixMessageBox::PlainText);
@@ -214,9 +214,8 @@ void SettingsPanel::onExportShotsZip()
     }
     info(this, tr("Vorpix · 导出完成"),
          outcome.missing == 0
-             ? tr("已导出 %1 张到\n%2").arg(outcome.added).arg(pathdisplay::forDisplay(path))
-             : tr("已导出 %1 张到\n%2\n\n另有 %3 条记录的图片文件已不在磁盘上，只写进了 manifest.json。")
-                   .arg(outcome.added)
+             ? tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path))
+             : tr("已导出 %n 张到\n%1\n\n另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。", nullptr, outcome.added)
                    .arg(pathdisplay::forDisplay(path))
                    .arg(outcome.missing));
     revealFileInManager(path);

@@ -246,7 +246,7 @@ QWidget *SettingsPanel::buildHotkeysTab()
     for (const settingsworkflows::Summary &w : workflows) {
         if (w.hotkey.trimmed().isEmpty())
             continue;
-        auto *row = new ui::FormRow(w.name, tr("%1 步 · 已运行 %2 次").arg(w.steps).arg(w.runCount));
+        auto *row = new ui::FormRow(w.name, tr("%n 步 · 已运行 %1 次", nullptr, w.steps).arg(w.runCount));
         row->setDivider(bound > 0);
         row->addControl(new ui::Kbd(w.hotkey));
         auto *run = new QPushButton(tr("运行"));
@@ -266,8 +266,8 @@ QWidget *SettingsPanel::buildHotkeysTab()
     hint->setWordWrap(true);
     const int unbound = int(workflows.size()) - bound;
     hint->setText(workflows.isEmpty() ? tr("还没有录过操作流 —— 去「操作流」页录第一条，再回来给它绑个热键。")
-                  : unbound > 0       ? tr("还有 %1 条操作流没有绑定热键。").arg(unbound)
-                                      : tr("全部 %1 条操作流都绑了热键。").arg(bound));
+                  : unbound > 0       ? tr("还有 %n 条操作流没有绑定热键。", nullptr, unbound)
+                                      : tr("全部 %n 条操作流都绑了热键。", nullptr, bound));
     footer->addWidget(hint, 1);
     auto *manage = new QPushButton(tr("管理操作流 →"));
     manage->setCursor(Qt::PointingHandCursor);

@@ -175,7 +175,7 @@ QWidget *SettingsPanel::buildPinTab()
                        m_pinRestoreOnStart, true);
     m_pinRestoreLimit = new QSpinBox;
     m_pinRestoreLimit->setRange(1, 100);
-    m_pinRestoreLimit->setSuffix(tr(" 张"));
+    settingsui::setCountSuffix(m_pinRestoreLimit, [](int n) { return tr("%n 张", "pins", n); });
     m_pinRestoreLimit->setMaximumWidth(110);
     m_pinRestoreLimit->setAccessibleName(QStringLiteral("pin-restore-limit"));
     settingsui::addRow(body, tr("恢复上限"), tr("超过这个数量只恢复「最近的」几张，避免开机瞬间弹出几十个浮窗。"), m_pinRestoreLimit,
@@ -338,7 +338,7 @@ void SettingsPanel::refreshPinSessionStat()
     }
     const QString when = stats.lastUpdated.isValid() ? QLocale().toString(stats.lastUpdated, QStringLiteral("yyyy-MM-dd HH:mm"))
                                                      : tr("（时间未知）");
-    m_pinSessionStat->setText(tr("当前已保存会话：%1 张 · 上次写入 %2").arg(stats.count).arg(when));
+    m_pinSessionStat->setText(tr("当前已保存会话：%n 张 · 上次写入 %1", nullptr, stats.count).arg(when));
 }
 
 } // namespace vorpix

@@ -144,7 +144,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
     m_historyCapacity = new QSpinBox;
     m_historyCapacity->setRange(20, 100000);
     m_historyCapacity->setSingleStep(50);
-    m_historyCapacity->setSuffix(tr(" 张"));
+    settingsui::setCountSuffix(m_historyCapacity, [](int n) { return tr("%n 张", "images", n); });
     m_historyCapacity->setMaximumWidth(130);
     m_historyCapacity->setAccessibleName(QStringLiteral("history-capacity"));
     settingsui::addRow(body, tr("保留最近"),
@@ -275,7 +275,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
            "记，且不可由 AI 自己清除。")));
     m_auditRetention = new QSpinBox;
     m_auditRetention->setRange(1, 365);
-    m_auditRetention->setSuffix(tr(" 天"));
+    settingsui::setCountSuffix(m_auditRetention, [](int n) { return tr("%n 天", nullptr, n); });
     m_auditRetention->setMaximumWidth(110);
     m_auditRetention->setAccessibleName(QStringLiteral("mcp-audit-retention"));
     settingsui::addRow(body, tr("审计日志保留"),
@@ -341,7 +341,7 @@ void SettingsPanel::loadPrivacyTabFromConfig()
         const int secs = c.mcpAutomationArmDefaultSecs();
         int at = m_armDefaultSecs->findData(secs);
         if (at < 0) {
-            m_armDefaultSecs->addItem(tr("%1 秒（自定义）").arg(secs), secs);
+            m_armDefaultSecs->addItem(tr("%n 秒（自定义）", nullptr, secs), secs);
             at = m_armDefaultSecs->count() - 1;
         }
         m_armDefaultSecs->setCurrentIndex(at);
@@ -392,7 +392,7 @@ void SettingsPanel::refreshPrivacySizes()
             }
             total += bytes;
             loc.size->setText(bytesize::forDisplay(bytes));
-            loc.count->setText(tr("%1 个文件").arg(files));
+            loc.count->setText(tr("%n 个文件", nullptr, files));
         } else {
             loc.size->setText(tr("尚未创建"));
             loc.count->clear();
@@ -412,8 +412,7 @@ void SettingsPanel::refreshHistoryStat()
     const int limit = m_historyCapacity ? m_historyCapacity->value() : ConfigManager::instance().historyCapacity();
     const int counted = count - favourites;
     const int room = std::max(0, limit - counted);
-    m_historyStat->setText(tr("当前 %1 张（其中 %2 张已收藏）· 计入上限的 %3 张 · 距离上限还有 %4 张")
-                               .arg(count)
+    m_historyStat->setText(tr("当前 %n 张（其中 %1 张已收藏）· 计入上限的 %2 张 · 距离上限还有 %3 张", nullptr, count)
                                .arg(favourites)
                                .arg(counted)
                                .arg(room));
@@ -428,10 +427,10 @@ void SettingsPanel::refreshAuditStat()
         m_auditStat->setText(tr("还没有任何 MCP 调用记录"));
         return;
     }
-    QString text = tr("共 %1 条").arg(stats.rows);
+    QString text = tr("共 %n 条", nullptr, stats.rows);
     if (stats.latestAt.isValid())
         text += tr(" · 最近一条 %1(%2)").arg(QLocale().toString(stats.latestAt, QStringLiteral("MM-dd HH:mm")), stats.latestTool);
-    text += stats.withThumb < 1 ? tr(" · 未存任何图像") : tr(" · 其中 %1 条存了缩略图").arg(stats.withThumb);
+    text += stats.withThumb < 1 ? tr(" · 未存任何图像") : tr(" · 其中 %n 条存了缩略图", nullptr, stats.withThumb);
     m_auditStat->setText(text);
 }
 
@@ -441,8 +440,8 @@ void SettingsPanel::purgeExpiredAudit()
     const int removed = StorageService::instance().purgeMcpAuditOlderThan(days);
     refreshAuditStat();
     VorpixMessageBox::info(this, tr("Vorpix · MCP 审计"),
-                           removed < 1 ? tr("没有超过 %1 天的记录").arg(days)
-                                       : tr("清理了 %1 条超过 %2 天的记录").arg(removed).arg(days),
+                           removed < 1 ? tr("没有超过 %n 天的记录", nullptr, days)
+                                       : tr("清理了 %n 条超过 %1 天的记录", nullptr, removed).arg(days),
                            VorpixMessageBox::PlainText);
 }
 

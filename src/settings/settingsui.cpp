@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace vorpix::settingsui {
@@ -256,6 +257,17 @@ void selectData(QComboBox *combo, const QString &value)
         return;
     const int at = combo->findData(value);
     combo->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+void setCountSuffix(QSpinBox *spin, const std::function<QString(int)> &countText)
+{
+    const auto follow = [spin, countText](int value) {
+        const QString text = countText(value);
+        const QString number = QString::number(value);
+        spin->setSuffix(text.startsWith(number) ? text.mid(number.size()) : QLatin1String(" ") + text);
+    };
+    follow(spin->value());
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, follow);
 }
 
 } // namespace vorpix::settingsui

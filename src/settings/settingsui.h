@@ -3,11 +3,13 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QColor;
 class QComboBox;
 class QFrame;
+class QSpinBox;
 class QVBoxLayout;
 class QWidget;
 
@@ -58,5 +60,10 @@ QString hex6(const QColor &colour);
 
 // Selects the item whose data is `value`, else the first.
 void selectData(QComboBox *combo, const QString &value);
+
+// Keeps the spin box's suffix the unit that reads right with its value ("1 day",
+// "30 days"): `countText(n)` is a plural text that starts with the number ("%n 天"),
+// and the suffix is what follows the number. Call after the range is set.
+void setCountSuffix(QSpinBox *spin, const std::function<QString(int)> &countText);
 
 } // namespace vorpix::settingsui

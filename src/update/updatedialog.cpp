@@ -252,12 +252,12 @@ QString UpdateDialog::etaText(qint64 eta)
     if (eta < 0)
         return {};
     if (eta < 60)
-        return QObject::tr("剩 %1 秒").arg(eta);
+        return QObject::tr("剩 %n 秒", nullptr, int(eta));
     if (eta > 3599)
         return QObject::tr("剩 >1 小时");
     const qint64 m = eta / 60;
     const qint64 s = eta % 60;
-    return s != 0 ? QObject::tr("剩 %1 分 %2 秒").arg(m).arg(s) : QObject::tr("剩 %1 分").arg(m);
+    return s != 0 ? QObject::tr("剩 %1 分 %n 秒", nullptr, int(s)).arg(m) : QObject::tr("剩 %1 分").arg(m);
 }
 
 QString UpdateDialog::statsText(qint64 received, qint64 total, double bytesPerSec, qint64 etaSeconds)

@@ -304,7 +304,7 @@ void UpdateDownloader::onFinished_(QNetworkReply *reply, int generation)
         }
     }
     if (m_stalled) {
-        retryOrNext_(tr("%1 秒没有收到数据").arg(m_stallTimeoutMs / 1000), false);
+        retryOrNext_(tr("%n 秒没有收到数据", nullptr, m_stallTimeoutMs / 1000), false);
         return;
     }
     if (ok) {
@@ -312,7 +312,7 @@ void UpdateDownloader::onFinished_(QNetworkReply *reply, int generation)
         const qint64 length = m_file.size();
         if (m_total > 0 && length < m_total) {
             // The bytes stay: the next attempt resumes after them.
-            retryOrNext_(tr("连接提前结束（%1 / %2 字节）").arg(length).arg(m_total), false);
+            retryOrNext_(tr("连接提前结束（%1 / %n 字节）", nullptr, int(m_total)).arg(length), false);
             return;
         }
         if (m_total > 0 && length > m_total) {

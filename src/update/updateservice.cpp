@@ -361,7 +361,7 @@ void UpdateService::onReply(QNetworkReply *reply, bool manual, bool timedOut)
             Q_EMIT checkFailed(reason);
     };
     if (reply->error() != QNetworkReply::NoError) {
-        const QString detail = timedOut ? tr("%1 秒内没有答复").arg(m_manifestTimeoutMs / 1000) : reply->errorString();
+        const QString detail = timedOut ? tr("%n 秒内没有答复", nullptr, m_manifestTimeoutMs / 1000) : reply->errorString();
         const QString reason = tr("网络异常，无法连接更新服务器：%1").arg(detail);
         qCWarning(vpService).noquote() << "Update check failed: " + reason;
         fail(reason);

@@ -53,8 +53,7 @@ QString checkDigest(qint64 actualSize, const std::function<QString()> &actualSha
     if (actualSize <= 0)
         return UpdateService::tr("下载到的安装包为空");
     if (expectedSize > 0 && actualSize != expectedSize)
-        return UpdateService::tr("安装包大小不符（应为 %1 字节，实际 %2 字节），可能下载不完整")
-            .arg(expectedSize)
+        return UpdateService::tr("安装包大小不符（应为 %n 字节，实际 %1 字节），可能下载不完整", nullptr, int(expectedSize))
             .arg(actualSize);
     if (actualSha256() != expected)
         return UpdateService::tr("安装包校验失败（SHA-256 不符），已拒绝安装");

@@ -225,6 +225,9 @@ private Q_SLOTS:
             if (f != Fault::None)
                 faults << describe(m, f);
         }
+        // One line each: the failure message below is cut short by the test framework.
+        for (const QString &fault : std::as_const(faults))
+            qWarning().noquote() << fault;
         QVERIFY2(faults.isEmpty(), qUtf8Printable(QStringLiteral("%1 faulty message(s); after mending, run "
                                                              "python3 scripts/i18n-update.py and rebuild:\n")
                                                   .arg(faults.size())

@@ -112,6 +112,7 @@ private Q_SLOTS:
         QSqlQuery(db()).exec(QStringLiteral("DELETE FROM shots"));
         StorageService::instance().clearMcpAudit();
         StorageService::instance().clearPinSessions();
+        ConfigManager::instance().setLanguage(QStringLiteral("zh_CN"));
     }
 
     // Key presses while a row records: modifiers alone keep it recording, the first
@@ -477,6 +478,43 @@ private Q_SLOTS:
 
     // A grant length the list does not offer is one custom item, however often the
     // page loads; the update switch here and General's are one setting.
+    // A spin box's unit reads right with its value: one pin, five pins; the suffix
+    // follows the value as it changes.
+    void countSuffixes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<int>("one");
+        QTest::addColumn<QString>("oneSuffix");
+        QTest::addColumn<int>("many");
+        QTest::addColumn<QString>("manySuffix");
+        const QString en = QStringLiteral("en_US");
+        QTest::newRow("pins") << en << "pin-restore-limit" << 1 << " pin" << 5 << " pins";
+        QTest::newRow("days") << en << "mcp-audit-retention" << 1 << " day" << 30 << " days";
+        // The history holds at least 20: its unit is the images', not the pins'.
+        QTest::newRow("images") << en << "history-capacity" << 20 << " images" << 500 << " images";
+        QTest::newRow("Chinese") << "zh_CN" << "mcp-audit-retention" << 1 << " 天" << 30 << " 天";
+    }
+    void countSuffixes()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, spin);
+        QFETCH(int, one);
+        QFETCH(QString, oneSuffix);
+        QFETCH(int, many);
+        QFETCH(QString, manySuffix);
+        ConfigManager::instance().setLanguage(language);
+        SettingsPanel &panel = freshPanel();
+        auto *box = test::named<QSpinBox>(&panel, spin);
+        box->setValue(many);
+        QCOMPARE(box->suffix(), manySuffix);
+        box->setValue(one);
+        QCOMPARE(box->suffix(), oneSuffix);
+        QCOMPARE(box->text(), QString::number(one) + oneSuffix);
+        box->setValue(many);
+        QCOMPARE(box->suffix(), manySuffix);
+    }
+
     void grantLengthAndUpdateSwitch()
     {
         ConfigManager &c = ConfigManager::instance();

@@ -109,6 +109,9 @@ private Q_SLOTS:
     {
         m_panel.reset();
         clearWorkflows();
+        // A row of the round trip switches the program to English; the texts below are
+        // compared in Chinese.
+        ConfigManager::instance().setLanguage(QStringLiteral("zh_CN"));
     }
 
     // Control → key on Apply, key → control on the next load, for the rows of the
