@@ -8072,7 +8072,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>立刻中断 AI 鼠键控制</source>
-        <translation>Immediately cut off AI mouse and keyboard control</translation>
+        <translation>Stop AI mouse and keyboard control now</translation>
     </message>
     <message>
         <source>屏幕批注</source>
@@ -8080,7 +8080,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>桌面透明画布批注 / 穿透</source>
-        <translation>Transparent desktop canvas for annotation / click-through</translation>
+        <translation>Live annotation canvas / click-through</translation>
     </message>
     <message>
         <source>窗口截图</source>

@@ -99,7 +99,8 @@ QFrame *SettingsPanel::buildFlowStrip()
     row->addStretch(1);
     auto *note = new QLabel(tr("本页配置「复制 / 保存」及之后的每一段"));
     note->setObjectName(QStringLiteral("FlowNote"));
-    note->setWordWrap(false);
+    // Beside the pills of the chain: a longer translation wraps rather than widening the row.
+    note->setWordWrap(true);
     row->addWidget(note);
     column->addLayout(row);
     m_flowSummary = new QLabel;

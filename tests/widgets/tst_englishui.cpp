@@ -143,6 +143,10 @@ QStringList faultsIn(QWidget *root)
         if (auto *label = qobject_cast<QLabel *>(w)) {
             if (label->text().isEmpty())
                 continue;
+            // A services row is named after the user's own profile (data, not a text of
+            // the program), like the chat's provider list below.
+            if (label->objectName() == QLatin1String("AiRowName"))
+                continue;
             text(label, label->text());
             const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                             -label->margin());
@@ -185,8 +189,9 @@ QStringList faultsIn(QWidget *root)
             int needed = button->fontMetrics().horizontalAdvance(t) + 8;
             if (!button->icon().isNull())
                 needed += button->iconSize().width() + 4;
+            // A check or radio box: the style's own measure of its indicator, spacing and text.
             if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
-                needed += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) + 4;
+                needed = button->sizeHint().width();
             if (auto *b = qobject_cast<ui::Button *>(button); b && !b->kbd().isEmpty())
                 needed += button->fontMetrics().horizontalAdvance(b->kbd()) + 12;
             if (needed > button->width())
