@@ -175,6 +175,25 @@ Stream::~Stream()
     abandon();
 }
 
+int writeAll(int fd, const char *data, qint64 size, qint64 *written)
+{
+    qint64 done = 0;
+    int err = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (written)
+        *written = done;
+    return err;
+}
+
 bool Stream::fail(const QString &what, int err)
 {
     return failWith(&m_error, what, err);
@@ -184,17 +203,11 @@ bool Stream::write(const char *data, qint64 size)
 {
     if (m_fd < 0)
         return false;
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), errno);
-        }
-        data += n;
-        size -= n;
-        m_pos += n;
-    }
+    qint64 written = 0;
+    const int err = writeAll(m_fd, data, size, &written);
+    m_pos += written;
+    if (err != 0)
+        return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), err);
     return true;
 }
 

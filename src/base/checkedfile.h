@@ -5,6 +5,11 @@
 
 namespace vorpix::checkedfile {
 
+// Writes all `size` bytes to a file descriptor, again after an interruption: 0, or the
+// errno of the failure (a write that takes nothing counts as a full disk). `written`,
+// when given, gets the bytes that made it.
+int writeAll(int fd, const char *data, qint64 size, qint64 *written = nullptr);
+
 // What to do when the target already exists.
 enum class Existing {
     Replace, // the new content replaces it in one step

@@ -32,6 +32,18 @@
 
 namespace vorpix::test {
 
+// A test of the settings page: each case takes a page of its own, the one before goes.
+class SettingsPanelTest : public QObject {
+protected:
+    std::unique_ptr<SettingsPanel> m_panel;
+    SettingsPanel &freshPanel()
+    {
+        m_panel.reset();
+        m_panel = std::make_unique<SettingsPanel>();
+        return *m_panel;
+    }
+};
+
 // The one widget of type T under `root` with this accessible name (or accessible
 // description, as segment buttons carry theirs); null when there is none or several.
 template <class T>

@@ -85,17 +85,8 @@ int sendThroughEveryService(int argc, char **argv)
 
 } // namespace
 
-class TestSettingsBundle : public QObject {
+class TestSettingsBundle : public test::SettingsPanelTest {
     Q_OBJECT
-private:
-    std::unique_ptr<SettingsPanel> m_panel;
-    SettingsPanel &freshPanel()
-    {
-        m_panel.reset();
-        m_panel = std::make_unique<SettingsPanel>();
-        return *m_panel;
-    }
-
 private Q_SLOTS:
     void cleanup()
     {

@@ -107,17 +107,8 @@ int wipeAndLog(int argc, char **argv)
 
 } // namespace
 
-class TestSettingsData : public QObject {
+class TestSettingsData : public test::SettingsPanelTest {
     Q_OBJECT
-private:
-    std::unique_ptr<SettingsPanel> m_panel;
-    SettingsPanel &freshPanel()
-    {
-        m_panel.reset();
-        m_panel = std::make_unique<SettingsPanel>();
-        return *m_panel;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {

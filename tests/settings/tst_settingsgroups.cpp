@@ -66,17 +66,8 @@ QCheckBox *assocBox(SettingsPanel &panel, const char *ext)
 
 } // namespace
 
-class TestSettingsGroups : public QObject {
+class TestSettingsGroups : public test::SettingsPanelTest {
     Q_OBJECT
-private:
-    std::unique_ptr<SettingsPanel> m_panel;
-    SettingsPanel &freshPanel()
-    {
-        m_panel.reset();
-        m_panel = std::make_unique<SettingsPanel>();
-        return *m_panel;
-    }
-
 private Q_SLOTS:
     void cleanup()
     {

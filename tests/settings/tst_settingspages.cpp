@@ -88,17 +88,8 @@ QString statusOf(SettingsPanel &panel, const QString &row)
 
 } // namespace
 
-class TestSettingsPages : public QObject {
+class TestSettingsPages : public test::SettingsPanelTest {
     Q_OBJECT
-private:
-    std::unique_ptr<SettingsPanel> m_panel;
-    SettingsPanel &freshPanel()
-    {
-        m_panel.reset();
-        m_panel = std::make_unique<SettingsPanel>();
-        return *m_panel;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {

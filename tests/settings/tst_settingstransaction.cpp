@@ -87,18 +87,8 @@ void clearWorkflows()
 
 } // namespace
 
-class TestSettingsTransaction : public QObject {
+class TestSettingsTransaction : public test::SettingsPanelTest {
     Q_OBJECT
-private:
-    std::unique_ptr<SettingsPanel> m_panel;
-
-    SettingsPanel &freshPanel()
-    {
-        m_panel.reset();
-        m_panel = std::make_unique<SettingsPanel>();
-        return *m_panel;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {

@@ -4,6 +4,8 @@
 
 #include "platform/heldroomfile.h"
 
+#include "base/checkedfile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -60,21 +62,11 @@ bool HeldRoomFile::write(const char *data, qint64 size)
 {
     if (m_fd < 0)
         return false;
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (n == 0)
-            return fail(ENOSPC);
-        data += n;
-        size -= n;
-        m_pos += n;
-        m_size = std::max(m_size, m_pos);
-    }
-    return true;
+    qint64 written = 0;
+    const int err = checkedfile::writeAll(m_fd, data, size, &written);
+    m_pos += written;
+    m_size = std::max(m_size, m_pos);
+    return err == 0 || fail(err);
 }
 
 qint64 HeldRoomFile::seek(qint64 offset)
