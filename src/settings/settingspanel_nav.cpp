@@ -2,6 +2,7 @@
 // announcement to the page header, the animated scroll every jump uses, the
 // navigation following the scroll position, and the search over the settings rows.
 #include "settings/settingspanel.h"
+#include "widgets/scrollglide.h"
 
 #include "widgets/formrow.h"
 #include "widgets/iconfactory.h"
@@ -206,27 +207,12 @@ void SettingsPanel::scrollToWidget(QWidget *target, int offset)
     QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(target), offset] {
         if (!guard || !m_scroll->widget())
             return;
-        QScrollBar *bar = m_scroll->verticalScrollBar();
         const int y = guard->mapTo(m_scroll->widget(), QPoint(0, 0)).y() - offset;
-        const int to = std::clamp(y, bar->minimum(), bar->maximum());
-        if (!m_scrollAnimation) {
-            m_scrollAnimation = new QVariantAnimation(this);
-            m_scrollAnimation->setDuration(180);
-            QEasingCurve curve(QEasingCurve::BezierSpline);
-            curve.addCubicBezierSegment(QPointF(0.2, 0.0), QPointF(0.0, 1.0), QPointF(1.0, 1.0));
-            m_scrollAnimation->setEasingCurve(curve);
-            connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
-                    [this](const QVariant &v) { m_scroll->verticalScrollBar()->setValue(v.toInt()); });
-            connect(m_scrollAnimation, &QVariantAnimation::finished, this, [this] {
-                m_animating = false;
-                syncNavToScroll();
-            });
-        }
-        m_scrollAnimation->stop();
         m_animating = true;
-        m_scrollAnimation->setStartValue(bar->value());
-        m_scrollAnimation->setEndValue(to);
-        m_scrollAnimation->start();
+        ui::glideScrollBar(m_scroll, m_scrollAnimation, y, [this] {
+            m_animating = false;
+            syncNavToScroll();
+        });
     });
 }
 

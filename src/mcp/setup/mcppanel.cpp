@@ -1,4 +1,5 @@
 #include "mcp/setup/mcppanel.h"
+#include "widgets/scrollglide.h"
 
 #include "base/pathdisplay.h"
 #include "capture/input/automationarmer.h"
@@ -244,26 +245,11 @@ void McpPanel::showTab(int tab)
         [this, section] {
             if (!section)
                 return;
-            QScrollBar *bar = m_scroll->verticalScrollBar();
-            const int target = std::clamp(section->mapTo(m_content, QPoint(0, 0)).y() - 16, bar->minimum(), bar->maximum());
-            if (!m_scrollAnimation) {
-                m_scrollAnimation = new QVariantAnimation(this);
-                m_scrollAnimation->setDuration(180);
-                QEasingCurve curve(QEasingCurve::BezierSpline);
-                curve.addCubicBezierSegment(QPointF(0.2, 0.0), QPointF(0.0, 1.0), QPointF(1.0, 1.0));
-                m_scrollAnimation->setEasingCurve(curve);
-                connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
-                        [this](const QVariant &v) { m_scroll->verticalScrollBar()->setValue(v.toInt()); });
-                connect(m_scrollAnimation, &QVariantAnimation::finished, this, [this] {
-                    m_animating = false;
-                    syncNavToScroll();
-                });
-            }
-            m_scrollAnimation->stop();
             m_animating = true;
-            m_scrollAnimation->setStartValue(bar->value());
-            m_scrollAnimation->setEndValue(target);
-            m_scrollAnimation->start();
+            ui::glideScrollBar(m_scroll, m_scrollAnimation, section->mapTo(m_content, QPoint(0, 0)).y() - 16, [this] {
+                m_animating = false;
+                syncNavToScroll();
+            });
         },
         Qt::QueuedConnection);
 }
