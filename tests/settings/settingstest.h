@@ -128,14 +128,16 @@ inline void answerNextDialog(bool accept, bool *asked = nullptr)
 }
 
 // Picks `folder` in the next folder chooser (Qt's own dialog, as on a desktop without
-// a native one).
+// a native one), as a user types its full path: the dialog's own folder loads in the
+// background and may reset a selection made by selectFile() on a loaded machine.
 inline void chooseFolderInNextDialog(const QString &folder, bool *chosen = nullptr)
 {
     onNextDialog([](QDialog *d) { return qobject_cast<QFileDialog *>(d) != nullptr; },
                  [folder](QDialog *d) {
-                     auto *chooser = static_cast<QFileDialog *>(d);
-                     chooser->setDirectory(folder);
-                     chooser->selectFile(folder);
+                     if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                         name->setText(folder);
+                     else
+                         static_cast<QFileDialog *>(d)->selectFile(folder);
                      d->accept();
                  },
                  chosen);
