@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <Qt>
 
 #include <functional>
+#include <optional>
 
 namespace vorpix::platform {
 
@@ -34,6 +36,9 @@ public:
         Kind kind = Kind::Press;
         Qt::MouseButton button = Qt::NoButton; // Press and Release: left, right or middle
         int delta = 0;                         // Wheel: 120 per notch, positive away from the user
+        // Press and Release: where the pointer was when the button moved, in the
+        // screen's own pixels; unset when the system does not say.
+        std::optional<QPoint> nativePos;
     };
     using Sink = std::function<void(const Event &)>;
 

@@ -1,10 +1,13 @@
 #include "capture/input/globalmouseservice.h"
 
 #include "base/logger.h"
+#include "capture/grab/screencaptureservice.h"
 #include "platform/backend.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMetaEnum>
+#include <QScreen>
 
 namespace vorpix {
 
@@ -114,9 +117,33 @@ void GlobalMouseService::updateCapture()
     platform::mouseHook().setGestureCapture(m_clients & quint8(Client::Gesture), toBackend(m_modifier));
 }
 
+namespace {
+
+// A point in a screen's own pixels as Qt's logical desktop places it; null when no
+// screen holds it.
+QPoint logicalFromNative(const QPoint &native)
+{
+    const QList<platform::NativeMonitor> monitors = platform::display().monitors();
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect rect = screencapture::nativeRectForScreen(screen, monitors);
+        if (!rect.contains(native))
+            continue;
+        const qreal ratio = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+        const QPointF offset = QPointF(native - rect.topLeft()) / ratio;
+        return screen->geometry().topLeft() + offset.toPoint();
+    }
+    return {};
+}
+
+} // namespace
+
 void GlobalMouseService::handleEvent(const HookEvent &e)
 {
-    const QPoint pos = QCursor::pos();
+    // Where the button went down or up, not where the pointer is by the time the event
+    // is handled: a quick drag has moved on by then.
+    QPoint pos = e.nativePos ? logicalFromNative(*e.nativePos) : QPoint();
+    if (!e.nativePos || pos.isNull())
+        pos = QCursor::pos();
     switch (e.kind) {
     case HookEvent::Kind::Press:
         // Only a press made with the modifier held arrives here, and it is withheld

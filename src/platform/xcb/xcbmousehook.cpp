@@ -134,6 +134,7 @@ private:
                 const auto *b = reinterpret_cast<xcb_button_press_event_t *>(e);
                 out.kind = type == XCB_BUTTON_PRESS ? Event::Kind::Press : Event::Kind::Release;
                 out.button = qtButton(b->detail);
+                out.nativePos = QPoint(b->root_x, b->root_y);
                 report = out.button != Qt::NoButton;
             } else if (type == XCB_GE_GENERIC) {
                 const auto *ge = reinterpret_cast<xcb_ge_generic_event_t *>(e);
