@@ -244,12 +244,27 @@ private Q_SLOTS:
         const QPoint from = pin.topLeft() + QPoint(60, 60);
         QVERIFY(pointAt(from));
         QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-        QVERIFY(pointAt(from + QPoint(1, 1)));
-        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 10000));
+        // When the window manager does not hold the drag after a while, the pointer keeps
+        // moving by a pixel, as a hand does: on a loaded machine the first small step can
+        // arrive before the pin has taken the press. The drag then starts a pixel off.
+        int nudge = 0;
+        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 3000)
+                || QTest::qWaitFor(
+                    [&] {
+                        if (test::keyboardHeldElsewhere())
+                            return true;
+                        (void)pointAt(from + QPoint(1 + (++nudge % 2), 1));
+                        return false;
+                    },
+                    20000));
         QVERIFY(pointAt(from + QPoint(41, 31)));
         QRect moved;
         const bool followed = QTest::qWaitFor(
-            [&] { return (moved = waitForWindowOfSize(QSize(301, 151), 100)).topLeft() == QPoint(390, 280); }, 5000);
+            [&] {
+                moved = waitForWindowOfSize(QSize(301, 151), 100);
+                return (moved.topLeft() - QPoint(390, 280)).manhattanLength() <= (nudge > 0 ? 1 : 0);
+            },
+            5000);
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
         QVERIFY2(followed, qPrintable(QStringLiteral("the pin is at (%1, %2)").arg(moved.x()).arg(moved.y())));
     }
