@@ -247,16 +247,20 @@ private Q_SLOTS:
         // When the window manager does not hold the drag after a while, the pointer keeps
         // moving by a pixel, as a hand does: on a loaded machine the first small step can
         // arrive before the pin has taken the press. The drag then starts a pixel off.
+        // Either way the drag has begun once the window manager holds it or the pin has
+        // moved with the pointer.
         int nudge = 0;
-        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 3000)
-                || QTest::qWaitFor(
-                    [&] {
-                        if (test::keyboardHeldElsewhere())
-                            return true;
-                        (void)pointAt(from + QPoint(1 + (++nudge % 2), 1));
-                        return false;
-                    },
-                    20000));
+        const auto dragging = [&] {
+            return test::keyboardHeldElsewhere() || waitForWindowOfSize(QSize(301, 151), 100).topLeft() != pin.topLeft();
+        };
+        QVERIFY(QTest::qWaitFor(dragging, 3000) || QTest::qWaitFor(
+                                                       [&] {
+                                                           if (dragging())
+                                                               return true;
+                                                           (void)pointAt(from + QPoint(1 + (++nudge % 2), 1));
+                                                           return false;
+                                                       },
+                                                       20000));
         QVERIFY(pointAt(from + QPoint(41, 31)));
         QRect moved;
         const bool followed = QTest::qWaitFor(
