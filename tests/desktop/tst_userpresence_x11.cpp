@@ -5,6 +5,7 @@
 #include "desktop/userpresenceservice.h"
 #include "platform/backend.h"
 #include "platform/inputinjector.h"
+#include "platform/windowsystem.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -47,6 +48,9 @@ private Q_SLOTS:
         target.resize(200, 100);
         target.show();
         QVERIFY(QTest::qWaitForWindowActive(&target));
+        // Presses are filed with the window the window manager names active, which it may
+        // name a moment after the toolkit has the focus.
+        QTRY_COMPARE_WITH_TIMEOUT(platform::windows().activeWindow(), quint64(target.winId()), 10000);
         QSignalSpy started(&p, &UserPresenceService::yieldingStarted);
         qint64 idleWhenEnded = -1;
         connect(&p, &UserPresenceService::yieldingEnded, this, [&] { idleWhenEnded = p.msSinceLastUserInput(); });
