@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorpix {
@@ -314,6 +315,13 @@ ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool 
             const QRect part = w.nativeRect.intersected(screenNative);
             if (part.intersects(excludeOver))
                 over.append({{w.id, screenNative.topLeft()}, part});
+        }
+        // What lay under windows of this screen that are gone (each recording has a bar
+        // of its own) is dropped.
+        for (auto it = m_underneath.begin(); it != m_underneath.end();) {
+            const bool gone = it.key().second == screenNative.topLeft()
+                && std::none_of(over.cbegin(), over.cend(), [&](const auto &entry) { return entry.first == it.key(); });
+            it = gone ? m_underneath.erase(it) : std::next(it);
         }
         const qint64 now = m_patchClock ? m_patchClock() : QDateTime::currentMSecsSinceEpoch();
         bool takeOff = false;
