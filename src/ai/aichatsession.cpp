@@ -348,7 +348,8 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         signature += use.name + u':' + compactJson(use.input) + (isError ? QStringLiteral("=>E:") : QStringLiteral("=>:"))
                      + summarizeDispatchResult(shown) + u';';
         QList<aishot::Persisted> saved;
-        if (!dispatcher.isHumanPreview(use.name)) {
+        // A stored shot handed back (get_shot) is not a new picture: only new ones are kept.
+        if (!dispatcher.isHumanPreview(use.name) && aishot::producesNewImage(use.name)) {
             saved = aishot::persistResultImages(result);
             for (const aishot::Persisted &p : std::as_const(saved)) {
                 if (p.id > 0)

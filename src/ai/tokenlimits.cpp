@@ -223,16 +223,26 @@ TrimResult trimHistory(const QList<HistoryItem> &items, std::optional<quint32> b
         result.dropped = 0;
         return result;
     };
-    if (!budget || n == 0 || estimateTokens(items) <= *budget)
+    if (!budget || n == 0)
+        return keepAll();
+    // Each item's estimate once: it serialises the item.
+    QList<quint32> cost;
+    cost.reserve(n);
+    quint32 total = 0;
+    for (const HistoryItem &item : items) {
+        cost << messageTokens(item);
+        total = saturatingAdd(total, cost.back());
+    }
+    if (total <= *budget)
         return keepAll();
 
     quint32 remaining = *budget;
     int anchor = -1;
     for (int i = 0; i < n; ++i) {
         if (items.at(i).role == QLatin1String("user") && !hasToolResult(items.at(i))) {
-            if (messageTokens(items.at(i)) <= *budget / 2) {
+            if (cost.at(i) <= *budget / 2) {
                 anchor = i;
-                remaining -= messageTokens(items.at(i));
+                remaining -= cost.at(i);
             }
             break;
         }
@@ -241,7 +251,7 @@ TrimResult trimHistory(const QList<HistoryItem> &items, std::optional<quint32> b
     int start = n;
     quint32 sum = 0;
     for (int i = n - 1; i >= 0; --i) {
-        sum = saturatingAdd(sum, messageTokens(items.at(i)));
+        sum = saturatingAdd(sum, cost.at(i));
         if (sum > remaining)
             break;
         start = i;

@@ -16,7 +16,6 @@
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -117,12 +116,8 @@ void AiChatDialog::onSendClicked()
         }
     }
     if (m_currentConvId > 0) {
-        QByteArray bytes;
-        if (!message.image.isNull()) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            message.image.save(&buffer, "PNG");
-        }
+        const QByteArray bytes =
+            message.image.isNull() ? QByteArray() : StorageService::encodePng(message.image.toImage());
         store.appendMessage(m_currentConvId, QStringLiteral("user"), text, bytes);
         if (created)
             refreshConversationList();
@@ -183,7 +178,7 @@ void AiChatDialog::finishSession(AiChatSession *session, qint64 convId)
     if (m_sessions.value(convId) != session)
         return;
     const AiTurnRecord record = session->record();
-    const bool foreground = convId == m_currentConvId && convId == m_streamConvId;
+    const bool foreground = isForegroundStream(convId);
     if (foreground) {
         if (m_liveCard)
             m_liveCard->finish(record);
