@@ -115,18 +115,8 @@ bool write(const QString &path, const QByteArray &data, QString *error, Existing
     if (::fchmod(fd, mode) != 0)
         return abandon(QStringLiteral("Cannot set the mode of \"%1\"").arg(path), errno);
 
-    const char *p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon(QStringLiteral("Cannot write \"%1\"").arg(path), errno);
-        }
-        p += n;
-        left -= n;
-    }
+    if (const int err = writeAll(fd, data.constData(), data.size()); err != 0)
+        return abandon(QStringLiteral("Cannot write \"%1\"").arg(path), err);
     // Delayed allocation can still fail here (a full disk, a quota): only a synced file
     // is known to be whole.
     if (::fsync(fd) != 0)

@@ -236,10 +236,7 @@ void RecordingService::updateFollowedRegion_()
 
 void RecordingService::showFrames_()
 {
-    QList<QRect> screens;
-    for (QScreen *s : QGuiApplication::screens())
-        screens.append(s->geometry());
-    const QList<recordregion::FramePiece> pieces = recordregion::framePieces(m_region, screens);
+    const QList<recordregion::FramePiece> pieces = recordregion::framePieces(m_region, recordregion::screenRects());
     for (qsizetype k = 0; k < pieces.size(); ++k) {
         if (m_borderFrames.size() <= k)
             m_borderFrames.append(QPointer<RecordingFrame>());

@@ -12,7 +12,6 @@ namespace vorpix::settingsbundle {
 
 inline constexpr const char *kFormat = "vorpix-settings";
 inline constexpr const char *kFileSuffix = "vorpix-settings";
-inline constexpr const char *kPendingConfigName = "config.ini.import-pending";
 inline constexpr int kVersion = 1;
 
 enum ParseError : int { None = 0, NotAnObject = 1, WrongFormat = 2, NewerVersion = 3, NoConfig = 4 };

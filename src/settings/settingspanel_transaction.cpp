@@ -25,15 +25,6 @@ namespace {
 
 using HotkeySlot = settingshotkeys::Row;
 
-// Selects the item whose data equals `value`, else the first one.
-void selectByData(QComboBox *combo, const QVariant &value)
-{
-    if (!combo)
-        return;
-    const int at = combo->findData(value);
-    combo->setCurrentIndex(at >= 0 ? at : 0);
-}
-
 QString dataText(const QComboBox *combo)
 {
     return combo ? combo->currentData().toString() : QString();
@@ -65,8 +56,8 @@ void SettingsPanel::loadFromConfig()
     }
     if (m_language)
         m_language->setCurrentIndex(c.language() == QLatin1String("en_US") ? 1 : 0);
-    selectByData(m_scale, c.uiScale());
-    selectByData(m_closeAction, c.closeAction());
+    settingsui::selectData(m_scale, c.uiScale());
+    settingsui::selectData(m_closeAction, c.closeAction());
     setChecked(m_trayRecording, c.trayRecordingIndicator());
     setChecked(m_autostart, AutoStart::isEnabled());
     setChecked(m_alwaysAdmin, c.alwaysAdmin());

@@ -98,8 +98,7 @@ bool ZipWriter::fits(const QList<Planned> &entries, QString *error)
 }
 
 ZipWriter::ZipWriter(const QString &path)
-    : m_path(path)
-    , m_out(std::make_unique<checkedfile::Stream>(path))
+    : m_out(std::make_unique<checkedfile::Stream>(path))
 {
     if (!m_out->isOpen()) {
         m_error = QStringLiteral("无法写入 %1:%2").arg(path, m_out->error());

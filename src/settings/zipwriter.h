@@ -80,7 +80,6 @@ private:
                     const std::function<bool(Entry &, QString *sourceError)> &writeData);
     QByteArray localHeader(const Entry &entry) const;
 
-    QString m_path;
     std::unique_ptr<checkedfile::Stream> m_out;
     QList<Entry> m_entries;
     quint64 m_centralBytes = 0;

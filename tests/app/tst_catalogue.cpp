@@ -4,6 +4,8 @@
 // catalogues, and the translation memory they are filled from holds no such entries.
 // The fixture table shows that each kind of fault is caught when it comes back.
 
+#include "testsupport.h"
+
 #include <QFile>
 #include <QMetaEnum>
 #include <QRegularExpression>
@@ -183,12 +185,6 @@ QString describe(const Message &m, Fault f)
         + QLatin1String("]: ") + fix;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray catalogueOf(const QString &messages, const QString &language = QStringLiteral("en_US"))
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TS version=\"2.1\" language=\"%1\" "
@@ -212,7 +208,7 @@ private Q_SLOTS:
     void shippedCatalogues()
     {
         QFETCH(QString, language);
-        const QByteArray xml = readFile(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/vorpix_%1.ts").arg(language));
+        const QByteArray xml = vorpix::test::readFile(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/vorpix_%1.ts").arg(language));
         QVERIFY(!xml.isEmpty());
         QString error;
         const QList<Message> messages = parseCatalogue(xml, &error);
@@ -244,7 +240,7 @@ private Q_SLOTS:
     // catalogue the next time it is refreshed.
     void translationMemory()
     {
-        const QStringList lines = QString::fromUtf8(readFile(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/glossary.tsv")))
+        const QStringList lines = QString::fromUtf8(vorpix::test::readFile(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/glossary.tsv")))
                                       .split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(lines.size() > 1000);
         QStringList faults;

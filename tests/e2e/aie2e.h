@@ -11,18 +11,6 @@
 
 namespace vorpix::test {
 
-// The program's output until `marker` shows up, the test's event loop running
-// meanwhile (it serves the scripted AI service).
-inline bool waitOutServing(Program &vorpix, const QByteArray &marker, int ms)
-{
-    return QTest::qWaitFor(
-        [&] {
-            vorpix.out += vorpix.process.readAll();
-            return vorpix.out.contains(marker);
-        },
-        ms);
-}
-
 // config.ini with one active AI profile on the scripted service (a local service
 // needs no key), ending inside the "[ai]" group so a caller may add keys of it.
 inline QByteArray loopbackAiConfig(const LoopbackAiServer &server)

@@ -462,6 +462,18 @@ inline QImage frameAt(const QString &video, double seconds)
     return QImage::fromData(ffmpeg.readAllStandardOutput(), "PNG");
 }
 
+// The program's output until `marker` shows up, the test's event loop running
+// meanwhile (it serves the test's own servers).
+inline bool waitOutServing(Program &vorpix, const QByteArray &marker, int ms)
+{
+    return QTest::qWaitFor(
+        [&] {
+            vorpix.out += vorpix.process.readAll();
+            return vorpix.out.contains(marker);
+        },
+        ms);
+}
+
 inline bool clickAt(QPoint p)
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})

@@ -124,21 +124,6 @@ bool keyIsFree(xcb_keysym_t keysym, uint16_t modifiers)
     return free; // the grab ends with the connection
 }
 
-// Whether some client (the program recording a hotkey) holds the keyboard.
-bool keyboardHeld()
-{
-    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
-    if (!c)
-        return false;
-    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
-        c->get(), xcb_grab_keyboard(c->get(), 0, c->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
-    const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-    std::free(reply);
-    xcb_ungrab_keyboard(c->get(), XCB_CURRENT_TIME);
-    xcb_flush(c->get());
-    return held;
-}
-
 // The one element of the window with exactly this name that is in sight, waited for.
 uia::UiElement element(quint64 window, const QString &name, const QString &controlType = QString())
 {
@@ -412,9 +397,9 @@ private Q_SLOTS:
             const quint64 hub = hubWindow();
             QVERIFY(hub);
             QVERIFY(press(hub, QStringLiteral("hotkey-captureRegion")));
-            QVERIFY(QTest::qWaitFor(keyboardHeld, 10000)); // recording
+            QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)); // recording
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
-            QVERIFY(QTest::qWaitFor([] { return !keyboardHeld(); }, 10000)); // recorded
+            QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000)); // recorded
             QVERIFY(press(hub, QStringLiteral("settings-apply")));
             QVERIFY2(first.waitFor("Hotkey registered · id = 1001 · seq = Ctrl+Shift+F9", 10000), qPrintable(linesWith(first.out, "otkey")));
             QVERIFY(keyIsFree(0xffc3 /* F6 */, 0));
@@ -520,7 +505,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
 
         QVERIFY(press(dialog, QStringLiteral("服务商：未选择")));
-        QVERIFY(QTest::qWaitFor(keyboardHeld, 10000)); // the popup, its search field focused
+        QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)); // the popup, its search field focused
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("compatible_custom")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(!element(dialog, QStringLiteral("服务商：其它 OpenAI 兼容（自定义接口地址）")).id.isEmpty());

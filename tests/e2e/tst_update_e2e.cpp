@@ -16,17 +16,6 @@ using namespace vorpix::test::update;
 
 namespace {
 
-// Reads what the program printed while the test's own server keeps answering.
-bool waitForOutput(test::Program &program, const QByteArray &marker, int ms)
-{
-    return QTest::qWaitFor(
-        [&] {
-            program.out += program.process.readAll();
-            return program.out.contains(marker);
-        },
-        ms);
-}
-
 // The one visible window with this exact title; empty while there is none.
 QString windowNamed(const QString &title)
 {
@@ -42,12 +31,6 @@ QString waitForWindow(const QString &title, int ms = 15000)
 {
     QString id;
     return QTest::qWaitFor([&] { return !(id = windowNamed(title)).isEmpty(); }, ms) ? id : QString();
-}
-
-bool clickAt(QPoint at)
-{
-    return test::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
-           && test::xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // The update badge sits at the end of the hub's title bar, just before its three
@@ -89,13 +72,13 @@ class TestUpdateE2E : public QObject {
         if (vorpix.run({QStringLiteral("--hub")}) != 0)
             return false;
         const QString hub = waitForWindow(QStringLiteral("控制中心"));
-        if (hub.isEmpty() || !waitForOutput(vorpix, "Control center · page", 10000))
+        if (hub.isEmpty() || !test::waitOutServing(vorpix, "Control center · page", 10000))
             return false;
         const QRect frame = test::windowGeometry(hub);
-        if (!clickAt(badgeOf(frame)))
+        if (!test::clickAt(badgeOf(frame)))
             return false;
         // The badge's click asks the server; the answer opens the dialog.
-        if (!waitForOutput(vorpix, "Update check · GET", 10000))
+        if (!test::waitOutServing(vorpix, "Update check · GET", 10000))
             return false;
         *dialog = waitForWindow(QStringLiteral("发现新版本"));
         return !dialog->isEmpty();
@@ -114,7 +97,7 @@ private Q_SLOTS:
     {
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(waitForOutput(vorpix, "Update auto-check disabled", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Update auto-check disabled", 10000), vorpix.out.constData());
         QVERIFY2(!vorpix.out.contains("Update auto-check enabled"), vorpix.out.constData());
         QVERIFY(QSettings(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat)
                     .value(QStringLiteral("startup/checkUpdate"), true)
@@ -129,16 +112,16 @@ private Q_SLOTS:
         test::Program vorpix;
         QString dialog;
         QVERIFY2(startAndOpenTheDialog(vorpix, server, &dialog), vorpix.out.constData());
-        QVERIFY2(waitForOutput(vorpix, "Update check · local=3.9.5 remote=3.9.6 cmp=1", 5000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Update check · local=3.9.5 remote=3.9.6 cmp=1", 5000), vorpix.out.constData());
 
-        QVERIFY(clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即下载
-        QVERIFY2(waitForOutput(vorpix, "Update downloaded ·", 20000), vorpix.out.constData());
+        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即下载
+        QVERIFY2(test::waitOutServing(vorpix, "Update downloaded ·", 20000), vorpix.out.constData());
         QCOMPARE(server.packageRequests(), 1);
         QVERIFY(!QFileInfo::exists(m_record));
 
         QElapsedTimer sinceClick;
         sinceClick.start();
-        QVERIFY(clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即重启更新
+        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即重启更新
         QVERIFY(QTest::qWaitFor([&] { return test::readFile(m_record) == "installer 3.9.6\n--silent\n"; }, 10000));
         QVERIFY(vorpix.process.waitForFinished(10000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
@@ -176,11 +159,11 @@ private Q_SLOTS:
         test::Program vorpix;
         QString dialog;
         QVERIFY2(startAndOpenTheDialog(vorpix, server, &dialog), vorpix.out.constData());
-        QVERIFY(clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即下载
-        QVERIFY2(waitForOutput(vorpix, ("Update package rejected · " + reason).toUtf8(), 20000), vorpix.out.constData());
+        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即下载
+        QVERIFY2(test::waitOutServing(vorpix, ("Update package rejected · " + reason).toUtf8(), 20000), vorpix.out.constData());
         // The dialog offers the download again; a second click fetches and refuses
         // again, and nothing was ever started.
-        QVERIFY(clickAt(actionButtonOf(test::windowGeometry(dialog))));
+        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog))));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 vorpix.out += vorpix.process.readAll();

@@ -62,17 +62,15 @@ private Q_SLOTS:
         QCOMPARE(statusOf(panel, "ocr"), QStringLiteral("未设置"));
 
         // Moved to a free key and applied: the wiring registers the table again, and the
-        // page reads the new state.
-        QObject::connect(&panel, &SettingsPanel::hotkeysChanged, &panel, [&] {
-            app::reregisterAllHotkeys(hotkeys, config);
-            panel.refreshHotkeyStatuses();
-        });
+        // page reads the new state by itself.
+        QObject::connect(&panel, &SettingsPanel::hotkeysChanged, &panel,
+                         [&] { app::reregisterAllHotkeys(hotkeys, config); });
         auto *button = test::named<QPushButton>(&panel, QStringLiteral("hotkey-pasteAsPin"));
         button->click();
         QTest::keyPress(button, Qt::Key_F7, Qt::ShiftModifier);
         panel.onApplyClicked();
         QCOMPARE(config.pasteAsPinHotkey(), QKeySequence(QStringLiteral("Shift+F7")));
-        QCOMPARE(statusOf(panel, "pasteAsPin"), QStringLiteral("✓  已注册"));
+        QTRY_COMPARE(statusOf(panel, "pasteAsPin"), QStringLiteral("✓  已注册"));
         hotkeys.unregisterAll();
     }
 };
