@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "history/storageservice.h"
+#include "history/walsync.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -217,6 +218,7 @@ bool WorkflowStore::save(WorkflowRecord &record)
         record.createdAt = stored;
     }
     record.updatedAt = stored;
+    walsync::noteWrite();
     Q_EMIT workflowsChanged();
     return true;
 }
@@ -234,6 +236,7 @@ bool WorkflowStore::remove(qint64 id)
     }
     if (q.numRowsAffected() < 1)
         return false;
+    walsync::noteWrite();
     Q_EMIT workflowsChanged();
     return true;
 }
@@ -250,6 +253,7 @@ bool WorkflowStore::noteRun(qint64 id)
         qCWarning(vpService).noquote() << "WorkflowStore::noteRun 失败 ·" << q.lastError().text();
         return false;
     }
+    walsync::noteWrite();
     return q.numRowsAffected() > 0;
 }
 

@@ -3,6 +3,7 @@
 // the JSON forms of steps and workflows, and the workflow file's reading and naming.
 
 #include "history/storageservice.h"
+#include "history/walsync.h"
 #include "workflow/workflowfile.h"
 #include "workflow/workflowstore.h"
 #include "testsupport.h"
@@ -94,6 +95,22 @@ private Q_SLOTS:
         QSqlQuery q = sql(QStringLiteral("SELECT hotkey FROM workflows"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString());
+    }
+
+    // The history keeps a write-ahead log that reaches the disk at its next checkpoint:
+    // saving, deleting and counting a run each ask for one, as the history's writes do.
+    void writesAreCheckpointed()
+    {
+        walsync::setDelayForTesting(10);
+        const auto checkpointFollows = [](const std::function<bool()> &write) {
+            const int before = walsync::checkpointsForTesting();
+            return write() && QTest::qWaitFor([before] { return walsync::checkpointsForTesting() > before; }, 5000);
+        };
+        WorkflowRecord r = record(QStringLiteral("Durable"));
+        QVERIFY(checkpointFollows([&] { return store().save(r); }));
+        QVERIFY(checkpointFollows([&] { return store().noteRun(r.id); }));
+        QVERIFY(checkpointFollows([&] { return store().remove(r.id); }));
+        walsync::setDelayForTesting(1000);
     }
 
     void insertUpdateAndTheirTimes()
