@@ -134,6 +134,19 @@ private Q_SLOTS:
         McpToolDispatcher::instance().registerTool(t);
     }
 
+    // Here no compositing manager composes the window: standalone it is cut to its
+    // rounded panel, docked it keeps its whole rectangle.
+    void shapeWithoutACompositor()
+    {
+        const std::unique_ptr<AiChatDialog> d = dialog();
+        QTRY_VERIFY(!d->mask().isEmpty());
+        QVERIFY(!d->mask().contains(QPoint(0, 0)));
+        QVERIFY(d->mask().contains(QPoint(d->width() / 2, 0)));
+        QVERIFY(d->mask().contains(QPoint(d->width() / 2, d->height() / 2)));
+        d->setEmbedded(true);
+        QVERIFY(d->mask().contains(QPoint(0, 0)));
+    }
+
     void init()
     {
         m_server = std::make_unique<LoopbackAiServer>();

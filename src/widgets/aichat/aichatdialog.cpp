@@ -15,6 +15,7 @@
 #include "widgets/aichat/imagepreviewwindow.h"
 #include "widgets/aichat/turncard.h"
 #include "widgets/iconfactory.h"
+#include "widgets/opaqueshape.h"
 #include "widgets/theme.h"
 
 #include <QAction>
@@ -84,6 +85,8 @@ AiChatDialog::AiChatDialog(QWidget *parent)
                                          .arg(s_liveCount);
     setWindowTitle(tr("AI 对话"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Standalone, its rounded panel without a compositing manager; docked, the whole page.
+    ui::keepOpaqueShape(this, [this] { return m_embedded ? QRegion(rect()) : ui::roundedRegion(QRectF(rect()), 12); });
     applyTheme();
     if (Application *app = Application::instance())
         connect(app, &Application::effectiveThemeChanged, this, [this] { applyTheme(); });
@@ -656,6 +659,7 @@ void AiChatDialog::setEmbedded(bool embedded)
             m_headRow->show();
         }
     }
+    ui::refreshOpaqueShape(this);
 }
 
 void AiChatDialog::present()
