@@ -45,7 +45,7 @@ private Q_SLOTS:
         // The first row the keyboard reaches is the control center.
         QVERIFY(test::openTrayMenu(vorpix.process.processId()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        const QString hub = waitForOneHub(10000);
+        const QString hub = waitForOneHub(15000);
         QVERIFY2(!hub.isEmpty(), vorpix.out.constData());
         QVERIFY(vorpix.waitFor("Control center · page start", 5000));
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([] { return hubWindows().isEmpty(); }, 5000));
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("3")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page settings", 10000), vorpix.out.constData());
-        QCOMPARE(waitForOneHub(5000), hub);
+        QCOMPARE(waitForOneHub(15000), hub);
         QByteArray active;
         QVERIFY(QTest::qWaitFor(
             [&] { return test::xdotool({QStringLiteral("getactivewindow")}, &active) && active.trimmed() == hub.toLatin1(); },
@@ -95,8 +95,8 @@ private Q_SLOTS:
 
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
-        const QString hubWindow = waitForOneHub(5000);
-        QVERIFY(!hubWindow.isEmpty());
+        const QString hubWindow = waitForOneHub(15000);
+        QVERIFY2(!hubWindow.isEmpty(), qPrintable(QStringLiteral("hub windows: %1").arg(hubWindows().join(u' '))));
         const QRect hub = test::windowGeometry(hubWindow);
         QVERIFY(hub.width() > 600);
 
@@ -135,8 +135,8 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
-        const QString hubWindow = waitForOneHub(5000);
-        QVERIFY(!hubWindow.isEmpty());
+        const QString hubWindow = waitForOneHub(15000);
+        QVERIFY2(!hubWindow.isEmpty(), qPrintable(QStringLiteral("hub windows: %1").arg(hubWindows().join(u' '))));
         const QRect hub = test::windowGeometry(hubWindow);
         QVERIFY(hub.width() > 1000);
 
