@@ -95,35 +95,6 @@ QPoint toolbarPlacement(const QRect &frame, int m, const QSize &toolbar, const Q
     return {x, y};
 }
 
-namespace {
-std::function<bool(QWindow *)> &systemMoveAsk()
-{
-    static std::function<bool(QWindow *)> ask;
-    return ask;
-}
-} // namespace
-
-void setSystemMoveForTesting(std::function<bool(QWindow *)> ask)
-{
-    systemMoveAsk() = std::move(ask);
-}
-
-void dragWindowStep(QWidget *window, const QPoint &target, bool &askedSystem)
-{
-    if (!window || window->frameGeometry().topLeft() == target)
-        return;
-    // Under a window manager the system carries the drag, and the window sees no more
-    // steps of it. A step after the ask means the manager did not take it (bare X
-    // servers refuse it; a busy one can drop it): the window then follows by itself.
-    if (!askedSystem) {
-        askedSystem = true;
-        QWindow *handle = window->windowHandle();
-        if (handle && (systemMoveAsk() ? systemMoveAsk()(handle) : handle->startSystemMove()))
-            return;
-    }
-    window->move(target);
-}
-
 DragBar::DragBar(QWidget *parent)
     : QFrame(parent)
     , m_target(parent ? parent->window() : nullptr)
@@ -137,28 +108,24 @@ void DragBar::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (m_target)
-        m_dragOffset = event->globalPosition().toPoint() - m_target->frameGeometry().topLeft();
-    m_dragging = true;
-    m_askedSystemMove = false;
+        m_drag.press(m_target, event, true);
     event->accept();
 }
 
 void DragBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+    if (!m_drag.isDragging() || !(event->buttons() & Qt::LeftButton) || !m_target) {
         QFrame::mouseMoveEvent(event);
         return;
     }
     event->accept();
-    if (!m_target)
-        return;
-    dragWindowStep(m_target, event->globalPosition().toPoint() - m_dragOffset, m_askedSystemMove);
+    m_drag.move(m_target, event);
 }
 
 void DragBar::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+        m_drag.release();
     QFrame::mouseReleaseEvent(event);
 }
 

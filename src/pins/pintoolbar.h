@@ -1,10 +1,10 @@
 #pragma once
 
+#include "widgets/dialogchrome.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 class QToolButton;
 
@@ -60,16 +60,8 @@ protected:
 
 private:
     QWidget *m_target = nullptr;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
-    bool m_askedSystemMove = false;
+    ui::WindowDrag m_drag;
 };
 
-// One step of a drag that moves a top-level window to `target`. The first step asks the
-// window system to carry the drag; any later step (the system did not take it) moves
-// the window directly. `askedSystem` belongs to the drag: false at its press.
-void dragWindowStep(QWidget *window, const QPoint &target, bool &askedSystem);
-// Stands in for the window system's answer to a move request (empty: the real one).
-void setSystemMoveForTesting(std::function<bool(QWindow *)> ask);
 
 } // namespace vorpix

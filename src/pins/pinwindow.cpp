@@ -420,12 +420,6 @@ void PinWindow::resizeFromHandle(const QPoint &g)
     update();
 }
 
-void PinWindow::moveTo(const QPoint &target)
-{
-    m_keepPlaceAfterShow = false;
-    dragWindowStep(this, target, m_askedSystemMove);
-}
-
 // ---- wheel
 
 void PinWindow::wheelEvent(QWheelEvent *event)
@@ -494,9 +488,7 @@ void PinWindow::mousePressEvent(QMouseEvent *event)
         }
     }
     if (handle == None) {
-        m_moving = true;
-        m_askedSystemMove = false;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        m_drag.press(this, event, true);
         setCursor(Qt::SizeAllCursor);
     } else {
         m_handle = handle;
@@ -522,8 +514,9 @@ void PinWindow::mouseMoveEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    if (m_moving && leftHeld) {
-        moveTo(event->globalPosition().toPoint() - m_dragOffset);
+    if (m_drag.isDragging() && leftHeld) {
+        m_keepPlaceAfterShow = false;
+        m_drag.move(this, event);
         event->accept();
         return;
     }
@@ -544,7 +537,7 @@ void PinWindow::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    m_moving = false;
+    m_drag.release();
     m_handle = None;
     setCursor(m_textLayerActive ? Qt::IBeamCursor : Qt::SizeAllCursor);
 }

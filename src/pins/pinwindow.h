@@ -2,6 +2,7 @@
 
 #include "ocr/ocrservice.h"
 #include "pins/qrdecodeutil.h"
+#include "widgets/dialogchrome.h"
 
 #include <QColor>
 #include <QFont>
@@ -192,7 +193,6 @@ private:
     void transformImage(const QTransform &transform);
     void toolbarHideCheck();
     void resizeFromHandle(const QPoint &globalPos);
-    void moveTo(const QPoint &target);
     void resetTextLayer();
     void clearSelection();
     void finishSelection();
@@ -235,14 +235,12 @@ private:
     QList<QrDecodeUtil::Code> m_qrCodes;
     int m_qrScanGeneration = 0;
 
-    bool m_moving = false;
-    bool m_askedSystemMove = false;
+    ui::WindowDrag m_drag;
     // Where the pin was when it was hidden. Shown again, the window system can report
     // another place for a window it has not moved (the origin of its new frame); until
     // the user or the program moves the pin, such a report is put right.
     std::optional<QPoint> m_hiddenAt;
     bool m_keepPlaceAfterShow = false;
-    QPoint m_dragOffset;
     Handle m_handle = None;
     QPoint m_pressPoint;
     QRect m_startFrame;

@@ -49,12 +49,26 @@ void restyleOnThemeChange(QWidget *widget, std::function<void()> apply)
     });
 }
 
+namespace {
+std::function<bool(QWindow *)> &systemMoveAsk()
+{
+    static std::function<bool(QWindow *)> ask;
+    return ask;
+}
+} // namespace
+
+void WindowDrag::setSystemMoveForTesting(std::function<bool(QWindow *)> ask)
+{
+    systemMoveAsk() = std::move(ask);
+}
+
 void WindowDrag::press(QWidget *window, QMouseEvent *event, bool inTitleArea)
 {
     if (event->button() != Qt::LeftButton || !inTitleArea)
         return;
     m_offset = event->globalPosition().toPoint() - window->frameGeometry().topLeft();
     m_dragging = true;
+    m_askedSystem = false;
 }
 
 void WindowDrag::move(QWidget *window, QMouseEvent *event)
@@ -64,11 +78,13 @@ void WindowDrag::move(QWidget *window, QMouseEvent *event)
     const QPoint target = event->globalPosition().toPoint() - m_offset;
     if (target == window->frameGeometry().topLeft())
         return;
-    QWindow *handle = window->windowHandle();
-    if (window->isWindow() && handle && handle->startSystemMove())
-        m_dragging = false; // the window system carries on
-    else
-        window->move(target);
+    if (!m_askedSystem && window->isWindow()) {
+        m_askedSystem = true;
+        QWindow *handle = window->windowHandle();
+        if (handle && (systemMoveAsk() ? systemMoveAsk()(handle) : handle->startSystemMove()))
+            return; // the window system carries on, unless further steps arrive
+    }
+    window->move(target);
 }
 
 void FramelessDialog::mousePressEvent(QMouseEvent *event)

@@ -12,6 +12,7 @@ class QMouseEvent;
 class QSize;
 class QToolButton;
 class QWidget;
+class QWindow;
 
 // What the program's small frameless dialogs (message box, colour picker, intent
 // dialog) share: a title strip with a "✕" button, moving by that strip, and
@@ -35,9 +36,11 @@ DialogTitle makeDialogTitle(QDialog *dialog, const QString &barName, const QStri
 // Calls `apply` on every announced theme change, then repolishes and repaints `widget`.
 void restyleOnThemeChange(QWidget *widget, std::function<void()> apply);
 
-// Moves a frameless window while its title area is dragged with the left button: by
-// the window system's own move where the platform offers one, else by following the
-// pointer. The window decides what its title area is.
+// Moves a frameless window while its title area is dragged with the left button. The
+// first step asks the window system to carry the move, after which the window sees no
+// more steps of it; a step after the ask means the system did not take the move (bare
+// X servers refuse it, a busy window manager can drop it), and the window then follows
+// the pointer by itself. The window decides what its title area is.
 class WindowDrag {
 public:
     void press(QWidget *window, QMouseEvent *event, bool inTitleArea);
@@ -45,9 +48,13 @@ public:
     void release() { m_dragging = false; }
     bool isDragging() const { return m_dragging; }
 
+    // Stands in for the window system's answer to a move request (empty: the real one).
+    static void setSystemMoveForTesting(std::function<bool(QWindow *)> ask);
+
 private:
     QPoint m_offset;
     bool m_dragging = false;
+    bool m_askedSystem = false;
 };
 
 // A frameless dialog that moves while its title strip is dragged with the left button.

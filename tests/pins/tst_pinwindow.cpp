@@ -6,6 +6,7 @@
 #include "pins/pintoolbar.h"
 #include "pins/pinwindow.h"
 #include "testsupport.h"
+#include "widgets/dialogchrome.h"
 #include "widgets/toastnotification.h"
 
 #include <QApplication>
@@ -230,11 +231,11 @@ private Q_SLOTS:
         int asks = 0;
         // "Dropped": the request is sent and answered as accepted, but nothing moves.
         // "No window manager": the request is refused outright.
-        setSystemMoveForTesting([&](QWindow *) {
+        ui::WindowDrag::setSystemMoveForTesting([&](QWindow *) {
             ++asks;
             return !refused;
         });
-        const auto restore = qScopeGuard([] { setSystemMoveForTesting({}); });
+        const auto restore = qScopeGuard([] { ui::WindowDrag::setSystemMoveForTesting({}); });
         PinWindow *pin = showPin(image({200, 100}), {400, 300});
         const QPoint start = pin->frameGeometry().topLeft();
         const QPoint press(100, 50);
