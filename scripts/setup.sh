@@ -22,6 +22,8 @@ packages=(
   libopencv-imgproc-dev
   # crash reports and secrets
   libunwind-dev libsodium-dev
+  # SHA-256 on the processor's own instructions (digests of whole screens)
+  libssl-dev
   # fonts for Chinese UI text
   fonts-noto-cjk fonts-noto-color-emoji
   # a desktop to run on when none is present, and tools the tests drive it with

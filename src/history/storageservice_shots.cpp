@@ -5,11 +5,11 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "base/sha256.h"
 #include "config/configmanager.h"
 #include "history/searchtext.h"
 #include "history/storagesql_p.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,10 +86,14 @@ QString pixelHash(const QImage &image)
     // RGB32 is stored as 0xffRRGGBB, the very bytes of its ARGB32 form.
     const bool asIs = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
     const QImage argb = asIs ? image : image.convertToFormat(QImage::Format_ARGB32);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     const qsizetype rowBytes = qsizetype(argb.width()) * 4;
-    for (int y = 0; y < argb.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(argb.constScanLine(y)), rowBytes));
+    if (argb.bytesPerLine() == rowBytes) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(argb.constBits()), rowBytes * argb.height()));
+    } else {
+        for (int y = 0; y < argb.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(argb.constScanLine(y)), rowBytes));
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 

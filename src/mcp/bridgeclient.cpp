@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <poll.h>
+
 namespace vorpix::bridgeclient {
 
 QString socketPath()
@@ -34,7 +36,8 @@ bool connect(QLocalSocket &socket, int waitMs, uint expectedUid)
     return true;
 }
 
-std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs)
+std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs,
+                                   bool keepOpen)
 {
     socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     socket.flush();
@@ -47,13 +50,22 @@ std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &requ
             break;
         received.append(socket.readAll());
     }
-    socket.disconnectFromServer();
     if (elapsedMs)
         *elapsedMs = int(clock.elapsed());
     const qsizetype lf = received.indexOf('\n');
+    if (!keepOpen || lf < 0 || lf + 1 != received.size())
+        socket.disconnectFromServer();
     if (lf < 0)
         return std::nullopt;
     return received.left(lf);
+}
+
+bool canCarryAnother(QLocalSocket &socket)
+{
+    if (socket.state() != QLocalSocket::ConnectedState || socket.bytesAvailable() > 0)
+        return false;
+    pollfd p{int(socket.socketDescriptor()), POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) == 0;
 }
 
 } // namespace vorpix::bridgeclient

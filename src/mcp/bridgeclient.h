@@ -24,7 +24,15 @@ bool connect(QLocalSocket &socket, int waitMs, uint expectedUid);
 
 // Writes `request` as one compact JSON line, then reads until the first LF, the end
 // of the connection or `timeoutMs`. The bytes before the first LF, or nothing when
-// no whole line came; `elapsedMs` is the time spent reading. Disconnects.
-std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs);
+// no whole line came; `elapsedMs` is the time spent reading. Disconnects, unless
+// `keepOpen` and the reply came alone and whole: then the connection can carry the
+// next request (the bridge answers a connection's lines in order).
+std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs,
+                                   bool keepOpen = false);
+
+// True when a connection kept after an exchange can carry another request: still
+// connected, and nothing arrived since (a closed end or a stray line means the
+// program went away or the connection is out of step).
+bool canCarryAnother(QLocalSocket &socket);
 
 } // namespace vorpix::bridgeclient

@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,14 +73,34 @@ QJsonArray readToolCatalog()
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("tools")).toArray();
 }
 
+// The connection to the bridge, kept from one request to the next: a new connection
+// costs both sides more than a cheap call (the program checks each new peer's user,
+// session and launching chain). Any failure drops it; a kept one that the program
+// closed meanwhile (it quit or restarted) is found closed before a request is sent,
+// and a new one is made.
+std::unique_ptr<QLocalSocket> g_bridge;
+
+QLocalSocket *bridgeConnection()
+{
+    if (g_bridge && bridgeclient::canCarryAnother(*g_bridge))
+        return g_bridge.get();
+    g_bridge = std::make_unique<QLocalSocket>();
+    if (!bridgeclient::connect(*g_bridge, 300, uint(::geteuid()))) {
+        g_bridge.reset();
+        return nullptr;
+    }
+    return g_bridge.get();
+}
+
 // One exchange with the bridge. The reply object; a "[need_gui]" or "[timeout]" tool
 // error when the program is absent or silent; nothing when the reply line is not a
 // JSON object.
 std::optional<QJsonObject> forwardToGuiBridge(const QString &name, const QJsonObject &arguments, const QString &kind)
 {
-    QLocalSocket socket;
-    if (!bridgeclient::connect(socket, 300, uint(::geteuid())))
+    QLocalSocket *bridge = bridgeConnection();
+    if (!bridge)
         return mcpproto::makeError(kNeedGui);
+    QLocalSocket &socket = *bridge;
     QJsonObject request{{QStringLiteral("name"), name},
                         {QStringLiteral("arguments"), arguments},
                         {QStringLiteral("token"), QString::fromLatin1(mcpproto::readBridgeToken(datapaths::appDataDir()))},
@@ -88,7 +109,9 @@ std::optional<QJsonObject> forwardToGuiBridge(const QString &name, const QJsonOb
         request.insert(QStringLiteral("kind"), kind);
     const int timeout = kind.isEmpty() ? mcpproto::bridgeReadTimeoutMs(name, arguments) : 30000;
     int elapsed = 0;
-    const std::optional<QByteArray> line = bridgeclient::exchange(socket, request, timeout, &elapsed);
+    const std::optional<QByteArray> line = bridgeclient::exchange(socket, request, timeout, &elapsed, true);
+    if (socket.state() != QLocalSocket::ConnectedState)
+        g_bridge.reset();
     if (!line) {
         const QString what = kind.isEmpty() ? name : kind;
         const bool readOnly = kind.isEmpty() && mcpproto::catalogSaysReadOnly(readToolCatalog(), name);

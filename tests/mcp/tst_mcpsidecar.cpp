@@ -26,6 +26,14 @@ class FakeBridge : public QObject {
 public:
     QList<QJsonObject> requests;
     QList<QByteArray> replies;
+    int connections = 0;
+
+    // As when the program quits or restarts: every connection is closed.
+    void closeConnections()
+    {
+        for (QLocalSocket *socket : m_server.findChildren<QLocalSocket *>())
+            socket->abort();
+    }
 
     bool listen()
     {
@@ -33,6 +41,7 @@ public:
         QLocalServer::removeServer(path);
         connect(&m_server, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
                 connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                     m_buffer.append(socket->readAll());
                     const qsizetype lf = m_buffer.indexOf('\n');
@@ -89,6 +98,18 @@ public:
         return !lines.isEmpty() && lines.last().value(QStringLiteral("id")).toInt() == id;
     }
 };
+
+QJsonObject mcpText(const QString &text)
+{
+    return {{QStringLiteral("content"), QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                               {QStringLiteral("text"), text}}}}};
+}
+
+QString replyText(const QJsonObject &line)
+{
+    return line.value(QStringLiteral("result")).toObject().value(QStringLiteral("content")).toArray().first()
+        .toObject().value(QStringLiteral("text")).toString();
+}
 
 } // namespace
 
@@ -149,6 +170,31 @@ private Q_SLOTS:
         QCOMPARE(m_bridge->requests[1].value(QStringLiteral("kind")).toString(), QStringLiteral("resources/list"));
         QCOMPARE(m_bridge->requests[1].value(QStringLiteral("arguments")).toObject(), (QJsonObject{{QStringLiteral("limit"), 3}}));
         QCOMPARE(m_bridge->requests[2].value(QStringLiteral("kind")).toString(), QStringLiteral("resources/read"));
+    }
+
+    // Calls one after another share one connection to the program; once the program
+    // closed it (it quit or restarted), the next call connects anew and is answered.
+    void callsShareAConnectionUntilTheProgramClosesIt()
+    {
+        Sidecar sidecar;
+        const auto reply = [](const char *text) {
+            return QJsonDocument(mcpText(QString::fromLatin1(text))).toJson(QJsonDocument::Compact);
+        };
+        m_bridge->replies = {reply("one"), reply("two"), reply("three")};
+        sidecar.send(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_presence_state"}})");
+        sidecar.send(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_presence_state"}})");
+        QVERIFY(sidecar.answeredUpTo(3));
+        QCOMPARE(replyText(sidecar.lines.at(1)), QStringLiteral("two"));
+        QCOMPARE(m_bridge->requests.size(), 2);
+        QCOMPARE(m_bridge->connections, 1);
+
+        m_bridge->closeConnections();
+        sidecar.send(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"get_presence_state"}})");
+        QVERIFY(sidecar.answeredUpTo(5));
+        QCOMPARE(sidecar.lines.first().value(QStringLiteral("id")).toInt(), 4);
+        QCOMPARE(replyText(sidecar.lines.first()), QStringLiteral("three"));
+        QCOMPARE(m_bridge->requests.size(), 3);
+        QCOMPARE(m_bridge->connections, 2);
     }
 
     // Both stdio servers: the sidecar and the main program's "--mcp" mode.

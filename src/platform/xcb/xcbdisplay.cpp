@@ -23,6 +23,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace vorpix::platform::xcb {
@@ -199,86 +201,166 @@ private:
     QHash<quint64, xcb_window_t> m_hiddenIds;
 };
 
-// A shared-memory segment the server writes frames into.
-class ShmSegment {
+// The shared-memory segments the server writes frames into. A frame is handed out in
+// its segment's own memory, without a copy: the image owns the segment until its last
+// copy is gone (on whatever thread that happens), and then the segment comes back here
+// as the spare for the next read, or goes away when there is a spare already. So the
+// next read never writes under a frame someone still holds, and a program that reads
+// again and again reuses pages already in place.
+class SegmentPool {
 public:
-    ~ShmSegment() { release(); }
-    bool attach(xcb_connection_t *c, size_t size)
+    struct Segment {
+        xcb_shm_seg_t seg = 0;
+        quint8 *addr = nullptr;
+        size_t size = 0;
+        bool fresh = true; // no page touched since it was made or emptied
+    };
+
+    // A pool whose first segment could be attached, or null (no MIT-SHM, e.g. a remote
+    // server: frames then travel through the socket).
+    static std::shared_ptr<SegmentPool> open(xcb_connection_t *c, size_t size)
     {
-        release();
         const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_shm_id);
         if (!ext || !ext->present || size == 0)
-            return false;
-        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+            return nullptr;
+        auto pool = std::shared_ptr<SegmentPool>(new SegmentPool(c, size));
+        std::optional<Segment> first = pool->make();
+        if (!first)
+            return nullptr;
+        pool->m_spare = *first;
+        return pool;
+    }
+
+    ~SegmentPool() { close(); }
+
+    size_t segmentSize() const { return m_size; }
+
+    // The spare, else a new segment; none when the system refuses one.
+    std::optional<Segment> take()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_resting = false;
+        if (m_spare)
+            return std::exchange(m_spare, std::nullopt);
+        return make();
+    }
+
+    void give(Segment segment)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_c || m_spare) {
+            destroy(segment);
+            return;
+        }
+        if (m_resting)
+            empty(segment);
+        m_spare = segment;
+    }
+
+    // Captures paused: the spare's pages go back to the system, and so do those of the
+    // frames given back until the next read.
+    void rest()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_resting = true;
+        if (m_spare)
+            empty(*m_spare);
+    }
+
+    // The connection goes away after this; frames still held keep their memory until
+    // they are gone (the server lets go of its side with the connection).
+    void close()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_spare) {
+            destroy(*m_spare);
+            m_spare.reset();
+        }
+        m_c = nullptr;
+    }
+
+private:
+    SegmentPool(xcb_connection_t *c, size_t size) : m_c(c), m_size(size) {}
+
+    std::optional<Segment> make()
+    {
+        if (!m_c)
+            return std::nullopt;
+        const int id = shmget(IPC_PRIVATE, m_size, IPC_CREAT | 0600);
         if (id < 0)
-            return false;
+            return std::nullopt;
         void *addr = shmat(id, nullptr, 0);
         if (addr == reinterpret_cast<void *>(-1)) {
             shmctl(id, IPC_RMID, nullptr);
-            return false;
+            return std::nullopt;
         }
-        const xcb_shm_seg_t seg = xcb_generate_id(c);
-        xcb_generic_error_t *err = xcb_request_check(c, xcb_shm_attach_checked(c, seg, uint32_t(id), 0));
+        const xcb_shm_seg_t seg = xcb_generate_id(m_c);
+        xcb_generic_error_t *err = xcb_request_check(m_c, xcb_shm_attach_checked(m_c, seg, uint32_t(id), 0));
         // Marked for removal now: it goes away once both sides have detached.
         shmctl(id, IPC_RMID, nullptr);
         if (err) {
             std::free(err);
             shmdt(addr);
-            return false;
+            return std::nullopt;
         }
-        m_c = c;
-        m_seg = seg;
-        m_addr = static_cast<quint8 *>(addr);
-        m_size = size;
-        m_fresh = true;
-        return true;
+        return Segment{seg, static_cast<quint8 *>(addr), m_size, true};
     }
-    void release()
-    {
-        if (m_addr) {
-            if (m_c && !xcb_connection_has_error(m_c))
-                xcb_shm_detach(m_c, m_seg);
-            shmdt(m_addr);
-        }
-        m_addr = nullptr;
-        m_c = nullptr;
-        m_size = 0;
-    }
-    // The segment stays attached; its pages go back to the system until written again.
-    void dropPages()
-    {
-        if (m_addr && !m_fresh)
-            ::madvise(m_addr, m_size, MADV_REMOVE);
-        m_fresh = true;
-    }
-    // Before the server writes into pages it does not have yet: the system clears each
-    // page as it is first touched, and the server would do that for the whole screen
-    // on its one thread; touched here in bands, the cores share it.
-    void prepareForWrite()
-    {
-        if (!m_addr || !m_fresh)
-            return;
-        m_fresh = false;
-        constexpr size_t kPage = 4096;
-        const size_t pages = (m_size + kPage - 1) / kPage;
-        quint8 *const base = m_addr;
-        forRowBands(int(pages), qint64(m_size / 4), [base](int first, int end) {
-            for (int i = first; i < end; ++i)
-                reinterpret_cast<volatile quint8 *>(base)[size_t(i) * kPage] = 0;
-        });
-    }
-    bool isAttached() const { return m_addr != nullptr; }
-    xcb_shm_seg_t seg() const { return m_seg; }
-    const quint8 *data() const { return m_addr; }
-    size_t size() const { return m_size; }
 
-private:
-    xcb_connection_t *m_c = nullptr;
-    xcb_shm_seg_t m_seg = 0;
-    quint8 *m_addr = nullptr;
-    size_t m_size = 0;
-    bool m_fresh = true; // no page touched since attached or dropped
+    void destroy(Segment &segment)
+    {
+        if (m_c && !xcb_connection_has_error(m_c)) {
+            xcb_shm_detach(m_c, segment.seg);
+            xcb_flush(m_c);
+        }
+        shmdt(segment.addr);
+        segment.addr = nullptr;
+    }
+
+    // The segment stays attached; its pages go back to the system until written again.
+    static void empty(Segment &segment)
+    {
+        if (!segment.fresh)
+            ::madvise(segment.addr, segment.size, MADV_REMOVE);
+        segment.fresh = true;
+    }
+
+    QMutex m_mutex;
+    xcb_connection_t *m_c;
+    const size_t m_size;
+    std::optional<Segment> m_spare;
+    bool m_resting = false;
 };
+
+// Before the server writes into pages the segment does not have yet: the system clears
+// each page as it is first touched, and the server would do that for the whole screen
+// on its one thread; mapped here in bands, the cores share it.
+void prepareForWrite(quint8 *start, qsizetype bytes)
+{
+    constexpr quintptr kPage = 4096;
+    quint8 *const first = reinterpret_cast<quint8 *>(reinterpret_cast<quintptr>(start) & ~(kPage - 1));
+    const int pages = int((start + bytes - first + qsizetype(kPage) - 1) / qsizetype(kPage));
+    forRowBands(pages, qint64(pages) * qint64(kPage / 4), [first](int from, int end) {
+        // One call maps a band's pages; touching them one by one is the fallback on
+        // systems without it.
+        if (::madvise(first + size_t(from) * kPage, size_t(end - from) * kPage, MADV_POPULATE_WRITE) == 0)
+            return;
+        for (int i = from; i < end; ++i)
+            reinterpret_cast<volatile quint8 *>(first)[size_t(i) * kPage] = 0;
+    }, qint64(1) << 16);
+}
+
+// What a frame handed out in its segment carries to give the segment back.
+struct HandedSegment {
+    std::shared_ptr<SegmentPool> pool;
+    SegmentPool::Segment segment;
+};
+
+void giveSegmentBack(void *info)
+{
+    auto *handed = static_cast<HandedSegment *>(info);
+    handed->pool->give(handed->segment);
+    delete handed;
+}
 
 quint32 drmVendorId()
 {
@@ -295,9 +377,11 @@ quint32 drmVendorId()
 // the root, where every monitor already shows in its current orientation.
 class XcbDuplication final : public DuplicationBackend {
 public:
+    ~XcbDuplication() override { closeSegments(); }
+
     bool restart(qint64 *errorCode) override
     {
-        m_shm.release();
+        closeSegments();
         m_conn.reset();
         m_outputs.clear();
         m_dirty.clear();
@@ -343,7 +427,8 @@ public:
         size_t largest = 0;
         for (const NativeMonitor &m : std::as_const(m_monitors))
             largest = std::max(largest, size_t(m.rect.width()) * size_t(m.rect.height()) * 4);
-        m_shm.attach(c, largest); // without it, frames travel through the socket
+        closeSegments();
+        m_segments = SegmentPool::open(c, largest); // without it, frames travel through the socket
         return m_conn->sync();
     }
 
@@ -376,7 +461,11 @@ public:
 
     AcquiredFrame readCurrentFrame(int handle) override { return nextFrame(handle, true); }
 
-    void releaseBuffers() override { m_shm.dropPages(); }
+    void releaseBuffers() override
+    {
+        if (m_segments)
+            m_segments->rest();
+    }
 
 private:
     AcquiredFrame nextFrame(int handle, bool always)
@@ -445,24 +534,67 @@ private:
         std::free(r);
     }
 
+    void closeSegments()
+    {
+        if (m_segments)
+            m_segments->close();
+        m_segments.reset();
+    }
+
     QImage readFrame(const QRect &rect)
     {
         xcb_connection_t *c = m_conn->get();
-        if (m_shm.isAttached() && size_t(rect.width()) * size_t(rect.height()) * 4 <= m_shm.size()) {
-            m_shm.prepareForWrite();
-            xcb_shm_get_image_reply_t *r = xcb_shm_get_image_reply(
-                c,
-                xcb_shm_get_image(c, m_conn->root(), int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
-                                  uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_shm.seg(), 0),
-                nullptr);
-            if (r) {
-                const quint8 depth = r->depth;
-                std::free(r);
-                return imageFromZPixmap(xcb_get_setup(c), depth, m_shm.data(), int(m_shm.size()), rect.width(),
-                                        rect.height());
+        const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
+        std::optional<SegmentPool::Segment> segment;
+        if (m_segments && bytes <= m_segments->segmentSize())
+            segment = m_segments->take();
+        if (segment) {
+            auto *handed = new HandedSegment{m_segments, *segment};
+            if (readIntoSegment(handed->segment, rect)) {
+                return QImage(handed->segment.addr, rect.width(), rect.height(), qsizetype(rect.width()) * 4,
+                              QImage::Format_RGB32, &giveSegmentBack, handed);
             }
+            m_segments->give(handed->segment);
+            delete handed;
         }
         return getImage(c, m_conn->root(), rect);
+    }
+
+    // Reads the rectangle into the segment in bands of rows: while the server writes one
+    // band, the worker threads map the pages of the next, and each band it has written is
+    // made opaque while it writes the following ones. The server serves no other client
+    // between the bands, so the frame shows one moment, as a single read would.
+    bool readIntoSegment(SegmentPool::Segment &segment, const QRect &rect)
+    {
+        xcb_connection_t *c = m_conn->get();
+        const qsizetype stride = qsizetype(rect.width()) * 4;
+        const int bands = rect.height() >= 256 ? 8 : 1;
+        const auto bandTop = [&](int band) { return int(qint64(rect.height()) * band / bands); };
+        const bool fresh = std::exchange(segment.fresh, false);
+        std::vector<xcb_shm_get_image_cookie_t> cookies;
+        xcb_grab_server(c);
+        for (int band = 0; band < bands; ++band) {
+            const int top = bandTop(band), rows = bandTop(band + 1) - top;
+            if (fresh)
+                prepareForWrite(segment.addr + stride * top, stride * rows);
+            cookies.push_back(xcb_shm_get_image(c, m_conn->root(), int16_t(rect.x()), int16_t(rect.y() + top),
+                                                uint16_t(rect.width()), uint16_t(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                segment.seg, uint32_t(stride * top)));
+            xcb_flush(c);
+        }
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+        bool ok = true;
+        for (int band = 0; band < bands; ++band) {
+            xcb_shm_get_image_reply_t *r = xcb_shm_get_image_reply(c, cookies[size_t(band)], nullptr);
+            ok = ok && r && zpixmapIsRgb32(xcb_get_setup(c), r->depth);
+            std::free(r);
+            if (ok) {
+                const int top = bandTop(band);
+                makeRowsOpaque(segment.addr + stride * top, stride, rect.width(), bandTop(band + 1) - top);
+            }
+        }
+        return ok;
     }
 
     std::unique_ptr<Connection> m_conn;
@@ -476,7 +608,7 @@ private:
     QList<QRect> m_outputs;
     QList<bool> m_dirty;
     bool m_accessLost = false;
-    ShmSegment m_shm;
+    std::shared_ptr<SegmentPool> m_segments;
 };
 
 } // namespace

@@ -182,17 +182,20 @@ QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t proper
     return out;
 }
 
-QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *data, int length, int width,
-                        int height)
+bool zpixmapIsRgb32(const xcb_setup_t *setup, quint8 depth)
 {
-    if (width <= 0 || height <= 0 || !data)
-        return {};
     int bpp = 0;
     for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
         if (it.data->depth == depth)
             bpp = it.data->bits_per_pixel;
     }
-    if (bpp != 32 || (depth != 24 && depth != 32) || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+    return bpp == 32 && (depth == 24 || depth == 32) && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+}
+
+QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *data, int length, int width,
+                        int height)
+{
+    if (width <= 0 || height <= 0 || !data || !zpixmapIsRgb32(setup, depth))
         return {};
     const qsizetype stride = qsizetype(width) * 4;
     if (length < stride * height)
@@ -213,6 +216,18 @@ QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *da
         }
     });
     return image;
+}
+
+void makeRowsOpaque(quint8 *data, qsizetype stride, int width, int rows)
+{
+    // The padding byte is whatever the server keeps there; RGB32 wants it opaque.
+    forRowBands(rows, qint64(width) * rows, [=](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            auto *pixel = reinterpret_cast<quint32 *>(data + stride * y);
+            for (int x = 0; x < width; ++x)
+                pixel[x] |= 0xff000000u;
+        }
+    }, qint64(1) << 16);
 }
 
 QImage getImage(xcb_connection_t *c, xcb_drawable_t d, const QRect &rect)

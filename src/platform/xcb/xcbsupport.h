@@ -56,11 +56,17 @@ QString atomName(xcb_connection_t *c, xcb_atom_t a);
 QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type);
 QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type);
 
-// An RGB32 copy (alpha forced opaque) of Z-pixmap data at 32 bits per pixel, the
-// layout of depth-24 and depth-32 drawables on every current server. A null image
-// for any other layout.
+// True when Z-pixmap data of a drawable of `depth` has 32 bits per pixel in the byte
+// order of RGB32: the layout of depth-24 and depth-32 drawables on every current server.
+bool zpixmapIsRgb32(const xcb_setup_t *setup, quint8 depth);
+
+// An RGB32 copy (alpha forced opaque) of Z-pixmap data at 32 bits per pixel. A null
+// image for any other layout.
 QImage imageFromZPixmap(const xcb_setup_t *setup, quint8 depth, const quint8 *data, int length,
                         int width, int height);
+// Sets the alpha byte of `rows` rows of such data opaque where they lie, in bands on
+// the worker threads.
+void makeRowsOpaque(quint8 *data, qsizetype stride, int width, int rows);
 
 // Reads a rectangle of a drawable with GetImage; null when the request fails.
 QImage getImage(xcb_connection_t *c, xcb_drawable_t d, const QRect &rect);

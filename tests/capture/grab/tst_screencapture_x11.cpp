@@ -66,6 +66,33 @@ private:
     std::unique_ptr<platform::DuplicationBackend> m_real = platform::xcb::createDuplication();
 };
 
+// The shared-memory segments this process made that still exist (a segment marked for
+// removal goes once neither this process nor the X server has it attached).
+int sharedSegmentsOfThisProcess()
+{
+    const QList<QByteArray> lines = test::readFile(QStringLiteral("/proc/sysvipc/shm")).split('\n');
+    int count = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() > 4 && fields.at(4).toLongLong() == QCoreApplication::applicationPid())
+            ++count;
+    }
+    return count;
+}
+
+// Every pixel of an RGB32 frame as stored is opaque (0xffRRGGBB).
+bool storedOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 QColor pixelAtLogical(const ScreenSnapshot &snap, QPoint logical)
 {
     const qreal dpr = snap.pixmap.devicePixelRatio();
@@ -185,6 +212,52 @@ private Q_SLOTS:
         QCOMPARE(dup.timeouts + dup.failures, 0);
         m_swatch->setColour(Qt::red);
         QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::red));
+    }
+
+    // A frame is handed out in the memory the server wrote it into: it keeps what was
+    // read while the seam reads again and after the seam is gone, and the shared memory
+    // goes away with the last frame.
+    void framesOutliveLaterReadsAndTheSeam()
+    {
+        const int before = sharedSegmentsOfThisProcess();
+        std::unique_ptr<platform::DuplicationBackend> dup = platform::xcb::createDuplication();
+        qint64 code = 0;
+        QVERIFY(dup->restart(&code));
+        QVERIFY(dup->openAdapter(0, &code));
+        const int right = dup->duplicate(0, 1, &code);
+        QVERIFY(right >= 0);
+        const QRect screen = QGuiApplication::screens().at(1)->geometry();
+        const QPoint probe = (m_probe - screen.topLeft()) * VORPIX_TEST_SCALE;
+        const auto restoreColour = qScopeGuard([this] { m_swatch->setColour(Qt::red); });
+
+        platform::AcquiredFrame red = dup->readCurrentFrame(right);
+        QCOMPARE(red.status, platform::FrameStatus::Frame);
+        QCOMPARE(red.image.size(), QSize(1920, 2160));
+        QCOMPARE(red.image.pixelColor(probe), QColor(Qt::red));
+        QVERIFY(storedOpaque(red.image));
+
+        m_swatch->setColour(Qt::blue);
+        platform::AcquiredFrame blue;
+        QTRY_COMPARE((blue = dup->readCurrentFrame(right)).image.pixelColor(probe), QColor(Qt::blue));
+        m_swatch->setColour(Qt::green);
+        QTRY_COMPARE(dup->readCurrentFrame(right).image.pixelColor(probe), QColor(Qt::green));
+        QCOMPARE(red.image.pixelColor(probe), QColor(Qt::red));
+        QCOMPARE(blue.image.pixelColor(probe), QColor(Qt::blue));
+        QVERIFY(sharedSegmentsOfThisProcess() >= before + 2);
+
+        // Resting gives back only memory no frame holds.
+        dup->releaseBuffers();
+        QCOMPARE(red.image.pixelColor(probe), QColor(Qt::red));
+        dup.reset();
+        QCOMPARE(red.image.pixelColor(probe), QColor(Qt::red));
+        QCOMPARE(blue.image.pixelColor(probe), QColor(Qt::blue));
+        QVERIFY(storedOpaque(blue.image));
+        QImage copy = blue.image; // a copy keeps the memory as well
+        red = {};
+        blue = {};
+        QCOMPARE(copy.pixelColor(probe), QColor(Qt::blue));
+        copy = QImage();
+        QTRY_VERIFY(sharedSegmentsOfThisProcess() <= before);
     }
 
     void changedScreenGivesANewFrame()
