@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -56,9 +57,6 @@ private Q_SLOTS:
         QFile f(m_path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(m_content), qint64(m_content.size()));
-        // Written back, as a library's pages are: the cache holds them clean.
-        QVERIFY(f.flush());
-        QCOMPARE(::fsync(f.handle()), 0);
         f.close();
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
         QVERIFY(m_fd >= 0);
@@ -70,19 +68,26 @@ private Q_SLOTS:
     }
 
     // Pages only read (a library's code, a font) leave the resident set and read the
-    // same afterwards.
+    // same afterwards. The file is a library of the system: a file of a memory file
+    // system (a temporary folder may be one) has no clean pages to let go of.
     void pagesOnlyReadAreTrimmedAndReadTheSame()
     {
-        void *map = ::mmap(nullptr, m_length, PROT_READ, MAP_PRIVATE, m_fd, 0);
+        Dl_info info{};
+        QVERIFY(::dladdr(reinterpret_cast<void *>(&qVersion), &info) != 0 && info.dli_fname);
+        QFile library(QFile::decodeName(info.dli_fname));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        const QByteArray content = library.read(qint64(m_length));
+        QCOMPARE(qsizetype(content.size()), qsizetype(m_length));
+        void *map = ::mmap(nullptr, m_length, PROT_READ, MAP_PRIVATE, library.handle(), 0);
         QVERIFY(map != MAP_FAILED);
-        QCOMPARE(QByteArray(static_cast<const char *>(map), qsizetype(m_length)), m_content);
+        QCOMPARE(QByteArray(static_cast<const char *>(map), qsizetype(m_length)), content);
         QVERIFY(residentKb(map) > 0);
         const qint64 resident = residentKb(map);
         const platform::WorkingSetTrim trim = platform::trimWorkingSet();
         QVERIFY(trim.mappings >= 1);
         QVERIFY(trim.trimmedKb >= resident);
         QCOMPARE(residentKb(map), 0);
-        QCOMPARE(QByteArray(static_cast<const char *>(map), qsizetype(m_length)), m_content);
+        QCOMPARE(QByteArray(static_cast<const char *>(map), qsizetype(m_length)), content);
         ::munmap(map, m_length);
     }
 
