@@ -35,6 +35,8 @@ packages=(
   # GTK dialogs and a GTK text editor the window, dialog and element tools act on, and a
   # terminal to run an MCP client in
   zenity mousepad xterm
+  # another program reading the clipboard in the clipboard tests
+  xclip
   # recording: H.264/AAC MP4 through FFmpeg's libraries; ffprobe reads the files back in tests
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # recording: sound through PulseAudio; tests start their own daemon and drive it with pactl

@@ -159,7 +159,22 @@ public:
             seen += m_proc.readAll();
         }
         QThread::msleep(300);
+        m_seen = seen;
         return seen.contains("Vorpix ready");
+    }
+    // Waits until the program has released its capture memory and trimmed its working
+    // set, as it has when a person presses the key long after the start.
+    bool waitForRest()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_seen.contains("Capture memory released") && m_proc.state() != QProcess::NotRunning
+               && t.elapsed() < 20000) {
+            m_proc.waitForReadyRead(50);
+            m_seen += m_proc.readAll();
+        }
+        QThread::msleep(300);
+        return m_seen.contains("Capture memory released");
     }
     ~Program()
     {
@@ -173,6 +188,7 @@ public:
 private:
     QTemporaryDir m_home;
     QProcess m_proc;
+    QByteArray m_seen;
 };
 
 enum class Until { Mapped, Cursor };
@@ -199,13 +215,17 @@ bool timePress(benchmark::State &state, Until until)
     return shown;
 }
 
-void BM_HotkeyFirst(benchmark::State &state, Until until)
+void BM_HotkeyFirst(benchmark::State &state, Until until, bool rested)
 {
     for (auto _ : state) {
         state.PauseTiming();
         Program vorpix;
         if (!vorpix.start()) {
             state.SkipWithError("vorpix did not reach its ready line (is there an X display with a tray?)");
+            return;
+        }
+        if (rested && !vorpix.waitForRest()) {
+            state.SkipWithError("vorpix did not release its capture memory after the start");
             return;
         }
         state.ResumeTiming();
@@ -339,8 +359,10 @@ int main(int argc, char **argv)
     }
     g_watcher = &watcher;
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped)->UseManualTime()->Unit(ms)->Iterations(5);
-    benchmark::RegisterBenchmark("Hotkey/first/cursor", BM_HotkeyFirst, Until::Cursor)->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped, false)->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/first/cursor", BM_HotkeyFirst, Until::Cursor, false)->UseManualTime()->Unit(ms)->Iterations(5);
+    // The first press once the program is at rest (its working set trimmed).
+    benchmark::RegisterBenchmark("Hotkey/first-at-rest/mapped", BM_HotkeyFirst, Until::Mapped, true)->UseManualTime()->Unit(ms)->Iterations(5);
     benchmark::RegisterBenchmark("Hotkey/warm/mapped", BM_HotkeyWarm, Until::Mapped)->UseManualTime()->Unit(ms)->Iterations(20);
     benchmark::RegisterBenchmark("Hotkey/warm/cursor", BM_HotkeyWarm, Until::Cursor)->UseManualTime()->Unit(ms)->Iterations(20);
     benchmark::RegisterBenchmark("maim -s/cursor", BM_ToolToCursor, QStringLiteral("maim"),
@@ -367,6 +389,7 @@ int main(int argc, char **argv)
     reporter.ratio("flameshot gui vs warm press", "Hotkey/warm/mapped", "flameshot gui/mapped");
     std::printf("\nOur first press / our warm press (overlay mapped):\n");
     reporter.ratio("first press vs warm press", "Hotkey/warm/mapped", "Hotkey/first/mapped");
+    reporter.ratio("first press at rest vs warm press", "Hotkey/warm/mapped", "Hotkey/first-at-rest/mapped");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,7 +4,8 @@
 # flameshot daemon doing the same (`flameshot full -c -p`: clipboard and file), in the same run, on a private
 # 1920×1080 X screen with a tray and a session bus. Both start with a home of their
 # own. "idle" is read 20 s after the start, when the start-up work done in idle time
-# is over. Prints VmRSS (and the proportional set size) of both and the ratios.
+# is over. Prints VmRSS (with the proportional set size and the anonymous memory) of
+# both and the ratios.
 # Usage: bench/startup/memory_vs_flameshot.sh [build dir] [WxH]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -27,8 +28,11 @@ trap cleanup EXIT
 
 rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 pss() { awk '/^Pss:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/smaps_rollup"; }
+# The process's own memory (heap, stacks, images): what no other process shares and
+# the file cache cannot take back.
+anon() { awk '/^Anonymous:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/smaps_rollup"; }
 wait_file() { for _ in $(seq 1 200); do [ -n "$(ls -A "$1" 2>/dev/null)" ] && return 0; sleep 0.1; done; return 1; }
-report() { printf '%-10s %-22s RSS %6s MB   PSS %6s MB\n' "$1" "$2" "$(rss "$3")" "$(pss "$3")"; }
+report() { printf '%-10s %-22s RSS %6s MB   PSS %6s MB   anonymous %6s MB\n' "$1" "$2" "$(rss "$3")" "$(pss "$3")" "$(anon "$3")"; }
 declare -A figure
 
 # --- vorpix

@@ -87,7 +87,8 @@ public:
     // outcomes reach the slots below, and it leaves the list when destroyed.
     void adoptOverlay(CaptureOverlay *overlay);
 
-    // The last image that went through the pipeline, watermark included.
+    // The last image that went through the pipeline, watermark included; kept until
+    // captures pause (its memory goes back then).
     QPixmap lastProcessedPixmap() const { return lastPixmap; }
     // The last region capture of this run and where its top-left was on the desktop.
     bool hasLastRegionCapture() const { return hasLastCapture; }

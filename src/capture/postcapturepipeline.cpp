@@ -131,6 +131,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
         pixmap.setDevicePixelRatio(input.devicePixelRatio());
     }
     lastPixmap = pixmap;
+    capturememory::dropAtRelease(this, [this] { lastPixmap = QPixmap(); });
 
     const postcapture::Switches switches = switchesFor(label);
     postcapture::PostActions actions = postcapture::decideActions(label, switches);
@@ -185,6 +186,9 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                     emit self->editRequested(edited);
             },
             4000);
+        // The toast holds the capture while it shows: what it held goes back after it.
+        if (ToastNotification *toast = ToastNotification::current())
+            connect(toast, &QObject::destroyed, this, [] { capturememory::noteActivity(); });
     } else {
         message = CaptureManager::tr("截图 %1×%2 已就绪").arg(pixmap.width()).arg(pixmap.height());
         if (switches.clipboard != postcapture::Clipboard::None)

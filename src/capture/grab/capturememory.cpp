@@ -3,9 +3,15 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/largeimage.h"
+#include "platform/workingset.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 namespace vorpix::capturememory {
 
@@ -14,6 +20,12 @@ namespace {
 int g_quietMs = 3000;
 int g_releases = 0;
 quint64 g_activity = 0;
+
+struct PendingDrop {
+    QPointer<QObject> context;
+    std::function<void()> drop;
+};
+QList<PendingDrop> g_drops;
 
 } // namespace
 
@@ -26,10 +38,25 @@ void noteActivity()
     QTimer::singleShot(g_quietMs, Qt::CoarseTimer, app, [armed] {
         if (g_activity != armed)
             return;
+        const QList<PendingDrop> drops = std::exchange(g_drops, {});
+        for (const PendingDrop &d : drops) {
+            if (d.context)
+                d.drop();
+        }
         platform::duplication().releaseBuffers();
+        const platform::WorkingSetTrim trim = platform::trimWorkingSet();
         platform::returnFreeMemory();
+        qCInfo(vpCapture).noquote() << QStringLiteral("Capture memory released · %1 KiB of file pages in %2 mappings")
+                                            .arg(trim.trimmedKb)
+                                            .arg(trim.mappings);
         ++g_releases;
     });
+}
+
+void dropAtRelease(QObject *context, std::function<void()> drop)
+{
+    g_drops.removeIf([context](const PendingDrop &d) { return !d.context || d.context == context; });
+    g_drops.append({context, std::move(drop)});
 }
 
 void setQuietMsForTesting(int ms)

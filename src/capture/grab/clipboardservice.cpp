@@ -1,15 +1,20 @@
 #include "capture/grab/clipboardservice.h"
 
 #include "base/logger.h"
+#include "capture/grab/capturememory.h"
+#include "capture/output/pngwriter.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QThreadPool>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix {
 
@@ -39,14 +44,93 @@ void ClipboardService::setSecretText(const QString &text)
     qCInfo(vpService) << "Secret text copied to clipboard · chars =" << text.size();
 }
 
+namespace {
+
+const QString kQtImageMime = QStringLiteral("application/x-qt-image");
+const QString kPngMime = QStringLiteral("image/png");
+
+// A copied picture as the clipboard keeps it: the raw pixels only until a worker has
+// encoded them to PNG, then the PNG bytes alone (a full-screen capture is a tenth of its
+// raw size or less). Other programs mostly ask for image/png and get the bytes as they
+// are; any other image format, and the picture this program reads back itself, is
+// decoded from them when asked for. GUI thread, like the clipboard.
+class EncodedClipboardImage : public QMimeData {
+public:
+    EncodedClipboardImage(const QImage &image, qreal dpr)
+        : m_raw(image)
+        , m_dpr(dpr)
+    {
+    }
+
+    bool encoded() const { return m_raw.isNull(); }
+
+    void adoptPng(const QByteArray &png)
+    {
+        if (png.isEmpty() || encoded())
+            return;
+        m_png = png;
+        m_raw = QImage();
+        // The raw pixels just freed go back to the system once captures pause.
+        capturememory::noteActivity();
+    }
+
+    QStringList formats() const override { return {kQtImageMime, kPngMime}; }
+
+protected:
+    QVariant retrieveData(const QString &mime, QMetaType type) const override
+    {
+        if (mime == kPngMime || (mime == kQtImageMime && type.id() == QMetaType::QByteArray))
+            return pngBytes();
+        if (mime != kQtImageMime)
+            return {}; // other image formats are written from the picture on request
+        if (!m_raw.isNull())
+            return m_raw;
+        QImage image = QImage::fromData(m_png, "PNG");
+        image.setDevicePixelRatio(m_dpr);
+        return image;
+    }
+
+private:
+    QByteArray pngBytes() const
+    {
+        // Asked for before the worker is done: encoded here, and kept.
+        if (m_png.isEmpty())
+            const_cast<EncodedClipboardImage *>(this)->adoptPng(pngwriter::encode(m_raw));
+        return m_png;
+    }
+
+    QImage m_raw;
+    QByteArray m_png;
+    qreal m_dpr = 1.0;
+};
+
+} // namespace
+
 void ClipboardService::setImage(const QPixmap &pixmap)
 {
     if (pixmap.isNull()) {
         qCWarning(vpService) << "Refuse to copy null pixmap to clipboard";
         return;
     }
-    QGuiApplication::clipboard()->setPixmap(pixmap, QClipboard::Clipboard);
+    const QImage image = pixmap.toImage();
+    auto *data = new EncodedClipboardImage(image, pixmap.devicePixelRatio());
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    // The watcher goes with the data when the clipboard lets go of it before the encode ends.
+    auto *watcher = new QFutureWatcher<QByteArray>(data);
+    connect(watcher, &QFutureWatcher<QByteArray>::finished, data, [data, watcher] {
+        data->adoptPng(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [image] { return pngwriter::encode(image); }));
     qCInfo(vpService) << "Pixmap copied to clipboard · size =" << pixmap.size();
+}
+
+bool ClipboardService::holdsEncodedImage()
+{
+    const auto *data = dynamic_cast<const EncodedClipboardImage *>(
+        QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+    return data && data->encoded();
 }
 
 QMimeData *ClipboardService::mimeDataForFile(const QString &path, bool *inlined, bool *firstFrame)

@@ -27,8 +27,12 @@ public:
     // managers and histories not to keep it.
     void setSecretText(const QString &text);
     static QMimeData *mimeDataForSecret(const QString &text);
-    // A null pixmap is refused and leaves the clipboard as it was.
+    // A null pixmap is refused and leaves the clipboard as it was. The picture is kept as
+    // PNG bytes once a worker has encoded it (the raw pixels go then); every image
+    // format a program asks for is made from them when asked.
     void setImage(const QPixmap &pixmap);
+    // Whether the clipboard holds a picture of setImage's and keeps it as PNG bytes only.
+    static bool holdsEncodedImage();
     // A path that is not an existing regular file is refused likewise.
     void setImageFile(const QString &path);
 

@@ -46,6 +46,12 @@ QString vendorName(quint32 vendorId)
     }
 }
 
+void DxgiCapture::dropFrames()
+{
+    for (Output &o : m_outputs)
+        o.lastFrame = QImage();
+}
+
 QImage rotateForOutput(const QImage &frame, int rotation)
 {
     int degrees = 0;
@@ -202,11 +208,18 @@ void DxgiCapture::armScreenshotCacheExpiry()
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
+    if (platform::duplication().readsAtOnce()) {
+        // A duplication that reads the screen at once needs no frame held to answer
+        // without waiting: the frames go with the other capture buffers once captures
+        // pause, and a later capture reads the screen again.
+        capturememory::dropAtRelease(m_releaseContext.get(), [this, armed] {
+            if (m_generation == armed)
+                dropFrames();
+        });
+    }
     QTimer::singleShot(g_cacheExpiryMs, Qt::CoarseTimer, app, [this, armed] {
-        if (m_generation != armed)
-            return;
-        for (Output &o : m_outputs)
-            o.lastFrame = QImage();
+        if (m_generation == armed)
+            dropFrames();
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace vorpix {
@@ -13,7 +15,8 @@ namespace vorpix {
 // so that an unchanged monitor is served at once, and drops those frames again 30 s
 // after the last normal capture. A duplication that only hands out changes makes a
 // request wait for one (the table in captureMonitor); one that reads at once (X11)
-// is never waited for, cached frame or not. One instance per process: globalDxgi().
+// is never waited for, cached frame or not, and lets its frames go with the other
+// capture buffers once captures pause. One instance per process: globalDxgi().
 class DxgiCapture {
 public:
     struct Output {
@@ -39,6 +42,10 @@ public:
 
 private:
     void armScreenshotCacheExpiry();
+    void dropFrames();
+
+    // Lives as long as this object: a pending drop of the frames ends with it.
+    std::unique_ptr<QObject> m_releaseContext = std::make_unique<QObject>();
 
     quint64 m_generation = 0;
     bool m_ready = false;

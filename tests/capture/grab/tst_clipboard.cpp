@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -25,6 +29,35 @@ QImage pattern(int w, int h)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb(255, 0, 0)); // a red band along the top
     return img;
+}
+
+// Every pixel different, so a swapped channel or a shifted row shows.
+QImage gradient(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13) % 256));
+    return img;
+}
+
+// What xclip, another program, reads from the clipboard as `target`. This program
+// serves the request from its event loop, so the wait keeps that running.
+QByteArray readClipboardElsewhere(const QString &target)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), target, QStringLiteral("-o")});
+    if (!xclip.waitForStarted())
+        return {};
+    QEventLoop loop;
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    if (xclip.state() != QProcess::NotRunning)
+        loop.exec();
+    if (xclip.state() != QProcess::NotRunning || xclip.exitCode() != 0)
+        return {};
+    return xclip.readAllStandardOutput();
 }
 
 } // namespace
@@ -95,6 +128,51 @@ private Q_SLOTS:
                  qPrintable(formats));
         QVERIFY(log.contains(QStringLiteral("Image file copied to clipboard · shot.png · bytes =")));
         QVERIFY(log.contains(QStringLiteral("· inlined = true · firstFrame = true")));
+    }
+
+    // A copied picture is kept as PNG bytes once encoded; another program still gets the
+    // exact pixels in every format it asks for, and so does this program itself.
+    void copiedPictureReachesOtherProgramsFromItsPng_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("png") << QStringLiteral("image/png");
+        QTest::newRow("bmp (made from the PNG on request)") << QStringLiteral("image/bmp");
+    }
+    void copiedPictureReachesOtherProgramsFromItsPng()
+    {
+        QFETCH(QString, format);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(),
+                 "xclip is missing (scripts/setup.sh installs it)");
+        const QImage original = gradient(97, 61);
+        QPixmap copied = QPixmap::fromImage(original);
+        copied.setDevicePixelRatio(2.0);
+        service().setImage(copied);
+        QTRY_VERIFY(ClipboardService::holdsEncodedImage());
+
+        const QByteArray targets = readClipboardElsewhere(QStringLiteral("TARGETS"));
+        QVERIFY2(targets.contains("image/png") && targets.contains("image/bmp"), targets.constData());
+        const QImage seen = QImage::fromData(readClipboardElsewhere(format));
+        QCOMPARE(seen.size(), original.size());
+        QCOMPARE(seen.convertToFormat(QImage::Format_RGB32), original);
+
+        QImage own = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(own.devicePixelRatio(), 2.0);
+        own.setDevicePixelRatio(1.0);
+        QCOMPARE(own, original);
+    }
+
+    // Asked for before the worker is done, the PNG is made at once and kept.
+    void pictureAskedForAtOnceIsEncodedThen()
+    {
+        const QImage original = gradient(40, 30);
+        service().setImage(QPixmap::fromImage(original));
+        // The worker's result arrives through the event loop, which has not run yet.
+        QVERIFY(!ClipboardService::holdsEncodedImage());
+        const QByteArray png = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
+        QVERIFY(ClipboardService::holdsEncodedImage());
+        QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), original);
+        QVERIFY(test::settleBackgroundWork());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), png);
     }
 
     void rotatedPhotoIsUprightButItsBytesAreNot()

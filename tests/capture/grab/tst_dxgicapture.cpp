@@ -144,11 +144,20 @@ private Q_SLOTS:
     }
 
     // Once captures pause, the duplication's buffers go back once, however many
-    // captures came before; the cached frames stay.
+    // captures came before. The cached frames stay where a frame may mean a wait; a
+    // duplication that reads at once lets them go too, and reads the screen again.
+    void buffersAreReleasedWhenCapturesPause_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("waits for changes") << false;
+        QTest::newRow("reads at once") << true;
+    }
     void buffersAreReleasedWhenCapturesPause()
     {
+        QFETCH(bool, atOnce);
         capturememory::setQuietMsForTesting(50);
         FakeDuplication &dup = script();
+        dup.atOnce = atOnce;
         DxgiCapture cap;
         QVERIFY(cap.initialize());
         const int before = capturememory::releasesForTesting();
@@ -157,7 +166,12 @@ private Q_SLOTS:
         QCOMPARE(dup.releases, 0);
         QTRY_COMPARE(dup.releases, 1);
         QCOMPARE(capturememory::releasesForTesting(), before + 1);
-        QVERIFY(!cap.outputs().front().lastFrame.isNull());
+        QCOMPARE(cap.outputs().front().lastFrame.isNull(), atOnce);
+        if (atOnce) {
+            dup.currentReads = 0;
+            QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::red));
+            QCOMPARE(dup.currentReads, 1);
+        }
         capturememory::setQuietMsForTesting(3000);
     }
 
