@@ -162,8 +162,8 @@ public:
         m_seen = seen;
         return seen.contains("Vorpix ready");
     }
-    // Waits until the program has released its capture memory and trimmed its working
-    // set, as it has when a person presses the key long after the start.
+    // Waits until the program has released its capture memory, as it has when a person
+    // presses the key long after the start.
     bool waitForRest()
     {
         QElapsedTimer t;
@@ -361,7 +361,7 @@ int main(int argc, char **argv)
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped, false)->UseManualTime()->Unit(ms)->Iterations(5);
     benchmark::RegisterBenchmark("Hotkey/first/cursor", BM_HotkeyFirst, Until::Cursor, false)->UseManualTime()->Unit(ms)->Iterations(5);
-    // The first press once the program is at rest (its working set trimmed).
+    // The first press once the program is at rest (its capture memory released).
     benchmark::RegisterBenchmark("Hotkey/first-at-rest/mapped", BM_HotkeyFirst, Until::Mapped, true)->UseManualTime()->Unit(ms)->Iterations(5);
     benchmark::RegisterBenchmark("Hotkey/warm/mapped", BM_HotkeyWarm, Until::Mapped)->UseManualTime()->Unit(ms)->Iterations(20);
     benchmark::RegisterBenchmark("Hotkey/warm/cursor", BM_HotkeyWarm, Until::Cursor)->UseManualTime()->Unit(ms)->Iterations(20);

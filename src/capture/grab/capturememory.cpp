@@ -3,7 +3,6 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/largeimage.h"
-#include "platform/workingset.h"
 #include "base/logger.h"
 
 #include <QCoreApplication>
@@ -44,11 +43,8 @@ void noteActivity()
                 d.drop();
         }
         platform::duplication().releaseBuffers();
-        const platform::WorkingSetTrim trim = platform::trimWorkingSet();
         platform::returnFreeMemory();
-        qCInfo(vpCapture).noquote() << QStringLiteral("Capture memory released · %1 KiB of file pages in %2 mappings")
-                                            .arg(trim.trimmedKb)
-                                            .arg(trim.mappings);
+        qCInfo(vpCapture).noquote() << QStringLiteral("Capture memory released");
         ++g_releases;
     });
 }

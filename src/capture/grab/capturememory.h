@@ -3,9 +3,8 @@
 // The large buffers of a capture go back to the system once captures have paused for
 // a moment: the duplication's staging buffer, the buffers kept for a while (the frame
 // cache where the screen reads at once, the last processed picture) and the memory the
-// allocator keeps from the frames, overlays and encodings that were freed; the
-// working set is trimmed then too (platform/workingset.h). Pictures still in use (the
-// clipboard's, an open overlay's) are not touched. GUI thread.
+// allocator keeps from the frames, overlays and encodings that were freed. Pictures
+// still in use (the clipboard's, an open overlay's) are not touched. GUI thread.
 #include <QObject>
 
 #include <functional>
