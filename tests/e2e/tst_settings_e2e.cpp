@@ -446,7 +446,22 @@ private Q_SLOTS:
             QCOMPARE(first.run({QStringLiteral("--settings"), QStringLiteral("1")}), 0);
             const quint64 hub = hubWindow();
             QVERIFY(hub);
-            QVERIFY(press(hub, QStringLiteral("hotkey-captureRegion")));
+            // The press is answered before the button clicks (a pressed button clicks a
+            // moment later), and a keyboard probe made before the recorder takes the
+            // keyboard would hold it just then and leave the recorder without it. The
+            // recorder focuses its button right before it takes the keyboard: the probe
+            // waits for that.
+            const uia::UiElement recorder = element(hub, QStringLiteral("hotkey-captureRegion"));
+            QVERIFY(!recorder.id.isEmpty());
+            QString method, err;
+            bool timedOut = false;
+            QVERIFY2(uia::invokeElementById(recorder.id, &method, &err, &timedOut), qPrintable(err));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    uia::UiElementState state;
+                    return uia::getElementState(recorder.id, &state, nullptr) && state.focused;
+                },
+                10000));
             QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)); // recording
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
             QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000)); // recorded
