@@ -5,6 +5,7 @@
 #include "config/configmanager.h"
 #include "platform/colorscheme.h"
 #include "platform/windowfunctions.h"
+#include "widgets/namedcomboaccessible.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -30,6 +31,8 @@ Application::Application(int &argc, char **argv)
     font.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
     setFont(font);
+    // Named pickers are found by their names on the accessibility bus, as on Windows.
+    ui::installNamedComboAccessible();
 }
 
 Application::~Application() = default;

@@ -4,7 +4,7 @@
 // in; a hotkey recorded on the page is the one the program grabs), Cancel leaves the
 // settings file as it was, a settings bundle moves the settings to another
 // installation, the history leaves as a ZIP that unzip accepts, and a model service
-// made on the AI group answers its test.
+// made on the AI group answers its test and is offered by the open chat's picker.
 #include "desktop/uia.h"
 #include "e2eprogram.h"
 #include "loopbackaiserver.h"
@@ -258,6 +258,56 @@ QString fileType(const QString &path)
     return file.waitForFinished(10000) ? QString::fromUtf8(file.readAllStandardOutput()) : QString();
 }
 
+// The items of the named picker's list, read as a user sees them: the picker opened
+// with a click, the items its list then shows, the list closed again with Escape.
+QStringList pickerItems(quint64 window, const QString &name)
+{
+    const uia::UiElement picker = element(window, name, QStringLiteral("ComboBox"));
+    if (!picker.rect.isValid())
+        return {};
+    const auto shownItems = [window] {
+        QStringList names;
+        for (const uia::UiElement &e : uia::findElements(window, QString(), QString(), QStringLiteral("ListItem"), 400, nullptr))
+            names.append(e.name);
+        return names;
+    };
+    const QStringList before = shownItems();
+    const QPoint at = picker.rect.center();
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                  QStringLiteral("1")}))
+        return {};
+    QStringList items;
+    QTest::qWaitFor(
+        [&] {
+            items = shownItems();
+            for (const QString &seen : before)
+                items.removeOne(seen);
+            return !items.isEmpty();
+        },
+        10000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    if (!QTest::qWaitFor([&] { return shownItems().size() == before.size(); }, 10000))
+        qWarning().noquote() << "the list of" << name << "stays open";
+    return items;
+}
+
+// The item the named picker shows (its value on the accessibility bus), once it
+// matches the expression; empty when it does not within the time.
+QString pickerShows(quint64 window, const QString &name, const QRegularExpression &expression)
+{
+    QString shown;
+    const bool matched = QTest::qWaitFor(
+        [&] {
+            const uia::UiElement picker = element(window, name, QStringLiteral("ComboBox"));
+            shown = picker.id.isEmpty() ? QString() : uia::getElementValueById(picker.id);
+            return expression.match(shown).hasMatch();
+        },
+        15000);
+    if (!matched)
+        qWarning().noquote() << name << "shows" << shown;
+    return matched ? shown : QString();
+}
+
 // Puts a path into the name field of the file chooser that is up and confirms it
 // with Return, as a user who pastes a path does (typed key by key, the field's
 // completion list would take the Return).
@@ -396,7 +446,22 @@ private Q_SLOTS:
             QCOMPARE(first.run({QStringLiteral("--settings"), QStringLiteral("1")}), 0);
             const quint64 hub = hubWindow();
             QVERIFY(hub);
-            QVERIFY(press(hub, QStringLiteral("hotkey-captureRegion")));
+            // The press is answered before the button clicks (a pressed button clicks a
+            // moment later), and a keyboard probe made before the recorder takes the
+            // keyboard would hold it just then and leave the recorder without it. The
+            // recorder focuses its button right before it takes the keyboard: the probe
+            // waits for that.
+            const uia::UiElement recorder = element(hub, QStringLiteral("hotkey-captureRegion"));
+            QVERIFY(!recorder.id.isEmpty());
+            QString method, err;
+            bool timedOut = false;
+            QVERIFY2(uia::invokeElementById(recorder.id, &method, &err, &timedOut), qPrintable(err));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    uia::UiElementState state;
+                    return uia::getElementState(recorder.id, &state, nullptr) && state.focused;
+                },
+                10000));
             QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)); // recording
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
             QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000)); // recorded
@@ -484,6 +549,7 @@ private Q_SLOTS:
     // picker filtered by typing, the loopback service's address and a key typed,
     // "获取" lists its models, "测试连接" gets an answer, "创建"; the row's own test
     // then reads "✓ 可以使用 · N ms". config.ini holds the service and never the key.
+    // The chat, open since before, lists it and, once it is made current, shows it.
     void aiServiceMadeOnTheSettingsPage()
     {
         LoopbackAiServer service;
@@ -497,9 +563,16 @@ private Q_SLOTS:
 
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("4")}), 0);
+        // The chat is open on the hub's AI page before the service exists: its picker
+        // lists the default service of a fresh installation alone.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("ai")}), 0);
+        QVERIFY2(vorpix.waitFor("AI chat window created", 10000), vorpix.out.right(2000).constData());
         const quint64 hub = hubWindow();
         QVERIFY(hub);
+        const QStringList servicesBefore = pickerItems(hub, QStringLiteral("ai-provider-combo"));
+        QCOMPARE(servicesBefore.size(), 1);
+
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("4")}), 0);
         QVERIFY(press(hub, QStringLiteral("新建模型服务")));
         const quint64 dialog = dialogWindow(QStringLiteral("新建模型服务"));
         QVERIFY(dialog);
@@ -560,6 +633,23 @@ private Q_SLOTS:
         QVERIFY(stored.contains("e2e-chat"));
         QVERIFY(stored.contains("Loopback E2E"));
         QVERIFY(!stored.contains(key.toUtf8()));
+
+        // Made current, the service is what the chat (open since the start) talks to:
+        // "--ai-chat" brings its page back, its picker shows the new service and lists
+        // it beside the default one.
+        const QString defaultService = QSettings(config, QSettings::IniFormat).value(QStringLiteral("ai/activeId")).toString();
+        QVERIFY(!defaultService.isEmpty());
+        QVERIFY(press(hub, QStringLiteral("设为当前")));
+        // The press is answered before the card has run it: the stored choice is what counts.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QSettings(config, QSettings::IniFormat).value(QStringLiteral("ai/activeId")).toString() != defaultService; },
+            10000));
+        QCOMPARE(vorpix.run({QStringLiteral("--ai-chat")}), 0);
+        const QString current = pickerShows(hub, QStringLiteral("ai-provider-combo"), QRegularExpression(QStringLiteral("^Loopback E2E · ")));
+        QVERIFY(!current.isEmpty());
+        const QStringList servicesAfter = pickerItems(hub, QStringLiteral("ai-provider-combo"));
+        QCOMPARE(servicesAfter, QStringList({servicesBefore.first(), current}));
+        QCOMPARE(pickerShows(hub, QStringLiteral("ai-model-combo"), QRegularExpression(QStringLiteral("^e2e-chat$"))), QStringLiteral("e2e-chat"));
     }
 
     // Three captures, then the Privacy page's ZIP export: unzip checks the archive.

@@ -198,6 +198,48 @@ private Q_SLOTS:
         QCOMPARE(ConfigManager::instance().aiChatModel(), models->itemData(models->count() - 1).toString());
     }
 
+    // The window outlives the settings page: a service made, made current or deleted
+    // there while the chat is open shows at once in its pickers and its consent line.
+    void headRowFollowsTheProfiles()
+    {
+        const auto custom = [](const char *id, const char *name, const char *endpoint, const char *model) {
+            AiProfile p;
+            p.id = QLatin1String(id);
+            p.name = QLatin1String(name);
+            p.preset = QStringLiteral("openai_compatible_custom");
+            p.provider = QStringLiteral("custom");
+            p.endpoint = QLatin1String(endpoint);
+            p.model = QLatin1String(model);
+            return p;
+        };
+        const AiProfile home = custom("home", "Home", "https://home.example.com/v1", "home-model");
+        ConfigManager::instance().setAiProfiles({home});
+        auto d = dialog();
+        auto *profiles = d->findChild<QComboBox *>(QStringLiteral("AiProfileCombo"));
+        auto *models = d->findChild<QComboBox *>(QStringLiteral("AiModelCombo"));
+        const auto texts = [](const QComboBox *combo) {
+            QStringList out;
+            for (int i = 0; i < combo->count(); ++i)
+                out.append(combo->itemText(i));
+            return out;
+        };
+        QCOMPARE(texts(profiles), QStringList{QStringLiteral("Home · 自定义")});
+
+        ConfigManager::instance().setAiProfiles({home, custom("loop", "Loopback", "http://127.0.0.1:9/v1", "e2e-chat")});
+        QTRY_COMPARE(texts(profiles), QStringList({QStringLiteral("Home · 自定义"), QStringLiteral("Loopback · 自定义")}));
+        QCOMPARE(profiles->currentIndex(), 0);
+        QCOMPARE(models->currentText(), QStringLiteral("home-model"));
+
+        ConfigManager::instance().setActiveAiProfileId(QStringLiteral("loop"));
+        QTRY_COMPARE(profiles->currentIndex(), 1);
+        QCOMPARE(models->currentText(), QStringLiteral("e2e-chat"));
+        QCOMPARE(textOf(d.get(), "ConsentLabel"), QStringLiteral("本次请求将发送到 127.0.0.1"));
+
+        ConfigManager::instance().setAiProfiles({});
+        QTRY_COMPARE(texts(profiles), QStringList{QStringLiteral("（未配置 Provider）")});
+        QVERIFY(!profiles->isEnabled());
+    }
+
     void tokenLabel_data()
     {
         QTest::addColumn<int>("in");

@@ -39,9 +39,41 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vorpix {
 
 int AiChatDialog::s_liveCount = 0;
+
+namespace {
+
+// One entry of a head-row picker: the text it shows and the id it stands for.
+struct HeadRowItem {
+    QString text;
+    QString data;
+};
+
+// Fills a head-row picker with these entries and chooses `current` (the first entry
+// when negative), its signals blocked. A picker that already shows exactly that is left
+// as it is, so the refill that follows the picker's own choice neither rebuilds it
+// under its handler nor closes its open list.
+void refillHeadRowCombo(QComboBox *combo, const QList<HeadRowItem> &items, int current)
+{
+    if (current < 0 && !items.isEmpty())
+        current = 0;
+    bool same = combo->count() == items.size() && combo->currentIndex() == current;
+    for (qsizetype i = 0; same && i < items.size(); ++i)
+        same = combo->itemText(int(i)) == items.at(i).text && combo->itemData(int(i)).toString() == items.at(i).data;
+    if (same)
+        return;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const HeadRowItem &item : items)
+        combo->addItem(item.text, item.data);
+    combo->setCurrentIndex(current);
+}
+
+} // namespace
 
 namespace duration {
 
@@ -116,6 +148,18 @@ AiChatDialog::AiChatDialog(QWidget *parent)
     renderEmptyState();
     refreshConversationList();
     applyTheme();
+    // The window lives as long as the program: its pickers and the consent line follow
+    // the profiles wherever they change (made, edited, deleted or made current on the
+    // settings page, imported, or chosen here). Queued, so a change made by a picker's
+    // own handler is shown after that handler has run.
+    connect(
+        &ConfigManager::instance(), &ConfigManager::aiProfilesChanged, this,
+        [this] {
+            refreshProfileCombo();
+            refreshModelCombo();
+            refreshConsentLabel();
+        },
+        Qt::QueuedConnection);
 }
 
 AiChatDialog::~AiChatDialog()
@@ -247,53 +291,48 @@ void AiChatDialog::refreshProfileCombo()
 {
     if (!m_profileCombo)
         return;
-    const QSignalBlocker block(m_profileCombo);
-    m_profileCombo->clear();
     const ConfigManager &config = ConfigManager::instance();
     const QString active = config.activeAiProfileId();
     const QList<AiProfile> profiles = config.aiProfiles();
+    QList<HeadRowItem> items;
+    int current = -1;
     for (const AiProfile &p : profiles) {
         const QString name = p.name.isEmpty() ? aiPresetById(p.preset)->label : p.name;
         const QString kind = p.provider == QLatin1String("anthropic") ? tr("Messages")
                              : p.provider == QLatin1String("openai")  ? tr("Chat")
                                                                       : tr("自定义");
-        m_profileCombo->addItem(QStringLiteral("%1 · %2").arg(name, kind), p.id);
         if (p.id == active)
-            m_profileCombo->setCurrentIndex(m_profileCombo->count() - 1);
+            current = int(items.size());
+        items.append({QStringLiteral("%1 · %2").arg(name, kind), p.id});
     }
-    if (profiles.isEmpty()) {
-        m_profileCombo->addItem(tr("（未配置 Provider）"), QString());
-        m_profileCombo->setEnabled(false);
-    } else {
-        m_profileCombo->setEnabled(true);
-    }
+    if (profiles.isEmpty())
+        items.append({tr("（未配置 Provider）"), QString()});
+    refillHeadRowCombo(m_profileCombo, items, current);
+    m_profileCombo->setEnabled(!profiles.isEmpty());
 }
 
 void AiChatDialog::refreshModelCombo()
 {
     if (!m_modelCombo)
         return;
-    const QSignalBlocker block(m_modelCombo);
-    m_modelCombo->clear();
     const ConfigManager &config = ConfigManager::instance();
     const AiProfile profile = config.activeAiProfile();
+    QList<HeadRowItem> items;
     for (const auto &entry : aiPresetById(profile.preset)->models)
-        m_modelCombo->addItem(entry.first.isEmpty() ? entry.second : entry.first, entry.second);
+        items.append({entry.first.isEmpty() ? entry.second : entry.first, entry.second});
     const QString stored = config.aiChatModel();
+    int current = -1;
     if (!stored.isEmpty()) {
-        int index = m_modelCombo->findData(stored);
-        if (index < 0) {
-            m_modelCombo->addItem(stored, stored);
-            index = m_modelCombo->count() - 1;
-        }
-        m_modelCombo->setCurrentIndex(index);
+        const auto listed = std::find_if(items.cbegin(), items.cend(), [&](const HeadRowItem &item) { return item.data == stored; });
+        current = int(listed - items.cbegin());
+        if (listed == items.cend())
+            items.append({stored, stored});
     }
-    if (m_modelCombo->count() == 0) {
-        m_modelCombo->addItem(tr("（在 AI 设置里填模型名）"), QString());
-        m_modelCombo->setEnabled(false);
-    } else {
-        m_modelCombo->setEnabled(true);
-    }
+    const bool none = items.isEmpty();
+    if (none)
+        items.append({tr("（在 AI 设置里填模型名）"), QString()});
+    refillHeadRowCombo(m_modelCombo, items, current);
+    m_modelCombo->setEnabled(!none);
 }
 
 QString AiChatDialog::currentModelId() const
