@@ -251,6 +251,17 @@ void leaksAtExitOnly(int *argc, char ***argv)
 
 } // namespace
 
+// No allocation stacks kept: Qt is built without frame pointers, so the fast unwinder
+// gives a new stack for nearly every block the settings store allocates, and
+// AddressSanitizer's store of them grew by some 1.5 KB a run (past the 3 GB limit in
+// an hour; the heap itself stays at 25 MB). A report still shows where the bad access
+// was; to see where the block came from, run its input again with
+// ASAN_OPTIONS=malloc_context_size=30.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     leaksAtExitOnly(argc, argv);
