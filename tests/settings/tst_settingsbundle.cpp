@@ -105,6 +105,8 @@ private Q_SLOTS:
         QTest::newRow("format in other letter case") << "format-case" << 2 << 0;
         QTest::newRow("no format") << "no-format" << 2 << 0;
         QTest::newRow("version 2") << "newer" << 3 << 2;
+        QTest::newRow("version beyond int") << "beyond-int-version" << 3 << 2147483647;
+        QTest::newRow("version beyond 64 bits") << "beyond-64-bit-version" << 3 << 2147483647;
         QTest::newRow("blank config") << "blank-config" << 4 << 1;
         QTest::newRow("config without a section") << "no-section" << 4 << 1;
         QTest::newRow("no config") << "no-config" << 4 << 1;
