@@ -95,17 +95,33 @@ QPoint toolbarPlacement(const QRect &frame, int m, const QSize &toolbar, const Q
     return {x, y};
 }
 
-bool moveWindowBySystemOrDirectly(QWidget *window, const QPoint &target)
+namespace {
+std::function<bool(QWindow *)> &systemMoveAsk()
 {
-    if (!window)
-        return false;
-    if (window->frameGeometry().topLeft() == target)
-        return false;
-    // Under a window manager the system carries the drag; bare X servers refuse it.
-    if (QWindow *handle = window->windowHandle(); handle && handle->startSystemMove())
-        return true;
+    static std::function<bool(QWindow *)> ask;
+    return ask;
+}
+} // namespace
+
+void setSystemMoveForTesting(std::function<bool(QWindow *)> ask)
+{
+    systemMoveAsk() = std::move(ask);
+}
+
+void dragWindowStep(QWidget *window, const QPoint &target, bool &askedSystem)
+{
+    if (!window || window->frameGeometry().topLeft() == target)
+        return;
+    // Under a window manager the system carries the drag, and the window sees no more
+    // steps of it. A step after the ask means the manager did not take it (bare X
+    // servers refuse it; a busy one can drop it): the window then follows by itself.
+    if (!askedSystem) {
+        askedSystem = true;
+        QWindow *handle = window->windowHandle();
+        if (handle && (systemMoveAsk() ? systemMoveAsk()(handle) : handle->startSystemMove()))
+            return;
+    }
     window->move(target);
-    return false;
 }
 
 DragBar::DragBar(QWidget *parent)
@@ -123,6 +139,7 @@ void DragBar::mousePressEvent(QMouseEvent *event)
     if (m_target)
         m_dragOffset = event->globalPosition().toPoint() - m_target->frameGeometry().topLeft();
     m_dragging = true;
+    m_askedSystemMove = false;
     event->accept();
 }
 
@@ -135,8 +152,7 @@ void DragBar::mouseMoveEvent(QMouseEvent *event)
     event->accept();
     if (!m_target)
         return;
-    if (moveWindowBySystemOrDirectly(m_target, event->globalPosition().toPoint() - m_dragOffset))
-        m_dragging = false;
+    dragWindowStep(m_target, event->globalPosition().toPoint() - m_dragOffset, m_askedSystemMove);
 }
 
 void DragBar::mouseReleaseEvent(QMouseEvent *event)

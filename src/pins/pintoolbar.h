@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QToolButton;
 
 namespace vorpix {
@@ -60,10 +62,14 @@ private:
     QWidget *m_target = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    bool m_askedSystemMove = false;
 };
 
-// Moves a top-level window to `target` by the window system's move request when it
-// accepts one, else directly. True when the window system took over the drag.
-bool moveWindowBySystemOrDirectly(QWidget *window, const QPoint &target);
+// One step of a drag that moves a top-level window to `target`. The first step asks the
+// window system to carry the drag; any later step (the system did not take it) moves
+// the window directly. `askedSystem` belongs to the drag: false at its press.
+void dragWindowStep(QWidget *window, const QPoint &target, bool &askedSystem);
+// Stands in for the window system's answer to a move request (empty: the real one).
+void setSystemMoveForTesting(std::function<bool(QWindow *)> ask);
 
 } // namespace vorpix

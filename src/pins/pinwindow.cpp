@@ -423,8 +423,7 @@ void PinWindow::resizeFromHandle(const QPoint &g)
 void PinWindow::moveTo(const QPoint &target)
 {
     m_keepPlaceAfterShow = false;
-    if (moveWindowBySystemOrDirectly(this, target))
-        m_moving = false;
+    dragWindowStep(this, target, m_askedSystemMove);
 }
 
 // ---- wheel
@@ -496,6 +495,7 @@ void PinWindow::mousePressEvent(QMouseEvent *event)
     }
     if (handle == None) {
         m_moving = true;
+        m_askedSystemMove = false;
         m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
         setCursor(Qt::SizeAllCursor);
     } else {

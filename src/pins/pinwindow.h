@@ -236,6 +236,7 @@ private:
     int m_qrScanGeneration = 0;
 
     bool m_moving = false;
+    bool m_askedSystemMove = false;
     // Where the pin was when it was hidden. Shown again, the window system can report
     // another place for a window it has not moved (the origin of its new frame); until
     // the user or the program moves the pin, such a report is put right.

@@ -21,6 +21,16 @@ class TestWindowControlX11 : public QObject {
         return QString::fromUtf8(xprop.readAllStandardOutput());
     }
 
+    // The window the window manager names active, as another client reads it.
+    static quint64 activeWindow()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        xprop.waitForFinished(5000);
+        const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+        return out.section(u'#', 1).trimmed().section(u',', 0, 0).toULongLong(nullptr, 16);
+    }
+
 private Q_SLOTS:
     void stateMoveTopmostAndClose()
     {
@@ -51,8 +61,11 @@ private Q_SLOTS:
 
         QVERIFY(winquery::minimizeWindow(hwnd));
         QTRY_VERIFY_WITH_TIMEOUT(winquery::windowInfo(hwnd).minimized, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != hwnd, 15000);
         QVERIFY(winquery::restoreWindow(hwnd));
         QTRY_VERIFY_WITH_TIMEOUT(!winquery::windowInfo(hwnd).minimized, 15000);
+        // Restored from minimised, it is also the active window.
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), hwnd, 15000);
 
         QVERIFY(winquery::closeWindow(hwnd));
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 15000);

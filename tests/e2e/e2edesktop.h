@@ -192,7 +192,7 @@ inline quint64 showHubPage(Program &program, const QString &page)
                 program.out += program.process.readAll();
                 return program.out.count(marker) > seen;
             },
-            10000))
+            kHubOpenMs))
         return 0;
     return waitForWindowTitled(QStringLiteral("控制中心"));
 }

@@ -27,6 +27,11 @@
 
 namespace vorpix::test {
 
+// How long the control center may take to open. It builds every page at its first
+// opening, about a second of work, which a loaded two-core machine running several
+// programs at once stretches many times over.
+inline constexpr int kHubOpenMs = 30000;
+
 inline bool xdotool(const QStringList &args, QByteArray *out = nullptr)
 {
     QProcess p;

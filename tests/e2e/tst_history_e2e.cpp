@@ -115,7 +115,7 @@ private Q_SLOTS:
         // The history hotkey opens the hub at the history page, with the search field
         // taking what is typed.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+h")}));
-        QVERIFY2(vorpix.waitFor("Control center · page history", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Control center · page history", test::kHubOpenMs), vorpix.out.constData());
         QByteArray found;
         QVERIFY(QTest::qWaitFor(
             [&] {

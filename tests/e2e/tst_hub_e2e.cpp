@@ -45,9 +45,9 @@ private Q_SLOTS:
         // The first row the keyboard reaches is the control center.
         QVERIFY(test::openTrayMenu(vorpix.process.processId()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        const QString hub = waitForOneHub(10000);
+        const QString hub = waitForOneHub(test::kHubOpenMs);
         QVERIFY2(!hub.isEmpty(), vorpix.out.constData());
-        QVERIFY(vorpix.waitFor("Control center · page start", 5000));
+        QVERIFY(vorpix.waitFor("Control center · page start", test::kHubOpenMs));
 
         // Hidden again (its close button hides it), then a later start asks for the
         // settings at the pins tab: the same window comes forward on the settings page.
@@ -57,8 +57,8 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY(QTest::qWaitFor([] { return hubWindows().isEmpty(); }, 5000));
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("3")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page settings", 10000), vorpix.out.constData());
-        QCOMPARE(waitForOneHub(5000), hub);
+        QVERIFY2(vorpix.waitFor("Control center · page settings", test::kHubOpenMs), vorpix.out.constData());
+        QCOMPARE(waitForOneHub(test::kHubOpenMs), hub);
         QByteArray active;
         QVERIFY(QTest::qWaitFor(
             [&] { return test::xdotool({QStringLiteral("getactivewindow")}, &active) && active.trimmed() == hub.toLatin1(); },
@@ -94,9 +94,9 @@ private Q_SLOTS:
         probe.reset();
 
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
-        const QString hubWindow = waitForOneHub(5000);
-        QVERIFY(!hubWindow.isEmpty());
+        QVERIFY2(vorpix.waitFor("Control center · page start", test::kHubOpenMs), vorpix.out.constData());
+        const QString hubWindow = waitForOneHub(test::kHubOpenMs);
+        QVERIFY2(!hubWindow.isEmpty(), qPrintable(QStringLiteral("hub windows: %1").arg(hubWindows().join(u' '))));
         const QRect hub = test::windowGeometry(hubWindow);
         QVERIFY(hub.width() > 600);
 
@@ -134,9 +134,9 @@ private Q_SLOTS:
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
-        const QString hubWindow = waitForOneHub(5000);
-        QVERIFY(!hubWindow.isEmpty());
+        QVERIFY2(vorpix.waitFor("Control center · page start", test::kHubOpenMs), vorpix.out.constData());
+        const QString hubWindow = waitForOneHub(test::kHubOpenMs);
+        QVERIFY2(!hubWindow.isEmpty(), qPrintable(QStringLiteral("hub windows: %1").arg(hubWindows().join(u' '))));
         const QRect hub = test::windowGeometry(hubWindow);
         QVERIFY(hub.width() > 1000);
 

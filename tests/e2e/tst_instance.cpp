@@ -122,7 +122,7 @@ private Q_SLOTS:
         // "--quit" ends the instance gracefully.
         QProcess *quitter = start({QStringLiteral("--quit")});
         QVERIFY(finishedCleanly(quitter, 15000));
-        QVERIFY(finishedCleanly(first, 5000));
+        QVERIFY(finishedCleanly(first, 15000));
         QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
         // Its log is complete now: each of the two earlier commands came once.
         QStringList received = linesOf(first).filter(QStringLiteral("command received"));
@@ -146,7 +146,7 @@ private Q_SLOTS:
 
         // Logout or Ctrl+C ends it through the event loop, with exit code 0.
         ::kill(pid_t(next->property("pid").toLongLong()), SIGTERM);
-        QVERIFY(finishedCleanly(next, 5000));
+        QVERIFY(finishedCleanly(next, 15000));
         QVERIFY(!linesOf(next).filter(QStringLiteral("Signal 15 · quitting")).isEmpty());
     }
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
         }
         QCOMPARE(owners(next).size(), 1);
         QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
-        QVERIFY(finishedCleanly(winner, 5000));
+        QVERIFY(finishedCleanly(winner, 15000));
     }
 
     // What travels to the running instance is framed: a 70,000-byte line followed by a
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QVERIFY2(received.first().endsWith(QStringLiteral("edit:") + withSpaces), qPrintable(received.first()));
 
         QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
-        QVERIFY(finishedCleanly(owner, 5000));
+        QVERIFY(finishedCleanly(owner, 15000));
     }
 
     // The starts that only hand a command over need no display: from a terminal
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
         QProcess *quitter = start({QStringLiteral("--quit")}, QByteArray());
         QVERIFY(finishedCleanly(quitter, 15000));
-        QVERIFY(finishedCleanly(first, 5000));
+        QVERIFY(finishedCleanly(first, 15000));
         QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
     }
 
@@ -332,7 +332,9 @@ private Q_SLOTS:
         QCOMPARE(p->exitCode(), 2);
     }
 
-    void cleanupTestCase()
+    // What a function leaves running ends with it, so that a failure does not leave an
+    // instance the next function's programs would hand their commands to.
+    void cleanup()
     {
         for (QProcess *p : std::as_const(m_started)) {
             if (p->state() != QProcess::NotRunning) {

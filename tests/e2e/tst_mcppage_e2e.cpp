@@ -75,7 +75,7 @@ private Q_SLOTS:
         const QString dataDir = test::mcpDataDir(vorpix);
         const qint64 pid = vorpix.process.processId();
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page mcp", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Control center · page mcp", test::kHubOpenMs), vorpix.out.constData());
         quint64 hub = 0;
         QVERIFY(QTest::qWaitFor([&] { return (hub = windowOf(pid)) != 0; }, 15000));
 

@@ -262,11 +262,15 @@ private Q_SLOTS:
                                                        },
                                                        20000));
         QVERIFY(pointAt(from + QPoint(41, 31)));
+        // The window manager moves the pin by the pointer's way from where it took the
+        // drag (a nudge a pixel or two off); a pin whose move request the manager dropped
+        // follows by itself, keeping the pressed point under the pointer.
         QRect moved;
         const bool followed = QTest::qWaitFor(
             [&] {
                 moved = waitForWindowOfSize(QSize(301, 151), 100);
-                return (moved.topLeft() - QPoint(390, 280)).manhattanLength() <= (nudge > 0 ? 1 : 0);
+                return (moved.topLeft() - QPoint(390, 280)).manhattanLength() <= (nudge > 0 ? 1 : 0)
+                       || (nudge > 0 && moved.topLeft() == pin.topLeft() + QPoint(41, 31));
             },
             5000);
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));

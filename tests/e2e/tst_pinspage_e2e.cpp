@@ -238,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
         vorpix->out.clear();
         QVERIFY(test::pressControl(hub, QStringLiteral("从历史里挑一张钉图")));
-        QVERIFY2(vorpix->waitFor("Control center · page history\n", 10000), vorpix->out.constData());
+        QVERIFY2(vorpix->waitFor("Control center · page history\n", test::kHubOpenMs), vorpix->out.constData());
     }
 };
 

@@ -328,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("record")}), 0);
         const QString hub = onlyVisibleWindow(QStringLiteral("^控制中心$"));
         QVERIFY(!hub.isEmpty());
-        QVERIFY2(vorpix.waitFor("Control center · page record", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Control center · page record", test::kHubOpenMs), vorpix.out.constData());
         QRect thumb;
         QVERIFY(QTest::qWaitFor(
             [&] {

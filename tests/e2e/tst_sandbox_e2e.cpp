@@ -74,7 +74,7 @@ private Q_SLOTS:
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("sandbox")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page sandbox", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Control center · page sandbox", test::kHubOpenMs), vorpix.out.constData());
         const qint64 program = vorpix.process.processId();
 
         // The hub on the accessibility bus: the path field and the launch button.

@@ -86,7 +86,7 @@ quint64 hubWindow()
             id = ids.size() == 1 ? ids.first() : 0;
             return id != 0;
         },
-        10000);
+        test::kHubOpenMs);
     return shown ? id : 0;
 }
 
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(config, "[capture]\nsaveAfter=false\nsaveAfterDefaultVersion=2\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("2")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page settings", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Control center · page settings", test::kHubOpenMs), vorpix.out.constData());
         const quint64 hub = hubWindow();
         QVERIFY(hub);
 
@@ -332,7 +332,7 @@ private Q_SLOTS:
         const QByteArray before = test::readFile(config);
         QVERIFY(press(hub, QStringLiteral("暗色")));
         QVERIFY(press(hub, QStringLiteral("settings-cancel")));
-        QVERIFY2(vorpix.waitFor("Control center · page start", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Control center · page start", test::kHubOpenMs), vorpix.out.constData());
         QCOMPARE(test::readFile(config), before);
     }
 

@@ -71,8 +71,8 @@ class TestUpdateE2E : public QObject {
             return false;
         if (vorpix.run({QStringLiteral("--hub")}) != 0)
             return false;
-        const QString hub = waitForWindow(QStringLiteral("控制中心"));
-        if (hub.isEmpty() || !test::waitOutServing(vorpix, "Control center · page", 10000))
+        const QString hub = waitForWindow(QStringLiteral("控制中心"), test::kHubOpenMs);
+        if (hub.isEmpty() || !test::waitOutServing(vorpix, "Control center · page", test::kHubOpenMs))
             return false;
         const QRect frame = test::windowGeometry(hub);
         if (!test::clickAt(badgeOf(frame)))

@@ -367,7 +367,7 @@ private Q_SLOTS:
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("clipboard_set")));
         QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
-        QVERIFY2(vorpix.waitFor("Control center · page workflow", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Control center · page workflow", test::kHubOpenMs), vorpix.out.constData());
         uia::UiElement record;
         quint64 hub = 0;
         QVERIFY(QTest::qWaitFor([&] { return !(record = programControl(pid, QStringLiteral("录制新操作流"), &hub)).id.isEmpty(); },

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -211,6 +212,52 @@ private Q_SLOTS:
             QCOMPARE(after.topLeft(), before.topLeft());
         else
             QCOMPARE(after.bottomRight(), before.bottomRight());
+    }
+
+    // A drag asks the window manager to carry the move. A manager that takes it leaves
+    // the pin no further steps; one that drops the request (a busy one can) leaves the
+    // pin getting steps, and the pin then follows the pointer by itself.
+    void dragFollowsWhenTheSystemDropsTheMove_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("request dropped") << false;
+        QTest::newRow("no window manager") << true;
+    }
+
+    void dragFollowsWhenTheSystemDropsTheMove()
+    {
+        QFETCH(bool, refused);
+        int asks = 0;
+        // "Dropped": the request is sent and answered as accepted, but nothing moves.
+        // "No window manager": the request is refused outright.
+        setSystemMoveForTesting([&](QWindow *) {
+            ++asks;
+            return !refused;
+        });
+        const auto restore = qScopeGuard([] { setSystemMoveForTesting({}); });
+        PinWindow *pin = showPin(image({200, 100}), {400, 300});
+        const QPoint start = pin->frameGeometry().topLeft();
+        const QPoint press(100, 50);
+        const QPoint globalPress = pin->mapToGlobal(press);
+        sendMouse(pin, QEvent::MouseButtonPress, press, Qt::LeftButton);
+        const auto step = [&](QPoint by) {
+            const QPoint global = globalPress + by;
+            QMouseEvent move(QEvent::MouseMove, QPointF(pin->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(pin, &move);
+        };
+        step({3, 0});
+        QCOMPARE(asks, 1);
+        QCOMPARE(pin->frameGeometry().topLeft(), refused ? start + QPoint(3, 0) : start);
+        step({40, 30});
+        step({45, 32});
+        QCOMPARE(asks, 1);
+        QCOMPARE(pin->frameGeometry().topLeft(), start + QPoint(45, 32));
+        sendMouse(pin, QEvent::MouseButtonRelease, pin->mapFromGlobal(globalPress + QPoint(45, 32)), Qt::NoButton);
+        // The next drag asks again.
+        sendMouse(pin, QEvent::MouseButtonPress, press, Qt::LeftButton);
+        step({50, 32});
+        QCOMPARE(asks, 2);
     }
 
     void handleZonesReachEightPixels()

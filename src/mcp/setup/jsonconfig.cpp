@@ -244,11 +244,18 @@ Document parse(const QByteArray &text, Dialect dialect)
         return doc;
     }
     doc.parsed = true;
+    // Qt's reader drops a byte order mark that begins a key or a string, where a client
+    // keeps it; written as an escape it stays. The escapes move byte offsets, so the
+    // values come from this second reading and every offset from the first.
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const QJsonDocument values = doc.plain.contains(bom)
+                                     ? QJsonDocument::fromJson(QByteArray(doc.plain).replace(bom, "\\ufeff"))
+                                     : json;
     if (json.isObject()) {
-        doc.root = json.object();
+        doc.root = values.object();
         doc.rootObject = objectAt(doc, skipBlanks(doc.plain, 0));
     } else {
-        doc.root = json.array();
+        doc.root = values.array();
     }
     return doc;
 }

@@ -204,17 +204,8 @@ public:
         const xcb_window_t w = xcb_window_t(id);
         if (property32(c, w, atom(c, "WM_STATE"), atom(c, "WM_STATE")).value(0) == kWmStateIconic)
             xcb_map_window(c, w); // an iconic window asks to be normal again by mapping
-        xcb_client_message_event_t ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = atom(c, "_NET_ACTIVE_WINDOW");
-        ev.data.data32[0] = 2; // the request comes from a pager-like tool, which window managers honour
-        ev.data.data32[1] = XCB_CURRENT_TIME;
-        ev.data.data32[2] = xcb_window_t(activeWindow());
-        xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&ev));
+        // The request comes from a pager-like tool (2), which window managers honour.
+        sendToRoot(w, atom(c, "_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, xcb_window_t(activeWindow())});
         m_conn->sync();
     }
 
@@ -234,14 +225,24 @@ public:
             sendToRoot(w, atom(c, "_NET_WM_STATE"),
                        {1, atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
             break;
-        case StateRequest::Restore:
-            // A map request brings back a minimised window (the window manager may not
-            // have written WM_STATE yet when it already shows it hidden) and does nothing
-            // to a window that is shown.
+        case StateRequest::Restore: {
+            // A minimised window comes back shown and active, as a restore does on the
+            // platforms we follow. The map request brings it back (the window manager
+            // may not have written WM_STATE yet when it already shows it hidden) and does
+            // nothing to a window that is shown; a manager busy with the minimising can
+            // let the map request pass, so a hidden window is also asked to be active,
+            // which every manager honours by showing it.
+            xcb_get_window_attributes_reply_t *attr =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+            const bool hidden = attr && attr->map_state != XCB_MAP_STATE_VIEWABLE;
+            std::free(attr);
             xcb_map_window(c, w);
             sendToRoot(w, atom(c, "_NET_WM_STATE"),
                        {0, atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+            if (hidden)
+                sendToRoot(w, atom(c, "_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, xcb_window_t(activeWindow())});
             break;
+        }
         case StateRequest::Close:
             sendToRoot(w, atom(c, "_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2});
             break;

@@ -513,6 +513,11 @@ private slots:
         QTest::newRow("deleted sidecar") << ClientFormat::Json
                                          << QByteArray(R"({"mcpServers": {"vorpix": {"command": "/gone/vorpix-mcp"}}})") << 2;
         QTest::newRow("no command") << ClientFormat::Json << QByteArray(R"({"mcpServers": {"vorpix": {}}})") << 2;
+        // A byte order mark that begins a key or a value is part of it, as clients read it.
+        QTest::newRow("entry name after a byte order mark")
+            << ClientFormat::Json << QByteArray("{\"mcpServers\": {\"\xEF\xBB\xBFvorpix\": {\"command\": \"%S\"}}}") << 0;
+        QTest::newRow("command after a byte order mark")
+            << ClientFormat::Json << QByteArray("{\"mcpServers\": {\"vorpix\": {\"command\": \"\xEF\xBB\xBF%S\"}}}") << 2;
         QTest::newRow("unparsable") << ClientFormat::Json << QByteArray("{") << 3;
         QTest::newRow("a folder, not a file") << ClientFormat::Json << QByteArray("<dir>") << 3;
         QTest::newRow("zed with comments") << ClientFormat::Zed
