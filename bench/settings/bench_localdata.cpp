@@ -15,12 +15,12 @@
 #include "settings/localdata.h"
 #include "settings/settingspanel.h"
 
+#include "../common/shelltiming.h"
 #include "../history/shotrows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -89,15 +89,15 @@ bool ensureShots()
     return files.size() == kCount && linkFiles(thumbnails(), files);
 }
 
-double runPeer(const QString &program, const QStringList &args)
+// The shots made again before a wipe, outside the timing.
+bool freshShots(benchmark::State &state)
 {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1;
-    return t.nsecsElapsed() / 1e9;
+    state.PauseTiming();
+    const bool made = ensureShots();
+    state.ResumeTiming();
+    if (!made)
+        state.SkipWithError("could not make the shots");
+    return made;
 }
 
 bool peerFound(benchmark::State &state, const QString &program)
@@ -130,12 +130,8 @@ void BM_PrivacySizesDu(benchmark::State &state)
     if (!peerFound(state, QStringLiteral("du")))
         return;
     for (auto _ : state) {
-        const double s = runPeer(QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--count-links"), g_saveDir});
-        if (s < 0) {
-            state.SkipWithError("du failed");
-            return;
-        }
-        state.SetIterationTime(s);
+        state.SetIterationTime(
+            runShellSeconds(QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--count-links"), g_saveDir}, {}));
     }
     state.counters["files"] = kCount;
 }
@@ -160,15 +156,9 @@ void BM_HistoryStatSqlite3(benchmark::State &state)
         state.SkipWithError("no sqlite3 or no shots");
         return;
     }
-    const QString query = QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM shots WHERE pinned = 1) FROM shots;");
-    for (auto _ : state) {
-        const double s = runPeer(QStringLiteral("sqlite3"), {StorageService::instance().dbPath(), query});
-        if (s < 0) {
-            state.SkipWithError("sqlite3 failed");
-            return;
-        }
-        state.SetIterationTime(s);
-    }
+    const QString query = QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM shots WHERE pinned = 1) FROM shots;\n");
+    for (auto _ : state)
+        state.SetIterationTime(runShellSeconds(QStringLiteral("sqlite3"), {StorageService::instance().dbPath()}, query));
     state.counters["shots"] = kCount;
 }
 BENCHMARK(BM_HistoryStatSqlite3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -176,13 +166,8 @@ BENCHMARK(BM_HistoryStatSqlite3)->UseManualTime()->Unit(benchmark::kMillisecond)
 void BM_Wipe(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool made = ensureShots();
-        state.ResumeTiming();
-        if (!made) {
-            state.SkipWithError("could not make the shots");
+        if (!freshShots(state))
             return;
-        }
         QElapsedTimer t;
         t.start();
         const QStringList remained = localdata::wipeLocalData();
@@ -202,18 +187,13 @@ void BM_WipeByHand(benchmark::State &state)
     if (!peerFound(state, QStringLiteral("sqlite3")))
         return;
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool made = ensureShots();
-        state.ResumeTiming();
-        if (!made) {
-            state.SkipWithError("could not make the shots");
+        if (!freshShots(state))
             return;
-        }
-        const double rm = runPeer(QStringLiteral("rm"), {QStringLiteral("-rf"), thumbnails()});
-        const double sql = runPeer(QStringLiteral("sqlite3"), {StorageService::instance().dbPath(),
-                                                                QStringLiteral("DELETE FROM shots; DELETE FROM shot_search;")});
-        if (rm < 0 || sql < 0 || StorageService::instance().totalCount() != 0) {
-            state.SkipWithError("rm or sqlite3 failed");
+        const double rm = runShellSeconds(QStringLiteral("rm"), {QStringLiteral("-rf"), thumbnails()}, {});
+        const double sql = runShellSeconds(QStringLiteral("sqlite3"), {StorageService::instance().dbPath()},
+                                           QStringLiteral("DELETE FROM shots; DELETE FROM shot_search;\n"));
+        if (StorageService::instance().totalCount() != 0 || QFileInfo::exists(thumbnails())) {
+            state.SkipWithError("rm or sqlite3 left something");
             return;
         }
         state.SetIterationTime(rm + sql);
