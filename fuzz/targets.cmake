@@ -15,5 +15,7 @@ set(VORPIX_FUZZ_TARGETS
   minisign
   ocr_reply
   s3_error
+  settings_bundle
   single_instance
+  update_manifest
   workflow_file)

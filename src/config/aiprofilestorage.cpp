@@ -69,7 +69,7 @@ void ConfigManager::loadAiProfiles()
     QSettings &s = *m_settings;
     m_aiProfiles.clear();
     s.beginGroup(kGroup);
-    const int count = s.beginReadArray(QStringLiteral("list"));
+    const int count = beginReadArrayHeld(s, QStringLiteral("list"));
     for (int i = 0; i < count; ++i) {
         s.setArrayIndex(i);
         AiProfile p;

@@ -91,6 +91,19 @@ bool syncSettingsFile(QSettings &file)
     return false;
 }
 
+int beginReadArrayHeld(QSettings &file, const QString &prefix)
+{
+    const int claimed = file.beginReadArray(prefix);
+    int held = 0;
+    for (const QString &group : file.childGroups()) {
+        bool ok = false;
+        const int index = group.toInt(&ok);
+        if (ok && index >= 1 && index <= claimed)
+            ++held;
+    }
+    return held;
+}
+
 QString ConfigManager::configFilePath() const
 {
     return m_settings ? m_settings->fileName() : QString();

@@ -33,6 +33,13 @@ inline constexpr const char *kDefaultRecordingAudio = "both";
 // a run is told to the user. False when the file has failed to write.
 bool syncSettingsFile(QSettings &file);
 
+// QSettings::beginReadArray() that trusts the file only as far as it holds entries: the
+// array's "size" key can claim any number (a hand-edited file, an imported bundle), and
+// reading two billion entries would never end. The count is the number of entries the
+// file really holds within the claimed size (the settings store writes them numbered
+// from 1 without gaps). End with endArray() as usual.
+int beginReadArrayHeld(QSettings &file, const QString &prefix);
+
 // The program's settings store over "config.ini" in the data directory. Every getter
 // answers from memory; every setter writes the whole file at once (see save()).
 class ConfigManager : public QObject, public Singleton<ConfigManager> {

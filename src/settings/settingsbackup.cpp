@@ -186,7 +186,7 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
     QHash<QString, QString> localEndpoints;
     for (const AiProfile &profile : config.aiProfiles())
         localEndpoints.insert(profile.id, endpointKey(profile.endpoint));
-    const int n = staged.beginReadArray(QStringLiteral("aiProfiles/list"));
+    const int n = beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"));
     for (int i = 0; i < n; ++i) {
         staged.setArrayIndex(i);
         const QString id = staged.value(QStringLiteral("id")).toString();
@@ -233,7 +233,7 @@ QByteArray stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir 
             staged.setValue(k.key, typed(k.current(config), k.factory));
         if (!p.reboundIds.isEmpty()) {
             QList<QHash<QString, QVariant>> entries;
-            const int n = staged.beginReadArray(QStringLiteral("aiProfiles/list"));
+            const int n = beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"));
             for (int i = 0; i < n; ++i) {
                 staged.setArrayIndex(i);
                 QHash<QString, QVariant> entry;

@@ -4,6 +4,10 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace vorpix::settingsbundle {
 
 QString stripSecretLines(const QString &config)
@@ -48,10 +52,13 @@ Parsed parse(const QByteArray &bytes)
         p.error = WrongFormat;
         return p;
     }
-    // A fractional or non-numeric version reads as 0.
+    // A fractional or non-numeric version reads as 0; a whole one beyond the int range
+    // as the nearest int (a number of any size can be written).
     const QJsonValue version = o.value(QStringLiteral("version"));
     const double number = version.toDouble(0);
-    p.version = version.isDouble() && number == double(qint64(number)) ? int(number) : 0;
+    p.version = version.isDouble() && number == std::trunc(number)
+        ? int(std::clamp(number, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())))
+        : 0;
     if (p.version > kVersion) {
         p.error = NewerVersion;
         return p;

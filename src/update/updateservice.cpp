@@ -218,7 +218,8 @@ QString UpdateService::portableZipUrl(const QString &installerUrl, const QString
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()
         || url.host().compare(manifestHost, Qt::CaseInsensitive) != 0)
         return {};
-    static const QRegularExpression installer(QStringLiteral("/Vorpix-Setup-(v[0-9][0-9A-Za-z.\\-]*)\\.exe$"));
+    // "\z", not "$": the path is decoded, and "$" also matches before a final line feed.
+    static const QRegularExpression installer(QStringLiteral("/Vorpix-Setup-(v[0-9][0-9A-Za-z.\\-]*)\\.exe\\z"));
     QString path = url.path(QUrl::FullyDecoded);
     const QRegularExpressionMatch m = installer.match(path);
     if (!m.hasMatch())

@@ -132,6 +132,32 @@ private Q_SLOTS:
         QCOMPARE(cm.aiEffectiveLimits().contextWindow, std::optional<quint32>(1000000));
     }
 
+    // The list's "size" key is only a claim: a file that says two billion but holds two
+    // entries loads those two at once (reading every claimed entry never ended), and a
+    // size below the entries still ends the list there.
+    void claimedListSizeIsBoundedByTheEntries_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("ids");
+        const QByteArray two = "list\\1\\id=a\nlist\\1\\model=m\nlist\\2\\id=b\nlist\\2\\model=m\n";
+        QTest::newRow("two billion claimed") << QByteArray(two + "list\\size=2147483647\n") << QStringList{"a", "b"};
+        QTest::newRow("an entry at the claimed end")
+            << QByteArray(two + "list\\2147483647\\id=z\nlist\\size=2147483647\n") << QStringList{"a", "b"};
+        QTest::newRow("fewer claimed") << QByteArray(two + "list\\size=1\n") << QStringList{"a"};
+    }
+    void claimedListSizeIsBoundedByTheEntries()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, ids);
+        QVERIFY(test::writeFile(path(), "[aiProfiles]\n" + list + "schema=2\n"));
+        ConfigManager cm;
+        cm.loadFile(path());
+        QStringList loaded;
+        for (const AiProfile &p : cm.aiProfiles())
+            loaded << p.id;
+        QCOMPARE(loaded, ids);
+    }
+
     void oldSchemaMigratesOnce()
     {
         storeList({{"a", "A", "", "openai", "https://api.deepseek.com/v1/chat/completions", "x"},

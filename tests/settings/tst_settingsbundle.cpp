@@ -105,6 +105,8 @@ private Q_SLOTS:
         QTest::newRow("format in other letter case") << "format-case" << 2 << 0;
         QTest::newRow("no format") << "no-format" << 2 << 0;
         QTest::newRow("version 2") << "newer" << 3 << 2;
+        QTest::newRow("version beyond int") << "beyond-int-version" << 3 << 2147483647;
+        QTest::newRow("version beyond 64 bits") << "beyond-64-bit-version" << 3 << 2147483647;
         QTest::newRow("blank config") << "blank-config" << 4 << 1;
         QTest::newRow("config without a section") << "no-section" << 4 << 1;
         QTest::newRow("no config") << "no-config" << 4 << 1;
@@ -313,6 +315,29 @@ private Q_SLOTS:
         QCOMPARE(settingsbackup::importFrom(path, ticked ? QStringList{group} : QStringList{}).status, int(settingsbackup::Ok));
         QCOMPARE(staged(fullKey).toString(), ticked ? value : current);
         QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+    }
+
+    // A bundle whose AI service list claims two billion entries is reviewed and staged
+    // at once, with the entries it holds: the moved service is named and gets a new id,
+    // and the staged list says its real size.
+    void claimedListSizeOfABundle()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        AiProfile local{QStringLiteral("p-local"), QStringLiteral("Work"), QString(), QStringLiteral("openai"),
+                        QStringLiteral("https://api.example.com/v1"), QStringLiteral("m")};
+        config.setAiProfiles({local});
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, QStringLiteral("[aiProfiles]\nlist\\1\\id=p-local\nlist\\1\\name=Work\n"
+                                                             "list\\1\\endpoint=https://elsewhere.example/v1\n"
+                                                             "list\\size=2147483647\n"));
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.status, int(settingsbackup::Ok));
+        QCOMPARE(review.profilesWithoutKey, QStringList{QStringLiteral("Work → https://elsewhere.example/v1")});
+        QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::Ok));
+        QCOMPARE(staged(QStringLiteral("aiProfiles/list/size")).toInt(), 1);
+        const QString id = staged(QStringLiteral("aiProfiles/list/1/id")).toString();
+        QVERIFY2(!id.isEmpty() && id != local.id, qPrintable(id));
+        dropStaged();
     }
 
     // The page's import: the review names the program and the workflows, the tick

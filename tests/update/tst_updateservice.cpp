@@ -673,6 +673,8 @@ private Q_SLOTS:
         QTest::newRow("not https") << "http://dl.example.com/r/Vorpix-Setup-v3.9.6.exe" << "";
         QTest::newRow("no version") << "https://dl.example.com/r/Vorpix-Setup.exe" << "";
         QTest::newRow("not an address") << "::" << "";
+        // "$" alone would also match before a final line feed.
+        QTest::newRow("line feed after .exe") << "https://dl.example.com/r/Vorpix-Setup-v3.9.6.exe%0A" << "";
     }
     void portableAddress()
     {
