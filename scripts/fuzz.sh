@@ -63,7 +63,14 @@ fi
 
 # Sanitizer reports end the run (UBSan only prints by default), with stacks.
 symbolizer="$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=1}"
+# A long run keeps no allocation stacks: Qt has no frame pointers, so nearly every block
+# gets a stack of its own and their store grows past the memory limit within the hour
+# (run a finding again with ASAN_OPTIONS=malloc_context_size=30 to see its stacks).
+long_run_options=""
+if [ -z "$runs" ]; then
+  long_run_options=":malloc_context_size=0"
+fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=1$long_run_options}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 if [ -n "$symbolizer" ]; then
   export ASAN_SYMBOLIZER_PATH="$symbolizer" UBSAN_SYMBOLIZER_PATH="$symbolizer"
