@@ -64,6 +64,9 @@ void WindowDrag::setSystemMoveForTesting(std::function<bool(QWindow *)> ask)
 
 void WindowDrag::press(QWidget *window, QMouseEvent *event, bool inTitleArea)
 {
+    // A drag the window system carried ends without a release reaching the window: any
+    // new press ends it here.
+    m_dragging = false;
     if (event->button() != Qt::LeftButton || !inTitleArea)
         return;
     m_offset = event->globalPosition().toPoint() - window->frameGeometry().topLeft();

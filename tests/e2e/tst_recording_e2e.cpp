@@ -184,9 +184,16 @@ private Q_SLOTS:
         QVERIFY(disk.fill());
         QVERIFY2(vorpix.waitFor("PngDumpSink · the disk is full", 10000), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
-        const QByteArray told =
-            QByteArray("Recording · the disk of ") + (tmp + u'/' + frameFolder).toUtf8() + QByteArray(" is full");
-        QVERIFY2(vorpix.out.contains(told), vorpix.out.right(3000).constData());
+        // The write that failed stops the recording, unless its once-a-second look at the
+        // free space (on a loaded machine it can come first) stopped it just before.
+        const QByteArray told = QByteArray("Recording · the disk of ") + (tmp + u'/' + frameFolder).toUtf8();
+        QByteArrayList diskLines;
+        for (const QByteArray &line : vorpix.out.split('\n')) {
+            if (line.contains("disk"))
+                diskLines << line;
+        }
+        QVERIFY2(vorpix.out.contains(QByteArray(told + " is full · stopping")) || vorpix.out.contains(QByteArray(told + " is nearly full ·")),
+                 diskLines.join('\n').constData());
         QVERIFY2(vorpix.waitFor("GIF done", 60000), vorpix.out.right(3000).constData());
         QStringList files;
         QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.gif"))).size() == 1; },

@@ -1,6 +1,7 @@
 // The message box, the intent dialog and the colour picker.
 
 #include "widgets/colorpickerdialog.h"
+#include "widgets/dialogchrome.h"
 #include "widgets/intentdialog.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
@@ -8,7 +9,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -57,6 +60,35 @@ bool containsColour(const QImage &source, const QColor &colour, int tolerance = 
 class TestDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A drag the window manager carried leaves no release with the window; a later
+    // press outside the title area must not let the next move drag the window.
+    void aDragTheSystemCarriedEndsAtTheNextPress()
+    {
+        ui::WindowDrag::setSystemMoveForTesting([](QWindow *) { return true; });
+        const auto restore = qScopeGuard([] { ui::WindowDrag::setSystemMoveForTesting({}); });
+        QWidget window;
+        window.setGeometry(300, 200, 200, 100);
+        window.show();
+        ui::WindowDrag drag;
+        const auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButtons held) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(local), window.mapToGlobal(QPointF(local)), button, held, Qt::NoModifier);
+            if (type == QEvent::MouseButtonPress)
+                drag.press(&window, &e, local.y() < 20);
+            else
+                drag.move(&window, &e);
+        };
+        const QPoint start = window.frameGeometry().topLeft();
+        send(QEvent::MouseButtonPress, {50, 10}, Qt::LeftButton); // in the title area
+        send(QEvent::MouseMove, {60, 10}, Qt::LeftButton);        // the system takes the move
+        QVERIFY(drag.isDragging());
+        // No release came; the next press is in the body, as a text selection begins.
+        send(QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton);
+        send(QEvent::MouseMove, {90, 80}, Qt::LeftButton);
+        QVERIFY(!drag.isDragging());
+        QCOMPARE(window.frameGeometry().topLeft(), start);
+    }
+
     void init() { test::useTheme(false); }
 
     // ---- message box

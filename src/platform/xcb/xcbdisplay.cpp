@@ -339,13 +339,18 @@ void prepareForWrite(quint8 *start, qsizetype bytes)
     constexpr quintptr kPage = 4096;
     quint8 *const first = reinterpret_cast<quint8 *>(reinterpret_cast<quintptr>(start) & ~(kPage - 1));
     const int pages = int((start + bytes - first + qsizetype(kPage) - 1) / qsizetype(kPage));
-    forRowBands(pages, qint64(pages) * qint64(kPage / 4), [first](int from, int end) {
+    forRowBands(pages, qint64(pages) * qint64(kPage / 4), [first, start](int from, int end) {
         // One call maps a band's pages; touching them one by one is the fallback on
-        // systems without it.
+        // systems without it. A page that begins before `start` holds the end of the
+        // band before, which the server may be writing: it was mapped with that band,
+        // and a write here could land on its pixels.
         if (::madvise(first + size_t(from) * kPage, size_t(end - from) * kPage, MADV_POPULATE_WRITE) == 0)
             return;
-        for (int i = from; i < end; ++i)
-            reinterpret_cast<volatile quint8 *>(first)[size_t(i) * kPage] = 0;
+        for (int i = from; i < end; ++i) {
+            quint8 *page = first + size_t(i) * kPage;
+            if (page >= start)
+                *reinterpret_cast<volatile quint8 *>(page) = 0;
+        }
     }, qint64(1) << 16);
 }
 
