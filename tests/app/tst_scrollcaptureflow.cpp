@@ -3,13 +3,14 @@
 // post-capture pipeline once, also in a later session that reuses the bar; a cancel
 // and an empty image end with their notices; a second start is refused; Esc (the
 // session hotkey) asks before it drops several frames.
+#include "../capture/scroll/scrolldoc.h"
 #include "app/scrollcaptureflow.h"
 #include "capture/capturemanager.h"
+#include "capture/grab/capturememory.h"
 #include "capture/input/hotkeyservice.h"
 #include "capture/scroll/scrollcaptureservice.h"
-#include "widgets/toastnotification.h"
-#include "../capture/scroll/scrolldoc.h"
 #include "testsupport.h"
+#include "widgets/toastnotification.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -62,6 +63,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         service().setFrameGrabber([this](const QRect &) { return m_win.frameAt(m_offset); });
+        // The kept picture is read after the work is done, which a loaded machine can
+        // stretch past the pause after which capture memory goes back.
+        capturememory::setQuietMsForTesting(10 * 60 * 1000);
         m_capture = new CaptureManager(qApp);
         m_flow = new ScrollCaptureFlow(m_capture, qApp);
     }

@@ -3,17 +3,18 @@
 // files, history rows, toasts and after-capture actions, the overlay outcomes, the
 // memory of the last region and capture, and the requests that need no overlay.
 #include "capture/capturemanager.h"
-#include "capture/output/capturenaming.h"
-#include "capture/overlay/captureoverlay.h"
-#include "capture/output/postcapture.h"
+#include "capture/grab/capturememory.h"
 #include "capture/grab/screencaptureservice.h"
+#include "capture/output/capturenaming.h"
+#include "capture/output/postcapture.h"
+#include "capture/overlay/captureoverlay.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
+#include "overlaytesting.h"
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "platform/fake/fakeplatform.h"
-#include "overlaytesting.h"
 #include "testsupport.h"
 #include "widgets/toastnotification.h"
 
@@ -138,6 +139,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::screens().size(), 2);
+        // The kept picture is read after the work is done, which a loaded machine can
+        // stretch past the pause after which capture memory goes back.
+        capturememory::setQuietMsForTesting(10 * 60 * 1000);
         cfg().load();
         m_saveRoot = m_home.root() + QStringLiteral("/Pictures/Vorpix");
         test::scriptTwoMonitorDesktop();
