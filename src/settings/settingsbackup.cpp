@@ -142,9 +142,41 @@ QString endpointKey(QString endpoint)
 struct Plan {
     ImportReview review;
     settingsbundle::Parsed parsed;
+    QByteArray settings;           // the bundle's settings as the store reads them, written anew
     QList<SensitiveKey> changed;   // keys whose value the bundle would change
     QStringList reboundIds;        // profile ids to give new ids
 };
+
+// Settings text written anew from what the settings store reads in `text`. The store
+// reads some malformed text differently from one look-up to another (after a section
+// head left open, "[ai", a key is listed but not found by its name), and a rewrite keeps
+// the text of sections it did not parse: the review and the next start must read the
+// same settings, so both read this text.
+bool settingsAsRead(const QByteArray &text, QTemporaryDir &scratch, QByteArray *out)
+{
+    const QString raw = scratch.filePath(QStringLiteral("raw.ini"));
+    const QString fresh = scratch.filePath(QStringLiteral("read.ini"));
+    if (!checkedfile::write(raw, text))
+        return false;
+    {
+        const QSettings read(raw, QSettings::IniFormat);
+        QSettings written(fresh, QSettings::IniFormat);
+        for (const QString &key : read.allKeys())
+            written.setValue(key, read.value(key));
+        written.sync();
+        if (written.status() != QSettings::NoError)
+            return false;
+    }
+    QFile file(fresh);
+    if (!file.exists()) {
+        out->clear(); // settings without a single key
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *out = file.readAll();
+    return true;
+}
 
 Plan plan(const QString &path, QTemporaryDir &scratch)
 {
@@ -161,8 +193,12 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
         p.review.bundleVersion = p.parsed.version;
         return p;
     }
+    if (!settingsAsRead(p.parsed.config.toUtf8(), scratch, &p.settings)) {
+        p.review.status = ReadFailed;
+        return p;
+    }
     const QString copy = scratch.filePath(QStringLiteral("bundle.ini"));
-    checkedfile::write(copy, p.parsed.config.toUtf8());
+    checkedfile::write(copy, p.settings);
     QSettings staged(copy, QSettings::IniFormat);
     const ConfigManager &config = ConfigManager::instance();
 
@@ -214,18 +250,20 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
     return p;
 }
 
-// The bundle's settings text with the refused groups kept at their current values
-// and the re-pointed AI services under new ids; the text itself when nothing changes.
-QByteArray stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scratch)
+// The bundle's settings (as read) with the refused groups kept at their current values
+// and the re-pointed AI services under new ids.
+bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scratch, QByteArray *text)
 {
     QList<SensitiveKey> keep;
     for (const SensitiveKey &k : p.changed)
         if (!accepted.contains(QLatin1String(k.group)))
             keep.append(k);
-    if (keep.isEmpty() && p.reboundIds.isEmpty())
-        return p.parsed.config.toUtf8();
+    if (keep.isEmpty() && p.reboundIds.isEmpty()) {
+        *text = p.settings;
+        return true;
+    }
     const QString copy = scratch.filePath(QStringLiteral("staged.ini"));
-    checkedfile::write(copy, p.parsed.config.toUtf8());
+    checkedfile::write(copy, p.settings);
     {
         QSettings staged(copy, QSettings::IniFormat);
         const ConfigManager &config = ConfigManager::instance();
@@ -263,9 +301,14 @@ QByteArray stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir 
                 staged.setValue(QStringLiteral("ai/activeId"), activeId);
         }
         staged.sync();
+        if (staged.status() != QSettings::NoError)
+            return false;
     }
     QFile file(copy);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *text = file.readAll();
+    return true;
 }
 
 } // namespace
@@ -333,8 +376,8 @@ ImportResult importFrom(const QString &path, const QStringList &acceptedGroups)
     result.bundleVersion = p.review.bundleVersion;
     if (result.status != Ok)
         return result;
-    const QByteArray text = stagedText(p, acceptedGroups, scratch);
-    if (text.isEmpty() || !stageConfig(text)) {
+    QByteArray text;
+    if (!stagedText(p, acceptedGroups, scratch, &text) || !stageConfig(text)) {
         result.status = WriteFailed;
         return result;
     }

@@ -254,7 +254,8 @@ private Q_SLOTS:
         QCOMPARE(result.workflowsSkipped, 3);
         QCOMPARE(workflows.names(), (QStringList{QStringLiteral("新流程"), QStringLiteral("周报")}));
         QCOMPARE(workflows.items.last().json.value(QStringLiteral("steps")).toArray().size(), 2); // the stored one
-        QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), config.toUtf8());
+        QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(staged(QStringLiteral("ui/language")).toString(), QStringLiteral("en_US"));
         QCOMPARE(ConfigManager::instance().theme(), themeBefore);
         QCOMPARE(test::configBytes(), fileBefore);
 
@@ -315,6 +316,27 @@ private Q_SLOTS:
         QCOMPARE(settingsbackup::importFrom(path, ticked ? QStringList{group} : QStringList{}).status, int(settingsbackup::Ok));
         QCOMPARE(staged(fullKey).toString(), ticked ? value : current);
         QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+    }
+
+    // A refused value under a section head left open ("[ai" with no "]"), beside a
+    // second such head: the settings store rewriting the file kept the unparsed text of
+    // those sections, so the refused value came back at the next start.
+    void aRefusedValueUnderAnOpenSectionHeadStaysOut()
+    {
+        QTemporaryDir dir;
+        const QString path =
+            writeBundle(dir, QStringLiteral("[ui]\ntheme=dark\n[ai\nmcpAllowRecording=true\n[ai\\Pn\n"));
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.status, int(settingsbackup::Ok));
+        QCOMPARE(review.changes.size(), 1);
+        QCOMPARE(review.changes[0].group, QStringLiteral("aigates"));
+        QCOMPARE(settingsbackup::importFrom(path, {}).status, int(settingsbackup::Ok));
+        QCOMPARE(staged(QStringLiteral("ai/mcpAllowRecording")).toBool(), false);
+        QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+        // Exported again and reviewed, the staged settings change nothing guarded.
+        const QString again = writeBundle(dir, QString::fromUtf8(test::readFile(settingsbackup::pendingConfigPath())),
+                                          {}, QStringLiteral("again.vorpix-settings"));
+        QVERIFY(settingsbackup::reviewImport(again).changes.isEmpty());
     }
 
     // A bundle whose AI service list claims two billion entries is reviewed and staged
