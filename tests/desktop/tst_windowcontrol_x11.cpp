@@ -51,7 +51,7 @@ private Q_SLOTS:
         // manager's decorations come off the client's size.
         QVERIFY(winquery::moveResizeWindow(hwnd, QRect(120, 140, 400, 300)));
         QTRY_COMPARE_WITH_TIMEOUT(winquery::windowInfo(hwnd).rect, QRect(120, 140, 400, 300), 15000);
-        QVERIFY(w.width() < 400 && w.height() < 300);
+        QTRY_VERIFY_WITH_TIMEOUT(w.width() < 400 && w.height() < 300, 15000); // once the toolkit has seen the new size
         QVERIFY(!winquery::moveResizeWindow(hwnd, QRect()));
 
         QVERIFY(winquery::setWindowTopmost(hwnd, true));

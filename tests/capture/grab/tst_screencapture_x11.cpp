@@ -80,6 +80,22 @@ int sharedSegmentsOfThisProcess()
     return count;
 }
 
+// Whether `p` lies in a System V shared memory segment this process has attached
+// (the kernel names such mappings "/SYSV<key>").
+bool inSharedSegment(const void *p)
+{
+    const auto at = reinterpret_cast<quintptr>(p);
+    for (const QByteArray &line : test::readFile(QStringLiteral("/proc/self/maps")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || !fields.at(5).startsWith("/SYSV"))
+            continue;
+        const QList<QByteArray> range = fields.at(0).split('-');
+        if (range.size() == 2 && at >= range.at(0).toULongLong(nullptr, 16) && at < range.at(1).toULongLong(nullptr, 16))
+            return true;
+    }
+    return false;
+}
+
 // Every pixel of an RGB32 frame as stored is opaque (0xffRRGGBB).
 bool storedOpaque(const QImage &image)
 {
@@ -243,7 +259,10 @@ private Q_SLOTS:
         QTRY_COMPARE(dup->readCurrentFrame(right).image.pixelColor(probe), QColor(Qt::green));
         QCOMPARE(red.image.pixelColor(probe), QColor(Qt::red));
         QCOMPARE(blue.image.pixelColor(probe), QColor(Qt::blue));
-        QVERIFY(sharedSegmentsOfThisProcess() >= before + 2);
+        // Both frames lie in shared segments of their own, as the X server wrote them.
+        QVERIFY(inSharedSegment(red.image.constBits()));
+        QVERIFY(inSharedSegment(blue.image.constBits()));
+        QVERIFY(red.image.constBits() != blue.image.constBits());
 
         // Resting gives back only memory no frame holds.
         dup->releaseBuffers();
