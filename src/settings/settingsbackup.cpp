@@ -151,11 +151,10 @@ struct Plan {
 // reads some malformed text differently from one look-up to another (after a section
 // head left open, "[ai", a key is listed but not found by its name), and a rewrite keeps
 // the text of sections it did not parse: the review and the next start must read the
-// same settings, so both read this text.
-bool settingsAsRead(const QByteArray &text, QTemporaryDir &scratch, QByteArray *out)
+// same settings, so both read this text. `fresh` names the file that holds it.
+bool settingsAsRead(const QByteArray &text, QTemporaryDir &scratch, const QString &fresh, QByteArray *out)
 {
     const QString raw = scratch.filePath(QStringLiteral("raw.ini"));
-    const QString fresh = scratch.filePath(QStringLiteral("read.ini"));
     if (!checkedfile::write(raw, text))
         return false;
     {
@@ -193,13 +192,12 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
         p.review.bundleVersion = p.parsed.version;
         return p;
     }
-    if (!settingsAsRead(p.parsed.config.toUtf8(), scratch, &p.settings)) {
+    const QString read = scratch.filePath(QStringLiteral("read.ini"));
+    if (!settingsAsRead(p.parsed.config.toUtf8(), scratch, read, &p.settings)) {
         p.review.status = ReadFailed;
         return p;
     }
-    const QString copy = scratch.filePath(QStringLiteral("bundle.ini"));
-    checkedfile::write(copy, p.settings);
-    QSettings staged(copy, QSettings::IniFormat);
+    QSettings staged(read, QSettings::IniFormat);
     const ConfigManager &config = ConfigManager::instance();
 
     for (const SensitiveKey &k : sensitiveKeys()) {
