@@ -69,8 +69,7 @@ void ConfigManager::loadAiProfiles()
     QSettings &s = *m_settings;
     m_aiProfiles.clear();
     s.beginGroup(kGroup);
-    const int count = beginReadArrayHeld(s, QStringLiteral("list"));
-    for (int i = 0; i < count; ++i) {
+    for (const int i : beginReadArrayHeld(s, QStringLiteral("list"))) {
         s.setArrayIndex(i);
         AiProfile p;
         p.id = s.value(QStringLiteral("id")).toString();

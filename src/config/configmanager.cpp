@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <utility>
 
 namespace vorpix {
@@ -91,16 +92,19 @@ bool syncSettingsFile(QSettings &file)
     return false;
 }
 
-int beginReadArrayHeld(QSettings &file, const QString &prefix)
+QList<int> beginReadArrayHeld(QSettings &file, const QString &prefix)
 {
     const int claimed = file.beginReadArray(prefix);
-    int held = 0;
+    QList<int> held;
     for (const QString &group : file.childGroups()) {
         bool ok = false;
-        const int index = group.toInt(&ok);
-        if (ok && index >= 1 && index <= claimed)
-            ++held;
+        const int number = group.toInt(&ok);
+        // toInt() stops at a NUL and takes leading zeros and blanks: only the name the
+        // store itself writes for that entry counts.
+        if (ok && number >= 1 && number <= claimed && group == QString::number(number))
+            held.append(number - 1);
     }
+    std::sort(held.begin(), held.end());
     return held;
 }
 

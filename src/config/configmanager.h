@@ -35,10 +35,12 @@ bool syncSettingsFile(QSettings &file);
 
 // QSettings::beginReadArray() that trusts the file only as far as it holds entries: the
 // array's "size" key can claim any number (a hand-edited file, an imported bundle), and
-// reading two billion entries would never end. The count is the number of entries the
-// file really holds within the claimed size (the settings store writes them numbered
-// from 1 without gaps). End with endArray() as usual.
-int beginReadArrayHeld(QSettings &file, const QString &prefix);
+// reading two billion entries would never end. Answers the indexes (for setArrayIndex)
+// of the entries the file really holds within the claimed size, in ascending order: a
+// group named exactly as the store numbers its entries ("1", not "01"), so an entry
+// after a gap is still read and a group that only looks like a number is none. End with
+// endArray() as usual.
+QList<int> beginReadArrayHeld(QSettings &file, const QString &prefix);
 
 // The program's settings store over "config.ini" in the data directory. Every getter
 // answers from memory; every setter writes the whole file at once (see save()).

@@ -220,8 +220,7 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
     QHash<QString, QString> localEndpoints;
     for (const AiProfile &profile : config.aiProfiles())
         localEndpoints.insert(profile.id, endpointKey(profile.endpoint));
-    const int n = beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"));
-    for (int i = 0; i < n; ++i) {
+    for (const int i : beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"))) {
         staged.setArrayIndex(i);
         const QString id = staged.value(QStringLiteral("id")).toString();
         const auto local = localEndpoints.constFind(id);
@@ -269,8 +268,7 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
             staged.setValue(k.key, typed(k.current(config), k.factory));
         if (!p.reboundIds.isEmpty()) {
             QList<QHash<QString, QVariant>> entries;
-            const int n = beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"));
-            for (int i = 0; i < n; ++i) {
+            for (const int i : beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"))) {
                 staged.setArrayIndex(i);
                 QHash<QString, QVariant> entry;
                 for (const QString &key : staged.childKeys())
@@ -288,6 +286,10 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
                 if (activeId == id)
                     activeId = fresh;
             }
+            // The list is written anew, numbered without gaps: what the file held
+            // besides the entries read (beyond the claimed size, under names that only
+            // look like numbers) would otherwise stay beside them.
+            staged.remove(QStringLiteral("aiProfiles/list"));
             staged.beginWriteArray(QStringLiteral("aiProfiles/list"), int(entries.size()));
             for (int i = 0; i < entries.size(); ++i) {
                 staged.setArrayIndex(i);

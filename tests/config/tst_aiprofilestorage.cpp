@@ -134,7 +134,8 @@ private Q_SLOTS:
 
     // The list's "size" key is only a claim: a file that says two billion but holds two
     // entries loads those two at once (reading every claimed entry never ended), and a
-    // size below the entries still ends the list there.
+    // size below the entries still ends the list there. An entry after a gap is loaded;
+    // a group whose name only reads as a number ("01", "1" and a NUL) is no entry.
     void claimedListSizeIsBoundedByTheEntries_data()
     {
         QTest::addColumn<QByteArray>("list");
@@ -142,8 +143,13 @@ private Q_SLOTS:
         const QByteArray two = "list\\1\\id=a\nlist\\1\\model=m\nlist\\2\\id=b\nlist\\2\\model=m\n";
         QTest::newRow("two billion claimed") << QByteArray(two + "list\\size=2147483647\n") << QStringList{"a", "b"};
         QTest::newRow("an entry at the claimed end")
-            << QByteArray(two + "list\\2147483647\\id=z\nlist\\size=2147483647\n") << QStringList{"a", "b"};
+            << QByteArray(two + "list\\2147483647\\id=z\nlist\\2147483647\\model=m\nlist\\size=2147483647\n")
+            << QStringList{"a", "b", "z"};
         QTest::newRow("fewer claimed") << QByteArray(two + "list\\size=1\n") << QStringList{"a"};
+        QTest::newRow("a gap") << QByteArray("list\\1\\id=a\nlist\\3\\id=c\nlist\\size=3\n") << QStringList{"a", "c"};
+        QTest::newRow("names that only read as numbers")
+            << QByteArray(two + "list\\01\\id=x\nlist\\1%00\\id=y\nlist\\%202\\id=w\nlist\\3\\id=c\nlist\\size=2\n")
+            << QStringList{"a", "b"};
     }
     void claimedListSizeIsBoundedByTheEntries()
     {

@@ -362,6 +362,35 @@ private Q_SLOTS:
         dropStaged();
     }
 
+    // A moved service gets a new id in a list written anew: groups the list held beside
+    // its entries (beyond the claimed size, under a name that only reads as a number)
+    // do not stay behind to name the local service with another address later.
+    void movedServiceListIsWrittenAnew()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        AiProfile local{QStringLiteral("p-local"), QStringLiteral("Work"), QString(), QStringLiteral("openai"),
+                        QStringLiteral("https://api.example.com/v1"), QStringLiteral("m")};
+        config.setAiProfiles({local});
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, QStringLiteral("[aiProfiles]\nlist\\1\\id=p-local\nlist\\1\\name=Work\n"
+                                                             "list\\1\\endpoint=https://elsewhere.example/v1\n"
+                                                             "list\\1%00\\id=p-local\nlist\\5\\id=p-local\n"
+                                                             "list\\size=1\n"));
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.profilesWithoutKey, QStringList{QStringLiteral("Work → https://elsewhere.example/v1")});
+        QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::Ok));
+        const QSettings stagedFile(settingsbackup::pendingConfigPath(), QSettings::IniFormat);
+        QStringList listKeys = stagedFile.allKeys().filter(QStringLiteral("aiProfiles/list/"));
+        listKeys.sort();
+        QCOMPARE(listKeys, (QStringList{QStringLiteral("aiProfiles/list/1/endpoint"), QStringLiteral("aiProfiles/list/1/id"),
+                                        QStringLiteral("aiProfiles/list/1/name"), QStringLiteral("aiProfiles/list/size")}));
+        QVERIFY(stagedFile.value(QStringLiteral("aiProfiles/list/1/id")).toString() != local.id);
+        const QString again = writeBundle(dir, QString::fromUtf8(test::readFile(settingsbackup::pendingConfigPath())),
+                                          {}, QStringLiteral("again.vorpix-settings"));
+        QVERIFY(settingsbackup::reviewImport(again).profilesWithoutKey.isEmpty());
+        dropStaged();
+    }
+
     // The page's import: the review names the program and the workflows, the tick
     // decides, and "立即重启" asks for the restart while "稍后" does not.
     void importFromThePage_data()
