@@ -90,8 +90,9 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
                 error = QString::fromUtf8(line.mid(qsizetype(sizeof kChildErrorPrefix) - 1)).trimmed();
         }
         if (error.isEmpty())
-            error = status == QProcess::NormalExit ? QStringLiteral("the update check ended with code %1").arg(code)
-                                                   : QStringLiteral("the update check crashed");
+            error = status == QProcess::NormalExit
+                        ? QCoreApplication::translate("vorpix::manifestfetch", "检查更新的进程以代码 %1 结束").arg(code)
+                        : QCoreApplication::translate("vorpix::manifestfetch", "检查更新的进程意外退出");
         answer({{}, error, false});
     });
     deadline->start(timeoutMs);

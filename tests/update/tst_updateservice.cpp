@@ -281,8 +281,8 @@ private Q_SLOTS:
             << "echo 'a log line' >&2; echo 'update-manifest-error: Host download.vorpix.app not found' >&2; exit 1"
             << "failed" << net + "Host download.vorpix.app not found";
         QTest::newRow("output but a failing end")
-            << "/bin/sh" << R"(printf '%s' '{"version":"3.9.6"}'; exit 3)" << "failed" << net + "the update check ended with code 3";
-        QTest::newRow("crash") << "/bin/sh" << "kill -SEGV $$" << "failed" << net + "the update check crashed";
+            << "/bin/sh" << R"(printf '%s' '{"version":"3.9.6"}'; exit 3)" << "failed" << net + "检查更新的进程以代码 3 结束";
+        QTest::newRow("crash") << "/bin/sh" << "kill -SEGV $$" << "failed" << net + "检查更新的进程意外退出";
         QTest::newRow("no such program") << "/nonexistent/vorpix" << "" << "failed" << net;
         QTest::newRow("hangs") << "/bin/sh" << "exec sleep 30" << "failed" << net + "1 秒内没有答复";
     }
