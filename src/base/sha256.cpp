@@ -4,8 +4,7 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-#include <mutex>
+#include <type_traits>
 
 namespace vorpix {
 
@@ -25,26 +24,12 @@ struct CryptoDigestApi {
 
 // Null when the library or one of its functions is missing; then QCryptographicHash
 // serves.
-const CryptoDigestApi *cryptoDigestApi()
+const CryptoDigestApi *loadCryptoDigestApi()
 {
-    static std::atomic<const CryptoDigestApi *> loaded{nullptr};
-    static std::atomic<bool> failed{false};
-    if (const CryptoDigestApi *api = loaded.load())
-        return api;
-    if (failed.load())
-        return nullptr;
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    if (const CryptoDigestApi *api = loaded.load())
-        return api;
-    if (failed.load())
-        return nullptr;
     // The major version the program was built against: its functions keep their form.
     void *handle = ::dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        failed = true;
+    if (!handle)
         return nullptr;
-    }
     static CryptoDigestApi api; // lives as long as the library: until the process ends
     bool complete = true;
     const auto resolve = [&](auto &function, const char *symbol) {
@@ -57,12 +42,13 @@ const CryptoDigestApi *cryptoDigestApi()
     resolve(api.digestInit, "EVP_DigestInit_ex");
     resolve(api.digestUpdate, "EVP_DigestUpdate");
     resolve(api.digestFinal, "EVP_DigestFinal_ex");
-    if (!complete) {
-        failed = true;
-        return nullptr;
-    }
-    loaded = &api;
-    return &api;
+    return complete ? &api : nullptr;
+}
+
+const CryptoDigestApi *cryptoDigestApi()
+{
+    static const CryptoDigestApi *const api = loadCryptoDigestApi(); // once, whichever thread asks first
+    return api;
 }
 
 } // namespace

@@ -14,9 +14,8 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <functional>
-#include <mutex>
+#include <type_traits>
 
 namespace vorpix::platform {
 
@@ -39,26 +38,12 @@ struct PulseApi {
 
 // Null when a library or a function is missing: then there is no sound device, as
 // without a server.
-const PulseApi *pulseApi()
+const PulseApi *loadPulseApi()
 {
-    static std::atomic<const PulseApi *> loaded{nullptr};
-    static std::atomic<bool> failed{false};
-    if (const PulseApi *api = loaded.load())
-        return api;
-    if (failed.load())
-        return nullptr;
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    if (const PulseApi *api = loaded.load())
-        return api;
-    if (failed.load())
-        return nullptr;
     void *client = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
     void *simple = client ? ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (!simple) {
-        failed = true;
+    if (!simple)
         return nullptr;
-    }
     static PulseApi api; // lives as long as the libraries: until the process ends
     bool complete = true;
     const auto resolve = [&](void *library, auto &function, const char *symbol) {
@@ -71,12 +56,13 @@ const PulseApi *pulseApi()
 #define VORPIX_PULSE_RESOLVE(name) resolve(simple, api.name, #name);
     VORPIX_PULSE_SIMPLE_FUNCTIONS(VORPIX_PULSE_RESOLVE)
 #undef VORPIX_PULSE_RESOLVE
-    if (!complete) {
-        failed = true;
-        return nullptr;
-    }
-    loaded = &api;
-    return &api;
+    return complete ? &api : nullptr;
+}
+
+const PulseApi *pulseApi()
+{
+    static const PulseApi *const api = loadPulseApi(); // once, whichever thread asks first
+    return api;
 }
 
 // A short synchronous conversation with the server on a private main loop.
