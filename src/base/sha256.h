@@ -11,9 +11,8 @@ namespace vorpix {
 
 // SHA-256 through the system's cryptography library, which uses the processor's own
 // instructions for it where it has them: on the 32 MB of a 4K screen's pixels that is
-// several times faster than QCryptographicHash, with the same digests. The library is
-// opened on the first digest, not linked in. Where it cannot serve, QCryptographicHash
-// does.
+// several times faster than QCryptographicHash, with the same digests. Where the
+// library cannot serve, QCryptographicHash does.
 class Sha256 {
 public:
     Sha256();
@@ -27,9 +26,6 @@ public:
     QByteArray result();
 
     static QByteArray hash(QByteArrayView bytes);
-    // Whether the system's library computes the digests (it is opened by this call
-    // when no digest has been made yet).
-    static bool systemLibraryServes();
 
 private:
     struct Context;

@@ -1,32 +1,14 @@
 // SHA-256 through the system library: the published test vectors, whether the data
-// comes whole or in pieces; the library is opened on the first digest, not at start.
+// comes whole or in pieces.
 #include "base/sha256.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace vorpix;
 
 class TestSha256 : public QObject {
     Q_OBJECT
-    static bool cryptoLibraryMapped()
-    {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcrypto.so.3");
-    }
-
 private Q_SLOTS:
-    // Runs first: nothing has asked for a digest yet.
-    void libraryOpensOnTheFirstDigest()
-    {
-        QVERIFY(!cryptoLibraryMapped());
-        QCOMPARE(Sha256::hash("abc").toHex(),
-                 QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-        // The digest came from the system's library, not the fallback.
-        QVERIFY(cryptoLibraryMapped());
-        QVERIFY(Sha256::systemLibraryServes());
-    }
-
     void publishedVectors_data()
     {
         QTest::addColumn<QByteArray>("data");
