@@ -6,8 +6,8 @@
 //   the `sqlite3` shell counting the same on the same database;
 // - the local-data wipe (`localdata::wipeLocalData`) of 100,000 shots with their internal
 //   copies, beside `rm -rf` of the copies plus `sqlite3 ... "DELETE FROM ..."`.
-// All of it runs where the page runs it, on the GUI thread: each figure is how long the
-// window stands still. The files are hard links of one small file (no disk to speak
+// The sizes are measured on a worker until the rows show them; the rest runs where the
+// page runs it, on the GUI thread, and its figure is how long the window stands still. The files are hard links of one small file (no disk to speak
 // of) in a temporary data folder, removed at the end.
 #include "app/application.h"
 #include "config/configmanager.h"
@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -119,8 +120,13 @@ std::unique_ptr<SettingsPanel> &panel()
 void BM_PrivacySizes(benchmark::State &state)
 {
     SettingsPanel &page = *panel();
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Until the rows show the figures (the scan runs on a worker).
+        QEventLoop shown;
+        QObject::connect(&page, &SettingsPanel::privacySizesShown, &shown, &QEventLoop::quit);
         page.refreshPrivacySizes();
+        shown.exec();
+    }
     state.counters["files"] = kCount;
 }
 BENCHMARK(BM_PrivacySizes)->Unit(benchmark::kMillisecond)->MinTime(2);

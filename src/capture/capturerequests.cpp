@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScreen>
@@ -71,7 +72,10 @@ void CaptureManager::requestRegion()
     if (pinManager && ConfigManager::instance().hidePinsBeforeCapture())
         pinManager->hideAll();
 
+    QElapsedTimer read;
+    read.start();
     QList<ScreenSnapshot> snapshots = ScreenCaptureService::instance().grabAllScreens(false);
+    const qint64 readMs = read.elapsed();
     if (snapshots.isEmpty()) {
         qCWarning(vpCapture).noquote() << "Failed to grab any screen";
         restorePins();
@@ -80,7 +84,10 @@ void CaptureManager::requestRegion()
         intent = IntentCapture;
         return;
     }
-    qCInfo(vpCapture).noquote() << QStringLiteral("Region capture · spawning %1 overlay(s)").arg(snapshots.size());
+    qCInfo(vpCapture).noquote()
+        << QStringLiteral("Region capture · spawning %1 overlay(s) · screens read in %2 ms")
+               .arg(snapshots.size())
+               .arg(readMs);
 
     QScreen *cursorScreen = QGuiApplication::screenAt(QCursor::pos());
     if (!cursorScreen)

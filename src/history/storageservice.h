@@ -212,6 +212,9 @@ public:
     void enforceCapacityLimit();
     bool deleteShot(qint64 id);
     int deleteShots(const QList<qint64> &ids);
+    // Every shot with its search entry and internal copy, in a few statements: the
+    // count deleted (0 when the rows could not be deleted; then the copies stay too).
+    int deleteAllShots();
     bool setPinned(qint64 id, bool pinned);
     bool setOcrText(qint64 id, const QString &text);
     bool setMediaInfo(qint64 id, int durationMs, int fps);

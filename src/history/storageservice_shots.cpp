@@ -317,6 +317,46 @@ int StorageService::deleteShots(const QList<qint64> &ids)
     return deleted;
 }
 
+int StorageService::deleteAllShots()
+{
+    if (!m_ready)
+        return 0;
+    QSqlDatabase d = db();
+    QList<std::pair<QString, QString>> copies; // filename, path
+    QSqlQuery read(d);
+    read.setForwardOnly(true);
+    if (!run(read, QStringLiteral("SELECT filename, path FROM shots"))) {
+        warnFailed("deleteAllShots", read);
+        return 0;
+    }
+    while (read.next())
+        copies.append({read.value(0).toString(), read.value(1).toString()});
+    read.finish();
+    if (copies.isEmpty())
+        return 0;
+    if (!d.transaction()) {
+        qCWarning(vpService).noquote() << "History not cleared · no transaction ·" << d.lastError().text();
+        return 0;
+    }
+    QSqlQuery del(d);
+    for (const char *statement : {"DELETE FROM shot_tags", "DELETE FROM shots", "DELETE FROM shot_search"}) {
+        if (!run(del, QLatin1String(statement))) {
+            warnFailed("deleteAllShots", del);
+            d.rollback();
+            return 0;
+        }
+    }
+    if (!d.commit()) {
+        qCWarning(vpService).noquote() << "History not cleared ·" << d.lastError().text();
+        d.rollback();
+        return 0;
+    }
+    for (const auto &[filename, path] : std::as_const(copies))
+        removeInternalCopy(filename, path);
+    Q_EMIT historyChanged();
+    return int(copies.size());
+}
+
 bool StorageService::setPinned(qint64 id, bool pinned)
 {
     if (!m_ready)

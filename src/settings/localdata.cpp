@@ -192,17 +192,7 @@ QStringList wipeLocalData()
     StorageService &store = StorageService::instance();
     store.clearPinSessions();
     store.clearMcpAudit();
-    // Every shot, however many: one transaction per 100,000, until none is left or a
-    // pass deletes nothing.
-    HistoryFilter all;
-    all.limit = 100000;
-    for (;;) {
-        QList<qint64> ids;
-        for (const ShotRecord &s : store.listShots(all))
-            ids.append(s.id);
-        if (ids.isEmpty() || store.deleteShots(ids) == 0)
-            break;
-    }
+    store.deleteAllShots();
     for (const ConversationRow &c : store.listConversations())
         store.deleteConversation(c.id);
     const settingsworkflows::Access &workflows = settingsworkflows::access();

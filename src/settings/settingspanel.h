@@ -184,6 +184,8 @@ public Q_SLOTS:
     void refreshPinSessionStat();
     void loadPrivacyTabFromConfig();
     void writePrivacyTabToConfig();
+    // Measures the data locations on a worker; their rows show "正在统计…" until it
+    // answers (privacySizesShown()). A later call's answer is the one shown.
     void refreshPrivacySizes();
     void refreshHistoryStat();
     void refreshAuditStat();
@@ -197,6 +199,7 @@ public Q_SLOTS:
     void onImportSettings();
 
 Q_SIGNALS:
+    void privacySizesShown();
     void hotkeysChanged();
     void themeChanged(const QString &theme);
     void languageChanged(const QString &language);
@@ -438,6 +441,7 @@ private:
     QComboBox *m_armDefaultSecs = nullptr;
     QList<PrivacyLoc> m_privacyLocs;
     QLabel *m_privacyTotal = nullptr;
+    int m_privacyScan = 0;
     QLabel *m_historyStat = nullptr;
     QLabel *m_auditStat = nullptr;
 

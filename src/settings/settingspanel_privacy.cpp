@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -27,6 +28,7 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
 
 namespace vorpix {
 
@@ -370,36 +372,83 @@ void SettingsPanel::writePrivacyTabToConfig()
         c.setMcpAutomationArmDefaultSecs(m_armDefaultSecs->currentData().toInt());
 }
 
+namespace {
+
+struct PlaceSize {
+    enum Kind { Missing, File, Folder } kind = Missing;
+    qint64 bytes = 0;
+    int files = 0;
+};
+
+// Runs on a worker: a folder of 100,000 files takes the better part of a second.
+QList<PlaceSize> measurePlaces(const QStringList &paths)
+{
+    QList<PlaceSize> sizes;
+    for (const QString &path : paths) {
+        PlaceSize size;
+        const QFileInfo info(path);
+        if (info.isFile()) {
+            size.kind = PlaceSize::File;
+            size.bytes = info.size();
+        } else if (info.isDir()) {
+            size.kind = PlaceSize::Folder;
+            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                size.bytes += it.fileInfo().size();
+                ++size.files;
+            }
+        }
+        sizes.append(size);
+    }
+    return sizes;
+}
+
+} // namespace
+
 void SettingsPanel::refreshPrivacySizes()
 {
-    qint64 total = 0;
+    QStringList paths;
     for (const PrivacyLoc &loc : std::as_const(m_privacyLocs)) {
         if (!loc.size || !loc.count)
             continue;
-        const QFileInfo info(loc.path);
-        if (info.isFile()) {
-            total += info.size();
-            loc.size->setText(bytesize::forDisplay(info.size()));
-            loc.count->clear();
-        } else if (info.isDir()) {
-            qint64 bytes = 0;
-            int files = 0;
-            QDirIterator it(loc.path, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                it.next();
-                bytes += it.fileInfo().size();
-                ++files;
-            }
-            total += bytes;
-            loc.size->setText(bytesize::forDisplay(bytes));
-            loc.count->setText(tr("%n 个文件", nullptr, files));
-        } else {
-            loc.size->setText(tr("尚未创建"));
-            loc.count->clear();
-        }
+        paths.append(loc.path);
+        loc.size->setText(tr("正在统计…"));
     }
-    if (m_privacyTotal)
-        m_privacyTotal->setText(tr("合计占用 %1").arg(bytesize::forDisplay(total)));
+    const int scan = ++m_privacyScan;
+    auto *watcher = new QFutureWatcher<QList<PlaceSize>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, scan] {
+        watcher->deleteLater();
+        if (scan != m_privacyScan)
+            return; // a later scan answers
+        const QList<PlaceSize> sizes = watcher->result();
+        qint64 total = 0;
+        qsizetype at = 0;
+        for (const PrivacyLoc &loc : std::as_const(m_privacyLocs)) {
+            if (!loc.size || !loc.count || at >= sizes.size())
+                continue;
+            const PlaceSize &size = sizes.at(at++);
+            total += size.bytes;
+            switch (size.kind) {
+            case PlaceSize::File:
+                loc.size->setText(bytesize::forDisplay(size.bytes));
+                loc.count->clear();
+                break;
+            case PlaceSize::Folder:
+                loc.size->setText(bytesize::forDisplay(size.bytes));
+                loc.count->setText(tr("%n 个文件", nullptr, size.files));
+                break;
+            case PlaceSize::Missing:
+                loc.size->setText(tr("尚未创建"));
+                loc.count->clear();
+                break;
+            }
+        }
+        if (m_privacyTotal)
+            m_privacyTotal->setText(tr("合计占用 %1").arg(bytesize::forDisplay(total)));
+        Q_EMIT privacySizesShown();
+    });
+    watcher->setFuture(QtConcurrent::run(measurePlaces, paths));
 }
 
 void SettingsPanel::refreshHistoryStat()

@@ -230,6 +230,42 @@ private Q_SLOTS:
         QCOMPARE(store->findShot(id).id, -1);
     }
 
+    // Clearing the whole history deletes every row, search entry, tag link and internal
+    // copy in one go (the one-by-one delete took 20 s for 100,000 shots); the user's own
+    // pictures stay, and the store goes on taking shots.
+    void deleteAllShotsClearsTheHistoryAtOnce()
+    {
+        FreshStore store;
+        const QString own = store.dataDir() + QStringLiteral("/Pictures/mine.png");
+        QDir().mkpath(QFileInfo(own).absolutePath());
+        QVERIFY(solidImage(4, 4, Qt::red).save(own));
+        QStringList copies;
+        for (const QString &path : {own, QString(), QString()}) {
+            const PreparedShot shot = store->prepareShotBlob(solidImage(4, 4, Qt::red), 1, path, {}, {});
+            const qint64 id = store->commitPreparedShot(shot);
+            QVERIFY(id > 0);
+            QVERIFY(store->setTags(id, {QStringLiteral("发票")}));
+            QVERIFY(store->setOcrText(id, QStringLiteral("报销单 2026")));
+            copies << shot.internalPath;
+        }
+        QSignalSpy changed(store.operator->(), &StorageService::historyChanged);
+        QCOMPARE(store->deleteAllShots(), 3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(store->totalCount(), 0);
+        for (const QString &copy : std::as_const(copies))
+            QVERIFY2(!QFile::exists(copy), qPrintable(copy));
+        QVERIFY(QFile::exists(own));
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM shot_search) + (SELECT COUNT(*) FROM shot_tags)")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QCOMPARE(store->deleteAllShots(), 0);
+
+        const PreparedShot next = store->prepareShotBlob(solidImage(4, 4, Qt::blue), 1, {}, {}, {});
+        QVERIFY(store->commitPreparedShot(next) > 0);
+        QCOMPARE(store->totalCount(), 1);
+    }
+
     void videoFiles_data()
     {
         QTest::addColumn<QString>("path");

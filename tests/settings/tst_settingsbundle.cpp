@@ -339,44 +339,31 @@ private Q_SLOTS:
         QVERIFY(settingsbackup::reviewImport(again).changes.isEmpty());
     }
 
-    // A bundle whose AI service list claims two billion entries is reviewed and staged
-    // at once, with the entries it holds: the moved service is named and gets a new id,
-    // and the staged list says its real size.
-    void claimedListSizeOfABundle()
+    // A bundle whose AI service list is odd is reviewed and staged at once, with the
+    // entries it holds: the moved service is named and gets a new id in a list written
+    // anew, which says its real size; groups the list held beside its entries (beyond
+    // the claimed size, under a name that only reads as a number) do not stay behind to
+    // name the local service with another address later.
+    void movedServiceInAnOddList_data()
     {
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("two billion claimed") << QStringLiteral("list\\size=2147483647\n");
+        QTest::newRow("groups beside the entries")
+            << QStringLiteral("list\\1%00\\id=p-local\nlist\\5\\id=p-local\nlist\\size=1\n");
+    }
+    void movedServiceInAnOddList()
+    {
+        QFETCH(QString, tail);
         ConfigManager &config = ConfigManager::instance();
         AiProfile local{QStringLiteral("p-local"), QStringLiteral("Work"), QString(), QStringLiteral("openai"),
                         QStringLiteral("https://api.example.com/v1"), QStringLiteral("m")};
         config.setAiProfiles({local});
         QTemporaryDir dir;
         const QString path = writeBundle(dir, QStringLiteral("[aiProfiles]\nlist\\1\\id=p-local\nlist\\1\\name=Work\n"
-                                                             "list\\1\\endpoint=https://elsewhere.example/v1\n"
-                                                             "list\\size=2147483647\n"));
+                                                             "list\\1\\endpoint=https://elsewhere.example/v1\n")
+                                                  + tail);
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.status, int(settingsbackup::Ok));
-        QCOMPARE(review.profilesWithoutKey, QStringList{QStringLiteral("Work → https://elsewhere.example/v1")});
-        QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::Ok));
-        QCOMPARE(staged(QStringLiteral("aiProfiles/list/size")).toInt(), 1);
-        const QString id = staged(QStringLiteral("aiProfiles/list/1/id")).toString();
-        QVERIFY2(!id.isEmpty() && id != local.id, qPrintable(id));
-        dropStaged();
-    }
-
-    // A moved service gets a new id in a list written anew: groups the list held beside
-    // its entries (beyond the claimed size, under a name that only reads as a number)
-    // do not stay behind to name the local service with another address later.
-    void movedServiceListIsWrittenAnew()
-    {
-        ConfigManager &config = ConfigManager::instance();
-        AiProfile local{QStringLiteral("p-local"), QStringLiteral("Work"), QString(), QStringLiteral("openai"),
-                        QStringLiteral("https://api.example.com/v1"), QStringLiteral("m")};
-        config.setAiProfiles({local});
-        QTemporaryDir dir;
-        const QString path = writeBundle(dir, QStringLiteral("[aiProfiles]\nlist\\1\\id=p-local\nlist\\1\\name=Work\n"
-                                                             "list\\1\\endpoint=https://elsewhere.example/v1\n"
-                                                             "list\\1%00\\id=p-local\nlist\\5\\id=p-local\n"
-                                                             "list\\size=1\n"));
-        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.profilesWithoutKey, QStringList{QStringLiteral("Work → https://elsewhere.example/v1")});
         QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::Ok));
         const QSettings stagedFile(settingsbackup::pendingConfigPath(), QSettings::IniFormat);
@@ -384,7 +371,9 @@ private Q_SLOTS:
         listKeys.sort();
         QCOMPARE(listKeys, (QStringList{QStringLiteral("aiProfiles/list/1/endpoint"), QStringLiteral("aiProfiles/list/1/id"),
                                         QStringLiteral("aiProfiles/list/1/name"), QStringLiteral("aiProfiles/list/size")}));
-        QVERIFY(stagedFile.value(QStringLiteral("aiProfiles/list/1/id")).toString() != local.id);
+        QCOMPARE(stagedFile.value(QStringLiteral("aiProfiles/list/size")).toInt(), 1);
+        const QString id = stagedFile.value(QStringLiteral("aiProfiles/list/1/id")).toString();
+        QVERIFY2(!id.isEmpty() && id != local.id, qPrintable(id));
         const QString again = writeBundle(dir, QString::fromUtf8(test::readFile(settingsbackup::pendingConfigPath())),
                                           {}, QStringLiteral("again.vorpix-settings"));
         QVERIFY(settingsbackup::reviewImport(again).profilesWithoutKey.isEmpty());

@@ -371,7 +371,7 @@ private Q_SLOTS:
         auto countOf = [&page](const QString &label) {
             return test::rowLabelled(page, label)->findChildren<QLabel *>(QStringLiteral("HintLabel")).last()->text();
         };
-        QCOMPARE(sizeOf(QStringLiteral("截图目录")), bytesize::forDisplay(4500));
+        QTRY_COMPARE(sizeOf(QStringLiteral("截图目录")), bytesize::forDisplay(4500)); // measured on a worker
         QCOMPARE(countOf(QStringLiteral("截图目录")), QStringLiteral("2 个文件"));
         QCOMPARE(sizeOf(QStringLiteral("数据库")), bytesize::forDisplay(QFileInfo(StorageService::instance().dbPath()).size()));
         QCOMPARE(countOf(QStringLiteral("数据库")), QString());
@@ -379,7 +379,7 @@ private Q_SLOTS:
         c.setDefaultDir(shots.filePath(QStringLiteral("not yet")));
         SettingsPanel &again = freshPanel();
         page = again.groupPage(SettingsPanel::Privacy);
-        QCOMPARE(sizeOf(QStringLiteral("截图目录")), QStringLiteral("尚未创建"));
+        QTRY_COMPARE(sizeOf(QStringLiteral("截图目录")), QStringLiteral("尚未创建"));
         QCOMPARE(countOf(QStringLiteral("截图目录")), QString());
         c.setDefaultDir(QString());
     }

@@ -2,7 +2,6 @@
 // duplication: XDamage says whether a monitor changed since its last frame, MIT-SHM
 // reads it without copying it through the socket.
 #include "platform/display.h"
-#include "platform/largeimage.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -16,11 +15,15 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThreadPool>
 
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -214,6 +217,7 @@ public:
         quint8 *addr = nullptr;
         size_t size = 0;
         bool fresh = true; // no page touched since it was made or emptied
+        bool shared = false; // a memory file passed to the server, else a System V segment
     };
 
     // A pool whose first segment could be attached, or null (no MIT-SHM, e.g. a remote
@@ -224,6 +228,9 @@ public:
         if (!ext || !ext->present || size == 0)
             return nullptr;
         auto pool = std::shared_ptr<SegmentPool>(new SegmentPool(c, size));
+        xcb_shm_query_version_reply_t *version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+        pool->m_passFiles = version && (version->major_version > 1 || version->minor_version >= 2);
+        std::free(version);
         std::optional<Segment> first = pool->make();
         if (!first)
             return nullptr;
@@ -286,6 +293,11 @@ private:
     {
         if (!m_c)
             return std::nullopt;
+        if (m_passFiles) {
+            if (std::optional<Segment> segment = makeFromFile())
+                return segment;
+            m_passFiles = false;
+        }
         const int id = shmget(IPC_PRIVATE, m_size, IPC_CREAT | 0600);
         if (id < 0)
             return std::nullopt;
@@ -303,7 +315,33 @@ private:
             shmdt(addr);
             return std::nullopt;
         }
-        return Segment{seg, static_cast<quint8 *>(addr), m_size, true};
+        return Segment{seg, static_cast<quint8 *>(addr), m_size, true, false};
+    }
+
+    // A segment in a memory file the server maps itself. Unlike a System V segment, the
+    // server's first read of such a mapping maps the pages around it too, so a fresh
+    // segment can be made ready for the server's write cheaply (see readAhead()).
+    std::optional<Segment> makeFromFile()
+    {
+        const int fd = memfd_create("vorpix-frame", MFD_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        void *addr = MAP_FAILED;
+        if (::ftruncate(fd, off_t(m_size)) == 0)
+            addr = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (addr == MAP_FAILED) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        const xcb_shm_seg_t seg = xcb_generate_id(m_c);
+        // The library sends the descriptor and closes it.
+        xcb_generic_error_t *err = xcb_request_check(m_c, xcb_shm_attach_fd_checked(m_c, seg, fd, 0));
+        if (err) {
+            std::free(err);
+            ::munmap(addr, m_size);
+            return std::nullopt;
+        }
+        return Segment{seg, static_cast<quint8 *>(addr), m_size, true, true};
     }
 
     void destroy(Segment &segment)
@@ -312,7 +350,10 @@ private:
             xcb_shm_detach(m_c, segment.seg);
             xcb_flush(m_c);
         }
-        shmdt(segment.addr);
+        if (segment.shared)
+            ::munmap(segment.addr, segment.size);
+        else
+            shmdt(segment.addr);
         segment.addr = nullptr;
     }
 
@@ -329,30 +370,90 @@ private:
     const size_t m_size;
     std::optional<Segment> m_spare;
     bool m_resting = false;
+    bool m_passFiles = false;
 };
 
 // Before the server writes into pages the segment does not have yet: the system clears
 // each page as it is first touched, and the server would do that for the whole screen
-// on its one thread; mapped here in bands, the cores share it.
-void prepareForWrite(quint8 *start, qsizetype bytes)
-{
-    constexpr quintptr kPage = 4096;
-    quint8 *const first = reinterpret_cast<quint8 *>(reinterpret_cast<quintptr>(start) & ~(kPage - 1));
-    const int pages = int((start + bytes - first + qsizetype(kPage) - 1) / qsizetype(kPage));
-    forRowBands(pages, qint64(pages) * qint64(kPage / 4), [first, start](int from, int end) {
-        // One call maps a band's pages; touching them one by one is the fallback on
-        // systems without it. A page that begins before `start` holds the end of the
-        // band before, which the server may be writing: it was mapped with that band,
-        // and a write here could land on its pixels.
-        if (::madvise(first + size_t(from) * kPage, size_t(end - from) * kPage, MADV_POPULATE_WRITE) == 0)
-            return;
-        for (int i = from; i < end; ++i) {
-            quint8 *page = first + size_t(i) * kPage;
-            if (page >= start)
-                *reinterpret_cast<volatile quint8 *>(page) = 0;
+// on its one thread. Here a few worker threads map the pages, in order, in chunks of
+// 1 MiB, from the start of the read on without a pause, while the caller hands each
+// band of rows to the server as soon as its pages are in place. More than four threads
+// only wait for one another: the pages of one segment are added to it one at a time.
+class SegmentFiller {
+public:
+    SegmentFiller(quint8 *start, qsizetype bytes)
+        : m_state(std::make_shared<State>())
+    {
+        State &state = *m_state;
+        state.start = start;
+        state.chunks = int((bytes + kChunk - 1) / kChunk);
+        state.bytes = bytes;
+        state.done = std::make_unique<std::atomic<bool>[]>(size_t(state.chunks));
+        const int workers = std::clamp(std::min(QThreadPool::globalInstance()->maxThreadCount(), 4), 1, state.chunks);
+        for (int i = 0; i < workers; ++i)
+            QThreadPool::globalInstance()->start([shared = m_state] { shared->fill(); });
+    }
+    ~SegmentFiller()
+    {
+        // Nothing may touch the pages once the server may write them.
+        waitFor(m_state->bytes);
+    }
+    SegmentFiller(const SegmentFiller &) = delete;
+    SegmentFiller &operator=(const SegmentFiller &) = delete;
+
+    // Returns once every page holding a byte before `end` is mapped. The caller's thread
+    // fills chunks too rather than only wait (there may be no free worker thread).
+    void waitFor(qsizetype end)
+    {
+        State &state = *m_state;
+        const int last = int(std::min<qsizetype>((end + kChunk - 1) / kChunk, state.chunks));
+        for (int i = 0; i < last; ++i) {
+            if (state.done[size_t(i)].load(std::memory_order_acquire))
+                continue;
+            if (!state.fillOne())
+                state.done[size_t(i)].wait(false, std::memory_order_acquire);
+            else
+                --i; // look at the same chunk again
         }
-    }, qint64(1) << 16);
-}
+    }
+
+private:
+    static constexpr qsizetype kChunk = qsizetype(1) << 20;
+
+    struct State {
+        quint8 *start = nullptr;
+        qsizetype bytes = 0;
+        int chunks = 0;
+        std::atomic<int> next{0};
+        std::unique_ptr<std::atomic<bool>[]> done;
+
+        void fill()
+        {
+            while (fillOne()) {
+            }
+        }
+        // Maps the next chunk nobody took yet; false when none is left.
+        bool fillOne()
+        {
+            const int i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= chunks)
+                return false;
+            quint8 *from = start + qsizetype(i) * kChunk;
+            const qsizetype length = std::min(kChunk, bytes - qsizetype(i) * kChunk);
+            // One call maps a chunk's pages; touching them one by one is the fallback
+            // on systems without it (the segment starts on a page and chunks are whole
+            // pages, so no other chunk's page is written).
+            if (::madvise(from, size_t(length), MADV_POPULATE_WRITE) != 0) {
+                for (qsizetype at = 0; at < length; at += 4096)
+                    *reinterpret_cast<volatile quint8 *>(from + at) = 0;
+            }
+            done[size_t(i)].store(true, std::memory_order_release);
+            done[size_t(i)].notify_all();
+            return true;
+        }
+    };
+    std::shared_ptr<State> m_state;
+};
 
 // What a frame handed out in its segment carries to give the segment back.
 struct HandedSegment {
@@ -434,6 +535,14 @@ public:
             largest = std::max(largest, size_t(m.rect.width()) * size_t(m.rect.height()) * 4);
         closeSegments();
         m_segments = SegmentPool::open(c, largest); // without it, frames travel through the socket
+        m_readAheadTarget = 0;
+        const xcb_screen_t *screen = m_conn->screen();
+        if (m_segments && zpixmapIsRgb32(xcb_get_setup(c), screen->root_depth)) {
+            m_readAheadTarget = xcb_generate_id(c);
+            xcb_create_pixmap(c, screen->root_depth, m_readAheadTarget, m_conn->root(), 1, kReadAheadRows);
+            m_readAheadGc = xcb_generate_id(c);
+            xcb_create_gc(c, m_readAheadGc, m_readAheadTarget, 0, nullptr);
+        }
         return m_conn->sync();
     }
 
@@ -565,9 +674,10 @@ private:
         return getImage(c, m_conn->root(), rect);
     }
 
-    // Reads the rectangle into the segment in bands of rows: while the server writes one
-    // band, the worker threads map the pages of the next, and each band it has written is
-    // made opaque while it writes the following ones. The server serves no other client
+    // Reads the rectangle into the segment in bands of rows: into a fresh segment, each
+    // band is asked for as soon as the worker threads have mapped its pages (and the
+    // server has read ahead over them), so the server writes while the next are mapped;
+    // each band it has written is made opaque while it writes the following ones. The server serves no other client
     // between the bands, so the frame shows one moment, as a single read would.
     bool readIntoSegment(SegmentPool::Segment &segment, const QRect &rect)
     {
@@ -577,11 +687,17 @@ private:
         const auto bandTop = [&](int band) { return int(qint64(rect.height()) * band / bands); };
         const bool fresh = std::exchange(segment.fresh, false);
         std::vector<xcb_shm_get_image_cookie_t> cookies;
+        std::optional<SegmentFiller> filler;
+        if (fresh)
+            filler.emplace(segment.addr, stride * rect.height());
         xcb_grab_server(c);
         for (int band = 0; band < bands; ++band) {
             const int top = bandTop(band), rows = bandTop(band + 1) - top;
-            if (fresh)
-                prepareForWrite(segment.addr + stride * top, stride * rows);
+            if (fresh) {
+                filler->waitFor(stride * (top + rows));
+                if (segment.shared)
+                    readAhead(segment, stride * top, stride * rows);
+            }
             cookies.push_back(xcb_shm_get_image(c, m_conn->root(), int16_t(rect.x()), int16_t(rect.y() + top),
                                                 uint16_t(rect.width()), uint16_t(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
                                                 segment.seg, uint32_t(stride * top)));
@@ -602,7 +718,33 @@ private:
         return ok;
     }
 
+    // The server writes a frame into a fresh segment one page fault per page, on its one
+    // thread: at 4K that is 8,100 faults, and the larger part of a first read's time.
+    // Its reads of a memory file map 16 pages at a fault, so before the write it is made
+    // to read one pixel of every page of the range (as a picture 1024 pixels wide, one
+    // page a row, copied one column wide into a small pixmap of ours): a few hundred
+    // faults, and the write then finds its pages in place.
+    void readAhead(const SegmentPool::Segment &segment, qsizetype offset, qsizetype bytes)
+    {
+        if (!m_readAheadTarget)
+            return;
+        constexpr qsizetype kPage = 4096;
+        const qsizetype pages = qsizetype(segment.size) / kPage;
+        const qsizetype end = std::min(pages, (offset + bytes + kPage - 1) / kPage);
+        xcb_connection_t *c = m_conn->get();
+        for (qsizetype page = offset / kPage; page < end; page += kReadAheadRows) {
+            const int rows = int(std::min<qsizetype>(kReadAheadRows, end - page));
+            xcb_shm_put_image(c, m_readAheadTarget, m_readAheadGc, uint16_t(kPage / 4), uint16_t(rows), 0, 0, 1,
+                              uint16_t(rows), 0, 0, m_conn->screen()->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              segment.seg, uint32_t(page * kPage));
+        }
+    }
+
+    static constexpr int kReadAheadRows = 4096;
+
     std::unique_ptr<Connection> m_conn;
+    xcb_pixmap_t m_readAheadTarget = 0;
+    xcb_gcontext_t m_readAheadGc = 0;
     Adapter m_adapter;
     bool m_adapterUsable = false;
     int m_damageEvent = -1;

@@ -66,8 +66,27 @@ private:
     std::unique_ptr<platform::DuplicationBackend> m_real = platform::xcb::createDuplication();
 };
 
+// Whether a line of /proc/self/maps is memory shared with the X server: a System V
+// segment ("/SYSV<key>") or one of the memory files the frames are read into.
+bool isSharedWithServer(const QList<QByteArray> &fields)
+{
+    return fields.size() >= 6 && (fields.at(5).startsWith("/SYSV") || fields.at(5).startsWith("/memfd:vorpix-frame"));
+}
+
+// The frame memory files this process has mapped.
+int frameFilesMapped()
+{
+    int count = 0;
+    for (const QByteArray &line : test::readFile(QStringLiteral("/proc/self/maps")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        count += isSharedWithServer(fields) && fields.at(5).startsWith("/memfd:") ? 1 : 0;
+    }
+    return count;
+}
+
 // The shared-memory segments this process made that still exist (a segment marked for
-// removal goes once neither this process nor the X server has it attached).
+// removal goes once neither this process nor the X server has it attached), and the
+// frame memory files it still maps.
 int sharedSegmentsOfThisProcess()
 {
     const QList<QByteArray> lines = test::readFile(QStringLiteral("/proc/sysvipc/shm")).split('\n');
@@ -77,17 +96,16 @@ int sharedSegmentsOfThisProcess()
         if (fields.size() > 4 && fields.at(4).toLongLong() == QCoreApplication::applicationPid())
             ++count;
     }
-    return count;
+    return count + frameFilesMapped();
 }
 
-// Whether `p` lies in a System V shared memory segment this process has attached
-// (the kernel names such mappings "/SYSV<key>").
+// Whether `p` lies in memory this process shares with the X server.
 bool inSharedSegment(const void *p)
 {
     const auto at = reinterpret_cast<quintptr>(p);
     for (const QByteArray &line : test::readFile(QStringLiteral("/proc/self/maps")).split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || !fields.at(5).startsWith("/SYSV"))
+        if (!isSharedWithServer(fields))
             continue;
         const QList<QByteArray> range = fields.at(0).split('-');
         if (range.size() == 2 && at >= range.at(0).toULongLong(nullptr, 16) && at < range.at(1).toULongLong(nullptr, 16))
@@ -108,6 +126,34 @@ bool storedOpaque(const QImage &image)
     }
     return true;
 }
+
+// A picture in which every pixel differs from its neighbours and no two rows of a
+// screen are alike, shown pixel for pixel over a whole monitor.
+QRgb patternAt(int x, int y)
+{
+    return qRgb(x & 0xff, y & 0xff, ((x >> 8) * 37 + (y >> 8) * 101 + x * 7 + y * 13) & 0xff);
+}
+
+class PatternWindow : public QWidget {
+public:
+    explicit PatternWindow(QSize native)
+        : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+        , m_picture(native, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < native.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
+            for (int x = 0; x < native.width(); ++x)
+                row[x] = patternAt(x, y);
+        }
+        m_picture.setDevicePixelRatio(VORPIX_TEST_SCALE);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_picture); }
+
+private:
+    QImage m_picture;
+};
 
 QColor pixelAtLogical(const ScreenSnapshot &snap, QPoint logical)
 {
@@ -277,6 +323,52 @@ private Q_SLOTS:
         QCOMPARE(copy.pixelColor(probe), QColor(Qt::blue));
         copy = QImage();
         QTRY_VERIFY(sharedSegmentsOfThisProcess() <= before);
+    }
+
+    // A frame read into fresh memory (a new segment, and the same one after its pages
+    // went back at rest) holds every pixel as the server shows it: the same as a plain
+    // read of the screen through the connection, over a monitor full of distinct rows.
+    void freshSegmentHoldsEveryPixelAsShown()
+    {
+        QScreen *left = QGuiApplication::screens().at(0);
+        const QRect native(0, 0, 1920, 2160);
+        PatternWindow pattern(native.size());
+        pattern.setGeometry(left->geometry());
+        pattern.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pattern, 20000));
+        QImage shown;
+        QTRY_VERIFY((shown = platform::display().readScreenRect(native)).pixel(1919, 2159) == patternAt(1919, 2159));
+        for (const QPoint p : {QPoint(0, 0), QPoint(1023, 269), QPoint(1024, 270), QPoint(700, 1080), QPoint(5, 2158)})
+            QCOMPARE(shown.pixel(p), patternAt(p.x(), p.y()));
+
+        std::unique_ptr<platform::DuplicationBackend> dup = platform::xcb::createDuplication();
+        qint64 code = 0;
+        QVERIFY(dup->restart(&code));
+        QVERIFY(dup->openAdapter(0, &code));
+        const int handle = dup->duplicate(0, 0, &code);
+        QVERIFY(handle >= 0);
+        for (const char *round : {"a new segment", "a segment emptied at rest"}) {
+            platform::AcquiredFrame frame = dup->readCurrentFrame(handle);
+            QCOMPARE(frame.status, platform::FrameStatus::Frame);
+            QVERIFY2(inSharedSegment(frame.image.constBits()), round);
+            QCOMPARE(frame.image.size(), native.size());
+            for (int y = 0; y < native.height(); ++y) {
+                const auto *got = reinterpret_cast<const QRgb *>(frame.image.constScanLine(y));
+                const auto *want = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+                for (int x = 0; x < native.width(); ++x) {
+                    if (got[x] != want[x])
+                        QFAIL(qPrintable(QStringLiteral("%1: pixel (%2, %3) is %4, the screen shows %5")
+                                             .arg(QLatin1String(round))
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(got[x], 8, 16)
+                                             .arg(want[x], 8, 16)));
+                }
+            }
+            // The segment comes back as the spare and rests: its pages go.
+            frame = {};
+            dup->releaseBuffers();
+        }
     }
 
     void changedScreenGivesANewFrame()
