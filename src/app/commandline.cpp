@@ -31,6 +31,8 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
             o.ensureRunning = o.minimized = true;
         } else if (a == QLatin1String("--quit")) {
             o.quit = true;
+        } else if (a == QLatin1String("--update-manifest")) {
+            o.updateManifest = true;
         } else if (a == QLatin1String("--relaunch")) {
             o.relaunch = o.minimized = true;
         } else if (a == QLatin1String("--elevated-restart")) {
@@ -120,6 +122,8 @@ RunKind chooseRun(const StartOptions &o)
         return RunKind::BadOption;
     if (o.quit)
         return RunKind::Quit;
+    if (o.updateManifest)
+        return RunKind::UpdateManifest;
     if (!chosenRenderDump(o).option.isEmpty())
         return RunKind::RenderDump;
     if (!o.screenshotMode.isEmpty())
@@ -149,6 +153,7 @@ QString usageText()
         "  --relaunch                   start after the running Vorpix has quit\n"
         "  --elevated-restart           the start of a restart with raised rights\n"
         "  --quit                       quit the running Vorpix\n"
+        "  --update-manifest            print the update manifest and exit (the running Vorpix checks through it)\n"
         "  --dump-hubpanels, --dump-softs, --dump-mcppin, --dump-histlist, --dump-aiset, --dump-aichat <folder>\n"
         "                               render windows into PNG files in the folder and exit (for developers)\n"
         "  -h, --help                   show this help and exit\n");

@@ -25,6 +25,7 @@ struct StartOptions {
     QString imageToEdit; // always absolute
     QString dumpAiChat, dumpHubPanels, dumpSofts, dumpHistList, dumpMcpPin, dumpAiSet;
     QString workflowToRun; // trimmed
+    bool updateManifest = false; // "--update-manifest": the update check's child process
     bool help = false;      // "--help" or "-h"
     QString unknownOption;  // the first argument that begins with "-" and is no option
 };
@@ -41,11 +42,11 @@ const QStringList &imageSuffixes();
 // its own.
 StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings = nullptr);
 
-enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive, Help, BadOption };
+enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive, Help, BadOption, UpdateManifest };
 
 // Which run the options select, in order of precedence: the usage ("--help"), an
-// unknown option (refused), quit, a render dump, the screenshot run, the headless
-// MCP run, the interactive run. Neither of the first two reaches a running instance.
+// unknown option (refused), quit, the update check's child, a render dump, the
+// screenshot run, the headless MCP run, the interactive run. Neither of the first two reaches a running instance.
 RunKind chooseRun(const StartOptions &options);
 
 // The render dump that runs: its option name ("--dump-hubpanels" …) and folder, in

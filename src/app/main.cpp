@@ -135,6 +135,8 @@ int qMain(int argc, char **argv)
         return startmodes::runScreenshot(options, &startmodes::grabVirtualScreen);
     case RunKind::HeadlessMcp:
         return startmodes::runHeadlessMcp();
+    case RunKind::UpdateManifest:
+        return manifestfetch::runChild(UpdateService::manifestUrl(), UpdateService::kManifestChildTimeoutMs);
     case RunKind::Interactive:
         break;
     }

@@ -96,6 +96,7 @@ bool isOneShotRun(int argc, char **argv)
     case RunKind::BadOption:
     case RunKind::Quit:
     case RunKind::Screenshot:
+    case RunKind::UpdateManifest:
         return true;
     default:
         return false;

@@ -85,6 +85,10 @@ void install(UpdateService &service, InteractiveWiring &wiring, TrayService &tra
     // After the installer started the program makes way for it: windows that only hide
     // on close (the hub) must not keep it running.
     service.quitAction = [] { requestGracefulQuit(QStringLiteral("Update install"), 400); };
+    // The manifest is read by a child run of this program: the TLS libraries an HTTPS
+    // request loads leave with it instead of staying in the program idle in the tray.
+    service.setManifestChild(QCoreApplication::applicationFilePath(),
+                             {QString::fromLatin1(manifestfetch::kChildOption)});
     ConfigManager &config = ConfigManager::instance();
     service.setAutoCheckEnabled(config.checkUpdateOnStart());
     QObject::connect(&config, &ConfigManager::checkUpdateOnStartChanged, s, &UpdateService::setAutoCheckEnabled);

@@ -1,19 +1,23 @@
 #include "base/sha256.h"
 
-#include <openssl/evp.h>
+// The plain digest functions: deprecated in this major version, present in all of it.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 namespace vorpix {
 
+// The plain SHA-256 functions run the same processor instructions as the EVP interface
+// without starting the library's provider machinery, which kept 2 MB more of the
+// library in memory from the first capture on.
 struct Sha256::Context {
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    SHA256_CTX state;
     bool failed = false;
-    ~Context() { EVP_MD_CTX_free(ctx); }
 };
 
 Sha256::Sha256()
     : m_context(std::make_unique<Context>())
 {
-    if (!m_context->ctx || EVP_DigestInit_ex(m_context->ctx, EVP_sha256(), nullptr) != 1) {
+    if (SHA256_Init(&m_context->state) != 1) {
         m_context.reset();
         m_fallback.emplace(QCryptographicHash::Sha256);
     }
@@ -27,7 +31,7 @@ void Sha256::addData(QByteArrayView bytes)
         m_fallback->addData(bytes);
         return;
     }
-    if (!m_context->failed && EVP_DigestUpdate(m_context->ctx, bytes.data(), size_t(bytes.size())) != 1)
+    if (!m_context->failed && SHA256_Update(&m_context->state, bytes.data(), size_t(bytes.size())) != 1)
         m_context->failed = true;
 }
 
@@ -35,12 +39,9 @@ QByteArray Sha256::result()
 {
     if (!m_context)
         return m_fallback->result();
-    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (m_context->failed
-        || EVP_DigestFinal_ex(m_context->ctx, reinterpret_cast<unsigned char *>(digest.data()), &length) != 1)
+    QByteArray digest(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
+    if (m_context->failed || SHA256_Final(reinterpret_cast<unsigned char *>(digest.data()), &m_context->state) != 1)
         return {};
-    digest.resize(length);
     return digest;
 }
 

@@ -10,8 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
@@ -117,6 +116,13 @@ void UpdateService::shutdown()
     m_downloader = nullptr;
     delete m_nam;
     m_nam = nullptr;
+    // A manifest child still running ends with the service.
+    for (QProcess *child : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        child->blockSignals(true);
+        child->kill();
+        child->waitForFinished(1000);
+        delete child;
+    }
     qCInfo(vpService) << "Update service ended";
 }
 
@@ -324,30 +330,24 @@ void UpdateService::doFetch(bool manual)
     const QString url = manifestUrl();
     if (url != QLatin1String(kManifestUrl))
         qCWarning(vpService).noquote() << QStringLiteral("Update manifest OVERRIDDEN (dev build) → %1").arg(url);
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Vorpix/%1 (UpdateChecker)").arg(currentVersion()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     qCInfo(vpService).noquote()
         << QStringLiteral("Update check · GET %1 · manual=%2").arg(url, manual ? QStringLiteral("true") : QStringLiteral("false"));
-    QNetworkReply *reply = m_nam->get(request);
-    // A server that never answers must not leave the check hanging: Checking always ends.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [reply] {
-        reply->setProperty("vorpixTimedOut", true);
-        reply->abort();
-    });
-    deadline->start(m_manifestTimeoutMs);
-    reply->setProperty("vorpixManifestUrl", url);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, manual] { onReply(reply, manual, reply->property("vorpixTimedOut").toBool()); });
+    auto done = [this, url, manual](const manifestfetch::Answer &answer) { onManifest(answer, url, manual); };
+    if (m_manifestChildProgram.isEmpty())
+        manifestfetch::fetchHere(m_nam, url, m_manifestTimeoutMs, this, std::move(done));
+    else
+        manifestfetch::fetchInChild(m_manifestChildProgram, m_manifestChildArguments, m_manifestTimeoutMs, this,
+                                    std::move(done));
 }
 
-void UpdateService::onReply(QNetworkReply *reply, bool manual, bool timedOut)
+void UpdateService::setManifestChild(const QString &program, const QStringList &arguments)
 {
-    reply->deleteLater();
+    m_manifestChildProgram = program;
+    m_manifestChildArguments = arguments;
+}
+
+void UpdateService::onManifest(const manifestfetch::Answer &answer, const QString &url, bool manual)
+{
     if (m_shutDown)
         return;
     updateStateSettings()->setValue(QLatin1String(kLastCheckKey), now_());
@@ -361,14 +361,14 @@ void UpdateService::onReply(QNetworkReply *reply, bool manual, bool timedOut)
         if (manual)
             Q_EMIT checkFailed(reason);
     };
-    if (reply->error() != QNetworkReply::NoError) {
-        const QString detail = timedOut ? tr("%n 秒内没有答复", nullptr, m_manifestTimeoutMs / 1000) : reply->errorString();
+    if (!answer.error.isEmpty() || answer.timedOut) {
+        const QString detail = answer.timedOut ? tr("%n 秒内没有答复", nullptr, m_manifestTimeoutMs / 1000) : answer.error;
         const QString reason = tr("网络异常，无法连接更新服务器：%1").arg(detail);
         qCWarning(vpService).noquote() << "Update check failed: " + reason;
         fail(reason);
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray &body = answer.body;
     const updatemanifest::Parsed parsed = updatemanifest::parse(body);
     if (!parsed.ok) {
         const QString reason = tr("更新清单格式错误：%1").arg(parsed.error);
@@ -400,7 +400,7 @@ void UpdateService::onReply(QNetworkReply *reply, bool manual, bool timedOut)
         return;
     }
     m_pending = manifest;
-    m_pendingManifestUrl = reply->property("vorpixManifestUrl").toString();
+    m_pendingManifestUrl = url;
     if (!m_rejectedKey.isEmpty() && m_rejectedKey != rejectionKey_())
         m_rejectedKey.clear();
     pruneCache_(manifest.version);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/singleton.h"
+#include "update/manifestfetch.h"
 #include "update/updatemanifest.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QSettings;
 class QTimer;
 class QUrl;
@@ -57,6 +57,9 @@ public:
     static constexpr qint64 kCheckIntervalMs = 14400000;
     static constexpr int kAnnounceRetryMs = 15000;
     static constexpr int kQuitAfterLaunchMs = 1600;
+    // How long a manifest child waits for the server by itself (its parent gives up
+    // sooner and ends it).
+    static constexpr int kManifestChildTimeoutMs = 60000;
 
     explicit UpdateService(QObject *parent = nullptr);
     ~UpdateService() override;
@@ -138,6 +141,9 @@ public:
     void setManifestTimeoutMs(int ms) { m_manifestTimeoutMs = ms; }
     void setAnnounceRetryMs(int ms);
     int manifestTimeoutMs() const { return m_manifestTimeoutMs; }
+    // Reads the manifest by running `program` with `arguments` (the program itself as
+    // a manifestfetch child) instead of in this process; an empty program reads it here.
+    void setManifestChild(const QString &program, const QStringList &arguments);
     UpdateDownloader *downloader() const { return m_downloader; }
 
 Q_SIGNALS:
@@ -154,7 +160,7 @@ Q_SIGNALS:
 
 private:
     void doFetch(bool manual);
-    void onReply(QNetworkReply *reply, bool manual, bool timedOut);
+    void onManifest(const manifestfetch::Answer &answer, const QString &url, bool manual);
     bool autoCheckAllowed_() const;
     bool wantAutoDownload_() const;
     void startDownload_(bool byUser);
@@ -199,6 +205,8 @@ private:
     qint64 m_lastSampleBytes = 0;
     bool m_downloadByUser = false;
     int m_manifestTimeoutMs = 30000;
+    QString m_manifestChildProgram;
+    QStringList m_manifestChildArguments;
     bool m_shutDown = false;
     int m_verifyGeneration = 0;
 };

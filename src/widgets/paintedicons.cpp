@@ -521,9 +521,22 @@ QList<int> IconFactory::appLogoSizes()
 
 QIcon IconFactory::appLogoIcon()
 {
+    // One set of pictures serves the program's window icon, the tray and its menu (and
+    // every later caller): eight sizes are 362 KB, which each caller used to render anew
+    // and keep. Held until the application object goes, with the pixmaps it made.
+    static QIcon *shared = nullptr;
+    if (shared)
+        return *shared;
     QIcon icon;
     for (int n : appLogoSizes())
         icon.addPixmap(renderAppLogoPhysical_(n), QIcon::Normal, QIcon::Off);
+    if (qApp) {
+        shared = new QIcon(icon);
+        qAddPostRoutine([] {
+            delete shared;
+            shared = nullptr;
+        });
+    }
     return icon;
 }
 

@@ -94,6 +94,8 @@ private Q_SLOTS:
         QTest::newRow("dump beats screenshot") << QStringList {"--dump-softs", "d", "--screenshot", "full"} << int(RunKind::RenderDump);
         QTest::newRow("screenshot beats mcp") << QStringList {"--mcp", "--screenshot", "full"} << int(RunKind::Screenshot);
         QTest::newRow("mcp") << QStringList {"--mcp-server"} << int(RunKind::HeadlessMcp);
+        QTest::newRow("update manifest beats the others but quit")
+            << QStringList {"--update-manifest", "--screenshot", "full", "--hub"} << int(RunKind::UpdateManifest);
         QTest::newRow("screenshot as last argument") << QStringList {"--screenshot"} << int(RunKind::Interactive);
         QTest::newRow("dump without folder") << QStringList {"--dump-aiset"} << int(RunKind::Interactive);
         QTest::newRow("help beats everything") << QStringList {"--quit", "--frobnicate", "--help"} << int(RunKind::Help);

@@ -7,6 +7,7 @@
 #include "mediatesting.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QTest>
@@ -70,6 +71,19 @@ class TestAudioCapture : public QObject
     Q_OBJECT
 
 private slots:
+    // Runs first: the sound server's client library comes with the first use of a
+    // device, not with the program.
+    void clientLibraryOpensOnFirstUse()
+    {
+        const auto mapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libpulse.so.0");
+        };
+        QVERIFY(!mapped());
+        QVERIFY(!enumerateAudioDevices(AudioSourceKind::Microphone).isEmpty());
+        QVERIFY(mapped());
+    }
+
     void microphoneDeliversTheSine()
     {
         std::unique_ptr<AudioSource> mic = makeAudioSource(AudioSourceKind::Microphone);

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
@@ -50,6 +51,7 @@ class TestUpdateService : public QObject {
         m_manifestEnv.reset();
         m_manifestEnv = std::make_unique<test::ScopedEnv>("VORPIX_UPDATE_MANIFEST", url);
     }
+    static QString net() { return QStringLiteral("网络异常，无法连接更新服务器："); }
     static void setLastCheck(qint64 ms) { QSettings().setValue(QStringLiteral("update/lastCheckAt"), ms); }
     static QString cacheFile(const QString &name) { return UpdateService::updateCacheDir() + u'/' + name; }
 
@@ -259,6 +261,61 @@ private Q_SLOTS:
                  QStringLiteral("网络异常，无法连接更新服务器：1 秒内没有答复"));
         QCOMPARE(service->phase(), UpdateService::Idle);
         m_server->http.closeAll();
+    }
+
+    // The program reads the manifest through a child process (the program itself with
+    // "--update-manifest"; here a shell stands in for it): its standard output is the
+    // manifest, its error line the failure; a child that fails to start, crashes or
+    // hangs ends the check with a reason, and the server is never asked by the service.
+    void manifestReadByAChild_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("outcome"); // available / failed
+        QTest::addColumn<QString>("reason");  // the failure text, or its start
+        const QString net = QStringLiteral("网络异常，无法连接更新服务器：");
+        QTest::newRow("manifest on standard output")
+            << "/bin/sh" << R"(printf '%s' '{"version":"3.9.6"}')" << "available" << "";
+        QTest::newRow("error line among other output")
+            << "/bin/sh"
+            << "echo 'a log line' >&2; echo 'update-manifest-error: Host download.vorpix.app not found' >&2; exit 1"
+            << "failed" << net + "Host download.vorpix.app not found";
+        QTest::newRow("output but a failing end")
+            << "/bin/sh" << R"(printf '%s' '{"version":"3.9.6"}'; exit 3)" << "failed" << net + "检查更新的进程以代码 3 结束";
+        QTest::newRow("crash") << "/bin/sh" << "kill -SEGV $$" << "failed" << net + "检查更新的进程意外退出";
+        QTest::newRow("no such program") << "/nonexistent/vorpix" << "" << "failed" << net;
+        QTest::newRow("hangs") << "/bin/sh" << "exec sleep 30" << "failed" << net + "1 秒内没有答复";
+    }
+    void manifestReadByAChild()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, script);
+        QFETCH(QString, outcome);
+        QFETCH(QString, reason);
+        auto service = makeService();
+        service->setManifestTimeoutMs(1000);
+        service->setManifestChild(program, {QStringLiteral("-c"), script});
+        QSignalSpy available(service.get(), &UpdateService::updateAvailable);
+        QSignalSpy failed(service.get(), &UpdateService::checkFailed);
+        QElapsedTimer clock;
+        clock.start();
+        service->checkManually();
+        QCOMPARE(service->phase(), UpdateService::Checking);
+        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 10000);
+        if (outcome == QLatin1String("available")) {
+            QCOMPARE(available.first().first().toString(), QStringLiteral("3.9.6"));
+            QCOMPARE(service->phase(), UpdateService::Available);
+        } else {
+            const QString text = failed.first().first().toString();
+            QVERIFY2(reason == net() ? text.startsWith(reason) && text.size() > reason.size() : text == reason,
+                     qPrintable(text));
+            QCOMPARE(service->phase(), UpdateService::Idle);
+        }
+        // The hung child was ended at the limit, not waited for.
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_server->http.requests.size(), 0);
+        // The child is gone with its answer.
+        QTRY_VERIFY(service->findChildren<QProcess *>().isEmpty());
     }
 
     // An accepted download: the package lands under its own name with its record, the

@@ -202,6 +202,9 @@ private Q_SLOTS:
         const QIcon icon = IconFactory::appLogoIcon();
         QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {20, 20}, {24, 24}, {32, 32}, {48, 48}, {64, 64},
                                                        {128, 128}, {256, 256}}));
+        // Rendered once: every caller shares the same pictures.
+        QCOMPARE(IconFactory::appLogoIcon().cacheKey(), icon.cacheKey());
+        QCOMPARE(IconFactory::appLogoIcon().pixmap(QSize(256, 256)).cacheKey(), icon.pixmap(QSize(256, 256)).cacheKey());
         const QPixmap logo = IconFactory::appLogo(32);
         QCOMPARE(logo.size(), QSize(32, 32));
         QCOMPARE(logo.devicePixelRatio(), 1.0);

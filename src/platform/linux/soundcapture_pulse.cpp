@@ -1,5 +1,7 @@
 // Sound capture over PulseAudio: the monitor of the default sink for what the computer
-// plays, the default source for the microphone.
+// plays, the default source for the microphone. The client libraries are opened on the
+// first use, not at start: a program that records no sound never maps them (with the
+// codec libraries they pull in, about 1.1 MB of pages).
 
 #include "platform/soundcapture.h"
 #include "platform/soundplayback.h"
@@ -10,40 +12,89 @@
 #include <pulse/introspect.h>
 #include <pulse/simple.h>
 
+#include <dlfcn.h>
+
 #include <functional>
+#include <type_traits>
 
 namespace vorpix::platform {
 
 namespace {
 
+#define VORPIX_PULSE_FUNCTIONS(F) \
+    F(pa_mainloop_new) F(pa_mainloop_get_api) F(pa_mainloop_iterate) F(pa_mainloop_free) F(pa_context_new) \
+    F(pa_context_connect) F(pa_context_get_state) F(pa_context_disconnect) F(pa_context_unref) \
+    F(pa_operation_get_state) F(pa_operation_unref) F(pa_context_get_server_info) F(pa_context_get_sink_info_list) \
+    F(pa_context_get_source_info_list)
+#define VORPIX_PULSE_SIMPLE_FUNCTIONS(F) F(pa_simple_new) F(pa_simple_free) F(pa_simple_read) F(pa_simple_write) F(pa_simple_flush)
+
+// The client functions this file calls, from the libraries opened on the first use.
+struct PulseApi {
+#define VORPIX_PULSE_POINTER(name) decltype(&::name) name = nullptr;
+    VORPIX_PULSE_FUNCTIONS(VORPIX_PULSE_POINTER)
+    VORPIX_PULSE_SIMPLE_FUNCTIONS(VORPIX_PULSE_POINTER)
+#undef VORPIX_PULSE_POINTER
+};
+
+// Null when a library or a function is missing: then there is no sound device, as
+// without a server.
+const PulseApi *loadPulseApi()
+{
+    void *client = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    void *simple = client ? ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!simple)
+        return nullptr;
+    static PulseApi api; // lives as long as the libraries: until the process ends
+    bool complete = true;
+    const auto resolve = [&](void *library, auto &function, const char *symbol) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, symbol));
+        complete = complete && function;
+    };
+#define VORPIX_PULSE_RESOLVE(name) resolve(client, api.name, #name);
+    VORPIX_PULSE_FUNCTIONS(VORPIX_PULSE_RESOLVE)
+#undef VORPIX_PULSE_RESOLVE
+#define VORPIX_PULSE_RESOLVE(name) resolve(simple, api.name, #name);
+    VORPIX_PULSE_SIMPLE_FUNCTIONS(VORPIX_PULSE_RESOLVE)
+#undef VORPIX_PULSE_RESOLVE
+    return complete ? &api : nullptr;
+}
+
+const PulseApi *pulseApi()
+{
+    static const PulseApi *const api = loadPulseApi(); // once, whichever thread asks first
+    return api;
+}
+
 // A short synchronous conversation with the server on a private main loop.
 class PulseQuery
 {
 public:
-    PulseQuery()
+    PulseQuery() : m_pa(pulseApi())
     {
-        m_loop = pa_mainloop_new();
-        m_context = pa_context_new(pa_mainloop_get_api(m_loop), "vorpix");
-        if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (!m_pa)
+            return;
+        m_loop = m_pa->pa_mainloop_new();
+        m_context = m_pa->pa_context_new(m_pa->pa_mainloop_get_api(m_loop), "vorpix");
+        if (!m_context || m_pa->pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return;
         for (;;) {
-            const pa_context_state_t state = pa_context_get_state(m_context);
+            const pa_context_state_t state = m_pa->pa_context_get_state(m_context);
             if (state == PA_CONTEXT_READY) {
                 m_ready = true;
                 return;
             }
-            if (!PA_CONTEXT_IS_GOOD(state) || pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+            if (!PA_CONTEXT_IS_GOOD(state) || m_pa->pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
                 return;
         }
     }
     ~PulseQuery()
     {
         if (m_context) {
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
+            m_pa->pa_context_disconnect(m_context);
+            m_pa->pa_context_unref(m_context);
         }
         if (m_loop)
-            pa_mainloop_free(m_loop);
+            m_pa->pa_mainloop_free(m_loop);
     }
     bool ready() const { return m_ready; }
     pa_context *context() const { return m_context; }
@@ -53,11 +104,11 @@ public:
     {
         if (!op)
             return;
-        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
-            if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+        while (m_pa->pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+            if (m_pa->pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
                 break;
         }
-        pa_operation_unref(op);
+        m_pa->pa_operation_unref(op);
     }
 
     // The name of the default sink or source.
@@ -68,7 +119,7 @@ public:
             if (info)
                 name = QString::fromUtf8(sink ? info->default_sink_name : info->default_source_name);
         };
-        wait(pa_context_get_server_info(
+        wait(m_pa->pa_context_get_server_info(
             m_context,
             [](pa_context *, const pa_server_info *info, void *data) {
                 (*static_cast<decltype(collect) *>(data))(info);
@@ -90,7 +141,7 @@ public:
                 list.append({QString::fromUtf8(i->name), QString::fromUtf8(i->description),
                              {int(i->sample_spec.rate), int(i->sample_spec.channels)}});
             };
-            wait(pa_context_get_sink_info_list(
+            wait(m_pa->pa_context_get_sink_info_list(
                 m_context,
                 [](pa_context *, const pa_sink_info *i, int eol, void *data) {
                     if (eol == 0 && i)
@@ -103,7 +154,7 @@ public:
                     list.append({QString::fromUtf8(i->name), QString::fromUtf8(i->description),
                                  {int(i->sample_spec.rate), int(i->sample_spec.channels)}});
             };
-            wait(pa_context_get_source_info_list(
+            wait(m_pa->pa_context_get_source_info_list(
                 m_context,
                 [](pa_context *, const pa_source_info *i, int eol, void *data) {
                     if (eol == 0 && i)
@@ -115,6 +166,7 @@ public:
     }
 
 private:
+    const PulseApi *m_pa;
     pa_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     bool m_ready = false;
@@ -123,17 +175,21 @@ private:
 class PulseCaptureStream : public SoundCaptureStream
 {
 public:
-    PulseCaptureStream(pa_simple *stream, int blockBytes) : m_stream(stream), m_blockBytes(blockBytes) {}
-    ~PulseCaptureStream() override { pa_simple_free(m_stream); }
+    PulseCaptureStream(const PulseApi &pa, pa_simple *stream, int blockBytes)
+        : m_pa(pa), m_stream(stream), m_blockBytes(blockBytes)
+    {
+    }
+    ~PulseCaptureStream() override { m_pa.pa_simple_free(m_stream); }
 
     bool read(QByteArray *pcm) override
     {
         pcm->resize(m_blockBytes);
         int error = 0;
-        return pa_simple_read(m_stream, pcm->data(), size_t(m_blockBytes), &error) == 0;
+        return m_pa.pa_simple_read(m_stream, pcm->data(), size_t(m_blockBytes), &error) == 0;
     }
 
 private:
+    const PulseApi &m_pa;
     pa_simple *m_stream;
     int m_blockBytes;
 };
@@ -141,22 +197,23 @@ private:
 class PulsePlaybackStream : public SoundPlaybackStream
 {
 public:
-    explicit PulsePlaybackStream(pa_simple *stream) : m_stream(stream) {}
-    ~PulsePlaybackStream() override { pa_simple_free(m_stream); }
+    PulsePlaybackStream(const PulseApi &pa, pa_simple *stream) : m_pa(pa), m_stream(stream) {}
+    ~PulsePlaybackStream() override { m_pa.pa_simple_free(m_stream); }
 
     bool write(const char *pcm, qsizetype bytes) override
     {
         int error = 0;
-        return pa_simple_write(m_stream, pcm, size_t(bytes), &error) == 0;
+        return m_pa.pa_simple_write(m_stream, pcm, size_t(bytes), &error) == 0;
     }
 
     void drop() override
     {
         int error = 0;
-        pa_simple_flush(m_stream, &error);
+        m_pa.pa_simple_flush(m_stream, &error);
     }
 
 private:
+    const PulseApi &m_pa;
     pa_simple *m_stream;
 };
 
@@ -201,15 +258,19 @@ std::unique_ptr<SoundCaptureStream> openSoundCapture(bool loopback, int sampleRa
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(blockBytes);
     int code = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "Vorpix", PA_STREAM_RECORD, name.constData(),
-                                      loopback ? "system sound" : "microphone", &spec, nullptr, &attr, &code);
+    const PulseApi &pa = *pulseApi(); // loaded: the device above was found through it
+    pa_simple *stream = pa.pa_simple_new(nullptr, "Vorpix", PA_STREAM_RECORD, name.constData(),
+                                         loopback ? "system sound" : "microphone", &spec, nullptr, &attr, &code);
     if (!stream)
         return nullptr;
-    return std::make_unique<PulseCaptureStream>(stream, blockBytes);
+    return std::make_unique<PulseCaptureStream>(pa, stream, blockBytes);
 }
 
 std::unique_ptr<SoundPlaybackStream> openSoundPlayback(int sampleRate, int channels, int bufferMs)
 {
+    const PulseApi *pa = pulseApi();
+    if (!pa)
+        return nullptr;
     pa_sample_spec spec;
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = uint32_t(sampleRate);
@@ -221,9 +282,9 @@ std::unique_ptr<SoundPlaybackStream> openSoundPlayback(int sampleRate, int chann
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     int code = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "Vorpix", PA_STREAM_PLAYBACK, nullptr, "preview", &spec,
-                                      nullptr, &attr, &code);
-    return stream ? std::make_unique<PulsePlaybackStream>(stream) : nullptr;
+    pa_simple *stream = pa->pa_simple_new(nullptr, "Vorpix", PA_STREAM_PLAYBACK, nullptr, "preview", &spec,
+                                          nullptr, &attr, &code);
+    return stream ? std::make_unique<PulsePlaybackStream>(*pa, stream) : nullptr;
 }
 
 QString defaultSoundDeviceName(bool loopback)
