@@ -8719,6 +8719,10 @@ Records whose image file is no longer on disk: %2. They are only listed in manif
             <numerusform>All %n workflows have a hotkey.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>正在统计…</source>
+        <translation>Counting…</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ToastNotification</name>
@@ -10987,6 +10991,17 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>%n history record</numerusform>
             <numerusform>%n history records</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::manifestfetch</name>
+    <message>
+        <source>检查更新的进程以代码 %1 结束</source>
+        <translation>The update check process ended with code %1</translation>
+    </message>
+    <message>
+        <source>检查更新的进程意外退出</source>
+        <translation>The update check process ended unexpectedly</translation>
     </message>
 </context>
 <context>
