@@ -13,6 +13,8 @@
 #include "chatscript.h"
 #include "loopbackaiserver.h"
 
+#include "../common/privatehome.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -262,10 +264,8 @@ BENCHMARK(BM_ToolLoop79_OpenAiNodeClient)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    usePrivateHome(home);
+    preferOffscreen();
     QApplication app(argc, argv);
     ConfigManager::instance().setAiUseResponsesApi(false);
     // The loop's one tool: what a quick read-only tool answers.

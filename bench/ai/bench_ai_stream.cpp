@@ -6,6 +6,8 @@
 #include "config/configmanager.h"
 #include "loopbackaiserver.h"
 
+#include "../common/privatehome.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -186,8 +188,7 @@ int main(int argc, char **argv)
 {
     // The latency runs switch a setting: keep it away from the user's own files.
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    usePrivateHome(home);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

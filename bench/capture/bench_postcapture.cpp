@@ -8,6 +8,7 @@
 //    path (foreground window, template, free name) and the thumbnail toast.
 
 #include "../common/capture4k.h"
+#include "../common/privatehome.h"
 #include "capture/capturemanager.h"
 #include "capture/output/capturenaming.h"
 #include "capture/grab/clipboardservice.h"
@@ -93,10 +94,8 @@ BENCHMARK(BM_ThumbnailToast)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    usePrivateHome(home);
+    preferOffscreen();
     QApplication app(argc, argv);
     ConfigManager::instance().load();
     QTemporaryDir saveRoot;

@@ -4,12 +4,13 @@
 // is asked for, a GUI application object, then the runs.
 #include <QGuiApplication>
 
+#include "privatehome.h"
+
 #include <benchmark/benchmark.h>
 
 inline int runGuiBenchmarks(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,14 +7,15 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "privatehome.h"
+
 #include <benchmark/benchmark.h>
 
 inline int runStoreBenchmarks(int argc, char **argv)
 {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     if (!vorpix::StorageService::instance().initialize())
         return 1;

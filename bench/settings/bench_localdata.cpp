@@ -15,6 +15,7 @@
 #include "settings/localdata.h"
 #include "settings/settingspanel.h"
 
+#include "../common/privatehome.h"
 #include "../common/shelltiming.h"
 #include "../history/shotrows.h"
 
@@ -213,10 +214,8 @@ BENCHMARK(BM_WipeByHand)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    usePrivateHome(home);
+    preferOffscreen();
     Application app(argc, argv);
     app.initialize();
     if (!StorageService::instance().initialize())

@@ -9,6 +9,7 @@
 // s3rver comes from scripts/setup.d/s3rver.sh; without it only Sign runs.
 
 #include "../common/capture4k.h"
+#include "../common/privatehome.h"
 #include "../common/ratioreporter.h"
 #include "app/uploadflow.h"
 #include "capture/grab/clipboardservice.h"
@@ -128,8 +129,7 @@ static void BM_Curl(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    usePrivateHome(home);
     QApplication app(argc, argv);
     g_files = &home;
 
