@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QList>
 
-#include <dlfcn.h>
 #include <elf.h>
 
 #include "platform/heldroomfile.h"
+#include "platform/linux/sharedlibraries.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -135,24 +135,17 @@ const FfmpegApi *loadFfmpeg()
     static bool failed = false;
     if (failed)
         return nullptr;
-    std::vector<void *> handles;
-    for (const char *name : kFfmpegLibraries) {
-        void *handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            failed = true;
-            return nullptr;
-        }
-        handles.push_back(handle);
+    SharedLibraries libraries;
+    if (!libraries.open(kFfmpegLibraries)) {
+        failed = true;
+        return nullptr;
     }
     auto *api = new FfmpegApi; // lives as long as the libraries: until the process ends
     bool complete = true;
     const auto resolve = [&](const char *symbol) -> void * {
-        for (void *handle : handles) {
-            if (void *address = ::dlsym(handle, symbol))
-                return address;
-        }
-        complete = false;
-        return nullptr;
+        void *address = libraries.find(symbol);
+        complete = complete && address;
+        return address;
     };
 #define VORPIX_FFMPEG_RESOLVE(name) api->name = reinterpret_cast<decltype(&::name)>(resolve(#name));
     VORPIX_FFMPEG_FUNCTIONS(VORPIX_FFMPEG_RESOLVE)

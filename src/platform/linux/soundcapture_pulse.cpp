@@ -5,6 +5,7 @@
 
 #include "platform/soundcapture.h"
 #include "platform/soundplayback.h"
+#include "platform/linux/sharedlibraries.h"
 
 #include <pulse/error.h>
 #include <pulse/mainloop.h>
@@ -12,10 +13,7 @@
 #include <pulse/introspect.h>
 #include <pulse/simple.h>
 
-#include <dlfcn.h>
-
 #include <functional>
-#include <type_traits>
 
 namespace vorpix::platform {
 
@@ -40,20 +38,16 @@ struct PulseApi {
 // without a server.
 const PulseApi *loadPulseApi()
 {
-    void *client = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-    void *simple = client ? ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (!simple)
+    static const char *const kLibraries[] = {"libpulse.so.0", "libpulse-simple.so.0"};
+    SharedLibraries libraries;
+    if (!libraries.open(kLibraries))
         return nullptr;
     static PulseApi api; // lives as long as the libraries: until the process ends
     bool complete = true;
-    const auto resolve = [&](void *library, auto &function, const char *symbol) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, symbol));
-        complete = complete && function;
-    };
-#define VORPIX_PULSE_RESOLVE(name) resolve(client, api.name, #name);
+#define VORPIX_PULSE_RESOLVE(name) \
+    api.name = reinterpret_cast<decltype(api.name)>(libraries.find(#name)); \
+    complete = complete && api.name;
     VORPIX_PULSE_FUNCTIONS(VORPIX_PULSE_RESOLVE)
-#undef VORPIX_PULSE_RESOLVE
-#define VORPIX_PULSE_RESOLVE(name) resolve(simple, api.name, #name);
     VORPIX_PULSE_SIMPLE_FUNCTIONS(VORPIX_PULSE_RESOLVE)
 #undef VORPIX_PULSE_RESOLVE
     return complete ? &api : nullptr;
