@@ -577,8 +577,11 @@ private Q_SLOTS:
         const quint64 dialog = dialogWindow(QStringLiteral("新建模型服务"));
         QVERIFY(dialog);
 
+        // The popup, its search field focused. The keyboard is probed only once the popup
+        // shows: a probe that met the popup's own grab would leave it without the keyboard.
+        const QStringList before = test::visibleWindows(vorpix.process.processId());
         QVERIFY(press(dialog, QStringLiteral("服务商：未选择")));
-        QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)); // the popup, its search field focused
+        QVERIFY(test::waitForMenu(vorpix.process.processId(), before, 10000));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("compatible_custom")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(!element(dialog, QStringLiteral("服务商：其它 OpenAI 兼容（自定义接口地址）")).id.isEmpty());
