@@ -23,6 +23,7 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace vorpix;
@@ -536,8 +537,19 @@ private Q_SLOTS:
                 ::kill(newPid.toInt(), SIGKILL);
         });
         QVERIFY(logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")));
-        QVERIFY2(QTest::qWaitFor([&] { return !keyIsFree(0xffc6 /* F9 */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); }, 20000),
+        // The key is probed once the program says it registered it: a probe takes the
+        // key for a moment, and one that met the program's own grab would refuse it.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QStringList lines = logOf(second).split(u'\n');
+                         return std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+                             return line.contains(QStringLiteral("Hotkey registered"))
+                                 && line.contains(QStringLiteral("· seq = Ctrl+Shift+F9"));
+                         });
+                     },
+                     20000),
                  qPrintable(logOf(second).right(1500)));
+        QVERIFY(!keyIsFree(0xffc6 /* F9 */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
         QVERIFY(keyIsFree(0xffc3 /* F6 */, 0));
         QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("hotkey/captureRegion")).toString(),
                  QStringLiteral("Ctrl+Shift+F9"));
