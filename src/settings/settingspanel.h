@@ -225,6 +225,7 @@ private:
     void applyTheme();
     void refreshGroupTiles();
     void endHotkeyCapture(QPushButton *button);
+    void holdRecorderKeyboard(QPushButton *button, const QString &key, int attemptsLeft);
     bool applyEdits();
     // Writes the factory values at once (Reset after its confirmation).
     void resetToDefaults();

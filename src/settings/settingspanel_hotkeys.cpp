@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vorpix::settingshotkeys {
 
@@ -332,6 +334,21 @@ void SettingsPanel::onHotkeyEditRequested()
     button->setFocus(Qt::OtherFocusReason);
     button->grabKeyboard();
     button->installEventFilter(this);
+    holdRecorderKeyboard(button, key, 40);
+}
+
+// The X server refuses a keyboard grab while another client holds the keyboard for a
+// moment (a menu closing, an assistive tool, another program probing it). Without the
+// grab the global hotkeys would take the very keys being recorded, so the recorder asks
+// again for a while, as long as it is still recording that row.
+void SettingsPanel::holdRecorderKeyboard(QPushButton *button, const QString &key, int attemptsLeft)
+{
+    QWindow *window = button->window()->windowHandle();
+    if (!window || m_capturingKey != key || window->setKeyboardGrabEnabled(true) || attemptsLeft <= 0)
+        return;
+    QTimer::singleShot(25, button, [this, button, key, attemptsLeft] {
+        holdRecorderKeyboard(button, key, attemptsLeft - 1);
+    });
 }
 
 void SettingsPanel::restoreHotkeyRow(const QString &key, const QString &defaultKeys)

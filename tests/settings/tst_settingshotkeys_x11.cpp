@@ -37,6 +37,27 @@ std::unique_ptr<platform::xcb::Connection> holdF7Elsewhere()
     return c;
 }
 
+// The keyboard actively grabbed by another connection until it closes.
+std::unique_ptr<platform::xcb::Connection> holdKeyboardElsewhere()
+{
+    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return c;
+    xcb_grab_keyboard_reply_t *r = xcb_grab_keyboard_reply(
+        c->get(), xcb_grab_keyboard(c->get(), 0, c->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    if (!r || r->status != XCB_GRAB_STATUS_SUCCESS)
+        c.reset();
+    std::free(r);
+    return c;
+}
+
+bool keyboardHeldByOthers()
+{
+    std::unique_ptr<platform::xcb::Connection> probe = holdKeyboardElsewhere();
+    return !probe;
+}
+
 QString statusOf(SettingsPanel &panel, const char *row)
 {
     return test::named<QLabel>(&panel, QStringLiteral("hotkey-status-") + QLatin1String(row))->text();
@@ -72,6 +93,25 @@ private Q_SLOTS:
         QCOMPARE(config.pasteAsPinHotkey(), QKeySequence(QStringLiteral("Shift+F7")));
         QTRY_COMPARE(statusOf(panel, "pasteAsPin"), QStringLiteral("✓  已注册"));
         hotkeys.unregisterAll();
+    }
+
+    // Another client holds the keyboard for a moment just as recording starts: the
+    // recorder gets the keyboard once it is free, and the keys pressed then are recorded.
+    void recorderTakesTheKeyboardOnceItIsFree()
+    {
+        SettingsPanel panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        std::unique_ptr<platform::xcb::Connection> other = holdKeyboardElsewhere();
+        QVERIFY(other);
+        auto *button = test::named<QPushButton>(&panel, QStringLiteral("hotkey-ocr"));
+        button->click();
+        QVERIFY(button->property("recording").toBool());
+        other.reset();
+        QTRY_VERIFY(keyboardHeldByOthers());
+        QTest::keyPress(button, Qt::Key_F10, Qt::ControlModifier);
+        QCOMPARE(button->text(), QStringLiteral("Ctrl+F10"));
+        QTRY_VERIFY(!keyboardHeldByOthers());
     }
 };
 
