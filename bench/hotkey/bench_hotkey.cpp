@@ -14,9 +14,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xfixes.h>
@@ -126,6 +133,60 @@ private:
 
 Watcher *g_watcher = nullptr;
 
+// Every timed press, by benchmark, so that medians, the spread and one-off outliers
+// can be shown beside the means Google Benchmark reports.
+std::map<std::string, std::vector<double>> g_presses;
+
+
+double medianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// "name  n  median  mean  min  max" and, for a few presses, every one of them.
+void printPresses()
+{
+    std::printf("\nEvery timed press (ms): median, mean, min, max and, up to ten presses, each in order\n");
+    for (const auto &[name, v] : g_presses) {
+        if (v.empty())
+            continue;
+        const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        std::printf("%-30s n=%-3zu median %6.1f  mean %6.1f  min %6.1f  max %6.1f", name.c_str(), v.size(),
+                    medianOf(v), mean, *lo, *hi);
+        if (v.size() <= 10) {
+            std::printf("  [");
+            for (size_t i = 0; i < v.size(); ++i)
+                std::printf(i ? " %.1f" : "%.1f", v[i]);
+            std::printf("]");
+        }
+        std::printf("\n");
+    }
+}
+
+void medianRatio(const char *label, const std::string &ours, const std::string &theirs)
+{
+    const auto a = g_presses.find(ours), b = g_presses.find(theirs);
+    if (a == g_presses.end() || b == g_presses.end() || a->second.empty() || b->second.empty())
+        return;
+    const double m = medianOf(a->second), t = medianOf(b->second);
+    if (m > 0)
+        std::printf("%-44s %6.2fx  (medians: %s %.1f ms, %s %.1f ms)\n", label, t / m, theirs.c_str(), t,
+                    ours.c_str(), m);
+}
+
+// The program to time: this build's, or another one named by VORPIX_BENCH_EXE (to time
+// two builds one right after the other).
+QString programPath()
+{
+    const QString other = qEnvironmentVariable("VORPIX_BENCH_EXE");
+    return other.isEmpty() ? QStringLiteral(VORPIX_EXE) : other;
+}
+
 // The real program in a home of its own, up to its ready line.
 class Program {
 public:
@@ -141,7 +202,7 @@ public:
         env.remove(QStringLiteral("VORPIX_DEV"));
         m_proc.setProcessEnvironment(env);
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
-        m_proc.start(QStringLiteral(VORPIX_EXE), {});
+        m_proc.start(programPath(), {});
         QElapsedTimer t;
         t.start();
         QByteArray seen;
@@ -184,6 +245,21 @@ public:
         m_proc.waitForFinished(1000);
     }
     void discardOutput() { m_proc.readAll(); }
+    // The screen reads the program logged since the last call ("screens read in N ms"),
+    // kept under `name`; waits up to a second for the line of a press just made.
+    void keepReads(const std::string &name)
+    {
+        static const QRegularExpression read(QStringLiteral("screens read in (\\d+) ms"));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("screens read in") && t.elapsed() < 1000) {
+            m_proc.waitForReadyRead(20);
+            out += m_proc.readAll();
+        }
+        for (auto it = read.globalMatch(QString::fromUtf8(out)); it.hasNext();)
+            g_presses[name + " (read)"].push_back(it.next().captured(1).toDouble());
+    }
 
 private:
     QTemporaryDir m_home;
@@ -193,8 +269,9 @@ private:
 
 enum class Until { Mapped, Cursor };
 
-// One press of F6 until the overlay shows; Esc closes it again (not timed).
-bool timePress(benchmark::State &state, Until until)
+// One press of F6 until the overlay shows, in ms (negative when none showed); Esc
+// closes it again (not timed).
+double pressMs(Until until)
 {
     Watcher &w = *g_watcher;
     w.movePointer(w.screenWidth() / 3, 300);
@@ -206,16 +283,27 @@ bool timePress(benchmark::State &state, Until until)
     w.key(0xffc3 /* F6 */);
     const bool shown = until == Until::Mapped ? w.waitForLargeMap(w.screenWidth() / 2, 10000)
                                               : w.waitForCursorChange(before, 10000);
-    state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    const double ms = t.nsecsElapsed() / 1e6;
     QThread::msleep(until == Until::Mapped ? 100 : 300);
     w.key(0xff1b /* Escape */);
     QThread::msleep(400);
-    if (!shown)
-        state.SkipWithError("no overlay after the hotkey");
-    return shown;
+    return shown ? ms : -1;
 }
 
-void BM_HotkeyFirst(benchmark::State &state, Until until, bool rested)
+// One timed press, kept under `name` as well.
+bool timePress(benchmark::State &state, Until until, const std::string &name)
+{
+    const double ms = pressMs(until);
+    state.SetIterationTime(std::max(ms, 0.0) / 1e3);
+    if (ms < 0) {
+        state.SkipWithError("no overlay after the hotkey");
+        return false;
+    }
+    g_presses[name].push_back(ms);
+    return true;
+}
+
+void BM_HotkeyFirst(benchmark::State &state, Until until, bool rested, const std::string &name)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -228,23 +316,31 @@ void BM_HotkeyFirst(benchmark::State &state, Until until, bool rested)
             state.SkipWithError("vorpix did not release its capture memory after the start");
             return;
         }
+        vorpix.discardOutput();
         state.ResumeTiming();
-        if (!timePress(state, until))
+        if (!timePress(state, until, name))
             return;
+        vorpix.keepReads(name);
     }
 }
 
-void BM_HotkeyWarm(benchmark::State &state, Until until)
+void BM_HotkeyWarm(benchmark::State &state, Until until, const std::string &name)
 {
     Program vorpix;
     if (!vorpix.start()) {
         state.SkipWithError("vorpix did not reach its ready line (is there an X display with a tray?)");
         return;
     }
+    // The press right after the start is a first press: warm presses are those after it.
+    if (pressMs(until) < 0) {
+        state.SkipWithError("no overlay after the hotkey");
+        return;
+    }
+    vorpix.discardOutput();
     for (auto _ : state) {
-        if (!timePress(state, until))
+        if (!timePress(state, until, name))
             return;
-        vorpix.discardOutput();
+        vorpix.keepReads(name);
     }
 }
 
@@ -359,12 +455,12 @@ int main(int argc, char **argv)
     }
     g_watcher = &watcher;
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped, false)->UseManualTime()->Unit(ms)->Iterations(5);
-    benchmark::RegisterBenchmark("Hotkey/first/cursor", BM_HotkeyFirst, Until::Cursor, false)->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped, false, "Hotkey/first/mapped")->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/first/cursor", BM_HotkeyFirst, Until::Cursor, false, "Hotkey/first/cursor")->UseManualTime()->Unit(ms)->Iterations(5);
     // The first press once the program is at rest (its capture memory released).
-    benchmark::RegisterBenchmark("Hotkey/first-at-rest/mapped", BM_HotkeyFirst, Until::Mapped, true)->UseManualTime()->Unit(ms)->Iterations(5);
-    benchmark::RegisterBenchmark("Hotkey/warm/mapped", BM_HotkeyWarm, Until::Mapped)->UseManualTime()->Unit(ms)->Iterations(20);
-    benchmark::RegisterBenchmark("Hotkey/warm/cursor", BM_HotkeyWarm, Until::Cursor)->UseManualTime()->Unit(ms)->Iterations(20);
+    benchmark::RegisterBenchmark("Hotkey/first-at-rest/mapped", BM_HotkeyFirst, Until::Mapped, true, "Hotkey/first-at-rest/mapped")->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/warm/mapped", BM_HotkeyWarm, Until::Mapped, "Hotkey/warm/mapped")->UseManualTime()->Unit(ms)->Iterations(20);
+    benchmark::RegisterBenchmark("Hotkey/warm/cursor", BM_HotkeyWarm, Until::Cursor, "Hotkey/warm/cursor")->UseManualTime()->Unit(ms)->Iterations(20);
     benchmark::RegisterBenchmark("maim -s/cursor", BM_ToolToCursor, QStringLiteral("maim"),
                                  QStringList{QStringLiteral("-s"), QStringLiteral("/dev/null")})
         ->UseManualTime()->Unit(ms)->Iterations(10);
@@ -390,6 +486,10 @@ int main(int argc, char **argv)
     std::printf("\nOur first press / our warm press (overlay mapped):\n");
     reporter.ratio("first press vs warm press", "Hotkey/warm/mapped", "Hotkey/first/mapped");
     reporter.ratio("first press at rest vs warm press", "Hotkey/warm/mapped", "Hotkey/first-at-rest/mapped");
+    printPresses();
+    std::printf("\nOur first press / our warm press, medians (overlay mapped):\n");
+    medianRatio("first press vs warm press", "Hotkey/warm/mapped", "Hotkey/first/mapped");
+    medianRatio("first press at rest vs warm press", "Hotkey/warm/mapped", "Hotkey/first-at-rest/mapped");
     benchmark::Shutdown();
     return 0;
 }

@@ -110,6 +110,17 @@ void CaptureManager::initialize()
             return;
         QElapsedTimer timer;
         timer.start();
+        // The screens are read once as well, as a press reads them: the frame memory
+        // then has its pages in place for the first press (a read into new memory
+        // waits for the system to clear every page of it), and a screen unchanged
+        // since is served from this read. Both go back with the other capture buffers
+        // once captures pause. Not while a window excluded from captures shows: it
+        // would have to be hidden for the read.
+        qint64 readMs = -1;
+        if (platform::visibleExcludedWindows().isEmpty()) {
+            ScreenCaptureService::instance().grabAllScreens(false);
+            readMs = timer.elapsed();
+        }
         QImage blank(64, 64, QImage::Format_RGB32);
         blank.fill(Qt::gray);
         // Outside every screen, so the pointer is never over it.
@@ -125,7 +136,9 @@ void CaptureManager::initialize()
             QImage strip(bar->size().boundedTo(QSize(4096, 512)), QImage::Format_ARGB32_Premultiplied);
             bar->render(&strip);
         }
-        qCInfo(vpCapture).noquote() << QStringLiteral("Overlay prepared · %1 ms").arg(timer.elapsed());
+        qCInfo(vpCapture).noquote() << QStringLiteral("Overlay prepared · %1 ms").arg(timer.elapsed())
+                                    << (readMs >= 0 ? QStringLiteral("· screens read beforehand in %1 ms").arg(readMs)
+                                                    : QStringLiteral("· screens not read"));
         // What the overlay allocated goes back to the system once things are quiet.
         capturememory::noteActivity();
     });

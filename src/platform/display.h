@@ -83,6 +83,11 @@ public:
     // The output as it shows now, delivered as its next frame, without waiting. Only
     // where readsAtOnce(); elsewhere it fails.
     virtual AcquiredFrame readCurrentFrame(int /*handle*/) { return {}; }
+    // Only where readsAtOnce(): true when the output changed since its last delivered
+    // frame, so the next request will read it again. A caller holding that frame can
+    // let go of it first, and the read may then reuse its memory. False when the
+    // backend cannot tell.
+    virtual bool changedSinceLastFrame(int /*handle*/) { return false; }
     // Gives the memory of the buffers kept between frames back to the system (the
     // next frame pays for touching them again). Frames already delivered are not
     // affected.

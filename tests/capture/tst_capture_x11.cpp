@@ -5,12 +5,14 @@
 // thumbnail toast shows.
 #include "app/windowpicker.h"
 #include "capture/capturemanager.h"
+#include "capture/grab/dxgicapture.h"
 #include "config/configmanager.h"
 #include "desktop/winquery.h"
 #include "desktopsupport.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
 #include "pins/pinmanager.h"
+#include "platform/windowfunctions.h"
 #include "testsupport.h"
 #include "widgets/toastnotification.h"
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -113,6 +116,35 @@ private Q_SLOTS:
         QVERIFY(toast && toast->isVisible());
         QCOMPARE(toast->title(), QStringLiteral("Vorpix · 全屏截图"));
         QVERIFY(!toast->thumbnail().isNull());
+    }
+
+    // The preparation after the start reads the screens as a press would, so that the
+    // first press finds its frame memory in place (and an unchanged screen in the frame
+    // cache); not while a window excluded from captures shows, which the read would
+    // have to hide for a moment.
+    void startPreparationReadsTheScreens()
+    {
+        const auto restore = qScopeGuard([] { globalDxgi() = DxgiCapture(); });
+        test::Swatch excluded(Qt::magenta);
+        excluded.setGeometry(2100, 500, 120, 80);
+        platform::setExcludedFromCapture(&excluded, true);
+        excluded.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&excluded, 20000));
+        for (const bool excludedShows : {true, false}) {
+            globalDxgi() = DxgiCapture();
+            test::MessageCapture log;
+            m_capture->initialize();
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Overlay prepared")), 20000);
+            QCOMPARE(log.contains(QStringLiteral("screens read beforehand")), !excludedShows);
+            QCOMPARE(log.contains(QStringLiteral("screens not read")), excludedShows);
+            QCOMPARE(int(globalDxgi().outputs().size()), 2);
+            for (const DxgiCapture::Output &o : globalDxgi().outputs()) {
+                QCOMPARE(o.lastFrame.isNull(), excludedShows);
+                if (!excludedShows)
+                    QCOMPARE(o.lastFrame.size(), o.size);
+            }
+            excluded.hide();
+        }
     }
 
     void activeWindowOfAnotherProgram()

@@ -145,7 +145,7 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
         return {};
     }
 
-    const bool cached = !out->lastFrame.isNull();
+    bool cached = !out->lastFrame.isNull();
     int waitMs = 100;
     int attempts = cached ? 1 : 3;
     if (lowLatency) {
@@ -157,6 +157,13 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
     capturememory::noteActivity();
     platform::AcquiredFrame frame;
     if (dup.readsAtOnce()) {
+        // A held frame the output no longer shows is let go of before the read: when
+        // nothing else holds it, the new frame goes into its memory, whose pages are
+        // in place, instead of into memory the system must first clear.
+        if (cached && dup.changedSinceLastFrame(out->handle)) {
+            out->lastFrame = QImage();
+            cached = false;
+        }
         // Nothing to wait for: a frame when the output changed, the held frame while
         // nothing did, the picture as it shows now when none is held.
         frame = cached ? dup.acquireNextFrame(out->handle, waitMs) : dup.readCurrentFrame(out->handle);

@@ -575,6 +575,16 @@ public:
 
     AcquiredFrame readCurrentFrame(int handle) override { return nextFrame(handle, true); }
 
+    bool changedSinceLastFrame(int handle) override
+    {
+        if (!m_conn || handle < 0 || handle >= m_outputs.size())
+            return false;
+        // As for a request: every change made before the round trip has been reported.
+        m_conn->sync();
+        drainEvents();
+        return m_dirty.at(handle) || m_accessLost;
+    }
+
     void releaseBuffers() override
     {
         if (m_segments)

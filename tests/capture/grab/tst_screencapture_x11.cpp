@@ -47,6 +47,7 @@ public:
         ++currentReads;
         return counted(m_real->readCurrentFrame(handle));
     }
+    bool changedSinceLastFrame(int handle) override { return m_real->changedSinceLastFrame(handle); }
     void reset() { acquires = currentReads = frames = unchanged = timeouts = failures = 0; }
 
     int acquires = 0, currentReads = 0;                    // calls
@@ -369,6 +370,33 @@ private Q_SLOTS:
             frame = {};
             dup->releaseBuffers();
         }
+    }
+
+    // A frame the screen no longer shows is let go of before the new one is read, so the
+    // new one goes into its memory (pages in place) rather than into new memory.
+    void changedScreenIsReadIntoTheReplacedFramesMemory()
+    {
+        const auto restore = qScopeGuard([this] {
+            m_swatch->setColour(Qt::red);
+            globalDxgi() = DxgiCapture();
+        });
+        globalDxgi() = DxgiCapture();
+        QList<ScreenSnapshot> snaps = service().grabAllScreens();
+        QCOMPARE(snaps.size(), 2);
+        QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
+        const uchar *held = globalDxgi().outputs().at(1).lastFrame.constBits();
+        QVERIFY(inSharedSegment(held));
+        snaps.clear(); // only the frame cache holds the frames now
+
+        m_swatch->setColour(Qt::blue);
+        const QRect right = QGuiApplication::screens().at(1)->geometry();
+        const QPoint native = right.topLeft() + (m_probe - right.topLeft()) * VORPIX_TEST_SCALE;
+        QTRY_COMPARE(platform::display().readScreenRect(QRect(native, QSize(1, 1))).pixelColor(0, 0),
+                     QColor(Qt::blue));
+        snaps = service().grabAllScreens();
+        QCOMPARE(snaps.size(), 2);
+        QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::blue));
+        QCOMPARE(globalDxgi().outputs().at(1).lastFrame.constBits(), held);
     }
 
     void changedScreenGivesANewFrame()
