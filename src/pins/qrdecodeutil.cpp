@@ -35,7 +35,7 @@ void collectCode(void *context, const char *format, const char *text, int left, 
         Code{QString::fromUtf8(format), decoded, QRect(QPoint(left, top), QPoint(right, bottom))});
 }
 
-bool read(VorpixReadBarcodes reader, const QImage &grey, QList<Code> *codes)
+bool readBarcodesInto(VorpixReadBarcodes reader, const QImage &grey, QList<Code> *codes)
 {
     char error[256] = {};
     if (reader(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), collectCode, codes, error,
@@ -60,13 +60,13 @@ QList<Code> decode(const QImage &image)
     if (!reader)
         return {};
     QList<Code> codes;
-    if (!read(reader, grey, &codes))
+    if (!readBarcodesInto(reader, grey, &codes))
         return {};
     if (!codes.isEmpty())
         return codes;
     // The library of this platform does not try the inverted image by itself.
     grey.invertPixels();
-    if (!read(reader, grey, &codes))
+    if (!readBarcodesInto(reader, grey, &codes))
         return {};
     return codes;
 }
