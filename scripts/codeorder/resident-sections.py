@@ -57,13 +57,11 @@ def main():
                 (entry,) = struct.unpack_from('<Q', data, i * 8)
                 if entry >> 63 & 1:
                     resident.add(start + i * PAGE - bias)
-    total = 0
     print(f'{"section":28} {"size KiB":>9} {"resident KiB":>13}')
     secs = sections(exe)
     for name, kind, addr, off, size in secs:
         pages = set(range(addr // PAGE * PAGE, addr + size, PAGE)) if size else set()
         res = len(pages & resident)
-        total += 0
         print(f'{name:28} {size / 1024:9.0f} {res * PAGE / 1024:13.0f}')
     print(f'resident pages of the program: {len(resident) * PAGE / 1024:.0f} KiB')
     if nsym:
