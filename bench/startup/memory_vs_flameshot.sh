@@ -36,7 +36,7 @@ report() { printf '%-10s %-22s RSS %6s MB   PSS %6s MB   anonymous %6s MB\n' "$1
 declare -A figure
 
 # --- vorpix
-vhome="$work/vorpix"; mkdir -p "$vhome"
+vhome="$work/vorpix"; mkdir -m 700 "$vhome"   # private, as the socket folder must be
 ( export HOME="$vhome" XDG_DATA_HOME="$vhome/data" XDG_CONFIG_HOME="$vhome/config" \
          XDG_PICTURES_DIR="$vhome/Pictures" VORPIX_SOCKET_DIR="$vhome"
   exec "$build/src/vorpix" --minimized > "$work/vorpix.log" 2>&1 ) &

@@ -73,6 +73,7 @@ using namespace vorpix;
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
+    platform::useOneMemoryArena();
     platform::ignoreBrokenPipes();
     const startup::StartClock clock;
     logger::setConsoleEcho(!startup::isOneShotRun(argc, argv));

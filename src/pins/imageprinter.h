@@ -27,7 +27,9 @@ public:
     };
 
     // The dialogs, replaceable so tests can answer them. printDialog returns true when
-    // the user accepted; saveDialog returns the chosen path, empty when cancelled.
+    // the user accepted (empty: the system's print dialog); saveDialog returns the
+    // chosen path, empty when cancelled. Printing itself runs in the print module,
+    // opened on the first print.
     using PrintDialog = std::function<bool(QPrinter *printer, QWidget *parent)>;
     using SaveDialog = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
                                              const QString &filter)>;

@@ -1,46 +1,50 @@
-// The text of a result as UTF-8 (the library's newer interface).
-#define ZX_USE_UTF8 1
-
 #include "pins/qrdecodeutil.h"
 
 #include "base/logger.h"
-
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ImageView.h>
-#include <ZXing/ReadBarcode.h>
-#include <ZXing/Result.h>
-
-#include <algorithm>
-#include <exception>
+#include "pins/barcodereader.h"
+#include "platform/programmodule.h"
 
 namespace vorpix::QrDecodeUtil {
 
 namespace {
 
-QList<Code> read(const QImage &grey)
+// The reader module, opened on the first scan (from whichever thread scans first);
+// null when it cannot be opened, which is logged once.
+VorpixReadBarcodes barcodeReader()
 {
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()), 1);
-    QList<Code> codes;
-    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, ZXing::DecodeHints())) {
-        if (!result.isValid())
-            continue;
-        const QString text = QString::fromStdString(result.text());
-        if (text.isEmpty())
-            continue;
-        const ZXing::Position &pos = result.position();
-        int left = pos[0].x, right = pos[0].x, top = pos[0].y, bottom = pos[0].y;
-        for (int i = 1; i < 4; ++i) {
-            left = std::min(left, pos[i].x);
-            right = std::max(right, pos[i].x);
-            top = std::min(top, pos[i].y);
-            bottom = std::max(bottom, pos[i].y);
+    static const VorpixReadBarcodes read = [] {
+        static platform::ProgramModule module;
+        if (!module.open(barcodemodule::kStem)) {
+            qCWarning(vpCore).noquote() << "QrDecode · 条码识别模块未能载入:" << module.error();
+            return VorpixReadBarcodes(nullptr);
         }
-        codes.append(Code{QString::fromUtf8(ZXing::ToString(result.format())), text,
-                          QRect(QPoint(left, top), QPoint(right, bottom))});
+        auto function = reinterpret_cast<VorpixReadBarcodes>(module.find(barcodemodule::kReadSymbol));
+        if (!function)
+            qCWarning(vpCore).noquote() << "QrDecode · 条码识别模块缺少" << barcodemodule::kReadSymbol;
+        return function;
+    }();
+    return read;
+}
+
+void collectCode(void *context, const char *format, const char *text, int left, int top, int right, int bottom)
+{
+    const QString decoded = QString::fromUtf8(text);
+    if (decoded.isEmpty())
+        return;
+    static_cast<QList<Code> *>(context)->append(
+        Code{QString::fromUtf8(format), decoded, QRect(QPoint(left, top), QPoint(right, bottom))});
+}
+
+bool readBarcodesInto(VorpixReadBarcodes reader, const QImage &grey, QList<Code> *codes)
+{
+    char error[256] = {};
+    if (reader(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), collectCode, codes, error,
+               int(sizeof error))
+        != 0) {
+        qCWarning(vpCore).noquote() << "QrDecode · 解码异常:" << error;
+        return false;
     }
-    return codes;
+    return true;
 }
 
 } // namespace
@@ -52,17 +56,19 @@ QList<Code> decode(const QImage &image)
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     if (grey.isNull() || grey.width() < 1 || grey.height() < 1)
         return {};
-    try {
-        QList<Code> codes = read(grey);
-        if (!codes.isEmpty())
-            return codes;
-        // The library of this platform does not try the inverted image by itself.
-        grey.invertPixels();
-        return read(grey);
-    } catch (const std::exception &e) {
-        qCWarning(vpCore).noquote() << "QrDecode · 解码异常:" << e.what();
+    const VorpixReadBarcodes reader = barcodeReader();
+    if (!reader)
         return {};
-    }
+    QList<Code> codes;
+    if (!readBarcodesInto(reader, grey, &codes))
+        return {};
+    if (!codes.isEmpty())
+        return codes;
+    // The library of this platform does not try the inverted image by itself.
+    grey.invertPixels();
+    if (!readBarcodesInto(reader, grey, &codes))
+        return {};
+    return codes;
 }
 
 } // namespace vorpix::QrDecodeUtil

@@ -31,4 +31,12 @@ int launchDownloadedInstaller(const QString &installerPath, const QString &unuse
 qint64 openDescriptorCount();
 qint64 openDescriptorLimit();
 
+// All threads allocate from one memory arena. By default the C library gives threads
+// arenas of their own as they meet contention; each keeps what it once held, so a
+// resident program whose pools woke up a few times carries several partly used arenas
+// (about 0.7 MB at rest here). The program's threads seldom allocate at the same moment,
+// and small allocations come from each thread's own cache first. Call first thing in
+// main, before any thread exists.
+void useOneMemoryArena();
+
 } // namespace vorpix::platform

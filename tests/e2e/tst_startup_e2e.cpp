@@ -72,6 +72,14 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(data + QStringLiteral("/thumbnails")).isDir());
         QVERIFY(lines.filter(QStringLiteral("StorageService initialized · db = ")).size() == 1);
 
+        // What only barcodes, printing or the update check's secure connection need is
+        // opened on first use: the program at rest has not mapped it.
+        const QString maps =
+            QString::fromUtf8(vorpix::test::readFile(QStringLiteral("/proc/%1/maps").arg(vorpix.processId())));
+        QVERIFY(maps.contains(QLatin1String("libQt6Core")));
+        for (const char *library : {"libZXing", "libQt6PrintSupport", "libcrypto"})
+            QVERIFY2(!maps.contains(QLatin1String(library)), library);
+
         // The tray icon is on the tray host; its menu's quit row (the last) ends the program.
         QVERIFY(vorpix::test::openTrayMenu(vorpix.processId()));
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});

@@ -2,6 +2,7 @@
 // notices (versions as the libraries report them at run time, licence texts, the
 // notice and licence windows), and the product showcase with its detail dialog.
 #include "../widgets/widgettest.h"
+#include "pins/qrdecodeutil.h"
 #include "platform/runtimeversions.h"
 #include "update/buildinfo.h"
 #include "update/licensenotices.h"
@@ -158,6 +159,11 @@ private Q_SLOTS:
     void versionsAreTheRunningOnes()
     {
         QCOMPARE(component(QStringLiteral("Qt 6")).version, loadedLibraryVersion(QStringLiteral("libQt6Core")));
+        // The barcode library comes with the reader module on the first scan, not at start.
+        QVERIFY(loadedLibraryVersion(QStringLiteral("libZXing")).isEmpty());
+        QImage blank(16, 16, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QVERIFY(QrDecodeUtil::decode(blank).isEmpty());
         QCOMPARE(component(QStringLiteral("ZXing-C++")).version, loadedLibraryVersion(QStringLiteral("libZXing")));
         QCOMPARE(component(QStringLiteral("libsodium")).version, QString::fromLatin1(sodium_version_string()));
         QCOMPARE(component(QStringLiteral("GNU C Library (glibc)")).version, QString::fromLatin1(gnu_get_libc_version()));

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace vorpix::platform {
@@ -63,6 +64,11 @@ qint64 openDescriptorLimit()
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return -1;
     return qint64(limit.rlim_cur);
+}
+
+void useOneMemoryArena()
+{
+    ::mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace vorpix::platform
