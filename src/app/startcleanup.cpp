@@ -1,6 +1,7 @@
 #include "app/startcleanup.h"
 
 #include "base/logger.h"
+#include "base/namepattern.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "platform/mediafile.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -33,6 +33,65 @@ bool removeFile(const QFileInfo &info, int *count, Report *report)
     return true;
 }
 
+// The names below are checked by hand rather than with regular expressions: this runs
+// at every start, and nothing else in the idle program compiles an expression.
+
+bool hasImageOrVideoSuffix(QStringView ext)
+{
+    static const char16_t *const kinds[] = {u"png", u"jpg", u"jpeg", u"bmp", u"webp", u"gif",
+                                            u"tif", u"tiff", u"mp4"};
+    for (const char16_t *kind : kinds) {
+        if (ext == QStringView(kind))
+            return true;
+    }
+    return false;
+}
+
+// ".<name>.<image or video suffix>.tmp-XXXXXX": the checked writer's temporaries.
+bool isWriterTemporary(QStringView name)
+{
+    constexpr qsizetype tail = 11; // ".tmp-" and six letters or digits
+    if (name.size() <= tail || !name.startsWith(u'.') || !name.sliced(name.size() - tail, 5).startsWith(u".tmp-")
+        || !namepattern::isAsciiAlnum(name.last(6)))
+        return false;
+    const QStringView stem = name.first(name.size() - tail).sliced(1);
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    return dot > 0 && hasImageOrVideoSuffix(stem.sliced(dot + 1));
+}
+
+// "Vorpix_<name>.trim-XXXXXX.mp4": a trimmed recording's claim.
+bool isTrimClaim(QStringView name)
+{
+    constexpr qsizetype tail = 16; // ".trim-", six letters or digits, ".mp4"
+    return name.size() > 7 + tail && name.startsWith(u"Vorpix_") && name.endsWith(u".mp4")
+        && name.sliced(name.size() - tail, 6) == u".trim-" && namepattern::isAsciiAlnum(name.sliced(name.size() - 10, 6));
+}
+
+// "Vorpix_<8 digits>_<6 digits>[_<number>].mp4|gif": the name a recording claims at its start.
+bool isRecordingName(QStringView name)
+{
+    if (!name.startsWith(u"Vorpix_") || !(name.endsWith(u".mp4") || name.endsWith(u".gif")))
+        return false;
+    const QStringView stamp = name.sliced(7, name.size() - 7 - 4);
+    if (stamp.size() < 15 || !namepattern::isAsciiDigits(stamp.first(8)) || stamp[8] != u'_'
+        || !namepattern::isAsciiDigits(stamp.sliced(9, 6)))
+        return false;
+    const QStringView number = stamp.sliced(15);
+    return number.isEmpty() || (number.startsWith(u'_') && namepattern::isAsciiDigits(number.sliced(1)));
+}
+
+// "vorpix-rec-XXXXXX": a GIF recording's frame folder.
+bool isFrameFolderName(QStringView name)
+{
+    return name.size() == 17 && name.startsWith(u"vorpix-rec-") && namepattern::isAsciiAlnum(name.sliced(11));
+}
+
+// "Vorpix_<name>.png|jpg": one of the history's own copies.
+bool isHistoryCopyName(QStringView name)
+{
+    return name.size() > 11 && name.startsWith(u"Vorpix_") && (name.endsWith(u".png") || name.endsWith(u".jpg"));
+}
+
 bool playableRecording(const QString &path)
 {
     const std::unique_ptr<platform::MediaFileReader> reader = platform::makeMediaFileReader();
@@ -47,9 +106,6 @@ Report removeDebris(const Places &places, const QSet<QString> &knownPaths,
     Report report;
     // The checked writer's temporaries: ".<name>.tmp-XXXXXX" (and its copies'); a
     // trimmed recording's claim "<name>.trim-XXXXXX.mp4".
-    static const QRegularExpression temporary(
-        QStringLiteral(R"(^\..+\.(png|jpe?g|bmp|webp|gif|tiff?|mp4)\.tmp-[A-Za-z0-9]{6}$)"));
-    static const QRegularExpression trimClaim(QStringLiteral(R"(^Vorpix_.+\.trim-[A-Za-z0-9]{6}\.mp4$)"));
     QStringList folders = places.saveFolders;
     folders << places.recordingFolder << places.internalCopyFolder;
     folders.removeDuplicates();
@@ -58,7 +114,7 @@ Report removeDebris(const Places &places, const QSet<QString> &knownPaths,
             continue;
         for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
             const QString name = info.fileName();
-            if ((temporary.match(name).hasMatch() || trimClaim.match(name).hasMatch()) && settled(info, now, settleSeconds))
+            if ((isWriterTemporary(name) || isTrimClaim(name)) && settled(info, now, settleSeconds))
                 removeFile(info, &report.temporaries, &report);
         }
     }
@@ -66,11 +122,10 @@ Report removeDebris(const Places &places, const QSet<QString> &knownPaths,
     // Recordings that never became one: the name claimed at the start ("Vorpix_<stamp>"
     // with its number) and either nothing in it, or a file no player can read and no
     // history row knows.
-    static const QRegularExpression recording(QStringLiteral(R"(^Vorpix_\d{8}_\d{6}(_\d+)?\.(mp4|gif)$)"));
     if (!places.recordingFolder.isEmpty()) {
         for (const QFileInfo &info : QDir(places.recordingFolder).entryInfoList(QDir::Files | QDir::NoSymLinks)) {
             // Only the one instance makes these, and it has just started: no settling.
-            if (!recording.match(info.fileName()).hasMatch() || knownPaths.contains(info.absoluteFilePath()))
+            if (!isRecordingName(info.fileName()) || knownPaths.contains(info.absoluteFilePath()))
                 continue;
             if (info.size() == 0)
                 removeFile(info, &report.placeholders, &report);
@@ -81,10 +136,9 @@ Report removeDebris(const Places &places, const QSet<QString> &knownPaths,
 
     // Frame folders of GIF recordings a killed run left: the program's own name,
     // owned by this user, nothing written in them for a while.
-    static const QRegularExpression frames(QStringLiteral(R"(^vorpix-rec-[A-Za-z0-9]{6}$)"));
     if (!places.tempFolder.isEmpty()) {
         for (const QFileInfo &info : QDir(places.tempFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-            if (!frames.match(info.fileName()).hasMatch() || info.ownerId() != uint(::geteuid()))
+            if (!isFrameFolderName(info.fileName()) || info.ownerId() != uint(::geteuid()))
                 continue;
             // The recording's process is named inside; a folder without the name (or whose
             // name cannot be read) goes only when nothing was written in it for a while.
@@ -108,10 +162,9 @@ Report removeDebris(const Places &places, const QSet<QString> &knownPaths,
     }
 
     // The history's own copies that no row names (the row was never written).
-    static const QRegularExpression copy(QStringLiteral(R"(^Vorpix_.+\.(png|jpg)$)"));
     if (!places.internalCopyFolder.isEmpty()) {
         for (const QFileInfo &info : QDir(places.internalCopyFolder).entryInfoList(QDir::Files | QDir::NoSymLinks)) {
-            if (copy.match(info.fileName()).hasMatch() && !knownPaths.contains(info.fileName())
+            if (isHistoryCopyName(info.fileName()) && !knownPaths.contains(info.fileName())
                 && !knownPaths.contains(info.absoluteFilePath()) && settled(info, now, settleSeconds))
                 removeFile(info, &report.orphanCopies, &report);
         }

@@ -1,6 +1,7 @@
 #include "base/logger.h"
 
 #include "base/datapaths.h"
+#include "base/namepattern.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,9 +108,8 @@ QStringList pruneLogDir(const QString &folder, const QDateTime &now, int days, q
                         const QString &current)
 {
     QStringList deleted;
-    QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("app-*.log")}, QDir::Files | QDir::Hidden,
-                                                  QDir::Time); // newest first
+    const QFileInfoList files =
+        namepattern::entries(folder, u"app-*.log", QDir::Files | QDir::Hidden, QDir::Time); // newest first
     const QDateTime cutoff = now.addDays(-days);
     qint64 total = 0;
     QFileInfoList candidates;

@@ -15,7 +15,8 @@
 
 namespace vorpix {
 
-UpdateDownloader::UpdateDownloader(QNetworkAccessManager *nam, QObject *parent) : QObject(parent), m_nam(nam)
+UpdateDownloader::UpdateDownloader(std::function<QNetworkAccessManager *()> network, QObject *parent)
+    : QObject(parent), m_network(std::move(network))
 {
     m_stallTimer = new QTimer(this);
     m_stallTimer->setSingleShot(true);
@@ -171,7 +172,7 @@ void UpdateDownloader::attempt_()
                                        .arg(m_retries + 1)
                                        .arg(m_resumeOffset)
                                        .arg(url);
-    QNetworkReply *reply = m_nam->get(request);
+    QNetworkReply *reply = m_network()->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this,
             [this, reply, generation] { onMetaData_(reply, generation); });

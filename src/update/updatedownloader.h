@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QTimer;
 
@@ -38,8 +40,13 @@ public:
     // What the response headers say about going on (decideOnHeaders).
     enum Decision : int { GoOn = 0, Restart = 1, Mismatch = 2, RangeNotSatisfiable = 3, Dead = 4, Retry = 5 };
 
-    // The manager is borrowed, never deleted here.
-    UpdateDownloader(QNetworkAccessManager *nam, QObject *parent = nullptr);
+    // The manager is borrowed, never deleted here; `network` is asked for it when a
+    // transfer begins, so an owner may create it only then.
+    UpdateDownloader(std::function<QNetworkAccessManager *()> network, QObject *parent = nullptr);
+    explicit UpdateDownloader(QNetworkAccessManager *nam, QObject *parent = nullptr)
+        : UpdateDownloader([nam] { return nam; }, parent)
+    {
+    }
     ~UpdateDownloader() override;
 
     // Abandons whatever runs and begins the job; fails before returning when it has
@@ -83,7 +90,7 @@ private:
     void abortReply_();
     QString cannotWriteText() const;
 
-    QNetworkAccessManager *m_nam = nullptr;
+    std::function<QNetworkAccessManager *()> m_network;
     Job m_job;
     QFile m_file;
     QPointer<QNetworkReply> m_reply;

@@ -52,8 +52,9 @@ UpdateService::UpdateService(QObject *parent) : QObject(parent)
     clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
-    m_nam = new QNetworkAccessManager(this);
-    m_downloader = new UpdateDownloader(m_nam, this);
+    // The manifest is read by a child process; the network manager (and what Qt
+    // Network sets up with it) is made only when a package is downloaded.
+    m_downloader = new UpdateDownloader([this] { return network_(); }, this);
     m_firstCheckTimer = new QTimer(this);
     m_firstCheckTimer->setSingleShot(true);
     m_firstCheckTimer->setInterval(kFirstCheckDelayMs);
@@ -124,6 +125,13 @@ void UpdateService::shutdown()
         delete child;
     }
     qCInfo(vpService) << "Update service ended";
+}
+
+QNetworkAccessManager *UpdateService::network_()
+{
+    if (!m_nam)
+        m_nam = new QNetworkAccessManager(this);
+    return m_nam;
 }
 
 qint64 UpdateService::now_() const
@@ -334,7 +342,7 @@ void UpdateService::doFetch(bool manual)
         << QStringLiteral("Update check · GET %1 · manual=%2").arg(url, manual ? QStringLiteral("true") : QStringLiteral("false"));
     auto done = [this, url, manual](const manifestfetch::Answer &answer) { onManifest(answer, url, manual); };
     if (m_manifestChildProgram.isEmpty())
-        manifestfetch::fetchHere(m_nam, url, m_manifestTimeoutMs, this, std::move(done));
+        manifestfetch::fetchHere(network_(), url, m_manifestTimeoutMs, this, std::move(done));
     else
         manifestfetch::fetchInChild(m_manifestChildProgram, m_manifestChildArguments, m_manifestTimeoutMs, this,
                                     std::move(done));

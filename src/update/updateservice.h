@@ -177,6 +177,7 @@ private:
     void afterCacheLookup_(bool manual, bool restored);
     void rejectPackage_(const QString &reason, qint64 size);
     bool isBusy_() const;
+    QNetworkAccessManager *network_(); // made on first use
     qint64 now_() const;
     QString rejectionKey_() const;
     std::unique_ptr<QSettings> updateStateSettings() const;

@@ -84,6 +84,61 @@ private Q_SLOTS:
         for (const QString &path : kept)
             QVERIFY2(QFile::exists(path), qPrintable(path));
     }
+
+    // Names at the edges of the program's own shapes: each goes (an empty, old,
+    // unplayable file in the folder named) or stays, by its name alone.
+    void onlyOwnNamesGo_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("writer temporary, jpeg") << ".a.jpeg.tmp-000000" << true;
+        QTest::newRow("writer temporary, tif") << ".a.b.tif.tmp-Zz9Zz9" << true;
+        QTest::newRow("temporary without a name") << "..png.tmp-a1B2c3" << false;
+        QTest::newRow("temporary, five letters") << ".a.png.tmp-a1B2c" << false;
+        QTest::newRow("temporary, seven letters") << ".a.png.tmp-a1B2c3d" << false;
+        QTest::newRow("temporary, not a letter") << ".a.png.tmp-a1B2c_" << false;
+        QTest::newRow("temporary, upper-case suffix") << ".a.PNG.tmp-a1B2c3" << false;
+        QTest::newRow("temporary, no leading dot") << "a.png.tmp-a1B2c3" << false;
+        QTest::newRow("trim claim") << "Vorpix_x.trim-abcDEF.mp4" << true;
+        QTest::newRow("trim claim without a name") << "Vorpix_.trim-abcDEF.mp4" << false;
+        QTest::newRow("trim claim, short") << "Vorpix_x.trim-abcDE.mp4" << false;
+        QTest::newRow("recording, numbered") << "rec/Vorpix_20260101_101010_12.mp4" << true;
+        QTest::newRow("recording, number missing") << "rec/Vorpix_20260101_101010_.mp4" << false;
+        QTest::newRow("recording, short time") << "rec/Vorpix_20260101_10101.mp4" << false;
+        QTest::newRow("recording, letter in date") << "rec/Vorpix_2026010a_101010.gif" << false;
+        QTest::newRow("recording, other suffix") << "rec/Vorpix_20260101_101010.webm" << false;
+        QTest::newRow("recording, Arabic-Indic digits") << QStringLiteral("rec/Vorpix_\u0662\u0660260101_101010.gif") << false;
+        QTest::newRow("copy, jpg") << "thumbs/Vorpix_a.jpg" << true;
+        QTest::newRow("copy without a name") << "thumbs/Vorpix_.png" << false;
+        QTest::newRow("copy, jpeg") << "thumbs/Vorpix_a.jpeg" << false;
+        QTest::newRow("copy, other case") << "thumbs/vorpix_a.png" << false;
+        QTest::newRow("frame folder") << "tmp/vorpix-rec-000000/f.png" << true;
+        QTest::newRow("frame folder, short") << "tmp/vorpix-rec-00000/f.png" << false;
+        QTest::newRow("frame folder, long") << "tmp/vorpix-rec-0000000/f.png" << false;
+    }
+    void onlyOwnNamesGo()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, goes);
+        QTemporaryDir root;
+        startcleanup::Places places;
+        places.saveFolders = {root.path()};
+        places.recordingFolder = root.filePath(QStringLiteral("rec"));
+        places.internalCopyFolder = root.filePath(QStringLiteral("thumbs"));
+        places.tempFolder = root.filePath(QStringLiteral("tmp"));
+        const QString path = root.filePath(relative);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(test::writeFile(path, ""));
+        const QString top = root.filePath(relative.section(u'/', 0, relative.count(u'/') > 1 ? 1 : 0));
+        QProcess touch;
+        touch.start(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2 hours ago"), path, top});
+        QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
+
+        const startcleanup::Report report =
+            startcleanup::removeDebris(places, {}, [](const QString &) { return false; }, QDateTime::currentDateTime());
+        QCOMPARE(report.total() > 0, goes);
+        QCOMPARE(QFileInfo::exists(path), !goes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStartCleanup)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "base/namepattern.h"
+
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -45,16 +46,13 @@ inline int unixMode(QFileDevice::Permissions p)
 // Qt, so they are asked for explicitly.
 inline QList<std::pair<int, QString>> instanceFolders(const QString &home, const QString &prefix, bool dev)
 {
-    const QRegularExpression pattern(QStringLiteral("^%1%2-instance-(\\d+)$")
-                                         .arg(QRegularExpression::escape(prefix), dev ? QStringLiteral("-dev") : QString()));
+    const QString lead = prefix + (dev ? QStringLiteral("-dev") : QString()) + QStringLiteral("-instance-");
     QList<std::pair<int, QString>> found;
-    for (const QString &name : QDir(home).entryList({prefix + QStringLiteral("-*")},
-                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QRegularExpressionMatch m = pattern.match(name);
-        if (!m.hasMatch())
+    for (const QString &name : QDir(home).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!name.startsWith(lead) || !namepattern::isAsciiDigits(QStringView(name).mid(lead.size())))
             continue;
         bool ok = false;
-        const int n = m.captured(1).toInt(&ok);
+        const int n = QStringView(name).mid(lead.size()).toInt(&ok);
         found.append({ok ? n : 0, name});
     }
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -6,6 +6,8 @@
 
 #include "platform/crashhandler.h"
 
+#include "base/namepattern.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -711,7 +713,7 @@ void pruneDumps(const QString &folder, int keep)
     if (keep < 0)
         keep = 0;
     const QFileInfoList dumps =
-        QDir(folder).entryInfoList({QStringLiteral("crash-*.dmp")}, QDir::Files | QDir::Hidden, QDir::Time);
+        namepattern::entries(folder, u"crash-*.dmp", QDir::Files | QDir::Hidden, QDir::Time);
     for (qsizetype i = keep; i < dumps.size(); ++i) {
         const QFileInfo &fi = dumps.at(i);
         QFile::remove(fi.absoluteFilePath());
@@ -774,7 +776,7 @@ QStringList recentCrashDumps(const QString &folder, qint64 sinceMs)
 {
     QStringList names;
     const QFileInfoList dumps =
-        QDir(folder).entryInfoList({QStringLiteral("crash-*.dmp")}, QDir::Files | QDir::Hidden, QDir::Time);
+        namepattern::entries(folder, u"crash-*.dmp", QDir::Files | QDir::Hidden, QDir::Time);
     for (const QFileInfo &fi : dumps) {
         if (fi.lastModified().toMSecsSinceEpoch() > sinceMs)
             names << fi.fileName();
