@@ -43,13 +43,6 @@ QFileInfoList entries(const QString &folder, QStringView pattern, QDir::Filters 
     return all;
 }
 
-QStringList names(const QString &folder, QStringView pattern, QDir::Filters filters, QDir::SortFlags sort)
-{
-    QStringList all = QDir(folder).entryList(filters, sort);
-    all.removeIf([pattern](const QString &name) { return !matches(pattern, name); });
-    return all;
-}
-
 bool isAsciiAlnum(QStringView text)
 {
     if (text.isEmpty())

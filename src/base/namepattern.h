@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfoList>
-#include <QStringList>
 #include <QStringView>
 
 // Listing a folder by a name pattern without a regular expression. QDir's name filters
@@ -14,12 +13,10 @@ namespace vorpix::namepattern {
 // and every other character for itself, letter case ignored as QDir's name filters do.
 bool matches(QStringView pattern, QStringView name);
 
-// The entries QDir(folder).entryInfoList / entryList give for `filters` and `sort`,
-// keeping those whose names fit `pattern`, in the same order.
+// The entries QDir(folder).entryInfoList gives for `filters` and `sort`, keeping those
+// whose names fit `pattern`, in the same order.
 QFileInfoList entries(const QString &folder, QStringView pattern, QDir::Filters filters,
                       QDir::SortFlags sort = QDir::NoSort);
-QStringList names(const QString &folder, QStringView pattern, QDir::Filters filters,
-                  QDir::SortFlags sort = QDir::NoSort);
 
 // Plain checks for the shapes of the program's own names.
 bool isAsciiAlnum(QStringView text);   // non-empty, only A-Z, a-z, 0-9

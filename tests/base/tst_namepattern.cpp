@@ -58,7 +58,6 @@ private Q_SLOTS:
             const QStringList expected =
                 QDir(root.path()).entryList({QStringLiteral("app-*.log")}, filters, QDir::Time);
             QVERIFY(!expected.isEmpty());
-            QCOMPARE(namepattern::names(root.path(), u"app-*.log", filters, QDir::Time), expected);
             QStringList listed;
             for (const QFileInfo &info : namepattern::entries(root.path(), u"app-*.log", filters, QDir::Time))
                 listed << info.fileName();
