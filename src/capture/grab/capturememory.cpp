@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/largeimage.h"
 #include "base/logger.h"
+#include "widgets/quietfonts.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -43,6 +44,9 @@ void noteActivity()
                 d.drop();
         }
         platform::duplication().releaseBuffers();
+        // The faces the overlay, the tool bar and the toast drew with go too, once the
+        // last window showing text has gone.
+        quietfonts::release();
         platform::returnFreeMemory();
         qCInfo(vpCapture).noquote() << QStringLiteral("Capture memory released");
         ++g_releases;

@@ -3,7 +3,8 @@
 // The large buffers of a capture go back to the system once captures have paused for
 // a moment: the duplication's staging buffer, the buffers kept for a while (the frame
 // cache where the screen reads at once, the last processed picture) and the memory the
-// allocator keeps from the frames, overlays and encodings that were freed. Pictures
+// allocator keeps from the frames, overlays and encodings that were freed, and the font
+// faces the overlay and the toast drew with once no window shows any more. Pictures
 // still in use (the clipboard's, an open overlay's) are not touched. GUI thread.
 #include <QObject>
 
