@@ -139,7 +139,8 @@ void CaptureManager::initialize()
         qCInfo(vpCapture).noquote() << QStringLiteral("Overlay prepared · %1 ms").arg(timer.elapsed())
                                     << (readMs >= 0 ? QStringLiteral("· screens read beforehand in %1 ms").arg(readMs)
                                                     : QStringLiteral("· screens not read"));
-        // What the overlay allocated goes back to the system once things are quiet.
+        // What the overlay allocated goes back to the system once things are quiet, and
+        // the font faces it opened are let go of then (a press opens them again).
         capturememory::noteActivity();
     });
 }

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace vorpix::quietfonts {
 
 namespace {
@@ -30,9 +32,12 @@ void releaseFontsNow(bool returnMemory)
     QFont::cleanup();
     if (returnMemory)
         platform::returnFreeMemory();
-    g_fontsHeld = false;
-    ++g_fontReleases;
-    qCInfo(vpUi).noquote() << QStringLiteral("Fonts released");
+    // Said once per time faces were in use: text drawn off screen (the overlay's
+    // preparation, a watermark) goes with the next release all the same.
+    if (std::exchange(g_fontsHeld, false)) {
+        ++g_fontReleases;
+        qCInfo(vpUi).noquote() << QStringLiteral("Fonts released");
+    }
 }
 
 void armFontRelease()
