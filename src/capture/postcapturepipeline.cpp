@@ -252,8 +252,10 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                 if (!savePath.isEmpty() && !r.saved) {
                     qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;
                     showSaveFailure(savePath, r.error);
-                } else if (r.saved && !message.isEmpty()) {
-                    TrayService::instance().showMessage(title, message + CaptureManager::tr(" · 已保存"));
+                } else if (r.saved) {
+                    qCInfo(vpCapture).noquote() << "Auto-saved to" << savePath;
+                    if (!message.isEmpty())
+                        TrayService::instance().showMessage(title, message + CaptureManager::tr(" · 已保存"));
                 }
                 if (r.saved) {
                     if (actions.openFolder)

@@ -9,25 +9,36 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
 namespace vorpix {
 
 namespace {
 
-// The print module, opened on the first print; null when it cannot be opened, which is
-// logged once.
-printmodule::PrintFunction printModule()
+// The print module named `stem`, opened on its first print; null when it cannot be
+// opened, which is logged once. The program only ever names one module.
+printmodule::PrintFunction printModule(const char *stem)
 {
-    static const printmodule::PrintFunction print = [] {
-        static platform::ProgramModule module;
-        if (!module.open(printmodule::kStem)) {
-            qCWarning(vpUi).noquote() << "Print module not loaded ·" << module.error();
-            return printmodule::PrintFunction(nullptr);
-        }
-        auto function = reinterpret_cast<printmodule::PrintFunction>(module.find(printmodule::kPrintSymbol));
-        if (!function)
+    struct Opened {
+        std::unique_ptr<platform::ProgramModule> module; // stays open with the process
+        printmodule::PrintFunction print = nullptr;
+    };
+    static std::map<std::string, Opened, std::less<>> opened;
+    if (const auto it = opened.find(std::string_view(stem)); it != opened.end())
+        return it->second.print;
+    Opened entry{std::make_unique<platform::ProgramModule>()};
+    if (!entry.module->open(stem)) {
+        qCWarning(vpUi).noquote() << "Print module not loaded ·" << entry.module->error();
+    } else {
+        entry.print = reinterpret_cast<printmodule::PrintFunction>(entry.module->find(printmodule::kPrintSymbol));
+        if (!entry.print)
             qCWarning(vpUi).noquote() << "Print module lacks" << printmodule::kPrintSymbol;
-        return function;
-    }();
+    }
+    const printmodule::PrintFunction print = entry.print;
+    opened.emplace(stem, std::move(entry));
     return print;
 }
 
@@ -35,6 +46,7 @@ printmodule::PrintFunction printModule()
 
 // Empty: the system's print dialog, shown by the print module.
 ImagePrinter::PrintDialog ImagePrinter::printDialog;
+const char *ImagePrinter::moduleStem = printmodule::kStem;
 
 ImagePrinter::SaveDialog ImagePrinter::saveDialog = [](QWidget *parent, const QString &caption,
                                                        const QString &suggested, const QString &filter) {
@@ -45,13 +57,18 @@ void ImagePrinter::print(QWidget *parent, const Job &job)
 {
     if (job.pixmap.isNull())
         return;
+    // The toast names the printer when there is one to name.
     auto failed = [](const QString &printerLabel, const QString &why) {
         qCWarning(vpUi).noquote() << "Print failed ·" << printerLabel << why;
-        ToastNotification::notify(tr("Vorpix · 未能打印"), tr("「%1」没有开始打印").arg(printerLabel), 3500);
+        ToastNotification::notify(tr("Vorpix · 未能打印"),
+                                  printerLabel.isEmpty() ? tr("打印没有开始") : tr("「%1」没有开始打印").arg(printerLabel),
+                                  3500);
     };
-    const printmodule::PrintFunction printWith = printModule();
+    const printmodule::PrintFunction printWith = printModule(moduleStem);
     if (!printWith) {
-        failed(QString(), QStringLiteral("no print module"));
+        // No printer was chosen yet: the toast says what is missing instead.
+        qCWarning(vpUi).noquote() << "Print failed · no print module";
+        ToastNotification::notify(tr("Vorpix · 未能打印"), tr("打印组件没能加载，没有开始打印"), 3500);
         return;
     }
     printmodule::Request request;

@@ -35,6 +35,9 @@ public:
                                              const QString &filter)>;
     static PrintDialog printDialog;
     static SaveDialog saveDialog;
+    // The stem of the print module's file (libvorpix-print.so); tests name one that is
+    // not there.
+    static const char *moduleStem;
 
     static void print(QWidget *parent, const Job &job);
 

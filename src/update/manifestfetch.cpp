@@ -38,14 +38,38 @@ void fetchHere(QNetworkAccessManager *network, const QString &url, int timeoutMs
         reply->abort();
     });
     deadline->start(timeoutMs);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
+    // Nor may it make this process hold an endless body: a length declared past the
+    // limit ends the request at once, and so does a body that grows past it, read as
+    // it comes so that no more than the limit and the last piece is ever held.
+    auto body = std::make_shared<QByteArray>();
+    const auto take = [reply, body] {
+        if (reply->property("vorpixTooLarge").toBool())
+            return;
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->error() == QNetworkReply::NoError)
+            body->append(reply->readAll());
+        if ((declared.isValid() && declared.toLongLong() > kMaxBodyBytes) || body->size() > kMaxBodyBytes) {
+            body->clear();
+            body->squeeze();
+            reply->setProperty("vorpixTooLarge", true);
+            if (!reply->isFinished())
+                reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, body, take, done = std::move(done)] {
         reply->deleteLater();
+        take();
         Answer answer;
         answer.timedOut = reply->property("vorpixTimedOut").toBool();
-        if (reply->error() != QNetworkReply::NoError)
-            answer.error = reply->errorString();
-        else
-            answer.body = reply->readAll();
+        answer.tooLarge = reply->property("vorpixTooLarge").toBool();
+        if (!answer.tooLarge) {
+            if (reply->error() != QNetworkReply::NoError)
+                answer.error = reply->errorString();
+            else
+                answer.body = std::move(*body);
+        }
         done(answer);
     });
 }
@@ -74,26 +98,48 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
         child->kill();
         answer({{}, {}, true});
     });
+    // The child is this program, which stops at the limit itself; whatever else writes
+    // more is ended there too.
+    QObject::connect(child, &QProcess::readyReadStandardOutput, child, [child, answer] {
+        if (child->bytesAvailable() <= kMaxBodyBytes)
+            return;
+        child->kill();
+        Answer a;
+        a.tooLarge = true;
+        answer(a);
+    });
     QObject::connect(child, &QProcess::errorOccurred, child, [child, answer](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             answer({{}, child->errorString(), false});
     });
     QObject::connect(child, &QProcess::finished, child, [child, answer](int code, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && code == 0) {
-            answer({child->readAllStandardOutput(), {}, false});
+            Answer read;
+            read.body = child->readAllStandardOutput();
+            read.tooLarge = read.body.size() > kMaxBodyBytes;
+            if (read.tooLarge)
+                read.body.clear();
+            answer(read);
             return;
         }
-        QString error;
+        Answer failed;
         const QList<QByteArray> lines = child->readAllStandardError().split('\n');
         for (const QByteArray &line : lines) {
             if (line.startsWith(kChildErrorPrefix))
-                error = QString::fromUtf8(line.mid(qsizetype(sizeof kChildErrorPrefix) - 1)).trimmed();
+                failed.error = QString::fromUtf8(line.mid(qsizetype(sizeof kChildErrorPrefix) - 1)).trimmed();
+            else if (line == kChildTooLargeLine)
+                failed.tooLarge = true;
         }
+        if (failed.tooLarge) {
+            answer(failed);
+            return;
+        }
+        QString &error = failed.error;
         if (error.isEmpty())
             error = status == QProcess::NormalExit
                         ? QCoreApplication::translate("vorpix::manifestfetch", "检查更新的进程以代码 %1 结束").arg(code)
                         : QCoreApplication::translate("vorpix::manifestfetch", "检查更新的进程意外退出");
-        answer({{}, error, false});
+        answer(failed);
     });
     deadline->start(timeoutMs);
     child->start();
@@ -109,6 +155,12 @@ int runChild(const QString &url, int timeoutMs)
         loop.quit();
     });
     loop.exec();
+    if (result.tooLarge) {
+        const QByteArray line = QByteArray(kChildTooLargeLine) + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        return 1;
+    }
     if (!result.error.isEmpty()) {
         const QByteArray line = kChildErrorPrefix + result.error.simplified().toUtf8() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);

@@ -22,30 +22,41 @@ struct Answer {
     QByteArray body;
     QString error; // empty when the body arrived
     bool timedOut = false;
+    bool tooLarge = false; // the body went past kMaxBodyBytes and was not read on
 };
 using Done = std::function<void(const Answer &)>;
+
+// The most of a manifest that is read. A real one is a few kilobytes (the version, the
+// release notes, a URL, a checksum and a signature); a server that sends more is broken
+// or hostile, and its body is not held in memory.
+inline constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 
 // The option that makes the program such a child: it reads the manifest at
 // UpdateService::manifestUrl() and writes it to its standard output.
 inline constexpr char kChildOption[] = "--update-manifest";
 // The line on the child's standard error that carries the request's error.
 inline constexpr char kChildErrorPrefix[] = "update-manifest-error: ";
+// The line on the child's standard error that says the body was too large.
+inline constexpr char kChildTooLargeLine[] = "update-manifest-too-large";
 
 // The request the manifest is read with.
 QNetworkRequest request(const QString &url);
 
 // Reads `url` over `network`. `done` runs once, on `context`'s thread (not at all if
-// `context` goes first); after `timeoutMs` the request is given up (timedOut).
+// `context` goes first); after `timeoutMs` the request is given up (timedOut), and a
+// body declared or found larger than kMaxBodyBytes is given up at once (tooLarge).
 void fetchHere(QNetworkAccessManager *network, const QString &url, int timeoutMs, QObject *context, Done done);
 
 // Runs `program` with `arguments` (this program with kChildOption) and takes what it
 // writes to its standard output as the body when it ends with 0; otherwise the error
 // is the kChildErrorPrefix line of its standard error. After `timeoutMs` the child is
-// killed (timedOut). `done` as above.
+// killed (timedOut), and so is a child that writes more than kMaxBodyBytes or says
+// its body was too large (tooLarge). `done` as above.
 void fetchInChild(const QString &program, const QStringList &arguments, int timeoutMs, QObject *context, Done done);
 
 // The child's side: reads `url` and writes the body to standard output (0), or the
-// error as the kChildErrorPrefix line on standard error (1). Runs its own event loop.
+// error as the kChildErrorPrefix line on standard error (1), after the
+// kChildTooLargeLine when the body was too large. Runs its own event loop.
 int runChild(const QString &url, int timeoutMs);
 
 } // namespace vorpix::manifestfetch

@@ -369,6 +369,12 @@ void UpdateService::onManifest(const manifestfetch::Answer &answer, const QStrin
         if (manual)
             Q_EMIT checkFailed(reason);
     };
+    if (answer.tooLarge) {
+        const QString reason = tr("更新清单过大（超过 %1 MiB），没有读取").arg(manifestfetch::kMaxBodyBytes / (1024 * 1024));
+        qCWarning(vpService).noquote() << "Update check failed: " + reason;
+        fail(reason);
+        return;
+    }
     if (!answer.error.isEmpty() || answer.timedOut) {
         const QString detail = answer.timedOut ? tr("%n 秒内没有答复", nullptr, m_manifestTimeoutMs / 1000) : answer.error;
         const QString reason = tr("网络异常，无法连接更新服务器：%1").arg(detail);

@@ -361,22 +361,25 @@ private Q_SLOTS:
         QVERIFY(press(hub, QStringLiteral("capture-save-after")));
         QVERIFY(press(hub, QStringLiteral("settings-apply")));
         QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
-        QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("capture/defaultFormat")).toString(),
-                 QStringLiteral("jpg"));
+        {
+            const QSettings stored(config, QSettings::IniFormat);
+            QCOMPARE(stored.value(QStringLiteral("capture/defaultFormat")).toString(), QStringLiteral("jpg"));
+            QCOMPARE(stored.value(QStringLiteral("capture/saveAfter")).toBool(), true);
+        }
 
-        // The next capture, without a restart, is a JPEG file.
+        // The next capture, without a restart, is a JPEG file. Each step is awaited on
+        // what the program reports, so a lost step is named with the program's log.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(300, 300), QPoint(600, 500)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QStringList files;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("Vorpix_Region_*")}, QDir::Files);
-                return files.size() == 1 && fileType(vorpix.screenshots() + u'/' + files.first()).startsWith(QLatin1String("JPEG"));
-            },
-            15000));
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Auto-saved to", 15000), vorpix.out.constData());
+        const QStringList files = QDir(vorpix.screenshots()).entryList({QStringLiteral("Vorpix_Region_*")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
         QVERIFY2(files.first().endsWith(QLatin1String(".jpg")), qPrintable(files.first()));
+        QVERIFY2(fileType(vorpix.screenshots() + u'/' + files.first()).startsWith(QLatin1String("JPEG")),
+                 qPrintable(fileType(vorpix.screenshots() + u'/' + files.first())));
 
         // Another change, then Cancel: the file stays as it is and the hub leaves the page.
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);

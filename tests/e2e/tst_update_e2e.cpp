@@ -55,9 +55,9 @@ class TestUpdateE2E : public QObject {
     QString m_record;
 
     // The program as a development build pointed at the server, automatic checks off
-    // so the badge starts idle; the hub is open and its badge clicked; the update
-    // dialog is up.
-    bool startAndOpenTheDialog(test::Program &vorpix, Server &server, QString *dialog)
+    // so the badge starts idle; the hub is open and its badge clicked, which asks the
+    // server.
+    bool startAndClickTheBadge(test::Program &vorpix, Server &server)
     {
         vorpix.env.insert(QStringLiteral("VORPIX_DEV"), QStringLiteral("1"));
         vorpix.env.insert(QStringLiteral("VORPIX_UPDATE_MANIFEST"), server.http.url(QStringLiteral("/update.json")));
@@ -77,8 +77,12 @@ class TestUpdateE2E : public QObject {
         const QRect frame = test::windowGeometry(hub);
         if (!test::clickAt(badgeOf(frame)))
             return false;
-        // The badge's click asks the server; the answer opens the dialog.
-        if (!test::waitOutServing(vorpix, "Update check · GET", 10000))
+        return test::waitOutServing(vorpix, "Update check · GET", 10000);
+    }
+    // As above; the answer opened the update dialog.
+    bool startAndOpenTheDialog(test::Program &vorpix, Server &server, QString *dialog)
+    {
+        if (!startAndClickTheBadge(vorpix, server))
             return false;
         *dialog = waitForWindow(QStringLiteral("发现新版本"));
         return !dialog->isEmpty();
@@ -131,6 +135,23 @@ private Q_SLOTS:
         QVERIFY2(sinceClick.elapsed() < 8000, qPrintable(QString::number(sinceClick.elapsed())));
         vorpix.out += vorpix.process.readAll();
         QVERIFY(vorpix.out.contains("Update install · startDetached"));
+    }
+
+    // A manifest past 1 MiB (release notes of 2 MiB here) is not read: the check, made
+    // through the program's child process, fails with its reason in the failure toast,
+    // and no dialog offers the version it names.
+    void oversizedManifestIsNotRead()
+    {
+        Server server;
+        server.offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"),
+                     [](QJsonObject &o) { o[QStringLiteral("notes")] = QString(2 * 1024 * 1024, u'x'); });
+        test::Program vorpix;
+        QVERIFY2(startAndClickTheBadge(vorpix, server), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Update check failed: 更新清单过大（超过 1 MiB），没有读取", 20000),
+                 vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Toast · Vorpix · 检查更新失败", 5000), vorpix.out.constData());
+        QVERIFY(windowNamed(QStringLiteral("发现新版本")).isEmpty());
+        QVERIFY(!vorpix.out.contains("remote=3.9.6"));
     }
 
     void refusesWhatDoesNotHold_data()

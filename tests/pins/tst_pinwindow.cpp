@@ -585,6 +585,17 @@ private Q_SLOTS:
         ImagePrinter::printDialog = [](QPrinter *, QWidget *) { return false; };
         pin->printImage();
         QCOMPARE(toastText(), QStringLiteral("before|"));
+
+        // Without the print module no dialog comes and no printer was chosen: the toast
+        // says the module is missing rather than naming an empty printer.
+        bool dialogShown = false;
+        ImagePrinter::printDialog = [&](QPrinter *, QWidget *) { return dialogShown = true; };
+        const char *stem = ImagePrinter::moduleStem;
+        const auto restore = qScopeGuard([stem] { ImagePrinter::moduleStem = stem; });
+        ImagePrinter::moduleStem = "vorpix-print-not-installed";
+        pin->printImage();
+        QCOMPARE(toastText(), QStringLiteral("Vorpix · 未能打印|打印组件没能加载，没有开始打印"));
+        QVERIFY(!dialogShown);
     }
 
     // Last: the quit event leaves the test without nested event loops.

@@ -27,6 +27,20 @@ using test::LoopbackHttp;
 using namespace vorpix::test::update;
 
 
+namespace {
+
+constexpr int kMiB = 1024 * 1024;
+
+// A manifest offering 3.9.6 whose notes pad it to exactly `size` bytes.
+QByteArray manifestOfSize(int size)
+{
+    const QByteArray head = "{\"version\":\"3.9.6\",\"notes\":\"";
+    const QByteArray tail = "\"}";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+} // namespace
+
 class TestUpdateService : public QObject {
     Q_OBJECT
 
@@ -52,6 +66,7 @@ class TestUpdateService : public QObject {
         m_manifestEnv = std::make_unique<test::ScopedEnv>("VORPIX_UPDATE_MANIFEST", url);
     }
     static QString net() { return QStringLiteral("网络异常，无法连接更新服务器："); }
+
     static void setLastCheck(qint64 ms) { QSettings().setValue(QStringLiteral("update/lastCheckAt"), ms); }
     static QString cacheFile(const QString &name) { return UpdateService::updateCacheDir() + u'/' + name; }
 
@@ -263,6 +278,44 @@ private Q_SLOTS:
         m_server->http.closeAll();
     }
 
+    // A manifest body past 1 MiB is not read: the check ends with its reason whether
+    // the server declares the length or streams the body without one. A body of
+    // exactly 1 MiB still reads.
+    void oversizedManifestIsNotRead_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("declared");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("1 MiB + 1, declared") << kMiB + 1 << true << false;
+        QTest::newRow("8 MiB, streamed without a length") << 8 * kMiB << false << false;
+        QTest::newRow("1 MiB + 1, streamed without a length") << kMiB + 1 << false << false;
+        QTest::newRow("exactly 1 MiB") << kMiB << true << true;
+    }
+    void oversizedManifestIsNotRead()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, declared);
+        QFETCH(bool, read);
+        const QByteArray manifest = manifestOfSize(size);
+        m_server->http.handler = [&](const LoopbackHttp::Request &) {
+            LoopbackHttp::Answer a = LoopbackHttp::ok(manifest, "application/json");
+            a.noLength = !declared;
+            a.partSize = declared ? 0 : 64 * 1024;
+            return a;
+        };
+        auto service = makeService();
+        QSignalSpy available(service.get(), &UpdateService::updateAvailable);
+        QSignalSpy failed(service.get(), &UpdateService::checkFailed);
+        service->checkManually();
+        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 20000);
+        if (read) {
+            QCOMPARE(available.first().first().toString(), QStringLiteral("3.9.6"));
+        } else {
+            QCOMPARE(failed.first().first().toString(), QStringLiteral("更新清单过大（超过 1 MiB），没有读取"));
+            QCOMPARE(service->phase(), UpdateService::Idle);
+        }
+    }
+
     // The program reads the manifest through a child process (the program itself with
     // "--update-manifest"; here a shell stands in for it): its standard output is the
     // manifest, its error line the failure; a child that fails to start, crashes or
@@ -285,6 +338,14 @@ private Q_SLOTS:
         QTest::newRow("crash") << "/bin/sh" << "kill -SEGV $$" << "failed" << net + "检查更新的进程意外退出";
         QTest::newRow("no such program") << "/nonexistent/vorpix" << "" << "failed" << net;
         QTest::newRow("hangs") << "/bin/sh" << "exec sleep 30" << "failed" << net + "1 秒内没有答复";
+        const QString tooLarge = QStringLiteral("更新清单过大（超过 1 MiB），没有读取");
+        QTest::newRow("child refused a large body")
+            << "/bin/sh" << "echo 'update-manifest-too-large' >&2; exit 1" << "failed" << tooLarge;
+        QTest::newRow("more than 1 MiB on standard output")
+            << "/bin/sh"
+            << "printf '{\"version\":\"3.9.6\",\"notes\":\"'; head -c 1048576 /dev/zero | tr -c x x; printf '\"}'"
+            << "failed" << tooLarge;
+        QTest::newRow("endless standard output") << "/bin/sh" << "exec cat /dev/zero" << "failed" << tooLarge;
     }
     void manifestReadByAChild()
     {
