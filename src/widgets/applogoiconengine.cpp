@@ -3,9 +3,11 @@
 #include "widgets/iconfactory.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -28,11 +30,65 @@ int AppLogoIconEngine::sourceSize(const QSize &size)
     return sizes.last();
 }
 
+namespace {
+
+// The pictures drawn in the last moments. A new window takes the logo at all eight
+// sizes for its window icon (about 2 ms to draw), and a capture opens several (the
+// overlay, its menus, the toast after it): they share one drawing, and the pictures
+// go two seconds after the first of them was drawn.
+constexpr int kRecentLogoMs = 2000;
+
+struct RecentLogos {
+    QHash<quint64, QPixmap> pictures;
+    bool clearing = false;
+};
+
+RecentLogos &recentLogos()
+{
+    static RecentLogos recent;
+    return recent;
+}
+
+QPixmap recentLogo(quint64 key)
+{
+    return recentLogos().pictures.value(key);
+}
+
+void keepRecentLogo(quint64 key, const QPixmap &picture)
+{
+    RecentLogos &recent = recentLogos();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    recent.pictures.insert(key, picture);
+    if (recent.clearing)
+        return;
+    static const bool dropAtExit = [] {
+        qAddPostRoutine([] { recentLogos().pictures.clear(); });
+        return true;
+    }();
+    Q_UNUSED(dropAtExit);
+    recent.clearing = true;
+    QTimer::singleShot(kRecentLogoMs, app, [] {
+        recentLogos().pictures.clear();
+        recentLogos().clearing = false;
+    });
+}
+
+} // namespace
+
 QPixmap AppLogoIconEngine::render(int n) const
 {
+    const quint64 key = (quint64(m_dot.isValid() ? m_dot.rgba() : 0) << 32) | quint32(n);
+    if (QPixmap kept = recentLogo(key); !kept.isNull())
+        return kept;
     QPixmap pm = IconFactory::renderAppLogoPhysical_(n);
-    if (pm.isNull() || !m_dot.isValid())
+    if (pm.isNull())
         return pm;
+    if (!m_dot.isValid()) {
+        keepRecentLogo(key, pm);
+        return pm;
+    }
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
@@ -43,6 +99,7 @@ QPixmap AppLogoIconEngine::render(int n) const
     p.setBrush(m_dot);
     p.drawEllipse(QRectF(n - d - c, n - d - c, c, c));
     p.end();
+    keepRecentLogo(key, pm);
     return pm;
 }
 

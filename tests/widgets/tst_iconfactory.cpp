@@ -275,6 +275,16 @@ private Q_SLOTS:
         QCOMPARE(painted(icon), painted(reference));
     }
 
+    // A burst of new windows shares one drawing; the pictures go soon after.
+    void logoPicturesGoAfterAMoment()
+    {
+        const AppLogoIconEngine logo;
+        const qint64 first = logo.render(256).cacheKey();
+        QCOMPARE(logo.render(256).cacheKey(), first);
+        QVERIFY(AppLogoIconEngine(QColor(0xFF, 0x9F, 0x45)).render(256).cacheKey() != first);
+        QTRY_VERIFY(logo.render(256).cacheKey() != first);
+    }
+
     void badgeDots()
     {
         const QIcon recording = IconFactory::appLogoIconWithRecordingBadge(false);
