@@ -9,7 +9,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -19,22 +18,6 @@
 #include <QTest>
 
 using namespace vorpix;
-
-namespace {
-
-// Whether a thread of this process has the name (as the system keeps it: 15 characters).
-bool threadNamed(const QString &name)
-{
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 namespace {
 
@@ -129,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(checkpointFollows([&] { return store().remove(r.id); }));
         walsync::setDelayForTesting(1000);
         // Each checkpoint has a thread of its own: none stays once they are done.
-        QTRY_VERIFY(!threadNamed(QStringLiteral("vorpix-history-")));
+        QTRY_VERIFY(!test::threadNamed(QStringLiteral("vorpix-history-sync")));
     }
 
     void insertUpdateAndTheirTimes()
