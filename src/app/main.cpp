@@ -96,6 +96,9 @@ int qMain(int argc, char **argv)
     const bool crashHandler = installCrashHandlerEarly(Application::dataPath());
     app.initialize();
     clock.mark("app.initialize");
+    // Worker threads the start and a capture used end after 5 s without work (Qt keeps
+    // them 30 s, each with its stack): the next capture starts new ones in microseconds.
+    QThreadPool::globalInstance()->setExpiryTimeout(5000);
     announceCrashes(Application::dataPath(), crashHandler);
     NetworkProxy::applyFromConfig();
     QObject::connect(&ConfigManager::instance(), &ConfigManager::networkProxyChanged, &app,

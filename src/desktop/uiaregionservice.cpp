@@ -79,11 +79,17 @@ UiaRegionService::UiaRegionService()
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &RegionWorker::done, this, &UiaRegionService::onWorkerDone, Qt::QueuedConnection);
-    m_thread->start();
+    // The thread starts with the first request: the overlay, prepared at rest, makes
+    // this service long before anyone points at a window.
 }
 
 UiaRegionService::~UiaRegionService()
 {
+    if (!m_thread->isRunning() && !m_thread->isFinished()) {
+        // Never started: no thread will delete the worker.
+        delete m_worker;
+        m_worker = nullptr;
+    }
     m_thread->quit();
     if (!m_thread->wait(2000))
         qCWarning(vpService).noquote() << "uia-region: worker did not stop within 2000 ms";
@@ -120,6 +126,8 @@ void UiaRegionService::requestWindow(quint64 hwnd)
                        && windowRect == it->windowRect;
     // The fresh enumeration is queued first, so that the cached answer, given at once,
     // always comes before it.
+    if (!m_thread->isRunning())
+        m_thread->start();
     QMetaObject::invokeMethod(m_worker, "enumerate", Qt::QueuedConnection, Q_ARG(quint64, hwnd), Q_ARG(qint64, now));
     if (fresh) {
         qCInfo(vpService).noquote() << "uia-region: window" << hwnd << "→ served" << it->rects.size()

@@ -5,14 +5,17 @@
 #include "capture/output/pngwriter.h"
 #include "base/logger.h"
 #include "history/searchtext.h"
+#include "history/sqlitememory.h"
 #include "history/storagesql_p.h"
 #include "history/walsync.h"
+#include "platform/largeimage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace vorpix {
 
@@ -121,6 +124,9 @@ void warnFailed(const char *operation, const QSqlQuery &query)
 using namespace storagesql;
 
 namespace {
+
+// From the store's opening to the release of what the start's reads cached.
+constexpr int kStartQuietMs = 8000;
 
 const char *const kSchemaShots = "CREATE TABLE IF NOT EXISTS shots ("
                                  "id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -336,6 +342,8 @@ bool StorageService::initialize()
         return false;
     }
 
+    // Cache pages as they are read, not a block per connection (a later call is a no-op).
+    sqlitememory::configureBeforeFirstConnection();
     {
         m_auditInsert.reset();
         if (QSqlDatabase::contains(dbConnectionName()))
@@ -375,6 +383,12 @@ bool StorageService::initialize()
     rebuildSearchIndexIfStale();
 
     m_ready = true;
+    // Once the start's reads (pins, workflows, summaries) are over, the pages they
+    // cached go back, and with them the heap pages they leave free.
+    QTimer::singleShot(kStartQuietMs, this, [] {
+        if (sqlitememory::releaseCache(storagesql::db()))
+            platform::returnFreeMemory();
+    });
     qCInfo(vpService).noquote() << "StorageService initialized · db =" << dbPath() << "· total =" << totalCount();
     return true;
 }

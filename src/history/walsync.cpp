@@ -1,10 +1,10 @@
 #include "history/walsync.h"
 
 #include "base/logger.h"
+#include "history/sqlitememory.h"
 #include "history/storageservice.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,46 +23,43 @@ const QString kSyncConnection = QStringLiteral("vorpix_history_sync");
 int g_delayMs = 1000;
 std::atomic<int> g_checkpoints{0};
 
-// On the sync thread: its own connection to the same file.
+// On a checkpoint's own thread: a connection of its own to the same file, closed
+// again before the thread ends, so an idle program keeps neither the thread nor the
+// connection's schema and page cache. Checkpoints run one at a time, so the
+// connection's name is free again when the next one starts.
 void checkpoint(const QString &path)
 {
     {
-        QSqlDatabase d = QSqlDatabase::contains(kSyncConnection)
-                             ? QSqlDatabase::database(kSyncConnection, false)
-                             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSyncConnection);
-        if (!d.isOpen()) {
-            d.setDatabaseName(path);
-            if (!d.open()) {
-                qCWarning(vpService).noquote() << "History · log sync · cannot open ·" << d.lastError().text();
-                return;
-            }
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSyncConnection);
+        d.setDatabaseName(path);
+        if (!d.open()) {
+            qCWarning(vpService).noquote() << "History · log sync · cannot open ·" << d.lastError().text();
+        } else {
+            // PASSIVE waits for no reader or writer. The log is synced before its pages
+            // are copied into the database, and the database after.
+            QSqlQuery q(d);
+            if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
+                qCWarning(vpService).noquote() << "History · log sync failed ·" << q.lastError().text();
         }
-        // PASSIVE waits for no reader or writer. The log is synced before its pages are
-        // copied into the database, and the database after.
-        QSqlQuery q(d);
-        if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
-            qCWarning(vpService).noquote() << "History · log sync failed ·" << q.lastError().text();
     }
+    QSqlDatabase::removeDatabase(kSyncConnection);
     ++g_checkpoints;
-}
-
-void closeConnection()
-{
-    if (QSqlDatabase::contains(kSyncConnection))
-        QSqlDatabase::removeDatabase(kSyncConnection);
 }
 
 struct Syncer {
     QString path;
-    QThread thread;
-    QObject *worker = nullptr; // lives on `thread`
-    QTimer timer;              // GUI thread
+    std::unique_ptr<QThread> running; // the last checkpoint's thread
+    QTimer timer;                     // GUI thread
 
     Syncer()
     {
-        thread.setObjectName(QStringLiteral("vorpix-history-sync"));
         timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [this] { post(false); });
+        // The writes have settled: the checkpoint goes to its thread, and the history
+        // connection gives back the pages it cached for them.
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            post(false);
+            sqlitememory::releaseCache(QSqlDatabase::database(StorageService::dbConnectionName(), false));
+        });
     }
     ~Syncer() { shutDown(); }
 
@@ -70,26 +67,29 @@ struct Syncer {
     {
         if (path.isEmpty())
             return;
-        if (!thread.isRunning()) {
-            worker = new QObject;
-            worker->moveToThread(&thread);
-            QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-            thread.start(QThread::LowPriority);
+        if (running && !running->isFinished()) {
+            // The last checkpoint still runs: a timed one comes again after the delay
+            // rather than holding the GUI thread; a flush waits for it.
+            if (!wait) {
+                timer.start(g_delayMs);
+                return;
+            }
+            running->wait();
         }
-        const QString file = path;
-        QMetaObject::invokeMethod(worker, [file] { checkpoint(file); },
-                                  wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+        running.reset(QThread::create([file = path] { checkpoint(file); }));
+        running->setObjectName(QStringLiteral("vorpix-history-sync"));
+        running->start(QThread::LowPriority);
+        if (wait)
+            running->wait();
     }
 
     void shutDown()
     {
         timer.stop();
-        if (!thread.isRunning())
-            return;
-        QMetaObject::invokeMethod(worker, &closeConnection, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-        worker = nullptr;
+        if (running) {
+            running->wait();
+            running.reset();
+        }
     }
 };
 

@@ -16,7 +16,7 @@ bool enable(const QString &dbPath);
 void noteWrite();
 // Runs a pending checkpoint now and waits for it (tests, shut-down).
 void flush();
-// Ends the checkpoint thread; a later write starts it again.
+// Waits for a running checkpoint and drops a pending one; a later write plans the next.
 void stop();
 
 // Tests: the delay after the last write (1000 ms) and the number of checkpoints run.

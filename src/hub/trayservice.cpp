@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
+#include "widgets/applogoiconengine.h"
 #include "widgets/iconfactory.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
@@ -135,10 +136,8 @@ void TrayService::buildMenu()
     };
 
     // Header: the logo in colour although the row is disabled.
-    QIcon logo = IconFactory::appLogoIcon();
-    for (const QSize &size : logo.availableSizes(QIcon::Normal, QIcon::Off))
-        logo.addPixmap(logo.pixmap(size, 1.0, QIcon::Normal, QIcon::Off), QIcon::Disabled, QIcon::Off);
-    QAction *header = menu->addAction(logo, tr("Vorpix · v%1").arg(QCoreApplication::applicationVersion()));
+    QAction *header = menu->addAction(QIcon(new AppLogoIconEngine(QColor(), true)),
+                                      tr("Vorpix · v%1").arg(QCoreApplication::applicationVersion()));
     header->setEnabled(false);
     menu->addSeparator();
 

@@ -3,6 +3,8 @@
 
 #include "widgets/iconfactory.h"
 
+#include "widgets/applogoiconengine.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -521,43 +523,14 @@ QList<int> IconFactory::appLogoSizes()
 
 QIcon IconFactory::appLogoIcon()
 {
-    // One set of pictures serves the program's window icon, the tray and its menu (and
-    // every later caller): eight sizes are 362 KB, which each caller used to render anew
-    // and keep. Held until the application object goes, with the pixmaps it made.
-    static QIcon *shared = nullptr;
-    if (shared)
-        return *shared;
-    QIcon icon;
-    for (int n : appLogoSizes())
-        icon.addPixmap(renderAppLogoPhysical_(n), QIcon::Normal, QIcon::Off);
-    if (qApp) {
-        shared = new QIcon(icon);
-        qAddPostRoutine([] {
-            delete shared;
-            shared = nullptr;
-        });
-    }
-    return icon;
+    // Drawn at the size asked for, when asked: the window icon, the tray and its menu
+    // hold no pictures of their own between paints.
+    return QIcon(new AppLogoIconEngine);
 }
 
 QIcon IconFactory::appLogoIconWithDot_(const QColor &color)
 {
-    QIcon icon;
-    for (int n : appLogoSizes()) {
-        QPixmap pm = renderAppLogoPhysical_(n);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        const qreal d = std::max(1.0, 0.05 * n);
-        const qreal c = 0.4 * n;
-        p.setBrush(QColor(0xFF, 0xFF, 0xFF));
-        p.drawEllipse(QRectF(n - 2 * d - c, n - 2 * d - c, c + 2 * d, c + 2 * d));
-        p.setBrush(color);
-        p.drawEllipse(QRectF(n - d - c, n - d - c, c, c));
-        p.end();
-        icon.addPixmap(pm, QIcon::Normal, QIcon::Off);
-    }
-    return icon;
+    return QIcon(new AppLogoIconEngine(color));
 }
 
 QIcon IconFactory::appLogoIconWithRecordingBadge(bool /*devWorld*/)

@@ -144,6 +144,10 @@ QByteArray readFile(const QString &path);
 // True while the process exists and has not ended (a zombie counts as ended).
 bool processAlive(qint64 pid);
 
+// Whether a thread of this process has the name, as the system keeps it (its first
+// 15 characters).
+bool threadNamed(const QString &name);
+
 // Path of a program built in this tree (for end-to-end tests).
 QString builtProgram(const QString &relativePath);
 

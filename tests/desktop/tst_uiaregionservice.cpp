@@ -37,6 +37,9 @@ private Q_SLOTS:
 
     void oneAnswerPerWindowAndSession()
     {
+        // The worker's thread waits for the first request (the overlay makes the
+        // service at rest).
+        QVERIFY(!test::threadNamed(QStringLiteral("uia-region")));
         addWindow(1, QRect(0, 0, 500, 400));
         service().setElementSource([](quint64) { return QList<QRect>{QRect(10, 10, 200, 200)}; });
         QSignalSpy ready(&service(), &UiaRegionService::windowElementsReady);
@@ -45,6 +48,7 @@ private Q_SLOTS:
         service().requestWindow(0);
         QCOMPARE(ready.size(), 0); // never inside the call without a cache entry
         QTRY_COMPARE(ready.size(), 1);
+        QVERIFY(test::threadNamed(QStringLiteral("uia-region")));
         // The worker answers in order: once a later window is answered, a second answer
         // for the first would have come.
         addWindow(2, QRect(600, 0, 100, 100));

@@ -3,6 +3,7 @@
 
 #include "history/bytesize.h"
 #include "history/searchtext.h"
+#include "history/sqlitememory.h"
 #include "history/storageservice.h"
 #include "historytest.h"
 
@@ -12,6 +13,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace vorpix;
 using namespace vorpix::test;
@@ -110,6 +113,45 @@ private Q_SLOTS:
         // Ready stays ready; a second call changes nothing.
         QVERIFY(store->initialize());
         QCOMPARE(schemaObjects().size(), 11);
+    }
+
+    // A connection takes cache pages as it reads them and gives them back when
+    // released: at rest it keeps its schema, not the block of twenty pages (over
+    // 80 KB) SQLite hands each connection on its first read by default.
+    void connectionAtRestKeepsNoPageBlock()
+    {
+        FreshStore store;
+        QVERIFY(store.ok());
+        {
+            QSqlQuery fill(QSqlDatabase::database(StorageService::dbConnectionName()));
+            QVERIFY(fill.exec(QStringLiteral("CREATE TABLE filler (t TEXT)")));
+            QVERIFY(fill.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                                             "WHERE x < 200) INSERT INTO filler SELECT hex(randomblob(1000)) FROM n")));
+        }
+        const sqlite3_int64 before = sqlite3_memory_used();
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+            probe.setDatabaseName(store->dbPath());
+            QVERIFY(probe.open());
+            QSqlQuery read(probe);
+            // A small read holds its few pages only.
+            QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM shots")));
+            QVERIFY(read.next());
+            const sqlite3_int64 small = sqlite3_memory_used() - before;
+            QVERIFY2(small < 20 * 4096, qPrintable(QString::number(small)));
+            QVERIFY(read.exec(QStringLiteral("SELECT count(*), sum(length(t)) FROM filler")));
+            QVERIFY(read.next());
+            QCOMPARE(read.value(1).toLongLong(), 200 * 2000);
+            const sqlite3_int64 reading = sqlite3_memory_used() - before;
+            // About a hundred pages of rows were read into the cache...
+            QVERIFY2(reading > 100 * 4096, qPrintable(QString::number(reading)));
+            read.finish();
+            QVERIFY(sqlitememory::releaseCache(probe));
+            // ...and went back: what stays is the schema.
+            const sqlite3_int64 atRest = sqlite3_memory_used() - before;
+            QVERIFY2(atRest < 20 * 4096, qPrintable(QString::number(atRest)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("probe"));
     }
 
     void oldDatabaseMigrates()

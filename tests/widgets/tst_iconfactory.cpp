@@ -1,3 +1,4 @@
+#include "widgets/applogoiconengine.h"
 #include "widgets/iconfactory.h"
 #include "widgets/vectoriconengine.h"
 #include "widgettest.h"
@@ -202,15 +203,86 @@ private Q_SLOTS:
         const QIcon icon = IconFactory::appLogoIcon();
         QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {20, 20}, {24, 24}, {32, 32}, {48, 48}, {64, 64},
                                                        {128, 128}, {256, 256}}));
-        // Rendered once: every caller shares the same pictures.
-        QCOMPARE(IconFactory::appLogoIcon().cacheKey(), icon.cacheKey());
-        QCOMPARE(IconFactory::appLogoIcon().pixmap(QSize(256, 256)).cacheKey(), icon.pixmap(QSize(256, 256)).cacheKey());
         const QPixmap logo = IconFactory::appLogo(32);
         QCOMPARE(logo.size(), QSize(32, 32));
         QCOMPARE(logo.devicePixelRatio(), 1.0);
         const QImage tile = IconFactory::renderAppLogoPhysical_(100).toImage();
         QCOMPARE(tile.pixelColor(0, 0).alpha(), 0); // rounded corner
         QVERIFY(hasColor(tile, QColor(0x12, 0x13, 0x17), 2)); // the lower half of the bolt
+    }
+
+    // The logo is drawn on request, yet answers every request as an icon made of its
+    // pictures at the eight sizes does (Qt's own picture icon is the reference): the
+    // size in between is the next larger picture scaled down, the modes are the style's.
+    void logoDrawnOnRequestLooksTheSame_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("mode");
+        enum { Plain, Dev, Header };
+        QTest::newRow("tray 22") << int(Plain) << QSize(22, 22) << int(QIcon::Normal);
+        QTest::newRow("tray 24") << int(Plain) << QSize(24, 24) << int(QIcon::Normal);
+        QTest::newRow("editor title 18") << int(Plain) << QSize(18, 18) << int(QIcon::Normal);
+        QTest::newRow("menu 16") << int(Plain) << QSize(16, 16) << int(QIcon::Normal);
+        QTest::newRow("between 40") << int(Plain) << QSize(40, 40) << int(QIcon::Normal);
+        QTest::newRow("largest 256") << int(Plain) << QSize(256, 256) << int(QIcon::Normal);
+        QTest::newRow("beyond 300") << int(Plain) << QSize(300, 300) << int(QIcon::Normal);
+        QTest::newRow("wide 30x20") << int(Plain) << QSize(30, 20) << int(QIcon::Normal);
+        QTest::newRow("smaller than all 8") << int(Plain) << QSize(8, 8) << int(QIcon::Normal);
+        QTest::newRow("disabled 22") << int(Plain) << QSize(22, 22) << int(QIcon::Disabled);
+        QTest::newRow("selected 24") << int(Plain) << QSize(24, 24) << int(QIcon::Selected);
+        QTest::newRow("active 48") << int(Plain) << QSize(48, 48) << int(QIcon::Active);
+        QTest::newRow("dev dot 22") << int(Dev) << QSize(22, 22) << int(QIcon::Normal);
+        QTest::newRow("dev dot 64 disabled") << int(Dev) << QSize(64, 64) << int(QIcon::Disabled);
+        QTest::newRow("header disabled 16") << int(Header) << QSize(16, 16) << int(QIcon::Disabled);
+        QTest::newRow("header disabled 22") << int(Header) << QSize(22, 22) << int(QIcon::Disabled);
+        QTest::newRow("header selected 24") << int(Header) << QSize(24, 24) << int(QIcon::Selected);
+    }
+
+    void logoDrawnOnRequestLooksTheSame()
+    {
+        QFETCH(int, variant);
+        QFETCH(QSize, size);
+        QFETCH(int, mode);
+        const auto iconMode = QIcon::Mode(mode);
+        const QColor dot = variant == 1 ? QColor(0xFF, 0x9F, 0x45) : QColor();
+        const QIcon icon = variant == 0 ? IconFactory::appLogoIcon()
+                           : variant == 1 ? IconFactory::appLogoIconWithDevBadge()
+                                          : QIcon(new AppLogoIconEngine(QColor(), true));
+        const AppLogoIconEngine pictures(dot);
+        QIcon reference;
+        for (int n : IconFactory::appLogoSizes()) {
+            reference.addPixmap(pictures.render(n), QIcon::Normal, QIcon::Off);
+            if (variant == 2) // the header's colour when disabled
+                reference.addPixmap(pictures.render(n), QIcon::Disabled, QIcon::Off);
+        }
+
+        QCOMPARE(icon.availableSizes(iconMode), reference.availableSizes(iconMode));
+        QCOMPARE(icon.actualSize(size, iconMode), reference.actualSize(size, iconMode));
+        const QImage expected = reference.pixmap(size, iconMode).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!isBlank(expected));
+        QCOMPARE(icon.pixmap(size, iconMode).toImage().convertToFormat(QImage::Format_ARGB32), expected);
+
+        // Painted into a row, as the tray and the menus do.
+        auto painted = [&](const QIcon &source) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            source.paint(&p, QRect(QPoint(0, 0), size), Qt::AlignCenter, iconMode);
+            p.end();
+            return image.convertToFormat(QImage::Format_ARGB32);
+        };
+        QCOMPARE(painted(icon), painted(reference));
+    }
+
+    // A burst of new windows shares one drawing; the pictures go soon after.
+    void logoPicturesGoAfterAMoment()
+    {
+        const AppLogoIconEngine logo;
+        const qint64 first = logo.render(256).cacheKey();
+        QCOMPARE(logo.render(256).cacheKey(), first);
+        QVERIFY(AppLogoIconEngine(QColor(0xFF, 0x9F, 0x45)).render(256).cacheKey() != first);
+        QTRY_VERIFY(logo.render(256).cacheKey() != first);
     }
 
     void badgeDots()

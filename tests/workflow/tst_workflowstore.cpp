@@ -111,6 +111,8 @@ private Q_SLOTS:
         QVERIFY(checkpointFollows([&] { return store().noteRun(r.id); }));
         QVERIFY(checkpointFollows([&] { return store().remove(r.id); }));
         walsync::setDelayForTesting(1000);
+        // Each checkpoint has a thread of its own: none stays once they are done.
+        QTRY_VERIFY(!test::threadNamed(QStringLiteral("vorpix-history-sync")));
     }
 
     void insertUpdateAndTheirTimes()
