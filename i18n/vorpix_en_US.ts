@@ -2936,6 +2936,14 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <source>Vorpix · 已发送打印</source>
         <translation>Vorpix · Sent to printer</translation>
     </message>
+    <message>
+        <source>打印没有开始</source>
+        <translation>Printing did not start</translation>
+    </message>
+    <message>
+        <source>打印组件没能加载，没有开始打印</source>
+        <translation>The print component could not be loaded; printing did not start</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::IntentDialog</name>
@@ -9526,6 +9534,10 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
             <numerusform>no answer within %n second</numerusform>
             <numerusform>no answer within %n seconds</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>更新清单过大（超过 %1 MiB），没有读取</source>
+        <translation>Update manifest too large (over %1 MiB); not read</translation>
     </message>
 </context>
 <context>
