@@ -283,10 +283,11 @@ void rebuildSearchIndexIfStale()
 StorageService::StorageService()
 {
     qRegisterMetaType<LockedRemoteSummary>();
-    // Touch Qt's connection registry now, so that it exists before this object does and,
-    // being destroyed in reverse order at exit, still exists when the destructor below
-    // removes the connection from it.
+    // Touch Qt's connection registry and the log syncer now, so that both exist before
+    // this object does and, being destroyed in reverse order at exit, still exist when
+    // the destructor below stops the syncer and removes the connection.
     QSqlDatabase::contains(dbConnectionName());
+    walsync::stop();
 }
 
 StorageService::~StorageService()
