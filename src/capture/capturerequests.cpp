@@ -93,7 +93,12 @@ void CaptureManager::requestRegion()
     if (!cursorScreen)
         cursorScreen = QGuiApplication::primaryScreen();
 
+    QElapsedTimer steps;
+    steps.start();
+    qint64 buildMs = 0;
+    qint64 showMs = 0;
     for (const ScreenSnapshot &snapshot : std::as_const(snapshots)) {
+        const qint64 buildStart = steps.elapsed();
         auto *overlay = new CaptureOverlay({snapshot}, nullptr);
         adoptOverlay(overlay);
         for (QScreen *screen : QGuiApplication::screens()) {
@@ -131,7 +136,10 @@ void CaptureManager::requestRegion()
             }
             overlay->setRegionPicker(options);
         }
+        const qint64 showStart = steps.elapsed();
+        buildMs += showStart - buildStart;
         overlay->show();
+        showMs += steps.elapsed() - showStart;
         if (!pendingGesturePress.isNull() && snapshot.geometry.contains(pendingGesturePress)) {
             QMetaObject::invokeMethod(overlay, "beginDragFromExternalPress", Qt::QueuedConnection,
                                       Q_ARG(QPoint, pendingGesturePress));
@@ -150,6 +158,8 @@ void CaptureManager::requestRegion()
             break;
         }
     }
+    qCInfo(vpCapture).noquote()
+        << QStringLiteral("Region capture · overlays built in %1 ms · shown in %2 ms").arg(buildMs).arg(showMs);
     pendingGesturePress = QPoint();
     pendingGestureRelease.reset();
 }
