@@ -14,6 +14,7 @@
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
 #include "recording/recordingsupport.h"
+#include "widgets/applogoiconengine.h"
 #include "widgets/iconfactory.h"
 #include "widgets/toastnotification.h"
 
@@ -103,7 +104,11 @@ void CaptureManager::requestRegion()
         adoptOverlay(overlay);
         for (QScreen *screen : QGuiApplication::screens()) {
             if (screen->geometry() == snapshot.geometry) {
-                overlay->createWinId();
+                {
+                    // The overlay's window gets one small picture of the logo as its icon.
+                    AppLogoOneSize oneIcon;
+                    overlay->createWinId();
+                }
                 overlay->windowHandle()->setScreen(screen);
                 overlay->setGeometry(snapshot.geometry);
                 break;

@@ -37,6 +37,9 @@ namespace {
 // overlay, its menus, the toast after it): they share one drawing, and the pictures
 // go two seconds after the first of them was drawn.
 constexpr int kRecentLogoMs = 2000;
+// The one size offered while an AppLogoOneSize lives.
+constexpr int kOneLogoSize = 32;
+int g_oneSizeScopes = 0;
 
 struct RecentLogos {
     QHash<quint64, QPixmap> pictures;
@@ -150,6 +153,8 @@ QList<QSize> AppLogoIconEngine::availableSizes(QIcon::Mode mode, QIcon::State st
     QList<QSize> sizes;
     if (state != QIcon::Off || !drawsMode(mode))
         return sizes;
+    if (g_oneSizeScopes > 0)
+        return {QSize(kOneLogoSize, kOneLogoSize)};
     for (int n : IconFactory::appLogoSizes())
         sizes.append(QSize(n, n));
     return sizes;
@@ -163,6 +168,16 @@ QIconEngine *AppLogoIconEngine::clone() const
 QString AppLogoIconEngine::key() const
 {
     return QStringLiteral("VorpixAppLogo");
+}
+
+AppLogoOneSize::AppLogoOneSize()
+{
+    ++g_oneSizeScopes;
+}
+
+AppLogoOneSize::~AppLogoOneSize()
+{
+    --g_oneSizeScopes;
 }
 
 } // namespace vorpix

@@ -35,4 +35,16 @@ private:
     bool m_colourWhenDisabled = false;
 };
 
+// While one lives, the logo offers one small size only. A window created meanwhile
+// takes that one picture as its icon instead of every size up to 256 px, each drawn
+// and sent to the window system before the window can show: for a window no task
+// bar lists (the capture overlay), made while a person waits for it.
+class AppLogoOneSize {
+public:
+    AppLogoOneSize();
+    ~AppLogoOneSize();
+    AppLogoOneSize(const AppLogoOneSize &) = delete;
+    AppLogoOneSize &operator=(const AppLogoOneSize &) = delete;
+};
+
 } // namespace vorpix

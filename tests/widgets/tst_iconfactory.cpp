@@ -285,6 +285,27 @@ private Q_SLOTS:
         QTRY_VERIFY(logo.render(256).cacheKey() != first);
     }
 
+    // A window made while the scope lives takes one small picture as its icon; every
+    // other window still gets the logo at every size.
+    void oneSizeScopeOffersOneSmallLogo()
+    {
+        const QIcon logo = IconFactory::appLogoIcon();
+        QList<QSize> every;
+        for (int n : IconFactory::appLogoSizes())
+            every.append(QSize(n, n));
+        QCOMPARE(logo.availableSizes(), every);
+        {
+            AppLogoOneSize outer;
+            {
+                AppLogoOneSize inner;
+                QCOMPARE(logo.availableSizes(), QList<QSize>{QSize(32, 32)});
+            }
+            QCOMPARE(logo.availableSizes(), QList<QSize>{QSize(32, 32)});
+            QCOMPARE(logo.pixmap(QSize(32, 32)).toImage(), IconFactory::appLogo(32).toImage());
+        }
+        QCOMPARE(logo.availableSizes(), every);
+    }
+
     void badgeDots()
     {
         const QIcon recording = IconFactory::appLogoIconWithRecordingBadge(false);
