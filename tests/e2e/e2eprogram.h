@@ -32,14 +32,22 @@ namespace vorpix::test {
 // programs at once stretches many times over.
 inline constexpr int kHubOpenMs = 30000;
 
+// A search walks every window of the display, and xdotool stops with an X error when
+// one of them goes away during the walk (another program's menu, tool tip or dialog
+// closing): such a search says nothing about the windows asked for, so it is made again.
 inline bool xdotool(const QStringList &args, QByteArray *out = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
-    if (out)
-        *out = p.readAllStandardOutput();
-    return ok;
+    const bool search = args.value(0) == QLatin1String("search");
+    for (int attempt = 1;; ++attempt) {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), args);
+        const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
+        if (!ok && search && attempt < 20 && p.readAllStandardError().contains("X Error"))
+            continue;
+        if (out)
+            *out = p.readAllStandardOutput();
+        return ok;
+    }
 }
 
 // A drag with the left button, from one point to another through the middle.

@@ -193,8 +193,11 @@ private Q_SLOTS:
         QVERIFY(cmdline.open(QIODevice::ReadOnly));
         QVERIFY2(cmdline.readAll().split('\0').contains(entryTitle.toUtf8()), "the title is not one argument");
         // Nothing of it on the user's display.
-        for (const QString &title : {QStringLiteral("Deskpeer Rich"), QStringLiteral("please")})
-            QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), title}).trimmed().isEmpty());
+        for (const QString &title : {QStringLiteral("Deskpeer Rich"), QStringLiteral("please")}) {
+            QByteArray found;
+            test::xdotool({QStringLiteral("search"), QStringLiteral("--name"), title}, &found);
+            QVERIFY2(found.trimmed().isEmpty(), found.constData());
+        }
         const QJsonObject peerWindow = windowTitled(listing, QStringLiteral("Deskpeer Rich"));
         const double peer = peerWindow.value(QStringLiteral("hwnd")).toDouble();
         const double entry = windowTitled(listing, entryTitle).value(QStringLiteral("hwnd")).toDouble();

@@ -51,9 +51,11 @@ QStringList processesHere(const QStringList &pgrepArgs)
 // The first shown window whose title contains `name` (xdotool), 0 when none.
 quint64 findWindow(const QString &name)
 {
-    const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                        QStringLiteral("--name"), QRegularExpression::escape(name)});
-    return ids.section(u'\n', 0, 0).trimmed().toULongLong();
+    QByteArray ids;
+    test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QRegularExpression::escape(name)},
+                  &ids);
+    return QString::fromUtf8(ids).section(u'\n', 0, 0).trimmed().toULongLong();
 }
 
 quint64 waitForWindow(const QString &name, int ms = 20000)
@@ -568,10 +570,11 @@ private Q_SLOTS:
         QVERIFY(activate(other.waitReady()));
         const auto mousepads = [] { return processesHere({QStringLiteral("-x"), QStringLiteral("mousepad")}).size(); };
         const auto editorWindows = [] {
-            return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                   QStringLiteral("--class"), QStringLiteral("Mousepad")})
-                .split(u'\n', Qt::SkipEmptyParts)
-                .size();
+            QByteArray ids;
+            test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                           QStringLiteral("Mousepad")},
+                          &ids);
+            return QString::fromUtf8(ids).split(u'\n', Qt::SkipEmptyParts).size();
         };
         QCOMPARE(mousepads(), 1);
         QCOMPARE(editorWindows(), 1);
