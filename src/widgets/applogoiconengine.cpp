@@ -88,20 +88,17 @@ QPixmap AppLogoIconEngine::render(int n) const
     QPixmap pm = IconFactory::renderAppLogoPhysical_(n);
     if (pm.isNull())
         return pm;
-    if (!m_dot.isValid()) {
-        keepRecentLogo(key, pm);
-        return pm;
+    if (m_dot.isValid()) {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        const qreal d = std::max(1.0, 0.05 * n);
+        const qreal c = 0.4 * n;
+        p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+        p.drawEllipse(QRectF(n - 2 * d - c, n - 2 * d - c, c + 2 * d, c + 2 * d));
+        p.setBrush(m_dot);
+        p.drawEllipse(QRectF(n - d - c, n - d - c, c, c));
     }
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qt::NoPen);
-    const qreal d = std::max(1.0, 0.05 * n);
-    const qreal c = 0.4 * n;
-    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
-    p.drawEllipse(QRectF(n - 2 * d - c, n - 2 * d - c, c + 2 * d, c + 2 * d));
-    p.setBrush(m_dot);
-    p.drawEllipse(QRectF(n - d - c, n - d - c, c, c));
-    p.end();
     keepRecentLogo(key, pm);
     return pm;
 }

@@ -9,9 +9,9 @@ namespace vorpix {
 // (what was drawn in the last two seconds serves again). It answers as an icon made of
 // the logo rendered at IconFactory::appLogoSizes() would (same sizes offered, same
 // picture chosen and scaled down for a size between them, same style-made pictures
-// for the other modes), without keeping eight pictures for the life of the program. An optional dot in the lower right corner marks a
-// recording or a development build; `colourWhenDisabled` keeps a disabled row's logo
-// (the tray menu's header) in colour.
+// for the other modes), without keeping eight pictures for the life of the program.
+// An optional dot in the lower right corner marks a recording or a development build;
+// `colourWhenDisabled` keeps a disabled row's logo (the tray menu's header) in colour.
 class AppLogoIconEngine : public QIconEngine {
 public:
     explicit AppLogoIconEngine(const QColor &dot = QColor(), bool colourWhenDisabled = false);
