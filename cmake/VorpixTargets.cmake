@@ -17,6 +17,12 @@ set(VORPIX_PCH_HEADERS
 function(vorpix_test_code target)
   if(NOT VORPIX_TEST_DEBUG_INFO)
     target_compile_options(${target} PRIVATE -g0)
+    # The library's own debug information would otherwise be copied into every test
+    # executable it is linked into: 120 MB each, 32 GB for the suite.
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE -Wl,--strip-debug)
+    endif()
   endif()
 endfunction()
 
