@@ -117,6 +117,7 @@ QString AiTurnRecord::deniedGate(const QString &resultText)
                   {"recording via ai is disabled", "recording"},
                   {"screenshot via ai is disabled", "screenshot"},
                   {"screenshot access via ai is disabled", "screenshot"},
+                  {"reading what is on the screen via ai is disabled", "screenshot"},
                   {"delete via ai is disabled", "delete"}};
     const QString lower = resultText.toLower();
     for (const auto &g : kGates) {

@@ -177,6 +177,12 @@ ToolSpec humanPreview(ToolSpec spec)
     return spec;
 }
 
+ToolSpec readsScreen(ToolSpec spec)
+{
+    spec.readsScreen = true;
+    return spec;
+}
+
 ToolSpec withImageOutput(ToolSpec spec)
 {
     spec.imageOutput = true;
@@ -445,6 +451,14 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         return refuse(QStringLiteral("screenshot disabled by user"),
                       QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 on "
                                      "Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that."));
+    if (spec->readsScreen && !readConfigBool("ai/mcpAllowScreenshot", true))
+        return refuse(QStringLiteral("screenshot disabled by user"),
+                      QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 hands "
+                                     "over what the screen or the screenshot history shows (window titles, element "
+                                     "names, recognised text or stored pictures), which the switch 「允许 AI 截屏」 on "
+                                     "Vorpix's 「MCP 接入」 page (「安全门控」 section) covers as well as screenshots. Ask "
+                                     "the user to turn it on; do not retry before that.")
+                          .arg(tool));
     if (spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
         return refuse(QStringLiteral("recording disabled by user"),
                       QStringLiteral("Screen RECORDING via AI is disabled (this one is OFF out of the box — recording "

@@ -25,6 +25,10 @@ struct ToolSpec {
     int kind = 0; // 0 reads, 1 changes state without driving the desktop, 2 drives the desktop
     std::function<QJsonObject(const QJsonObject &args)> handler;
     bool screen = false;      // captures the screen: screenshot switch, marker hidden first
+    // Hands over what the user's screen or screenshot history shows without capturing
+    // anything now (window titles, element names, recognised text, stored pictures):
+    // screenshot switch.
+    bool readsScreen = false;
     bool recording = false;   // starts a screen recording: recording switch
     bool destructive = false; // "destructiveHint" of kind 1
     bool imageOutput = false; // accepts "max_edge" and "image_format"
@@ -36,6 +40,7 @@ void setDispatchWatchdogTimingForTesting(int beatMs, int warnMs);
 
 ToolSpec destructive(ToolSpec spec);
 ToolSpec humanPreview(ToolSpec spec);
+ToolSpec readsScreen(ToolSpec spec);
 ToolSpec withImageOutput(ToolSpec spec);
 
 // The registry of every MCP tool of the main program and the only road by which one

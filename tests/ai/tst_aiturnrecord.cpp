@@ -175,6 +175,8 @@ private Q_SLOTS:
         QTest::newRow("recording") << "Screen RECORDING via AI is disabled (this one is OFF" << "recording";
         QTest::newRow("screenshot") << "Screenshot via AI is disabled by the user." << "screenshot";
         QTest::newRow("screenshot access") << "Screenshot access via AI is disabled by the user." << "screenshot";
+        QTest::newRow("screen read") << "Refused: reading what is on the screen via AI is disabled by the user — "
+                                        "list_visible_windows hands over" << "screenshot";
         QTest::newRow("delete") << "Delete via AI is disabled by the user." << "delete";
         QTest::newRow("other failure") << "Unknown tool: nope" << "";
     }

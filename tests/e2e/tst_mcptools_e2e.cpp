@@ -228,6 +228,77 @@ private Q_SLOTS:
         QVERIFY2(textOf(mcp.call(QStringLiteral("search_shots"), {{"keyword", "录屏"}})).startsWith(QStringLiteral("0 hits")),
                  "a word the shot does not hold finds nothing");
     }
+
+    // With "允许 AI 截屏" off, no tool hands the client a picture or a text of what the
+    // screen shows or showed: not the live screen, not a window's title or controls,
+    // not a stored shot, its recognised text or a search through it. Each call is
+    // refused with nothing of the screen in it; the user's own F6 shot is still taken.
+    void screenshotSwitchOffHandsOverNothingOfTheScreen()
+    {
+        const QString caption = QStringLiteral("机密报表-7b1");
+        test::ProbeProcess probe({QStringLiteral("--caption"), caption, QStringLiteral("--rect"),
+                                  QStringLiteral("300,200,600,300"), QStringLiteral("--solid"), QStringLiteral("--colour"),
+                                  QStringLiteral("#ffffff"), QStringLiteral("--text"), QStringLiteral("截图工具")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAllowScreenshot=false\n[capture]\nafterOcr=true\n"
+                                           "[ocr]\nengine=local\nautoCopy=false\n"),
+                 vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("get_shot")));
+
+        captureProbe(vorpix, db, probeWindow, 1, QRect(QPoint(420, 290), QPoint(780, 410)));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).value(0).ocrText.contains(QStringLiteral("截图工具")); }, 60000),
+                 vorpix.out.right(4000).constData());
+        const qint64 id = shotsOf(db).value(0).id;
+
+        const QJsonObject inWindow{{"title_contains", caption}};
+        const QString secrets[] = {caption, QStringLiteral("截图工具"), QStringLiteral("工具\"")};
+        const struct {
+            const char *tool;
+            QJsonObject args;
+        } calls[] = {
+            {"screenshot_fullscreen", {}},
+            {"screenshot_region", {{"x", 300}, {"y", 200}, {"w", 600}, {"h", 300}}},
+            {"screenshot_window", inWindow},
+            {"screen_preview", {}},
+            {"get_shot", {{"id", id}}},
+            {"annotate_image", {{"id", id}, {"annotations", QJsonArray()}}},
+            {"compare_screenshots", {{"before_id", id}, {"after_id", id}}},
+            {"get_shot_ocr_text", {{"id", id}}},
+            {"search_shots", {{"keyword", "工具"}}},
+            {"list_visible_windows", {}},
+            {"wait_for_element", {{"title_contains", caption}, {"text", "截图"}, {"timeout_ms", 200}}},
+            {"diagnose_coordinates", inWindow},
+            {"read_window_text", inWindow},
+            {"list_ui_elements", inWindow},
+            {"element_from_point", {{"x", 500}, {"y", 350}}},
+            {"find_ocr_text", {{"text", "截图"}}},
+        };
+        // Every tool that answers anything but the refusal is named.
+        QStringList answered;
+        for (const auto &c : calls) {
+            const QJsonObject result = mcp.call(QLatin1String(c.tool), c.args);
+            const QString text = textOf(result);
+            const bool leaks = std::any_of(std::begin(secrets), std::end(secrets),
+                                           [&](const QString &secret) { return text.contains(secret); });
+            if (!result.value(QStringLiteral("isError")).toBool() || !imageOf(result).isNull() || leaks
+                || !text.contains(QStringLiteral("允许 AI 截屏")))
+                answered.append(QLatin1String(c.tool) + QStringLiteral(": ") + text.left(200));
+        }
+        QVERIFY2(answered.isEmpty(), qPrintable(answered.join(u'\n')));
+        // What the history holds beside the pictures stays listed: ids, times and sizes.
+        QVERIFY2(textOf(mcp.call(QStringLiteral("list_recent_shots"))).contains(QStringLiteral("id=%1 · ").arg(id)),
+                 "the shot is listed");
+        QVERIFY(QTest::qWaitFor([&] { return test::auditRows(db).size() == mcp.calls; }, 5000));
+        for (const test::AuditRow &row : test::auditRows(db))
+            QVERIFY2(row.tool == QLatin1String("list_recent_shots") || row.verdict == QLatin1String("denied"),
+                     qPrintable(row.tool + u' ' + row.verdict));
+    }
 };
 
 QTEST_MAIN(TestMcpToolsE2E)

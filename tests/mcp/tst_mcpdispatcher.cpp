@@ -99,6 +99,7 @@ private Q_SLOTS:
         rec.recording = true;
         d().registerTool(rec);
         d().registerTool(tool(QStringLiteral("recording_stop"), 1));
+        d().registerTool(readsScreen(tool(QStringLiteral("read_titles"), 0)));
         d().registerTool(destructive(tool(QStringLiteral("delete_shot"), 1)));
         d().registerTool(tool(QStringLiteral("click"), 2));
         d().registerTool(tool(QStringLiteral("type_text"), 2));
@@ -125,6 +126,11 @@ private Q_SLOTS:
         QTest::newRow("screenshot") << "screenshot_fullscreen" << QVariantMap{{"ai/mcpAllowScreenshot", false}} << false
                                     << false << "Screenshot via AI is disabled by the user."
                                     << "screenshot disabled by user";
+        QTest::newRow("screen read without a capture") << "read_titles" << QVariantMap{{"ai/mcpAllowScreenshot", false}}
+                                                       << false << false
+                                                       << "Refused: reading what is on the screen via AI is disabled by "
+                                                          "the user — read_titles hands over"
+                                                       << "screenshot disabled by user";
         QTest::newRow("recording off by default") << "recording_start" << QVariantMap{} << false << false
                                                   << "Screen RECORDING via AI is disabled"
                                                   << "recording disabled by user";
