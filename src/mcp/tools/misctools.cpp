@@ -51,7 +51,8 @@ QJsonObject toolClipboardGet(const QJsonObject &)
     const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     if (!data)
         return emptyClipboard();
-    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed() == "secret";
+    // Password managers write the hint in whatever letter case they like.
+    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed().toLower() == "secret";
     QJsonObject json;
     QStringList parts;
     const QString text = data->hasText() ? data->text() : QString();

@@ -188,14 +188,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("required");
         QTest::addColumn<bool>("screenGate");
         const QStringList none;
-        QTest::newRow("list_visible_windows") << "list_visible_windows" << 0 << none << false;
+        QTest::newRow("list_visible_windows") << "list_visible_windows" << 0 << none << true;
         QTest::newRow("screenshot_active_window") << "screenshot_active_window" << 0 << none << true;
         QTest::newRow("screenshot_window") << "screenshot_window" << 0 << none << true;
         QTest::newRow("activate_window") << "activate_window" << 2 << none << false;
         QTest::newRow("read_window_text") << "read_window_text" << 0 << none << true;
         QTest::newRow("window_control") << "window_control" << 2 << QStringList{"action"} << false;
-        QTest::newRow("wait_for_element") << "wait_for_element" << 0 << none << false;
-        QTest::newRow("diagnose_coordinates") << "diagnose_coordinates" << 0 << none << false;
+        QTest::newRow("wait_for_element") << "wait_for_element" << 0 << none << true;
+        QTest::newRow("diagnose_coordinates") << "diagnose_coordinates" << 0 << none << true;
         QTest::newRow("get_selected_text") << "get_selected_text" << 0 << none << true;
         QTest::newRow("select_text") << "select_text" << 2 << QStringList{"text"} << false;
         QTest::newRow("dismiss_dialog") << "dismiss_dialog" << 2 << none << false;
@@ -694,28 +694,30 @@ private Q_SLOTS:
     void clipboardGet_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("secret");
+        QTest::addColumn<QByteArray>("hint"); // the password manager's mark, none when empty
         QTest::addColumn<QString>("answer");
         const QString longText = QString(10000, u'x');
-        QTest::newRow("long text") << longText << false
+        QTest::newRow("long text") << longText << QByteArray()
                                    << "Clipboard has: text.\nText: " + longText.left(500) + "\nJSON: {\"text\":\"" + longText.left(4000) + "\"}";
-        QTest::newRow("placeholders") << "%1 and %3" << false
+        QTest::newRow("placeholders") << "%1 and %3" << QByteArray()
                                       << "Clipboard has: text.\nText: %1 and %3\nJSON: {\"text\":\"%1 and %3\"}";
-        // A password manager's secret never leaves.
-        QTest::newRow("secret") << "hunter2" << true
-                                << "Clipboard has: a password manager's secret (not shown).\nJSON: {\"secret\":true}";
-        QTest::newRow("empty") << QString() << false << "Clipboard is empty (or unsupported format).";
+        // A password manager's secret never leaves, in whatever letter case it is marked.
+        const QString secret = QStringLiteral("Clipboard has: a password manager's secret (not shown).\nJSON: {\"secret\":true}");
+        QTest::newRow("secret") << "hunter2" << QByteArray("secret") << secret;
+        QTest::newRow("SECRET") << "hunter2" << QByteArray("SECRET") << secret;
+        QTest::newRow("Secret with a line end") << "hunter2" << QByteArray("Secret\n") << secret;
+        QTest::newRow("empty") << QString() << QByteArray() << "Clipboard is empty (or unsupported format).";
     }
     void clipboardGet()
     {
         QFETCH(QString, text);
-        QFETCH(bool, secret);
+        QFETCH(QByteArray, hint);
         QFETCH(QString, answer);
         auto *data = new QMimeData;
         if (!text.isEmpty())
             data->setText(text);
-        if (secret)
-            data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+        if (!hint.isEmpty())
+            data->setData(QStringLiteral("x-kde-passwordManagerHint"), hint);
         QGuiApplication::clipboard()->setMimeData(data);
         const QJsonObject r = call(QStringLiteral("clipboard_get"));
         QCOMPARE(textOf(r), answer);
