@@ -10,12 +10,34 @@ namespace vorpix {
 
 HotkeyService::HotkeyService()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
+    if (QCoreApplication *app = QCoreApplication::instance()) {
         app->installNativeEventFilter(this);
+        // The grabs go before the process ends: a new instance started by a restart
+        // registers while this one still runs its exit.
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!m_table.isEmpty())
+                qCInfo(vpService) << "Hotkeys released at quit ·" << m_table.size();
+            unregisterAll();
+        });
+    }
+    platform::hotkeys().setPressSink([this](int id) {
+        if (!m_table.contains(id))
+            return;
+        qCInfo(vpService) << "Hotkey pressed (immediate) · id =" << id;
+        // Queued: the press is read inside the socket notifier, maybe in a tool's wait.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (m_table.contains(id))
+                    Q_EMIT hotkeyPressed(id);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 HotkeyService::~HotkeyService()
 {
+    platform::hotkeys().setPressSink({});
     unregisterAll();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->removeNativeEventFilter(this);
@@ -52,7 +74,7 @@ quint32 HotkeyService::modifiersFor(Qt::KeyboardModifiers m)
     return out;
 }
 
-bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
+bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Delivery delivery)
 {
     if (sequence.isEmpty()) {
         qCWarning(vpService) << "registerHotkey: empty sequence for id" << id;
@@ -75,7 +97,7 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
             return false;
         }
     }
-    const int error = platform::hotkeys().grab(id, vk, mods);
+    const int error = platform::hotkeys().grab(id, vk, mods, delivery == Delivery::Immediate);
     if (error) {
         qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "· error =" << error;

@@ -11,15 +11,21 @@ namespace vorpix {
 
 // The program's global hotkeys: each registered with the window system under an id,
 // reported through hotkeyPressed(id) whichever application is in front, from the
-// event loop and after the input that came before the key. Only the first key
-// combination of a sequence counts. GUI thread only.
+// event loop and (unless registered Immediate) after the input that came before the
+// key. Only the first key combination of a sequence counts. When the application is
+// about to quit every combination is let go, so a program started in its place can
+// take them. GUI thread only.
 class HotkeyService : public QObject, public QAbstractNativeEventFilter, public Singleton<HotkeyService> {
     Q_OBJECT
 public:
     HotkeyService();
     ~HotkeyService() override;
 
-    bool registerHotkey(int id, const QKeySequence &sequence);
+    // How a press reaches hotkeyPressed: after the input that came before it (the
+    // rule), or at once, also while a tool waits with user input held back (the kill
+    // switch, which must end such a wait).
+    enum class Delivery { AfterPrecedingInput, Immediate };
+    bool registerHotkey(int id, const QKeySequence &sequence, Delivery delivery = Delivery::AfterPrecedingInput);
     void unregisterHotkey(int id);
     void unregisterAll();
     bool isRegistered(int id) const { return m_table.contains(id); }
