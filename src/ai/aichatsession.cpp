@@ -28,7 +28,7 @@ void waitBeforeRetry(int ms)
     if (retryWait())
         retryWait()(ms);
     else
-        mcptools::sleepResponsive(ms);
+        mcptools::pauseResponsive(ms);
 }
 
 QString compactJson(const QJsonObject &o)

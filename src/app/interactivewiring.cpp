@@ -14,6 +14,7 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/mcptools.h"
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "widgets/toastnotification.h"
@@ -197,7 +198,10 @@ void InteractiveWiring::dispatchHotkey(int id)
             m_pins->hideAll();
         break;
     case app::HkKillSwitch:
+        qCInfo(vpCore) << "Kill switch pressed · automation disarmed, running tool calls stopped";
         AutomationArmer::instance().disarm();
+        // Every tool call running now ends, waits included.
+        mcptools::stopRunningToolCalls();
         // A replay in progress ends too, not only at its next step that needs arming.
         if (app::g_workflowPlayer.stop)
             app::g_workflowPlayer.stop();

@@ -54,6 +54,11 @@ void setAutomationKillSwitchText(const QString &keys)
         state().killSwitch = keys.trimmed();
 }
 
+QString automationKillSwitchText()
+{
+    return state().killSwitch;
+}
+
 QString automationCallerName(const QString &caller)
 {
     if (caller == QLatin1String("external_mcp")) {

@@ -20,6 +20,7 @@ using AutomationNoticeHook = std::function<void(const AutomationNotice &notice)>
 void setAutomationNoticeHook(AutomationNoticeHook hook);
 // The kill-switch key combination the notice names (the user may have changed it).
 void setAutomationKillSwitchText(const QString &keys);
+QString automationKillSwitchText();
 
 // The dispatcher calls this once a desktop-driving call passed its gates; the notice
 // comes the first time for each caller (for outside clients: each client process).

@@ -435,6 +435,22 @@ QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &to
     return runGatesAndTool(caller, tool, args);
 }
 
+QJsonObject McpToolDispatcher::refuseAsBusy(const QString &caller, const QString &tool, const QJsonObject &args)
+{
+    const qint64 runningMs = [] {
+        DispatchWatchdog &w = watchdog();
+        QMutexLocker lock(&w.mutex);
+        return w.active ? qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - w.startedAt)
+                                     .count())
+                        : qint64(0);
+    }();
+    audit(caller, tool, args, QStringLiteral("busy: another tool call is running"), QStringLiteral("denied"), {});
+    return mcpError(QStringLiteral("Busy: another Vorpix tool call is still running (for %1 s so far). Retry this call "
+                                   "in a moment.")
+                        .arg(runningMs / 1000));
+}
+
 QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &args)
 {
     const ToolSpec *spec = find(tool);
@@ -590,16 +606,31 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     const auto handler = spec->handler; // a handler may re-register its own tool
     QJsonObject result;
     QString exceptionText;
+    const ToolCallScope call;
     try {
         if (!handler)
             throw std::runtime_error("the tool has no handler");
         const CallerScope callerScope(caller);
         result = handler(args);
         forgetLastShotAfter(tool, result);
+    } catch (const ToolCallStopped &) {
+        // Answered below, as any call the kill switch stopped.
     } catch (const std::exception &e) {
         exceptionText = QStringLiteral("Internal exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
         exceptionText = QStringLiteral("Internal exception (unknown)");
+    }
+    if (call.stopped()) {
+        // Whatever the tool did before the stop is not built on: the caller hears that
+        // the user ended it, and the recorder keeps nothing of it.
+        result = mcpRefused(QStringLiteral("Refused: the user pressed the kill switch (%1) — this call was stopped while "
+                                           "it ran, and the grant to drive the mouse and keyboard was taken back. Do "
+                                           "not retry it; tell the user what you were doing and ask whether to go on.")
+                                .arg(automationKillSwitchText()));
+        if (markerShown && marker.result)
+            marker.result(false, QStringLiteral("已停止"));
+        audit(caller, tool, args, QStringLiteral("stopped by the kill switch"), QStringLiteral("denied"), {});
+        return result;
     }
     if (!exceptionText.isEmpty()) {
         result = mcpError(exceptionText);

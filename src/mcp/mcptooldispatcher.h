@@ -151,6 +151,9 @@ public:
 
     // Never throws; refusals and failures are results with "isError".
     QJsonObject dispatch(const QString &caller, const QString &tool, const QJsonObject &args);
+    // The answer to a call that cannot start while another one runs (the bridge gives
+    // it to a request that waited too long), audited as such.
+    QJsonObject refuseAsBusy(const QString &caller, const QString &tool, const QJsonObject &args);
 
     // The screenshot history as MCP resources. Both are audited; a read needs the
     // screenshot switch, and without it the list leaves out recognised text.

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QEventLoop;
+
 #include <initializer_list>
 #include <utility>
 
@@ -94,8 +96,47 @@ bool carriesPrivateText(const QString &tool);
 bool returnsPrivateText(const QString &tool);
 
 // Waits `ms` while the GUI keeps running timers and sockets (user input waits).
+// Inside a tool call that the kill switch stopped it throws ToolCallStopped, before
+// the wait or as soon as the stop comes, for the dispatcher to answer the call.
 void sleepResponsive(int ms);
+// The same wait for code outside tool calls (the chat's automatic retries): it never
+// throws, and the kill switch only ends it early.
+void pauseResponsive(int ms);
 bool responsiveWaitActive();
+
+// The kill switch's reach into the tool calls running now. The dispatcher keeps a
+// ToolCallScope around each handler; stopRunningToolCalls() stops every call open at
+// that moment: waits in them end at once (sleepResponsive throws ToolCallStopped when
+// it waits for the call itself; event loops of a tool's own end when registered with
+// StoppableLoop), and the dispatcher answers such a call as stopped. Calls started
+// afterwards run as usual. GUI thread.
+struct ToolCallStopped {};
+class ToolCallScope {
+public:
+    ToolCallScope();
+    ~ToolCallScope();
+    ToolCallScope(const ToolCallScope &) = delete;
+    ToolCallScope &operator=(const ToolCallScope &) = delete;
+    bool stopped() const;
+
+private:
+    friend bool waitsForInnermostCall();
+    quint64 m_generation;
+    int m_loopLevel;
+    ToolCallScope *m_outer;
+};
+void stopRunningToolCalls();
+// An event loop that a stop quits, for as long as the object lives.
+class StoppableLoop {
+public:
+    explicit StoppableLoop(QEventLoop *loop);
+    ~StoppableLoop();
+    StoppableLoop(const StoppableLoop &) = delete;
+    StoppableLoop &operator=(const StoppableLoop &) = delete;
+
+private:
+    QEventLoop *m_loop;
+};
 // For a tool that waits in an event loop of its own (the OCR function): while it
 // lives, other tool calls are answered as busy, as during sleepResponsive.
 class BusyWaitScope {

@@ -229,6 +229,53 @@ private Q_SLOTS:
                  "a word the shot does not hold finds nothing");
     }
 
+    // One client waits up to 30 s for an element that never comes. Another client's
+    // call meanwhile is told the program is busy, while that wait still runs, instead
+    // of hanging until it ends; the kill switch pressed on the keyboard ends the wait
+    // at once: its client hears that the user stopped it, not that it timed out.
+    void killSwitchEndsAWaitAndOthersHearBusy()
+    {
+        const QString caption = QStringLiteral("等待目标-9c");
+        test::ProbeProcess probe({QStringLiteral("--caption"), caption, QStringLiteral("--rect"),
+                                  QStringLiteral("300,200,400,300")});
+        QVERIFY(probe.waitReady());
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver waiting(vorpix.home.path(), vorpix.env);
+        test::McpDriver other(vorpix.home.path(), vorpix.env);
+        QVERIFY(waiting.tools().contains(QStringLiteral("wait_for_element")));
+        QVERIFY(other.tools().contains(QStringLiteral("cursor_position")));
+
+        waiting.send(QStringLiteral("wait_for_element"),
+                     {{"title_contains", caption}, {"text", "永不出现的按钮"}, {"timeout_ms", 30000}});
+        // Until the wait has begun, the other call runs at once; from then on it is told
+        // the program is busy, each time before the wait has ended.
+        QString answer;
+        while (!answer.startsWith(QStringLiteral("Busy:"))) {
+            QVERIFY2(!waiting.hasResult(), "the wait ended before another client heard that the program is busy");
+            answer = textOf(other.call(QStringLiteral("cursor_position")));
+            QVERIFY2(answer.startsWith(QStringLiteral("Busy:")) || answer.startsWith(QStringLiteral("Cursor at")),
+                     qPrintable(answer));
+        }
+        QVERIFY2(!waiting.hasResult(), qPrintable(answer));
+
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        const QJsonObject stopped = waiting.receive();
+        QVERIFY2(textOf(stopped).startsWith(QStringLiteral("Refused: the user pressed the kill switch (Ctrl+Alt+Esc)")),
+                 qPrintable(textOf(stopped)));
+        QVERIFY2(vorpix.waitFor("Kill switch pressed", 10000), vorpix.out.right(2000).constData());
+        // The program serves calls again.
+        QVERIFY2(textOf(other.call(QStringLiteral("cursor_position"))).startsWith(QStringLiteral("Cursor at")),
+                 "served after the stop");
+        QList<test::AuditRow> rows;
+        test::auditCountsOnce(db, waiting.calls + other.calls, &rows);
+        const auto wait = std::find_if(rows.cbegin(), rows.cend(),
+                                       [](const test::AuditRow &r) { return r.tool == QLatin1String("wait_for_element"); });
+        QVERIFY(wait != rows.cend());
+        QCOMPARE(wait->verdict, QStringLiteral("denied"));
+    }
+
     // With "允许 AI 截屏" off, no tool hands the client a picture or a text of what the
     // screen shows or showed: not the live screen, not a window's title or controls,
     // not a stored shot, its recognised text or a search through it. Each call is

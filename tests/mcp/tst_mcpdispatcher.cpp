@@ -303,6 +303,41 @@ private Q_SLOTS:
         QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
     }
 
+    // The kill switch during a tool's long wait: the wait ends at once and the call is
+    // answered as stopped, whatever the tool would have gone on to do; a wait of the
+    // chat's own outside any call only ends early; the next call runs normally.
+    void killSwitchStopsTheRunningCall()
+    {
+        int rounds = 0;
+        d().registerTool(tool(QStringLiteral("long_wait"), 0, [&](const QJsonObject &) {
+            for (; rounds < 1000; ++rounds)
+                sleepResponsive(100); // 100 s in all
+            return mcpOkText(QStringLiteral("waited it out"));
+        }));
+        QElapsedTimer outside;
+        QTimer::singleShot(30, this, [&] {
+            outside.start();
+            pauseResponsive(60000); // the chat's retry wait, run while the tool waits
+        });
+        QTimer::singleShot(60, this, [] { stopRunningToolCalls(); });
+        const QJsonObject stopped = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {});
+        QVERIFY2(firstText(stopped).startsWith(QStringLiteral("Refused: the user pressed the kill switch (")),
+                 qPrintable(firstText(stopped)));
+        QVERIFY(stopped.value(QStringLiteral("isError")).toBool());
+        QVERIFY2(rounds < 1000, "the wait ran to its end");
+        QVERIFY(outside.isValid());
+        QCOMPARE(d().depth(), 0);
+        QVERIFY(!responsiveWaitActive());
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+        QCOMPARE(rows[0].result, QStringLiteral("stopped by the kill switch"));
+
+        rounds = 998;
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {})),
+                 QStringLiteral("waited it out"));
+    }
+
     void auditKeepsArgumentsShortAndTypedTextPrivate()
     {
         const QString longText(400, QLatin1Char('x'));
