@@ -99,7 +99,8 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Deliver
     }
     const int error = platform::hotkeys().grab(id, vk, mods, delivery == Delivery::Immediate);
     if (error) {
-        qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
+        if (m_logFailures)
+            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "· error =" << error;
         return false;
     }

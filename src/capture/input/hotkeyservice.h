@@ -29,6 +29,10 @@ public:
     void unregisterHotkey(int id);
     void unregisterAll();
     bool isRegistered(int id) const { return m_table.contains(id); }
+    QKeySequence sequenceOf(int id) const { return m_table.value(id); }
+    // Failed registrations are logged unless this is off (a retry that is expected to
+    // fail for a while says what it does itself).
+    void setFailuresLogged(bool logged) { m_logFailures = logged; }
     // How many hotkeys are registered now.
     int registeredCount() const { return int(m_table.size()); }
 
@@ -44,6 +48,7 @@ Q_SIGNALS:
 
 private:
     QHash<int, QKeySequence> m_table;
+    bool m_logFailures = true;
 };
 
 } // namespace vorpix

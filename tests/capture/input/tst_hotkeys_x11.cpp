@@ -181,6 +181,37 @@ private Q_SLOTS:
         QTRY_VERIFY(s.registerHotkey(9, QKeySequence(QStringLiteral("Ctrl+F7"))));
         s.unregisterAll();
     }
+
+    // When the program quits, its keys are free before it is gone: a program started in
+    // its place (a restart) can take them at once. Runs last: it ends the event loop.
+    void everyKeyIsLetGoWhenTheProgramQuits()
+    {
+        HotkeyService &s = HotkeyService::instance();
+        QVERIFY(s.registerHotkey(31, QKeySequence(Qt::Key_F10)));
+        QVERIFY(s.registerHotkey(32, QKeySequence(QStringLiteral("Ctrl+Alt+K")), HotkeyService::Delivery::Immediate));
+        const auto takenElsewhere = [](xcb_keysym_t keysym, uint16_t modifiers) {
+            std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+            xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+            xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
+            xcb_generic_error_t *err = xcb_request_check(
+                c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), modifiers, codes[0], XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC));
+            const bool taken = err != nullptr;
+            std::free(err);
+            std::free(codes);
+            xcb_key_symbols_free(syms);
+            return taken;
+        };
+        QVERIFY(takenElsewhere(0xffc7 /* F10 */, 0));
+        bool freeAtQuit = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [&] {
+            freeAtQuit = !takenElsewhere(0xffc7, 0) && !takenElsewhere('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        });
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(freeAtQuit);
+        QVERIFY(!s.isRegistered(31) && !s.isRegistered(32));
+    }
 };
 
 QTEST_MAIN(TestHotkeysX11)
