@@ -8,6 +8,7 @@
 #include "mcp/mcptools.h"
 #include "mcp/mcpyield.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
@@ -115,6 +116,7 @@ void AiChatSession::start(const AiRequest &request)
     m_trimNoticeShown = false;
     m_resendSameRound = false;
     m_finished = false;
+    m_cutOff = false;
     m_toolTurns = QJsonArray();
     m_roundText.clear();
     m_turnText.clear();
@@ -190,21 +192,33 @@ void AiChatSession::sendCurrent()
 
 void AiChatSession::onChunk(const AiChunk &chunk)
 {
-    if (m_finished)
+    if (m_finished || m_cutOff)
         return;
     m_roundInputTokens = std::max(m_roundInputTokens, chunk.inputTokens);
     m_roundOutputTokens = std::max(m_roundOutputTokens, chunk.outputTokens);
     if (!chunk.text.isEmpty() || chunk.done)
         flushTrimNotice();
     if (!chunk.text.isEmpty()) {
-        m_roundText += chunk.text;
-        m_turnText += chunk.text;
+        const qsizetype room = std::max<qsizetype>(kMaxTurnTextChars - m_turnText.size(), 0);
+        const QString text = chunk.text.size() > room ? chunk.text.left(room) : chunk.text;
+        m_roundText += text;
+        m_turnText += text;
         if (!m_record.rounds.isEmpty())
-            m_record.rounds.last().text += chunk.text;
+            m_record.rounds.last().text += text;
         QPointer<AiChatSession> self(this);
-        Q_EMIT textDelta(chunk.text);
+        if (!text.isEmpty())
+            Q_EMIT textDelta(text);
         if (!self || m_finished)
             return;
+        if (text.size() < chunk.text.size()) {
+            // Not from inside the reply's own callback: the reply is ended from a timer.
+            m_cutOff = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!m_finished)
+                    cutOffLongText();
+            });
+            return;
+        }
     }
     if (chunk.done) {
         // The tools run after the reply's own handlers have unwound: a tool may wait
@@ -216,9 +230,21 @@ void AiChatSession::onChunk(const AiChunk &chunk)
     }
 }
 
+void AiChatSession::cutOffLongText()
+{
+    qCWarning(vpService).noquote() << "AiChatSession: the model's text passed" << kMaxTurnTextChars
+                                   << "characters — the rest of the reply is not taken";
+    cancelReply();
+    appendNote(QCoreApplication::translate("AiChatSession", "\n\n> 说明：模型这次的回答超过了 %1 字，后面的内容没有接收。\n\n")
+                   .arg(kMaxTurnTextChars));
+    takeRoundUsage();
+    finishRecord(AiTurnEnd::Truncated, QString());
+    Q_EMIT done(m_turnText, m_turnInputTokens, m_turnOutputTokens);
+}
+
 void AiChatSession::onError(const QString &message)
 {
-    if (m_finished)
+    if (m_finished || m_cutOff)
         return;
     if (isChatPathActive() && m_toolsSent && m_toolRounds == 0 && !m_toolsDisabled
         && looksLikeToolsUnsupported(message)) {

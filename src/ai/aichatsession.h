@@ -35,6 +35,10 @@ public:
     static constexpr int kRetryBudgetMs = 8000;
     static constexpr int kRetryExtraMs = 100;
     static constexpr int kStuckRepeats = 3;
+    // The most text a turn takes from the model; past it the reply is cut off, the turn
+    // ends as cut short and its text says so. (No answer a person reads is this long;
+    // without a bound a service could fill the memory.)
+    static constexpr qsizetype kMaxTurnTextChars = 4 * 1024 * 1024;
 
     explicit AiChatSession(QObject *parent = nullptr);
     ~AiChatSession() override;
@@ -88,6 +92,7 @@ private:
     void takeRoundUsage();
     void scheduleSend();
     void cancelReply();
+    void cutOffLongText();
 
     std::unique_ptr<AiRequestHandle> m_reply;
     bool m_toolsDisabled = false;
@@ -110,6 +115,7 @@ private:
     QString m_lastSignature;
     int m_repeatCount = 0;
     bool m_finished = false;
+    bool m_cutOff = false;
     AiTurnRecord m_record;
     QElapsedTimer m_turnTimer;
 };

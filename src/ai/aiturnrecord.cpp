@@ -2,10 +2,12 @@
 
 #include "mcp/mcptools.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorpix {
@@ -161,6 +163,23 @@ QString AiTurnRecord::sanitizeArgs(const QJsonObject &args, const QString &tool)
         }
     }
     return clip(QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)), kArgsLimit);
+}
+
+AiTurnRecord AiTurnRecord::boundedForStorage(qsizetype maxTextChars) const
+{
+    AiTurnRecord out = *this;
+    qsizetype room = maxTextChars;
+    for (AiTurnRound &round : out.rounds) {
+        const qsizetype whole = round.text.size();
+        if (whole > room) {
+            round.text.truncate(room);
+            round.text += QCoreApplication::translate("AiTurnRecord", "\n\n…（回答太长，这里只保存了前 %1 字，原文共 %2 字）")
+                              .arg(room)
+                              .arg(whole);
+        }
+        room = std::max<qsizetype>(room - whole, 0);
+    }
+    return out;
 }
 
 QJsonObject AiTurnRecord::toJson() const

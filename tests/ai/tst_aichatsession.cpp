@@ -323,6 +323,23 @@ private Q_SLOTS:
         QCOMPARE(nativeTurns(body(*m_server, 79), Path::Anthropic).size(), 2 * 79);
     }
 
+    // A model that sends more text than any answer holds: the turn takes up to its
+    // bound, ends cut short and says so, and the rest of the reply is not read.
+    void endlessTextIsCutOff()
+    {
+        const QString endless = QString(1023, u'x').append(u'\n').repeated(AiChatSession::kMaxTurnTextChars / 1024 + 64);
+        m_server->answers = {LoopbackAiServer::sse(chatscript::round(Path::Chat, endless))};
+        Trace trace;
+        RUN_TURN(session, request(Path::Chat), trace, 60000);
+        QCOMPARE(trace.count("done:"), 1);
+        const AiTurnRecord &r = session->record();
+        QCOMPARE(r.end, AiTurnEnd::Truncated);
+        const QString text = r.rounds.last().text;
+        QVERIFY2(text.size() < AiChatSession::kMaxTurnTextChars + 200, qPrintable(QString::number(text.size())));
+        QVERIFY(text.startsWith(endless.left(AiChatSession::kMaxTurnTextChars)));
+        QVERIFY(text.endsWith(QStringLiteral("后面的内容没有接收。\n\n")));
+    }
+
     // The same calls with the same results five rounds in a row.
     void stuck()
     {
