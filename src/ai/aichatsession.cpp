@@ -117,6 +117,8 @@ void AiChatSession::start(const AiRequest &request)
     m_resendSameRound = false;
     m_finished = false;
     m_cutOff = false;
+    m_turnArgumentBytes = 0;
+    m_shotsWithoutGrant = 0;
     m_toolTurns = QJsonArray();
     m_roundText.clear();
     m_turnText.clear();
@@ -290,39 +292,64 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         return;
     }
 
+    // What each call may send: one past what the turn has left is refused without
+    // running, and the model's next request carries a note in place of its arguments.
+    McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+    QStringList turnRefusals;
+    QList<QJsonObject> sentInputs;
+    for (const AiToolUse &use : chunk.toolUses) {
+        const qsizetype bytes = compactJson(use.input).toUtf8().size();
+        QString refusal;
+        if (bytes > McpToolDispatcher::kMaxArgumentBytes) {
+            // The dispatcher refuses it with its own words.
+        } else if (m_turnArgumentBytes + bytes > kMaxTurnArgumentBytes) {
+            refusal = QStringLiteral("Refused: this turn has already sent %1 KB of tool arguments, the most Vorpix takes "
+                                     "in one chat turn is %2 KB. Finish the turn with what you have; the user can ask "
+                                     "again in a new message.")
+                          .arg(m_turnArgumentBytes / 1024)
+                          .arg(kMaxTurnArgumentBytes / 1024);
+        } else {
+            m_turnArgumentBytes += bytes;
+        }
+        turnRefusals << refusal;
+        sentInputs << (bytes > McpToolDispatcher::kMaxArgumentBytes || !refusal.isEmpty()
+                           ? QJsonObject{{QStringLiteral("omitted"),
+                                          QStringLiteral("%1 KB of arguments, refused and not kept").arg((bytes + 1023) / 1024)}}
+                           : use.input);
+    }
+
     const aihistory::RawFormat format = rawFormat();
     if (format == aihistory::RawFormat::Anthropic) {
         QJsonArray content;
         if (!m_roundText.isEmpty())
             content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
                                        {QStringLiteral("text"), m_roundText}});
-        for (const AiToolUse &use : chunk.toolUses)
+        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
             content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("tool_use")},
-                                       {QStringLiteral("id"), use.id},
-                                       {QStringLiteral("name"), use.name},
-                                       {QStringLiteral("input"), use.input}});
+                                       {QStringLiteral("id"), chunk.toolUses.at(i).id},
+                                       {QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                       {QStringLiteral("input"), sentInputs.at(i)}});
         m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                        {QStringLiteral("content"), content}});
     } else if (format == aihistory::RawFormat::OpenAiChat) {
         QJsonArray calls;
-        for (const AiToolUse &use : chunk.toolUses)
-            calls.append(QJsonObject{{QStringLiteral("id"), use.id},
+        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
+            calls.append(QJsonObject{{QStringLiteral("id"), chunk.toolUses.at(i).id},
                                      {QStringLiteral("type"), QStringLiteral("function")},
                                      {QStringLiteral("function"),
-                                      QJsonObject{{QStringLiteral("name"), use.name},
-                                                  {QStringLiteral("arguments"), compactJson(use.input)}}}});
+                                      QJsonObject{{QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                                  {QStringLiteral("arguments"), compactJson(sentInputs.at(i))}}}});
         m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                        {QStringLiteral("content"), m_roundText},
                                        {QStringLiteral("tool_calls"), calls}});
     } else {
-        for (const AiToolUse &use : chunk.toolUses)
+        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
             m_toolTurns.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function_call")},
-                                           {QStringLiteral("call_id"), use.id},
-                                           {QStringLiteral("name"), use.name},
-                                           {QStringLiteral("arguments"), compactJson(use.input)}});
+                                           {QStringLiteral("call_id"), chunk.toolUses.at(i).id},
+                                           {QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                           {QStringLiteral("arguments"), compactJson(sentInputs.at(i))}});
     }
 
-    McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
     QPointer<AiChatSession> self(this);
     // A stop (or the end of the session) while a tool runs or waits: nothing more of
     // this round is run, recorded or announced.
@@ -330,7 +357,8 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
     QString signature;
     QJsonArray anthropicResults;
     QList<QPair<QString, QJsonObject>> chatImages;
-    for (const AiToolUse &use : chunk.toolUses) {
+    for (qsizetype callIndex = 0; callIndex < chunk.toolUses.size(); ++callIndex) {
+        const AiToolUse &use = chunk.toolUses.at(callIndex);
         AiToolStep step;
         step.id = use.id;
         step.name = use.name;
@@ -341,7 +369,20 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             return;
         QElapsedTimer callTimer;
         callTimer.start();
-        QJsonObject result = dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input);
+        QString refusal = turnRefusals.at(callIndex);
+        // Every picture of the screen goes into the history: a turn the user has not let
+        // operate the computer takes a few, not one a round.
+        if (refusal.isEmpty() && dispatcher.capturesScreen(use.name)
+            && !McpToolDispatcher::automationGrantedFor(QStringLiteral("ai_chat"))
+            && m_shotsWithoutGrant++ >= kMaxShotsWithoutGrant)
+            refusal = QStringLiteral("Refused: this turn has already taken %1 screenshots, the most a chat turn takes while "
+                                     "the user has not let you operate the computer. Answer with what you have seen; for "
+                                     "a task that needs more, ask the user to grant control (「允许操作电脑」) first.")
+                          .arg(kMaxShotsWithoutGrant);
+        QJsonObject result = refusal.isEmpty()
+                                 ? dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input)
+                                 : dispatcher.refuseCall(QStringLiteral("ai_chat"), use.name, use.input,
+                                                         QStringLiteral("refused by the chat's bounds"), refusal);
         if (stopped())
             return;
         int waited = 0;
@@ -371,7 +412,7 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             step.gate = AiTurnRecord::deniedGate(step.result);
             step.state = step.gate.isEmpty() ? AiToolStep::Error : AiToolStep::Denied;
         }
-        signature += use.name + u':' + compactJson(use.input) + (isError ? QStringLiteral("=>E:") : QStringLiteral("=>:"))
+        signature += use.name + u':' + compactJson(sentInputs.at(callIndex)) + (isError ? QStringLiteral("=>E:") : QStringLiteral("=>:"))
                      + summarizeDispatchResult(shown) + u';';
         QList<aishot::Persisted> saved;
         // A stored shot handed back (get_shot) is not a new picture: only new ones are kept.

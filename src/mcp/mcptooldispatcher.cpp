@@ -17,6 +17,7 @@
 #include "workflow/workflowrecorder.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QSettings>
@@ -435,6 +436,28 @@ QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &to
     return runGatesAndTool(caller, tool, args);
 }
 
+QJsonObject McpToolDispatcher::refuseCall(const QString &caller, const QString &tool, const QJsonObject &args,
+                                          const QString &detail, const QString &text)
+{
+    audit(caller, tool, args, detail, QStringLiteral("denied"), {});
+    return mcpRefused(text);
+}
+
+bool McpToolDispatcher::capturesScreen(const QString &name) const
+{
+    const ToolSpec *t = find(name);
+    return t && t->screen;
+}
+
+bool McpToolDispatcher::automationGrantedFor(const QString &caller)
+{
+    if (AutomationArmer::instance().isArmedFor(caller))
+        return true;
+    return readConfigBool("ai/mcpAllowAutomation", true)
+        && (readConfigBool("ai/mcpAutomationAlwaysAllow", true)
+            || readConfigLongLong("ai/mcpAutomationArmedUntil", 0) > QDateTime::currentSecsSinceEpoch());
+}
+
 QJsonObject McpToolDispatcher::refuseAsBusy(const QString &caller, const QString &tool, const QJsonObject &args)
 {
     const qint64 runningMs = [] {
@@ -463,6 +486,15 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         audit(caller, tool, args, detail, QStringLiteral("denied"), {});
         return mcpError(text);
     };
+    // Arguments beyond any real call's are refused before anything looks at them: a
+    // model that sends megabytes every round would grow each request without end.
+    const qsizetype argumentBytes = QJsonDocument(args).toJson(QJsonDocument::Compact).size();
+    if (argumentBytes > kMaxArgumentBytes)
+        return refuse(QStringLiteral("arguments too large: %1 bytes").arg(argumentBytes),
+                      QStringLiteral("Refused: the arguments of this call take %1 KB; Vorpix takes at most %2 KB of "
+                                     "arguments in one tool call. Send less — split long text over several calls.")
+                          .arg((argumentBytes + 1023) / 1024)
+                          .arg(kMaxArgumentBytes / 1024));
     if (spec->screen && !readConfigBool("ai/mcpAllowScreenshot", true))
         return refuse(QStringLiteral("screenshot disabled by user"),
                       QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 on "

@@ -154,6 +154,18 @@ public:
     // The answer to a call that cannot start while another one runs (the bridge gives
     // it to a request that waited too long), audited as such.
     QJsonObject refuseAsBusy(const QString &caller, const QString &tool, const QJsonObject &args);
+    // A call its caller refuses before it reaches the gates (the chat's own bounds):
+    // the refusal `text` ("Refused: …"), audited as denied with `detail`.
+    QJsonObject refuseCall(const QString &caller, const QString &tool, const QJsonObject &args, const QString &detail,
+                           const QString &text);
+    // The most a call's arguments may take, as compact JSON in UTF-8 bytes; a larger
+    // call is refused before it reaches its tool.
+    static constexpr qsizetype kMaxArgumentBytes = 256 * 1024;
+    // Whether the tool captures the screen (the screenshot switch's own tools).
+    bool capturesScreen(const QString &name) const;
+    // Whether desktop-driving calls of `caller` would pass the automation switch and
+    // grant now (the caller's own grant, "always allow", or a timed grant).
+    static bool automationGrantedFor(const QString &caller);
 
     // The screenshot history as MCP resources. Both are audited; a read needs the
     // screenshot switch, and without it the list leaves out recognised text.

@@ -303,6 +303,32 @@ private Q_SLOTS:
         QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
     }
 
+    // Arguments past the bound of one call are refused for every caller before the tool
+    // runs; at the bound the call runs.
+    void argumentsPastTheBoundAreRefused()
+    {
+        int runs = 0;
+        d().registerTool(tool(QStringLiteral("take_text"), 1, [&](const QJsonObject &) {
+            ++runs;
+            return mcpOkText(QStringLiteral("taken"));
+        }));
+        const qsizetype wrapper = QJsonDocument(QJsonObject{{"text", ""}}).toJson(QJsonDocument::Compact).size();
+        const QString atBound(McpToolDispatcher::kMaxArgumentBytes - wrapper, u'x');
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
+                                        QJsonObject{{"text", atBound}})),
+                 QStringLiteral("taken"));
+        const QJsonObject refused = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
+                                                 QJsonObject{{"text", QString(atBound + u'x')}});
+        QVERIFY2(firstText(refused).startsWith(QStringLiteral("Refused: the arguments of this call take 257 KB; Vorpix "
+                                                              "takes at most 256 KB")),
+                 qPrintable(firstText(refused)));
+        QCOMPARE(runs, 1);
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].verdict, QStringLiteral("denied"));
+        QVERIFY(rows[1].result.startsWith(QStringLiteral("arguments too large: ")));
+    }
+
     // The kill switch during a tool's long wait: the wait ends at once and the call is
     // answered as stopped, whatever the tool would have gone on to do; a wait of the
     // chat's own outside any call only ends early; the next call runs normally.
