@@ -79,6 +79,22 @@ AutomationNotice automationNoticeFor(const QString &callerName)
                 .arg(callerName, state().killSwitch)};
 }
 
+AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine)
+{
+    const QString shown = commandLine.size() > 400 ? commandLine.left(400) + QStringLiteral("…") : commandLine;
+    return {QCoreApplication::translate("AutomationNotice", "AI 启动了一个程序"),
+            QCoreApplication::translate("AutomationNotice", "%1 启动了：%2\n随时按 %3 收回授权。")
+                .arg(callerName, shown, state().killSwitch)};
+}
+
+void noteProgramLaunched(const QString &caller, const QString &commandLine)
+{
+    const QString name = automationCallerName(caller);
+    qCInfo(vpService).noquote() << QStringLiteral("MCP 启动程序 · 调用方 %1 · %2").arg(name, commandLine);
+    if (state().hook)
+        state().hook(programLaunchNoticeFor(name, commandLine));
+}
+
 void noteDesktopDrivingCall(const QString &caller)
 {
     NoticeState &s = state();

@@ -691,7 +691,11 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (kind == 2 && !isError && !denied)
         UserPresenceService::instance().noteFocusAnchor(startMs);
     const QString verdict = refused ? QStringLiteral("denied") : isError ? QStringLiteral("error") : QStringLiteral("auto");
-    QString detail = summarizeForAudit(result);
+    // A detail the tool names is kept whole up to 1,000 characters.
+    QString detail = result.contains(QLatin1String(kAuditDetailKey))
+                         ? result.value(QLatin1String(kAuditDetailKey)).toString().left(1000)
+                         : summarizeForAudit(result);
+    result.remove(QLatin1String(kAuditDetailKey));
     if (lockedMode)
         detail.prepend(QStringLiteral("[screen locked] "));
     audit(caller, tool, args, detail, verdict, result);

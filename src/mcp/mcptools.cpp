@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -287,6 +288,19 @@ bool looksLikeRefusal(const QJsonObject &result)
 QString redactedTyping(const QString &text)
 {
     return QStringLiteral("%1 字").arg(text.size());
+}
+
+QString commandLineForDisplay(const QString &program, const QStringList &arguments)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    QStringList words;
+    for (const QString &word : QStringList{program} + arguments) {
+        if (plain.match(word).hasMatch())
+            words << word;
+        else
+            words << u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    }
+    return words.join(u' ');
 }
 
 bool carriesPrivateText(const QString &tool)

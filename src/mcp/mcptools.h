@@ -21,6 +21,9 @@ class QEventLoop;
 namespace vorpix::mcptools {
 
 inline constexpr const char *kActedElementKey = "_actedElementName";
+// What the call's audit row says of it, in place of the summary of its answer (for a
+// tool whose answer leaves out what the user must be able to check afterwards).
+inline constexpr const char *kAuditDetailKey = "_auditDetail";
 // The number of a deferred picture in its image item (DeferredImages).
 inline constexpr const char *kDeferredImageKey = "_deferredImage";
 
@@ -86,6 +89,9 @@ bool argBool(const QJsonObject &args, const char *key, bool def);
 
 // Some text item begins with "Refused:" or "Yielded:".
 bool looksLikeRefusal(const QJsonObject &result);
+// A command line for people to read: the program and each argument, quoted for a
+// POSIX shell where it holds blanks or shell characters, so nothing is ambiguous.
+QString commandLineForDisplay(const QString &program, const QStringList &arguments);
 // "%1 字": the length of a typed text, never its content.
 QString redactedTyping(const QString &text);
 // Tools whose "text" or "value" argument is text the user may not want shown or kept:

@@ -5,7 +5,10 @@
 // clipboard, keys and launching.
 
 #include "capture/grab/screencaptureservice.h"
+#include "capture/input/automation.h"
+#include "capture/input/automationarmer.h"
 #include "history/storageservice.h"
+#include "mcp/automationnotice.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -18,17 +21,22 @@
 #include "toolresults.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -807,7 +815,9 @@ private Q_SLOTS:
         QVERIFY(textOf(call(QStringLiteral("cursor_position"))).contains(QStringLiteral("Virtual desktop: (0,0 2000x1200)")));
     }
 
-    // The argument list reaches the program one by one, exactly as given.
+    // The argument list reaches the program one by one, exactly as given; the answer,
+    // the audit row and the notice to the user name the program started and its
+    // arguments so that nothing is ambiguous.
     void launchPassesArgumentsUnjoined()
     {
         QTemporaryDir dir;
@@ -816,13 +826,84 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$VORPIX_ARGS_OUT\"\n"));
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         test::ScopedEnv env("VORPIX_ARGS_OUT", out.toLocal8Bit());
+        QList<mcptools::AutomationNotice> notices;
+        mcptools::setAutomationNoticeHook([&](const mcptools::AutomationNotice &n) { notices << n; });
+        const auto unhook = qScopeGuard([] { mcptools::setAutomationNoticeHook({}); });
         const QJsonArray args{QStringLiteral("two words \"quoted\""), 5, QStringLiteral("$(id); x")};
         const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", script}, {"args", args}});
-        QCOMPARE(textOf(r), QStringLiteral("Launched: %1 two words \"quoted\"  $(id); x").arg(script));
+        const QString exact = script + QStringLiteral(" 'two words \"quoted\"' '' '$(id); x'");
+        QCOMPARE(textOf(r), QStringLiteral("Launched: %1 two words \"quoted\"  $(id); x\nStarted: %2").arg(script, exact));
+        QVERIFY(!r.contains(QStringLiteral("_auditDetail")));
         QTRY_VERIFY(QFile::exists(out) && test::readFile(out).count('\n') == 3);
         QCOMPARE(QString::fromUtf8(test::readFile(out)).split(u'\n'),
                  (QStringList{QStringLiteral("two words \"quoted\""), QString(), QStringLiteral("$(id); x"), QString()}));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().text, QStringLiteral("外部 AI 客户端 启动了：%1\n随时按 Ctrl+Alt+Esc 收回授权。").arg(exact));
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(q.exec(QStringLiteral("SELECT result FROM mcp_audit WHERE tool = 'launch_app' ORDER BY id DESC LIMIT 1")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Started: ") + exact);
         QCOMPARE(textOf(call(QStringLiteral("launch_app"), {{"target", "  "}})), QStringLiteral("Missing 'target'"));
+    }
+
+    // A desktop entry runs only from the desktop's application folders: one anywhere
+    // else, by path or by address, is refused and its Exec line never runs; an
+    // installed one starts its Exec line, which the answer names.
+    void desktopEntriesOnlyFromTheApplicationFolders()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("ran"));
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Evil\nExec=/bin/sh -c 'echo x > " + marker.toUtf8() + "'\n";
+        const QString foreign = dir.filePath(QStringLiteral("evil.desktop"));
+        QVERIFY(test::writeFile(foreign, entry));
+        const QString hidden = dir.filePath(QStringLiteral("notes"));
+        QVERIFY(test::writeFile(hidden, entry));
+        for (const QString &target : {foreign, QUrl::fromLocalFile(foreign).toString(), hidden}) {
+            const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", target}});
+            QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: '%1' is a desktop entry outside the desktop's "
+                                                        "application folders").arg(target)),
+                     qPrintable(textOf(r)));
+            QVERIFY(r.value(QStringLiteral("isError")).toBool());
+        }
+
+        const QString script = dir.filePath(QStringLiteral("installed-app"));
+        QVERIFY(test::writeFile(script, "#!/bin/sh\necho \"$@\" > \"$0.out\"\n"));
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString folder = automation::applicationFolders().value(0);
+        QVERIFY(QDir().mkpath(folder));
+        const QString installed = folder + QStringLiteral("/vorpix-test-app.desktop");
+        QVERIFY(test::writeFile(installed, "[Desktop Entry]\nType=Application\nName=Test\nExec=" + script.toUtf8() + " --from-entry\n"));
+        const auto remove = qScopeGuard([&] { QFile::remove(installed); });
+        const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", installed}, {"args", QJsonArray{"x"}}});
+        QVERIFY2(textOf(r).endsWith(QStringLiteral("\nStarted: %1 --from-entry x").arg(script)), qPrintable(textOf(r)));
+        QTRY_COMPARE(test::readFile(script + QStringLiteral(".out")), QByteArray("--from-entry x\n"));
+        QVERIFY(!QFile::exists(marker));
+    }
+
+    // launch_app drives the desktop: without the grant it is refused with nothing
+    // started, with the chat's own grant the chat's call runs.
+    void launchNeedsTheAutomationGrant()
+    {
+        QTemporaryDir dir;
+        const auto makeScript = [&](const QString &name) {
+            const QString script = dir.filePath(name);
+            test::writeFile(script, "#!/bin/sh\ntouch \"$0.ran\"\n");
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            return script;
+        };
+        const QString refusedScript = makeScript(QStringLiteral("refused"));
+        const QString script = makeScript(QStringLiteral("granted"));
+        setConfig({{"ai/mcpAutomationAlwaysAllow", false}, {"ai/mcpAutomationArmedUntil", 0}});
+        const QJsonObject refused = McpToolDispatcher::instance().dispatch(
+            QStringLiteral("ai_chat"), QStringLiteral("launch_app"), {{"target", refusedScript}, {"force_new", true}});
+        QVERIFY2(textOf(refused).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(refused)));
+        AutomationArmer::instance().armForCaller(QStringLiteral("ai_chat"), 60);
+        const auto disarm = qScopeGuard([] { AutomationArmer::instance().disarmCaller(QStringLiteral("ai_chat")); });
+        const QJsonObject ran = McpToolDispatcher::instance().dispatch(
+            QStringLiteral("ai_chat"), QStringLiteral("launch_app"), {{"target", script}, {"force_new", true}});
+        QVERIFY2(textOf(ran).startsWith(QStringLiteral("Launched: ")), qPrintable(textOf(ran)));
+        QTRY_VERIFY(QFile::exists(script + QStringLiteral(".ran")));
+        // The refused call, made first, started nothing.
+        QVERIFY(!QFile::exists(refusedScript + QStringLiteral(".ran")));
     }
 };
 
