@@ -173,9 +173,8 @@ AiTurnRecord AiTurnRecord::boundedForStorage(qsizetype maxTextChars) const
         const qsizetype whole = round.text.size();
         if (whole > room) {
             round.text.truncate(room);
-            round.text += QCoreApplication::translate("AiTurnRecord", "\n\n…（回答太长，这里只保存了前 %1 字，原文共 %2 字）")
-                              .arg(room)
-                              .arg(whole);
+            round.text += QCoreApplication::translate("AiTurnRecord", "\n\n…（回答太长，这里只保存了开头一部分，原文共 %n 字）",
+                                                      nullptr, int(whole));
         }
         room = std::max<qsizetype>(room - whole, 0);
     }

@@ -130,10 +130,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("kept");
         QTest::newRow("within") << QStringList{"abc", "de"} << 5 << QStringList{"abc", "de"};
         QTest::newRow("the answer cut") << QStringList{"ab", "cdefgh"} << 5
-                                        << QStringList{"ab", "cde\n\n…（回答太长，这里只保存了前 3 字，原文共 6 字）"};
+                                        << QStringList{"ab", "cde\n\n…（回答太长，这里只保存了开头一部分，原文共 6 字）"};
         QTest::newRow("nothing left for the last")
             << QStringList{"abcdef", "gh"} << 4
-            << QStringList{"abcd\n\n…（回答太长，这里只保存了前 4 字，原文共 6 字）", "\n\n…（回答太长，这里只保存了前 0 字，原文共 2 字）"};
+            << QStringList{"abcd\n\n…（回答太长，这里只保存了开头一部分，原文共 6 字）",
+                           "\n\n…（回答太长，这里只保存了开头一部分，原文共 2 字）"};
     }
     void boundedForStorage()
     {

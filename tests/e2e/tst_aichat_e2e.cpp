@@ -306,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(test::clickAt(row.rect.center()));
         const test::A11yNode reopened = wholeAnswerShown(again, int(keptText.size()));
         QVERIFY(!reopened.isNull());
-        QVERIFY(reopened.text.contains(QStringLiteral("这里只保存了前")));
+        QVERIFY(reopened.text.contains(QStringLiteral("这里只保存了开头一部分")));
     }
 
     // The overlay's ask-AI action with the hub on screen: a conversation with the

@@ -1393,7 +1393,7 @@ void TurnCard::flushLiveText()
 
 QString TurnCard::longAnswerNote(qsizetype chars)
 {
-    return tr("回答很长（%1 字），这里按纯文本显示；「复制」可拿到全文。").arg(chars);
+    return tr("回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。", nullptr, int(chars));
 }
 
 void TurnCard::showLongAnswer(const QString &text, bool live)
