@@ -212,12 +212,19 @@ void SettingsPanel::onExportShotsZip()
         info(this, tr("Vorpix · 导出失败"), outcome.error.isEmpty() ? tr("写入 ZIP 时出错") : outcome.error);
         return;
     }
-    info(this, tr("Vorpix · 导出完成"),
-         outcome.missing == 0
-             ? tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path))
-             : tr("已导出 %n 张到\n%1\n\n另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。", nullptr, outcome.added)
-                   .arg(pathdisplay::forDisplay(path))
-                   .arg(outcome.missing));
+    QString text = tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path));
+    if (outcome.missing > 0) {
+        // Each file that is not in the archive is named, so the user can look for it.
+        constexpr int kListed = 10;
+        QString files = QStringLiteral("· ") + outcome.missingFiles.mid(0, kListed).join(QStringLiteral("\n· "));
+        if (outcome.missingFiles.size() > kListed)
+            files += u'\n' + tr("……另有 %n 个", nullptr, int(outcome.missingFiles.size()) - kListed);
+        text += QStringLiteral("\n\n")
+                + tr("另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：\n%1", nullptr,
+                     outcome.missing)
+                      .arg(files);
+    }
+    info(this, tr("Vorpix · 导出完成"), text);
     revealFileInManager(path);
 }
 

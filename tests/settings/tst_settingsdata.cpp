@@ -368,7 +368,7 @@ private Q_SLOTS:
     }
 
     // The history ZIP from the page: an empty history says so without a chooser; a
-    // missing file is counted in the message.
+    // missing file is counted and named in the message.
     void historyZipMessages()
     {
         SettingsPanel &panel = freshPanel();
@@ -391,7 +391,9 @@ private Q_SLOTS:
                                d->accept();
                            });
         panel.onExportShotsZip();
-        QVERIFY2(said.contains(QStringLiteral("已导出 1 张到")) && said.contains(QStringLiteral("另有 1 条记录的图片文件已不在磁盘上")),
+        // The file that is missing is named, so the user can look for it.
+        QVERIFY2(said.contains(QStringLiteral("已导出 1 张到")) && said.contains(QStringLiteral("另有 1 条记录的文件没有打进包里"))
+                     && said.contains(QStringLiteral("· /nowhere/gone_0.png")),
                  qPrintable(said));
         QVERIFY(QFileInfo(target).size() > 22);
     }
