@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -108,8 +109,15 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
 
     const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
     const QString outPath = m_pendingOutPath;
-    QStringList args{QStringLiteral("--fps"), QString::number(rate), QStringLiteral("--quality"),
-                     QStringLiteral("90"), QStringLiteral("--output"), outPath};
+    QStringList args{QStringLiteral("--fps"), QString::number(rate), QStringLiteral("--quality"), QStringLiteral("90")};
+    // Without a width gifski shrinks anything larger than about 800 × 600 (a full HD
+    // screen to 384 × 216): the GIF keeps the frames' own width, which is already the
+    // smaller one when the user chose a maximum width.
+    const int width = QImageReader(QDir(folder).filePath(selected.first())).size().width();
+    if (width > 0)
+        args << QStringLiteral("--width") << QString::number(width);
+    args << QStringLiteral("--output") << outPath;
+    const qsizetype fixedArgs = args.size();
     args += selected;
     // gifski refuses a single input ("not enough to make an animation"), so a recording
     // stopped after its first frame would fail: one frame goes in twice, and gifski
@@ -120,7 +128,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
     qint64 length = commandLineLength(m_gifskiPath, args);
     if (length > kCommandLineLimit - 1) {
         if (gifskiframes::setAsideUnselected(folder, all, selected)) {
-            args = args.mid(0, 6);
+            args = args.mid(0, fixedArgs);
             args.append(QLatin1String(gifskiframes::kFramePattern));
             qCInfo(vpService) << "Exporting GIF · 帧数过多,改传通配符 · frames =" << selected.size();
         }

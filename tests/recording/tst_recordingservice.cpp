@@ -530,7 +530,7 @@ private slots:
         QCOMPARE(e.failure(), QString());
         QCOMPARE(e.finished.count(), 1);
         QCOMPARE(e.finished.at(0).at(0).toString(), out);
-        QStringList expected{"--fps", QString::number(rate), "--quality", "90", "--output", out,
+        QStringList expected{"--fps", QString::number(rate), "--quality", "90", "--width", "160", "--output", out,
                              "frame_000020.png"};
         for (int i = n - 3; i < n; ++i)
             expected.append(QStringLiteral("frame_%1.png").arg(i, 6, 10, QLatin1Char('0')));
@@ -552,7 +552,7 @@ private slots:
         const test::ScopedEnv argsFile("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
         ConfigManager::instance().setRecordingFps(30);
         const qint64 base = RecordingService::commandLineLength(RecordingService::findGifski(),
-                                                                {"--fps", "30", "--quality", "90", "--output", ""});
+                                                                {"--fps", "30", "--quality", "90", "--width", "100", "--output", ""});
         // With the pattern (14 more) the line ends 20 short of the limit; with the five
         // names (95 more) it is 61 over.
         const QString prefix = m_dir.path() + QLatin1Char('/');
@@ -567,7 +567,7 @@ private slots:
         QCOMPARE(e.failure(), QString());
         QVERIFY(log.contains(QStringLiteral("帧数过多,改传通配符 · frames = 5")));
         QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
-                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--output", out, "frame_000002.png",
+                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--width", "100", "--output", out, "frame_000002.png",
                               "frame_000003.png", "frame_000004.png", "frame_000007.png", "frame_000008.png"}));
     }
 
@@ -603,7 +603,8 @@ private slots:
         QCOMPARE(e.failed.count(), 1);
         const qint64 length = RecordingService::commandLineLength(
             RecordingService::findGifski(),
-            {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--output", out, "frame_*.png"});
+            {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--width", "100", "--output", out,
+             "frame_*.png"});
         QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（命令行上限 32767 字符，本次需要 %2）。")
                                             .arg(n)
                                             .arg(length)),
@@ -617,9 +618,13 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<int>("frames");
-        QTest::newRow("four frames") << 2 << 5 << 4;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("four frames") << 2 << 5 << 4 << QSize(200, 100);
         // gifski refuses a lone input file; a one-frame recording must still export.
-        QTest::newRow("one frame") << 3 << 3 << 1;
+        QTest::newRow("one frame") << 3 << 3 << 1 << QSize(200, 100);
+        // Left to itself gifski halves a whole 800 × 600 screen: the GIF keeps the
+        // recording's size.
+        QTest::newRow("a whole screen") << 2 << 4 << 3 << QSize(800, 600);
     }
 
     void realGifskiMakesAGifThatDecodes()
@@ -627,6 +632,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(int, frames);
+        QFETCH(QSize, size);
         if (!QFileInfo(realGifski()).isExecutable())
             QFAIL("gifski is missing: scripts/setup.sh installs it into third_party/gifski");
         useGifski(realGifski());
@@ -639,7 +645,7 @@ private slots:
         connect(&changer, &QTimer::timeout, this, [&] { display.desktop.fill(QColor::fromHsv((step++ * 37) % 360, 200, 200)); });
         changer.start(20);
         Outcome o;
-        recordFrames(o, QRect(0, 0, 200, 100), out, Format::Gif, 8);
+        recordFrames(o, QRect(QPoint(0, 0), size), out, Format::Gif, 8);
         changer.stop();
         display.desktop = still;
         Outcome e;
@@ -653,6 +659,7 @@ private slots:
         const QJsonObject video = test::probedStream(test::ffprobe(out), QStringLiteral("video"));
         QCOMPARE(video.value("codec_name").toString(), QStringLiteral("gif"));
         QCOMPARE(test::probedFrames(video), frames);
+        QCOMPARE(QSize(video.value("width").toInt(), video.value("height").toInt()), size);
     }
 
     void findGifskiPrefersTheProgramFolder()
