@@ -260,8 +260,9 @@ void SettingsPanel::onWipeLocalData()
     bool ok = false;
     const QString typed = QInputDialog::getText(
         this, tr("Vorpix · 清空所有本地数据"),
-        tr("将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志，并把 config.ini 恢复出厂。\n保存目录里的原图"
-           "「不会」被动。\n\n此操作不可撤销。确认请输入 DELETE:"),
+        tr("将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志、各个 AI 服务的 API Key 和上传密钥，并把 "
+           "config.ini 恢复出厂。\nAI 服务本身会留下，要重新填 Key 才能再用。保存目录里的原图「不会」被动。\n\n此操作不可撤销。确认请输入 "
+           "DELETE:"),
         QLineEdit::Normal, QString(), &ok);
     if (!ok || typed.trimmed().toUpper() != QLatin1String("DELETE"))
         return;

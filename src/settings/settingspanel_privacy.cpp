@@ -218,8 +218,9 @@ QWidget *SettingsPanel::buildPrivacyTab()
     wipe->setAccessibleName(QStringLiteral("privacy-wipe-all"));
     connect(wipe, &QPushButton::clicked, this, &SettingsPanel::onWipeLocalData);
     settingsui::addRow(body, tr("清空所有本地数据"),
-                       tr("删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录和 MCP 审计，并把配置恢复出厂。「保存目录里的原图"
-                          "不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE 二次确认。"),
+                       tr("删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计和各个 AI 服务的 API Key，并把配置恢复出厂"
+                          "（上传密钥一并清空）。「保存目录里的原图不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE "
+                          "二次确认。"),
                        wipe, true);
 
     // Network.
