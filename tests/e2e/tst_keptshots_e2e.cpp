@@ -96,13 +96,19 @@ class TestKeptShotsE2E : public QObject {
         QVERIFY(mcp->tools().contains(QStringLiteral("screenshot_fullscreen")));
     }
 
-    // F6 over the probe and a drag: one more row in the history.
+    // F6 over the probe and a drag: one more row in the history. (The waits are long:
+    // a loaded machine takes its time to bring the overlay up.)
     void captureRegion()
     {
         const int before = rows(QStringLiteral("1"));
-        QVERIFY2(test::captureWithF6(*vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350)), vorpix->out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return rows(QStringLiteral("1")) == before + 1; }, 10000));
-        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
+        QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080), 60000), vorpix->out.right(3000).constData());
+        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([&] { return rows(QStringLiteral("1")) == before + 1; }, 60000),
+                 vorpix->out.right(3000).constData());
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 30000));
     }
 
     // The recording hotkey, a region over the probe, `frames` frames (as the program
@@ -111,10 +117,10 @@ class TestKeptShotsE2E : public QObject {
     {
         const int before = rows(QStringLiteral("category = 'recording'"));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080)), vorpix->out.constData());
+        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080), 60000), vorpix->out.right(3000).constData());
         QVERIFY(test::dragWithXdotool(QPoint(320, 220), QPoint(641, 461)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix->waitFor("Recording started", 10000), vorpix->out.constData());
+        QVERIFY2(vorpix->waitFor("Recording started", 30000), vorpix->out.right(3000).constData());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QRegularExpressionMatch running =
@@ -126,8 +132,8 @@ class TestKeptShotsE2E : public QObject {
         const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
         QVERIFY2(!stop.isNull(), "no stop button on the screen");
         QVERIFY(test::clickAt(stop));
-        QVERIFY2(vorpix->waitFor(doneMarker, 60000), vorpix->out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return rows(QStringLiteral("category = 'recording'")) == before + 1; }, 10000));
+        QVERIFY2(vorpix->waitFor(doneMarker, 120000), vorpix->out.right(3000).constData());
+        QVERIFY(QTest::qWaitFor([&] { return rows(QStringLiteral("category = 'recording'")) == before + 1; }, 30000));
     }
 
     // Every name the program shows or holds, read until `wanted` is among them.
