@@ -106,6 +106,9 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
     }
     if (selected.isEmpty())
         selected = all;
+    // The history shows the GIF by its first frame: the first one kept.
+    if (const QImage first(QDir(folder).filePath(selected.first())); !first.isNull())
+        m_firstFrameImage = first;
 
     const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
     const QString outPath = m_pendingOutPath;
@@ -252,6 +255,9 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             // has not taken its place.
             QString error;
             if (recordingfiles::replaceWithTrimmed(dst, src, &error)) {
+                // The history shows the video by its first frame: the first one kept.
+                if (const VideoFileFacts facts = readVideoFileFacts(src); !facts.firstFrame.isNull())
+                    m_firstFrameImage = facts.firstFrame;
                 const qint64 size = QFileInfo(src).size();
                 qCInfo(vpService) << "Recording finished(mp4, 已裁剪)·" << size << "bytes";
                 finishWith(src, size, keptFrames, rate);

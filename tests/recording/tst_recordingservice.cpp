@@ -491,6 +491,49 @@ private slots:
         QCOMPARE(e.failure(), QStringLiteral("无可导出的录制帧"));
     }
 
+    // After a trim the recording is shown by the first frame it kept, not by the first
+    // one recorded: green for the first frames, red from a later one on, and only red
+    // frames kept.
+    void trimmedRecordingShowsItsFirstKeptFrame_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("MP4") << int(Format::Mp4);
+        QTest::newRow("GIF") << int(Format::Gif);
+    }
+    void trimmedRecordingShowsItsFirstKeptFrame()
+    {
+        QFETCH(int, format);
+        if (Format(format) == Format::Gif) {
+            useGifski(QString());
+            qputenv("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
+        }
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        const QImage desktop = display.desktop;
+        display.desktop.fill(QColor(20, 160, 40));
+        const QString path = m_dir.filePath(Format(format) == Format::Gif ? "first.gif" : "first.mp4");
+        Outcome o;
+        QVERIFY(service().start(QRect(0, 0, 320, 240), path, Format(format), Audio::ForceOff));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 10, 30000);
+        display.desktop.fill(QColor(200, 30, 30));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 40, 30000);
+        service().stop();
+        QVERIFY(o.waitOne());
+        display.desktop = desktop;
+        QCOMPARE(o.ready.count(), 1);
+        const int n = o.ready.at(0).at(1).toInt();
+        const auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
+        };
+        QVERIFY(near(service().firstFrame().pixelColor(160, 120), QColor(20, 160, 40)));
+
+        Outcome e;
+        service().exportSegments({{30, n - 1}});
+        QVERIFY(e.waitOne(60000));
+        QCOMPARE(e.failure(), QString());
+        const QColor first = service().firstFrame().pixelColor(160, 120);
+        QVERIFY2(near(first, QColor(200, 30, 30)), qPrintable(first.name()));
+    }
+
     void mp4KeptWholeIsReportedAtOnce()
     {
         const QString path = m_dir.filePath("whole.mp4");
