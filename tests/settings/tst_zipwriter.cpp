@@ -2,6 +2,7 @@
 // unzip -t and Python's zipfile read the archives, zlib's crc32 is the oracle of the
 // CRCs, and the limits of the classic format are met by refusing, never by a broken
 // archive.
+#include "base/pathdisplay.h"
 #include "history/storageservice.h"
 #include "settings/localdata.h"
 #include "settings/zipwriter.h"
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(outcome.added, 4);
         QCOMPARE(outcome.missing, 1);
-        QCOMPARE(outcome.missingFiles, QStringList{saved.filePath(QStringLiteral("c.png"))});
+        QCOMPARE(outcome.missingFiles, QStringList{pathdisplay::forDisplay(saved.filePath(QStringLiteral("c.png")))});
         QVERIFY(unzipAccepts(target));
 
         const QJsonArray entries = readWithPython(target).value(QStringLiteral("entries")).toArray();
@@ -426,7 +427,7 @@ private Q_SLOTS:
         QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
         QCOMPARE(outcome.diskFull, tmpfs);
         if (tmpfs)
-            QVERIFY2(outcome.error.contains(folder), qPrintable(outcome.error));
+            QVERIFY2(outcome.error.contains(pathdisplay::forDisplay(folder)), qPrintable(outcome.error));
         QCOMPARE(outcome.missing, 0);
         QVERIFY(outcome.missingFiles.isEmpty());
         QCOMPARE(test::readFile(target), QByteArray("earlier"));
