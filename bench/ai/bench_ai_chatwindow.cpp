@@ -82,6 +82,24 @@ qsizetype shownAnswerChars(TurnCard &card)
     return label ? label->text().size() : 0;
 }
 
+// `text` streamed into a new card of the chat's size in pieces of `piece` characters,
+// the window repainting between them, until the whole text is on screen (the card
+// catches up within 40 ms).
+void streamIntoCard(const QString &text, int piece)
+{
+    TurnCard card;
+    card.resize(900, 600);
+    card.show();
+    card.start(QStringLiteral("m1"));
+    card.beginRound(1);
+    for (qsizetype sent = 0; sent < text.size(); sent += piece) {
+        card.appendText(text.mid(sent, piece));
+        QCoreApplication::processEvents();
+    }
+    while (shownAnswerChars(card) < text.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
 // `chars` characters in lines of 1,023 without a space, as a model's worst answer.
 QString longLines(qsizetype chars)
 {
@@ -141,21 +159,9 @@ BENCHMARK(BM_TurnCardLiveRounds)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond
 static void BM_TurnCardAppendText50k(benchmark::State &state)
 {
     const int piece = int(state.range(0));
-    const QString chunk = QStringLiteral("这是流式回答的一段文字，").repeated(piece).left(piece);
-    for (auto _ : state) {
-        TurnCard card;
-        card.resize(900, 600);
-        card.show();
-        card.start(QStringLiteral("m1"));
-        card.beginRound(1);
-        for (int sent = 0; sent < 50000; sent += piece) {
-            card.appendText(chunk);
-            QCoreApplication::processEvents(); // the window repaints between pieces
-        }
-        // Until the whole text is on screen (the view catches up within 40 ms).
-        while (shownAnswerChars(card) < 50000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
+    const QString text = QStringLiteral("这是流式回答的一段文字，").repeated(50000 / 12 + 1).left(50000);
+    for (auto _ : state)
+        streamIntoCard(text, piece);
     state.counters["pieces"] = 50000 / piece;
 }
 BENCHMARK(BM_TurnCardAppendText50k)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -192,19 +198,8 @@ BENCHMARK(BM_TurnCardLongAnswer)
 static void BM_TurnCardStream2MB(benchmark::State &state)
 {
     const QString text = longLines(2 * 1024 * 1024);
-    for (auto _ : state) {
-        TurnCard card;
-        card.resize(900, 600);
-        card.show();
-        card.start(QStringLiteral("m1"));
-        card.beginRound(1);
-        for (qsizetype sent = 0; sent < text.size(); sent += 4096) {
-            card.appendText(text.mid(sent, 4096));
-            QCoreApplication::processEvents();
-        }
-        while (shownAnswerChars(card) < text.size())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
+    for (auto _ : state)
+        streamIntoCard(text, 4096);
 }
 BENCHMARK(BM_TurnCardStream2MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 

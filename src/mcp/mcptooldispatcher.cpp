@@ -495,18 +495,17 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
                                      "arguments in one tool call. Send less — split long text over several calls.")
                           .arg((argumentBytes + 1023) / 1024)
                           .arg(kMaxArgumentBytes / 1024));
-    if (spec->screen && !readConfigBool("ai/mcpAllowScreenshot", true))
+    if ((spec->screen || spec->readsScreen) && !readConfigBool("ai/mcpAllowScreenshot", true))
         return refuse(QStringLiteral("screenshot disabled by user"),
-                      QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 on "
-                                     "Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that."));
-    if (spec->readsScreen && !readConfigBool("ai/mcpAllowScreenshot", true))
-        return refuse(QStringLiteral("screenshot disabled by user"),
-                      QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 hands "
-                                     "over what the screen or the screenshot history shows (window titles, element "
-                                     "names, recognised text or stored pictures), which the switch 「允许 AI 截屏」 on "
-                                     "Vorpix's 「MCP 接入」 page (「安全门控」 section) covers as well as screenshots. Ask "
-                                     "the user to turn it on; do not retry before that.")
-                          .arg(tool));
+                      spec->screen
+                          ? QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 "
+                                           "on Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that.")
+                          : QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 "
+                                           "hands over what the screen or the screenshot history shows (window titles, "
+                                           "element names, recognised text or stored pictures), which the switch "
+                                           "「允许 AI 截屏」 on Vorpix's 「MCP 接入」 page (「安全门控」 section) covers as "
+                                           "well as screenshots. Ask the user to turn it on; do not retry before that.")
+                                .arg(tool));
     if (spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
         return refuse(QStringLiteral("recording disabled by user"),
                       QStringLiteral("Screen RECORDING via AI is disabled (this one is OFF out of the box — recording "

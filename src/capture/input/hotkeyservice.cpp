@@ -25,13 +25,7 @@ HotkeyService::HotkeyService()
             return;
         qCInfo(vpService) << "Hotkey pressed (immediate) · id =" << id;
         // Queued: the press is read inside the socket notifier, maybe in a tool's wait.
-        QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                if (m_table.contains(id))
-                    Q_EMIT hotkeyPressed(id);
-            },
-            Qt::QueuedConnection);
+        reportLater(id);
     });
 }
 
@@ -137,15 +131,20 @@ bool HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message
         // Reported after the input that came before it: pointer and key events read in
         // the same batch are still waiting for delivery to the program's windows, and a
         // drag that ended just before the pin key must have ended when the key acts.
-        QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                if (m_table.contains(id))
-                    Q_EMIT hotkeyPressed(id);
-            },
-            Qt::QueuedConnection);
+        reportLater(id);
     }
     return true;
+}
+
+void HotkeyService::reportLater(int id)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            if (m_table.contains(id))
+                Q_EMIT hotkeyPressed(id);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vorpix

@@ -47,6 +47,9 @@ Q_SIGNALS:
     void hotkeyPressed(int id);
 
 private:
+    // hotkeyPressed(id) from the event loop, unless the id is let go meanwhile.
+    void reportLater(int id);
+
     QHash<int, QKeySequence> m_table;
     bool m_logFailures = true;
 };
