@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTemporaryDir emptyPath;
         test::Program vorpix;
         vorpix.env.insert(QStringLiteral("PATH"), emptyPath.path());
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env, test::builtProgram(QStringLiteral("src/vorpix")),
                             {QStringLiteral("--mcp")});
         const QStringList tools = mcp.tools();
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         test::Program vorpix;
         // The test's own xdotool calls are not the user's; recognition by the local engine.
-        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpYieldToUser=false\n[ocr]\nengine=local\nautoCopy=false\n"),
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n[ocr]\nengine=local\nautoCopy=false\n"),
                  vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_start")));

@@ -169,7 +169,7 @@ private Q_SLOTS:
         const QRegularExpressionMatch c = kCanvas.match(peerLinesFrom(0, QStringLiteral("canvas at ")).last());
         m_canvas = QRect(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt(), c.captured(4).toInt());
         QVERIFY(m_canvas.isValid());
-        QVERIFY2(test::startForMcp(m_vorpix), m_vorpix.out.constData());
+        QVERIFY2(test::startForMcp(m_vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), m_vorpix.out.constData());
         QVERIFY(m_client.start(m_vorpix.home.path(), m_vorpix.env));
         m_clientWindow = test::findWindow(kClientTitle);
         QVERIFY(QTest::qWaitFor([this] { return (m_clientWindow = test::findWindow(kClientTitle)) != 0; }, 10000));
