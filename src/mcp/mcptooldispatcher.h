@@ -93,6 +93,8 @@ public:
     struct BackgroundHooks {
         std::function<bool()> available;
         std::function<bool()> running;
+        // Why the desktop stopped by itself (its server ended); empty otherwise.
+        std::function<QString()> lostReason;
         std::function<bool(QString *error)> start;
         std::function<void()> stop;
         std::function<quint64(const QString &program, const QStringList &args, QString *error)> launch;

@@ -54,6 +54,8 @@ std::optional<QJsonObject> notOnRunningDesktop()
         return r;
     if (hooks().running && hooks().running())
         return std::nullopt;
+    if (const QString lost = hooks().lostReason ? hooks().lostReason() : QString(); !lost.isEmpty())
+        return mcpError(lost);
     return mcpError(QStringLiteral("后台模式未启动 —— 先调 background_start。"));
 }
 
