@@ -4,6 +4,7 @@
 #include "base/localsockets.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -362,6 +363,27 @@ bool isNotification(const QJsonObject &message)
 {
     const QJsonValue id = message.value(QStringLiteral("id"));
     return id.isUndefined() || id.isNull();
+}
+
+QString needGuiText(const QString &program, bool autoLaunchOff)
+{
+    QString text = QStringLiteral(
+                       "[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。"
+                       "告诉用户怎么打开:从桌面的应用菜单启动 Vorpix,或在终端运行 `%1`;要它以后随登录自动启动,"
+                       "在 Vorpix 的 设置 · 通用 打开「开机时自动启动」。本工具(MCP 转发程序)自己不会启动 Vorpix。")
+                       .arg(program);
+    if (autoLaunchOff)
+        text += QStringLiteral("(也可以在 控制中心 · MCP 接入 打开「主程序没开时自动拉起」:之后用 `%1 --mcp` 启动的"
+                               "客户端在 Vorpix 没开时会把它拉起来。)")
+                    .arg(program);
+    return text;
+}
+
+QString mainProgramCommand()
+{
+    const QString sibling = QCoreApplication::applicationDirPath() + QStringLiteral("/vorpix");
+    const QFileInfo file(sibling);
+    return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QStringLiteral("vorpix");
 }
 
 QString invalidBridgeReplyText()
