@@ -383,7 +383,8 @@ void McpToolDispatcher::registerBuiltinTools()
     presence.description = QStringLiteral(
         "Check whether automation can run RIGHT NOW — or WAIT until it can. Read-only, no armed needed. Covers both "
         "reasons it gets paused: (1) the USER is using the mouse/keyboard, (2) a sensitive/system window has focus "
-        "(Start menu, Search, Notification Centre, UAC, lock screen). Returns {yielding, ms_since_user_input, "
+        "(a screen locker or login greeter, or a password prompt such as a polkit agent, pinentry or ssh-askpass). "
+        "Returns {yielding, ms_since_user_input, "
         "retry_after_ms, secure_focus, blocker, waited_ms, session_locked, locked_mode_allowed, caller_origin}. After a "
         "'Yielded' rejection, call it with wait_until_idle_ms (e.g. 20000): it blocks until the user has stopped "
         "(returns early, as soon as they do) so one call replaces blind retries; then re-send your action. Read "

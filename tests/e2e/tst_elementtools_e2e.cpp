@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("40")}));
         const QPoint before = mouseLocation();
         const QJsonObject invoked = call(QStringLiteral("click"), {{"x", ok.x()}, {"y", ok.y()}});
-        QVERIFY2(textOf(invoked).startsWith(QStringLiteral("Invoked Button \"OK\" via UIA ")), qPrintable(textOf(invoked)));
+        QVERIFY2(textOf(invoked).startsWith(QStringLiteral("Invoked Button \"OK\" via AT-SPI ")), qPrintable(textOf(invoked)));
         QVERIFY(textOf(invoked).contains(QStringLiteral("— cursor not moved (target window was focused).")));
         QVERIFY(waitForPeerLine(QStringLiteral("clicked OK")));
         QCOMPARE(mouseLocation(), before);
