@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <memory>
+
 using namespace vorpix;
 using test::textOf;
 
@@ -57,6 +59,17 @@ void backgroundWorks(test::McpDriver &mcp)
              QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
 }
 
+// The program with "always allow" on, as the user chose it, and yielding off (the
+// test's own xdotool is not the user); the SDK client through the sidecar. False when
+// either does not come up.
+bool startWithAutomationAllowed(test::Program &vorpix, std::unique_ptr<test::McpDriver> *mcp)
+{
+    if (!test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"))
+        return false;
+    *mcp = std::make_unique<test::McpDriver>(vorpix.home.path(), vorpix.env);
+    return (*mcp)->tools().contains(QStringLiteral("mouse_move"));
+}
+
 } // namespace
 
 class TestDesktopGatesE2E : public QObject {
@@ -66,11 +79,9 @@ private Q_SLOTS:
     void nothingInFrontIsTheBareDesktop()
     {
         test::Program vorpix;
-        // "Always allow" as the user chose it; the test's own xdotool is not the user.
-        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"),
-                 vorpix.out.constData());
-        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
-        QVERIFY(mcp.tools().contains(QStringLiteral("mouse_move")));
+        std::unique_ptr<test::McpDriver> client;
+        QVERIFY2(startWithAutomationAllowed(vorpix, &client), vorpix.out.constData());
+        test::McpDriver &mcp = *client;
         // The program sits in the tray: nothing on this display is active.
         QVERIFY2(QTest::qWaitFor([] { return activeWindow() == 0; }, 10000),
                  qPrintable(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")})));
@@ -97,10 +108,9 @@ private Q_SLOTS:
     void aPasswordPromptInFrontIsRefused()
     {
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"),
-                 vorpix.out.constData());
-        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
-        QVERIFY(mcp.tools().contains(QStringLiteral("mouse_move")));
+        std::unique_ptr<test::McpDriver> client;
+        QVERIFY2(startWithAutomationAllowed(vorpix, &client), vorpix.out.constData());
+        test::McpDriver &mcp = *client;
         // A terminal in the class of gpg's PIN prompt stands for it.
         QProcess prompt;
         prompt.start(QStringLiteral("xterm"), {QStringLiteral("-class"), QStringLiteral("Pinentry"), QStringLiteral("-title"),

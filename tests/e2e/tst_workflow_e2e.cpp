@@ -146,6 +146,16 @@ int replayedCalls(const QString &db)
     return rows;
 }
 
+// Starts the program once, so that it makes its database, and quits it: workflows can
+// then be written into the database before the next start. The database's path.
+QString databaseOfAStoppedProgram(test::Program &vorpix)
+{
+    if (!vorpix.start() || vorpix.run({QStringLiteral("--quit")}) != 0 || !vorpix.process.waitForFinished(10000))
+        return {};
+    vorpix.out.clear();
+    return vorpix.dataDir() + QStringLiteral("/history.db");
+}
+
 } // namespace
 
 class TestWorkflowE2E : public QObject {
@@ -196,13 +206,10 @@ private Q_SLOTS:
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
         QVERIFY(insertWorkflow(db, QStringLiteral("keyed"), {step(QStringLiteral("get_screen_info"))},
                                QStringLiteral("Ctrl+Alt+K")));
-        vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
@@ -225,10 +232,8 @@ private Q_SLOTS:
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
         QVERIFY(!test::readFile(vorpix.dataDir() + QStringLiteral("/config.ini")).contains("mcpAutomationAlwaysAllow=true"));
         QVERIFY(insertWorkflow(db, QStringLiteral("move"),
                                {QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 555}, {"y", 333}}}}},
@@ -238,7 +243,6 @@ private Q_SLOTS:
                                QStringLiteral("Shift+F10")));
         QVERIFY(insertWorkflow(db, QStringLiteral("long"), {step(QStringLiteral("get_screen_info"), 60000)},
                                QStringLiteral("Shift+F11")));
-        vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         QVERIFY(activate(probeWindow));
