@@ -72,7 +72,8 @@ QString UpdateService::packageFileName_(const QString &version)
     QString v = version;
     if (v.startsWith(u'v') || v.startsWith(u'V'))
         v.remove(0, 1);
-    return QStringLiteral("Vorpix-Setup-v%1.exe").arg(v);
+    // The self-extracting installer the release script makes (scripts/release.sh).
+    return QStringLiteral("Vorpix-Setup-v%1-%2.run").arg(v, packagePlatform());
 }
 
 QString UpdateService::metaPath_()
@@ -243,7 +244,30 @@ void UpdateService::installAndRestart()
         qCWarning(vpService) << "installAndRestart called but not Ready";
         return;
     }
-    const QString reason = verifySignature(m_readyPath, m_pending.signature, updatePublicKey(), m_pending.version);
+    // A second press while the last check runs changes nothing.
+    if (m_installCheckRunning)
+        return;
+    // The last check reads the whole package (the signature is over its digest): on a
+    // worker, as after the download, so the program keeps answering meanwhile.
+    m_installCheckRunning = true;
+    const QString path = m_readyPath;
+    const updatemanifest::Manifest pending = m_pending;
+    const QString key = updatePublicKey();
+    const int generation = ++m_verifyGeneration;
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, generation] {
+        watcher->deleteLater();
+        m_installCheckRunning = false;
+        if (generation != m_verifyGeneration || m_shutDown || m_phase != Ready || m_readyPath != path)
+            return;
+        launchInstaller_(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [path, pending, key] { return verifySignature(path, pending.signature, key, pending.version); }));
+}
+
+void UpdateService::launchInstaller_(const QString &reason)
+{
     if (!reason.isEmpty()) {
         qCWarning(vpService).noquote() << "Update package rejected before install: " + reason;
         QFile::remove(m_readyPath);

@@ -126,7 +126,7 @@ private Q_SLOTS:
         QElapsedTimer sinceClick;
         sinceClick.start();
         QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即重启更新
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(m_record) == "installer 3.9.6\n--silent\n"; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(m_record).startsWith("installer 3.9.6\n--silent\n--restart-after\n"); }, 10000));
         QVERIFY(vorpix.process.waitForFinished(10000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.process.exitCode(), 0);
@@ -143,7 +143,7 @@ private Q_SLOTS:
     void oversizedManifestIsNotRead()
     {
         Server server;
-        server.offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"),
+        server.offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig"),
                      [](QJsonObject &o) { o[QStringLiteral("notes")] = QString(2 * 1024 * 1024, u'x'); });
         test::Program vorpix;
         QVERIFY2(startAndClickTheBadge(vorpix, server), vorpix.out.constData());
@@ -171,11 +171,11 @@ private Q_SLOTS:
             server.package[100] = '#'; // the manifest's checksum follows, the signature cannot
             server.offer(QStringLiteral("3.9.6"));
         } else if (offer == QLatin1String("unsigned")) {
-            server.offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"),
+            server.offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig"),
                          [](QJsonObject &o) { o.remove(QStringLiteral("signature")); });
         } else {
-            server.package = fixture(QStringLiteral("Vorpix-Setup-v3.9.4.exe"));
-            server.offer(QStringLiteral("99.0.0"), QStringLiteral("Vorpix-Setup-v3.9.4.exe.minisig"));
+            server.package = fixture(QStringLiteral("Vorpix-Setup-v3.9.4-linux-x86_64.run"));
+            server.offer(QStringLiteral("99.0.0"), QStringLiteral("Vorpix-Setup-v3.9.4-linux-x86_64.run.minisig"));
         }
         test::Program vorpix;
         QString dialog;
