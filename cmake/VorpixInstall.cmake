@@ -19,6 +19,12 @@ set(VORPIX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 install(TARGETS vorpix vorpix-mcp RUNTIME DESTINATION "${VORPIX_PROGRAM_DIR}")
 install(TARGETS vorpix-ocr RUNTIME DESTINATION "${VORPIX_PROGRAM_DIR}/ocr")
 install(TARGETS vorpix-barcodes vorpix-print LIBRARY DESTINATION "${VORPIX_PROGRAM_DIR}")
+# A build that links the two libraries as shared ones installs them beside the programs.
+get_target_property(_vorpix_core_type vorpix_core TYPE)
+if(_vorpix_core_type STREQUAL "SHARED_LIBRARY")
+  install(TARGETS vorpix_shared vorpix_core LIBRARY DESTINATION "${VORPIX_PROGRAM_DIR}")
+  set_target_properties(vorpix vorpix-mcp vorpix_core PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
 # gifski where the build placed it: the program looks in bin/ beside itself.
 set(_vorpix_gifski "${PROJECT_SOURCE_DIR}/third_party/gifski/node_modules/gifski/bin/debian/gifski")
 if(EXISTS "${_vorpix_gifski}")
