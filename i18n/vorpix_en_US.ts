@@ -8731,6 +8731,26 @@ Records whose image file is no longer on disk: %2. They are only listed in manif
         <source>正在统计…</source>
         <translation>Counting…</translation>
     </message>
+    <message>
+        <source>还没有成功检查过</source>
+        <translation>No check has succeeded yet</translation>
+    </message>
+    <message>
+        <source>上次成功检查 今天 %1</source>
+        <translation>Last successful check today %1</translation>
+    </message>
+    <message>
+        <source>上次成功检查 %1</source>
+        <translation>Last successful check %1</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>当前 v%1 · %2 · %3</source>
+        <translation>Current v%1 · %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ToastNotification</name>
@@ -9294,6 +9314,10 @@ Records whose image file is no longer on disk: %2. They are only listed in manif
         <source>点击检查更新</source>
         <translation>Click to check for updates</translation>
     </message>
+    <message>
+        <source>发现新版本，点击查看更新内容</source>
+        <translation>A new version is available — click to see what&apos;s new</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::UpdateDialog</name>
@@ -9538,6 +9562,14 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
     <message>
         <source>更新清单过大（超过 %1 MiB），没有读取</source>
         <translation>Update manifest too large (over %1 MiB); not read</translation>
+    </message>
+    <message>
+        <source>安装包签名是为另一个文件（%1）签发的，不是这个安装包，已拒绝安装</source>
+        <translation>The package signature was made for another file (%1), not this package. Installation refused</translation>
+    </message>
+    <message>
+        <source>未注明</source>
+        <translation>not named</translation>
     </message>
 </context>
 <context>
