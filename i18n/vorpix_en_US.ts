@@ -466,6 +466,10 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
             <numerusform>%1m %ns left</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Vorpix · 更新没有装上</source>
+        <translation>Vorpix · Update Not Installed</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -9570,6 +9574,26 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
     <message>
         <source>未注明</source>
         <translation>not named</translation>
+    </message>
+    <message>
+        <source>下载的安装包无法解开，没有安装任何东西。请重新检查更新。</source>
+        <translation>The downloaded package could not be unpacked; nothing was installed. Check for updates again.</translation>
+    </message>
+    <message>
+        <source>这里已经装了更新的版本 %1，没有换成旧版本。</source>
+        <translation>A newer version (%1) is installed here; it was not replaced with an older one.</translation>
+    </message>
+    <message>
+        <source>系统缺少 Vorpix 需要的库（%1），没有安装。请用管理员权限装上 %2 里列出的软件包，再重启更新。</source>
+        <translation>This system lacks libraries Vorpix needs (%1); nothing was installed. Install the packages listed in %2 as administrator, then restart to update again.</translation>
+    </message>
+    <message>
+        <source>无法写入安装目录 %1，没有安装。</source>
+        <translation>Cannot write to the installation folder %1; nothing was installed.</translation>
+    </message>
+    <message>
+        <source>安装程序出错（代码 %1），没有安装。详情见 %2。</source>
+        <translation>The installer failed (code %1); nothing was installed. See %2 for details.</translation>
     </message>
 </context>
 <context>

@@ -84,10 +84,16 @@ restart_old() {
     start_program
   fi
 }
+# fail <code> <Chinese> <English> [<detail>]: says why, and for the program's update leaves
+# the code and the detail (a version, a folder, library names) beside the package, where
+# the program that starts again finds them and tells the user.
 fail() {
-  code=$1; shift
-  say "$1" "$2" >&2
-  log "install failed ($code): $2"
+  code=$1
+  say "$2" "$3" >&2
+  log "install failed ($code): $3"
+  if [ -n "$restart_after" ]; then
+    printf 'code=%s\ndetail=%s\n' "$code" "${4:-}" > "$(dirname -- "$0")/install-failed.txt" 2>/dev/null || true
+  fi
   restart_old
   exit "$code"
 }
@@ -127,7 +133,8 @@ if [ -n "$installed" ] && [ "$installed" != "$VERSION" ] && [ -z "$allow_downgra
   newest=$(printf '%s\n%s\n' "$installed" "$VERSION" | sort -V | tail -n 1)
   if [ "$newest" = "$installed" ]; then
     fail 3 "$prefix 里已装了更新的 Vorpix $installed，没有装 $VERSION（要换回旧版请加 --allow-downgrade）" \
-           "A newer Vorpix ($installed) is installed in $prefix; $VERSION was not installed (add --allow-downgrade to go back)"
+           "A newer Vorpix ($installed) is installed in $prefix; $VERSION was not installed (add --allow-downgrade to go back)" \
+           "$installed"
   fi
 fi
 
@@ -145,10 +152,11 @@ fi
 mkdir -p "$prefix/lib" "$prefix/bin" "$prefix/share/applications" 2>/dev/null \
   && [ -w "$prefix/lib" ] && [ -w "$prefix/bin" ] && [ -w "$prefix/share/applications" ] \
   || fail 5 "无法写入 $prefix（这个安装包按用户安装，不需要 root；用 --prefix 换一个你能写的目录）" \
-            "Cannot write to $prefix (this package installs for one user without root; choose a folder you can write with --prefix)"
+            "Cannot write to $prefix (this package installs for one user without root; choose a folder you can write with --prefix)" \
+            "$prefix"
 
 work=$(mktemp -d "$prefix/lib/.vorpix-install.XXXXXX") \
-  || fail 5 "无法在 $prefix/lib 里建临时目录" "Cannot make a temporary folder in $prefix/lib"
+  || fail 5 "无法在 $prefix/lib 里建临时目录" "Cannot make a temporary folder in $prefix/lib" "$prefix/lib"
 trap 'rm -rf -- "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 
@@ -173,7 +181,8 @@ if [ -n "$missing" ]; then
   sudo apt-get install $DEPENDS" \
          "These libraries are missing:$missing
 Install the packages Vorpix needs (as administrator), then run this package again:
-  sudo apt-get install $DEPENDS"
+  sudo apt-get install $DEPENDS" \
+         "${missing# }"
 fi
 
 # The menu entry names the program by its installed path.
@@ -198,11 +207,11 @@ wait_for_exit
 old=
 if [ -e "$program_dir" ]; then
   old=$prefix/lib/.vorpix-old.$$
-  mv -- "$program_dir" "$old" || fail 5 "无法替换 $program_dir" "Cannot replace $program_dir"
+  mv -- "$program_dir" "$old" || fail 5 "无法替换 $program_dir" "Cannot replace $program_dir" "$program_dir"
 fi
 if ! mv -- "$work/lib/vorpix" "$program_dir"; then
   [ -n "$old" ] && mv -- "$old" "$program_dir"
-  fail 5 "无法写入 $program_dir" "Cannot write $program_dir"
+  fail 5 "无法写入 $program_dir" "Cannot write $program_dir" "$program_dir"
 fi
 [ -n "$old" ] && rm -rf -- "$old"
 

@@ -133,6 +133,18 @@ public:
     // not a release. A release build ignores them.
     static bool developmentOverridesAllowed();
 
+    // What a silent installation the program started left beside the package when it
+    // failed (the installer then started the version that ran before again): the
+    // installer's exit code and a detail (a version, a folder, library names).
+    struct InstallFailure {
+        int code = 0; // 0: none
+        QString detail;
+    };
+    // Reads and removes that record.
+    static InstallFailure takeInstallFailure();
+    // What the user reads about it.
+    static QString installFailureText(const InstallFailure &failure);
+
     static QString updateCacheDir();
     static QString packageFileName_(const QString &version);
     static QString metaPath_();

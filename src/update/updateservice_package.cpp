@@ -76,6 +76,47 @@ QString UpdateService::packageFileName_(const QString &version)
     return QStringLiteral("Vorpix-Setup-v%1-%2.run").arg(v, packagePlatform());
 }
 
+UpdateService::InstallFailure UpdateService::takeInstallFailure()
+{
+    const QString path = updateCacheDir() + QStringLiteral("/install-failed.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    InstallFailure failure;
+    // A few short lines at most; anything else is not the installer's record.
+    for (const QByteArray &line : file.read(4096).split('\n')) {
+        if (line.startsWith("code="))
+            failure.code = line.mid(5).trimmed().toInt();
+        else if (line.startsWith("detail="))
+            failure.detail = QString::fromUtf8(line.mid(7)).trimmed().left(300);
+    }
+    file.close();
+    QFile::remove(path);
+    if (failure.code <= 0)
+        failure.code = 1;
+    qCWarning(vpService).noquote()
+        << QStringLiteral("Update install failed · installer code %1 · %2").arg(failure.code).arg(failure.detail);
+    return failure;
+}
+
+QString UpdateService::installFailureText(const InstallFailure &failure)
+{
+    const QString log = pathdisplay::forDisplay(updateCacheDir() + QStringLiteral("/install.log"));
+    switch (failure.code) {
+    case 2:
+        return tr("下载的安装包无法解开，没有安装任何东西。请重新检查更新。");
+    case 3:
+        return tr("这里已经装了更新的版本 %1，没有换成旧版本。").arg(failure.detail);
+    case 4:
+        return tr("系统缺少 Vorpix 需要的库（%1），没有安装。请用管理员权限装上 %2 里列出的软件包，再重启更新。")
+            .arg(failure.detail, log);
+    case 5:
+        return tr("无法写入安装目录 %1，没有安装。").arg(pathdisplay::forDisplay(failure.detail));
+    default:
+        return tr("安装程序出错（代码 %1），没有安装。详情见 %2。").arg(failure.code).arg(log);
+    }
+}
+
 QString UpdateService::metaPath_()
 {
     return updateCacheDir() + QStringLiteral("/meta.json");

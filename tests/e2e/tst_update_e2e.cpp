@@ -8,8 +8,9 @@
 // and checks it, and "立即重启更新" runs the package silently: A quits, the package
 // installs B in A's place and starts it, and B says its version. A package signed for
 // another file, a tampered byte and an older package offered as B are refused, with the
-// reason in the update dialog and nothing installed. A check that fails never reads as
-// up to date, also after a restart.
+// reason in the update dialog and nothing installed; an installation that fails starts
+// A again, which says why. A check that fails never reads as up to date, also after a
+// restart.
 #include "../update/updatefixture.h"
 #include "a11yclient.h"
 #include "e2eprogram.h"
@@ -254,6 +255,41 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("6")}), 0);
         QVERIFY(!waitForName(m_a11y, b, QStringLiteral("当前 v%1 · ").arg(kB)).isEmpty());
         QVERIFY(release::processRunning(installed, b) == 0); // one program, not two
+    }
+
+    // An installation that fails leaves the program that ran before: the package refuses
+    // to put B over what it takes for a newer installation, starts A again, and A says why.
+    void failedInstallationStartsTheOldVersionAgain()
+    {
+        QTemporaryDir prefixDir;
+        const QString prefix = installA(prefixDir);
+        QVERIFY(!prefix.isEmpty());
+        const QString installed = prefix + QStringLiteral("/lib/vorpix/vorpix");
+        QVERIFY(test::writeFile(prefix + QStringLiteral("/lib/vorpix/package.txt"), "version=99.0.0\nplatform=linux-x86_64\n"));
+        LoopbackHttp server(QHostAddress::LocalHost, m_authority.certificate, m_authority.key);
+        serve(server, {kB, m_packageB, m_signatureB});
+        test::Program vorpix;
+        QVERIFY2(startA(vorpix, prefix, server), vorpix.out.constData());
+        const qint64 a = vorpix.process.processId();
+        QVERIFY(checkFromAbout(vorpix, a));
+        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000)); // 立即下载
+        QVERIFY(!waitForName(m_a11y, a, QStringLiteral("下载完成，点「立即重启更新」升级")).isEmpty());
+
+        qint64 again = 0;
+        const auto endAgain = qScopeGuard([&] {
+            if (again && !release::processGone(again)) {
+                vorpix.run({QStringLiteral("--quit")});
+                if (!QTest::qWaitFor([&] { return release::processGone(again); }, 20000))
+                    ::kill(pid_t(again), SIGKILL);
+            }
+        });
+        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")})); // 立即重启更新
+        QVERIFY(vorpix.process.waitForFinished(60000));
+        QVERIFY(QTest::qWaitFor([&] { return (again = release::processRunning(installed, a)) != 0; }, 60000));
+        QCOMPARE(release::versionOf(QStringLiteral("/proc/%1/exe").arg(again), vorpix.env), kA);
+        QCOMPARE(waitForName(m_a11y, again, QStringLiteral("这里已经装了")),
+                 QStringLiteral("这里已经装了更新的版本 99.0.0，没有换成旧版本。"));
+        QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), vorpix.env), kA);
     }
 
     // Refused packages: the reason in the dialog, nothing installed, nothing started, A

@@ -664,6 +664,37 @@ private Q_SLOTS:
         QVERIFY(QDir(UpdateService::updateCacheDir()).isEmpty());
     }
 
+    // What a failed silent installation left beside the package is read once, at the
+    // next start, and told in the user's words; nothing there, nothing to tell.
+    void installFailureRecord_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("text"); // its start; "…" where the installation's log is named
+        QTest::newRow("libraries missing") << QByteArray("code=4\ndetail=libQt6Svg.so.6 libzxing.so.2\n")
+                                           << "系统缺少 Vorpix 需要的库（libQt6Svg.so.6 libzxing.so.2），没有安装。请用管理员权限装上 …";
+        QTest::newRow("a newer installation") << QByteArray("code=3\ndetail=99.0.0\n")
+                                              << "这里已经装了更新的版本 99.0.0，没有换成旧版本。";
+        QTest::newRow("not a record") << QByteArray("\x7f" "ELF") << "安装程序出错（代码 1），没有安装。详情见 …";
+    }
+    void installFailureRecord()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, text);
+        QCOMPARE(UpdateService::takeInstallFailure().code, 0);
+        QVERIFY(QDir().mkpath(UpdateService::updateCacheDir()));
+        QVERIFY(test::writeFile(cacheFile(QStringLiteral("install-failed.txt")), record));
+        const UpdateService::InstallFailure failure = UpdateService::takeInstallFailure();
+        QVERIFY(failure.code != 0);
+        const QString said = UpdateService::installFailureText(failure);
+        if (text.endsWith(u'…')) {
+            QVERIFY2(said.startsWith(text.chopped(1)) && said.contains(QStringLiteral("install.log")), qPrintable(said));
+        } else {
+            QCOMPARE(said, text);
+        }
+        QVERIFY(!QFileInfo::exists(cacheFile(QStringLiteral("install-failed.txt"))));
+        QCOMPARE(UpdateService::takeInstallFailure().code, 0);
+    }
+
     // A cached package whose record names another digest than the manifest now does is
     // thrown away, and the new one is fetched.
     void cachedPackageOfAnotherDigestIsDiscarded()
