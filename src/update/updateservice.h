@@ -190,6 +190,11 @@ private:
     bool wantAutoDownload_() const;
     void startDownload_(bool byUser);
     void onDownloadProgress_(qint64 received, qint64 total);
+    // Checks the package at `path` against the pending update on a worker (size, digest
+    // and signature; the signature alone with `signatureOnly`) and hands the reason
+    // (empty: it holds) to `done` on this thread, unless a later check, a cancel or the
+    // end of the service came first.
+    void checkOnWorker_(const QString &path, bool signatureOnly, std::function<void(const QString &reason)> done);
     void onDownloadFinished_(const QString &partPath);
     void finishDownload_(const QString &partPath, const QString &reason);
     void resetDownloadStats_();

@@ -171,26 +171,34 @@ void UpdateService::rejectPackage_(const QString &reason, qint64 size)
     Q_EMIT downloadFailed(reason);
 }
 
-void UpdateService::onDownloadFinished_(const QString &partPath)
+void UpdateService::checkOnWorker_(const QString &path, bool signatureOnly, std::function<void(const QString &)> done)
 {
     // Hashing a large package takes seconds: it runs on a worker, and the result is
-    // taken on the GUI thread unless the download was cancelled (or the service ended)
-    // meanwhile.
+    // taken on the GUI thread unless a later check, a cancel or the end of the service
+    // came first.
     const updatemanifest::Manifest pending = m_pending;
     const QString key = updatePublicKey();
     const int generation = ++m_verifyGeneration;
     auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, partPath, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, done = std::move(done)] {
         watcher->deleteLater();
-        if (generation == m_verifyGeneration && m_phase == Downloading && !m_shutDown)
-            finishDownload_(partPath, watcher->result());
+        if (generation == m_verifyGeneration && !m_shutDown)
+            done(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([partPath, pending, key] {
-        QString reason = verifyPackageFile(partPath, pending.sha256, pending.size);
+    watcher->setFuture(QtConcurrent::run([path, pending, key, signatureOnly] {
+        QString reason = signatureOnly ? QString() : verifyPackageFile(path, pending.sha256, pending.size);
         if (reason.isEmpty())
-            reason = verifySignature(partPath, pending.signature, key, pending.version);
+            reason = verifySignature(path, pending.signature, key, pending.version);
         return reason;
     }));
+}
+
+void UpdateService::onDownloadFinished_(const QString &partPath)
+{
+    checkOnWorker_(partPath, false, [this, partPath](const QString &reason) {
+        if (m_phase == Downloading)
+            finishDownload_(partPath, reason);
+    });
 }
 
 void UpdateService::finishDownload_(const QString &partPath, const QString &reason)
@@ -250,33 +258,21 @@ void UpdateService::restoreCached_(bool manual)
     }
     // meta.json alone never makes a package ready: all three checks run again, on a
     // worker as after a download; the check stays Checking meanwhile.
-    const updatemanifest::Manifest pending = m_pending;
-    const QString key = updatePublicKey();
-    const int generation = ++m_verifyGeneration;
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this,
-            [this, watcher, path, generation, manual, discard, version = meta.version] {
-                watcher->deleteLater();
-                if (generation != m_verifyGeneration || m_shutDown || m_phase != Checking)
-                    return;
-                if (!watcher->result().isEmpty()) {
-                    discard();
-                    afterCacheLookup_(manual, false);
-                    return;
-                }
-                m_readyPath = path;
-                resetDownloadStats_();
-                m_total = m_received = QFileInfo(path).size();
-                qCInfo(vpService).noquote() << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(version, path);
-                setPhase(Ready, -1);
-                afterCacheLookup_(manual, true);
-            });
-    watcher->setFuture(QtConcurrent::run([path, pending, key] {
-        QString reason = verifyPackageFile(path, pending.sha256, pending.size);
-        if (reason.isEmpty())
-            reason = verifySignature(path, pending.signature, key, pending.version);
-        return reason;
-    }));
+    checkOnWorker_(path, false, [this, path, manual, discard, version = meta.version](const QString &reason) {
+        if (m_phase != Checking)
+            return;
+        if (!reason.isEmpty()) {
+            discard();
+            afterCacheLookup_(manual, false);
+            return;
+        }
+        m_readyPath = path;
+        resetDownloadStats_();
+        m_total = m_received = QFileInfo(path).size();
+        qCInfo(vpService).noquote() << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(version, path);
+        setPhase(Ready, -1);
+        afterCacheLookup_(manual, true);
+    });
 }
 
 void UpdateService::installAndRestart()
@@ -292,19 +288,11 @@ void UpdateService::installAndRestart()
     // worker, as after the download, so the program keeps answering meanwhile.
     m_installCheckRunning = true;
     const QString path = m_readyPath;
-    const updatemanifest::Manifest pending = m_pending;
-    const QString key = updatePublicKey();
-    const int generation = ++m_verifyGeneration;
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, generation] {
-        watcher->deleteLater();
+    checkOnWorker_(path, true, [this, path](const QString &reason) {
         m_installCheckRunning = false;
-        if (generation != m_verifyGeneration || m_shutDown || m_phase != Ready || m_readyPath != path)
-            return;
-        launchInstaller_(watcher->result());
+        if (m_phase == Ready && m_readyPath == path)
+            launchInstaller_(reason);
     });
-    watcher->setFuture(QtConcurrent::run(
-        [path, pending, key] { return verifySignature(path, pending.signature, key, pending.version); }));
 }
 
 void UpdateService::launchInstaller_(const QString &reason)

@@ -18,7 +18,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -86,6 +85,21 @@ bool hasWindows(qint64 pid)
     return !ids.trimmed().isEmpty();
 }
 
+// Ends, when the test is over, the program the installer started (it is no child of
+// the test's): asked to quit as a user would, killed if it does not.
+struct EndsAtExit {
+    test::Program &vorpix;
+    qint64 pid = 0;
+    ~EndsAtExit()
+    {
+        if (!pid || release::processGone(pid))
+            return;
+        vorpix.run({QStringLiteral("--quit")});
+        if (!QTest::qWaitFor([&] { return release::processGone(pid); }, 20000))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+};
+
 // What the download server offers.
 struct Offer {
     QString version;
@@ -139,6 +153,13 @@ class TestUpdateE2E : public QObject {
     {
         return vorpix.run({QStringLiteral("--settings"), QStringLiteral("6")}) == 0
             && m_a11y.press(pid, A11yQuery{QStringLiteral("检查更新"), QStringLiteral("push button")}, 30000);
+    }
+
+    // The update dialog's download pressed, and the package downloaded and accepted.
+    bool downloadTheOffer(qint64 pid)
+    {
+        return m_a11y.press(pid, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000) // 立即下载
+            && !waitForName(m_a11y, pid, QStringLiteral("下载完成，点「立即重启更新」升级")).isEmpty();
     }
 
     static void serve(LoopbackHttp &server, const Offer &offer)
@@ -226,20 +247,13 @@ private Q_SLOTS:
         const qint64 a = vorpix.process.processId();
 
         QVERIFY(checkFromAbout(vorpix, a));
-        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000)); // 立即下载
-        QVERIFY(!waitForName(m_a11y, a, QStringLiteral("下载完成，点「立即重启更新」升级")).isEmpty());
+        QVERIFY(downloadTheOffer(a));
         QCOMPARE(int(std::count_if(server.requests.cbegin(), server.requests.cend(),
                                    [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); })),
                  1);
 
-        qint64 b = 0;
-        const auto endB = qScopeGuard([&] {
-            if (b && !release::processGone(b)) {
-                vorpix.run({QStringLiteral("--quit")});
-                if (!QTest::qWaitFor([&] { return release::processGone(b); }, 20000))
-                    ::kill(pid_t(b), SIGKILL);
-            }
-        });
+        EndsAtExit ends{vorpix};
+        qint64 &b = ends.pid;
         QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")})); // 立即重启更新
         QVERIFY(vorpix.process.waitForFinished(60000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
@@ -272,17 +286,10 @@ private Q_SLOTS:
         QVERIFY2(startA(vorpix, prefix, server), vorpix.out.constData());
         const qint64 a = vorpix.process.processId();
         QVERIFY(checkFromAbout(vorpix, a));
-        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000)); // 立即下载
-        QVERIFY(!waitForName(m_a11y, a, QStringLiteral("下载完成，点「立即重启更新」升级")).isEmpty());
+        QVERIFY(downloadTheOffer(a));
 
-        qint64 again = 0;
-        const auto endAgain = qScopeGuard([&] {
-            if (again && !release::processGone(again)) {
-                vorpix.run({QStringLiteral("--quit")});
-                if (!QTest::qWaitFor([&] { return release::processGone(again); }, 20000))
-                    ::kill(pid_t(again), SIGKILL);
-            }
-        });
+        EndsAtExit ends{vorpix};
+        qint64 &again = ends.pid;
         QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")})); // 立即重启更新
         QVERIFY(vorpix.process.waitForFinished(60000));
         QVERIFY(QTest::qWaitFor([&] { return (again = release::processRunning(installed, a)) != 0; }, 60000));

@@ -66,6 +66,20 @@ class TestUpdateService : public QObject {
         service->quitAction = [] {};
         return service;
     }
+    // A service that found 3.9.6 offered, downloaded it and accepted it (Ready); null
+    // when it did not get there.
+    std::unique_ptr<UpdateService> readyService()
+    {
+        m_server->offer(QStringLiteral("3.9.6"));
+        auto service = makeService();
+        service->checkManually();
+        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Available; }))
+            return {};
+        service->downloadUpdate();
+        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Ready; }))
+            return {};
+        return service;
+    }
     // The manifest override in force (the previous one is put back first, so that
     // overrides never restore each other's values).
     void useManifest(const QByteArray &url)
@@ -623,14 +637,7 @@ private Q_SLOTS:
     // install and deleted; a check that finds nothing newer empties the cache.
     void verifiedPackageAcrossRuns()
     {
-        m_server->offer(QStringLiteral("3.9.6"));
-        {
-            auto first = makeService();
-            first->checkManually();
-            QTRY_COMPARE(first->phase(), UpdateService::Available);
-            first->downloadUpdate();
-            QTRY_COMPARE(first->phase(), UpdateService::Ready);
-        }
+        QVERIFY(readyService());
         QCOMPARE(m_server->packageRequests(), 1);
 
         auto second = makeService();
@@ -720,12 +727,8 @@ private Q_SLOTS:
     // program quits 1600 ms later. A start that fails leaves the package Ready.
     void installAndRestart()
     {
-        m_server->offer(QStringLiteral("3.9.6"));
-        auto service = makeService();
-        service->checkManually();
-        QTRY_COMPARE(service->phase(), UpdateService::Available);
-        service->downloadUpdate();
-        QTRY_COMPARE(service->phase(), UpdateService::Ready);
+        auto service = readyService();
+        QVERIFY(service);
 
         const QString record = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                                    .filePath(QStringLiteral("vorpix-installer-record-%1").arg(QCoreApplication::applicationPid()));
@@ -774,12 +777,8 @@ private Q_SLOTS:
     // the GUI thread would hold it in the read, and no event would be served.
     void lastCheckLeavesTheGuiThreadFree()
     {
-        m_server->offer(QStringLiteral("3.9.6"));
-        auto service = makeService();
-        service->checkManually();
-        QTRY_COMPARE(service->phase(), UpdateService::Available);
-        service->downloadUpdate();
-        QTRY_COMPARE(service->phase(), UpdateService::Ready);
+        auto service = readyService();
+        QVERIFY(service);
         const QString path = service->readyPath();
         QVERIFY(QFile::remove(path));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
