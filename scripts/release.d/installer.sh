@@ -15,7 +15,8 @@
 #   --version              print the version and exit
 #
 # Exit codes: 0 installed, 1 usage or another failure, 2 the package is damaged,
-# 3 a newer version is installed, 4 libraries are missing, 5 the folder is not writable.
+# 3 a newer version is installed, 4 libraries are missing, 5 the folder is not writable,
+# 6 the package is for another processor.
 set -u
 umask 022
 
@@ -50,7 +51,7 @@ while [ $# -gt 0 ]; do
                      restart_after=$2; shift ;;
     --allow-downgrade) allow_downgrade=1 ;;
     --version) printf 'Vorpix %s (%s)\n' "$VERSION" "$PLATFORM"; exit 0 ;;
-    -h|--help) sed -n '2,18s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) say "不认识的选项：$1（--help 列出选项）" "Unknown option: $1 (--help lists the options)" >&2; exit 1 ;;
   esac
   shift
@@ -116,6 +117,15 @@ start_program() {
 }
 
 log "Vorpix $VERSION ($PLATFORM) installer · prefix $prefix${restart_after:+ · restart after $restart_after}"
+
+machine=$(uname -m)
+case "$machine" in
+  x86_64|amd64) machine=x86_64 ;;
+  aarch64|arm64) machine=arm64 ;;
+esac
+[ "linux-$machine" = "$PLATFORM" ] \
+  || fail 6 "这个安装包是给 $PLATFORM 的，这台电脑是 linux-$machine" "This package is for $PLATFORM; this computer is linux-$machine" \
+          "linux-$machine"
 
 # The archive begins after the marker line.
 skip=$(awk -v m="$MARKER" '$0 == m { print NR + 1; exit }' "$0")

@@ -269,7 +269,8 @@ void UpdateService::restoreCached_(bool manual)
         m_readyPath = path;
         resetDownloadStats_();
         m_total = m_received = QFileInfo(path).size();
-        qCInfo(vpService).noquote() << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(version, path);
+        qCInfo(vpService).noquote()
+            << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(version, path);
         setPhase(Ready, -1);
         afterCacheLookup_(manual, true);
     });

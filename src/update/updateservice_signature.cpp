@@ -93,17 +93,21 @@ QString UpdateService::verifySignature(const QString &path, const QString &signa
         return tr("签名校验出错（%1），已拒绝安装").arg(rc);
     }
     const std::optional<minisign::SignatureFile> signature = minisign::parseSignatureFile(signatureText);
-    const SignedFor made = signedFor(signature ? signature->trustedComment : QByteArray());
+    const QByteArray comment = signature ? signature->trustedComment : QByteArray();
+    const SignedFor made = signedFor(comment);
     const QString expectedFile = packageFileName_(version);
     if (made.version.isEmpty() || withoutLeadingV(made.version) != withoutLeadingV(version)) {
-        qCWarning(vpService).noquote() << QStringLiteral("Update signature names another version · expected %1 · trusted comment: %2")
-                                              .arg(version, QString::fromUtf8(signature ? signature->trustedComment : QByteArray()));
+        qCWarning(vpService).noquote()
+            << QStringLiteral("Update signature names another version · expected %1 · trusted comment: %2")
+                   .arg(version, QString::fromUtf8(comment));
         return tr("安装包签名不是为版本 %1 签发的，已拒绝安装").arg(version);
     }
     if (made.file != expectedFile) {
-        qCWarning(vpService).noquote() << QStringLiteral("Update signature names another file · expected %1 · trusted comment: %2")
-                                              .arg(expectedFile, QString::fromUtf8(signature->trustedComment));
-        return tr("安装包签名是为另一个文件（%1）签发的，不是这个安装包，已拒绝安装").arg(made.file.isEmpty() ? tr("未注明") : made.file.left(120));
+        qCWarning(vpService).noquote()
+            << QStringLiteral("Update signature names another file · expected %1 · trusted comment: %2")
+                   .arg(expectedFile, QString::fromUtf8(comment));
+        const QString named = made.file.isEmpty() ? tr("未注明") : made.file.left(120);
+        return tr("安装包签名是为另一个文件（%1）签发的，不是这个安装包，已拒绝安装").arg(named);
     }
     return {};
 }

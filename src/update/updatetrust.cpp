@@ -19,15 +19,17 @@ void apply(QNetworkRequest &request)
         return;
     const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
     if (extra.isEmpty()) {
-        qCWarning(vpService).noquote() << "Update certificate authorities OVERRIDDEN (dev build) · no certificate in " + path;
+        qCWarning(vpService).noquote()
+            << "Update certificate authorities OVERRIDDEN (dev build) · no certificate in " + path;
         return;
     }
     QSslConfiguration config = request.sslConfiguration();
     config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
     request.setSslConfiguration(config);
-    qCWarning(vpService).noquote() << QStringLiteral("Update certificate authorities OVERRIDDEN (dev build) · also trusting %1 from %2")
-                                          .arg(extra.size())
-                                          .arg(path);
+    qCWarning(vpService).noquote()
+        << QStringLiteral("Update certificate authorities OVERRIDDEN (dev build) · also trusting %1 from %2")
+               .arg(extra.size())
+               .arg(path);
 }
 
 } // namespace vorpix::updatetrust
