@@ -373,7 +373,7 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         // Every picture of the screen goes into the history: a turn the user has not let
         // operate the computer takes a few, not one a round.
         if (refusal.isEmpty() && dispatcher.capturesScreen(use.name)
-            && !McpToolDispatcher::automationGrantedFor(QStringLiteral("ai_chat"))
+            && !McpToolDispatcher::automationGrantRefusal(QStringLiteral("ai_chat")).isEmpty()
             && m_shotsWithoutGrant++ >= kMaxShotsWithoutGrant)
             refusal = QStringLiteral("Refused: this turn has already taken %1 screenshots, the most a chat turn takes while "
                                      "the user has not let you operate the computer. Answer with what you have seen; for "
