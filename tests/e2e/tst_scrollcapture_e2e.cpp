@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
@@ -128,6 +129,121 @@ bool escapeIsFree()
     xcb_key_symbols_free(syms);
     return free;
 }
+
+// An xterm, another program's terminal, showing `seq 1 300` in the fixed 6 × 13 font,
+// black on white, with the line after 300 holding its cursor.
+class SeqTerminal {
+public:
+    static constexpr int kCell = 6, kLine = 13, kBorder = 2;
+
+    SeqTerminal()
+    {
+        m_process.setProgram(QStringLiteral("xterm"));
+        m_process.setArguments({QStringLiteral("-fn"), QStringLiteral("6x13"), QStringLiteral("-b"),
+                                QString::number(kBorder), QStringLiteral("-fg"), QStringLiteral("black"),
+                                QStringLiteral("-bg"), QStringLiteral("white"), QStringLiteral("-geometry"),
+                                QStringLiteral("98x34+200+150"), QStringLiteral("-e"), QStringLiteral("sh"),
+                                QStringLiteral("-c"), QStringLiteral("seq 1 300; exec sleep 1000000")});
+        m_process.start();
+    }
+    ~SeqTerminal()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // Waits until the window shows the end of the output; false when it does not.
+    bool waitReady()
+    {
+        const bool mapped = QTest::qWaitFor(
+            [&] {
+                QByteArray ids;
+                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(m_process.processId())},
+                             &ids))
+                    return false;
+                m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+                return !m_window.isEmpty() && !test::windowOrigin(m_window).isNull();
+            },
+            20000);
+        if (!mapped)
+            return false;
+        m_origin = test::windowOrigin(m_window) + QPoint(kBorder, kBorder);
+        // The last screen: lines 268 to 300 and the cursor's line; its digits are the
+        // glyphs the test reads later.
+        return QTest::qWaitFor([&] { return learnGlyphs(test::screenImage()); }, 20000);
+    }
+    QString window() const { return m_window; }
+    // The top-left pixel of the first character cell on the screen.
+    QPoint textOrigin() const { return m_origin; }
+
+    // The numbers a picture shows as whole lines, top to bottom, with the row each
+    // starts at; its text column found as the one that reads the most lines.
+    QList<QPair<int, int>> readLines(const QImage &picture) const
+    {
+        QList<QPair<int, int>> best;
+        for (int x0 = 0; x0 < std::min(64, picture.width() - 4 * kCell); ++x0) {
+            const QList<QPair<int, int>> lines = readLinesAt(picture, x0);
+            if (lines.size() > best.size())
+                best = lines;
+        }
+        return best;
+    }
+
+private:
+    static QByteArray cellAt(const QImage &image, int x, int y)
+    {
+        QByteArray cell;
+        cell.reserve(kCell * kLine);
+        for (int r = 0; r < kLine; ++r)
+            for (int c = 0; c < kCell; ++c)
+                cell += qGray(image.pixel(x + c, y + r)) < 128 ? '#' : '.';
+        return cell;
+    }
+    bool learnGlyphs(const QImage &screen)
+    {
+        m_glyphs.clear();
+        if (screen.isNull())
+            return false;
+        for (int row = 0; row < 33; ++row) {
+            const QString number = QString::number(268 + row);
+            for (int col = 0; col < number.size(); ++col) {
+                const QByteArray cell = cellAt(screen, m_origin.x() + col * kCell, m_origin.y() + row * kLine);
+                const char digit = number.at(col).toLatin1();
+                if (m_glyphs.contains(cell) && m_glyphs.value(cell) != digit)
+                    return false;
+                m_glyphs.insert(cell, digit);
+            }
+            // Nothing after the number on its line.
+            if (cellAt(screen, m_origin.x() + 3 * kCell, m_origin.y() + row * kLine) != QByteArray(kCell * kLine, '.'))
+                return false;
+        }
+        return m_glyphs.size() == 10 && !m_glyphs.contains(QByteArray(kCell * kLine, '.'));
+    }
+    QList<QPair<int, int>> readLinesAt(const QImage &picture, int x0) const
+    {
+        const QByteArray blank(kCell * kLine, '.');
+        QList<QPair<int, int>> lines;
+        for (int y = 0; y + kLine <= picture.height(); ++y) {
+            QString number;
+            int col = 0;
+            for (; col < 4; ++col) {
+                const QByteArray cell = cellAt(picture, x0 + col * kCell, y);
+                if (!m_glyphs.contains(cell))
+                    break;
+                number += QLatin1Char(m_glyphs.value(cell));
+            }
+            if (number.isEmpty() || col == 4 || cellAt(picture, x0 + col * kCell, y) != blank)
+                continue;
+            lines.append({y, number.toInt()});
+        }
+        return lines;
+    }
+
+    QProcess m_process;
+    QString m_window;
+    QPoint m_origin;
+    QHash<QByteArray, char> m_glyphs;
+};
 
 } // namespace
 
@@ -265,6 +381,73 @@ private Q_SLOTS:
         QCOMPARE(test::probeClipboardImage(probe, expected), expected);
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    }
+
+    // A terminal scrolls by whole lines of one font, so many places of its text look
+    // alike, and it repaints the line of its cursor. Auto scroll over an xterm showing
+    // `seq 1 300` from line 83 on: the long image holds every line from the first
+    // whole one in the rectangle to 300, each once, in order, one line height apart.
+    void autoScrollOnATerminalKeepsEveryLine()
+    {
+        SeqTerminal terminal;
+        QVERIFY(terminal.waitReady());
+        // Back to line 83 at the top: the wheel moves an xterm by 5 lines a notch.
+        const QPoint text = terminal.textOrigin();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(text.x() + 300), QString::number(text.y() + 200)}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("37"), QStringLiteral("4")}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<QPair<int, int>> shown = terminal.readLines(test::screenImage().copy(
+                    QRect(text, QSize(98 * SeqTerminal::kCell, 34 * SeqTerminal::kLine))));
+                return !shown.isEmpty() && shown.first() == qMakePair(0, 83);
+            },
+            20000));
+
+        m_vorpix = std::make_unique<Program>();
+        Program &vorpix = *m_vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[hotkey]\nscrollCapture=Ctrl+Alt+S\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
+        // The text area, 33 lines high.
+        QVERIFY(test::dragWithXdotool(text, text + QPoint(588, 430)));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("auto scroll button at", 10000), vorpix.out.constData());
+        const QRegularExpressionMatch bar =
+            QRegularExpression(QStringLiteral("auto scroll button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"))
+                .match(QString::fromUtf8(vorpix.out));
+        QVERIFY(bar.hasMatch());
+        const QPoint button(bar.captured(1).toInt() + bar.captured(3).toInt() / 2,
+                            bar.captured(2).toInt() + bar.captured(4).toInt() / 2);
+        QVERIFY(QTest::qWaitFor([&] { return test::visibleWindows(vorpix.process.processId()).size() >= 2; }, 10000));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("auto scroll stopped · reason =", 120000), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 20000), vorpix.out.constData());
+        QStringList files;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
+                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
+            },
+            10000));
+        const QImage saved(vorpix.screenshots() + u'/' + files.first());
+
+        const QList<QPair<int, int>> lines = terminal.readLines(saved);
+        QStringList read;
+        for (const auto &[y, n] : lines)
+            read << QStringLiteral("%1@%2").arg(n).arg(y);
+        const QString account = read.join(u' ');
+        QVERIFY2(!lines.isEmpty(), qPrintable(account));
+        QVERIFY2(lines.first().second <= 84, qPrintable(account));
+        QCOMPARE(lines.last().second, 300);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QVERIFY2(lines[i].second == lines[i - 1].second + 1, qPrintable(account));
+            QVERIFY2(lines[i].first - lines[i - 1].first == SeqTerminal::kLine, qPrintable(account));
+        }
     }
 
     // The user's own wheel over the page: each pause of the wheel stitches a frame.
