@@ -450,7 +450,7 @@ QPixmap CaptureManager::grabScreenUnderCursor()
 {
     const bool hide = pinManager && ConfigManager::instance().hidePinsBeforeCapture();
     if (hide) {
-        pinManager->hideAll();
+        pinManager->hideForCapture();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     const QPixmap pixmap = ScreenCaptureService::instance().captureFullScreen();
@@ -510,7 +510,7 @@ void CaptureManager::requestLastRegion()
         return;
     }
     if (pinManager)
-        pinManager->hideAll();
+        pinManager->hideForCapture();
     // The hidden pins leave the screen before it is grabbed.
     QTimer::singleShot(120, Qt::PreciseTimer, this, [this, r, centre] { grabLastRegion(r, centre); });
 }

@@ -71,7 +71,7 @@ void CaptureManager::requestRegion()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     if (pinManager && ConfigManager::instance().hidePinsBeforeCapture())
-        pinManager->hideAll();
+        pinManager->hideForCapture();
 
     QElapsedTimer read;
     read.start();

@@ -11,8 +11,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorpix {
 
@@ -36,6 +39,33 @@ bool isVideoSuffix(const QString &path)
 } // namespace
 
 PinManager::~PinManager() = default;
+
+void PinManager::initialize()
+{
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PinManager::liftAbovePins);
+}
+
+void PinManager::liftAbovePins(QWindow *focus)
+{
+    if (liftedWindow && liftedWindow != focus) {
+        liftedWindow->setFlags(liftedWindow->flags() & ~Qt::WindowStaysOnTopHint);
+        liftedWindow = nullptr;
+    }
+    if (!focus || focus == liftedWindow || (focus->flags() & Qt::WindowStaysOnTopHint))
+        return;
+    const Qt::WindowType type = focus->type();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return;
+    const bool pinsOnTop = std::any_of(pins.cbegin(), pins.cend(), [focus](const QPointer<PinWindow> &pin) {
+        return pin && pin->isVisible() && pin->isAlwaysOnTop() && pin->windowHandle() != focus;
+    });
+    if (!pinsOnTop)
+        return;
+    liftedWindow = focus;
+    focus->setFlags(focus->flags() | Qt::WindowStaysOnTopHint);
+    focus->raise();
+    qCDebug(vpCapture).noquote() << "Window above the pins while it has the focus ·" << focus->title();
+}
 
 QString PinManager::name() const
 {
@@ -180,14 +210,40 @@ void PinManager::notifyPinsChanged()
 
 void PinManager::hideAll()
 {
-    // Pins hidden by an earlier call stay remembered: a capture that hides the pins
-    // after the hide hotkey must not lose the hotkey's pins.
     hiddenPins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
+    int hidden = 0;
+    const auto keepHidden = [&](PinWindow *pin) {
+        if (!hiddenPins.contains(pin))
+            hiddenPins.append(pin);
+        schedulePersist(pin);
+        ++hidden;
+    };
+    // Pins a capture has taken off the screen were showing: the user hides them too,
+    // and the end of the capture leaves them hidden.
+    for (const QPointer<PinWindow> &pin : std::exchange(captureHiddenPins, {})) {
+        if (pin)
+            keepHidden(pin);
+    }
+    for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
+        if (pin && pin->isVisible()) {
+            pin->hide();
+            keepHidden(pin);
+        }
+    }
+    if (hidden == 0)
+        return;
+    qCInfo(vpCapture) << "Pins hidden by the user ·" << hidden;
+    notifyPinsChanged();
+}
+
+void PinManager::hideForCapture()
+{
+    captureHiddenPins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
     int hidden = 0;
     for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
         if (pin && pin->isVisible()) {
-            if (!hiddenPins.contains(pin))
-                hiddenPins.append(pin);
+            if (!captureHiddenPins.contains(pin))
+                captureHiddenPins.append(pin);
             pin->hide();
             ++hidden;
         }
@@ -198,19 +254,23 @@ void PinManager::hideAll()
     notifyPinsChanged();
 }
 
-void PinManager::showRemembered()
+void PinManager::showPins(QList<QPointer<PinWindow>> &list)
 {
-    for (const QPointer<PinWindow> &pin : std::as_const(hiddenPins)) {
+    for (const QPointer<PinWindow> &pin : std::exchange(list, {})) {
         if (pin)
             pin->show();
     }
-    hiddenPins.clear();
     notifyPinsChanged();
 }
 
 void PinManager::restoreAll()
 {
-    showRemembered();
+    const QList<QPointer<PinWindow>> shown = hiddenPins;
+    showPins(hiddenPins);
+    for (const QPointer<PinWindow> &pin : shown) {
+        if (pin)
+            schedulePersist(pin);
+    }
     for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
         if (pin && pin->isClickThrough())
             pin->setClickThrough(false);
@@ -219,7 +279,13 @@ void PinManager::restoreAll()
 
 void PinManager::restoreAfterCapture()
 {
-    showRemembered();
+    showPins(captureHiddenPins);
+}
+
+bool PinManager::isHiddenByUser(const PinWindow *pin) const
+{
+    return pin && std::any_of(hiddenPins.cbegin(), hiddenPins.cend(),
+                              [pin](const QPointer<PinWindow> &p) { return p.data() == pin; });
 }
 
 void PinManager::closeAll(bool clearSessions)
@@ -282,7 +348,10 @@ bool PinManager::applyPinAction(quint64 id, PinAction action)
     auto unhide = [this, pin] {
         if (!pin->isVisible())
             pin->show();
-        hiddenPins.removeIf([pin](const QPointer<PinWindow> &p) { return p.data() == pin; });
+        const auto same = [pin](const QPointer<PinWindow> &p) { return p.data() == pin; };
+        captureHiddenPins.removeIf(same);
+        if (hiddenPins.removeIf(same) > 0)
+            schedulePersist(pin);
     };
     switch (action) {
     case Locate: {
@@ -399,6 +468,8 @@ bool PinManager::pinLatestFromHistory()
     if (chosen->width > 0 && double(pixmap.width()) / chosen->width > 1.01)
         pixmap.setDevicePixelRatio(double(pixmap.width()) / chosen->width);
     createPin(pixmap, tr("历史 #%1").arg(chosen->id), QFileInfo(chosen->path).fileName());
+    if (pinnedName)
+        *pinnedName = QFileInfo(chosen->path).fileName();
     qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-from-history · 钉历史最新图 id=%1 · %2x%3")
                                        .arg(chosen->id)
                                        .arg(pixmap.width())
