@@ -137,6 +137,14 @@ CaptureOverlay::~CaptureOverlay()
         m_textEditor->removeEventFilter(this);
 }
 
+void CaptureOverlay::setEnterAction(const QString &action)
+{
+    m_enterAction = action;
+    m_toolbar->setActionToolTip(QStringLiteral("confirm"), action.isEmpty() ? tr("复制并退出 (Enter)")
+                                                                            : tr("%1 (Enter)").arg(action));
+    update();
+}
+
 void CaptureOverlay::setRegionPicker(const RegionPickerOptions &options)
 {
     m_pickerOptions = options;
