@@ -441,12 +441,13 @@ bool PinManager::pasteFromClipboard()
         }
         pixmap = QPixmap::fromImage(image);
     }
-    createPin(pixmap, tr("剪贴板钉图 F7"), QString());
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    createPin(pixmap, keys.isEmpty() ? tr("剪贴板钉图") : tr("剪贴板钉图 %1").arg(keys), QString());
     qCInfo(vpCapture) << "Paste-as-pin · created pin from clipboard image, size =" << pixmap.size();
     return true;
 }
 
-bool PinManager::pinLatestFromHistory()
+bool PinManager::pinLatestFromHistory(QString *pinnedName)
 {
     HistoryFilter filter;
     filter.limit = 30;
