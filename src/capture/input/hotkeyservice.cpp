@@ -5,8 +5,49 @@
 #include "platform/globalinput.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 namespace vorpix {
+
+namespace {
+
+// Holds the hotkeys back while its box has the focus; lives as the box's child.
+class FocusHold final : public QObject {
+public:
+    explicit FocusHold(QObject *box) : QObject(box) { box->installEventFilter(this); }
+    ~FocusHold() override { release(); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_held) {
+                m_held = true;
+                HotkeyService::instance().suspend();
+            }
+            break;
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+            release();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void release()
+    {
+        if (m_held) {
+            m_held = false;
+            HotkeyService::instance().resume();
+        }
+    }
+    bool m_held = false;
+};
+
+} // namespace
 
 HotkeyService::HotkeyService()
 {
@@ -75,7 +116,7 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
             return false;
         }
     }
-    const int error = platform::hotkeys().grab(id, vk, mods);
+    const int error = m_suspended > 0 ? 0 : grab(id, sequence);
     if (error) {
         qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "· error =" << error;
@@ -87,24 +128,68 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
     return true;
 }
 
+int HotkeyService::grab(int id, const QKeySequence &sequence)
+{
+    const QKeyCombination combo = sequence[0];
+    return platform::hotkeys().grab(id, virtualKeyFor(combo.key()), modifiersFor(combo.keyboardModifiers()));
+}
+
+void HotkeyService::suspend()
+{
+    if (m_suspended++ > 0)
+        return;
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
+        platform::hotkeys().ungrab(it.key());
+    qCInfo(vpService) << "Hotkeys let go while a key is recorded ·" << m_table.size();
+}
+
+void HotkeyService::suspendWhileFocused(QObject *box)
+{
+    if (box)
+        new FocusHold(box);
+}
+
+void HotkeyService::resume()
+{
+    if (m_suspended == 0 || --m_suspended > 0)
+        return;
+    QList<int> lost;
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
+        if (const int error = grab(it.key(), it.value())) {
+            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << it.value().toString(QKeySequence::PortableText)
+                                           << "· id =" << it.key() << "· error =" << error << "· after recording a key";
+            lost << it.key();
+        }
+    }
+    for (const int id : std::as_const(lost))
+        m_table.remove(id);
+    qCInfo(vpService) << "Hotkeys taken again ·" << m_table.size();
+}
+
 void HotkeyService::unregisterHotkey(int id)
 {
     if (!m_table.contains(id))
         return;
-    platform::hotkeys().ungrab(id);
+    if (m_suspended == 0)
+        platform::hotkeys().ungrab(id);
     m_table.remove(id);
     qCInfo(vpService) << "Hotkey unregistered · id =" << id;
 }
 
 void HotkeyService::unregisterAll()
 {
-    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
-        platform::hotkeys().ungrab(it.key());
+    if (m_suspended == 0) {
+        for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
+            platform::hotkeys().ungrab(it.key());
+    }
     m_table.clear();
 }
 
 bool HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
+    // Let go: every key goes to the window that records it.
+    if (m_suspended > 0)
+        return false;
     int id = -1;
     if (!platform::hotkeys().matchNativeEvent(eventType, message, &id))
         return false;

@@ -26,6 +26,18 @@ public:
     // How many hotkeys are registered now.
     int registeredCount() const { return int(m_table.size()); }
 
+    // While a key box records a combination (the settings' hotkey rows, a workflow's
+    // key), the program lets go of its hotkeys so that any key reaches the box, and takes
+    // them again after: resume grabs every registered combination anew (one that another
+    // program took meanwhile is dropped, with a warning). Calls nest; registrations made
+    // meanwhile are grabbed at the resume.
+    void suspend();
+    void resume();
+    bool isSuspended() const { return m_suspended > 0; }
+    // Suspends the hotkeys while `box` (a key sequence box, which records whatever is
+    // pressed while it has the focus) has the keyboard focus.
+    void suspendWhileFocused(QObject *box);
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
     // The virtual key of a Qt key (0 when hotkeys cannot use it) and the modifier bits
@@ -37,7 +49,10 @@ Q_SIGNALS:
     void hotkeyPressed(int id);
 
 private:
+    int grab(int id, const QKeySequence &sequence);
+
     QHash<int, QKeySequence> m_table;
+    int m_suspended = 0;
 };
 
 } // namespace vorpix
