@@ -160,6 +160,26 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
                                                              : tr("按 %1 截图，或右键托盘图标。").arg(key));
 }
 
+void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys)
+{
+    const QString keys = ConfigManager::keysText(m_config.captureRegionHotkey());
+    const bool regionWorks =
+        !keys.isEmpty() && std::none_of(failedHotkeys.cbegin(), failedHotkeys.cend(),
+                                        [&keys](const QString &failed) { return failed.contains(u'(' + keys + u')'); });
+    QString text = regionWorks ? tr("这个桌面没有托盘区，程序照常在后台运行：按 %1 截图，运行「vorpix --hub」打开控制中心，"
+                                    "「vorpix --quit」退出。点这条提示打开控制中心。")
+                                     .arg(keys)
+                               : tr("这个桌面没有托盘区，程序照常在后台运行：运行「vorpix --hub」打开控制中心，"
+                                    "「vorpix --quit」退出。点这条提示打开控制中心。");
+    if (!failedHotkeys.isEmpty())
+        text += u'\n' + tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
+    qCInfo(vpCore).noquote() << "No tray host · notice shown ·" << text;
+    ToastNotification::notify(tr("Vorpix · 没有托盘区"), text, 20000, [] {
+        if (app::g_openHubAtPage)
+            app::g_openHubAtPage(QString());
+    });
+}
+
 void InteractiveWiring::dispatchHotkey(int id)
 {
     CaptureManager *capture = m_capture;
