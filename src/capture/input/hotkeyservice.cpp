@@ -116,7 +116,7 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
             return false;
         }
     }
-    const int error = m_suspended > 0 ? 0 : grab(id, sequence);
+    const int error = platform::hotkeys().grab(id, vk, mods);
     if (error) {
         qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "· error =" << error;
@@ -170,18 +170,15 @@ void HotkeyService::unregisterHotkey(int id)
 {
     if (!m_table.contains(id))
         return;
-    if (m_suspended == 0)
-        platform::hotkeys().ungrab(id);
+    platform::hotkeys().ungrab(id);
     m_table.remove(id);
     qCInfo(vpService) << "Hotkey unregistered · id =" << id;
 }
 
 void HotkeyService::unregisterAll()
 {
-    if (m_suspended == 0) {
-        for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
-            platform::hotkeys().ungrab(it.key());
-    }
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
+        platform::hotkeys().ungrab(it.key());
     m_table.clear();
 }
 

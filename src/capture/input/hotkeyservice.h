@@ -29,8 +29,8 @@ public:
     // While a key box records a combination (the settings' hotkey rows, a workflow's
     // key), the program lets go of its hotkeys so that any key reaches the box, and takes
     // them again after: resume grabs every registered combination anew (one that another
-    // program took meanwhile is dropped, with a warning). Calls nest; registrations made
-    // meanwhile are grabbed at the resume.
+    // program took meanwhile is dropped, with a warning). Calls nest; a registration
+    // made meanwhile grabs at once.
     void suspend();
     void resume();
     bool isSuspended() const { return m_suspended > 0; }

@@ -116,6 +116,48 @@ private Q_SLOTS:
         s.unregisterAll();
     }
 
+    // While a key is recorded the program lets go of its combinations: the key goes to
+    // the window in front (the recorder), another client could take it, and nothing is
+    // reported; afterwards they are the program's again.
+    void suspendedWhileAKeyIsRecorded()
+    {
+        KeyLog window;
+        window.setGeometry(100, 100, 200, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitFor([&] { return window.windowHandle()->setKeyboardGrabEnabled(true); }, 5000));
+        HotkeyService &s = HotkeyService::instance();
+        QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
+        QVERIFY(s.registerHotkey(13, QKeySequence(Qt::Key_F6)));
+        const auto freeForOthers = [] {
+            std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+            xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+            xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 0xffc3 /* F6 */);
+            xcb_generic_error_t *err = xcb_request_check(
+                c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), 0, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            std::free(codes);
+            xcb_key_symbols_free(syms);
+            const bool free = !err;
+            std::free(err);
+            return free;
+        };
+        QVERIFY(!freeForOthers());
+
+        s.suspend();
+        QVERIFY(freeForOthers());
+        QVERIFY(automation::pressKey(QStringLiteral("f6"), {}, 1));
+        QTRY_VERIFY(window.keys.contains(Qt::Key_F6));
+        s.resume();
+        QVERIFY(s.isRegistered(13));
+        QVERIFY(!freeForOthers());
+        QVERIFY(pressed.isEmpty());
+        QVERIFY(automation::pressKey(QStringLiteral("f6"), {}, 1));
+        QTRY_COMPARE(pressed.size(), 1);
+
+        window.windowHandle()->setKeyboardGrabEnabled(false);
+        s.unregisterAll();
+    }
+
     void combinationHeldByAnotherClient()
     {
         // Another client (our own second connection) grabs Ctrl+F7 on the root.
