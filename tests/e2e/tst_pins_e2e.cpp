@@ -117,6 +117,15 @@ bool pointAt(QPoint p)
     return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
 
+// F6, a drag from `from` to `to` on the overlay and F7: true once the selection is
+// pinned where it was taken.
+bool pinTheRegion(Program &vorpix, QPoint from, QPoint to)
+{
+    return key(QStringLiteral("F6")) && vorpix.waitForOverlays(1, QSize(1920, 1080)) && test::dragWithXdotool(from, to)
+        && key(QStringLiteral("F7"))
+        && vorpix.waitFor(QStringLiteral("Pin created at (%1,%2)").arg(from.x()).arg(from.y()).toUtf8(), 10000);
+}
+
 } // namespace
 
 class TestPinsE2E : public QObject {
@@ -218,11 +227,7 @@ private Q_SLOTS:
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QVERIFY(key(QStringLiteral("F6")));
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
-        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-        QVERIFY(key(QStringLiteral("F7")));
-        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", 10000), vorpix.out.constData());
+        QVERIFY2(pinTheRegion(vorpix, QPoint(350, 250), QPoint(550, 350)), vorpix.out.constData());
         const QSize pinSize(201, 101);
         QCOMPARE(waitForWindowOfSize(pinSize).topLeft(), QPoint(350, 250));
         QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, 10000));
@@ -310,11 +315,7 @@ private Q_SLOTS:
         QVERIFY(probe.waitReady());
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(key(QStringLiteral("F6")));
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
-        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(650, 400)));
-        QVERIFY(key(QStringLiteral("F7")));
-        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", 10000), vorpix.out.constData());
+        QVERIFY2(pinTheRegion(vorpix, QPoint(350, 250), QPoint(650, 400)), vorpix.out.constData());
         const QRect pin = waitForWindowOfSize(QSize(301, 151));
         QCOMPARE(pin.topLeft(), QPoint(350, 250));
 

@@ -266,14 +266,11 @@ private Q_SLOTS:
         m_page.reset();
     }
 
-    // The page's window, the program with a scrolling-capture hotkey, the hotkey, a drag
-    // over the whole window and Return: a session runs and its control bar shows.
-    // Fills the rectangle the session captures and the centre of the bar's auto-scroll
-    // button.
-    void openSession(const QStringList &pageArgs, QRect *region, QPoint *autoButton)
+    // The program with a scrolling-capture hotkey, the hotkey, a drag from `from` to
+    // `to` and Return: a session runs and its control bar shows. Fills the rectangle
+    // the session captures and the centre of the bar's auto-scroll button.
+    void startSession(QPoint from, QPoint to, QRect *region, QPoint *autoButton)
     {
-        m_page = std::make_unique<ScrollPage>(pageArgs);
-        QVERIFY(m_page->waitReady());
         m_vorpix = std::make_unique<Program>();
         Program &vorpix = *m_vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
@@ -282,8 +279,7 @@ private Q_SLOTS:
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
-        // The page's whole window: header, sidebar, page and status bar.
-        QVERIFY(test::dragWithXdotool(QPoint(200, 150), QPoint(999, 709)));
+        QVERIFY(test::dragWithXdotool(from, to));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(vorpix.waitFor("ScrollCapture started", 10000));
         // The rectangle the overlay settled on (it may snap to the window's edges).
@@ -293,7 +289,6 @@ private Q_SLOTS:
         QVERIFY(started.hasMatch());
         *region = QRect(started.captured(1).toInt(), started.captured(2).toInt(), started.captured(3).toInt(),
                         started.captured(4).toInt());
-        QVERIFY(kWindow.contains(*region) && region->width() > 700 && region->height() > 500);
         QVERIFY(vorpix.waitFor("auto scroll button at", 5000));
 
         // The control bar, where the program placed it, once it shows.
@@ -305,7 +300,41 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return windowShows(vorpix.process.processId(), barSize); }, 10000));
         const QStringList m = bar.capturedTexts().mid(2);
         *autoButton = QPoint(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
+        QVERIFY(!region->contains(*autoButton));
+    }
+
+    // The page's window and a session over the whole of it (header, sidebar, page and
+    // status bar).
+    void openSession(const QStringList &pageArgs, QRect *region, QPoint *autoButton)
+    {
+        m_page = std::make_unique<ScrollPage>(pageArgs);
+        QVERIFY(m_page->waitReady());
+        startSession(QPoint(200, 150), QPoint(999, 709), region, autoButton);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(kWindow.contains(*region) && region->width() > 700 && region->height() > 500);
         QVERIFY(!kWindow.contains(*autoButton));
+    }
+
+    // The button pressed, the run waited for until it stops by itself, Ctrl+Return (the
+    // session's finish, whichever window has the focus): the one image the session saved.
+    QImage autoScrollAndFinish(QPoint autoButton, int reason)
+    {
+        Program &vorpix = *m_vorpix;
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(autoButton.x()), QString::number(autoButton.y())})
+            || !xdotool({QStringLiteral("click"), QStringLiteral("1")}) || !vorpix.waitFor("auto scroll start", 10000)
+            || !vorpix.waitFor("auto scroll stopped · reason = " + QByteArray::number(reason), 120000)
+            || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")})
+            || !vorpix.waitFor("main · finishedWithImage handler", 10000) || !vorpix.waitFor("Post-capture · clipboard", 20000))
+            return {};
+        QStringList files;
+        const bool saved = QTest::qWaitFor(
+            [&] {
+                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
+                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
+            },
+            10000);
+        return saved ? QImage(vorpix.screenshots() + u'/' + files.first()) : QImage();
     }
 
     void autoScrollCapturesTheWholePage()
@@ -324,27 +353,11 @@ private Q_SLOTS:
         ScrollPage &page = *m_page;
         const QRect window = kWindow;
 
-        // Auto scroll from the bar's button.
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
-        QVERIFY(vorpix.waitFor("auto scroll stopped · reason = 1", 90000));
+        // Auto scroll from the bar's button, to the end of the page, and finish.
+        const QImage saved = autoScrollAndFinish(button, 1);
+        QVERIFY2(!saved.isNull(), vorpix.out.constData());
         // 3000 - 472 rows of page: the end.
         QVERIFY(QTest::qWaitFor([&] { return page.output().contains("offset 2528"); }, 5000));
-
-        // Ctrl+Return is the session's finish, whichever window has the focus.
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
-        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
-
-        QStringList files;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
-                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
-            },
-            10000));
-        const QImage saved(vorpix.screenshots() + u'/' + files.first());
 
         QTemporaryDir tmp;
         const QImage full = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
@@ -403,38 +416,14 @@ private Q_SLOTS:
             },
             20000));
 
-        m_vorpix = std::make_unique<Program>();
-        Program &vorpix = *m_vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[hotkey]\nscrollCapture=Ctrl+Alt+S\n"));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
-        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         // The text area, 33 lines high.
-        QVERIFY(test::dragWithXdotool(text, text + QPoint(588, 430)));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("auto scroll button at", 10000), vorpix.out.constData());
-        const QRegularExpressionMatch bar =
-            QRegularExpression(QStringLiteral("auto scroll button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"))
-                .match(QString::fromUtf8(vorpix.out));
-        QVERIFY(bar.hasMatch());
-        const QPoint button(bar.captured(1).toInt() + bar.captured(3).toInt() / 2,
-                            bar.captured(2).toInt() + bar.captured(4).toInt() / 2);
-        QVERIFY(QTest::qWaitFor([&] { return test::visibleWindows(vorpix.process.processId()).size() >= 2; }, 10000));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("auto scroll stopped · reason =", 120000), vorpix.out.constData());
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 20000), vorpix.out.constData());
-        QStringList files;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
-                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
-            },
-            10000));
-        const QImage saved(vorpix.screenshots() + u'/' + files.first());
+        QRect region;
+        QPoint button;
+        startSession(text, text + QPoint(588, 430), &region, &button);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage saved = autoScrollAndFinish(button, 1);
+        QVERIFY2(!saved.isNull(), m_vorpix->out.constData());
 
         const QList<QPair<int, int>> lines = terminal.readLines(saved);
         QStringList read;

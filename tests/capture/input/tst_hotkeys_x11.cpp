@@ -27,6 +27,15 @@ public:
     KeyLog() : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint) {}
     QList<int> keys;
 
+    // Shown, with the keyboard held (as the region overlay and a key recorder hold it).
+    bool showHoldingTheKeyboard()
+    {
+        setGeometry(100, 100, 200, 150);
+        show();
+        return QTest::qWaitForWindowExposed(this)
+            && QTest::qWaitFor([&] { return windowHandle()->setKeyboardGrabEnabled(true); }, 5000);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *e) override { keys.append(e->key()); }
 };
@@ -91,10 +100,7 @@ private Q_SLOTS:
     void pressedWhileAWindowOfOursHoldsTheKeyboard()
     {
         KeyLog window;
-        window.setGeometry(100, 100, 200, 150);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(QTest::qWaitFor([&] { return window.windowHandle()->setKeyboardGrabEnabled(true); }, 5000));
+        QVERIFY(window.showHoldingTheKeyboard());
         HotkeyService &s = HotkeyService::instance();
         QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
         QVERIFY(s.registerHotkey(11, QKeySequence(Qt::Key_F7)));
@@ -122,10 +128,7 @@ private Q_SLOTS:
     void suspendedWhileAKeyIsRecorded()
     {
         KeyLog window;
-        window.setGeometry(100, 100, 200, 150);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(QTest::qWaitFor([&] { return window.windowHandle()->setKeyboardGrabEnabled(true); }, 5000));
+        QVERIFY(window.showHoldingTheKeyboard());
         HotkeyService &s = HotkeyService::instance();
         QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
         QVERIFY(s.registerHotkey(13, QKeySequence(Qt::Key_F6)));
