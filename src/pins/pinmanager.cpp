@@ -43,15 +43,38 @@ PinManager::~PinManager() = default;
 void PinManager::initialize()
 {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PinManager::liftAbovePins);
+    // Windows that have just come up count as opened by the user (see liftAbovePins).
+    qGuiApp->installEventFilter(this);
+}
+
+bool PinManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (window && !justOpened.contains(window))
+            justOpened.append(window);
+    }
+    return false;
 }
 
 void PinManager::liftAbovePins(QWindow *focus)
 {
+    // Whether one of the program's windows had the focus just before (that window may
+    // be gone already, as a closed menu is).
+    const bool fromOwnWindow = std::exchange(programHadFocus, focus != nullptr);
+    // A window opened now, or one the user comes back to from another program: not the
+    // focus going back and forth between the program's own windows (a pin just made
+    // from the control center must show above it).
+    const bool opened = focus && justOpened.contains(focus);
+    justOpened.removeIf([focus](const QPointer<QWindow> &w) { return !w || w == focus; });
+    // A menu of the lifted window keeps it where it is.
+    if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip))
+        return;
     if (liftedWindow && liftedWindow != focus) {
         liftedWindow->setFlags(liftedWindow->flags() & ~Qt::WindowStaysOnTopHint);
         liftedWindow = nullptr;
     }
-    if (!focus || focus == liftedWindow || (focus->flags() & Qt::WindowStaysOnTopHint))
+    if (!focus || focus == liftedWindow || (focus->flags() & Qt::WindowStaysOnTopHint) || (!opened && fromOwnWindow))
         return;
     const Qt::WindowType type = focus->type();
     if (type != Qt::Window && type != Qt::Dialog)
@@ -98,6 +121,11 @@ PinWindow *PinManager::createPin_(const QPixmap &pixmap, const QPoint *origin, c
         pin->move(*origin);
     applyCreationDefaults(pin, origin);
     pin->show();
+    // Above every window, the program's own that has the focus included: a new pin
+    // made from the editor or the history shows at once, and stays above the window it
+    // was made in.
+    pin->raise();
+    justOpened.clear();
     pins.append(pin);
     wirePin(pin);
     persistPin(pin);
@@ -257,9 +285,12 @@ void PinManager::hideForCapture()
 void PinManager::showPins(QList<QPointer<PinWindow>> &list)
 {
     for (const QPointer<PinWindow> &pin : std::exchange(list, {})) {
-        if (pin)
+        if (pin) {
             pin->show();
+            pin->raise();
+        }
     }
+    justOpened.clear();
     notifyPinsChanged();
 }
 

@@ -63,6 +63,7 @@ public:
     // Starts keeping the program's own windows above the pins while the user works in
     // them (see liftAbovePins).
     void initialize() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QString name() const override;
 
     // A new pin with the creation defaults; null (with a warning) for a null pixmap.
@@ -138,9 +139,10 @@ private:
 
     void showPins(QList<QPointer<PinWindow>> &list);
     // A window of the program's own (a dialog, the control center, the editor) that
-    // has the keyboard focus stays above the always-on-top pins until the focus moves
-    // on: it joins their layer meanwhile. Pins, menus and windows that stay on top by
-    // themselves are left as they are.
+    // the user opens, or comes back to from another program, stays above the
+    // always-on-top pins until the focus moves on to another window: it joins their
+    // layer meanwhile. Pins, menus and windows that stay on top by themselves are left
+    // as they are; a pin made or shown meanwhile comes above it.
     void liftAbovePins(QWindow *focus);
     void persistPin(PinWindow *pin);
     void schedulePersist(PinWindow *pin);
@@ -157,6 +159,9 @@ private:
     QList<QPointer<PinWindow>> hiddenPins;
     QList<QPointer<PinWindow>> captureHiddenPins;
     QPointer<QWindow> liftedWindow;
+    bool programHadFocus = false;
+    // Windows shown and not yet focused since.
+    QList<QPointer<QWindow>> justOpened;
     // Pins by their QObject: a pin is forgotten when its QObject announces its end,
     // after the PinWindow part is gone, so no pointer to that part may be formed then.
     QSet<QObject *> dirtyPins;
