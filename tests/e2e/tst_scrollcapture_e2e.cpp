@@ -130,8 +130,9 @@ bool escapeIsFree()
     return free;
 }
 
-// An xterm, another program's terminal, showing `seq 1 300` in the fixed 6 × 13 font,
-// black on white, with the line after 300 holding its cursor.
+// An xterm, another program's terminal, showing `seq 1 300` in the X server's own
+// "fixed" font (6 × 13 cells), black on white, with the line after 300 holding its
+// cursor.
 class SeqTerminal {
 public:
     static constexpr int kCell = 6, kLine = 13, kBorder = 2;
@@ -139,7 +140,7 @@ public:
     SeqTerminal()
     {
         m_process.setProgram(QStringLiteral("xterm"));
-        m_process.setArguments({QStringLiteral("-fn"), QStringLiteral("6x13"), QStringLiteral("-b"),
+        m_process.setArguments({QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("-b"),
                                 QString::number(kBorder), QStringLiteral("-fg"), QStringLiteral("black"),
                                 QStringLiteral("-bg"), QStringLiteral("white"), QStringLiteral("-geometry"),
                                 QStringLiteral("98x34+200+150"), QStringLiteral("-e"), QStringLiteral("sh"),
