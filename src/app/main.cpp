@@ -352,6 +352,7 @@ int qMain(int argc, char **argv)
     hubDeps.startScreenAnnotation = [wiring] { wiring->toggleScreenAnnotation(); };
     hubDeps.pickAndCaptureWindow = [wiring](QWidget *anchor) { wiring->pickAndCaptureWindow(anchor); };
     hubDeps.refreshSummaries = [pinManager] { app::refreshHubSummaries(pinManager); };
+    hubDeps.refreshMcpSummary = &app::refreshHubMcpSummary;
     hubDeps.applyCloseAction = &app::applyHubCloseAction;
     hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
     hubDeps.openEditor = [wiring](const QPixmap &image) { wiring->openEditorWith(image); };
