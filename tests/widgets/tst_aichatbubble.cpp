@@ -12,9 +12,6 @@
 #include "../ai/loopbackaiserver.h"
 #include "testsupport.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -40,20 +37,6 @@ QPlainTextEdit *output(QWidget *b)
 QString shownText(QWidget *b)
 {
     return output(b)->toPlainText();
-}
-
-// An OpenAI-style stream of `answer` in pieces of `piece` characters.
-QByteArray streamOf(const QString &answer, qsizetype piece)
-{
-    QByteArray stream;
-    for (qsizetype at = 0; at < answer.size(); at += piece)
-        stream += "data: "
-                  + QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{
-                                                             {"index", 0},
-                                                             {"delta", QJsonObject{{"content", answer.mid(at, piece)}}}}}}})
-                        .toJson(QJsonDocument::Compact)
-                  + "\n\n";
-    return stream + "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
 }
 
 QPushButton *button(QWidget *b, const char *name)
@@ -138,7 +121,7 @@ private Q_SLOTS:
         const qsizetype bound = AiChatSession::kMaxTurnTextChars;
         const QString line = QString(QString(1023, u'x') + u'\n');
         const QString answer = line.repeated(bound / line.size() + 64); // 64 lines past the bound
-        m_server->answers = {LoopbackAiServer::sse(streamOf(answer, 65536), 256 * 1024)};
+        m_server->answers = {LoopbackAiServer::sse(chatscript::chatInPieces(answer, 65536), 256 * 1024)};
         AiChatBubble bubble(picture());
         bubble.showNextTo(QPoint(40, 40));
         bubble.launchPreset(QStringLiteral("explain"));
@@ -147,7 +130,7 @@ private Q_SLOTS:
         const QString note = QStringLiteral("说明：回答超过了 %1 字，后面的内容没有接收。").arg(bound);
         QVERIFY2(shown.endsWith(note), qPrintable(shown.right(80)));
         QCOMPARE(shown.remove(u'\n'), QString(QStringLiteral("[explain]") + answer.left(bound) + note).remove(u'\n'));
-        QCOMPARE(AiApiService::instance().activeCount(), 0);
+        QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
         QVERIFY(presetsEnabled(&bubble));
     }
 
