@@ -113,16 +113,50 @@ private Q_SLOTS:
         QVERIFY(shot.pixelColor(5, 5) != QColor(Qt::darkGreen));
     }
 
-    void longTitleElided()
+    // The title as drawn on the shown page: cut in the middle with the style sheet's
+    // bold 13 px font to the room the card gives it, whole when it fits. Wide and narrow
+    // letters in one table: a measure with another font or width cuts one of them wrong.
+    void titleFitsItsCard_data()
     {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringLiteral("pin-3") << false;
+        QTest::newRow("wide letters") << QString(80, u'W') << true;
+        QTest::newRow("path") << QStringLiteral("/home/someone/Pictures/Vorpix/Screenshots/2024-06/"
+                                                "Vorpix_Region_20240611_093015_weekly-report.png")
+                              << true;
+        QTest::newRow("Chinese") << QString(40, QChar(0x56fe)) << true;
+    }
+    void titleFitsItsCard()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, cut);
         PinsPanel page;
+        page.resize(1200, 800);
         PinInfo p = pin(3);
-        p.title = QString(80, u'W');
+        p.title = title;
         p.zoom = 2.0;
         page.setPins({p});
-        auto *title = page.findChild<QLabel *>(QStringLiteral("PinTitle"));
-        QVERIFY(title->text().contains(QChar(0x2026)));
-        QCOMPARE(title->toolTip(), p.title);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *label = page.findChild<QLabel *>(QStringLiteral("PinTitle"));
+        QVERIFY(label);
+        // The style sheet's font, not the default one the label was made with.
+        QCOMPARE(label->font().pixelSize(), 13);
+        QVERIFY(label->font().weight() >= QFont::DemiBold);
+        const int room = label->contentsRect().width();
+        QVERIFY(room > 100);
+        QTRY_VERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= room,
+                     qPrintable(QStringLiteral("%1 px of text in %2 px").arg(label->fontMetrics().horizontalAdvance(label->text())).arg(room)));
+        QCOMPARE(label->text().contains(QChar(0x2026)), cut);
+        if (cut) {
+            // Cut as little as the room allows, and keeps the file name's end.
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) > room - label->fontMetrics().maxWidth() * 2);
+            QCOMPARE(label->text().right(3), title.right(3));
+        } else {
+            QCOMPARE(label->text(), title);
+        }
+        QCOMPARE(label->toolTip(), title);
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("PinZoom"))->text(), QStringLiteral("200%"));
     }
 
