@@ -238,6 +238,32 @@ inline A11yNode waitForControl(quint64 window, const QString &name, bool prefix 
     return found;
 }
 
+// The controls on screen inside `window` (of `role` when one is given), in tree order.
+inline QList<A11yNode> controlsIn(quint64 window, const QString &role = QString(), int limit = 2000)
+{
+    const QRect frame = windowGeometry(QString::number(window));
+    QList<A11yNode> out;
+    for (const A11yNode &n : a11y().find(processOfWindow(window), A11yQuery{QString(), role}, limit)) {
+        if (frame.isValid() && frame.contains(n.rect.center()))
+            out.append(n);
+    }
+    return out;
+}
+
+// Every name and text the controls on screen inside `window` show, one a line, as a
+// screen reader reads them.
+inline QString shownIn(quint64 window)
+{
+    QStringList lines;
+    for (const A11yNode &n : controlsIn(window)) {
+        if (!n.name.isEmpty())
+            lines << n.name;
+        if (!n.text.isEmpty() && n.text != n.name)
+            lines << n.text;
+    }
+    return lines.join(u'\n');
+}
+
 // Presses the control named `name` in `window` through its accessible action; false,
 // with a warning saying why, when it is not found or does not take the press.
 inline bool pressControl(quint64 window, const QString &name, bool prefix = false)
