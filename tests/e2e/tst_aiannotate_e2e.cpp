@@ -4,8 +4,8 @@
 // their list and answers with the index of "Save", and an editor opens with one mark,
 // whose copied image another program finds with the mark's colour around "Save". A
 // pin's "explain" entry streams the service's answer into its bubble.
-#include "desktop/uia.h"
 #include "aie2e.h"
+#include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -276,8 +276,7 @@ private Q_SLOTS:
         QString shown;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         QString err;
-                         shown = uia::readWindowText(bubble, 50, &err);
+                         shown = test::shownIn(bubble);
                          return shown.contains(QStringLiteral("这是一块纯蓝色的区域，没有文字。"));
                      },
                      20000),
