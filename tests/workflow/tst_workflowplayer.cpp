@@ -6,8 +6,6 @@
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
-#include "platform/fake/fakeaccessibility.h"
-#include "platform/fake/fakeplatform.h"
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowstore.h"
@@ -285,22 +283,7 @@ private Q_SLOTS:
     // scripted list_ui_elements lists them under the same ids. Returns name -> id.
     QHash<QString, QString> listDeleteButtons()
     {
-        platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
-        tree.clear();
-        platform::fake::windows().clear();
-        platform::WindowProps w;
-        w.id = 10;
-        w.title = QStringLiteral("Rows");
-        w.pid = 4242;
-        w.frameRect = QRect(0, 0, 800, 600);
-        w.mapped = true;
-        platform::fake::windows().addWindow(w);
-        platform::fake::windows().active = 10;
-        platform::ElementProps root;
-        root.controlType = platform::controltype::Window;
-        root.name = w.title;
-        root.rect = w.frameRect;
-        const QString rootPath = tree.addWindow(10, root);
+        const QString rootPath = test::oneFakeWindow(QStringLiteral("Rows"));
         int y = 10;
         for (const QString &name : {QStringLiteral("Delete all"), QStringLiteral("Delete")}) {
             platform::ElementProps p;
@@ -309,7 +292,7 @@ private Q_SLOTS:
             p.rect = QRect(10, y, 200, 30);
             p.abilities = platform::AbilityInvoke;
             p.processId = quint32(QCoreApplication::applicationPid());
-            tree.addElement(rootPath, p);
+            platform::fake::accessibility().addElement(rootPath, p);
             y += 50;
         }
         QString err;
