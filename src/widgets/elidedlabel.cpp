@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace vorpix::ui {
 
 ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget *parent)
@@ -15,6 +17,8 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget *parent)
 void ElidedLabel::setFullText(const QString &text)
 {
     m_full = text;
+    // A screen reader reads the whole text, not what fits.
+    setAccessibleName(text);
     updateGeometry();
     elide_();
 }

@@ -7,7 +7,8 @@ namespace vorpix::ui {
 // A one-line label that shows as much of its text as its width holds, cut with "…"
 // where the mode says. It measures with the font it really draws with (its style
 // sheet's, once polished) and the room its layout really gives it, again after every
-// resize and font or style change. text() is what is shown; fullText() the whole.
+// resize and font or style change. text() is what is shown; fullText() (and the
+// accessible name) the whole.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:

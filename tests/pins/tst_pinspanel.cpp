@@ -156,7 +156,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(label->text(), title);
         }
+        // The whole title for the pointer's tip and for a screen reader.
         QCOMPARE(label->toolTip(), title);
+        QCOMPARE(label->accessibleName(), title);
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("PinZoom"))->text(), QStringLiteral("200%"));
     }
 
