@@ -200,7 +200,9 @@ private Q_SLOTS:
         QFETCH(QColor, colour);
         QCursor::setPos(cursor);
         QTRY_COMPARE(QCursor::pos(), cursor);
-        const QImage image = imageOf(call(QStringLiteral("screenshot_fullscreen")));
+        const QJsonObject shot = call(QStringLiteral("screenshot_fullscreen"));
+        const QImage image = imageOf(shot);
+        QVERIFY2(!image.isNull(), qPrintable(textOf(shot)));
         QCOMPARE(image.size(), size);
         QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2), colour);
     }
