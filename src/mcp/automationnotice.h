@@ -4,10 +4,10 @@
 
 #include <functional>
 
-// Desktop automation is on out of the box (the opt-in switch and "always allow"), so
-// the user learns of it when it is used: the first call of each caller that drives the
-// mouse or keyboard brings one notice that names the caller, the key that takes the
-// grant back and where automation is switched off. GUI thread only.
+// The user learns when desktop automation is used under a grant they gave (a timed
+// grant, "always allow", the chat's consent): the first call of each caller that drives
+// the mouse or keyboard brings one notice that names the caller, the key that takes
+// the grant back and where automation is switched off. GUI thread only.
 namespace vorpix::mcptools {
 
 struct AutomationNotice {

@@ -157,7 +157,65 @@ QJsonObject strictParameters(const ToolSpec &t)
     return p;
 }
 
+bool isBackgroundTool(const QString &tool)
+{
+    return tool.startsWith(QLatin1String("background_"));
+}
+
+// What is in front names itself in `why` (its class or program, title and process).
+QString secureFocusRefusal(const QString &why)
+{
+    return QStringLiteral(
+               "Automation rejected: a sensitive window has the focus — %1. Retrying alone will NOT clear this; the "
+               "window has to go away first. If it is a screen locker or a login greeter, only the user can unlock "
+               "it; if it is a password prompt (a polkit authentication agent, pinentry, ssh-askpass or a keyring "
+               "prompt), only the user can answer or cancel it. Poll get_presence_state to see when input is free "
+               "again instead of blind-retrying. NOTE: background mode (background_*) does NOT help here — it can "
+               "only drive apps that IT launched via background_launch, not whatever is on the user's desktop. "
+               "Read-only tools (screenshot_window / list_ui_elements) still work meanwhile.")
+        .arg(why);
+}
+
+thread_local int t_userActionDepth = 0;
+
 } // namespace
+
+McpToolDispatcher::UserActionScope::UserActionScope()
+{
+    ++t_userActionDepth;
+}
+
+McpToolDispatcher::UserActionScope::~UserActionScope()
+{
+    --t_userActionDepth;
+}
+
+bool McpToolDispatcher::UserActionScope::active()
+{
+    return t_userActionDepth > 0;
+}
+
+McpToolDispatcher::Refusal McpToolDispatcher::automationGrantRefusal(const QString &caller)
+{
+    // A one-off grant the user gave this caller alone (the AI chat's consent) stands in
+    // for the stored switch and the timed grant, for this caller only.
+    if (AutomationArmer::instance().isArmedFor(caller))
+        return {};
+    if (!readConfigBool("ai/mcpAllowAutomation", true))
+        return {QStringLiteral("automation disabled by user"),
+                QStringLiteral("Mouse/keyboard automation via AI is disabled by the user. Ask them to turn on "
+                               "「允许 AI 控制鼠标键盘」 on Vorpix's 「MCP 接入」 page (「鼠键自动化」 section). "
+                               "Read-only tools (screenshots, list_ui_elements) still work.")};
+    // Off on a new installation: the AI drives nothing until the user grants it.
+    if (!readConfigBool("ai/mcpAutomationAlwaysAllow", false)
+        && readConfigLongLong("ai/mcpAutomationArmedUntil", 0) <= QDateTime::currentSecsSinceEpoch())
+        return {QStringLiteral("not armed"),
+                QStringLiteral("Automation is not armed. Ask the user to open Vorpix's 「MCP 接入」 page, 「鼠键自动化」 "
+                               "section, and click 「立即授权」 (a time-limited grant) or turn on 「始终允许（不限时）」 — "
+                               "then retry; retrying before that is refused the same way. The user can press "
+                               "Ctrl+Alt+Esc anytime to abort.")};
+    return {};
+}
 
 void setDispatchWatchdogTimingForTesting(int beatMs, int warnMs)
 {
@@ -325,7 +383,8 @@ void McpToolDispatcher::registerBuiltinTools()
     presence.description = QStringLiteral(
         "Check whether automation can run RIGHT NOW — or WAIT until it can. Read-only, no armed needed. Covers both "
         "reasons it gets paused: (1) the USER is using the mouse/keyboard, (2) a sensitive/system window has focus "
-        "(Start menu, Search, Notification Centre, UAC, lock screen). Returns {yielding, ms_since_user_input, "
+        "(a screen locker or login greeter, or a password prompt such as a polkit agent, pinentry or ssh-askpass). "
+        "Returns {yielding, ms_since_user_input, "
         "retry_after_ms, secure_focus, blocker, waited_ms, session_locked, locked_mode_allowed, caller_origin}. After a "
         "'Yielded' rejection, call it with wait_until_idle_ms (e.g. 20000): it blocks until the user has stopped "
         "(returns early, as soon as they do) so one call replaces blind retries; then re-send your action. Read "
@@ -441,39 +500,32 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         audit(caller, tool, args, detail, QStringLiteral("denied"), {});
         return mcpError(text);
     };
-    if (spec->screen && !readConfigBool("ai/mcpAllowScreenshot", true))
+    // The switches below are the user's limits on what an AI may do; a replay the user
+    // started themselves is not an AI's call.
+    const bool userAction = UserActionScope::active();
+    if (!userAction && spec->screen && !readConfigBool("ai/mcpAllowScreenshot", true))
         return refuse(QStringLiteral("screenshot disabled by user"),
                       QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 on "
                                      "Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that."));
-    if (spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
+    if (!userAction && spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
         return refuse(QStringLiteral("recording disabled by user"),
                       QStringLiteral("Screen RECORDING via AI is disabled (this one is OFF out of the box — recording "
                                      "continuously captures the screen, which is a different privacy weight than a "
                                      "single screenshot). Ask the user to turn on 「允许 AI 录屏」 on Vorpix's 「MCP 接入」 "
                                      "page (「安全门控」 section). Stopping a running recording (recording_stop) still "
                                      "works either way."));
-    if (tool == QLatin1String("delete_shot") && !readConfigBool("ai/mcpAllowDelete", true))
+    if (!userAction && tool == QLatin1String("delete_shot") && !readConfigBool("ai/mcpAllowDelete", true))
         return refuse(QStringLiteral("delete disabled by user"),
                       QStringLiteral("Delete via AI is disabled by the user. Ask them to turn on 「允许 AI 删除历史记录」 "
                                      "on Vorpix's 「MCP 接入」 page if they want you to delete shots."));
 
     bool lockedMode = false;
     if (spec->kind == 2) {
-        // A one-off grant the user gave this caller alone (the AI chat's consent)
-        // stands in for the stored switch and the timed grant, for this caller only.
-        const bool callerGranted = AutomationArmer::instance().isArmedFor(caller);
-        if (!callerGranted && !readConfigBool("ai/mcpAllowAutomation", true))
-            return refuse(QStringLiteral("automation disabled by user"),
-                          QStringLiteral("Mouse/keyboard automation via AI is disabled by the user. Ask them to turn on "
-                                         "「允许 AI 控制鼠标键盘」 on Vorpix's 「MCP 接入」 page (「鼠键自动化」 section). "
-                                         "Read-only tools (screenshots, list_ui_elements) still work."));
-        if (!callerGranted && !readConfigBool("ai/mcpAutomationAlwaysAllow", true)
-            && readConfigLongLong("ai/mcpAutomationArmedUntil", 0) <= QDateTime::currentSecsSinceEpoch())
-            return refuse(QStringLiteral("not armed"),
-                          QStringLiteral("Automation is not armed. Ask the user to open Vorpix's 「MCP 接入」 page, "
-                                         "「鼠键自动化」 section, and click 「立即授权」 (a time-limited grant) or turn on "
-                                         "「始终允许（不限时）」 — then retry; retrying before that is refused the same "
-                                         "way. The user can press Ctrl+Alt+Esc anytime to abort."));
+        if (!userAction) {
+            const Refusal grant = automationGrantRefusal(caller);
+            if (!grant.isEmpty())
+                return refuse(grant.detail, grant.text);
+        }
         UserPresenceService &presence = UserPresenceService::instance();
         presence.ensureTracking();
         if (readConfigBool("ai/mcpYieldToUser", true)) {
@@ -511,7 +563,10 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         }
         presence.clearYieldStreak();
         presence.noteAutomationActivity();
-        const bool secure = automation::isSecureContext();
+        // The background tools act on the program's own hidden desktop: what is in front
+        // on the user's display is no reason to refuse them.
+        const bool ownDesktop = isBackgroundTool(tool);
+        const bool secure = !ownDesktop && automation::isSecureContext();
         mcplock::Input input;
         input.locked = platform::isSessionLocked();
         if (input.locked) {
@@ -544,20 +599,11 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         }
         if (!lockedMode && secure) {
             const QString why = automation::lastSecureReason();
-            return refuse(
-                QStringLiteral("secure focus: ") + why,
-                QStringLiteral(
-                    "Automation rejected: a sensitive/system window currently has focus — %1. Retrying alone will NOT "
-                    "clear this; the window has to go away first. If it is the Start menu, Search or Notification "
-                    "Centre, press Esc or ask the user to click on the desktop; if it is a UAC prompt or the lock "
-                    "screen, only the user can dismiss it. Poll get_presence_state to see when input is free again "
-                    "instead of blind-retrying. NOTE: background mode (background_*) does NOT help here — it can only "
-                    "drive apps that IT launched via background_launch, not whatever is on the user's desktop. "
-                    "Read-only tools (screenshot_window / list_ui_elements) still work meanwhile.")
-                    .arg(why));
+            return refuse(QStringLiteral("secure focus: ") + why, secureFocusRefusal(why));
         }
-        // Automation is on out of the box: the user hears of each caller that uses it.
-        noteDesktopDrivingCall(caller);
+        // The user hears of each caller that drives the desktop.
+        if (!userAction)
+            noteDesktopDrivingCall(caller);
     }
 
     const ActionOverlayHooks &marker = actionOverlayHooks();

@@ -93,6 +93,8 @@ public:
     struct BackgroundHooks {
         std::function<bool()> available;
         std::function<bool()> running;
+        // Why the desktop stopped by itself (its server ended); empty otherwise.
+        std::function<QString()> lostReason;
         std::function<bool(QString *error)> start;
         std::function<void()> stop;
         std::function<quint64(const QString &program, const QStringList &args, QString *error)> launch;
@@ -160,6 +162,31 @@ public:
     // The arguments as the audit stores them: typed and clipboard texts as their
     // length only, the whole cut to 300 characters plus "…".
     static QString auditParams(const QString &tool, const QJsonObject &args);
+
+    // The grant a desktop-driving call needs, in one place for every road that drives
+    // the desktop for an AI: the automation switch, then "always allow" or a running
+    // time-limited grant, or a grant given to this caller alone (the chat's consent).
+    // Empty when the call may go on; otherwise the audit detail and the refusal text.
+    struct Refusal {
+        QString detail;
+        QString text;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
+    static Refusal automationGrantRefusal(const QString &caller);
+
+    // Open while the program replays what the user started themselves (a workflow from
+    // its hotkey, its page or the command line): that is the user's own action, so
+    // neither the AI's grant nor the switches that limit what an AI may do are asked
+    // for. The kill switch still ends such a replay, and every other gate (yielding,
+    // the locked screen, sensitive windows) still applies.
+    class UserActionScope {
+    public:
+        UserActionScope();
+        ~UserActionScope();
+        UserActionScope(const UserActionScope &) = delete;
+        UserActionScope &operator=(const UserActionScope &) = delete;
+        static bool active();
+    };
 
     // The dispatcher's own reader of "config.ini", re-read at most every 200 ms.
     static bool readConfigBool(const char *key, bool def);

@@ -11,6 +11,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPoint>
@@ -172,7 +174,7 @@ public:
     {
         if (!switchOffUpdateChecks(env))
             return false;
-        process.start(builtProgram(QStringLiteral("src/vorpix")), args);
+        process.start(program, args);
         return process.waitForStarted() && waitFor("Vorpix ready", 20000);
     }
     // Reads the program's output until `marker` shows up.
@@ -194,7 +196,7 @@ public:
         if (!switchOffUpdateChecks(env))
             return -1;
         other.setProcessEnvironment(env);
-        other.start(builtProgram(QStringLiteral("src/vorpix")), args);
+        other.start(program, args);
         return other.waitForFinished(20000) ? other.exitCode() : -1;
     }
     // The program's state for input once a capture was asked for: `count` overlays of
@@ -238,6 +240,8 @@ public:
     QProcessEnvironment env;
     QProcess process;
     QByteArray out;
+    // The program started: the built one, unless a test installed one elsewhere.
+    QString program = builtProgram(QStringLiteral("src/vorpix"));
 };
 
 // What the probe program finds on the clipboard ("clipboard image WxH"), asked until
@@ -358,6 +362,28 @@ inline bool openTrayMenu(qint64 pid, int ms = 30000)
     qWarning().noquote() << "no tray menu with the keyboard came up from the program's tray icon; the windows:\n"
                          << QString::fromUtf8(tree.readAllStandardOutput());
     return false;
+}
+
+// The children of a process that run the given program (by its file name).
+inline QList<qint64> childrenRunning(qint64 parent, const QString &program)
+{
+    QList<qint64> out;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const int close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.value(1).toLongLong() == parent
+            && QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName() == program)
+            out << pid;
+    }
+    return out;
 }
 
 // The whole screen as another program sees it.

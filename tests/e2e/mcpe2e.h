@@ -80,6 +80,10 @@ private:
     QProcess m_process;
 };
 
+// The lines of config.ini ([ai] section) of a user who turned on "always allow" for the
+// AI's mouse and keyboard; a new installation has it off.
+#define VORPIX_AUTOMATION_ALLOWED "mcpAutomationAlwaysAllow=true\n"
+
 // The program with its data where the sidecar looks for it given only HOME
 // (~/.local/share/VorpixQt/Vorpix), `config` as its config.ini; started, with the
 // bridge's token and the tool catalogue written.

@@ -88,9 +88,11 @@ private Q_SLOTS:
         vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
         vorpix.process.setProcessEnvironment(vorpix.env);
         const QString dataDir = test::mcpDataDir(vorpix);
-        // The test's own typing must not count as the user at the mouse.
+        // A new installation's settings (no "always allow" for the AI's mouse and keyboard:
+        // the first click is refused); the test's own typing must not count as the user at
+        // the mouse.
         QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
-                                test::loopbackAiConfig(server) + "mcpAutomationAlwaysAllow=false\nmcpYieldToUser=false\n"));
+                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
         QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());

@@ -65,7 +65,7 @@ private Q_SLOTS:
 
         // The program and the sidecar find one data directory from HOME alone.
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         const QStringList tools = mcp.tools();
@@ -207,7 +207,7 @@ private Q_SLOTS:
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix, "[capture]\nafterOcr=true\n[ocr]\nengine=local\nautoCopy=false\n"),
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "[capture]\nafterOcr=true\n[ocr]\nengine=local\nautoCopy=false\n"),
                  vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);

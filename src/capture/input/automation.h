@@ -66,12 +66,13 @@ QList<int> modifierKeysForNames(const QStringList &names);
 
 // True while the session is locked; fills why.
 bool syntheticInputBlocked(QString *why);
-// True when the active window is a lock screen or a credential or elevation prompt,
-// or is missing or unreadable (fail closed). Updates lastSecureReason/Kind.
+// True when the active window is a lock screen, a greeter or a credential prompt, by
+// its class or its program. No active window (the bare desktop) and a window that
+// names neither are not sensitive. Updates lastSecureReason/Kind.
 bool isSecureContext();
 QString lastSecureReason();
 // 0 nothing found, 1 lock or logon screen, 2 another secure prompt, 3 the system's
-// launcher surface, 4 no active window, 5 the active window's class is unreadable.
+// launcher surface.
 int lastSecureKind();
 // The window belongs to a credential, elevation, lock or logon program.
 bool isProtectedSystemWindow(quint64 hwnd);

@@ -91,7 +91,7 @@ int tryUiaInvokeAtLogical(const QPoint &logical, QString *how, QString *disabled
     const int result = uia::invokeAtPoint(winquery::logicalToPhysical(logical), &element, &action, &reason);
     if (result == 0) {
         if (how)
-            *how = QStringLiteral("%1 \"%2\" via UIA %3")
+            *how = QStringLiteral("%1 \"%2\" via AT-SPI %3")
                        .arg(element.controlType, element.name.isEmpty() ? element.controlType : element.name, action);
         if (actedName)
             *actedName = element.name;
@@ -105,7 +105,7 @@ QJsonObject desktopShellRefusal(const QPoint &logical)
 {
     return mcpRefused(QStringLiteral("Refused: point (%1, %2) is on the desktop/taskbar, not an app window — clicking "
                                      "here would switch focus to the desktop and derail the next steps. Use click_text / "
-                                     "click_element_by_id to act on a control instead (they use UIA Invoke, don't move "
+                                     "click_element_by_id to act on a control instead (they use its accessibility action, don't move "
                                      "the mouse, and never fall through to the desktop). If you really mean to click "
                                      "the desktop, pass allow_desktop:true.")
                           .arg(logical.x())

@@ -158,7 +158,7 @@ bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QSt
         text += QStringLiteral(" No Edit/ComboBox in this window");
         text += near.isEmpty() ? QStringLiteral(".")
                                : QStringLiteral("; closest names: '%1'.").arg(QStringList(near).join(QStringLiteral("', '")));
-        text += QStringLiteral(" If the field is drawn without UI Automation (canvas / custom control), click it first "
+        text += QStringLiteral(" If the field is not published on the accessibility bus (canvas / custom control), click it first "
                                "and use type_text.");
     }
     *error = text;
@@ -192,7 +192,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
                        .arg(QString::number(list.size()), target != 0 ? QStringLiteral("target") : QStringLiteral("foreground"));
     for (const QJsonValue &v : array)
         text += uiElementLine(v.toObject(), !detail);
-    text += QStringLiteral("\nTo act: call click_element_by_id with one id (preferred — uses UIA Invoke, no mouse "
+    text += QStringLiteral("\nTo act: call click_element_by_id with one id (preferred — uses the element's accessibility action, no mouse "
                            "movement). Note: when a modal/dialog is open, the elements BEHIND its mask are still listed "
                            "here (they are still in the tree) — pick from the top-most layer; clicking a covered one is "
                            "refused.");
@@ -233,7 +233,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
     }
 
     const QString detailHint =
-        QStringLiteral("\nNeed each element's rect or UIA patterns? Call list_ui_elements again with detail:true.");
+        QStringLiteral("\nNeed each element's rect or patterns? Call list_ui_elements again with detail:true.");
     const winquery::WindowInfo again = winquery::windowInfo(window);
     const int logicalWidth = again.rect.right() + 1 - again.rect.left();
     if (again.hwnd != 0 && logicalWidth > 0) {

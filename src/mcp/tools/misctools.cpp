@@ -262,17 +262,17 @@ void registerMiscTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("launch_app"), 2,
         QStringLiteral("Launch a LOCAL APPLICATION, or open a local file, by name or path — e.g. target='qq', "
-                       "'notepad', 'chrome', a full exe path, or a file path. WEB PAGES GO TO A BROWSER MCP SERVER "
-                       "FIRST: when the user wants to open a website or URL (e.g. \"打开百度官网\"), PREFER a browser "
-                       "MCP tool (such as Quillmate's browser_open) and pass an http(s) URL here ONLY when no browser "
-                       "MCP is available to you or the user explicitly asks for the system / external browser. The "
+                       "'xedit', 'chromium', a full program path, a desktop entry, or a file path. WEB PAGES GO TO A BROWSER MCP SERVER "
+                       "FIRST: when the user wants to open a website or URL (e.g. \"打开百度官网\"), PREFER a "
+                       "browser-automation MCP server, if the session has one, and pass an http(s) URL here ONLY when "
+                       "there is none or the user explicitly asks for the system / external browser. The "
                        "tool AUTOMATICALLY detects whether the program is already running (also when its windows are "
                        "minimised or closed to the tray) and, if so, restores and focuses the existing window instead "
                        "of opening a second instance — so do NOT check first, just call launch_app once. Set "
                        "force_new:true ONLY when the user explicitly wants a brand-new separate instance. Registered "
-                       "application names are resolved the way the system resolves them (programs on the search path, "
-                       "installed applications). Prefer this over clicking taskbar or desktop icons by coordinates."),
-        objectSchema({{QStringLiteral("target"), str(QStringLiteral("App name (qq/notepad/chrome), exe/file path, or URL"))},
+                       "application names are resolved the way the desktop resolves them (programs on PATH, the "
+                       "desktop entries of installed applications). Prefer this over clicking taskbar or desktop icons by coordinates."),
+        objectSchema({{QStringLiteral("target"), str(QStringLiteral("App name (qq/xedit/chromium), program or file path, desktop entry, or URL"))},
                       {QStringLiteral("args"),
                        objType({{"type", QStringLiteral("array")},
                                 {"items", objType({{"type", QStringLiteral("string")}})},

@@ -520,7 +520,7 @@ private Q_SLOTS:
                                              << "No field matching automation_id 'zz' in target window.";
         QTest::newRow("closest names") << QByteArray(R"({"name":"Serch"})") << 0
                                        << "No field matching name 'Serch' in target window. No Edit/ComboBox in this "
-                                          "window; closest names: 'Search'. If the field is drawn without UI Automation "
+                                          "window; closest names: 'Search'. If the field is not published on the accessibility bus "
                                           "(canvas / custom control), click it first and use type_text.";
     }
     void typeTargetMessages()
@@ -588,7 +588,7 @@ private Q_SLOTS:
         const QString row = world.add(root, ct::ListItem, QStringLiteral("Row 40"), QRect(10, 10, 200, 20),
                                       platform::AbilitySelectionItem);
         QCOMPARE(textOf(ElementWorld::call(QStringLiteral("scroll_element_into_view"), {{"name", "Row 40"}})),
-                 QStringLiteral("Element has no ScrollItemPattern (its container may not support programmatic scroll — "
+                 QStringLiteral("Element cannot be scrolled into view (its container may not support programmatic scroll — "
                                 "use the scroll tool after moving the mouse over the container)."));
         tree().node(row)->results.insert(-3, platform::kCallOk);
         QCOMPARE(textOf(ElementWorld::call(QStringLiteral("scroll_element_into_view"), {{"id", " el_0 "}})),
@@ -607,11 +607,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("log");     // what the element tree saw written, "" for nothing
         QTest::newRow("value") << true << true << false << "ValueSetValue" << "SetValue";
-        QTest::newRow("native, replace") << false << true << true << "EM_REPLACESEL (select-all + replace)" << "";
-        QTest::newRow("native, at caret") << true << false << true << "EM_REPLACESEL (at caret)" << "";
+        QTest::newRow("native, replace") << false << true << true << "direct text insert (select-all + replace)" << "";
+        QTest::newRow("native, at caret") << true << false << true << "direct text insert (at caret)" << "";
         QTest::newRow("keys, clear not applied") << false << true << false
-                                                 << "SendInput (append — no ValuePattern, clear not applied)" << "";
-        QTest::newRow("keys") << true << false << false << "SendInput" << "";
+                                                 << "keystrokes (append — no editable text, clear not applied)" << "";
+        QTest::newRow("keys") << true << false << false << "keystrokes" << "";
     }
     void typeIntoElementWays()
     {
@@ -639,7 +639,7 @@ private Q_SLOTS:
                  log.isEmpty() ? QString() : QStringLiteral("SetValue /2 héllo"));
         QCOMPARE(nativeCalls, nativeEdit ? QStringList{QStringLiteral("el_0 héllo %1").arg(clear ? "all" : "caret")}
                                          : QStringList{});
-        const bool keys = method.startsWith(QLatin1String("SendInput"));
+        const bool keys = method.startsWith(QLatin1String("keystrokes"));
         QCOMPARE(platform::fake::input().injected.size(), keys ? 10 : 0);
     }
 
@@ -731,10 +731,10 @@ private Q_SLOTS:
         QCOMPARE(textOf(r), QStringLiteral(
                                 "Automation rejected: the screen is locked — synthetic mouse/keyboard input is blocked "
                                 "while the session is locked (it would go to the lock screen itself). Image \"Canvas "
-                                "field\" has no writable ValuePattern and is not a native edit box, so the only way left "
+                                "field\" has no writable text over the accessibility bus, so the only way left "
                                 "is real keystrokes, which is not possible while the screen is locked. Nothing was typed. "
-                                "(ValuePattern: Element has no ValuePattern (use SendInput path); native edit: element "
-                                "has no native window (not a Win32 edit))"));
+                                "(editable text: Element has no editable text (type it with keystrokes instead); native edit: "
+                                "no direct text insert on this desktop (text fields are written through their editable text))"));
         QVERIFY(platform::fake::input().injected.isEmpty());
     }
 
@@ -746,7 +746,7 @@ private Q_SLOTS:
         world.add(root, ct::Edit, QStringLiteral("Body"), QRect(10, 10, 200, 30), platform::AbilityText);
         const QString text = QString(1500, u'k');
         const QJsonObject r = ElementWorld::call(QStringLiteral("type_text"), {{"name", "Body"}, {"text", text}});
-        QVERIFY2(textOf(r).startsWith(QStringLiteral("Typed into Edit \"Body\" via SendInput.")), qPrintable(textOf(r)));
+        QVERIFY2(textOf(r).startsWith(QStringLiteral("Typed into Edit \"Body\" via keystrokes.")), qPrintable(textOf(r)));
         QCOMPARE(platform::fake::input().injected.size(), 3000);
     }
 

@@ -306,7 +306,7 @@ private Q_SLOTS:
         QTest::newRow("topmost") << QByteArray(R"({"action":"topmost","title_contains":"viewer"})")
                                  << "window_control 'topmost' on \"Viewer %1\" ok." << QList<State>{State::TopmostOn};
         QTest::newRow("close") << QByteArray(R"({"action":"close","hwnd":200})")
-                               << "Sent close (WM_CLOSE) to \"Viewer %1\" — it may prompt to save." << QList<State>{State::Close};
+                               << "Asked \"Viewer %1\" to close (a polite close request through the window manager) — it may prompt to save." << QList<State>{State::Close};
         QTest::newRow("leading blank") << QByteArray(R"({"action":" maximize"})")
                                        << "Invalid action (maximize/minimize/restore/close/topmost/untopmost/move_resize)"
                                        << QList<State>{};
@@ -502,7 +502,7 @@ private Q_SLOTS:
         const QString text = textOf(call(QStringLiteral("diagnose_coordinates")));
         QVERIFY2(text.startsWith(QStringLiteral(
                      "Coordinates for \"notes.txt - Editor\" (hwnd=100): logical rect (use THIS for "
-                     "click/list_visible_windows) (100,100 1000x500); physical/UIA rect (150,150 1500x750); DPR=1.50 on "
+                     "click/list_visible_windows) (100,100 1000x500); physical/accessibility rect (150,150 1500x750); DPR=1.50 on "
                      "screen main. Always pass LOGICAL coords")),
                  qPrintable(text));
         const QJsonObject json = jsonAfter(text).toObject();
