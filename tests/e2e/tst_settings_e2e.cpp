@@ -216,8 +216,9 @@ bool type(quint64 window, const QString &name, const QString &text)
 }
 
 // The first text the program shows (a label's text is its name on the accessibility
-// bus) that matches the expression, waited for.
-QString shownText(quint64 window, const QRegularExpression &expression, int ms = 15000)
+// bus) that matches the expression, waited for (a reading of the whole program takes a
+// while on a busy machine, so the wait is long).
+QString shownText(quint64 window, const QRegularExpression &expression, int ms = 60000)
 {
     QString text;
     QTest::qWaitFor(
