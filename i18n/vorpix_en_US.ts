@@ -2,6 +2,44 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AiChatSession</name>
+    <message numerus="yes">
+        <source>
+
+&gt; 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。
+
+</source>
+        <translation>
+            <numerusform>
+
+&gt; Note: the model’s answer went past %n character; the rest of it was not taken.
+
+</numerusform>
+            <numerusform>
+
+&gt; Note: the model’s answer went past %n characters; the rest of it was not taken.
+
+</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AiTurnRecord</name>
+    <message numerus="yes">
+        <source>
+
+…（回答太长，这里只保存了开头一部分，原文共 %n 字）</source>
+        <translation>
+            <numerusform>
+
+… (answer too long: only its beginning was kept, of %n character in all)</numerusform>
+            <numerusform>
+
+… (answer too long: only its beginning was kept, of %n characters in all)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AutomationNotice</name>
     <message>
         <source>外部 AI 客户端 %1（pid %2）</source>
@@ -26,6 +64,16 @@
     <message>
         <source>%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。</source>
         <translation>%1 is controlling the mouse and keyboard. Press %2 at any time to revoke the grant; AI control can be switched off under “Mouse and keyboard automation” on the control center&apos;s “MCP” page.</translation>
+    </message>
+    <message>
+        <source>AI 启动了一个程序</source>
+        <translation>AI started a program</translation>
+    </message>
+    <message>
+        <source>%1 启动了：%2
+随时按 %3 收回授权。</source>
+        <translation>%1 started: %2
+Press %3 at any time to take the grant back.</translation>
     </message>
 </context>
 <context>
@@ -3317,6 +3365,13 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
             <numerusform>%n remote operation (%1 refused)</numerusform>
             <numerusform>%n remote operations (%1 refused)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::LongAnswerView</name>
+    <message>
+        <source>回答全文</source>
+        <translation>Whole answer</translation>
     </message>
 </context>
 <context>
@@ -9320,6 +9375,17 @@ This cannot be undone. To confirm, type DELETE:</translation>
         <translation>
             <numerusform>This task has run %n round in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
             <numerusform>This task has run %n rounds in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>〔本地图片未显示〕</source>
+        <translation>[local picture not shown]</translation>
+    </message>
+    <message numerus="yes">
+        <source>回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。</source>
+        <translation>
+            <numerusform>This answer is long (%n character), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
+            <numerusform>This answer is long (%n characters), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
         </translation>
     </message>
 </context>

@@ -20,10 +20,15 @@ using AutomationNoticeHook = std::function<void(const AutomationNotice &notice)>
 void setAutomationNoticeHook(AutomationNoticeHook hook);
 // The kill-switch key combination the notice names (the user may have changed it).
 void setAutomationKillSwitchText(const QString &keys);
+QString automationKillSwitchText();
 
 // The dispatcher calls this once a desktop-driving call passed its gates; the notice
 // comes the first time for each caller (for outside clients: each client process).
 void noteDesktopDrivingCall(const QString &caller);
+// Every program an AI starts is named to the user, with the exact command line.
+void noteProgramLaunched(const QString &caller, const QString &commandLine);
+// The notice for it.
+AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine);
 // The caller as the user knows it, e.g. "外部 AI 客户端 node (pid 4242)".
 QString automationCallerName(const QString &caller);
 // The notice for a caller's name.

@@ -17,6 +17,7 @@
 #include "workflow/workflowrecorder.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QSettings>
@@ -232,6 +233,12 @@ ToolSpec destructive(ToolSpec spec)
 ToolSpec humanPreview(ToolSpec spec)
 {
     spec.humanPreview = true;
+    return spec;
+}
+
+ToolSpec readsScreen(ToolSpec spec)
+{
+    spec.readsScreen = true;
     return spec;
 }
 
@@ -488,6 +495,35 @@ QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &to
     return runGatesAndTool(caller, tool, args);
 }
 
+QJsonObject McpToolDispatcher::refuseCall(const QString &caller, const QString &tool, const QJsonObject &args,
+                                          const QString &detail, const QString &text)
+{
+    audit(caller, tool, args, detail, QStringLiteral("denied"), {});
+    return mcpRefused(text);
+}
+
+bool McpToolDispatcher::capturesScreen(const QString &name) const
+{
+    const ToolSpec *t = find(name);
+    return t && t->screen;
+}
+
+QJsonObject McpToolDispatcher::refuseAsBusy(const QString &caller, const QString &tool, const QJsonObject &args)
+{
+    const qint64 runningMs = [] {
+        DispatchWatchdog &w = watchdog();
+        QMutexLocker lock(&w.mutex);
+        return w.active ? qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - w.startedAt)
+                                     .count())
+                        : qint64(0);
+    }();
+    audit(caller, tool, args, QStringLiteral("busy: another tool call is running"), QStringLiteral("denied"), {});
+    return mcpError(QStringLiteral("Busy: another Vorpix tool call is still running (for %1 s so far). Retry this call "
+                                   "in a moment.")
+                        .arg(runningMs / 1000));
+}
+
 QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &args)
 {
     const ToolSpec *spec = find(tool);
@@ -500,13 +536,29 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         audit(caller, tool, args, detail, QStringLiteral("denied"), {});
         return mcpError(text);
     };
+    // Arguments beyond any real call's are refused before anything looks at them: a
+    // model that sends megabytes every round would grow each request without end.
+    const qsizetype argumentBytes = QJsonDocument(args).toJson(QJsonDocument::Compact).size();
+    if (argumentBytes > kMaxArgumentBytes)
+        return refuse(QStringLiteral("arguments too large: %1 bytes").arg(argumentBytes),
+                      QStringLiteral("Refused: the arguments of this call take %1 KB; Vorpix takes at most %2 KB of "
+                                     "arguments in one tool call. Send less — split long text over several calls.")
+                          .arg((argumentBytes + 1023) / 1024)
+                          .arg(kMaxArgumentBytes / 1024));
     // The switches below are the user's limits on what an AI may do; a replay the user
     // started themselves is not an AI's call.
     const bool userAction = UserActionScope::active();
-    if (!userAction && spec->screen && !readConfigBool("ai/mcpAllowScreenshot", true))
+    if (!userAction && (spec->screen || spec->readsScreen) && !readConfigBool("ai/mcpAllowScreenshot", true))
         return refuse(QStringLiteral("screenshot disabled by user"),
-                      QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 on "
-                                     "Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that."));
+                      spec->screen
+                          ? QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 "
+                                           "on Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that.")
+                          : QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 "
+                                           "hands over what the screen or the screenshot history shows (window titles, "
+                                           "element names, recognised text or stored pictures), which the switch "
+                                           "「允许 AI 截屏」 on Vorpix's 「MCP 接入」 page (「安全门控」 section) covers as "
+                                           "well as screenshots. Ask the user to turn it on; do not retry before that.")
+                                .arg(tool));
     if (!userAction && spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
         return refuse(QStringLiteral("recording disabled by user"),
                       QStringLiteral("Screen RECORDING via AI is disabled (this one is OFF out of the box — recording "
@@ -622,16 +674,31 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     const auto handler = spec->handler; // a handler may re-register its own tool
     QJsonObject result;
     QString exceptionText;
+    const ToolCallScope call;
     try {
         if (!handler)
             throw std::runtime_error("the tool has no handler");
         const CallerScope callerScope(caller);
         result = handler(args);
         forgetLastShotAfter(tool, result);
+    } catch (const ToolCallStopped &) {
+        // Answered below, as any call the kill switch stopped.
     } catch (const std::exception &e) {
         exceptionText = QStringLiteral("Internal exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
         exceptionText = QStringLiteral("Internal exception (unknown)");
+    }
+    if (call.stopped()) {
+        // Whatever the tool did before the stop is not built on: the caller hears that
+        // the user ended it, and the recorder keeps nothing of it.
+        result = mcpRefused(QStringLiteral("Refused: the user pressed the kill switch (%1) — this call was stopped while "
+                                           "it ran, and the grant to drive the mouse and keyboard was taken back. Do "
+                                           "not retry it; tell the user what you were doing and ask whether to go on.")
+                                .arg(automationKillSwitchText()));
+        if (markerShown && marker.result)
+            marker.result(false, QStringLiteral("已停止"));
+        audit(caller, tool, args, QStringLiteral("stopped by the kill switch"), QStringLiteral("denied"), {});
+        return result;
     }
     if (!exceptionText.isEmpty()) {
         result = mcpError(exceptionText);
@@ -660,7 +727,11 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (kind == 2 && !isError && !denied)
         UserPresenceService::instance().noteFocusAnchor(startMs);
     const QString verdict = refused ? QStringLiteral("denied") : isError ? QStringLiteral("error") : QStringLiteral("auto");
-    QString detail = summarizeForAudit(result);
+    // A detail the tool names is kept whole up to 1,000 characters.
+    QString detail = result.contains(QLatin1String(kAuditDetailKey))
+                         ? result.value(QLatin1String(kAuditDetailKey)).toString().left(1000)
+                         : summarizeForAudit(result);
+    result.remove(QLatin1String(kAuditDetailKey));
     if (lockedMode)
         detail.prepend(QStringLiteral("[screen locked] "));
     audit(caller, tool, args, detail, verdict, result);

@@ -100,6 +100,7 @@ private Q_SLOTS:
         rec.recording = true;
         d().registerTool(rec);
         d().registerTool(tool(QStringLiteral("recording_stop"), 1));
+        d().registerTool(readsScreen(tool(QStringLiteral("read_titles"), 0)));
         d().registerTool(destructive(tool(QStringLiteral("delete_shot"), 1)));
         d().registerTool(tool(QStringLiteral("click"), 2));
         d().registerTool(tool(QStringLiteral("type_text"), 2));
@@ -126,6 +127,11 @@ private Q_SLOTS:
         QTest::newRow("screenshot") << "screenshot_fullscreen" << QVariantMap{{"ai/mcpAllowScreenshot", false}} << false
                                     << false << "Screenshot via AI is disabled by the user."
                                     << "screenshot disabled by user";
+        QTest::newRow("screen read without a capture") << "read_titles" << QVariantMap{{"ai/mcpAllowScreenshot", false}}
+                                                       << false << false
+                                                       << "Refused: reading what is on the screen via AI is disabled by "
+                                                          "the user — read_titles hands over"
+                                                       << "screenshot disabled by user";
         QTest::newRow("recording off by default") << "recording_start" << QVariantMap{} << false << false
                                                   << "Screen RECORDING via AI is disabled"
                                                   << "recording disabled by user";
@@ -402,6 +408,67 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].result, QStringLiteral("busy: another tool call is waiting"));
         QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+    }
+
+    // Arguments past the bound of one call are refused for every caller before the tool
+    // runs; at the bound the call runs.
+    void argumentsPastTheBoundAreRefused()
+    {
+        int runs = 0;
+        d().registerTool(tool(QStringLiteral("take_text"), 1, [&](const QJsonObject &) {
+            ++runs;
+            return mcpOkText(QStringLiteral("taken"));
+        }));
+        const qsizetype wrapper = QJsonDocument(QJsonObject{{"text", ""}}).toJson(QJsonDocument::Compact).size();
+        const QString atBound(McpToolDispatcher::kMaxArgumentBytes - wrapper, u'x');
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
+                                        QJsonObject{{"text", atBound}})),
+                 QStringLiteral("taken"));
+        const QJsonObject refused = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
+                                                 QJsonObject{{"text", QString(atBound + u'x')}});
+        QVERIFY2(firstText(refused).startsWith(QStringLiteral("Refused: the arguments of this call take 257 KB; Vorpix "
+                                                              "takes at most 256 KB")),
+                 qPrintable(firstText(refused)));
+        QCOMPARE(runs, 1);
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].verdict, QStringLiteral("denied"));
+        QVERIFY(rows[1].result.startsWith(QStringLiteral("arguments too large: ")));
+    }
+
+    // The kill switch during a tool's long wait: the wait ends at once and the call is
+    // answered as stopped, whatever the tool would have gone on to do; a wait of the
+    // chat's own outside any call only ends early; the next call runs normally.
+    void killSwitchStopsTheRunningCall()
+    {
+        int rounds = 0;
+        d().registerTool(tool(QStringLiteral("long_wait"), 0, [&](const QJsonObject &) {
+            for (; rounds < 1000; ++rounds)
+                sleepResponsive(100); // 100 s in all
+            return mcpOkText(QStringLiteral("waited it out"));
+        }));
+        QElapsedTimer outside;
+        QTimer::singleShot(30, this, [&] {
+            outside.start();
+            pauseResponsive(60000); // the chat's retry wait, run while the tool waits
+        });
+        QTimer::singleShot(60, this, [] { stopRunningToolCalls(); });
+        const QJsonObject stopped = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {});
+        QVERIFY2(firstText(stopped).startsWith(QStringLiteral("Refused: the user pressed the kill switch (")),
+                 qPrintable(firstText(stopped)));
+        QVERIFY(stopped.value(QStringLiteral("isError")).toBool());
+        QVERIFY2(rounds < 1000, "the wait ran to its end");
+        QVERIFY(outside.isValid());
+        QCOMPARE(d().depth(), 0);
+        QVERIFY(!responsiveWaitActive());
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+        QCOMPARE(rows[0].result, QStringLiteral("stopped by the kill switch"));
+
+        rounds = 998;
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {})),
+                 QStringLiteral("waited it out"));
     }
 
     void auditKeepsArgumentsShortAndTypedTextPrivate()

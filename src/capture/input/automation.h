@@ -101,9 +101,20 @@ void setRefusalTableForTesting(const RefusalTable *table);
 
 // ---- launching
 
+// What a launch started: the program and its arguments as the system got them (a
+// desktop entry's Exec line, the desktop's opener for a document or address).
+struct StartedProgram {
+    QString program;
+    QStringList arguments;
+};
 // Starts a program, a desktop entry or a document (with its default application);
-// the arguments go to the program as they are, never through a shell.
-bool launchApp(const QString &target, const QStringList &args, QString *error);
+// the arguments go to the program as they are, never through a shell. A desktop entry
+// is started only from the desktop's application folders (installed applications):
+// one anywhere else is refused, by path as well as when it would be opened as a
+// document.
+bool launchApp(const QString &target, const QStringList &args, QString *error, StartedProgram *started = nullptr);
+// The folders whose desktop entries launchApp starts.
+QStringList applicationFolders();
 // Brings a running window of the target program to the front.
 bool activateExistingApp(const QString &target, QString *error);
 

@@ -337,6 +337,10 @@ QJsonObject toolScroll(const QJsonObject &args)
         if (!resolveOrigin(args, x, y, &error, defaultOriginFor(QStringLiteral("scroll"))))
             return mcpError(error);
         const QPoint p = automation::clampToVirtualDesktop(x, y);
+        // The caller's own window is refused here as a click there would be.
+        const QJsonObject host = hostPointRefusal(p, QStringLiteral("scroll"));
+        if (!host.isEmpty())
+            return host;
         QString what, why;
         if (uia::scrollAtPoint(winquery::logicalToPhysical(p), dy, &what, &why))
             return mcpOkText(QStringLiteral("Scrolled %1 by dy=%2 at (%3, %4) — cursor not moved.")
@@ -350,6 +354,9 @@ QJsonObject toolScroll(const QJsonObject &args)
         return mcpOkText(QStringLiteral("Scrolled by dy=%1 at (%2, %3) [wheel fallback: %4]")
                              .arg(QString::number(dy), QString::number(p.x()), QString::number(p.y()), why));
     }
+    const QJsonObject host = hostPointRefusal(automation::cursorPos(), QStringLiteral("scroll"));
+    if (!host.isEmpty())
+        return host;
     if (!automation::scrollWheel(dy))
         return mcpError(QStringLiteral("scrollWheel failed (platform unsupported?)"));
     return mcpOkText(QStringLiteral("Scrolled by dy=%1 at cursor position").arg(dy));

@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorpix::mcptools {
 
@@ -286,14 +288,18 @@ QJsonObject toolElementFromPoint(const QJsonObject &args)
                 ratio = screen->devicePixelRatio();
             geometry = screen->geometry().topLeft();
         }
-        const qint64 px = physical.x() - roundAway((point.x() - geometry.x()) * ratio);
-        const qint64 py = physical.y() - roundAway((point.y() - geometry.y()) * ratio);
-        const auto mapX = [&](int v) { return int(geometry.x() + roundAway((v - px) / ratio)); };
-        const auto mapY = [&](int v) { return int(geometry.y() + roundAway((v - py) / ratio)); };
+        // In 64 bits and held to int: a point far off every screen never wraps round.
+        const qint64 px = physical.x() - roundAway((double(point.x()) - geometry.x()) * ratio);
+        const qint64 py = physical.y() - roundAway((double(point.y()) - geometry.y()) * ratio);
+        const auto toInt = [](qint64 v) {
+            return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        };
+        const auto mapX = [&](int v) { return toInt(geometry.x() + roundAway((v - px) / ratio)); };
+        const auto mapY = [&](int v) { return toInt(geometry.y() + roundAway((v - py) / ratio)); };
         x = mapX(r.left());
         y = mapY(r.top());
-        w = mapX(r.right()) - x + 1;
-        h = mapY(r.bottom()) - y + 1;
+        w = toInt(qint64(mapX(r.right())) - x + 1);
+        h = toInt(qint64(mapY(r.bottom())) - y + 1);
     }
     const QJsonObject probe{{QStringLiteral("elementId"), element.id},
                             {QStringLiteral("name"), element.name},

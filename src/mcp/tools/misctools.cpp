@@ -6,7 +6,9 @@
 
 #include "capture/grab/clipboardservice.h"
 #include "capture/input/automation.h"
+#include "mcp/automationnotice.h"
 #include "mcp/keyboardguards.h"
+#include "mcp/lastshot.h"
 #include "mcp/mcptools.h"
 #include "platform/session.h"
 
@@ -51,7 +53,8 @@ QJsonObject toolClipboardGet(const QJsonObject &)
     const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     if (!data)
         return emptyClipboard();
-    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed() == "secret";
+    // Password managers write the hint in whatever letter case they like.
+    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed().toLower() == "secret";
     QJsonObject json;
     QStringList parts;
     const QString text = data->hasText() ? data->text() : QString();
@@ -183,11 +186,21 @@ QJsonObject toolLaunchApp(const QJsonObject &args)
         }
     }
     QString error;
+    automation::StartedProgram started;
     // The arguments reach the program one by one, as given: nothing joins or parses them.
-    if (!automation::launchApp(target, arguments, &error))
+    if (!automation::launchApp(target, arguments, &error, &started)) {
+        if (error.startsWith(QLatin1String("Refused:")))
+            return mcpRefused(error);
         return mcpError(error.isEmpty() ? QStringLiteral("launch failed") : error);
-    return mcpOkText(QStringLiteral("Launched: %1%2")
-                         .arg(target, arguments.isEmpty() ? QString() : QLatin1Char(' ') + arguments.join(u' ')));
+    }
+    // The user, the audit and the client learn exactly what was started.
+    const QString commandLine = commandLineForDisplay(started.program, started.arguments);
+    noteProgramLaunched(callerOfCurrentCall(), commandLine);
+    QJsonObject result = mcpOkText(QStringLiteral("Launched: %1%2\nStarted: %3")
+                                       .arg(target, arguments.isEmpty() ? QString() : QLatin1Char(' ') + arguments.join(u' '),
+                                            commandLine));
+    result.insert(QLatin1String(kAuditDetailKey), QString(QStringLiteral("Started: ") + commandLine));
+    return result;
 }
 
 } // namespace miscfamily

@@ -454,14 +454,14 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
         return withImageOutput(std::move(spec));
     };
 
-    dispatcher.registerTool(toolSpec(
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("list_visible_windows"), 0,
         QStringLiteral("List visible top-level windows on the current desktop, in front-to-back Z order. The system "
                        "shell (taskbar, desktop), tool windows, minimised windows and untitled windows are left out. "
                        "Each entry gives the title, the window class and the rectangle in logical pixels (plus hwnd, "
                        "pid and process). Call this before screenshot_region or mouse_move to find a target window, "
                        "and to get the hwnd the other window tools take."),
-        schemaNoProps(), toolListVisibleWindows));
+        schemaNoProps(), toolListVisibleWindows)));
 
     dispatcher.registerTool(screen(toolSpec(
         QStringLiteral("screenshot_active_window"), 0,
@@ -547,7 +547,7 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
                      {QStringLiteral("action")}),
         toolWindowControl));
 
-    dispatcher.registerTool(toolSpec(
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("wait_for_element"), 0,
         QStringLiteral("Wait until a UI element matching text/automation_id/control_type meets a condition, then return — "
                        "instead of sleeping and re-screenshotting. Conditions: 'appear'(default) / 'disappear' / "
@@ -569,9 +569,9 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
              {QStringLiteral("poll_ms"), integer(QStringLiteral("Poll interval 50..2000 (default 200)"))},
              {QStringLiteral("hwnd"), integer(QStringLiteral("Target window; omit = foreground"))},
              {QStringLiteral("title_contains"), str(QStringLiteral("Title substring to resolve the window"))}}),
-        toolWaitForElement));
+        toolWaitForElement)));
 
-    dispatcher.registerTool(toolSpec(
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("diagnose_coordinates"), 0,
         QStringLiteral("Diagnose the coordinate mapping for a window (hwnd/title_contains; default foreground): returns "
                        "its logical rect (what click origin:desktop and list_visible_windows use), its physical/accessibility "
@@ -581,7 +581,7 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
         objectSchema({{QStringLiteral("hwnd"), integer(QStringLiteral("Target window; omit = foreground"))},
                       {QStringLiteral("title_contains"),
                        str(QStringLiteral("Title substring to resolve the window (alt to hwnd)"))}}),
-        toolDiagnoseCoordinates));
+        toolDiagnoseCoordinates)));
 
     dispatcher.registerTool(toolSpec(
         QStringLiteral("get_selected_text"), 0,

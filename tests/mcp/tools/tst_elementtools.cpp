@@ -12,6 +12,7 @@
 #include "mcp/tools/toolfamilies.h"
 #include "testsupport.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
@@ -500,6 +501,11 @@ private Q_SLOTS:
         QVERIFY2(textOf(text).startsWith(QStringLiteral("Element at (250,130): Text \"hint\" [disabled]. No actionable "
                                                         "pattern — likely static/decorative.")),
                  qPrintable(textOf(text)));
+        // The largest numbers a client can send, beside the window's offset, stay far off
+        // to the right and below: they never wrap round to a point on the screen.
+        const QJsonObject far = ElementWorld::call(QStringLiteral("element_from_point"),
+                                                   {{"x", 2147483647}, {"y", 2147483647}});
+        QVERIFY2(!textOf(far).contains(u'-') && !textOf(far).contains(QStringLiteral("Apply")), qPrintable(textOf(far)));
     }
 
     // ---------------------------------------------------------------- get_element_state / resolveTypeTarget
@@ -806,6 +812,36 @@ private Q_SLOTS:
         const QJsonObject confirmed =
             ElementWorld::call(QStringLiteral("type_text"), {{"text", "hi"}, {"focus_confirmed", true}});
         QCOMPARE(textOf(confirmed), QStringLiteral("Typed 2 character(s) into the focused control"));
+    }
+
+    // A pointer action in the caller's own window is refused with nothing sent: the
+    // wheel scrolls it as surely as a click lands there.
+    void pointerToolsRefuseTheCallersOwnWindow_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::newRow("click") << "click" << QJsonObject{{"x", 600}, {"y", 100}} << QPoint(10, 10);
+        QTest::newRow("drag into it") << "drag" << QJsonObject{{"x", 100}, {"y", 100}, {"to_x", 600}, {"to_y", 100}}
+                                      << QPoint(10, 10);
+        QTest::newRow("scroll at a point") << "scroll" << QJsonObject{{"x", 600}, {"y", 100}, {"dy", -3}} << QPoint(10, 10);
+        QTest::newRow("scroll at the cursor") << "scroll" << QJsonObject{{"dy", -3}} << QPoint(600, 100);
+        QTest::newRow("raw scroll at the cursor") << "scroll" << QJsonObject{{"x", 100}, {"y", 100}, {"dy", 2}, {"raw", true}}
+                                                  << QPoint(700, 200);
+    }
+    void pointerToolsRefuseTheCallersOwnWindow()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, args);
+        QFETCH(QPoint, cursor);
+        ElementWorld world;
+        world.addWindow(83, QStringLiteral("Chat"), QRect(0, 0, 400, 300));
+        world.addWindow(84, QStringLiteral("AI terminal"), QRect(500, 0, 400, 300), quint32(::getpid()));
+        QCursor::setPos(cursor);
+        const mcptools::CallerHostScope host(hostguard::buildHostChainFromProc(quint64(::getpid())));
+        const QJsonObject r = ElementWorld::call(tool, args);
+        QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: the target window \"AI terminal\"")), qPrintable(textOf(r)));
+        QVERIFY(platform::fake::input().injected.isEmpty());
     }
 
     // ---------------------------------------------------------------- the first desktop-driving call
