@@ -350,8 +350,18 @@ private Q_SLOTS:
         window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
         QVERIFY(window);
         QVERIFY(activate(window));
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
-        QVERIFY2(peer->waitForLine(QStringLiteral("clicked OK"), 20000), vorpix.out.right(2000).constData());
+        // The page stores the key a moment before the program takes it from the window
+        // system; a press that comes first reaches the peer, which ignores it, and no
+        // replay starts: pressed again then (a press while a replay runs starts none).
+        int presses = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         ++presses;
+                         return test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")})
+                             && peer->waitForLine(QStringLiteral("clicked OK"), 10000);
+                     },
+                     60000),
+                 qPrintable(QStringLiteral("%1 presses").arg(presses)));
         QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
         QVERIFY(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("fill search")) == 2; }, 10000));
     }
