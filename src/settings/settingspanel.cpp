@@ -58,6 +58,27 @@ const QList<SettingsPanel::TabSpec> &SettingsPanel::tabSpecs()
     return kSpecs;
 }
 
+// The page of one group, built by the group's own builder.
+QWidget *SettingsPanel::buildGroup(int tab)
+{
+    switch (tab) {
+    case General:
+        return buildGeneralTab();
+    case Hotkeys:
+        return buildHotkeysTab();
+    case Capture:
+        return buildCaptureTab();
+    case Pin:
+        return buildPinTab();
+    case Ai:
+        return buildAiTab();
+    case Privacy:
+        return buildPrivacyTab();
+    default:
+        return buildAboutTab();
+    }
+}
+
 int SettingsPanel::liveInstanceCount()
 {
     return s_liveCount;
@@ -120,11 +141,6 @@ SettingsPanel::SettingsPanel(QWidget *parent)
     auto *longLayout = new QVBoxLayout(m_longPage);
     longLayout->setContentsMargins(24, 20, 24, 24);
     longLayout->setSpacing(0);
-    using Builder = QWidget *(SettingsPanel::*)();
-    static const Builder builders[] = {&SettingsPanel::buildGeneralTab, &SettingsPanel::buildHotkeysTab,
-                                       &SettingsPanel::buildCaptureTab, &SettingsPanel::buildPinTab,
-                                       &SettingsPanel::buildAiTab,      &SettingsPanel::buildPrivacyTab,
-                                       &SettingsPanel::buildAboutTab};
     const QList<TabSpec> &specs = tabSpecs();
     for (int i = 0; i < specs.size(); ++i) {
         auto *head = new QWidget;
@@ -153,7 +169,7 @@ SettingsPanel::SettingsPanel(QWidget *parent)
         longLayout->addWidget(head);
         m_groupHeads.append(head);
 
-        QWidget *page = (this->*builders[i])();
+        QWidget *page = buildGroup(specs[i].tab);
         if (page->layout())
             page->layout()->setContentsMargins(0, 8, 0, 0);
         // Scrolling the page over a value widget never changes it.

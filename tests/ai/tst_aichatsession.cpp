@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -620,6 +621,16 @@ private Q_SLOTS:
         if (stage == QLatin1String("streaming") || stage == QLatin1String("back-off"))
             QCOMPARE(AiApiService::instance().activeCount(), 0);
         QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
+        if (stage == QLatin1String("back-off")) {
+            // The retry was due `delay` ms after the 429: once every timer due by then
+            // has fired, a retry still waiting would have been sent (and logged).
+            const QString backoff = log.matching(QStringLiteral("指数退避")).value(0);
+            const int delay =
+                QRegularExpression(QStringLiteral("delay = (\\d+) ms")).match(backoff).captured(1).toInt();
+            QVERIFY2(delay > 0, qPrintable(backoff));
+            QVERIFY(test::passTimersDueWithin(delay));
+            QCOMPARE(log.matching(QStringLiteral("AI request · provider =")).size(), 1);
+        }
         QVERIFY(test::settleBackgroundWork());
         QCoreApplication::processEvents();
         QCOMPARE(trace.ends, 0);

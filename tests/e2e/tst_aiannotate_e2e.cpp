@@ -6,10 +6,10 @@
 // pin's "explain" entry streams the service's answer into its bubble; an answer past
 // what the program takes of one is cut there, saying so, with the program answering a
 // screen reader all along.
-#include "desktop/uia.h"
 #include "a11yclient.h"
 #include "ai/aichatsession.h"
 #include "aie2e.h"
+#include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -290,8 +290,7 @@ private Q_SLOTS:
         QString shown;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         QString err;
-                         shown = uia::readWindowText(bubble, 50, &err);
+                         shown = test::shownIn(bubble);
                          return shown.contains(QStringLiteral("这是一块纯蓝色的区域，没有文字。"));
                      },
                      20000),

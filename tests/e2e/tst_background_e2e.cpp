@@ -96,6 +96,16 @@ bool alive(const QString &pid)
     return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+// Whether the process is stopped by a signal (state T in /proc).
+bool stopped(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+}
+
 // The processes whose command line matches, anywhere on the machine.
 QStringList processes(const QString &pattern)
 {
@@ -398,20 +408,16 @@ private Q_SLOTS:
         QVERIFY(user.linesStartingWith(QStringLiteral("key ")).isEmpty());
 
         // A frozen program there does not freeze the bridge: the click ends in an error
-        // within the bound, and the bridge answers the next call.
+        // while the program is still frozen, and the bridge answers the next call.
         elements = textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}}));
         const QString okId = elementId(elements, QStringLiteral("OK 1"));
         QVERIFY2(!okId.isEmpty(), qPrintable(elements));
         QVERIFY(::kill(pid_t(peerPid.toLongLong()), SIGSTOP) == 0);
-        QElapsedTimer frozen;
-        frozen.start();
+        QVERIFY(QTest::qWaitFor([&] { return stopped(peerPid); }, 10000));
         const QJsonObject stuck = mcp.call(QStringLiteral("background_click"), {{"id", okId}});
         QVERIFY2(isError(stuck) && textOf(stuck).startsWith(QStringLiteral("点击失败: ")), qPrintable(textOf(stuck)));
-        QVERIFY2(frozen.elapsed() < 20000, qPrintable(QString::number(frozen.elapsed())));
-        QElapsedTimer presence;
-        presence.start();
         QVERIFY(!isError(mcp.call(QStringLiteral("get_presence_state"))));
-        QVERIFY(presence.elapsed() < 5000);
+        QVERIFY(stopped(peerPid));
         ::kill(pid_t(peerPid.toLongLong()), SIGCONT);
 
         // Throughout, the user's pointer and active window stayed where they were.

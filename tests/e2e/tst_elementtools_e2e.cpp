@@ -393,9 +393,13 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("canvas press at %1,%2").arg(point.x()).arg(point.y())});
     }
 
-    // An element a listing handed out is captured at its own size.
+    // An element a listing handed out is captured at its own size: the button's as the
+    // peer itself reports it, showing what another program reads from the screen there.
     void elementShot()
     {
+        QRect reported;
+        QVERIFY(QTest::qWaitFor([&] { return (reported = m_peer->reportedGeometry(QStringLiteral("Save"))).isValid(); }, 10000));
+        QVERIFY(activate(m_peerWindow)); // in front, so the screen shows it too
         const QString detail = textOf(callPeer(QStringLiteral("list_ui_elements"), {{"detail", true}}));
         const QJsonArray elements = QJsonDocument::fromJson(detail.section(QStringLiteral("\nJSON: "), 1).toUtf8()).array();
         QJsonObject save;
@@ -404,9 +408,18 @@ private Q_SLOTS:
                 save = e.toObject();
         QVERIFY2(!save.isEmpty(), qPrintable(detail));
         const QJsonObject shot = call(QStringLiteral("screenshot_element"), {{"id", save.value(QStringLiteral("id"))}});
-        const QJsonObject rect = save.value(QStringLiteral("rect")).toObject();
-        QVERIFY2(!imageOf(shot).isNull(), qPrintable(textOf(shot)));
-        QCOMPARE(imageOf(shot).size(), QSize(rect.value(QStringLiteral("w")).toInt(), rect.value(QStringLiteral("h")).toInt()));
+        const QImage image = imageOf(shot).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!image.isNull(), qPrintable(textOf(shot)));
+        QCOMPARE(image.size(), reported.size());
+        const QPoint origin = test::windowOrigin(QString::number(m_peerWindow));
+        QVERIFY(!origin.isNull());
+        const QImage screen = test::screenImage().copy(QRect(origin + reported.topLeft(), reported.size()));
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += test::nearColour(image.pixelColor(x, y), screen.pixelColor(x, y)) ? 0 : 1;
+        QVERIFY2(differing * 50 < image.width() * image.height(),
+                 qPrintable(QStringLiteral("%1 of %2 pixels differ from the screen").arg(differing).arg(image.width() * image.height())));
     }
 
     // A toast that arrives a moment after the click is caught with its frame; a still

@@ -211,14 +211,22 @@ private Q_SLOTS:
         QVERIFY(vorpix->process.waitForFinished(10000));
         QCOMPARE(storedPins(), 1);
 
-        // The start decides about restoring before it reports ready.
+        // No pin comes back by itself: the button finds the stored pin still to restore
+        // (a restore of the start's own, done or under way, would hold it), and says so.
         vorpix->out.clear();
         QVERIFY2(vorpix->start(), vorpix->out.constData());
         QVERIFY(openPinsPage());
-        QVERIFY(pinWindow().isEmpty());
-        QVERIFY(!vorpix->out.contains("Restored"));
-
         QVERIFY(test::pressControl(hub, QStringLiteral("恢复上次会话")));
+        QStringList said;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         said = test::a11y().names(pid());
+                         return said.contains(QStringLiteral("正在还原 1 张钉图"))
+                                || said.contains(QStringLiteral("上次会话里没有钉图"));
+                     },
+                     10000),
+                 qPrintable(said.join(u'|')));
+        QVERIFY2(said.contains(QStringLiteral("正在还原 1 张钉图")), qPrintable(said.join(u'|')));
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
         QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));

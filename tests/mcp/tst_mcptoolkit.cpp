@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 using namespace vorpix;
 using namespace vorpix::mcptools;
 
@@ -160,13 +162,27 @@ private Q_SLOTS:
         sleepResponsive(100);
         QVERIFY(seenInside);
         QVERIFY(!responsiveWaitActive());
-        bool seenFromWorker = true;
-        QThread *worker = QThread::create([&] { sleepResponsive(150); });
+        // A worker's wait is a plain sleep: looked at all through it, the GUI thread never
+        // sees a wait under way.
+        std::atomic<bool> inside{false}, done{false};
+        QThread *worker = QThread::create([&] {
+            inside = true;
+            sleepResponsive(300);
+            done = true;
+        });
         worker->start();
-        QTest::qWait(50);
-        seenFromWorker = responsiveWaitActive();
+        int looks = 0;
+        bool seenFromWorker = false;
+        while (!done) {
+            if (inside && !done) {
+                ++looks;
+                seenFromWorker = seenFromWorker || responsiveWaitActive();
+            }
+            QThread::yieldCurrentThread();
+        }
         worker->wait();
         delete worker;
+        QVERIFY(looks > 0);
         QVERIFY(!seenFromWorker);
     }
 

@@ -136,6 +136,7 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
 
 CaptureOverlay::~CaptureOverlay()
 {
+    Q_EMIT destroying(this);
     // The line editor is a child and goes with the widget; it must not call back.
     if (m_textEditor)
         m_textEditor->removeEventFilter(this);

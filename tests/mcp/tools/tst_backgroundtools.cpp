@@ -171,6 +171,20 @@ private Q_SLOTS:
         }
     }
 
+    // A new hook record replaces the whole earlier one: lending only `available` leaves
+    // no `running` or `windows` of the record before it, so the tools say the desktop is
+    // not started and call nothing of the old record.
+    void aNewHookRecordReplacesTheOldOne()
+    {
+        D::BackgroundHooks onlyAvailable;
+        onlyAvailable.available = [] { return true; };
+        D::setBackgroundHooks(onlyAvailable);
+        const QJsonObject r = call(QStringLiteral("background_windows"));
+        QVERIFY(r.value(QStringLiteral("isError")).toBool());
+        QCOMPARE(textOf(r), QStringLiteral("后台模式未启动 —— 先调 background_start。"));
+        QCOMPARE(g.calls, QStringList());
+    }
+
     void catalogue()
     {
         QStringList names;
