@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "app/windowmemory.h"
 #include "widgets/button.h"
 #include "widgets/theme.h"
@@ -759,6 +760,11 @@ void ControlCenter::showEvent(QShowEvent *event)
 
 void ControlCenter::closeEvent(QCloseEvent *event)
 {
+    // The program quits: the window closes with it, asking nothing.
+    if (QuitWatch::instance().quitting()) {
+        QWidget::closeEvent(event);
+        return;
+    }
     event->ignore();
     CloseAction action = closeAction;
     if (action == CloseAction::Ask) {

@@ -1,6 +1,7 @@
 #include "pins/pinmanager.h"
 
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "pins/pinwindow.h"
@@ -36,6 +37,11 @@ bool isVideoSuffix(const QString &path)
 } // namespace
 
 PinManager::~PinManager() = default;
+
+void PinManager::initialize()
+{
+    connect(&QuitWatch::instance(), &QuitWatch::quitStarting, this, &PinManager::saveBeforeQuit);
+}
 
 QString PinManager::name() const
 {

@@ -59,7 +59,8 @@ public:
     using Manager::Manager;
     ~PinManager() override;
 
-    void initialize() override {}
+    // Saves the pins' sessions when the program begins to quit.
+    void initialize() override;
     QString name() const override;
 
     // A new pin with the creation defaults; null (with a warning) for a null pixmap.
@@ -105,6 +106,9 @@ public:
 
     // Writes every open pin now; the number of open pins.
     int saveLayoutNow();
+    // Writes, before the windows close, what the pins' rows still lack: changes that
+    // wait for the debounce and images still being encoded (waited for here).
+    void saveBeforeQuit();
     // Reopens the newest stored pins (at most "pin/restoreLimit"); rows already open
     // in a pin are skipped. Returns how many rows it is restoring; the pins appear
     // when their images have been decoded.
@@ -135,6 +139,15 @@ private:
     // Encodes the pin's image as PNG on the thread pool; `done` runs on the GUI thread
     // with the bytes and the image's cache key, unless the pin has gone.
     void encodeImage(PinWindow *pin, std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done);
+    // Hands an encoding's bytes to its `done` (waiting for them if need be), once.
+    void finishEncode(QObject *watcher);
+    struct PendingEncode {
+        QObject *watcher = nullptr; // a QFutureWatcher<QByteArray>
+        QPointer<PinWindow> pin;
+        qint64 imageKey = 0;
+        std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done;
+    };
+    QList<PendingEncode> pendingEncodes;
 
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;
