@@ -425,7 +425,8 @@ void ControlCenter::setPageWidget(Page page, QWidget *widget)
     m_pageWidgets[i] = widget;
     QWidget *placeholder = m_placeholders[i];
     if (widget) {
-        widget->setWindowFlags(Qt::Widget);
+        if (widget->parentWidget() != m_stack || widget->isWindow())
+            widget->setParent(m_stack, Qt::Widget);
         m_stack->insertWidget(i, widget);
         if (placeholder && m_stack->indexOf(placeholder) >= 0) {
             m_stack->removeWidget(placeholder);
@@ -439,6 +440,11 @@ void ControlCenter::setPageWidget(Page page, QWidget *widget)
     if (auto *sheet = qobject_cast<HubSheet *>(m_stack->parentWidget()))
         sheet->corners()->raise();
     growToFitContent(2);
+}
+
+QWidget *ControlCenter::pageParent() const
+{
+    return m_stack;
 }
 
 bool ControlCenter::hasPageWidget(Page page) const

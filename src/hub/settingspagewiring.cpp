@@ -39,7 +39,7 @@ SettingsPanel *settingsPage()
 void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
 {
     installAiCards();
-    auto *page = new SettingsPanel;
+    auto *page = new SettingsPanel(hub->pageParent());
     hubSettingsPanel = page;
     using Page = ControlCenter::Page;
     QObject::connect(page, &SettingsPanel::closeRequested, hub, [hub] { hub->showPage(Page::Start); });
