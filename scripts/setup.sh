@@ -45,6 +45,8 @@ packages=(
   libgtest-dev libbenchmark-dev sqlite3 hyperfine maim scrot poppler-utils
   # the accessibility client the element benchmark compares with
   python3-pyatspi
+  # the screenshot tool the hotkey and memory benchmarks compare with
+  flameshot
   # barcodes in pinned images
   libzxing-dev
   # the barcode reader the QR benchmark compares with
