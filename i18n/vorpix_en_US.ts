@@ -466,6 +466,10 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
             <numerusform>%1m %ns left</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Vorpix · 更新没有装上</source>
+        <translation>Vorpix · Update Not Installed</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -8735,6 +8739,26 @@ The AI services themselves stay; they need their keys entered again. The origina
 
 This cannot be undone. To confirm, type DELETE:</translation>
     </message>
+    <message>
+        <source>还没有成功检查过</source>
+        <translation>No check has succeeded yet</translation>
+    </message>
+    <message>
+        <source>上次成功检查 今天 %1</source>
+        <translation>Last successful check today %1</translation>
+    </message>
+    <message>
+        <source>上次成功检查 %1</source>
+        <translation>Last successful check %1</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>当前 v%1 · %2 · %3</source>
+        <translation>Current v%1 · %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ToastNotification</name>
@@ -9298,6 +9322,10 @@ This cannot be undone. To confirm, type DELETE:</translation>
         <source>点击检查更新</source>
         <translation>Click to check for updates</translation>
     </message>
+    <message>
+        <source>发现新版本，点击查看更新内容</source>
+        <translation>A new version is available — click to see what&apos;s new</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::UpdateDialog</name>
@@ -9542,6 +9570,34 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
     <message>
         <source>更新清单过大（超过 %1 MiB），没有读取</source>
         <translation>Update manifest too large (over %1 MiB); not read</translation>
+    </message>
+    <message>
+        <source>下载的安装包无法解开，没有安装任何东西。请重新检查更新。</source>
+        <translation>The downloaded package could not be unpacked; nothing was installed. Check for updates again.</translation>
+    </message>
+    <message>
+        <source>这里已经装了更新的版本 %1，没有换成旧版本。</source>
+        <translation>A newer version (%1) is installed here; it was not replaced with an older one.</translation>
+    </message>
+    <message>
+        <source>系统缺少 Vorpix 需要的库（%1），没有安装。请用管理员权限装上 %2 里列出的软件包，再重启更新。</source>
+        <translation>This system lacks libraries Vorpix needs (%1); nothing was installed. Install the packages listed in %2 as administrator, then restart to update again.</translation>
+    </message>
+    <message>
+        <source>无法写入安装目录 %1，没有安装。</source>
+        <translation>Cannot write to the installation folder %1; nothing was installed.</translation>
+    </message>
+    <message>
+        <source>安装程序出错（代码 %1），没有安装。详情见 %2。</source>
+        <translation>The installer failed (code %1); nothing was installed. See %2 for details.</translation>
+    </message>
+    <message>
+        <source>未注明</source>
+        <translation>not named</translation>
+    </message>
+    <message>
+        <source>安装包签名是为另一个文件（%1）签发的，不是这个安装包，已拒绝安装</source>
+        <translation>The package signature was made for another file (%1), not this package. Installation refused</translation>
     </message>
 </context>
 <context>
