@@ -129,10 +129,6 @@ public:
     static QScrollArea *makePageScroll(QWidget *content);
     static QWidget *buildBlankSlot();
 
-    // Where pages are built: a page made as a child of it is put in place without being
-    // moved (moving a page with its thousand controls under the hub's style sheet costs
-    // as much as building it).
-    QWidget *pageParent() const;
     void setPageWidget(Page page, QWidget *widget);
     bool hasPageWidget(Page page) const;
     QWidget *pageWidget(Page page) const;

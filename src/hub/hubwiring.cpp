@@ -118,7 +118,7 @@ void closeEveryPin(PinManager *pins)
 
 void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
 {
-    auto *page = new PinsPanel(hub->pageParent());
+    auto *page = new PinsPanel;
     hubPinsPanel = page;
     QPointer<PinManager> pins = deps.pinManager;
     if (pins) {
@@ -178,7 +178,7 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
 
 void wireHistoryPage(ControlCenter *hub, const HubDeps &deps)
 {
-    auto *page = new HistoryPanel(hub->pageParent());
+    auto *page = new HistoryPanel;
     hubHistoryPanel = page;
     QObject::connect(page, &HistoryPanel::openInViewerRequested, page, [](const QList<QString> &paths, int index) {
         if (sOpenPlaylistInViewer)
@@ -208,7 +208,7 @@ void wireHistoryPage(ControlCenter *hub, const HubDeps &deps)
 
 void wireSandboxPage(ControlCenter *hub)
 {
-    auto *page = new SandboxPanel(hub->pageParent());
+    auto *page = new SandboxPanel;
     hubSandboxPanel = page;
     QObject::connect(page, &SandboxPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
     QObject::connect(page, &SandboxPanel::mcpPageRequested, hub, [hub] { hub->showPage(ControlCenter::Page::Mcp); });
@@ -218,7 +218,7 @@ void wireSandboxPage(ControlCenter *hub)
 
 void wireWorkflowPage(ControlCenter *hub)
 {
-    auto *page = new WorkflowPanel(hub->pageParent());
+    auto *page = new WorkflowPanel;
     hubWorkflowPanel = page;
     page->setEmbedded(true);
     QObject::connect(hub, &ControlCenter::workflowHotkeyListRequested, page, &WorkflowPanel::showHotkeyList);
@@ -228,7 +228,7 @@ void wireWorkflowPage(ControlCenter *hub)
 
 void wireMcpPage(ControlCenter *hub, const HubDeps &deps)
 {
-    auto *page = new McpPanel(hub->pageParent());
+    auto *page = new McpPanel;
     hubMcpPanel = page;
     QObject::connect(page, &McpPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
     QObject::connect(hub, &ControlCenter::mcpSelfTestRequested, page, &McpPanel::runSelfTest);

@@ -327,7 +327,7 @@ void runClipAction(qint64 id, RecordPanel::ClipAction action)
 
 void wireRecordPage(ControlCenter *hub, const HubDeps &deps)
 {
-    auto *p = new RecordPanel(hub->pageParent());
+    auto *p = new RecordPanel;
     hubRecordPanel = p;
     p->setFormatDefaultFps(10, 30);
     p->setMp4Supported(mp4RecordingSupported());

@@ -39,7 +39,7 @@ SettingsPanel *settingsPage()
 void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
 {
     installAiCards();
-    auto *page = new SettingsPanel(hub->pageParent());
+    auto *page = new SettingsPanel;
     hubSettingsPanel = page;
     using Page = ControlCenter::Page;
     QObject::connect(page, &SettingsPanel::closeRequested, hub, [hub] { hub->showPage(Page::Start); });
