@@ -13,6 +13,7 @@
 // dbus-run-session, which flameshot needs).
 #include "pressclock.h"
 
+#include "../common/programhome.h"
 #include "../common/ratioreporter.h"
 
 #include <QCoreApplication>
@@ -85,13 +86,6 @@ double median(const std::string &name)
     return it == g_presses.end() ? 0 : medianOf(it->second);
 }
 
-// The program to time: this build's, or another one named by VORPIX_BENCH_EXE (to time
-// two builds one right after the other).
-QString programPath()
-{
-    const QString other = qEnvironmentVariable("VORPIX_BENCH_EXE");
-    return other.isEmpty() ? QStringLiteral(VORPIX_EXE) : other;
-}
 
 // VmRSS of a process in MB; 0 when it cannot be read.
 double residentMb(qint64 pid)
@@ -111,17 +105,9 @@ class Program {
 public:
     bool start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        // Its own single-instance socket, so an instance already running for this user
-        // cannot take the start over.
-        env.insert(QStringLiteral("VORPIX_SOCKET_DIR"), m_home.path());
-        env.remove(QStringLiteral("VORPIX_DEV"));
-        m_proc.setProcessEnvironment(env);
+        m_proc.setProcessEnvironment(programHomeEnvironment(m_home));
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
-        m_proc.start(programPath(), {QStringLiteral("--minimized")});
+        m_proc.start(benchProgramPath(QStringLiteral(VORPIX_EXE)), {QStringLiteral("--minimized")});
         m_started.start();
         return waitForLine("Vorpix ready", 20000);
     }

@@ -4,6 +4,8 @@
 // the chat window open. Each run reports whether the quit had to be forced (a window
 // refused to close, and the program's watchdog ended it 2 s later). Needs a desktop
 // with a tray host, xdotool and xclip: run it inside scripts/x11-session.sh.
+#include "../common/programhome.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -16,24 +18,16 @@
 
 namespace {
 
-// The program to time: this build's, or another one named by VORPIX_BENCH_EXE (to time
-// two builds one right after the other).
 QString programPath()
 {
-    const QString other = qEnvironmentVariable("VORPIX_BENCH_EXE");
-    return other.isEmpty() ? QStringLiteral(VORPIX_EXE) : other;
+    return benchProgramPath(QStringLiteral(VORPIX_EXE));
 }
 
 class Program {
 public:
     Program()
     {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("HOME"), m_home.path());
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        m_env.insert(QStringLiteral("VORPIX_SOCKET_DIR"), m_home.path());
-        m_env.remove(QStringLiteral("VORPIX_DEV"));
+        m_env = programHomeEnvironment(m_home);
         m_proc.setProcessEnvironment(m_env);
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
     }
