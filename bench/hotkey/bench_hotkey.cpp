@@ -123,16 +123,9 @@ public:
     // Waits for the next log line holding `needle` (what came before is dropped).
     bool waitForLine(const char *needle, int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!m_seen.contains(needle) && m_proc.state() != QProcess::NotRunning && t.elapsed() < ms) {
-            m_proc.waitForReadyRead(50);
-            m_seen += m_proc.readAll();
-        }
-        const qsizetype at = m_seen.indexOf(needle);
-        if (at < 0)
+        if (!readUntil(m_proc, m_seen, needle, ms))
             return false;
-        m_seen.remove(0, at + qsizetype(qstrlen(needle)));
+        m_seen.remove(0, m_seen.indexOf(needle) + qsizetype(qstrlen(needle)));
         return true;
     }
     void discardOutput()

@@ -45,13 +45,7 @@ public:
     }
     bool waitFor(const char *needle, int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!m_seen.contains(needle) && m_proc.state() != QProcess::NotRunning && t.elapsed() < ms) {
-            m_proc.waitForReadyRead(50);
-            m_seen += m_proc.readAll();
-        }
-        return m_seen.contains(needle);
+        return readUntil(m_proc, m_seen, needle, ms);
     }
     // A second start of the program that hands `args` to this one.
     bool command(const QStringList &args)
