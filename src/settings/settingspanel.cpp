@@ -135,9 +135,34 @@ SettingsPanel::SettingsPanel(QWidget *parent)
     pageColumn->setContentsMargins(0, 0, 0, 0);
     pageColumn->setSpacing(0);
 
-    // The long page: one head and one page per group.
+    // The long page: one head and one page per group, in its scroll area. The area is
+    // in place (under this page's style sheet) before the groups are built, so each
+    // control joins the styled tree once: moving the finished page of a thousand
+    // controls under a style sheet costs as much as building it.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(ui::QssTemplate(settingsui::kScrollAreaTemplate).fillTokens());
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("SettingsLongPageHost"));
+    auto *hostLayout = new QHBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    hostLayout->addStretch(1);
     m_longPage = new QWidget;
     m_longPage->setObjectName(QStringLiteral("SettingsLongPage"));
+    m_longPage->setMaximumWidth(948);
+    hostLayout->addWidget(m_longPage, 100);
+    hostLayout->addStretch(1);
+    m_scroll->setWidget(host);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_animating)
+            syncNavToScroll();
+    });
+    pageColumn->addWidget(m_scroll, 1);
     auto *longLayout = new QVBoxLayout(m_longPage);
     longLayout->setContentsMargins(24, 20, 24, 24);
     longLayout->setSpacing(0);
@@ -182,29 +207,6 @@ SettingsPanel::SettingsPanel(QWidget *parent)
         m_pages.append(page);
     }
     longLayout->addStretch(1);
-    auto *host = new QWidget;
-    host->setObjectName(QStringLiteral("SettingsLongPageHost"));
-    auto *hostLayout = new QHBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    hostLayout->setSpacing(0);
-    hostLayout->addStretch(1);
-    m_longPage->setMaximumWidth(948);
-    hostLayout->addWidget(m_longPage, 100);
-    hostLayout->addStretch(1);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("SettingsScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(ui::QssTemplate(settingsui::kScrollAreaTemplate).fillTokens());
-    m_scroll->setWidget(host);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_animating)
-            syncNavToScroll();
-    });
-    pageColumn->addWidget(m_scroll, 1);
 
     columns->addWidget(buildNav());
     columns->addLayout(pageColumn, 1);
