@@ -100,6 +100,12 @@
 帧已保留在：%3</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
+        <translation>
+            <numerusform>有 %n 帧未能写入 PNG 输出目录：%1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix</name>
@@ -879,6 +885,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
             <numerusform>%n 条操作流，**都还没绑热键**。
 
 选中左侧任一条，在右侧「热键」那一行按下想用的组合键即可。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::WorkflowPlayer</name>
+    <message numerus="yes">
+        <source>%n 步全部完成</source>
+        <translation>
+            <numerusform>%n 步全部完成</numerusform>
         </translation>
     </message>
 </context>

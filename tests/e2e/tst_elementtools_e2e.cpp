@@ -263,6 +263,7 @@ private Q_SLOTS:
         const QPoint log = listedPoint(listing(), QStringLiteral("Edit"), QStringLiteral("Log"), &logId);
         QVERIFY(log.x() >= 0);
         const QString chinese = QStringLiteral("你好，世界 Vorpix 截图");
+        const int beforeTyping = peerLines();
         const QJsonObject typed = call(QStringLiteral("type_text"), {{"text", chinese}, {"x", log.x()}, {"y", log.y()}});
         QVERIFY2(textOf(typed).startsWith(QStringLiteral("Typed %1 character(s) into the focused control (clicked (%2, %3) "
                                                          "first to focus it)")
@@ -270,7 +271,7 @@ private Q_SLOTS:
                                               .arg(log.x())
                                               .arg(log.y())),
                  qPrintable(textOf(typed)));
-        QVERIFY2(waitForPeerLine(QStringLiteral("log=") + chinese), qPrintable(peerLinesFrom(0, QStringLiteral("log=")).join(u'|')));
+        QVERIFY2(waitForPeerLine(QStringLiteral("log=") + chinese), qPrintable(peerLinesFrom(beforeTyping, QString()).join(u'|')));
 
         // Too long: refused before a single key.
         const int before = peerLines();

@@ -186,7 +186,7 @@ private Q_SLOTS:
         const QStringList tools = mcp.tools();
         for (const char *name : {"workflow_list", "workflow_run", "workflow_record_start", "workflow_record_stop"})
             QVERIFY2(tools.contains(name), qPrintable(tools.join(u' ')));
-        QVERIFY(textOf(mcp.call(QStringLiteral("workflow_list"))).contains(QStringLiteral("\"slow\" · 3 步 · 跑过 0 次")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("workflow_list"))).contains(QStringLiteral("\"slow\" · 3 step(s) · run 0 time(s)")));
 
         const QJsonObject first = mcp.call(QStringLiteral("workflow_run"),
                                            {{QStringLiteral("name"), QStringLiteral("slow")}, {QStringLiteral("timeout_ms"), 1000}});
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("slow")) == 1; }, 20000), vorpix.out.constData());
         QCOMPARE(replayedCalls(db), 3);
         const QJsonObject third = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("slow")}});
-        QCOMPARE(textOf(third), QStringLiteral("Workflow \"slow\" finished: 3 步全部完成"));
+        QCOMPARE(textOf(third), QStringLiteral("Workflow \"slow\" finished: All 3 steps completed"));
         QCOMPARE(runCount(db, QStringLiteral("slow")), 2);
     }
 
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(activate(window));
         QVERIFY(windowText(window).contains(QStringLiteral("Waiting")));
         r = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("fill search")}});
-        QCOMPARE(textOf(r), QStringLiteral("Workflow \"fill search\" finished: 2 步全部完成"));
+        QCOMPARE(textOf(r), QStringLiteral("Workflow \"fill search\" finished: All 2 steps completed"));
         QVERIFY(windowText(window).contains(QStringLiteral("OK pressed")));
         QVERIFY(windowText(window).contains(QStringLiteral("quarterly report")));
         QCOMPARE(runCount(db, QStringLiteral("fill search")), 1);
@@ -401,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(activate(window));
         QCOMPARE(textOf(mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("confirm")}})),
-                 QStringLiteral("Workflow \"confirm\" finished: 1 步全部完成"));
+                 QStringLiteral("Workflow \"confirm\" finished: 1 step completed"));
         QVERIFY(dialog->waitForFinished(10000));
         QCOMPARE(dialog->exitCode(), 0);
     }

@@ -399,10 +399,11 @@ private Q_SLOTS:
         last[63] = 'b';
         QVERIFY(!mcpproto::bridgeTokenMatches(token, last));
         QVERIFY(!mcpproto::bridgeTokenMatches(token, token.left(63)));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1499, true).contains(QStringLiteral(" 1 秒")));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1500, true).contains(QStringLiteral(" 2 秒")));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), -9, false).contains(QStringLiteral(" 0 秒")));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("click"), 0, false).contains(QStringLiteral("可能已经执行")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1499, true).contains(QStringLiteral(" 1 s ")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1500, true).contains(QStringLiteral(" 2 s ")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), -9, false).contains(QStringLiteral(" 0 s ")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("click"), 0, false)
+                    .contains(QStringLiteral("may already have happened")));
         const QJsonArray catalog = QJsonDocument::fromJson(
                                        R"([{"name":"a","annotations":{"readOnlyHint":true}},{"name":"a"},{"name":"b"}])")
                                        .array();
