@@ -201,7 +201,8 @@ void ConfigManager::setAiProfiles(const QList<AiProfile> &profiles)
         kept.insert(p.id);
     QSettings secrets(sideFilePath(QStringLiteral("ai-secrets.ini")), QSettings::IniFormat);
     for (const AiProfile &p : std::as_const(m_aiProfiles)) {
-        if (!kept.contains(p.id)) {
+        // An id that is not keyable names another profile's entry in the file.
+        if (!kept.contains(p.id) && isKeyableProfileId(p.id)) {
             secrets.remove(QStringLiteral("keys/") + p.id);
             secrets.remove(QStringLiteral("keysPlain/") + p.id);
         }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -137,8 +138,19 @@ void ConfigManager::loadFile(const QString &path)
     for (const auto &kv : values)
         m_written.insert(kv.first, kv.second);
 
+    if (m_quiet)
+        return;
     qCInfo(vpConfig).noquote() << "Config loaded from" << path << "· hkRegion =" << portable(m_hkCaptureRegion)
                                << "· hkFullscreen =" << portable(m_hkCaptureFullscreen);
+}
+
+ConfigManager::ReadSettings ConfigManager::readAsAtStart(const QString &path)
+{
+    ConfigManager reader;
+    reader.m_memoryOnly = true;
+    reader.m_quiet = true;
+    reader.loadFile(path);
+    return {reader.fixedValues(), reader.m_aiProfiles, reader.m_activeAiProfileId};
 }
 
 void ConfigManager::readAll()
@@ -594,8 +606,11 @@ void ConfigManager::applyPendingImport(const QString &configPath)
     const QString pending = config.absolutePath() + QStringLiteral("/config.ini.import-pending");
     if (!QFileInfo::exists(pending))
         return;
-    const QString backup =
-        configPath + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Two imports applied within one second each keep their backup.
+    const QString stamp = configPath + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString backup = stamp;
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
+        backup = stamp + QStringLiteral("-%1").arg(n);
     const bool hadConfig = config.exists();
     if (hadConfig && !QFile::rename(configPath, backup)) {
         qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot back up" << configPath;
@@ -603,11 +618,40 @@ void ConfigManager::applyPendingImport(const QString &configPath)
     }
     if (QFile::rename(pending, configPath)) {
         qCInfo(vpConfig).noquote() << "Imported settings applied · previous config backed up to" << backup;
+        pruneImportBackups(configPath, backup);
         return;
     }
     if (hadConfig)
         QFile::rename(backup, configPath);
     qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot move" << pending;
+}
+
+void ConfigManager::pruneImportBackups(const QString &configPath, const QString &newest)
+{
+    const QFileInfo config(configPath);
+    static const QRegularExpression name(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?$"));
+    const QString prefix = config.fileName() + QStringLiteral(".bak-");
+    QDir folder = config.absoluteDir();
+    QStringList files;
+    for (const QString &file : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString rest = file.mid(prefix.size());
+        // The backup just made stays, whatever the names of the others say (a clock
+        // set back leaves backups named later).
+        if (name.match(rest).hasMatch() && folder.filePath(file) != QFileInfo(newest).absoluteFilePath())
+            files.append(file);
+    }
+    // Oldest first: by the time in the name, then by the counter of a second backup.
+    std::sort(files.begin(), files.end(), [&prefix](const QString &a, const QString &b) {
+        const QString ra = a.mid(prefix.size()), rb = b.mid(prefix.size());
+        if (ra.left(15) != rb.left(15))
+            return ra.left(15) < rb.left(15);
+        return ra.mid(16).toInt() < rb.mid(16).toInt();
+    });
+    int removed = 0;
+    for (qsizetype i = 0; i + kKeptImportBackups - 1 < files.size(); ++i)
+        removed += folder.remove(files.at(i)) ? 1 : 0;
+    if (removed > 0)
+        qCInfo(vpConfig).noquote() << "Old settings backups removed ·" << removed << "· kept" << kKeptImportBackups;
 }
 
 void ConfigManager::freezeForRestart()
