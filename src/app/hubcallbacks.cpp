@@ -99,6 +99,76 @@ ControlCenter::RecentItem recentItemFor(const ShotRecord &shot, const QDateTime 
     return item;
 }
 
+namespace {
+
+// What the start page last read of each client's file: a file is read again (on a
+// worker: Claude Code's can be a hundred megabytes) only when its size or time changed.
+struct SeenClientFile {
+    QDateTime modified;
+    qint64 size = -1;
+    mcpsetup::IntegrationStatus status;
+};
+QHash<QString, SeenClientFile> g_seenClientFiles;
+bool g_clientFilesReading = false;
+bool g_clientFilesAgain = false;
+
+void showMcpClients(ControlCenter *hub)
+{
+    if (!hub)
+        return;
+    const QStringList mcpClients = connectedMcpClientNames();
+    if (mcpClients.isEmpty())
+        hub->setMcpSummary(false, QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
+    else
+        hub->setMcpSummary(true, mcpClients.join(QStringLiteral(" · ")));
+}
+
+// Reads the clients' files that changed since they were last read, off the GUI thread,
+// and shows the start page's line again when they are read.
+void readChangedClientFiles()
+{
+    if (g_clientFilesReading) {
+        g_clientFilesAgain = true;
+        return;
+    }
+    QList<std::pair<QString, mcpsetup::ClientFormat>> changed;
+    for (const mcpsetup::McpClient &client : mcpsetup::knownClients()) {
+        const QFileInfo file(client.configPath);
+        const auto seen = g_seenClientFiles.constFind(client.configPath);
+        if (seen == g_seenClientFiles.constEnd() || !file.exists() || seen->modified != file.lastModified()
+            || seen->size != file.size())
+            changed.append({client.configPath, client.format});
+    }
+    if (changed.isEmpty())
+        return;
+    g_clientFilesReading = true;
+    using Read = QList<std::pair<QString, SeenClientFile>>;
+    auto *watcher = new QFutureWatcher<Read>(qApp);
+    QObject::connect(watcher, &QFutureWatcher<Read>::finished, qApp, [watcher] {
+        watcher->deleteLater();
+        for (const auto &[path, seen] : watcher->result())
+            g_seenClientFiles.insert(path, seen);
+        g_clientFilesReading = false;
+        showMcpClients(hubGuard);
+        if (std::exchange(g_clientFilesAgain, false))
+            readChangedClientFiles();
+    });
+    watcher->setFuture(QtConcurrent::run([changed] {
+        Read read;
+        for (const auto &[path, format] : changed) {
+            const QFileInfo file(path);
+            SeenClientFile seen;
+            seen.modified = file.lastModified();
+            seen.size = file.exists() ? file.size() : -1;
+            seen.status = mcpsetup::checkIntegration(path, format);
+            read.append({path, seen});
+        }
+        return read;
+    }));
+}
+
+} // namespace
+
 void refreshHubSummaries(PinManager *pins)
 {
     ControlCenter *hub = hubGuard;
@@ -155,11 +225,8 @@ void refreshHubSummaries(PinManager *pins)
     }
     const AutomationArmer &armer = AutomationArmer::instance();
     hub->setAutomationState(armer.isArmed(), armer.remainingSecs());
-    const QStringList mcpClients = connectedMcpClientNames();
-    if (mcpClients.isEmpty())
-        hub->setMcpSummary(false, QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
-    else
-        hub->setMcpSummary(true, mcpClients.join(QStringLiteral(" · ")));
+    showMcpClients(hub);
+    readChangedClientFiles();
     const bool sandbox = HiddenDesktopService::instance().isRunning();
     hub->setSandboxState(sandbox, sandbox ? QObject::tr("AI 正在独立桌面上操作，不碰你的键鼠")
                                           : QObject::tr("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
@@ -173,25 +240,11 @@ void refreshHubSummaries(PinManager *pins)
 
 QStringList connectedMcpClientNames()
 {
-    // The summary is refreshed on every history change; Claude Code's file can be
-    // megabytes, so a file is judged again only when its size or time changed.
-    struct Seen {
-        QDateTime modified;
-        qint64 size = -1;
-        mcpsetup::IntegrationStatus status;
-    };
-    static QHash<QString, Seen> seen;
     QStringList names;
     for (const mcpsetup::McpClient &client : mcpsetup::knownClients()) {
-        const QFileInfo file(client.configPath);
-        Seen &entry = seen[client.configPath];
-        if (!file.exists() || entry.modified != file.lastModified() || entry.size != file.size()) {
-            entry.modified = file.lastModified();
-            entry.size = file.exists() ? file.size() : -1;
-            entry.status = mcpsetup::checkIntegration(client.configPath, client.format);
-        }
+        const SeenClientFile seen = g_seenClientFiles.value(client.configPath);
         // The sidecar the entry names may have gone since.
-        if (entry.status.state == mcpsetup::IntegrationStatus::PointsHere && QFileInfo(entry.status.command).isFile())
+        if (seen.status.state == mcpsetup::IntegrationStatus::PointsHere && QFileInfo(seen.status.command).isFile())
             names << client.displayName;
     }
     return names;
