@@ -120,8 +120,11 @@ struct Plan {
     bool profilesChange = false;
 };
 
-void addLine(ImportReview &review, const QString &group, const QString &line)
+// A line of the review: one line on the screen, however the bundle's keys and values
+// are made.
+void addLine(ImportReview &review, const QString &group, const QString &text)
 {
+    const QString line = workflowreview::oneLine(text, 400);
     auto it = std::find_if(review.changes.begin(), review.changes.end(),
                            [&](const SensitiveChange &c) { return c.group == group; });
     if (it == review.changes.end()) {
@@ -359,7 +362,10 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
         QStringList others = p.currentOther.keys() + p.bundleOther.keys();
         others.removeDuplicates();
         for (const QString &key : std::as_const(others)) {
-            const QHash<QString, QVariant> &from = takes(key) ? p.bundleOther : p.currentOther;
+            // A key that reads the same either way stays as this file has it.
+            const bool fromBundle = guard::kindOf(key) == Kind::Presentation
+                                 || (p.changedGroup.contains(key) && takes(key));
+            const QHash<QString, QVariant> &from = fromBundle ? p.bundleOther : p.currentOther;
             if (from.contains(key))
                 staged.setValue(key, from.value(key));
         }
