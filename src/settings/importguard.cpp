@@ -11,9 +11,9 @@ namespace vorpix::settingsbackup::guard {
 namespace {
 
 // The context is the one lupdate files these texts under: this namespace.
-QString tr(const char *text)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("vorpix::settingsbackup::guard", text);
+    return QCoreApplication::translate("vorpix::settingsbackup::guard", text, disambiguation, n);
 }
 
 // Look and feel only: what a bundle sets here changes how the program looks, never what
@@ -251,11 +251,11 @@ QString describe(const QString &key, const QVariant &now, const QVariant &after,
     if (key == QLatin1String("ai/mcpAllowWhileLocked"))
         return on ? tr("锁屏时 AI 也能操作电脑") : tr("锁屏时 AI 不能操作电脑");
     if (key == QLatin1String("ai/mcpAutomationArmDefaultSecs"))
-        return tr("每次鼠键授权的时长改为 %1 秒").arg(after.toInt());
+        return tr("每次鼠键授权的时长改为 %n 秒", nullptr, after.toInt());
     if (key == QLatin1String("ai/mcpKeepAiShotsInHistory"))
         return on ? tr("AI 截的图保存进截图历史") : tr("AI 截的图不再保存进截图历史");
     if (key == QLatin1String("ai/mcpAuditRetentionDays"))
-        return tr("AI 调用记录保留 %1 天").arg(after.toInt());
+        return tr("AI 调用记录保留 %n 天", nullptr, after.toInt());
     if (key == QLatin1String("ai/mcpAuditKeepImages"))
         return on ? tr("AI 调用记录里保存截图的缩略图") : tr("AI 调用记录里不再保存截图");
     if (key == QLatin1String("ai/mcpYieldToUser"))
@@ -296,7 +296,7 @@ QString describe(const QString &key, const QVariant &now, const QVariant &after,
 
     // History and the screenshot folder.
     if (key == QLatin1String("history/capacity"))
-        return tr("截图历史只保留最新的 %1 条").arg(after.toInt());
+        return tr("截图历史只保留最新的 %n 条", nullptr, after.toInt());
     if (key == QLatin1String("history/trimDeletesFiles"))
         return on ? tr("超出历史容量的截图，文件会从 %1 删除").arg(c.screenshotDir)
                   : tr("清理历史时不再删除截图文件");

@@ -199,9 +199,10 @@ void reviewProfiles(Plan &p)
 }
 
 // What the review says a change does needs a few values after the import.
-guard::Context contextOf(const Plan &p)
+using ChangeContext = guard::Context;
+ChangeContext contextOf(const Plan &p)
 {
-    guard::Context c;
+    ChangeContext c;
     const auto after = [&p](const char *key) { return p.bundle.value(QLatin1String(key)); };
     AiProfile active = p.bundleProfiles.isEmpty() ? AiProfile() : p.bundleProfiles.first();
     for (const AiProfile &profile : p.bundleProfiles)
@@ -256,7 +257,7 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
     renewForeignIds(p);
     reviewProfiles(p);
 
-    const guard::Context context = contextOf(p);
+    const ChangeContext context = contextOf(p);
     for (const auto &[key, now] : std::as_const(p.current)) {
         const QVariant after = p.bundle.value(key);
         if (guard::kindOf(key) != Kind::Guarded || after == now)

@@ -9,9 +9,9 @@ namespace vorpix::workflowreview {
 
 namespace {
 
-QString tr(const char *text, int n = -1)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("vorpix::workflowreview", text, nullptr, n);
+    return QCoreApplication::translate("vorpix::workflowreview", text, disambiguation, n);
 }
 
 const QSet<QString> &neverRecordTools()
@@ -128,7 +128,7 @@ Preview preview(const WorkflowRecord &record, int maxSteps)
         p.lines.append(line);
     }
     if (record.steps.size() > maxSteps)
-        p.lines.append(tr("…另有 %n 步", int(record.steps.size() - maxSteps)));
+        p.lines.append(tr("…另有 %n 步", nullptr, int(record.steps.size() - maxSteps)));
     return p;
 }
 
