@@ -119,14 +119,14 @@ void ConfigManager::loadFile(const QString &path)
     if (m_settings)
         return;
     QString source = path;
-    if (m_memoryOnly) {
+    if (m_memoryOnly && !m_readInPlace) {
         // Reading fills in defaults and migrates old keys in the file it reads: a
         // private copy takes those writes, and the user's file is only read.
         m_memoryCopy = std::make_unique<QTemporaryDir>();
         source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
         QFile::copy(path, source);
         QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    } else {
+    } else if (!m_memoryOnly) {
         applyPendingImport(path);
     }
     m_settings = std::make_unique<QSettings>(source, QSettings::IniFormat);
@@ -144,11 +144,12 @@ void ConfigManager::loadFile(const QString &path)
                                << "· hkFullscreen =" << portable(m_hkCaptureFullscreen);
 }
 
-ConfigManager::ReadSettings ConfigManager::readAsAtStart(const QString &path)
+ConfigManager::ReadSettings ConfigManager::readAsAtStart(const QString &path, bool scratch)
 {
     ConfigManager reader;
     reader.m_memoryOnly = true;
     reader.m_quiet = true;
+    reader.m_readInPlace = scratch;
     reader.loadFile(path);
     return {reader.fixedValues(), reader.m_aiProfiles, reader.m_activeAiProfileId};
 }

@@ -100,13 +100,14 @@ public:
     KeyValues currentValues() const { return fixedValues(); }
     // What the program would run with after a start with the settings file at `path`:
     // the fixed values (defaults for what it lacks, values held to their ranges, old
-    // keys migrated), the AI profiles and the active id. The file is only read.
+    // keys migrated), the AI profiles and the active id. The file is only read, unless
+    // `scratch` says it is a private copy the reading may migrate in place.
     struct ReadSettings {
         KeyValues values;
         QList<AiProfile> profiles;
         QString activeProfileId;
     };
-    static ReadSettings readAsAtStart(const QString &path);
+    static ReadSettings readAsAtStart(const QString &path, bool scratch = false);
 
     // Groups the setters of one transaction (the settings window's Apply and Reset):
     // while a batch is open the setters keep their values in memory and hold their
@@ -501,7 +502,8 @@ private:
     QList<std::function<void()>> m_batchSignals;
     WriteMode m_writeMode = WriteMode::AllKeys;
     bool m_memoryOnly = false;
-    bool m_quiet = false; // a reader of another file: no log line
+    bool m_quiet = false;       // a reader of another file: no log line
+    bool m_readInPlace = false; // that file is a scratch copy: no copy of it is made
     std::unique_ptr<QTemporaryDir> m_memoryCopy;
     // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
     QHash<QString, QVariant> m_written;

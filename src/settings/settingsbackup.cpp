@@ -244,7 +244,7 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
         return p;
     }
     const ConfigManager &config = ConfigManager::instance();
-    const ConfigManager::ReadSettings read = ConfigManager::readAsAtStart(raw);
+    const ConfigManager::ReadSettings read = ConfigManager::readAsAtStart(raw, true);
     p.current = config.currentValues();
     const QHash<QString, QVariant> current = toHash(p.current);
     p.bundle = toHash(read.values);
@@ -388,7 +388,7 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
     *text = file.readAll();
     file.close();
 
-    const ConfigManager::ReadSettings back = ConfigManager::readAsAtStart(path);
+    const ConfigManager::ReadSettings back = ConfigManager::readAsAtStart(path, true);
     const QHash<QString, QVariant> read = toHash(back.values);
     QStringList differ;
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
