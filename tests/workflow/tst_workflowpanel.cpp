@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -422,6 +423,37 @@ private Q_SLOTS:
         page()->importButton()->click();
         QCOMPARE(store().count(), 3);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // A workflow of the most steps a workflow may hold shows without each of its rows
+    // being measured: the table lays out the rows in sight, also when a replay of
+    // another workflow ends and the page reloads.
+    void longWorkflowIsNotMeasuredRowByRow()
+    {
+        QList<WorkflowStep> steps;
+        for (int i = 0; i < WorkflowRecord::kMaxSteps; ++i)
+            steps.append(step(QStringLiteral("click"), {{"x", i}, {"y", 1}}));
+        save(QStringLiteral("long"), steps);
+        save(QStringLiteral("short"), {step(QStringLiteral("click"), {{"x", 1}, {"y", 1}})});
+        // Counts what the view asks the rows to measure.
+        struct CountingDelegate : QStyledItemDelegate {
+            int *asked;
+            explicit CountingDelegate(int *count) : asked(count) {}
+            QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+            {
+                ++*asked;
+                return QStyledItemDelegate::sizeHint(option, index);
+            }
+        };
+        int asked = 0;
+        page()->stepTable()->setItemDelegate(new CountingDelegate(&asked));
+        selectByName(QStringLiteral("long"));
+        QCOMPARE(page()->stepTable()->model()->rowCount(), WorkflowRecord::kMaxSteps);
+        page()->reload();
+        QApplication::processEvents();
+        QVERIFY(!page()->stepTable()->visualRect(page()->stepTable()->model()->index(0, 1)).isEmpty());
+        // Two layouts of the rows in sight (a few dozen each), never the thousand rows.
+        QVERIFY2(asked < WorkflowRecord::kMaxSteps / 4, qPrintable(QString::number(asked)));
     }
 
     void importRefusals_data()
