@@ -466,6 +466,10 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
             <numerusform>%1m %ns left</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Vorpix · 更新没有装上</source>
+        <translation>Vorpix · Update Not Installed</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -2721,13 +2725,6 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         </translation>
     </message>
     <message numerus="yes">
-        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %n 张。</source>
-        <translation>
-            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. The library now holds %n item.</numerusform>
-            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. The library now holds %n items.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>共 %n 张 · %1</source>
         <translation>
             <numerusform>%n item · %1</numerusform>
@@ -2753,6 +2750,13 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         <translation>
             <numerusform>%n thumbnail cannot be opened</numerusform>
             <numerusform>%n thumbnails cannot be opened</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。AI 客户端截的图另外计数，只在它们之间删，挤不掉你自己截的。当前库里共 %n 张。</source>
+        <translation>
+            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. Images taken by AI clients are counted separately and only replace each other, never your own. The library now holds %n item.</numerusform>
+            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. Images taken by AI clients are counted separately and only replace each other, never your own. The library now holds %n items.</numerusform>
         </translation>
     </message>
 </context>
@@ -4922,14 +4926,6 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
         <translation>Re-encoding… (frame-accurate cut, takes a few seconds)</translation>
     </message>
     <message>
-        <source>已剪辑完成</source>
-        <translation>Trimmed</translation>
-    </message>
-    <message>
-        <source>剪好了但替换原文件失败，结果留在 %1</source>
-        <translation>Trimmed, but replacing the original file failed; the result is in %1</translation>
-    </message>
-    <message>
         <source>导出录像</source>
         <translation>Export recording</translation>
     </message>
@@ -4970,6 +4966,10 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
     <message>
         <source>已重新问过系统：输入/输出设备清单已刷新</source>
         <translation>Asked the system again: the input and output device lists are refreshed</translation>
+    </message>
+    <message>
+        <source>已另存为 %1（原文件没动）· 点击打开位置</source>
+        <translation>Saved as %1 (the original is untouched) · click to show it</translation>
     </message>
 </context>
 <context>
@@ -7235,10 +7235,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Keep the latest</translation>
     </message>
     <message>
-        <source>这个上限此前是 storageservice 里写死的 100，没有配置项、界面上也没有任何提示 —— 用户只会发现「以前截的图不见了」，还以为是自己删的。调小时不会立刻删，下一次截图入库时才按新上限裁剪一次。</source>
-        <translation>This limit used to be a fixed 100 with no setting and no hint anywhere, so users only noticed that old screenshots were gone and thought they had deleted them; lowering it deletes nothing at once, the next capture that is stored trims once to the new limit.</translation>
-    </message>
-    <message>
         <source>始终生效</source>
         <translation>Always in effect</translation>
     </message>
@@ -7333,10 +7329,6 @@ Local recognition will stop working, but you can download it again any time.</tr
     <message>
         <source>清空所有本地数据</source>
         <translation>Clear all local data</translation>
-    </message>
-    <message>
-        <source>删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录和 MCP 审计，并把配置恢复出厂。「保存目录里的原图不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE 二次确认。</source>
-        <translation>Deletes history records, thumbnails, OCR cache, pin sessions, workflows, AI conversations and the MCP audit and resets the settings to factory values; the image files in the save folder are not touched, delete them by hand if needed; this cannot be undone and asks you to type DELETE to confirm first.</translation>
     </message>
     <message>
         <source>遥测与联网</source>
@@ -7653,16 +7645,6 @@ Make sure it holds nothing sensitive before sending it to anyone. Export anyway?
     <message>
         <source>Vorpix · 清空所有本地数据</source>
         <translation>Vorpix · Clear All Local Data</translation>
-    </message>
-    <message>
-        <source>将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志，并把 config.ini 恢复出厂。
-保存目录里的原图「不会」被动。
-
-此操作不可撤销。确认请输入 DELETE:</source>
-        <translation>This deletes the history and thumbnails, the OCR cache, pin sessions, workflows, AI conversations, the MCP audit and the logs, and resets config.ini to factory settings.
-The original images in the save folder are NOT touched.
-
-This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>已清空。部分内容（数据库文件本体）会在下次启动时重建。</source>
@@ -8679,22 +8661,6 @@ AI service addresses, the upload access key and the proxy user name are in the f
         </translation>
     </message>
     <message numerus="yes">
-        <source>已导出 %n 张到
-%1
-
-另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。</source>
-        <translation>
-            <numerusform>Exported %n image to
-%1
-
-Records whose image file is no longer on disk: %2. They are only listed in manifest.json.</numerusform>
-            <numerusform>Exported %n images to
-%1
-
-Records whose image file is no longer on disk: %2. They are only listed in manifest.json.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n 步 · 已运行 %1 次</source>
         <translation>
             <numerusform>%n step · runs: %1</numerusform>
@@ -8718,6 +8684,68 @@ Records whose image file is no longer on disk: %2. They are only listed in manif
     <message>
         <source>正在统计…</source>
         <translation>Counting…</translation>
+    </message>
+    <message>
+        <source>你自己截的图和录屏最多留这么多张；AI 客户端（MCP 工具、AI 对话里的工具调用）截的图另外计数，也最多留这么多张，只在它们之间裁，挤不掉你自己的。调小时不会立刻删，下一次截图入库时才按新上限裁剪一次。</source>
+        <translation>Your own captures and recordings are kept up to this number; images taken by AI clients (MCP tools, tool calls in AI chat) are counted separately, also up to this number, and only replace each other, never yours. Lowering it deletes nothing at once: the next capture that is stored trims once to the new limit.</translation>
+    </message>
+    <message>
+        <source>删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计和各个 AI 服务的 API Key，并把配置恢复出厂（上传密钥一并清空）。「保存目录里的原图不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE 二次确认。</source>
+        <translation>Deletes history records, thumbnails, OCR cache, pin sessions, workflows, AI conversations, the MCP audit and the API keys of every AI service, and resets the settings to factory values (the upload secret is cleared too); the image files in the save folder are not touched, delete them by hand if needed; this cannot be undone and asks you to type DELETE to confirm first.</translation>
+    </message>
+    <message numerus="yes">
+        <source>当前 %n 张（其中 %1 张已收藏，%2 张是 AI 客户端截的、另外计数）· 你的计入上限的 %3 张 · 距离上限还有 %4 张</source>
+        <translation>
+            <numerusform>%n image now, %1 of them favourites, %2 taken by AI clients and counted separately · %3 of yours counted toward the limit · room for %4 more</numerusform>
+            <numerusform>%n images now, %1 of them favourites, %2 taken by AI clients and counted separately · %3 of yours counted toward the limit · room for %4 more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 个</source>
+        <translation>
+            <numerusform>…and %n more</numerusform>
+            <numerusform>…and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：
+%1</source>
+        <translation>
+            <numerusform>%n record&apos;s file is not in the archive (it is no longer on disk or cannot be read); it is only listed in manifest.json:
+%1</numerusform>
+            <numerusform>%n records&apos; files are not in the archive (they are no longer on disk or cannot be read); they are only listed in manifest.json:
+%1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志、各个 AI 服务的 API Key 和上传密钥，并把 config.ini 恢复出厂。
+AI 服务本身会留下，要重新填 Key 才能再用。保存目录里的原图「不会」被动。
+
+此操作不可撤销。确认请输入 DELETE:</source>
+        <translation>This deletes the history and thumbnails, the OCR cache, pin sessions, workflows, AI conversations, the MCP audit, the logs, the API keys of every AI service and the upload secret, and resets config.ini to factory settings.
+The AI services themselves stay; they need their keys entered again. The original images in the save folder are NOT touched.
+
+This cannot be undone. To confirm, type DELETE:</translation>
+    </message>
+    <message>
+        <source>还没有成功检查过</source>
+        <translation>No check has succeeded yet</translation>
+    </message>
+    <message>
+        <source>上次成功检查 今天 %1</source>
+        <translation>Last successful check today %1</translation>
+    </message>
+    <message>
+        <source>上次成功检查 %1</source>
+        <translation>Last successful check %1</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>当前 v%1 · %2 · %3</source>
+        <translation>Current v%1 · %2 · %3</translation>
     </message>
     <message>
         <source>这个文件还会改下面这些设置。不勾的保持现在的值：</source>
@@ -9312,6 +9340,10 @@ Records whose image file is no longer on disk: %2. They are only listed in manif
         <source>点击检查更新</source>
         <translation>Click to check for updates</translation>
     </message>
+    <message>
+        <source>发现新版本，点击查看更新内容</source>
+        <translation>A new version is available — click to see what&apos;s new</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::UpdateDialog</name>
@@ -9556,6 +9588,34 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
     <message>
         <source>更新清单过大（超过 %1 MiB），没有读取</source>
         <translation>Update manifest too large (over %1 MiB); not read</translation>
+    </message>
+    <message>
+        <source>下载的安装包无法解开，没有安装任何东西。请重新检查更新。</source>
+        <translation>The downloaded package could not be unpacked; nothing was installed. Check for updates again.</translation>
+    </message>
+    <message>
+        <source>这里已经装了更新的版本 %1，没有换成旧版本。</source>
+        <translation>A newer version (%1) is installed here; it was not replaced with an older one.</translation>
+    </message>
+    <message>
+        <source>系统缺少 Vorpix 需要的库（%1），没有安装。请用管理员权限装上 %2 里列出的软件包，再重启更新。</source>
+        <translation>This system lacks libraries Vorpix needs (%1); nothing was installed. Install the packages listed in %2 as administrator, then restart to update again.</translation>
+    </message>
+    <message>
+        <source>无法写入安装目录 %1，没有安装。</source>
+        <translation>Cannot write to the installation folder %1; nothing was installed.</translation>
+    </message>
+    <message>
+        <source>安装程序出错（代码 %1），没有安装。详情见 %2。</source>
+        <translation>The installer failed (code %1); nothing was installed. See %2 for details.</translation>
+    </message>
+    <message>
+        <source>未注明</source>
+        <translation>not named</translation>
+    </message>
+    <message>
+        <source>安装包签名是为另一个文件（%1）签发的，不是这个安装包，已拒绝安装</source>
+        <translation>The package signature was made for another file (%1), not this package. Installation refused</translation>
     </message>
 </context>
 <context>
@@ -10949,6 +11009,18 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>✓ Imported %n model services</numerusform>
         </translation>
     </message>
+    <message>
+        <source>✗ 缺少 API Key</source>
+        <translation>✗ No API key</translation>
+    </message>
+    <message>
+        <source>去填写</source>
+        <translation>Enter it</translation>
+    </message>
+    <message>
+        <source>这个服务还没有 API Key，AI 对话、识字和翻译用不了它。</source>
+        <translation>This service has no API key yet; AI chat, text recognition and translation cannot use it.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::aiaccess::ConnectionTester</name>
@@ -11028,6 +11100,12 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>%n history record</numerusform>
             <numerusform>%n history records</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>「%1」所在的磁盘已满，ZIP 没能写完，没有留下写了一半的文件。
+%2</source>
+        <translation>The disk of “%1” is full: the ZIP could not be finished, and no half-written file was left.
+%2</translation>
     </message>
 </context>
 <context>
@@ -11338,6 +11416,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>锁屏时 AI 不能操作电脑</source>
         <translation>AI cannot operate the computer while the screen is locked</translation>
     </message>
+    <message numerus="yes">
+        <source>每次鼠键授权的时长改为 %n 秒</source>
+        <translation>
+            <numerusform>Each mouse-and-keyboard grant lasts %n second</numerusform>
+            <numerusform>Each mouse-and-keyboard grant lasts %n seconds</numerusform>
+        </translation>
+    </message>
     <message>
         <source>AI 截的图保存进截图历史</source>
         <translation>Screenshots taken by AI are kept in the capture history</translation>
@@ -11345,6 +11430,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>AI 截的图不再保存进截图历史</source>
         <translation>Screenshots taken by AI are no longer kept in the capture history</translation>
+    </message>
+    <message numerus="yes">
+        <source>AI 调用记录保留 %n 天</source>
+        <translation>
+            <numerusform>The AI call audit is kept for %n day</numerusform>
+            <numerusform>The AI call audit is kept for %n days</numerusform>
+        </translation>
     </message>
     <message>
         <source>AI 调用记录里保存截图的缩略图</source>
@@ -11441,6 +11533,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>水印文字改为「%1」</source>
         <translation>The watermark text becomes &quot;%1&quot;</translation>
+    </message>
+    <message numerus="yes">
+        <source>截图历史只保留最新的 %n 条</source>
+        <translation>
+            <numerusform>The capture history keeps only the newest %n entry</numerusform>
+            <numerusform>The capture history keeps only the newest %n entries</numerusform>
+        </translation>
     </message>
     <message>
         <source>超出历史容量的截图，文件会从 %1 删除</source>
@@ -11569,27 +11668,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>设置「%1」设为 %2（这个版本的 Vorpix 自己不用它）</source>
         <translation>Sets &quot;%1&quot; to %2 (this version of Vorpix does not use it)</translation>
-    </message>
-    <message numerus="yes">
-        <source>每次鼠键授权的时长改为 %n 秒</source>
-        <translation>
-            <numerusform>Each mouse-and-keyboard grant lasts %n second</numerusform>
-            <numerusform>Each mouse-and-keyboard grant lasts %n seconds</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>AI 调用记录保留 %n 天</source>
-        <translation>
-            <numerusform>The AI call audit is kept for %n day</numerusform>
-            <numerusform>The AI call audit is kept for %n days</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>截图历史只保留最新的 %n 条</source>
-        <translation>
-            <numerusform>The capture history keeps only the newest %n entry</numerusform>
-            <numerusform>The capture history keeps only the newest %n entries</numerusform>
-        </translation>
     </message>
 </context>
 <context>

@@ -100,6 +100,7 @@ private Q_SLOTS:
         QTest::newRow("dump without folder") << QStringList {"--dump-aiset"} << int(RunKind::Interactive);
         QTest::newRow("help beats everything") << QStringList {"--quit", "--frobnicate", "--help"} << int(RunKind::Help);
         QTest::newRow("short help") << QStringList {"-h"} << int(RunKind::Help);
+        QTest::newRow("version beats quit") << QStringList {"--quit", "--version"} << int(RunKind::Version);
         QTest::newRow("unknown option is refused") << QStringList {"--frobnicate", "--screenshot", "full"}
                                                    << int(RunKind::BadOption);
         QTest::newRow("mistyped option") << QStringList {"--minimised"} << int(RunKind::BadOption);
@@ -142,7 +143,7 @@ private Q_SLOTS:
              {"--edit", "--minimized", "--silent", "--annotate", "--hub", "--settings", "--workflows", "--ai-chat",
               "--run-workflow", "--screenshot", "--mcp", "--mcp-server", "--ensure-running", "--relaunch",
               "--elevated-restart", "--quit", "--dump-hubpanels", "--dump-softs", "--dump-mcppin", "--dump-histlist",
-              "--dump-aiset", "--dump-aichat", "--help", "-h"}) {
+              "--dump-aiset", "--dump-aichat", "--version", "--help", "-h"}) {
             QVERIFY2(usage.contains(QRegularExpression(QStringLiteral("(^|[ ,])%1([ ,]|$)")
                                                            .arg(QRegularExpression::escape(QString::fromLatin1(option))),
                                                        QRegularExpression::MultilineOption)),
