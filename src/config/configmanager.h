@@ -42,6 +42,10 @@ bool syncSettingsFile(QSettings &file);
 // endArray() as usual.
 QList<int> beginReadArrayHeld(QSettings &file, const QString &prefix);
 
+// Writes the "aiProfiles" group anew with these profiles (schema 2), as the store
+// keeps them; the active id ("ai/activeId") is the caller's.
+void writeAiProfileList(QSettings &file, const QList<AiProfile> &profiles);
+
 // The program's settings store over "config.ini" in the data directory. Every getter
 // answers from memory; every setter writes the whole file at once (see save()).
 class ConfigManager : public QObject, public Singleton<ConfigManager> {

@@ -23,7 +23,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <optional>
 
 namespace vorpix::settingsbackup {
 
@@ -303,30 +302,7 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
 
 void writeProfiles(QSettings &file, const QList<AiProfile> &profiles, const QString &activeId)
 {
-    file.remove(QStringLiteral("aiProfiles"));
-    file.beginGroup(QStringLiteral("aiProfiles"));
-    file.beginWriteArray(QStringLiteral("list"), int(profiles.size()));
-    for (qsizetype i = 0; i < profiles.size(); ++i) {
-        const AiProfile &profile = profiles.at(i);
-        file.setArrayIndex(int(i));
-        file.setValue(QStringLiteral("id"), profile.id);
-        file.setValue(QStringLiteral("name"), profile.name);
-        file.setValue(QStringLiteral("preset"), profile.preset);
-        file.setValue(QStringLiteral("provider"), profile.provider);
-        file.setValue(QStringLiteral("endpoint"), profile.endpoint);
-        file.setValue(QStringLiteral("model"), profile.model);
-        const std::pair<const char *, std::optional<quint32>> limits[] = {
-            {"userContextWindow", profile.userContextWindow},
-            {"userMaxOutput", profile.userMaxOutput},
-            {"endpointContextWindow", profile.endpointContextWindow},
-            {"endpointMaxOutput", profile.endpointMaxOutput}};
-        for (const auto &[key, value] : limits)
-            if (value)
-                file.setValue(QLatin1String(key), uint(*value));
-    }
-    file.endArray();
-    file.setValue(QStringLiteral("schema"), 2);
-    file.endGroup();
+    writeAiProfileList(file, profiles);
     file.setValue(QStringLiteral("ai/activeId"), activeId);
 }
 
