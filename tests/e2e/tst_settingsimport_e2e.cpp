@@ -191,11 +191,14 @@ private Q_SLOTS:
                 ::kill(pid_t(next), SIGKILL);
         });
 
-        // Its hotkeys are registered once F6 (region capture) is held; the emergency stop
-        // with them, unless the bundle's clearing was ticked.
-        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc3 /* F6 */, 0); }, 30000));
+        // Its hotkeys are taken once the instance before has let them go: F6 (region
+        // capture) always, the emergency stop unless the bundle's clearing was ticked.
         const uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
-        QCOMPARE(test::keyIsFree(0xff1b /* Escape */, ctrlAlt), ticked);
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc3 /* F6 */, 0); }, 30000));
+        if (ticked)
+            QVERIFY(test::keyIsFree(0xff1b /* Escape */, ctrlAlt));
+        else
+            QVERIFY(QTest::qWaitFor([&] { return !test::keyIsFree(0xff1b /* Escape */, ctrlAlt); }, 30000));
         const QSettings config(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
         QCOMPARE(config.value(QStringLiteral("hotkey/killSwitch")).toString(), ticked ? QString() : QStringLiteral("Ctrl+Alt+Esc"));
 
