@@ -523,7 +523,9 @@ private Q_SLOTS:
             if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + newPid); }, 15000))
                 ::kill(newPid.toInt(), SIGKILL);
         });
-        QVERIFY(logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")));
+        // The settings are read (and logged) just after the staged file is moved in.
+        QVERIFY2(QTest::qWaitFor([&] { return logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")); }, 20000),
+                 qPrintable(linesWith(logOf(second).toUtf8(), "onfig")));
         // The key is probed once the program says it registered it: a probe takes the
         // key for a moment, and one that met the program's own grab would refuse it.
         QVERIFY2(QTest::qWaitFor(
