@@ -104,11 +104,6 @@ bool isOneShotRun(int argc, char **argv)
     }
 }
 
-QString noSystemTrayText()
-{
-    return QCoreApplication::translate("startup", "当前系统没有可用的托盘区,Vorpix 无法在后台运行。");
-}
-
 void StartClock::mark(const char *label) const
 {
     if (!vpCore().isInfoEnabled())

@@ -40,9 +40,6 @@ PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv);
 // terminal shows only its result while the log keeps the rest.
 bool isOneShotRun(int argc, char **argv);
 
-// The message shown when the desktop has no notification area to live in.
-QString noSystemTrayText();
-
 // Start-time marks on the core category: "perf · <label padded to 22> · <ms> ms".
 class StartClock {
 public:

@@ -89,21 +89,17 @@ void TrayService::initialize()
 {
     if (m_icon)
         return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCWarning(vpService) << "System tray unavailable on this platform";
-        return;
-    }
+    // Made without a tray host too: the icon shows once a host appears.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qCWarning(vpService) << "System tray unavailable for now · the icon waits for a tray host";
     const bool dev = Application::isDevInstance();
     // Not a child of the service: the service outlives the application object, and
     // the icon's widgets must go before it (aboutToQuit, or the destructor below).
     m_icon = new QSystemTrayIcon;
     m_icon->setIcon(dev ? IconFactory::appLogoIconWithDevBadge() : IconFactory::appLogoIcon());
-    // Computed once: a changed region hotkey shows here from the next start on.
-    m_baseToolTip = tr("Vorpix · %1 截图")
-                        .arg(ConfigManager::instance().captureRegionHotkey().toString(QKeySequence::PortableText));
-    if (dev)
-        m_baseToolTip.prepend(QStringLiteral("[DEV] "));
-    m_icon->setToolTip(m_baseToolTip);
+    refreshToolTip();
+    // The tip names the region hotkey as it is now.
+    connect(&ConfigManager::instance(), &ConfigManager::captureRegionHotkeyChanged, this, &TrayService::refreshToolTip);
     buildMenu();
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -311,6 +307,17 @@ void TrayService::askCustomDelay()
 void TrayService::showMessage(const QString &title, const QString &text)
 {
     ToastNotification::notify(title, text, 3500, {});
+}
+
+void TrayService::refreshToolTip()
+{
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().captureRegionHotkey());
+    m_baseToolTip = keys.isEmpty() ? QStringLiteral("Vorpix") : tr("Vorpix · %1 截图").arg(keys);
+    if (Application::isDevInstance())
+        m_baseToolTip.prepend(QStringLiteral("[DEV] "));
+    if (!m_icon || m_recordingActive)
+        return;
+    m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
 }
 
 void TrayService::setRecordingActive(bool active)

@@ -105,6 +105,7 @@ private:
     void buildThemeMenu(QMenu *menu);
     void askCustomDelay();
     void releaseIcon();
+    void refreshToolTip();
 
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
