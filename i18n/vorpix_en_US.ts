@@ -720,6 +720,17 @@ The recorded frames are kept in: %2</translation>
         <source>请先在设置中填入 API Key</source>
         <translation>Please enter an API key in Settings first</translation>
     </message>
+    <message numerus="yes">
+        <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
+        <translation>
+            <numerusform>Note: the answer went past %n character; the rest of it was not taken.</numerusform>
+            <numerusform>Note: the answer went past %n characters; the rest of it was not taken.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>[错误] %1</source>
+        <translation>[Error] %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiChatDialog</name>

@@ -111,6 +111,15 @@
     </message>
 </context>
 <context>
+    <name>vorpix::AiChatBubble</name>
+    <message numerus="yes">
+        <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
+        <translation>
+            <numerusform>说明：回答超过了 %n 字，后面的内容没有接收。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::AiChatDialog</name>
     <message numerus="yes">
         <source>已复制 %n 条对话</source>

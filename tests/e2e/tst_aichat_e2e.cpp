@@ -233,15 +233,7 @@ private Q_SLOTS:
     {
         const QString line = QString(1023, u'x') + u'\n';
         const QString answer = line.repeated(2048);
-        QByteArray stream;
-        for (qsizetype at = 0; at < answer.size(); at += 8192)
-            stream += "data: "
-                      + QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{
-                                                                 {"index", 0},
-                                                                 {"delta", QJsonObject{{"content", answer.mid(at, 8192)}}}}}}})
-                            .toJson(QJsonDocument::Compact)
-                      + "\n\n";
-        stream += "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
+        const QByteArray stream = chatscript::chatInPieces(answer, 8192);
         LoopbackAiServer server;
         server.answers = {LoopbackAiServer::sse(stream, 64 * 1024)};
         test::A11yClient a11y;
