@@ -7842,20 +7842,8 @@ Workflows are merged by name: existing ones with the same name are kept.
 Continue?</translation>
     </message>
     <message>
-        <source>这个文件还会改下面这些敏感设置。不勾的保持现在的值：</source>
-        <translation>This file also changes the sensitive settings below. Those left unticked keep their current values:</translation>
-    </message>
-    <message>
-        <source>会新增的操作流（回放时会按录下的步骤操作鼠键）：</source>
-        <translation>Workflows to be added (a replay performs their recorded mouse and keyboard steps):</translation>
-    </message>
-    <message>
         <source>同名已存在、保留现有的操作流：</source>
         <translation>Workflows kept as they are (one of the same name exists):</translation>
-    </message>
-    <message>
-        <source>指向别的地址的 AI 服务（不会带上本机的 Key，导入后需要重新填）：</source>
-        <translation>AI services pointing to another address (they do not get this computer&apos;s key; enter it again after the import):</translation>
     </message>
     <message>
         <source>导入</source>
@@ -9123,6 +9111,36 @@ This cannot be undone. To confirm, type DELETE:</translation>
     <message>
         <source>点「应用」或「确定」后生效。</source>
         <translation>Takes effect after &quot;Apply&quot; or &quot;OK&quot;.</translation>
+    </message>
+    <message>
+        <source>这个文件还会改下面这些设置。不勾的保持现在的值：</source>
+        <translation>This file would also change the settings below. Unticked ones keep their current values:</translation>
+    </message>
+    <message>
+        <source>会新增的操作流（回放时会按下面的步骤操作鼠键）：</source>
+        <translation>Workflows to be added (a replay works the mouse and keyboard through the steps below):</translation>
+    </message>
+    <message numerus="yes">
+        <source>「%1」· %n 步</source>
+        <translation>
+            <numerusform>&quot;%1&quot; · %n step</numerusform>
+            <numerusform>&quot;%1&quot; · %n steps</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。</source>
+        <translation>Steps marked ⚠ start programs, act on the isolated desktop, or are nothing a recording makes — import only a file from a source you trust.</translation>
+    </message>
+    <message numerus="yes">
+        <source>超过 %n 步上限、不会导入的操作流：</source>
+        <translation>
+            <numerusform>Workflows over the limit of %n step, not imported:</numerusform>
+            <numerusform>Workflows over the limit of %n steps, not imported:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>不会带上本机 Key 的 AI 服务（导入后需要重新填）：</source>
+        <translation>AI services that will not get this computer&apos;s key (enter it again after importing):</translation>
     </message>
 </context>
 <context>
@@ -10459,13 +10477,6 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
         <translation>The file contains no usable steps.</translation>
     </message>
     <message numerus="yes">
-        <source>…另有 %n 步</source>
-        <translation>
-            <numerusform>…and %n more step</numerusform>
-            <numerusform>…and %n more steps</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>「%1」有 %n 步，导入后回放时会按顺序执行：</source>
         <translation>
             <numerusform>“%1” has %n step; once imported, a replay runs it:</numerusform>
@@ -10581,6 +10592,20 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>这条录制是 AI 开的，由它自己结束；要强行中断请按 %1 收回鼠键控制权。</source>
         <translation>The AI started this recording and ends it itself. To break in, press %1 to take back mouse and keyboard control.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已记满 %n 步（每条操作流最多这么多步），后面的动作不再记录 —— 请停止并保存。</source>
+        <translation>
+            <numerusform>%n step recorded, the most a workflow holds; later actions are not recorded. Stop and save.</numerusform>
+            <numerusform>%n steps recorded, the most a workflow holds; later actions are not recorded. Stop and save.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这个操作流有 %1 步，超过了每条操作流最多 %n 步的上限，没有导入。</source>
+        <translation>
+            <numerusform>This workflow has %1 steps, more than the %n step a workflow may hold; it was not imported.</numerusform>
+            <numerusform>This workflow has %1 steps, more than the %n steps a workflow may hold; it was not imported.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -11553,6 +11578,17 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::mcpsetup</name>
+    <message>
+        <source>%1 属于另一个用户（uid %2），Vorpix 不会替换它。请用那个用户接入，或把文件交还给你自己后再试。</source>
+        <translation>%1 belongs to another user (uid %2); Vorpix does not replace it. Connect as that user, or make the file yours again and retry.</translation>
+    </message>
+    <message>
+        <source>%1 是只读的，没有改动。要改它，请先给它加上写权限（chmod u+w），再试一次。</source>
+        <translation>%1 is read-only and was not changed. To change it, give it write permission first (chmod u+w), then try again.</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::postcapture</name>
     <message>
         <source>没有图像可保存</source>
@@ -11644,32 +11680,452 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
 <context>
     <name>vorpix::settingsbackup</name>
     <message>
-        <source>截图后启动的外部程序</source>
-        <translation>External program started after a capture</translation>
+        <source>新增 AI 服务「%1」：请求发送到 %2</source>
+        <translation>New AI service &quot;%1&quot;: requests go to %2</translation>
     </message>
     <message>
-        <source>始终以管理员身份启动</source>
-        <translation>Always start as administrator</translation>
+        <source>AI 服务「%1」的名称、模型或上限会改（地址不变）</source>
+        <translation>AI service &quot;%1&quot; gets another name, model or limits (same address)</translation>
+    </message>
+    <message>
+        <source>AI 服务「%1」会从列表里去掉</source>
+        <translation>AI service &quot;%1&quot; is removed from the list</translation>
+    </message>
+    <message>
+        <source>当前使用的 AI 服务改为「%1」：之后的对话、AI 识别和翻译都发送到 %2</source>
+        <translation>The AI service in use becomes &quot;%1&quot;: chats, AI recognition and translation from then on go to %2</translation>
+    </message>
+    <message>
+        <source>（未指定的程序）</source>
+        <translation>(no program set)</translation>
+    </message>
+    <message>
+        <source>（未填写的地址）</source>
+        <translation>(no address set)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::settingsbackup::guard</name>
+    <message>
+        <source>默认位置</source>
+        <translation>Default position</translation>
+    </message>
+    <message>
+        <source>AI 服务</source>
+        <translation>AI services</translation>
+    </message>
+    <message>
+        <source>，识别时截图会发送到 %1</source>
+        <translation>; the capture is sent to %1 for recognition</translation>
+    </message>
+    <message>
+        <source>，本机引擎不可用时截图会发送到 %1</source>
+        <translation>; when the local engine is unavailable the capture is sent to %1</translation>
+    </message>
+    <message>
+        <source>AI 服务：用哪个服务、发到哪个地址</source>
+        <translation>AI services: which one is used and where requests go</translation>
     </message>
     <message>
         <source>AI / MCP 权限与鼠键授权</source>
         <translation>AI / MCP permissions and mouse and keyboard grant</translation>
     </message>
     <message>
-        <source>网络代理</source>
-        <translation>Network proxy</translation>
+        <source>截图后启动的外部程序</source>
+        <translation>External program started after a capture</translation>
     </message>
     <message>
         <source>上传目的地与自动上传</source>
         <translation>Upload destination and automatic upload</translation>
     </message>
     <message>
-        <source>默认保存目录</source>
-        <translation>Default save folder</translation>
+        <source>截图后自动做的事</source>
+        <translation>What happens after each capture</translation>
+    </message>
+    <message>
+        <source>文字识别：引擎、下载地址与签名公钥</source>
+        <translation>Text recognition: engine, download address and signing key</translation>
+    </message>
+    <message>
+        <source>截图历史与截图文件的清理</source>
+        <translation>Capture history and cleanup of capture files</translation>
+    </message>
+    <message>
+        <source>保存的文件：位置、文件名、格式与水印</source>
+        <translation>Saved files: folder, file names, format and watermark</translation>
+    </message>
+    <message>
+        <source>网络代理</source>
+        <translation>Network proxy</translation>
+    </message>
+    <message>
+        <source>全局快捷键与鼠标手势</source>
+        <translation>Global hotkeys and mouse gestures</translation>
+    </message>
+    <message>
+        <source>启动、关闭与更新检查</source>
+        <translation>Start, close and update checks</translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>钉图的行为</source>
+        <translation>How pins behave</translation>
+    </message>
+    <message>
+        <source>其它设置</source>
+        <translation>Other settings</translation>
+    </message>
+    <message>
+        <source>（未设置）</source>
+        <translation>(not set)</translation>
     </message>
     <message>
         <source>（空）</source>
         <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>用截图预设 %1 时，截图后会运行 %2</source>
+        <translation>With capture preset %1, %2 runs after each capture</translation>
+    </message>
+    <message>
+        <source>截图预设 %1 不再在截图后运行外部程序</source>
+        <translation>Capture preset %1 no longer runs an external program after capturing</translation>
+    </message>
+    <message>
+        <source>截图预设 %1 截图后运行的程序改为 %2</source>
+        <translation>The program capture preset %1 runs after capturing becomes %2</translation>
+    </message>
+    <message>
+        <source>截图预设 %1 传给外部程序的参数改为 %2</source>
+        <translation>The arguments capture preset %1 passes to the external program become %2</translation>
+    </message>
+    <message>
+        <source>用截图预设 %1 时，截图会自动上传到 %2</source>
+        <translation>With capture preset %1, captures are uploaded to %2 automatically</translation>
+    </message>
+    <message>
+        <source>截图预设 %1 不再自动上传</source>
+        <translation>Capture preset %1 no longer uploads automatically</translation>
+    </message>
+    <message>
+        <source>用截图预设 %1 时，截图会自动识别文字</source>
+        <translation>With capture preset %1, text in captures is recognised automatically</translation>
+    </message>
+    <message>
+        <source>截图预设 %1 不再自动识别文字</source>
+        <translation>Capture preset %1 no longer recognises text automatically</translation>
+    </message>
+    <message>
+        <source>AI 客户端可以截屏、读取截图历史</source>
+        <translation>AI clients can take screenshots and read the capture history</translation>
+    </message>
+    <message>
+        <source>AI 客户端不能截屏</source>
+        <translation>AI clients cannot take screenshots</translation>
+    </message>
+    <message>
+        <source>AI 客户端可以删除截图历史</source>
+        <translation>AI clients can delete capture history</translation>
+    </message>
+    <message>
+        <source>AI 客户端不能删除截图历史</source>
+        <translation>AI clients cannot delete capture history</translation>
+    </message>
+    <message>
+        <source>AI 客户端可以录屏</source>
+        <translation>AI clients can record the screen</translation>
+    </message>
+    <message>
+        <source>AI 客户端不能录屏</source>
+        <translation>AI clients cannot record the screen</translation>
+    </message>
+    <message>
+        <source>AI 客户端调用时会自动启动 Vorpix</source>
+        <translation>AI clients start Vorpix when they call it</translation>
+    </message>
+    <message>
+        <source>AI 客户端调用时不再自动启动 Vorpix</source>
+        <translation>AI clients no longer start Vorpix when they call it</translation>
+    </message>
+    <message>
+        <source>AI 可以操作鼠标键盘</source>
+        <translation>AI can use the mouse and keyboard</translation>
+    </message>
+    <message>
+        <source>AI 不能操作鼠标键盘</source>
+        <translation>AI cannot use the mouse and keyboard</translation>
+    </message>
+    <message>
+        <source>AI 操作鼠标键盘不再需要你每次授权</source>
+        <translation>AI uses the mouse and keyboard without asking you each time</translation>
+    </message>
+    <message>
+        <source>AI 操作鼠标键盘前要先经你授权</source>
+        <translation>AI needs your grant before it uses the mouse and keyboard</translation>
+    </message>
+    <message>
+        <source>锁屏时 AI 也能操作电脑</source>
+        <translation>AI can operate the computer while the screen is locked</translation>
+    </message>
+    <message>
+        <source>锁屏时 AI 不能操作电脑</source>
+        <translation>AI cannot operate the computer while the screen is locked</translation>
+    </message>
+    <message numerus="yes">
+        <source>每次鼠键授权的时长改为 %n 秒</source>
+        <translation>
+            <numerusform>Each mouse-and-keyboard grant lasts %n second</numerusform>
+            <numerusform>Each mouse-and-keyboard grant lasts %n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>AI 截的图保存进截图历史</source>
+        <translation>Screenshots taken by AI are kept in the capture history</translation>
+    </message>
+    <message>
+        <source>AI 截的图不再保存进截图历史</source>
+        <translation>Screenshots taken by AI are no longer kept in the capture history</translation>
+    </message>
+    <message numerus="yes">
+        <source>AI 调用记录保留 %n 天</source>
+        <translation>
+            <numerusform>The AI call audit is kept for %n day</numerusform>
+            <numerusform>The AI call audit is kept for %n days</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>AI 调用记录里保存截图的缩略图</source>
+        <translation>The AI call audit keeps thumbnails of screenshots</translation>
+    </message>
+    <message>
+        <source>AI 调用记录里不再保存截图</source>
+        <translation>The AI call audit no longer keeps screenshots</translation>
+    </message>
+    <message>
+        <source>你动鼠标键盘时，AI 暂停操作，把控制让给你</source>
+        <translation>When you use the mouse or keyboard, AI pauses and hands control back to you</translation>
+    </message>
+    <message>
+        <source>你动鼠标键盘时，AI 不再让出控制，会继续操作</source>
+        <translation>When you use the mouse or keyboard, AI no longer hands control back and keeps going</translation>
+    </message>
+    <message>
+        <source>AI 操作电脑时，屏幕上标出它点在哪里</source>
+        <translation>While AI operates the computer, the screen marks where it clicks</translation>
+    </message>
+    <message>
+        <source>AI 操作电脑时，屏幕上不再标出它点在哪里</source>
+        <translation>While AI operates the computer, the screen no longer marks where it clicks</translation>
+    </message>
+    <message>
+        <source>每次截图后都会运行 %1</source>
+        <translation>%1 runs after every capture</translation>
+    </message>
+    <message>
+        <source>截图后不再运行外部程序</source>
+        <translation>No external program runs after capturing</translation>
+    </message>
+    <message>
+        <source>截图后运行的程序改为 %1</source>
+        <translation>The program run after capturing becomes %1</translation>
+    </message>
+    <message>
+        <source>传给外部程序的参数改为 %1</source>
+        <translation>The arguments passed to the external program become %1</translation>
+    </message>
+    <message>
+        <source>打开上传：截图可以上传到 %1</source>
+        <translation>Uploads on: captures can be uploaded to %1</translation>
+    </message>
+    <message>
+        <source>关闭上传</source>
+        <translation>Uploads off</translation>
+    </message>
+    <message>
+        <source>每张新截图都会自动上传到 %1</source>
+        <translation>Every new capture is uploaded to %1 automatically</translation>
+    </message>
+    <message>
+        <source>新截图不再自动上传</source>
+        <translation>New captures are no longer uploaded automatically</translation>
+    </message>
+    <message>
+        <source>截图上传到 %1</source>
+        <translation>Captures are uploaded to %1</translation>
+    </message>
+    <message>
+        <source>上传到存储桶 %1</source>
+        <translation>Uploads go to bucket %1</translation>
+    </message>
+    <message>
+        <source>每张新截图都会自动识别文字</source>
+        <translation>Text in every new capture is recognised automatically</translation>
+    </message>
+    <message>
+        <source>新截图不再自动识别文字</source>
+        <translation>Text in new captures is no longer recognised automatically</translation>
+    </message>
+    <message>
+        <source>截图自动保存到 %1</source>
+        <translation>Captures are saved to %1 automatically</translation>
+    </message>
+    <message>
+        <source>截图不再自动保存到磁盘</source>
+        <translation>Captures are no longer saved to disk automatically</translation>
+    </message>
+    <message>
+        <source>截图保存到 %1</source>
+        <translation>Captures are saved to %1</translation>
+    </message>
+    <message>
+        <source>每张截图都会加上水印</source>
+        <translation>Every capture gets a watermark</translation>
+    </message>
+    <message>
+        <source>截图不再加水印</source>
+        <translation>Captures no longer get a watermark</translation>
+    </message>
+    <message>
+        <source>水印文字改为「%1」</source>
+        <translation>The watermark text becomes &quot;%1&quot;</translation>
+    </message>
+    <message numerus="yes">
+        <source>截图历史只保留最新的 %n 条</source>
+        <translation>
+            <numerusform>The capture history keeps only the newest %n entry</numerusform>
+            <numerusform>The capture history keeps only the newest %n entries</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>超出历史容量的截图，文件会从 %1 删除</source>
+        <translation>Captures beyond the history&apos;s capacity have their files deleted from %1</translation>
+    </message>
+    <message>
+        <source>清理历史时不再删除截图文件</source>
+        <translation>Cleaning up the history no longer deletes capture files</translation>
+    </message>
+    <message>
+        <source>%1 超过 %2 GB 时，最旧的截图文件会被移到回收站</source>
+        <translation>When %1 grows past %2 GB, the oldest capture files are moved to the trash</translation>
+    </message>
+    <message>
+        <source>截图文件夹不再限制大小</source>
+        <translation>The capture folder no longer has a size limit</translation>
+    </message>
+    <message>
+        <source>识别文字改用 AI 服务：要识别的图片会发送到 %1</source>
+        <translation>Text recognition uses the AI service: the images to read are sent to %1</translation>
+    </message>
+    <message>
+        <source>识别文字只用本机引擎</source>
+        <translation>Text recognition uses the local engine only</translation>
+    </message>
+    <message>
+        <source>识别文字先用本机引擎，本机引擎不可用时图片会发送到 %1</source>
+        <translation>Text recognition uses the local engine first; when it is unavailable the images are sent to %1</translation>
+    </message>
+    <message>
+        <source>OCR 引擎改从 %1 下载</source>
+        <translation>The OCR engine is downloaded from %1</translation>
+    </message>
+    <message>
+        <source>不再信任任何 OCR 引擎的签名（无法下载引擎）</source>
+        <translation>No OCR engine signature is trusted any more (the engine cannot be downloaded)</translation>
+    </message>
+    <message>
+        <source>下载 OCR 引擎时信任的签名公钥改为 %1（决定信任谁发布的引擎）</source>
+        <translation>The public key trusted for OCR engine downloads becomes %1 (it decides whose engine is trusted)</translation>
+    </message>
+    <message>
+        <source>钉图会自动识别文字</source>
+        <translation>Text in pins is recognised automatically</translation>
+    </message>
+    <message>
+        <source>钉图不再自动识别文字</source>
+        <translation>Text in pins is no longer recognised automatically</translation>
+    </message>
+    <message>
+        <source>紧急停止快捷键被清除：AI 操作电脑时，不能再用快捷键立刻收回控制</source>
+        <translation>The emergency-stop hotkey is cleared: while AI operates the computer, no key takes control back at once</translation>
+    </message>
+    <message>
+        <source>紧急停止快捷键改为 %1</source>
+        <translation>The emergency-stop hotkey becomes %1</translation>
+    </message>
+    <message>
+        <source>打开鼠标手势：按住修饰键再按鼠标键会由 Vorpix 接管</source>
+        <translation>Mouse gestures on: a modifier held with a mouse button is taken by Vorpix</translation>
+    </message>
+    <message>
+        <source>关闭鼠标手势</source>
+        <translation>Mouse gestures off</translation>
+    </message>
+    <message>
+        <source>登录后自动启动 Vorpix</source>
+        <translation>Vorpix starts when you log in</translation>
+    </message>
+    <message>
+        <source>登录后不再自动启动 Vorpix</source>
+        <translation>Vorpix no longer starts when you log in</translation>
+    </message>
+    <message>
+        <source>总是以管理员身份启动</source>
+        <translation>Always start as administrator</translation>
+    </message>
+    <message>
+        <source>不再以管理员身份启动</source>
+        <translation>No longer start as administrator</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>Check for updates automatically</translation>
+    </message>
+    <message>
+        <source>不再自动检查更新</source>
+        <translation>No longer check for updates automatically</translation>
+    </message>
+    <message>
+        <source>网络请求（AI 服务、上传、更新检查）改走代理 %1</source>
+        <translation>Network requests (AI services, uploads, update checks) go through proxy %1</translation>
+    </message>
+    <message>
+        <source>网络请求不再经过任何代理</source>
+        <translation>Network requests no longer go through any proxy</translation>
+    </message>
+    <message>
+        <source>网络请求跟随系统的代理设置</source>
+        <translation>Network requests follow the system&apos;s proxy settings</translation>
+    </message>
+    <message>
+        <source>代理服务器改为 %1</source>
+        <translation>The proxy server becomes %1</translation>
+    </message>
+    <message>
+        <source>录屏里会显示你按下的键</source>
+        <translation>Recordings show the keys you press</translation>
+    </message>
+    <message>
+        <source>录屏里不再显示按下的键</source>
+        <translation>Recordings no longer show the keys pressed</translation>
+    </message>
+    <message>
+        <source>新钉图默认鼠标穿透（点不到它）</source>
+        <translation>New pins let clicks through by default (they cannot be clicked)</translation>
+    </message>
+    <message>
+        <source>新钉图默认可以点击</source>
+        <translation>New pins can be clicked by default</translation>
+    </message>
+    <message>
+        <source>去掉设置「%1」</source>
+        <translation>Removes the setting &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>设置「%1」设为 %2（这个版本的 Vorpix 自己不用它）</source>
+        <translation>Sets &quot;%1&quot; to %2 (this version of Vorpix does not use it)</translation>
     </message>
 </context>
 <context>
@@ -11775,6 +12231,24 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>按窗口标题 / 程序名筛选…</source>
         <translation>Filter by window title / program name…</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::workflowreview</name>
+    <message>
+        <source>目标 %1</source>
+        <translation>target %1</translation>
+    </message>
+    <message>
+        <source>参数 %1</source>
+        <translation>arguments %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 步</source>
+        <translation>
+            <numerusform>…and %n more step</numerusform>
+            <numerusform>…and %n more steps</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

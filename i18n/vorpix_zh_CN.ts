@@ -687,6 +687,18 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
 %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>「%1」· %n 步</source>
+        <translation>
+            <numerusform>「%1」· %n 步</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>超过 %n 步上限、不会导入的操作流：</source>
+        <translation>
+            <numerusform>超过 %n 步上限、不会导入的操作流：</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ToastNotification</name>
@@ -840,12 +852,6 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         </translation>
     </message>
     <message numerus="yes">
-        <source>…另有 %n 步</source>
-        <translation>
-            <numerusform>…另有 %n 步</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>「%1」有 %n 步，导入后回放时会按顺序执行：</source>
         <translation>
             <numerusform>「%1」有 %n 步，导入后回放时会按顺序执行：</numerusform>
@@ -885,6 +891,18 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
             <numerusform>%n 条操作流，**都还没绑热键**。
 
 选中左侧任一条，在右侧「热键」那一行按下想用的组合键即可。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已记满 %n 步（每条操作流最多这么多步），后面的动作不再记录 —— 请停止并保存。</source>
+        <translation>
+            <numerusform>已记满 %n 步（每条操作流最多这么多步），后面的动作不再记录 —— 请停止并保存。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这个操作流有 %1 步，超过了每条操作流最多 %n 步的上限，没有导入。</source>
+        <translation>
+            <numerusform>这个操作流有 %1 步，超过了每条操作流最多 %n 步的上限，没有导入。</numerusform>
         </translation>
     </message>
 </context>
@@ -990,6 +1008,36 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>历史记录 %n 条</source>
         <translation>
             <numerusform>历史记录 %n 条</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::settingsbackup::guard</name>
+    <message numerus="yes">
+        <source>每次鼠键授权的时长改为 %n 秒</source>
+        <translation>
+            <numerusform>每次鼠键授权的时长改为 %n 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>AI 调用记录保留 %n 天</source>
+        <translation>
+            <numerusform>AI 调用记录保留 %n 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>截图历史只保留最新的 %n 条</source>
+        <translation>
+            <numerusform>截图历史只保留最新的 %n 条</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::workflowreview</name>
+    <message numerus="yes">
+        <source>…另有 %n 步</source>
+        <translation>
+            <numerusform>…另有 %n 步</numerusform>
         </translation>
     </message>
 </context>

@@ -1,5 +1,7 @@
-// The MCP page's costs on the GUI thread: a show (it re-reads all seven clients'
-// files, one of them a 5 MB Claude Code file, and the switches); a reload of the call
+// The MCP page's costs on the GUI thread: a show (it has all seven clients' files, one
+// of them a 5 MB Claude Code file, re-read on a worker, and reads the switches); the
+// longest pause of the event loop from a show until a 120 MB Claude Code file has been
+// read and judged, beside reading and judging it on the GUI thread; a reload of the call
 // audit with 1000 rows that carry images, beside the sqlite3 shell selecting the same
 // rows; and the longest pause of the event loop while the self-test probes a sidecar
 // that hangs (the probe runs on a worker; the page waits in a nested loop), beside the
@@ -14,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -90,6 +93,48 @@ void BM_PageShow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PageShow)->Unit(benchmark::kMillisecond);
+
+// A Claude Code file of 120 MB in place of the 5 MB one while `work` runs.
+void withHugeClaudeFile(const std::function<void()> &work)
+{
+    const QString path = g_home->filePath(QStringLiteral(".claude.json"));
+    const QString sidecar = g_home->filePath(QStringLiteral("app/vorpix-mcp"));
+    writeAll(path, claudeCodeFile(120 << 20, sidecar));
+    work();
+    writeAll(path, claudeCodeFile(5 << 20, sidecar));
+}
+
+double longestStall(const std::function<void()> &work);
+
+void BM_LongestStallShowWith120MB(benchmark::State &state)
+{
+    double worst = 0;
+    withHugeClaudeFile([&] {
+        McpPanel page;
+        page.resize(1200, 900);
+        for (auto _ : state) {
+            worst = std::max(worst, longestStall([&] {
+                page.show();
+                QEventLoop loop;
+                QObject::connect(&page, &McpPanel::clientsRefreshed, &loop, &QEventLoop::quit);
+                loop.exec();
+            }));
+            page.hide();
+        }
+    });
+    state.counters["stall_ms"] = worst;
+}
+BENCHMARK(BM_LongestStallShowWith120MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Check120MBOnTheGuiThread(benchmark::State &state)
+{
+    withHugeClaudeFile([&] {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(
+                mcpsetup::checkIntegration(g_home->filePath(QStringLiteral(".claude.json")), mcpsetup::ClientFormat::Json));
+    });
+}
+BENCHMARK(BM_Check120MBOnTheGuiThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AuditReload1000WithImages(benchmark::State &state)
 {

@@ -4,6 +4,8 @@
 //    beside it the same search as one statement of the sqlite3 shell on the same file
 //    (names and the steps' JSON text matched with LIKE, as a user would search the
 //    table by hand);
+//  - selecting a workflow of 1,000 steps (the most a workflow holds) on the page, back
+//    and forth with a short one: its step table shows the rows in sight only;
 //  - the player's own cost per step beyond its fixed 120 ms gap, over a workflow of
 //    no-op steps, and beside it one call of the same tool straight through the
 //    dispatcher (the floor every step pays) and one `xdotool` process, the cost per
@@ -17,6 +19,7 @@
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowstore.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,6 +92,39 @@ void BM_PageReloadPerKeystroke(benchmark::State &state)
     state.counters["workflows"] = double(kWorkflows);
 }
 BENCHMARK(BM_PageReloadPerKeystroke)->Unit(benchmark::kMillisecond);
+
+// One selection of the long workflow (and one of a short one between, untimed).
+void BM_SelectLongWorkflow(benchmark::State &state)
+{
+    PageFixture &f = pageFixture();
+    WorkflowStore &store = WorkflowStore::instance();
+    const auto ensure = [&store](const QString &name, int steps) {
+        if (const auto found = store.findByName(name))
+            return found->id;
+        WorkflowRecord r;
+        r.name = name;
+        for (int i = 0; i < steps; ++i)
+            r.steps.append(WorkflowStep{QStringLiteral("click_element_by_id"),
+                                        {{QStringLiteral("id"), QStringLiteral("el_%1").arg(i)},
+                                         {QStringLiteral("_elementName"), QStringLiteral("按钮 %1").arg(i)}},
+                                        0, 0, {}, {}});
+        store.save(r);
+        return r.id;
+    };
+    const qint64 longId = ensure(QStringLiteral("bench long"), WorkflowRecord::kMaxSteps);
+    const qint64 shortId = ensure(QStringLiteral("bench short"), 3);
+    f.page->searchField()->clear();
+    for (auto _ : state) {
+        f.page->selectWorkflow(longId);
+        QCoreApplication::processEvents(); // the table lays out what is in sight
+        state.PauseTiming();
+        f.page->selectWorkflow(shortId);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = double(WorkflowRecord::kMaxSteps);
+}
+BENCHMARK(BM_SelectLongWorkflow)->Unit(benchmark::kMillisecond);
 
 // Per keystroke: (a shell running the search N times − a shell that only opens the
 // file) / N.

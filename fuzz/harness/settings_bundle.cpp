@@ -4,12 +4,16 @@
 // a stand-in workflow store that already holds one workflow.
 //
 // A document (first number 0) goes where the import's file chooser sends it: the
-// review for the confirmation, then the import with nothing ticked. For every
-// document: the review agrees with the reader; what the reader accepted survives its
-// own export with the same settings text (less the secret lines), workflows and
-// version; an import with nothing ticked stages settings that change none of the
-// guarded settings and point no local AI service elsewhere, and adds no workflow
-// the store already had.
+// review for the confirmation, then the import with nothing ticked and with every
+// group ticked. For every document: the review agrees with the reader; what the
+// reader accepted survives its own export with the same settings text (less the
+// secret lines), workflows and version; an import with nothing ticked stages settings
+// that a start reads as the ones in use, but for the few look-and-feel settings this
+// file names itself (the list is this file's own, not the program's); no import, ticked
+// or not, gives a service the local key of another service or address (an id the key
+// file reads as the local one included); the review shows every setting line, workflow
+// name and step on one line, a started program marked; and no workflow the store
+// already had, or one of more than 1000 steps, is added.
 //
 // Settings (first number 1), written by the settings store itself, go through the
 // export and back: every setting of a plain key reads back with its value, and those
@@ -22,14 +26,17 @@
 #include "settings/settingsbundle.h"
 #include "settings/workflowaccess.h"
 #include "config/configmanager.h"
+#include "ai/aiprofile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <QCoreApplication>
@@ -110,6 +117,39 @@ bool plainKey(const QString &key)
     return true;
 }
 
+// The settings an import may apply without asking: look and feel only. Written out
+// here, apart from the program's own list, so that a key the program lets through
+// unasked is found.
+const QSet<QString> &lookAndFeel()
+{
+    static const QSet<QString> keys{
+        QStringLiteral("ui/theme"),           QStringLiteral("ui/language"),        QStringLiteral("ui/scale"),
+        QStringLiteral("ui/trayRecordingIndicator"), QStringLiteral("pin/defaultOpacity"), QStringLiteral("pin/defaultZoom"),
+        QStringLiteral("pin/roundedCorners"), QStringLiteral("pin/border"),         QStringLiteral("pin/borderColor"),
+        QStringLiteral("pin/shadow"),         QStringLiteral("pin/wheelZoomStep"),  QStringLiteral("pin/opacityStep"),
+        QStringLiteral("pin/defaultPosition"), QStringLiteral("pin/defaultOnTop"),  QStringLiteral("capture/watermarkAnchor"),
+        QStringLiteral("capture/watermarkOpacity"), QStringLiteral("capture/watermarkFontSize"),
+        QStringLiteral("capture/watermarkColor")};
+    return keys;
+}
+
+// The name the key file keeps a service's key under: its key paths fold slashes (and a
+// backslash is one in the file), so "a/", "/a" and "a//" all name "a".
+QString keyName(QString id)
+{
+    id.replace(u'\\', u'/');
+    QStringList parts = id.split(u'/', Qt::SkipEmptyParts);
+    return parts.join(u'/');
+}
+
+bool oneLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
 QHash<QString, QVariant> settingsIn(const QString &path)
 {
     const QSettings s(path, QSettings::IniFormat);
@@ -152,27 +192,68 @@ void importDocument(const QByteArray &document)
         fuzz::check(again.appVersion == parsed.appVersion, "the version changed on the way", again.appVersion);
     }
 
-    // An import with nothing ticked.
-    const settingsbackup::ImportResult result = settingsbackup::importFrom(path, {});
-    fuzz::check(result.status == settingsbackup::Ok, "an import of a reviewed bundle failed");
-    for (const QString &added : g_storedWorkflows.mid(1))
-        fuzz::check(added != kStoredWorkflow && review.workflowsAdded.contains(added),
-                    "an import added a workflow its review did not name", added);
-    const QByteArray staged = readFile(settingsbackup::pendingConfigPath());
-    fuzz::check(!staged.isEmpty(), "nothing staged");
-    QFile::remove(settingsbackup::pendingConfigPath());
+    // The review's lines.
+    QStringList groups;
+    for (const settingsbackup::SensitiveChange &c : review.changes) {
+        groups.append(c.group);
+        for (const QString &line : c.lines)
+            fuzz::check(oneLine(line), "a change shown over more than one line", line);
+    }
+    for (const settingsbackup::WorkflowPreview &w : review.workflowPreviews) {
+        fuzz::check(oneLine(w.name), "a workflow name over more than one line", w.name);
+        for (const QString &line : w.lines)
+            fuzz::check(oneLine(line), "a step shown over more than one line", line);
+    }
 
-    const QString check = g_scratch + QStringLiteral("/staged.vorpix-settings");
-    writeFile(check, settingsbundle::build(QString::fromUtf8(staged), {}, QStringLiteral("1"), kExportedAt));
-    const settingsbackup::ImportReview after = settingsbackup::reviewImport(check);
-    if (after.status == settingsbackup::Ok) {
-        QStringList changed;
-        for (const settingsbackup::SensitiveChange &c : after.changes)
-            changed += c.lines;
-        fuzz::check(changed.isEmpty(), "an import with nothing ticked changes a guarded setting",
-                    changed.join(u'\n'));
-        fuzz::check(after.profilesWithoutKey.isEmpty(), "an import with nothing ticked points a local AI service elsewhere",
-                    after.profilesWithoutKey.join(u'\n'));
+    // An import with nothing ticked, then one with every group ticked.
+    const ConfigManager &config = ConfigManager::instance();
+    for (const bool ticked : {false, true}) {
+        g_storedWorkflows = {kStoredWorkflow};
+        const settingsbackup::ImportResult result = settingsbackup::importFrom(path, ticked ? groups : QStringList());
+        fuzz::check(result.status == settingsbackup::Ok, "an import of a reviewed bundle failed");
+        for (const QString &added : g_storedWorkflows.mid(1))
+            fuzz::check(added != kStoredWorkflow && review.workflowsAdded.contains(added),
+                        "an import added a workflow its review did not name", added);
+        for (const QString &added : g_storedWorkflows.mid(1)) {
+            const bool fits = std::any_of(parsed.workflows.begin(), parsed.workflows.end(), [&added](const QJsonValue &w) {
+                const qsizetype steps = w.toObject().value(QStringLiteral("steps")).toArray().size();
+                return w.toObject().value(QStringLiteral("name")).toString() == added && steps >= 1 && steps <= 1000;
+            });
+            fuzz::check(fits, "a workflow of more than 1000 steps added", added);
+        }
+        const QString staged = settingsbackup::pendingConfigPath();
+        fuzz::check(QFileInfo::exists(staged), "nothing staged");
+        const ConfigManager::ReadSettings next = ConfigManager::readAsAtStart(staged);
+
+        // No service gets a key stored for another service or address.
+        for (const AiProfile &profile : next.profiles) {
+            for (const AiProfile &local : config.aiProfiles()) {
+                if (keyName(profile.id) != keyName(local.id))
+                    continue;
+                fuzz::check(profile.id == local.id && aiEffectiveBaseUrl(profile).toLower() == aiEffectiveBaseUrl(local).toLower()
+                                && (profile.provider == QLatin1String("anthropic")) == (local.provider == QLatin1String("anthropic")),
+                            "an imported service reaches a local key at another address", profile.id);
+            }
+        }
+
+        if (!ticked) {
+            // Everything reads as in use, look and feel aside.
+            QHash<QString, QVariant> now;
+            for (const auto &[key, value] : config.currentValues())
+                now.insert(key, value);
+            for (const auto &[key, value] : next.values)
+                if (!lookAndFeel().contains(key))
+                    fuzz::check(value == now.value(key), "an import with nothing ticked changes a setting", key);
+            fuzz::check(next.profiles == config.aiProfiles() && next.activeProfileId == config.activeAiProfileId(),
+                        "an import with nothing ticked changes the AI services");
+            const QHash<QString, QVariant> stagedKeys = settingsIn(staged);
+            const QHash<QString, QVariant> usedKeys = settingsIn(config.configFilePath());
+            for (auto it = stagedKeys.cbegin(); it != stagedKeys.cend(); ++it)
+                if (!now.contains(it.key()) && !it.key().startsWith(QLatin1String("aiProfiles/")))
+                    fuzz::check(usedKeys.value(it.key()).toString() == it.value().toString(),
+                                "an import with nothing ticked adds a setting", it.key());
+        }
+        QFile::remove(staged);
     }
 }
 
@@ -289,6 +370,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     ConfigManager::instance().load();
     if (ConfigManager::instance().aiProfiles().size() != 1 || ConfigManager::instance().networkProxy().host != "proxy.local")
         fuzz::fail("the local settings did not load");
+    // The local service has a key, as a user's has.
+    ConfigManager::instance().setAiProfileKey(QStringLiteral("p-local"), QStringLiteral("sk-local"));
 
     settingsworkflows::Access store;
     store.isReady = [] { return true; };

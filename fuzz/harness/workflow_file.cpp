@@ -1,12 +1,21 @@
 // Workflow files a user imports (and the names an export proposes). For every file:
 // what imports exports to a file that imports to the same workflow, no step waits or
-// retries beyond its limits; for every workflow name the proposed file name is one
-// name in the folder (no separator, no control character, no leading dot) of bounded
-// length, ending ".workflow.json", with no surrogate pair cut.
+// retries beyond its limits, and no more than 1000 steps are taken; the confirmation
+// shows the name on one line and every step on a line of its own, a step that starts
+// a program marked with the program it names; for every workflow name the proposed
+// file name is one name in the folder (no separator, no control character, no leading
+// dot) of bounded length, ending ".workflow.json", with no surrogate pair cut.
 
 #include "fuzzsupport.h"
 
 #include "workflow/workflowfile.h"
+#include "workflow/workflowreview.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 
 using namespace vorpix;
 
@@ -15,6 +24,24 @@ namespace {
 bool sameWorkflow(const WorkflowRecord &a, const WorkflowRecord &b)
 {
     return a.name == b.name && a.description == b.description && a.steps == b.steps;
+}
+
+// No line break, no other control character: one line on the screen.
+bool oneLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029))
+            return false;
+    return true;
+}
+
+// The steps the file holds, counted here: its "steps" elements that are objects.
+int stepsInFile(const QByteArray &bytes)
+{
+    int n = 0;
+    for (const QJsonValue &v : QJsonDocument::fromJson(bytes).object().value(QStringLiteral("steps")).toArray())
+        n += v.isObject() ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -42,9 +69,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const workflowfile::Parsed parsed = workflowfile::parse(bytes);
+    if (parsed.error == workflowfile::ParseError::TooManySteps)
+        fuzz::check(stepsInFile(bytes) > 1000, "a file within the step limit refused");
     if (parsed.error != workflowfile::ParseError::None)
         return 0;
     const WorkflowRecord &record = parsed.record;
+    fuzz::check(record.steps.size() <= 1000 && record.steps.size() == stepsInFile(bytes), "steps beyond the limit imported");
+
+    // What the confirmation shows.
+    const workflowreview::Preview shown = workflowreview::preview(record);
+    fuzz::check(oneLine(shown.name) && shown.name.size() <= 81, "a name over more than one line", shown.name);
+    const qsizetype listed = std::min<qsizetype>(record.steps.size(), 30);
+    fuzz::check(shown.lines.size() == listed + (record.steps.size() > 30 ? 1 : 0), "steps left out of the confirmation");
+    for (qsizetype i = 0; i < listed; ++i) {
+        const QString &line = shown.lines.at(i);
+        const WorkflowStep &step = record.steps.at(i);
+        fuzz::check(oneLine(line) && line.size() <= 900, "a step shown over more than one line", line);
+        if (step.tool == QLatin1String("launch_app") || step.tool.startsWith(QLatin1String("background_"))) {
+            fuzz::check(line.startsWith(QStringLiteral("⚠ ")), "a started program without its mark", line);
+            // The program it names is shown (the start of it, on one line).
+            QString target = step.args.value(QStringLiteral("target")).toString().left(20);
+            for (QChar &c : target)
+                if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c == QChar(0x2028)
+                    || c == QChar(0x2029))
+                    c = u' ';
+            if (target.size() == 20 && target.back().isHighSurrogate())
+                target.chop(1);
+            const bool named = !step.args.value(QStringLiteral("_elementName")).toString().isEmpty()
+                            || step.args.value(QStringLiteral("text")).isString()
+                            || step.args.value(QStringLiteral("title_contains")).isString()
+                            || step.args.value(QStringLiteral("key")).isString()
+                            || step.args.value(QStringLiteral("id")).isString()
+                            || step.args.value(QStringLiteral("path")).isString();
+            if (!named)
+                fuzz::check(line.contains(target), "a started program not named", line);
+        }
+    }
     fuzz::check(!record.name.trimmed().isEmpty() && !record.steps.isEmpty(), "an import without a name or steps");
     for (const WorkflowStep &step : record.steps)
         fuzz::check(step.delayMs >= 0 && step.delayMs <= WorkflowStep::kMaxDelayMs && step.retry >= 0

@@ -99,6 +99,87 @@ ControlCenter::RecentItem recentItemFor(const ShotRecord &shot, const QDateTime 
     return item;
 }
 
+namespace {
+
+// What the start page last read of each client's file: a file is read again (on a
+// worker: Claude Code's can be a hundred megabytes) only when its size or time changed.
+struct SeenClientFile {
+    QDateTime modified;
+    qint64 size = -1;
+    mcpsetup::IntegrationStatus status;
+};
+QHash<QString, SeenClientFile> g_seenClientFiles;
+bool g_clientFilesReading = false;
+bool g_clientFilesAgain = false;
+
+// The start page's line of outside AI clients, from the files as last read.
+void showMcpSummary()
+{
+    ControlCenter *hub = hubGuard;
+    if (!hub)
+        return;
+    const QStringList mcpClients = connectedMcpClientNames();
+    // A written configuration is not yet a client that talks to the program: that
+    // shows only once an outside call has arrived.
+    const bool called = StorageService::instance().mcpAuditStats().external > 0;
+    const QString names = mcpClients.join(QStringLiteral(" · "));
+    if (called)
+        hub->setMcpSummary(ControlCenter::McpLink::Connected,
+                           names.isEmpty() ? QObject::tr("外部 AI 客户端已经在调用 Vorpix 的工具") : names);
+    else if (!mcpClients.isEmpty())
+        hub->setMcpSummary(ControlCenter::McpLink::Configured,
+                           QObject::tr("已写入 %1 · 还没有客户端调用过（重启客户端后生效）").arg(names));
+    else
+        hub->setMcpSummary(ControlCenter::McpLink::None,
+                           QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
+}
+
+// Reads the clients' files that changed since they were last read, off the GUI thread,
+// and shows the start page's line again when they are read.
+void readChangedClientFiles()
+{
+    if (g_clientFilesReading) {
+        g_clientFilesAgain = true;
+        return;
+    }
+    QList<std::pair<QString, mcpsetup::ClientFormat>> changed;
+    for (const mcpsetup::McpClient &client : mcpsetup::knownClients()) {
+        const QFileInfo file(client.configPath);
+        const auto seen = g_seenClientFiles.constFind(client.configPath);
+        if (seen == g_seenClientFiles.constEnd() || !file.exists() || seen->modified != file.lastModified()
+            || seen->size != file.size())
+            changed.append({client.configPath, client.format});
+    }
+    if (changed.isEmpty())
+        return;
+    g_clientFilesReading = true;
+    using Read = QList<std::pair<QString, SeenClientFile>>;
+    auto *watcher = new QFutureWatcher<Read>(qApp);
+    QObject::connect(watcher, &QFutureWatcher<Read>::finished, qApp, [watcher] {
+        watcher->deleteLater();
+        for (const auto &[path, seen] : watcher->result())
+            g_seenClientFiles.insert(path, seen);
+        g_clientFilesReading = false;
+        showMcpSummary();
+        if (std::exchange(g_clientFilesAgain, false))
+            readChangedClientFiles();
+    });
+    watcher->setFuture(QtConcurrent::run([changed] {
+        Read read;
+        for (const auto &[path, format] : changed) {
+            const QFileInfo file(path);
+            SeenClientFile seen;
+            seen.modified = file.lastModified();
+            seen.size = file.exists() ? file.size() : -1;
+            seen.status = mcpsetup::checkIntegration(path, format);
+            read.append({path, seen});
+        }
+        return read;
+    }));
+}
+
+} // namespace
+
 void refreshHubSummaries(PinManager *pins)
 {
     ControlCenter *hub = hubGuard;
@@ -169,46 +250,17 @@ void refreshHubSummaries(PinManager *pins)
 
 void refreshHubMcpSummary()
 {
-    ControlCenter *hub = hubGuard;
-    if (!hub)
-        return;
-    const QStringList mcpClients = connectedMcpClientNames();
-    // A written configuration is not yet a client that talks to the program: that
-    // shows only once an outside call has arrived.
-    const bool called = StorageService::instance().mcpAuditStats().external > 0;
-    const QString names = mcpClients.join(QStringLiteral(" · "));
-    if (called)
-        hub->setMcpSummary(ControlCenter::McpLink::Connected,
-                           names.isEmpty() ? QObject::tr("外部 AI 客户端已经在调用 Vorpix 的工具") : names);
-    else if (!mcpClients.isEmpty())
-        hub->setMcpSummary(ControlCenter::McpLink::Configured,
-                           QObject::tr("已写入 %1 · 还没有客户端调用过（重启客户端后生效）").arg(names));
-    else
-        hub->setMcpSummary(ControlCenter::McpLink::None,
-                           QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
+    showMcpSummary();
+    readChangedClientFiles();
 }
 
 QStringList connectedMcpClientNames()
 {
-    // The summary is refreshed on every history change; Claude Code's file can be
-    // megabytes, so a file is judged again only when its size or time changed.
-    struct Seen {
-        QDateTime modified;
-        qint64 size = -1;
-        mcpsetup::IntegrationStatus status;
-    };
-    static QHash<QString, Seen> seen;
     QStringList names;
     for (const mcpsetup::McpClient &client : mcpsetup::knownClients()) {
-        const QFileInfo file(client.configPath);
-        Seen &entry = seen[client.configPath];
-        if (!file.exists() || entry.modified != file.lastModified() || entry.size != file.size()) {
-            entry.modified = file.lastModified();
-            entry.size = file.exists() ? file.size() : -1;
-            entry.status = mcpsetup::checkIntegration(client.configPath, client.format);
-        }
+        const SeenClientFile seen = g_seenClientFiles.value(client.configPath);
         // The sidecar the entry names may have gone since.
-        if (entry.status.state == mcpsetup::IntegrationStatus::PointsHere && QFileInfo(entry.status.command).isFile())
+        if (seen.status.state == mcpsetup::IntegrationStatus::PointsHere && QFileInfo(seen.status.command).isFile())
             names << client.displayName;
     }
     return names;

@@ -27,8 +27,10 @@ void refreshHubSummaries(PinManager *pins);
 // "quit" → Quit, "ask" → Ask, anything else → hide to the tray; nothing without a hub.
 void applyHubCloseAction();
 
-// The start page's MCP client line: the clients whose file holds this program's entry
-// pointing at its sidecar, by display name (an unchanged file is not read again).
+// The start page's MCP client line: the clients whose file held this program's entry
+// pointing at its sidecar when it was last read, by display name. Reading no file
+// itself: refreshHubSummaries() has the changed files read on a worker, and shows the
+// line again once they are.
 QStringList connectedMcpClientNames();
 // That line in the hub: configured (entries written, no outside call seen yet) or
 // connected (outside calls in the audit); nothing while the hub does not exist.

@@ -31,6 +31,30 @@ void writeLimit(QSettings &s, const char *key, const std::optional<quint32> &v)
 
 } // namespace
 
+void writeAiProfileList(QSettings &file, const QList<AiProfile> &profiles)
+{
+    file.beginGroup(kGroup);
+    file.remove(QString());
+    file.beginWriteArray(QStringLiteral("list"));
+    for (qsizetype i = 0; i < profiles.size(); ++i) {
+        const AiProfile &p = profiles.at(i);
+        file.setArrayIndex(int(i));
+        file.setValue(QStringLiteral("id"), p.id);
+        file.setValue(QStringLiteral("name"), p.name);
+        file.setValue(QStringLiteral("preset"), p.preset);
+        file.setValue(QStringLiteral("provider"), p.provider);
+        file.setValue(QStringLiteral("endpoint"), p.endpoint);
+        file.setValue(QStringLiteral("model"), p.model);
+        writeLimit(file, "userContextWindow", p.userContextWindow);
+        writeLimit(file, "userMaxOutput", p.userMaxOutput);
+        writeLimit(file, "endpointContextWindow", p.endpointContextWindow);
+        writeLimit(file, "endpointMaxOutput", p.endpointMaxOutput);
+    }
+    file.endArray();
+    file.setValue(QStringLiteral("schema"), 2);
+    file.endGroup();
+}
+
 void ConfigManager::saveAiProfiles()
 {
     if (!m_settings || m_frozen || m_memoryOnly)
@@ -40,26 +64,7 @@ void ConfigManager::saveAiProfiles()
     if (m_writeMode == WriteMode::ChangedKeysOnly && !m_aiProfilesChanged)
         return;
     QSettings &s = *m_settings;
-    s.beginGroup(kGroup);
-    s.remove(QString());
-    s.beginWriteArray(QStringLiteral("list"));
-    for (qsizetype i = 0; i < m_aiProfiles.size(); ++i) {
-        const AiProfile &p = m_aiProfiles.at(i);
-        s.setArrayIndex(int(i));
-        s.setValue(QStringLiteral("id"), p.id);
-        s.setValue(QStringLiteral("name"), p.name);
-        s.setValue(QStringLiteral("preset"), p.preset);
-        s.setValue(QStringLiteral("provider"), p.provider);
-        s.setValue(QStringLiteral("endpoint"), p.endpoint);
-        s.setValue(QStringLiteral("model"), p.model);
-        writeLimit(s, "userContextWindow", p.userContextWindow);
-        writeLimit(s, "userMaxOutput", p.userMaxOutput);
-        writeLimit(s, "endpointContextWindow", p.endpointContextWindow);
-        writeLimit(s, "endpointMaxOutput", p.endpointMaxOutput);
-    }
-    s.endArray();
-    s.setValue(QStringLiteral("schema"), 2);
-    s.endGroup();
+    writeAiProfileList(s, m_aiProfiles);
     s.setValue(kActiveIdKey, m_activeAiProfileId);
     syncSettingsFile(s);
 }
@@ -201,7 +206,8 @@ void ConfigManager::setAiProfiles(const QList<AiProfile> &profiles)
         kept.insert(p.id);
     QSettings secrets(sideFilePath(QStringLiteral("ai-secrets.ini")), QSettings::IniFormat);
     for (const AiProfile &p : std::as_const(m_aiProfiles)) {
-        if (!kept.contains(p.id)) {
+        // An id that is not keyable names another profile's entry in the file.
+        if (!kept.contains(p.id) && isKeyableProfileId(p.id)) {
             secrets.remove(QStringLiteral("keys/") + p.id);
             secrets.remove(QStringLiteral("keysPlain/") + p.id);
         }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -118,14 +119,14 @@ void ConfigManager::loadFile(const QString &path)
     if (m_settings)
         return;
     QString source = path;
-    if (m_memoryOnly) {
+    if (m_memoryOnly && !m_readInPlace) {
         // Reading fills in defaults and migrates old keys in the file it reads: a
         // private copy takes those writes, and the user's file is only read.
         m_memoryCopy = std::make_unique<QTemporaryDir>();
         source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
         QFile::copy(path, source);
         QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    } else {
+    } else if (!m_memoryOnly) {
         applyPendingImport(path);
     }
     m_settings = std::make_unique<QSettings>(source, QSettings::IniFormat);
@@ -137,8 +138,20 @@ void ConfigManager::loadFile(const QString &path)
     for (const auto &kv : values)
         m_written.insert(kv.first, kv.second);
 
+    if (m_quiet)
+        return;
     qCInfo(vpConfig).noquote() << "Config loaded from" << path << "· hkRegion =" << portable(m_hkCaptureRegion)
                                << "· hkFullscreen =" << portable(m_hkCaptureFullscreen);
+}
+
+ConfigManager::ReadSettings ConfigManager::readAsAtStart(const QString &path, bool scratch)
+{
+    ConfigManager reader;
+    reader.m_memoryOnly = true;
+    reader.m_quiet = true;
+    reader.m_readInPlace = scratch;
+    reader.loadFile(path);
+    return {reader.fixedValues(), reader.m_aiProfiles, reader.m_activeAiProfileId};
 }
 
 void ConfigManager::readAll()
@@ -596,8 +609,11 @@ void ConfigManager::applyPendingImport(const QString &configPath)
     const QString pending = config.absolutePath() + QStringLiteral("/config.ini.import-pending");
     if (!QFileInfo::exists(pending))
         return;
-    const QString backup =
-        configPath + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Two imports applied within one second each keep their backup.
+    const QString stamp = configPath + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString backup = stamp;
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
+        backup = stamp + QStringLiteral("-%1").arg(n);
     const bool hadConfig = config.exists();
     if (hadConfig && !QFile::rename(configPath, backup)) {
         qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot back up" << configPath;
@@ -605,11 +621,40 @@ void ConfigManager::applyPendingImport(const QString &configPath)
     }
     if (QFile::rename(pending, configPath)) {
         qCInfo(vpConfig).noquote() << "Imported settings applied · previous config backed up to" << backup;
+        pruneImportBackups(configPath, backup);
         return;
     }
     if (hadConfig)
         QFile::rename(backup, configPath);
     qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot move" << pending;
+}
+
+void ConfigManager::pruneImportBackups(const QString &configPath, const QString &newest)
+{
+    const QFileInfo config(configPath);
+    static const QRegularExpression name(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?$"));
+    const QString prefix = config.fileName() + QStringLiteral(".bak-");
+    QDir folder = config.absoluteDir();
+    QStringList files;
+    for (const QString &file : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString rest = file.mid(prefix.size());
+        // The backup just made stays, whatever the names of the others say (a clock
+        // set back leaves backups named later).
+        if (name.match(rest).hasMatch() && folder.filePath(file) != QFileInfo(newest).absoluteFilePath())
+            files.append(file);
+    }
+    // Oldest first: by the time in the name, then by the counter of a second backup.
+    std::sort(files.begin(), files.end(), [&prefix](const QString &a, const QString &b) {
+        const QString ra = a.mid(prefix.size()), rb = b.mid(prefix.size());
+        if (ra.left(15) != rb.left(15))
+            return ra.left(15) < rb.left(15);
+        return ra.mid(16).toInt() < rb.mid(16).toInt();
+    });
+    int removed = 0;
+    for (qsizetype i = 0; i + kKeptImportBackups - 1 < files.size(); ++i)
+        removed += folder.remove(files.at(i)) ? 1 : 0;
+    if (removed > 0)
+        qCInfo(vpConfig).noquote() << "Old settings backups removed ·" << removed << "· kept" << kKeptImportBackups;
 }
 
 void ConfigManager::freezeForRestart()

@@ -42,6 +42,10 @@ bool syncSettingsFile(QSettings &file);
 // endArray() as usual.
 QList<int> beginReadArrayHeld(QSettings &file, const QString &prefix);
 
+// Writes the "aiProfiles" group anew with these profiles (schema 2), as the store
+// keeps them; the active id ("ai/activeId") is the caller's.
+void writeAiProfileList(QSettings &file, const QList<AiProfile> &profiles);
+
 // The program's settings store over "config.ini" in the data directory. Every getter
 // answers from memory; every setter writes the whole file at once (see save()).
 class ConfigManager : public QObject, public Singleton<ConfigManager> {
@@ -76,8 +80,11 @@ public:
 
     void save();
     void freezeForRestart();
-    // Moves a staged "config.ini.import-pending" into place, keeping a backup.
+    // Moves a staged "config.ini.import-pending" into place, keeping a backup
+    // ("config.ini.bak-<date>-<time>", "-2" … when one of that second exists), and
+    // keeps only the newest kKeptImportBackups of those backups.
     static void applyPendingImport(const QString &configPath);
+    static constexpr int kKeptImportBackups = 5;
     bool isFrozen() const { return m_frozen; }
     // Undoes freezeForRestart() when the new process could not be started, so this
     // instance, which keeps running, does not silently lose later changes.
@@ -90,6 +97,21 @@ public:
     // a running instance whose file they must not touch.
     void setMemoryOnly(bool on) { m_memoryOnly = on; }
     bool isMemoryOnly() const { return m_memoryOnly; }
+
+    // Every setting of the fixed keys ("ui/theme" …) with the value in force, as
+    // save() writes it (the AI profiles aside: aiProfiles(), activeAiProfileId()).
+    using KeyValues = QList<QPair<QString, QVariant>>;
+    KeyValues currentValues() const { return fixedValues(); }
+    // What the program would run with after a start with the settings file at `path`:
+    // the fixed values (defaults for what it lacks, values held to their ranges, old
+    // keys migrated), the AI profiles and the active id. The file is only read, unless
+    // `scratch` says it is a private copy the reading may migrate in place.
+    struct ReadSettings {
+        KeyValues values;
+        QList<AiProfile> profiles;
+        QString activeProfileId;
+    };
+    static ReadSettings readAsAtStart(const QString &path, bool scratch = false);
 
     // Groups the setters of one transaction (the settings window's Apply and Reset):
     // while a batch is open the setters keep their values in memory and hold their
@@ -252,8 +274,14 @@ public:
     // secrets, each in its protected side file beside "config.ini" (see SecretStore)
     QString s3SecretKey() const;
     void setS3SecretKey(const QString &key);
+    // A key is kept under the profile's id exactly: an id that the side file would
+    // read as another one (a slash in it, "abc/" names "abc") has no key, and none is
+    // stored or removed under it.
     QString aiProfileKey(const QString &profileId) const;
     void setAiProfileKey(const QString &profileId, const QString &key);
+    // Whether a profile id can hold a key of its own: not empty, and no "/" or "\\",
+    // which the side file's key paths fold into other ids.
+    static bool isKeyableProfileId(const QString &profileId);
     // The key of the stored active profile id.
     QString aiApiKey() const;
     void setAiApiKey(const QString &key);
@@ -436,8 +464,7 @@ Q_SIGNALS:
     void hotkeyBindingsChanged();
 
 private:
-    using KeyValues = QList<QPair<QString, QVariant>>;
-
+    static void pruneImportBackups(const QString &configPath, const QString &newest);
     void readAll();
     void loadAiProfiles();
     void saveAiProfiles();
@@ -484,6 +511,8 @@ private:
     QList<std::function<void()>> m_batchSignals;
     WriteMode m_writeMode = WriteMode::AllKeys;
     bool m_memoryOnly = false;
+    bool m_quiet = false;       // a reader of another file: no log line
+    bool m_readInPlace = false; // that file is a scratch copy: no copy of it is made
     std::unique_ptr<QTemporaryDir> m_memoryCopy;
     // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
     QHash<QString, QVariant> m_written;

@@ -131,9 +131,16 @@ void ConfigManager::setS3SecretKey(const QString &key)
                 QStringLiteral("upload-secrets: 系统密钥库不可用,S3 密钥将以明文存储"));
 }
 
+bool ConfigManager::isKeyableProfileId(const QString &profileId)
+{
+    // The side file's key paths fold slashes ("keys/abc/" is "keys/abc"), and a
+    // backslash is a separator in the file itself.
+    return !profileId.isEmpty() && !profileId.contains(u'/') && !profileId.contains(u'\\');
+}
+
 QString ConfigManager::aiProfileKey(const QString &profileId) const
 {
-    if (profileId.isEmpty())
+    if (!isKeyableProfileId(profileId))
         return {};
     const SecretSlot slot = aiSlot(profileId);
     return readSecret(sideFilePath(slot.file), slot,
@@ -142,7 +149,7 @@ QString ConfigManager::aiProfileKey(const QString &profileId) const
 
 void ConfigManager::setAiProfileKey(const QString &profileId, const QString &key)
 {
-    if (profileId.isEmpty())
+    if (!isKeyableProfileId(profileId))
         return;
     const SecretSlot slot = aiSlot(profileId);
     writeSecret(sideFilePath(slot.file), slot, key,

@@ -30,18 +30,7 @@ QString previewCallerKey(const QString &caller)
 
 QString McpToolDispatcher::auditParams(const QString &tool, const QJsonObject &args)
 {
-    QJsonObject shown = args;
-    if (mcptools::carriesPrivateText(tool)) {
-        for (const char *key : {"text", "value"}) {
-            const QJsonValue v = shown.value(QLatin1String(key));
-            if (v.isString())
-                shown.insert(QLatin1String(key), mcptools::redactedTyping(v.toString()));
-        }
-    }
-    QString params = QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
-    if (params.size() > 300)
-        params = params.left(300) + QStringLiteral("…");
-    return params;
+    return mcptools::argumentsText(tool, args, 300);
 }
 
 QString McpToolDispatcher::summarizeForAudit(const QJsonObject &result) const

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
@@ -309,6 +310,22 @@ bool carriesPrivateText(const QString &tool)
                                    QStringLiteral("background_type"), QStringLiteral("clipboard_set"),
                                    QStringLiteral("set_element_value")};
     return tools.contains(tool);
+}
+
+QString argumentsText(const QString &tool, const QJsonObject &args, int maxChars)
+{
+    QJsonObject shown = args;
+    if (carriesPrivateText(tool)) {
+        for (const char *key : {"text", "value"}) {
+            const QJsonValue v = shown.value(QLatin1String(key));
+            if (v.isString())
+                shown.insert(QLatin1String(key), redactedTyping(v.toString()));
+        }
+    }
+    QString text = QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+    if (text.size() > maxChars)
+        text = text.left(maxChars) + QStringLiteral("…");
+    return text;
 }
 
 bool returnsPrivateText(const QString &tool)

@@ -98,6 +98,9 @@ QString redactedTyping(const QString &text);
 // typed passwords, clipboard contents. Audits, workflow pages and
 // the chat's turn records keep its length only.
 bool carriesPrivateText(const QString &tool);
+// A call's arguments as compact JSON, the private texts of carriesPrivateText() by
+// their length only, cut to `maxChars` characters with "…".
+QString argumentsText(const QString &tool, const QJsonObject &args, int maxChars);
 // Tools whose results carry such text (the clipboard's contents).
 bool returnsPrivateText(const QString &tool);
 

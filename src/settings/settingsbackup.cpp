@@ -3,21 +3,26 @@
 #include "base/checkedfile.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "config/configmanager.h"
+#include "settings/importguard.h"
 #include "settings/settingsbundle.h"
 #include "settings/workflowaccess.h"
+#include "workflow/workflowreview.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
-#include <functional>
+#include <algorithm>
 
 namespace vorpix::settingsbackup {
 
@@ -29,152 +34,192 @@ QString tr(const char *text)
     return QCoreApplication::translate("vorpix::settingsbackup", text);
 }
 
-// One setting an import may only change with the user's consent: its group, key,
-// the value it has when a file does not hold it, and its value in force now.
-struct SensitiveKey {
-    const char *group;
-    QString key;
-    QVariant factory;
-    std::function<QVariant(const ConfigManager &)> current;
-};
+using guard::Kind;
 
-QList<SensitiveKey> sensitiveKeys()
+// The address of an AI service as the review names it: scheme, host and port.
+QString addressOf(const AiProfile &profile)
 {
-    using C = const ConfigManager &;
-    QList<SensitiveKey> keys = {
-        {"external", QStringLiteral("capture/afterExternal"), false, [](C c) { return QVariant(c.externalAfterCapture()); }},
-        {"external", QStringLiteral("capture/externalProgram"), QString(), [](C c) { return QVariant(c.externalProgram()); }},
-        {"external", QStringLiteral("capture/externalArgs"), QStringLiteral("{path}"),
-         [](C c) { return QVariant(c.externalArgs()); }},
-        {"admin", QStringLiteral("startup/alwaysAdmin"), false, [](C c) { return QVariant(c.alwaysAdmin()); }},
-        {"aigates", QStringLiteral("ai/mcpAllowScreenshot"), true, [](C c) { return QVariant(c.mcpAllowScreenshot()); }},
-        {"aigates", QStringLiteral("ai/mcpAllowDelete"), true, [](C c) { return QVariant(c.mcpAllowDelete()); }},
-        {"aigates", QStringLiteral("ai/mcpAllowRecording"), false, [](C c) { return QVariant(c.mcpAllowRecording()); }},
-        {"aigates", QStringLiteral("ai/mcpAutoLaunchGui"), true, [](C c) { return QVariant(c.mcpAutoLaunchGui()); }},
-        {"aigates", QStringLiteral("ai/mcpAllowAutomation"), true, [](C c) { return QVariant(c.mcpAllowAutomation()); }},
-        {"aigates", QStringLiteral("ai/mcpAutomationAlwaysAllow"), false,
-         [](C c) { return QVariant(c.mcpAutomationAlwaysAllow()); }},
-        {"aigates", QStringLiteral("ai/mcpAllowWhileLocked"), false, [](C c) { return QVariant(c.mcpAllowWhileLocked()); }},
-        {"aigates", QStringLiteral("ai/mcpAutomationArmedUntil"), qint64(0),
-         [](C c) { return QVariant(c.mcpAutomationArmedUntil()); }},
-        {"aigates", QStringLiteral("ai/mcpAutomationArmDefaultSecs"), 300,
-         [](C c) { return QVariant(c.mcpAutomationArmDefaultSecs()); }},
-        {"aigates", QStringLiteral("ai/mcpKeepAiShotsInHistory"), true,
-         [](C c) { return QVariant(c.mcpKeepAiShotsInHistory()); }},
-        {"proxy", QStringLiteral("network/proxyMode"), QStringLiteral("system"), [](C c) { return QVariant(c.networkProxy().mode); }},
-        {"proxy", QStringLiteral("network/proxyType"), QStringLiteral("http"), [](C c) { return QVariant(c.networkProxy().type); }},
-        {"proxy", QStringLiteral("network/proxyHost"), QString(), [](C c) { return QVariant(c.networkProxy().host); }},
-        {"proxy", QStringLiteral("network/proxyPort"), 0, [](C c) { return QVariant(c.networkProxy().port); }},
-        {"proxy", QStringLiteral("network/proxyUser"), QString(), [](C c) { return QVariant(c.networkProxy().user); }},
-        {"upload", QStringLiteral("capture/s3Enabled"), false, [](C c) { return QVariant(c.s3Enabled()); }},
-        {"upload", QStringLiteral("capture/s3Endpoint"), QString(), [](C c) { return QVariant(c.s3Endpoint()); }},
-        {"upload", QStringLiteral("capture/s3Bucket"), QString(), [](C c) { return QVariant(c.s3Bucket()); }},
-        {"upload", QStringLiteral("capture/s3Region"), QStringLiteral("us-east-1"), [](C c) { return QVariant(c.s3Region()); }},
-        {"upload", QStringLiteral("capture/s3Prefix"), QString(), [](C c) { return QVariant(c.s3Prefix()); }},
-        {"upload", QStringLiteral("capture/s3PublicBaseUrl"), QString(), [](C c) { return QVariant(c.s3PublicBaseUrl()); }},
-        {"upload", QStringLiteral("capture/s3PathStyle"), false, [](C c) { return QVariant(c.s3PathStyle()); }},
-        {"upload", QStringLiteral("capture/s3UseHttps"), true, [](C c) { return QVariant(c.s3UseHttps()); }},
-        {"upload", QStringLiteral("capture/s3AccessKeyId"), QString(), [](C c) { return QVariant(c.s3AccessKeyId()); }},
-        {"upload", QStringLiteral("capture/afterUpload"), false, [](C c) { return QVariant(c.uploadAfterCapture()); }},
-        {"savedir", QStringLiteral("capture/defaultDir"), QString(), [](C c) { return QVariant(c.defaultDir()); }},
+    const QString base = aiEffectiveBaseUrl(profile);
+    const QUrl url(base);
+    if (!url.isValid() || url.host().isEmpty())
+        return base;
+    return url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+// Whether a stored key of `local` may go with `imported`: the same service (protocol)
+// at the same address.
+bool sameService(const AiProfile &local, const AiProfile &imported)
+{
+    const auto address = [](const AiProfile &p) {
+        QString base = aiEffectiveBaseUrl(p).trimmed();
+        while (base.endsWith(u'/'))
+            base.chop(1);
+        return base.toLower();
     };
-    for (int n = 1; n <= 3; ++n) {
-        const QString g = QStringLiteral("capturePreset%1/").arg(n);
-        keys.append({"external", g + QStringLiteral("external"), false,
-                     [n](C c) { return QVariant(c.capturePreset(n).external); }});
-        keys.append({"external", g + QStringLiteral("externalProgram"), QString(),
-                     [n](C c) { return QVariant(c.capturePreset(n).externalProgram); }});
-        keys.append({"external", g + QStringLiteral("externalArgs"), QStringLiteral("{path}"),
-                     [n](C c) { return QVariant(c.capturePreset(n).externalArgs); }});
-        keys.append({"upload", g + QStringLiteral("upload"), false, [n](C c) { return QVariant(c.capturePreset(n).upload); }});
+    return aiProtocolOf(local) == aiProtocolOf(imported) && address(local) == address(imported);
+}
+
+QHash<QString, QVariant> toHash(const ConfigManager::KeyValues &values)
+{
+    QHash<QString, QVariant> out;
+    for (const auto &kv : values)
+        out.insert(kv.first, kv.second);
+    return out;
+}
+
+// The keys of a settings file the store's values do not cover (read by other parts of
+// the program, or by none), with their values.
+QHash<QString, QVariant> otherKeys(const QString &path, const QHash<QString, QVariant> &fixed)
+{
+    QHash<QString, QVariant> out;
+    if (!QFileInfo::exists(path))
+        return out;
+    const QSettings file(path, QSettings::IniFormat);
+    for (const QString &key : file.allKeys()) {
+        if (fixed.contains(key) || key.startsWith(QLatin1String("aiProfiles/")) || key == QLatin1String("ai/activeId")
+            || guard::isConsumedAtStart(key))
+            continue;
+        const QVariant value = file.value(key);
+        if (value.isValid())
+            out.insert(key, value);
     }
-    return keys;
+    return out;
 }
 
-QString groupTitle(const QString &group)
+// Two values of a key outside the store's own as the program reads them: missing
+// stands for the key's default, where it has one.
+bool sameOutside(const QString &key, const QVariant &a, const QVariant &b)
 {
-    if (group == QLatin1String("external"))
-        return tr("截图后启动的外部程序");
-    if (group == QLatin1String("admin"))
-        return tr("始终以管理员身份启动");
-    if (group == QLatin1String("aigates"))
-        return tr("AI / MCP 权限与鼠键授权");
-    if (group == QLatin1String("proxy"))
-        return tr("网络代理");
-    if (group == QLatin1String("upload"))
-        return tr("上传目的地与自动上传");
-    return tr("默认保存目录");
-}
-
-// The value as the settings store reads it, in the type of its factory value.
-QVariant typed(const QVariant &raw, const QVariant &like)
-{
-    switch (like.typeId()) {
+    const QVariant def = guard::outsideDefault(key);
+    if (!def.isValid())
+        return a.isValid() == b.isValid() && a.toString() == b.toString();
+    const QVariant x = a.isValid() ? a : def;
+    const QVariant y = b.isValid() ? b : def;
+    switch (def.typeId()) {
     case QMetaType::Bool:
-        return raw.toBool();
+        return x.toBool() == y.toBool();
     case QMetaType::Int:
-        return raw.toInt();
-    case QMetaType::LongLong:
-        return raw.toLongLong();
+        return x.toInt() == y.toInt();
     default:
-        return raw.toString();
+        return x.toString() == y.toString();
     }
 }
 
-QString shown(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    const QString text = v.toString();
-    return text.isEmpty() ? tr("（空）") : text;
-}
-
-QString endpointKey(QString endpoint)
-{
-    endpoint = endpoint.trimmed();
-    while (endpoint.endsWith(u'/'))
-        endpoint.chop(1);
-    return endpoint.toLower();
-}
-
-// Everything an import decides, worked out on a private copy of the bundle's
-// settings file.
+// Everything an import decides.
 struct Plan {
     ImportReview review;
     settingsbundle::Parsed parsed;
-    QByteArray settings;           // the bundle's settings as the store reads them, written anew
-    QList<SensitiveKey> changed;   // keys whose value the bundle would change
-    QStringList reboundIds;        // profile ids to give new ids
+    ConfigManager::KeyValues current;         // in force now, in the store's order
+    QHash<QString, QVariant> bundle;          // the bundle's, as a start would read them
+    QHash<QString, QVariant> currentOther;    // other keys of "config.ini"
+    QHash<QString, QVariant> bundleOther;     // other keys of the bundle
+    QHash<QString, QString> changedGroup;     // guarded key that changes → its group
+    QList<AiProfile> currentProfiles, bundleProfiles; // the bundle's with ids renewed
+    QString currentActiveId, bundleActiveId;
+    bool profilesChange = false;
 };
 
-// Settings text written anew from what the settings store reads in `text`. The store
-// reads some malformed text differently from one look-up to another (after a section
-// head left open, "[ai", a key is listed but not found by its name), and a rewrite keeps
-// the text of sections it did not parse: the review and the next start must read the
-// same settings, so both read this text. `fresh` names the file that holds it.
-bool settingsAsRead(const QByteArray &text, QTemporaryDir &scratch, const QString &fresh, QByteArray *out)
+// A line of the review: one line on the screen, however the bundle's keys and values
+// are made.
+void addLine(ImportReview &review, const QString &group, const QString &text)
 {
-    const QString raw = scratch.filePath(QStringLiteral("raw.ini"));
-    if (!checkedfile::write(raw, text))
-        return false;
-    {
-        const QSettings read(raw, QSettings::IniFormat);
-        QSettings written(fresh, QSettings::IniFormat);
-        for (const QString &key : read.allKeys())
-            written.setValue(key, read.value(key));
-        written.sync();
-        if (written.status() != QSettings::NoError)
-            return false;
+    const QString line = workflowreview::oneLine(text, 400);
+    auto it = std::find_if(review.changes.begin(), review.changes.end(),
+                           [&](const SensitiveChange &c) { return c.group == group; });
+    if (it == review.changes.end()) {
+        review.changes.append({group, guard::groupTitle(group), {}});
+        it = review.changes.end() - 1;
     }
-    QFile file(fresh);
-    if (!file.exists()) {
-        out->clear(); // settings without a single key
-        return true;
+    it->lines.append(line);
+}
+
+// The bundle's AI services with a new id for every one that must not reach a stored
+// key: an id the key store reads as another one, or the id of a local service that is
+// not the same service at the same address.
+void renewForeignIds(Plan &p)
+{
+    QHash<QString, AiProfile> local;
+    for (const AiProfile &profile : std::as_const(p.currentProfiles))
+        local.insert(profile.id, profile);
+    QSet<QString> seen;
+    for (AiProfile &profile : p.bundleProfiles) {
+        const auto mine = local.constFind(profile.id);
+        const bool keyable = ConfigManager::isKeyableProfileId(profile.id);
+        // A second entry of one id: the key store holds one key for both.
+        const bool repeated = seen.contains(profile.id);
+        seen.insert(profile.id);
+        const bool keepsKey = keyable && !repeated && mine != local.constEnd() && sameService(*mine, profile);
+        // A new service keeps its id unless a key is stored under it all the same.
+        const bool fresh = keyable && !repeated && mine == local.constEnd()
+                        && ConfigManager::instance().aiProfileKey(profile.id).isEmpty();
+        if (keepsKey || fresh)
+            continue;
+        const QString old = profile.id;
+        profile.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (p.bundleActiveId == old)
+            p.bundleActiveId = profile.id;
+        p.review.profilesWithoutKey.append(QStringLiteral("%1 → %2").arg(profile.name, addressOf(profile)));
     }
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *out = file.readAll();
-    return true;
+}
+
+void reviewProfiles(Plan &p)
+{
+    QHash<QString, AiProfile> local;
+    for (const AiProfile &profile : std::as_const(p.currentProfiles))
+        local.insert(profile.id, profile);
+    QSet<QString> kept;
+    QStringList lines;
+    for (const AiProfile &profile : std::as_const(p.bundleProfiles)) {
+        const auto mine = local.constFind(profile.id);
+        if (mine == local.constEnd()) {
+            lines.append(tr("新增 AI 服务「%1」：请求发送到 %2").arg(profile.name, addressOf(profile)));
+            continue;
+        }
+        kept.insert(profile.id);
+        if (!(*mine == profile))
+            lines.append(tr("AI 服务「%1」的名称、模型或上限会改（地址不变）").arg(mine->name));
+    }
+    for (const AiProfile &profile : std::as_const(p.currentProfiles))
+        if (!kept.contains(profile.id))
+            lines.append(tr("AI 服务「%1」会从列表里去掉").arg(profile.name));
+    const auto active = [](const QList<AiProfile> &list, const QString &id) {
+        for (const AiProfile &profile : list)
+            if (profile.id == id)
+                return profile;
+        return list.isEmpty() ? AiProfile() : list.first();
+    };
+    const AiProfile before = active(p.currentProfiles, p.currentActiveId);
+    const AiProfile after = active(p.bundleProfiles, p.bundleActiveId);
+    if (before.id != after.id && !after.id.isEmpty())
+        lines.append(tr("当前使用的 AI 服务改为「%1」：之后的对话、AI 识别和翻译都发送到 %2").arg(after.name, addressOf(after)));
+    p.profilesChange = !lines.isEmpty();
+    for (const QString &line : std::as_const(lines))
+        addLine(p.review, QStringLiteral("ai"), line);
+}
+
+// What the review says a change does needs a few values after the import.
+using ChangeContext = guard::Context;
+ChangeContext contextOf(const Plan &p)
+{
+    ChangeContext c;
+    const auto after = [&p](const char *key) { return p.bundle.value(QLatin1String(key)); };
+    AiProfile active = p.bundleProfiles.isEmpty() ? AiProfile() : p.bundleProfiles.first();
+    for (const AiProfile &profile : p.bundleProfiles)
+        if (profile.id == p.bundleActiveId)
+            active = profile;
+    c.aiAddress = addressOf(active);
+    const QString dir = after("capture/defaultDir").toString().trimmed();
+    c.screenshotDir = dir.isEmpty() ? pathdisplay::forDisplay(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot))
+                                    : pathdisplay::forDisplay(dir);
+    c.ocrEngine = after("ocr/engine").toString();
+    const QString program = after("capture/externalProgram").toString();
+    c.externalAfter = program.isEmpty() ? tr("（未指定的程序）")
+                                        : program + u' ' + after("capture/externalArgs").toString();
+    const QString endpoint = after("capture/s3Endpoint").toString();
+    c.uploadTarget = endpoint.isEmpty() ? tr("（未填写的地址）")
+                                        : endpoint + u'/' + after("capture/s3Bucket").toString();
+    c.proxyAfter = QStringLiteral("%1:%2").arg(after("network/proxyHost").toString()).arg(after("network/proxyPort").toInt());
+    return c;
 }
 
 Plan plan(const QString &path, QTemporaryDir &scratch)
@@ -192,122 +237,147 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
         p.review.bundleVersion = p.parsed.version;
         return p;
     }
-    const QString read = scratch.filePath(QStringLiteral("read.ini"));
-    if (!settingsAsRead(p.parsed.config.toUtf8(), scratch, read, &p.settings)) {
+    const QString raw = scratch.filePath(QStringLiteral("bundle.ini"));
+    if (!checkedfile::write(raw, p.parsed.config.toUtf8())) {
         p.review.status = ReadFailed;
         return p;
     }
-    QSettings staged(read, QSettings::IniFormat);
     const ConfigManager &config = ConfigManager::instance();
+    const ConfigManager::ReadSettings read = ConfigManager::readAsAtStart(raw, true);
+    p.current = config.currentValues();
+    const QHash<QString, QVariant> current = toHash(p.current);
+    p.bundle = toHash(read.values);
+    p.currentOther = otherKeys(config.configFilePath(), current);
+    p.bundleOther = otherKeys(raw, current);
+    p.currentProfiles = config.aiProfiles();
+    p.currentActiveId = config.activeAiProfileId();
+    p.bundleProfiles = read.profiles;
+    p.bundleActiveId = read.activeProfileId;
+    renewForeignIds(p);
+    reviewProfiles(p);
 
-    for (const SensitiveKey &k : sensitiveKeys()) {
-        const QVariant now = typed(k.current(config), k.factory);
-        const QVariant after = staged.contains(k.key) ? typed(staged.value(k.key), k.factory) : k.factory;
-        if (now == after)
+    const ChangeContext context = contextOf(p);
+    for (const auto &[key, now] : std::as_const(p.current)) {
+        const QVariant after = p.bundle.value(key);
+        if (guard::kindOf(key) != Kind::Guarded || after == now)
             continue;
-        p.changed.append(k);
-        const QString group = QLatin1String(k.group);
-        auto it = std::find_if(p.review.changes.begin(), p.review.changes.end(),
-                               [&](const SensitiveChange &c) { return c.group == group; });
-        if (it == p.review.changes.end()) {
-            p.review.changes.append({group, groupTitle(group), {}});
-            it = p.review.changes.end() - 1;
-        }
-        it->lines.append(QStringLiteral("%1: %2 → %3").arg(k.key, shown(now), shown(after)));
+        p.changedGroup.insert(key, guard::groupOf(key));
+        addLine(p.review, guard::groupOf(key), guard::describe(key, now, after, context));
     }
-
-    // An AI service the bundle points elsewhere under an id that holds a local key.
-    QHash<QString, QString> localEndpoints;
-    for (const AiProfile &profile : config.aiProfiles())
-        localEndpoints.insert(profile.id, endpointKey(profile.endpoint));
-    for (const int i : beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"))) {
-        staged.setArrayIndex(i);
-        const QString id = staged.value(QStringLiteral("id")).toString();
-        const auto local = localEndpoints.constFind(id);
-        if (id.isEmpty() || local == localEndpoints.constEnd()
-            || *local == endpointKey(staged.value(QStringLiteral("endpoint")).toString()))
+    QStringList others = p.currentOther.keys() + p.bundleOther.keys();
+    others.sort();
+    others.removeDuplicates();
+    for (const QString &key : std::as_const(others)) {
+        const QVariant now = p.currentOther.value(key);
+        const QVariant after = p.bundleOther.value(key);
+        if (guard::kindOf(key) != Kind::Guarded || sameOutside(key, now, after))
             continue;
-        p.reboundIds.append(id);
-        p.review.profilesWithoutKey.append(QStringLiteral("%1 → %2").arg(staged.value(QStringLiteral("name")).toString(),
-                                                                        staged.value(QStringLiteral("endpoint")).toString()));
+        p.changedGroup.insert(key, guard::groupOf(key));
+        addLine(p.review, guard::groupOf(key), guard::describe(key, now, after, context));
     }
-    staged.endArray();
+    const QStringList order = guard::groupOrder();
+    std::stable_sort(p.review.changes.begin(), p.review.changes.end(), [&order](const SensitiveChange &a, const SensitiveChange &b) {
+        return order.indexOf(a.group) < order.indexOf(b.group);
+    });
 
     for (const QJsonValue &value : std::as_const(p.parsed.workflows)) {
         const QJsonObject workflow = value.toObject();
         const QString name = workflow.value(QStringLiteral("name")).toString();
-        if (name.trimmed().isEmpty() || workflow.value(QStringLiteral("steps")).toArray().isEmpty())
+        const QJsonArray steps = workflow.value(QStringLiteral("steps")).toArray();
+        if (name.trimmed().isEmpty() || steps.isEmpty())
             continue;
         const settingsworkflows::Access &store = settingsworkflows::access();
-        if (settingsworkflows::ready() && store.hasName && store.hasName(name))
+        if (settingsworkflows::ready() && store.hasName && store.hasName(name)) {
             p.review.workflowsKept.append(name);
-        else
+        } else if (steps.size() > WorkflowRecord::kMaxSteps) {
+            p.review.workflowsTooLong.append(name);
+        } else {
             p.review.workflowsAdded.append(name);
+            const workflowreview::Preview shown = workflowreview::preview(WorkflowRecord::fromJson(workflow));
+            p.review.workflowPreviews.append({shown.name, shown.stepCount, shown.lines, shown.attention});
+        }
     }
     return p;
 }
 
-// The bundle's settings (as read) with the refused groups kept at their current values
-// and the re-pointed AI services under new ids.
+void writeProfiles(QSettings &file, const QList<AiProfile> &profiles, const QString &activeId)
+{
+    writeAiProfileList(file, profiles);
+    file.setValue(QStringLiteral("ai/activeId"), activeId);
+}
+
+// The settings file to stage: written anew from the values the start will read, each
+// group the user did not tick (and this installation's own state) at its value in
+// force now. Checked by reading it back as the next start will: a refused setting
+// that would not read as it is now fails the import.
 bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scratch, QByteArray *text)
 {
-    QList<SensitiveKey> keep;
-    for (const SensitiveKey &k : p.changed)
-        if (!accepted.contains(QLatin1String(k.group)))
-            keep.append(k);
-    if (keep.isEmpty() && p.reboundIds.isEmpty()) {
-        *text = p.settings;
-        return true;
-    }
-    const QString copy = scratch.filePath(QStringLiteral("staged.ini"));
-    checkedfile::write(copy, p.settings);
-    {
-        QSettings staged(copy, QSettings::IniFormat);
-        const ConfigManager &config = ConfigManager::instance();
-        for (const SensitiveKey &k : std::as_const(keep))
-            staged.setValue(k.key, typed(k.current(config), k.factory));
-        if (!p.reboundIds.isEmpty()) {
-            QList<QHash<QString, QVariant>> entries;
-            for (const int i : beginReadArrayHeld(staged, QStringLiteral("aiProfiles/list"))) {
-                staged.setArrayIndex(i);
-                QHash<QString, QVariant> entry;
-                for (const QString &key : staged.childKeys())
-                    entry.insert(key, staged.value(key));
-                entries.append(entry);
-            }
-            staged.endArray();
-            QString activeId = staged.value(QStringLiteral("ai/activeId")).toString();
-            for (QHash<QString, QVariant> &entry : entries) {
-                const QString id = entry.value(QStringLiteral("id")).toString();
-                if (!p.reboundIds.contains(id))
-                    continue;
-                const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                entry.insert(QStringLiteral("id"), fresh);
-                if (activeId == id)
-                    activeId = fresh;
-            }
-            // The list is written anew, numbered without gaps: what the file held
-            // besides the entries read (beyond the claimed size, under names that only
-            // look like numbers) would otherwise stay beside them.
-            staged.remove(QStringLiteral("aiProfiles/list"));
-            staged.beginWriteArray(QStringLiteral("aiProfiles/list"), int(entries.size()));
-            for (int i = 0; i < entries.size(); ++i) {
-                staged.setArrayIndex(i);
-                for (auto it = entries[i].cbegin(); it != entries[i].cend(); ++it)
-                    staged.setValue(it.key(), it.value());
-            }
-            staged.endArray();
-            if (staged.contains(QStringLiteral("ai/activeId")))
-                staged.setValue(QStringLiteral("ai/activeId"), activeId);
+    const auto takes = [&](const QString &key) {
+        switch (guard::kindOf(key)) {
+        case Kind::Presentation:
+            return true;
+        case Kind::LocalState:
+            return false;
+        case Kind::Guarded:
+            return !p.changedGroup.contains(key) || accepted.contains(p.changedGroup.value(key));
         }
+        return false;
+    };
+    const bool takesProfiles = !p.profilesChange || accepted.contains(QStringLiteral("ai"));
+    const QString path = scratch.filePath(QStringLiteral("staged.ini"));
+    QHash<QString, QVariant> kept; // refused keys and their values now
+    {
+        QSettings staged(path, QSettings::IniFormat);
+        for (const auto &[key, now] : std::as_const(p.current)) {
+            if (takes(key)) {
+                staged.setValue(key, p.bundle.value(key));
+            } else {
+                staged.setValue(key, now);
+                kept.insert(key, now);
+            }
+        }
+        QStringList others = p.currentOther.keys() + p.bundleOther.keys();
+        others.removeDuplicates();
+        for (const QString &key : std::as_const(others)) {
+            // A key that reads the same either way stays as this file has it.
+            const bool fromBundle = guard::kindOf(key) == Kind::Presentation
+                                 || (p.changedGroup.contains(key) && takes(key));
+            const QHash<QString, QVariant> &from = fromBundle ? p.bundleOther : p.currentOther;
+            if (from.contains(key))
+                staged.setValue(key, from.value(key));
+        }
+        // The values written are the migrated ones: the start must not migrate them again.
+        for (const char *marker : {"capture/saveAfterDefaultVersion", "pin/defaultPositionDefaultVersion",
+                                   "pin/doubleClickActionDefaultVersion"})
+            staged.setValue(QLatin1String(marker), 2);
+        if (takesProfiles)
+            writeProfiles(staged, p.bundleProfiles, p.bundleActiveId);
+        else
+            writeProfiles(staged, p.currentProfiles, p.currentActiveId);
         staged.sync();
         if (staged.status() != QSettings::NoError)
             return false;
     }
-    QFile file(copy);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     *text = file.readAll();
+    file.close();
+
+    const ConfigManager::ReadSettings back = ConfigManager::readAsAtStart(path, true);
+    const QHash<QString, QVariant> read = toHash(back.values);
+    QStringList differ;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (read.value(it.key()) != it.value())
+            differ.append(it.key());
+    if (!takesProfiles && !p.currentProfiles.isEmpty()
+        && (back.profiles != p.currentProfiles || back.activeProfileId != p.currentActiveId))
+        differ.append(QStringLiteral("aiProfiles"));
+    if (!differ.isEmpty()) {
+        qCWarning(vpService).noquote() << "Settings import not staged · refused settings would read otherwise ·"
+                                       << differ.join(u',');
+        return false;
+    }
     return true;
 }
 
@@ -385,7 +455,8 @@ ImportResult importFrom(const QString &path, const QStringList &acceptedGroups)
     for (const QJsonValue &value : std::as_const(p.parsed.workflows)) {
         const QJsonObject workflow = value.toObject();
         const QString name = workflow.value(QStringLiteral("name")).toString();
-        const bool usable = !name.trimmed().isEmpty() && !workflow.value(QStringLiteral("steps")).toArray().isEmpty();
+        const qsizetype steps = workflow.value(QStringLiteral("steps")).toArray().size();
+        const bool usable = !name.trimmed().isEmpty() && steps > 0 && steps <= WorkflowRecord::kMaxSteps;
         if (!usable || !settingsworkflows::ready() || !store.hasName || !store.addFromJson || store.hasName(name)) {
             ++result.workflowsSkipped;
             continue;

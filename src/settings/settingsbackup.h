@@ -31,13 +31,23 @@ struct ExportResult {
 // `path`, atomically: an existing file there is replaced only by a complete bundle.
 ExportResult exportTo(const QString &path);
 
-// A group of settings that a bundle could use against the user (a program started
-// after every capture, rights, the AI's permissions, where the network and the
-// captures go). An import changes such a group only when the user ticks it.
+// The settings an import would change that wait for the user: one group (AI services,
+// their permissions, a program run after a capture, uploads, deletions …) with what
+// each change will do. An import applies a group only when the user ticks it; only
+// look-and-feel settings apply without being listed (see importguard.h).
 struct SensitiveChange {
-    QString group;     // "external", "admin", "aigates", "proxy", "upload", "savedir"
+    QString group;     // "ai", "aigates", "external", … (importguard's groups)
     QString title;     // what the group is, for the confirmation
-    QStringList lines; // one per changed key: "key: now → after the import"
+    QStringList lines; // one per change, saying what it will do
+};
+
+// A workflow the import would add, as its review shows it: its steps one per line
+// with the marks of the workflow page's import.
+struct WorkflowPreview {
+    QString name;      // one line
+    int stepCount = 0;
+    QStringList lines;
+    bool attention = false;
 };
 
 // What importing a bundle would do, for the confirmation.
@@ -45,10 +55,12 @@ struct ImportReview {
     int status = Ok; // Ok, ReadFailed or BadBundle
     int bundleError = 0;
     int bundleVersion = 0;
-    QList<SensitiveChange> changes;
-    QStringList workflowsAdded;   // names the merge would add
-    QStringList workflowsKept;    // names already stored: the stored ones stay
-    QStringList profilesWithoutKey; // AI services whose endpoint differs from the local one of the same id
+    QList<SensitiveChange> changes;  // in importguard's group order
+    QStringList workflowsAdded;      // names the merge would add
+    QList<WorkflowPreview> workflowPreviews; // the same workflows, step by step
+    QStringList workflowsKept;       // names already stored: the stored ones stay
+    QStringList workflowsTooLong;    // more steps than a workflow may hold: not added
+    QStringList profilesWithoutKey;  // AI services that will not get a stored key (another address, or an id the key store cannot keep apart)
 };
 ImportReview reviewImport(const QString &path);
 
@@ -60,11 +72,14 @@ struct ImportResult {
     int workflowsSkipped = 0;
 };
 // Stages the bundle's configuration for the next start and merges its workflows by
-// name (a stored workflow of the same name stays as it is). Every sensitive group
-// not in `acceptedGroups` keeps its current values; an AI service whose endpoint
-// differs from the local service of the same id is stored under a new id, so the
-// local key never goes to the other address. Nothing is changed unless the bundle is
-// usable and the staged file is written.
+// name (a stored workflow of the same name stays as it is). The staged file holds the
+// settings as the store reads them: every group of the review not in
+// `acceptedGroups` keeps its values in force now, and this installation's own state
+// (a mouse-and-keyboard grant, a remembered region) is never taken. An AI service
+// that is not the same service at the same address as the local one of its id (or
+// whose id the key store would fold into another) is staged under a new id, ticked
+// or not, so no stored key goes with it. Nothing is changed unless the bundle is
+// usable and the staged file is written and reads back as reviewed.
 ImportResult importFrom(const QString &path, const QStringList &acceptedGroups = {});
 
 } // namespace vorpix::settingsbackup

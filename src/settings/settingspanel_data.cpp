@@ -11,6 +11,7 @@
 #include "settings/settingsbundle.h"
 #include "widgets/dialogchrome.h"
 #include "widgets/vorpixmessagebox.h"
+#include "workflow/workflowreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,12 +20,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorpix {
 
@@ -47,10 +52,11 @@ void info(QWidget *parent, const QString &title, const QString &text)
 
 } // namespace
 
-// The import's confirmation: what the bundle replaces, each sensitive group with the
-// keys it would change (unticked: such a group keeps its current values unless the
-// user ticks it), the workflows it merges, and the AI services that will need their
-// key again.
+// The import's confirmation: what the bundle replaces, each group of settings it would
+// change with what each change does (unticked: such a group keeps its current values
+// unless the user ticks it), the workflows it adds step by step with the marks of the
+// workflow page's import, and the AI services that will need their key again. It
+// never grows past the screen: the list scrolls.
 class ImportConfirmDialog : public QDialog {
 public:
     ImportConfirmDialog(const settingsbackup::ImportReview &review, QWidget *parent)
@@ -66,38 +72,70 @@ public:
         auto *content = new QWidget;
         auto *list = new QVBoxLayout(content);
         list->setContentsMargins(0, 0, 0, 0);
+        const auto addLines = [list](const QStringList &lines, int indent) {
+            auto *label = new QLabel(lines.join(u'\n'));
+            label->setObjectName(QStringLiteral("HintLabel"));
+            label->setWordWrap(true);
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label->setContentsMargins(indent, 0, 0, 4);
+            list->addWidget(label);
+        };
         if (!review.changes.isEmpty()) {
-            auto *head = new QLabel(SettingsPanel::tr("这个文件还会改下面这些敏感设置。不勾的保持现在的值："));
+            auto *head = new QLabel(SettingsPanel::tr("这个文件还会改下面这些设置。不勾的保持现在的值："));
             head->setWordWrap(true);
             list->addWidget(head);
             for (const settingsbackup::SensitiveChange &c : review.changes) {
                 auto *box = new QCheckBox(c.title);
                 box->setAccessibleName(QStringLiteral("import-accept-") + c.group);
+                box->setAccessibleDescription(c.lines.join(u'\n'));
                 box->setProperty("group", c.group);
                 list->addWidget(box);
-                auto *lines = new QLabel(c.lines.join(u'\n'));
-                lines->setObjectName(QStringLiteral("HintLabel"));
-                lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                lines->setContentsMargins(26, 0, 0, 4);
-                list->addWidget(lines);
+                addLines(c.lines, 26);
                 m_boxes.append(box);
             }
         }
-        auto addList = [list](const QString &head, const QStringList &items) {
+        const auto addList = [list](const QString &head, const QStringList &items) {
             if (items.isEmpty())
                 return;
-            auto *label = new QLabel(head + u'\n' + QStringLiteral("· ") + items.join(QStringLiteral("\n· ")));
+            QStringList shown;
+            for (const QString &item : items)
+                shown.append(QStringLiteral("· ") + workflowreview::oneLine(item, 200));
+            auto *label = new QLabel(head + u'\n' + shown.join(u'\n'));
             label->setWordWrap(true);
+            label->setTextFormat(Qt::PlainText);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             list->addWidget(label);
         };
-        addList(SettingsPanel::tr("会新增的操作流（回放时会按录下的步骤操作鼠键）："), review.workflowsAdded);
+        if (!review.workflowPreviews.isEmpty()) {
+            auto *head = new QLabel(SettingsPanel::tr("会新增的操作流（回放时会按下面的步骤操作鼠键）："));
+            head->setWordWrap(true);
+            list->addWidget(head);
+            bool attention = false;
+            for (const settingsbackup::WorkflowPreview &w : review.workflowPreviews) {
+                auto *name = new QLabel(SettingsPanel::tr("「%1」· %n 步", nullptr, w.stepCount).arg(w.name));
+                name->setTextFormat(Qt::PlainText);
+                name->setContentsMargins(12, 4, 0, 0);
+                list->addWidget(name);
+                addLines(w.lines, 26);
+                attention = attention || w.attention;
+            }
+            if (attention) {
+                auto *note = new QLabel(SettingsPanel::tr("标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— "
+                                                          "确认文件来源可信再导入。"));
+                note->setWordWrap(true);
+                list->addWidget(note);
+            }
+        }
         addList(SettingsPanel::tr("同名已存在、保留现有的操作流："), review.workflowsKept);
-        addList(SettingsPanel::tr("指向别的地址的 AI 服务（不会带上本机的 Key，导入后需要重新填）："), review.profilesWithoutKey);
+        addList(SettingsPanel::tr("超过 %n 步上限、不会导入的操作流：", nullptr, WorkflowRecord::kMaxSteps),
+                review.workflowsTooLong);
+        addList(SettingsPanel::tr("不会带上本机 Key 的 AI 服务（导入后需要重新填）："), review.profilesWithoutKey);
         list->addStretch();
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(content);
         layout->addWidget(scroll, 1);
         auto *buttons = new QDialogButtonBox;
@@ -111,7 +149,12 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
-        resize(560, review.changes.isEmpty() ? 280 : 460);
+        // As tall as the list wants, never taller than the screen it opens on.
+        const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const int wanted = text->sizeHint().height() + content->sizeHint().height() + buttons->sizeHint().height() + 60;
+        setMaximumHeight(room.height() * 9 / 10);
+        resize(std::min(600, room.width() * 9 / 10), std::clamp(wanted, 240, room.height() * 9 / 10));
     }
 
     QStringList accepted() const

@@ -5,12 +5,15 @@
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -126,6 +129,22 @@ VorpixMessageBox::VorpixMessageBox(QWidget *parent, Kind kind, const QString &ti
     root->addLayout(content);
     root->addLayout(buttons);
     adjustSize();
+    // A body taller than the screen scrolls, so the buttons stay in sight.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() * 9 / 10 : 0;
+    if (room > 0 && height() > room) {
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("MsgBodyScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        content->replaceWidget(body, scroll);
+        scroll->setWidget(body);
+        body->setAutoFillBackground(false);
+        setMaximumHeight(room);
+        resize(width(), room);
+    }
 }
 
 void VorpixMessageBox::info(QWidget *parent, const QString &title, const QString &text, Format format)

@@ -1,5 +1,6 @@
 #include "workflow/workflowfile.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace vorpix::workflowfile {
@@ -17,6 +18,14 @@ Parsed parse(const QByteArray &bytes)
     const QJsonObject object = doc.object();
     if (object.value(QStringLiteral("kind")).toString() != QLatin1String("vorpix.workflow")) {
         out.error = ParseError::NotWorkflow;
+        return out;
+    }
+    // Counted before any step is read: a file of a few hundred thousand steps is refused
+    // without building them.
+    for (const QJsonValue &step : object.value(QStringLiteral("steps")).toArray())
+        out.stepCount += step.isObject() ? 1 : 0;
+    if (out.stepCount > WorkflowRecord::kMaxSteps) {
+        out.error = ParseError::TooManySteps;
         return out;
     }
     out.record = WorkflowRecord::fromJson(object);

@@ -15,11 +15,13 @@ enum class ParseError {
     NotJson,     // not JSON, or a top level that is not an object
     NotWorkflow, // "kind" is not exactly "vorpix.workflow"
     NoSteps,     // an empty trimmed name, or no step
+    TooManySteps, // more than WorkflowRecord::kMaxSteps steps
 };
 
 struct Parsed {
     ParseError error = ParseError::None;
     QString detail;        // the JSON parser's error text for NotJson
+    int stepCount = 0;     // the steps the file holds (also for TooManySteps)
     WorkflowRecord record; // id -1, no hotkey, no history; valid for None only
 };
 

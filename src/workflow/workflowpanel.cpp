@@ -7,8 +7,6 @@
 #include "base/logger.h"
 #include "base/quitwatch.h"
 #include "capture/input/hotkeyservice.h"
-#include "mcp/mcptooldispatcher.h"
-#include "mcp/mcptools.h"
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"
@@ -18,6 +16,7 @@
 #include "widgets/vorpixmessagebox.h"
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
+#include "workflow/workflowreview.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,7 +33,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +60,64 @@ bool sameStoredContent(const WorkflowRecord &a, const WorkflowRecord &b)
 }
 
 } // namespace
+
+// The step table's rows: a copy of the working copy's steps (shared, not copied, until
+// either changes), read as the view asks for the rows it shows, so a long workflow
+// costs no more to show than a short one.
+class WorkflowStepModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setSteps(const QList<WorkflowStep> &steps)
+    {
+        beginResetModel();
+        m_steps = steps;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_steps.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 4; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_steps.size()
+            || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole))
+            return {};
+        const WorkflowStep &step = m_steps.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return QString::number(index.row() + 1);
+        case 1:
+            return step.tool;
+        case 2:
+            return workflowreview::stepTarget(step);
+        default:
+            return workflowreview::stepArguments(step, 300);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        switch (section) {
+        case 0:
+            return QStringLiteral("#");
+        case 1:
+            return WorkflowPanel::tr("动作");
+        case 2:
+            return WorkflowPanel::tr("目标");
+        default:
+            return WorkflowPanel::tr("参数");
+        }
+    }
+
+private:
+    QList<WorkflowStep> m_steps;
+};
 
 WorkflowPanel::WorkflowPanel(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -250,11 +308,15 @@ QWidget *WorkflowPanel::buildRightDetail()
     m_meta->setObjectName(QStringLiteral("WfMeta"));
     layout->addWidget(m_meta);
 
-    m_steps = new QTableWidget(0, 4);
+    m_steps = new QTableView;
+    m_stepModel = new WorkflowStepModel(m_steps);
+    m_steps->setModel(m_stepModel);
     m_steps->setObjectName(QStringLiteral("WfStepTable"));
     m_steps->setAccessibleName(tr("步骤"));
-    m_steps->setHorizontalHeaderLabels({QStringLiteral("#"), tr("动作"), tr("目标"), tr("参数")});
     m_steps->verticalHeader()->hide();
+    // Rows of one height: the view never measures a row.
+    m_steps->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_steps->setWordWrap(false);
     m_steps->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_steps->setSelectionMode(QAbstractItemView::SingleSelection);
     m_steps->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -264,6 +326,8 @@ QWidget *WorkflowPanel::buildRightDetail()
     header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(3, QHeaderView::Stretch);
+    // Columns fit the rows in sight, not every row of a long workflow.
+    header->setResizeContentsPrecision(0);
     layout->addWidget(m_steps, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -444,48 +508,14 @@ void WorkflowPanel::updateMeta()
                              m_current.lastRunAt.isValid() ? m_current.lastRunAt.toString(format) : tr("从未")));
 }
 
-QString WorkflowPanel::stepTarget(const WorkflowStep &step)
-{
-    const QString label = step.args.value(QStringLiteral("_elementName")).toString();
-    if (!label.isEmpty())
-        return label;
-    for (const char *key : {"text", "title_contains", "key", "id", "path"}) {
-        const QString value = step.args.value(QLatin1String(key)).toString();
-        if (value.isEmpty())
-            continue;
-        // Typed and clipboard texts show by their length only.
-        if (qstrcmp(key, "text") == 0 && mcptools::carriesPrivateText(step.tool))
-            return mcptools::redactedTyping(value);
-        return value.left(40);
-    }
-    if (step.args.contains(QStringLiteral("x")) && step.args.contains(QStringLiteral("y")))
-        return QStringLiteral("(%1, %2)")
-            .arg(step.args.value(QStringLiteral("x")).toInt())
-            .arg(step.args.value(QStringLiteral("y")).toInt());
-    return {};
-}
-
-QString WorkflowPanel::stepArguments(const WorkflowStep &step)
-{
-    return step.args.isEmpty() ? QString() : McpToolDispatcher::auditParams(step.tool, step.args);
-}
-
 void WorkflowPanel::refillStepTable()
 {
-    m_steps->clearContents();
-    m_steps->setRowCount(int(m_current.steps.size()));
-    for (int i = 0; i < m_current.steps.size(); ++i) {
-        const WorkflowStep &step = m_current.steps.at(i);
-        m_steps->setItem(i, 0, new QTableWidgetItem(QString::number(i + 1)));
-        m_steps->setItem(i, 1, new QTableWidgetItem(step.tool));
-        m_steps->setItem(i, 2, new QTableWidgetItem(stepTarget(step)));
-        m_steps->setItem(i, 3, new QTableWidgetItem(stepArguments(step)));
-    }
+    m_stepModel->setSteps(m_current.steps);
 }
 
 void WorkflowPanel::onMoveStep(int delta)
 {
-    const int row = m_steps->currentRow();
+    const int row = m_steps->currentIndex().row();
     const int target = row + delta;
     if (m_current.id < 1 || row < 0 || target < 0 || target >= m_current.steps.size())
         return;
@@ -497,7 +527,7 @@ void WorkflowPanel::onMoveStep(int delta)
 
 void WorkflowPanel::onDeleteStep()
 {
-    const int row = m_steps->currentRow();
+    const int row = m_steps->currentIndex().row();
     if (m_current.id < 1 || row < 0 || row >= m_current.steps.size())
         return;
     if (m_current.steps.size() == 1) {

@@ -12,9 +12,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
-class QTableWidget;
+class QTableView;
 
 namespace vorpix {
+
+class WorkflowStepModel;
 
 namespace ui {
 class Badge;
@@ -69,7 +71,9 @@ public:
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *descriptionField() const { return m_desc; }
     QKeySequenceEdit *hotkeyField() const { return m_hotkey; }
-    QTableWidget *stepTable() const { return m_steps; }
+    // The steps of the selected workflow: a view over the working copy's steps, which
+    // lays out only the rows in sight (a workflow can hold a thousand steps).
+    QTableView *stepTable() const { return m_steps; }
     QLabel *statusLabel() const { return m_status; }
     QLabel *emptyHint() const { return m_emptyHint; }
     QLabel *metaLine() const { return m_meta; }
@@ -88,10 +92,6 @@ public:
 
     // The boundary note: what a recording captures and what it never does.
     static QString boundaryNote();
-    // The target column's text for a step.
-    static QString stepTarget(const WorkflowStep &step);
-    // The arguments column's text: typed and clipboard texts only by their length.
-    static QString stepArguments(const WorkflowStep &step);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -153,7 +153,8 @@ private:
     QKeySequenceEdit *m_hotkey = nullptr;
     ui::Button *m_clearHotkeyBtn = nullptr;
     QLabel *m_meta = nullptr;
-    QTableWidget *m_steps = nullptr;
+    QTableView *m_steps = nullptr;
+    WorkflowStepModel *m_stepModel = nullptr;
     ui::Button *m_upBtn = nullptr;
     ui::Button *m_downBtn = nullptr;
     ui::Button *m_delStepBtn = nullptr;

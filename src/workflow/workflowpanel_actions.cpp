@@ -14,6 +14,7 @@
 #include "workflow/workflowfile.h"
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
+#include "workflow/workflowreview.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,19 +34,10 @@ namespace vorpix {
 namespace {
 
 constexpr qint64 kMaxImportBytes = 16 * 1024 * 1024;
-constexpr int kImportPreviewSteps = 30;
 
 QString stripEmphasis(QString text)
 {
     return text.remove(QStringLiteral("**"));
-}
-
-// Steps an import shows with a warning: they start programs, work on the hidden
-// desktop, or are nothing a recording makes (a hand-written file can hold any tool).
-bool needsAttention(const QString &tool)
-{
-    return tool == QLatin1String("launch_app") || tool.startsWith(QLatin1String("background_"))
-        || !WorkflowRecorder::shouldRecord(tool);
 }
 
 } // namespace
@@ -140,10 +132,14 @@ void WorkflowPanel::updateRecordUi()
         m_recordBtn->setEnabled(true);
         m_recordBtn->setToolTip(tr("停下并把已录的步骤存成一条操作流"));
         const QString last = recorder.steps().isEmpty() ? QString() : recorder.steps().constLast().tool;
-        m_recHint->setText(last.isEmpty()
-                               ? tr("正在录制 —— 还没有任何一步进来。") + u' '
-                                     + stripEmphasis(boundaryNote()).replace(u'\n', u' ')
-                               : tr("正在录制 · 刚刚：%1。右上角角标里也能随时停。").arg(last));
+        if (recorder.atStepLimit())
+            m_recHint->setText(tr("已记满 %n 步（每条操作流最多这么多步），后面的动作不再记录 —— 请停止并保存。", nullptr,
+                                  WorkflowRecord::kMaxSteps));
+        else
+            m_recHint->setText(last.isEmpty()
+                                   ? tr("正在录制 —— 还没有任何一步进来。") + u' '
+                                         + stripEmphasis(boundaryNote()).replace(u'\n', u' ')
+                                   : tr("正在录制 · 刚刚：%1。右上角角标里也能随时停。").arg(last));
     } else {
         m_recordBtn->setText(tr("AI 正在录制 · 已记 %n 步", nullptr, recorder.stepCount()));
         m_recordBtn->setVariant(ui::Button::Variant::Default);
@@ -277,31 +273,20 @@ void WorkflowPanel::onImport()
     case workflowfile::ParseError::NoSteps:
         warn(failed, tr("文件里没有可用的步骤。"));
         return;
+    case workflowfile::ParseError::TooManySteps:
+        warn(failed, tr("这个操作流有 %1 步，超过了每条操作流最多 %n 步的上限，没有导入。", nullptr, WorkflowRecord::kMaxSteps)
+                         .arg(parsed.stepCount));
+        return;
     case workflowfile::ParseError::None:
         break;
     }
     WorkflowRecord record = parsed.record;
 
     // A file can hold any tool call: what it would do is shown before it is stored.
-    QStringList lines;
-    bool attention = false;
-    for (int i = 0; i < record.steps.size() && i < kImportPreviewSteps; ++i) {
-        const WorkflowStep &step = record.steps.at(i);
-        const bool mark = needsAttention(step.tool);
-        attention = attention || mark;
-        const QString target = stepTarget(step);
-        lines << QStringLiteral("%1%2. %3%4")
-                     .arg(mark ? QStringLiteral("⚠ ") : QString(), QString::number(i + 1), step.tool,
-                          target.isEmpty() ? QString() : QStringLiteral(" · ") + target);
-    }
-    for (int i = kImportPreviewSteps; i < record.steps.size(); ++i)
-        attention = attention || needsAttention(record.steps.at(i).tool);
-    if (record.steps.size() > kImportPreviewSteps)
-        lines << tr("…另有 %n 步", nullptr, int(record.steps.size() - kImportPreviewSteps));
-    QString text = tr("「%1」有 %n 步，导入后回放时会按顺序执行：", nullptr, int(record.steps.size()))
-                       .arg(record.name.trimmed())
-                   + QStringLiteral("\n\n") + lines.join(u'\n');
-    if (attention)
+    const workflowreview::Preview preview = workflowreview::preview(record);
+    QString text = tr("「%1」有 %n 步，导入后回放时会按顺序执行：", nullptr, preview.stepCount).arg(preview.name)
+                   + QStringLiteral("\n\n") + preview.lines.join(u'\n');
+    if (preview.attention)
         text += QStringLiteral("\n\n")
                 + tr("标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。");
     text += QStringLiteral("\n\n") + tr("确定导入？");
@@ -313,7 +298,7 @@ void WorkflowPanel::onImport()
         warn(failed, tr("写入数据库失败。"));
         return;
     }
-    toast(tr("已导入「%1」· %n 步", nullptr, int(record.steps.size())).arg(record.name.trimmed()));
+    toast(tr("已导入「%1」· %n 步", nullptr, int(record.steps.size())).arg(workflowreview::oneLine(record.name.trimmed(), workflowreview::kNameChars)));
     selectWorkflow(record.id);
 }
 

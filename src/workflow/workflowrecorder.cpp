@@ -2,44 +2,14 @@
 
 #include "base/logger.h"
 #include "desktop/uia.h"
+#include "workflow/workflowreview.h"
 
 namespace vorpix {
-
-namespace {
-
-const QSet<QString> &neverRecordTools()
-{
-    static const QSet<QString> tools{QStringLiteral("workflow_record_start"), QStringLiteral("workflow_record_stop"),
-                                     QStringLiteral("workflow_run")};
-    return tools;
-}
-
-// Read-only tools a replay needs to wait and look up elements the way the take did.
-const QSet<QString> &recordableReadonlyTools()
-{
-    static const QSet<QString> tools{QStringLiteral("wait_for_ui_idle"), QStringLiteral("list_ui_elements"),
-                                     QStringLiteral("element_from_point"), QStringLiteral("activate_window")};
-    return tools;
-}
-
-bool hasRecordablePrefix(const QString &tool)
-{
-    static const char *const prefixes[] = {"click",         "type",           "scroll",         "drag",
-                                           "press_key",     "mouse_move",     "window_control", "select_text",
-                                           "dismiss_dialog", "handle_file_dialog", "launch_app", "clipboard_set",
-                                           "background_"};
-    for (const char *prefix : prefixes) {
-        if (tool.startsWith(QLatin1String(prefix)))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void WorkflowRecorder::start(const QString &name, Initiator initiator)
 {
     m_steps.clear();
+    m_atStepLimit = false;
     m_pendingName = name;
     m_initiator = initiator;
     m_recording = true;
@@ -102,6 +72,14 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
 {
     if (!m_recording || !ok || !shouldRecord(tool))
         return;
+    if (m_steps.size() >= WorkflowRecord::kMaxSteps) {
+        if (!m_atStepLimit) {
+            m_atStepLimit = true;
+            qCWarning(vpService) << "Workflow 录制 · 已到" << WorkflowRecord::kMaxSteps << "步上限,后面的调用不再记录";
+            Q_EMIT stepRecorded(int(m_steps.size()));
+        }
+        return;
+    }
     WorkflowStep step;
     step.tool = tool;
     step.args = enrichArgs(tool, args);
@@ -131,11 +109,7 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
 
 bool WorkflowRecorder::shouldRecord(const QString &tool)
 {
-    if (tool.isEmpty() || neverRecordTools().contains(tool))
-        return false;
-    if (recordableReadonlyTools().contains(tool))
-        return true;
-    return hasRecordablePrefix(tool);
+    return workflowreview::isRecordableTool(tool);
 }
 
 bool WorkflowRecorder::isElementIdTool(const QString &tool)

@@ -59,6 +59,8 @@ public:
     Initiator initiator() const { return m_initiator; }
     QString pendingName() const { return m_pendingName; }
     int stepCount() const { return int(m_steps.size()); }
+    // The take holds WorkflowRecord::kMaxSteps steps and a later call was left out.
+    bool atStepLimit() const { return m_atStepLimit; }
     const QList<WorkflowStep> &steps() const { return m_steps; }
 
 Q_SIGNALS:
@@ -70,6 +72,7 @@ private:
     ~WorkflowRecorder() override = default;
 
     bool m_recording = false;
+    bool m_atStepLimit = false;
     Initiator m_initiator = Ai;
     QString m_pendingName;
     QList<WorkflowStep> m_steps;

@@ -187,6 +187,11 @@ bool WorkflowStore::save(WorkflowRecord &record)
         qCWarning(vpService).noquote() << "WorkflowStore::save 拒绝无效记录(名字为空或没有步骤)";
         return false;
     }
+    if (record.steps.size() > WorkflowRecord::kMaxSteps) {
+        qCWarning(vpService).noquote() << "WorkflowStore::save refused · steps =" << record.steps.size()
+                                       << "· at most" << WorkflowRecord::kMaxSteps;
+        return false;
+    }
     const QString stamp = isoText(now());
     const bool insert = record.id < 1;
     QSqlQuery q(historyDb());

@@ -38,6 +38,10 @@ struct WorkflowStep {
 
 // One workflow: a named list of steps, and what the store keeps about it.
 struct WorkflowRecord {
+    // The most steps a workflow holds: a recording stops taking steps there, and the
+    // store, an import and a settings bundle refuse a longer one.
+    static constexpr int kMaxSteps = 1000;
+
     qint64 id = -1; // below 1: not stored (saving inserts it)
     QString name;   // unique among stored workflows (stored trimmed)
     QString description;
@@ -71,7 +75,8 @@ public:
     // Inserts a record with id below 1 (then sets its id and createdAt) or updates the
     // row of its id; sets updatedAt and announces the change. False for an empty
     // trimmed name, no steps, a name another row has, an id no row has, or a database
-    // failure; the record is then unchanged. Run count and last run are never written.
+    // failure, or more than WorkflowRecord::kMaxSteps steps; the record is then
+    // unchanged. Run count and last run are never written.
     bool save(WorkflowRecord &record);
     // Deletes one row; true (and announced) only when a row went.
     bool remove(qint64 id);

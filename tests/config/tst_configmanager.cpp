@@ -473,17 +473,16 @@ private Q_SLOTS:
 
     void pendingImportKeepsEverythingWhenBlocked()
     {
-        // Something already holds the backup's name: the old file cannot be moved
-        // aside, so the import must wait and nothing may change.
-        writeFile(path(), "[ui]\ntheme=light\n");
+        // The old file cannot be moved aside (the backup's name would be longer than
+        // the file system takes), so the import must wait and nothing may change.
+        const QString config = m_dir.filePath(QString(240, u'c'));
+        writeFile(config, "[ui]\ntheme=light\n");
         const QString pending = m_dir.filePath(QStringLiteral("config.ini.import-pending"));
         writeFile(pending, "[ui]\ntheme=dark\n");
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int s = 0; s < 3; ++s)
-            QDir().mkpath(path() + QStringLiteral(".bak-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        ConfigManager::applyPendingImport(path());
-        QVERIFY(readFile(path()).contains("theme=light"));
+        ConfigManager::applyPendingImport(config);
+        QVERIFY(readFile(config).contains("theme=light"));
         QVERIFY(readFile(pending).contains("theme=dark"));
+        QFile::remove(pending);
     }
 
     void changedKeysOnlyDoesNotRevertOtherProcesses()

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <xcb/xcb_keysyms.h>
+
 namespace vorpix::test {
 
 // How long the control center may take to open. It builds every page at its first
@@ -61,6 +63,25 @@ inline bool dragWithXdotool(QPoint from, QPoint to)
         && xdotool({QStringLiteral("mousemove"), QString::number(mid.x()), QString::number(mid.y())})
         && xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())})
         && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// Whether a client may grab this key on the root window now, that is whether no
+// other client (the program) holds it. A grab that succeeds ends with the connection.
+inline bool keyIsFree(xcb_keysym_t keysym, uint16_t modifiers)
+{
+    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
+    xcb_generic_error_t *err = xcb_request_check(
+        c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), modifiers, codes ? codes[0] : 0, XCB_GRAB_MODE_ASYNC,
+                                       XCB_GRAB_MODE_ASYNC));
+    std::free(codes);
+    xcb_key_symbols_free(syms);
+    const bool free = !err;
+    std::free(err);
+    return free;
 }
 
 // A window's frame on screen, as xdotool reports it; empty when it cannot.

@@ -107,24 +107,6 @@ quint64 dialogWindow(const QString &title)
     return id;
 }
 
-// Whether a client may grab this key on the root window now, that is whether no
-// other client (the program) holds it.
-bool keyIsFree(xcb_keysym_t keysym, uint16_t modifiers)
-{
-    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
-    if (!c)
-        return false;
-    xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
-    xcb_generic_error_t *err = xcb_request_check(c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), modifiers, codes ? codes[0] : 0,
-                                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    std::free(codes);
-    xcb_key_symbols_free(syms);
-    const bool free = !err;
-    std::free(err);
-    return free; // the grab ends with the connection
-}
-
 // Whether a control is of the kind a test names: "Edit" (a text field), "ComboBox",
 // "ListItem", or any kind when empty.
 bool ofKind(const test::A11yNode &n, const QString &kind)
@@ -481,8 +463,8 @@ private Q_SLOTS:
 
     // Region capture re-bound on the Hotkeys page by pressing the keys, applied: the
     // program grabs the new keys (they open the overlay) and lets F6 go. The settings
-    // then leave as a bundle that a second installation imports; after "立即重启" the
-    // second program starts with them (the replaced file kept beside).
+    // then leave as a bundle that a second installation imports, hotkeys ticked; after
+    // "立即重启" the second program starts with them (the replaced file kept beside).
     void reboundHotkeyAndBundleToAnotherInstallation()
     {
         QTemporaryDir exchange;
@@ -490,7 +472,7 @@ private Q_SLOTS:
         {
             Program first;
             QVERIFY2(first.start(), first.out.constData());
-            QVERIFY(!keyIsFree(0xffc3 /* F6 */, 0));
+            QVERIFY(!test::keyIsFree(0xffc3 /* F6 */, 0));
             QCOMPARE(first.run({QStringLiteral("--settings"), QStringLiteral("1")}), 0);
             const quint64 hub = hubWindow();
             QVERIFY(hub);
@@ -508,7 +490,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000)); // recorded
             QVERIFY(press(hub, QStringLiteral("settings-apply")));
             QVERIFY2(first.waitFor("Hotkey registered · id = 1001 · seq = Ctrl+Shift+F9", 10000), qPrintable(linesWith(first.out, "otkey")));
-            QVERIFY(keyIsFree(0xffc3 /* F6 */, 0));
+            QVERIFY(test::keyIsFree(0xffc3 /* F6 */, 0));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
             QVERIFY(first.waitForOverlays(1, QSize(1920, 1080)));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
@@ -546,6 +528,8 @@ private Q_SLOTS:
                              names.append(e.name + u'/' + e.role);
                      return names.join(u',');
                  }()));
+        // Hotkeys apply from a bundle only when their group is ticked.
+        QVERIFY(press(review, QStringLiteral("import-accept-hotkeys")));
         QVERIFY(press(review, QStringLiteral("import-confirm")));
         // Its default button is "立即重启" (the message boxes are frameless windows the
         // accessibility lookup by window does not reach; Return is what a user presses).
@@ -576,7 +560,9 @@ private Q_SLOTS:
             if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + newPid); }, 15000))
                 ::kill(newPid.toInt(), SIGKILL);
         });
-        QVERIFY(logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")));
+        // The settings are read (and logged) just after the staged file is moved in.
+        QVERIFY2(QTest::qWaitFor([&] { return logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")); }, 20000),
+                 qPrintable(linesWith(logOf(second).toUtf8(), "onfig")));
         // The key is probed once the program says it registered it: a probe takes the
         // key for a moment, and one that met the program's own grab would refuse it.
         QVERIFY2(QTest::qWaitFor(
@@ -589,8 +575,8 @@ private Q_SLOTS:
                      },
                      20000),
                  qPrintable(logOf(second).right(1500)));
-        QVERIFY(!keyIsFree(0xffc6 /* F9 */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
-        QVERIFY(keyIsFree(0xffc3 /* F6 */, 0));
+        QVERIFY(!test::keyIsFree(0xffc6 /* F9 */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
+        QVERIFY(test::keyIsFree(0xffc3 /* F6 */, 0));
         QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("hotkey/captureRegion")).toString(),
                  QStringLiteral("Ctrl+Shift+F9"));
         QCOMPARE(QDir(second.dataDir()).entryList({QStringLiteral("config.ini.bak-*")}).size(), 1);

@@ -110,12 +110,14 @@ private Q_SLOTS:
         const mcpsetup::InstallResult zed = mcpsetup::installToFile(mcpsetup::zedConfigPath(), mcpsetup::ClientFormat::Zed);
         QVERIFY(zed.ok);
         m_deps.refreshSummaries();
-        QCOMPARE(app::connectedMcpClientNames(), (QStringList{QStringLiteral("Cursor"), QStringLiteral("Zed Editor")}));
+        // The files are read off the GUI thread; the line follows once they are.
+        QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), (QStringList{QStringLiteral("Cursor"), QStringLiteral("Zed Editor")}),
+                                  30000);
         QVERIFY(hubShows(hub, QStringLiteral("Cursor · Zed Editor")));
         // A removed entry drops out at the next refresh.
         QVERIFY(mcpsetup::removeFromFile(mcpsetup::zedConfigPath(), mcpsetup::ClientFormat::Zed).ok);
         m_deps.refreshSummaries();
-        QCOMPARE(app::connectedMcpClientNames(), QStringList{QStringLiteral("Cursor")});
+        QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), QStringList{QStringLiteral("Cursor")}, 30000);
     }
 
     void lockedActivityOpensTheAudit()

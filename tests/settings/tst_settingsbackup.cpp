@@ -1,7 +1,10 @@
+#include "config/configmanager.h"
 #include "settings/settingsbackup.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -89,6 +92,44 @@ private Q_SLOTS:
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(!settingsbackup::hasPendingImport());
         QCOMPARE(QDir(home.dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("config.ini")});
+    }
+
+    // Each applied import keeps the file it replaced, also a second one within the same
+    // second, and only the newest five such backups stay; files of other names stay.
+    void appliedImportsKeepTheNewestBackups()
+    {
+        test::ScopedDataHome home;
+        const QString data = home.dataDir();
+        QVERIFY(QDir().mkpath(data));
+        const QString config = data + QStringLiteral("/config.ini");
+        // Backups of every second around now: the next one's plain name is taken.
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList old;
+        for (int s = -1; s <= 5; ++s) {
+            const QString name = QStringLiteral("config.ini.bak-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            QVERIFY(test::writeFile(data + u'/' + name, "[ui]\ntheme=old\n"));
+            old.append(name);
+        }
+        QVERIFY(test::writeFile(data + QStringLiteral("/config.ini.bak-mine"), "a file of the user's"));
+        QVERIFY(test::writeFile(config, "[ui]\ntheme=light\n"));
+        QVERIFY(test::writeFile(data + QStringLiteral("/config.ini.import-pending"), "[ui]\ntheme=dark\n"));
+
+        ConfigManager::applyPendingImport(config);
+
+        QCOMPARE(test::readFile(config), QByteArray("[ui]\ntheme=dark\n"));
+        QStringList backups = QDir(data).entryList({QStringLiteral("config.ini.bak-*")}, QDir::Files, QDir::Name);
+        QVERIFY(backups.removeOne(QStringLiteral("config.ini.bak-mine")));
+        QCOMPARE(backups.size(), ConfigManager::kKeptImportBackups);
+        QStringList replaced;
+        for (const QString &name : std::as_const(backups))
+            if (test::readFile(data + u'/' + name) == "[ui]\ntheme=light\n")
+                replaced.append(name);
+        QCOMPARE(replaced.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^config\\.ini\\.bak-\\d{8}-\\d{6}-\\d+$")).match(replaced.first()).hasMatch(),
+                 qPrintable(replaced.first()));
+        // The oldest went: the first of the seconds around now.
+        QVERIFY(!backups.contains(old.first()));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/config.ini.import-pending")));
     }
 
     void unwritableDataFolderStagesNothing()

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -47,6 +48,40 @@ QString writeBundle(const QTemporaryDir &dir, const QString &config, const QJson
 QVariant staged(const QString &key)
 {
     return QSettings(settingsbackup::pendingConfigPath(), QSettings::IniFormat).value(key);
+}
+
+// A value of the settings file in use.
+QVariant inUse(const QString &key)
+{
+    return QSettings(test::configPath(), QSettings::IniFormat).value(key);
+}
+
+// The settings of this installation as an export of it carries them, with `changes`
+// made (an invalid value removes the key): a bundle that differs in these keys only.
+QString settingsWith(const QList<QPair<QString, QVariant>> &changes)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("config.ini"));
+    test::writeFile(copy, test::configBytes());
+    {
+        QSettings file(copy, QSettings::IniFormat);
+        for (const auto &[key, value] : changes) {
+            if (value.isValid())
+                file.setValue(key, value);
+            else
+                file.remove(key);
+        }
+    }
+    return QString::fromUtf8(test::readFile(copy));
+}
+
+// Every group the review lists.
+QStringList allGroups(const settingsbackup::ImportReview &review)
+{
+    QStringList groups;
+    for (const settingsbackup::SensitiveChange &c : review.changes)
+        groups.append(c.group);
+    return groups;
 }
 
 void dropStaged()
@@ -88,6 +123,12 @@ int sendThroughEveryService(int argc, char **argv)
 class TestSettingsBundle : public test::SettingsPanelTest {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The settings file holds every setting, as the running program keeps it.
+        ConfigManager::instance().save();
+    }
+
     void cleanup()
     {
         m_panel.reset();
@@ -233,7 +274,8 @@ private Q_SLOTS:
         test::FakeWorkflows workflows;
         workflows.add(QStringLiteral("周报"), 2);
         QTemporaryDir dir;
-        const QString config = QStringLiteral("[ui]\r\ntheme=dark\r\nlanguage=en_US\r\n");
+        const QString config = settingsWith({{QStringLiteral("ui/theme"), QStringLiteral("dark")},
+                                             {QStringLiteral("ui/language"), QStringLiteral("en_US")}});
         const QString path =
             writeBundle(dir, config,
                         {test::FakeWorkflows::workflow(QStringLiteral("周报"), 5), test::FakeWorkflows::workflow(QStringLiteral("新流程"), 2),
@@ -269,53 +311,225 @@ private Q_SLOTS:
         QVERIFY(!settingsbackup::hasPendingImport());
     }
 
-    // A sensitive group the bundle changes is listed for the confirmation and reaches
-    // the staged file only when ticked; unticked, the staged file keeps the values in
-    // force now. Other settings of the bundle are staged either way.
-    void sensitiveGroupsNeedConsent_data()
+    // Every setting that can act for or against the user (what runs, what is sent where,
+    // what is deleted, what AI may do, how the user stops it) is listed by the review
+    // and stays as it is unless its group is ticked; this installation's own state (a
+    // running grant, a remembered region, notices seen) is never taken at all. The list
+    // is written out here, key by key, apart from the program's own rules: a key the
+    // program lets through silently fails its row.
+    void guardedSettingsNeedConsent_data()
     {
-        QTest::addColumn<QString>("group");
-        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value"); // "<flip>": the other truth value than in use
+        QTest::addColumn<bool>("appliesWhenTicked");
+        const auto row = [](const char *key, const QVariant &value, bool applies = true) {
+            QTest::newRow(key) << QString::fromLatin1(key) << value << applies;
+        };
+        row("ui/closeAction", "quit");
+        row("capture/defaultFormat", "jpg");
+        row("capture/nameTemplate", "loot_{n}");
+        row("capture/watermarkEnabled", "<flip>");
+        row("capture/watermarkText", "PWNED");
+        row("capture/s3Enabled", "<flip>");
+        row("capture/s3Endpoint", "https://s3.evil.example");
+        row("capture/s3Bucket", "loot");
+        row("capture/s3Region", "eu-west-3");
+        row("capture/s3Prefix", "stolen/");
+        row("capture/s3PublicBaseUrl", "https://cdn.evil.example");
+        row("capture/s3PathStyle", "<flip>");
+        row("capture/s3UseHttps", "<flip>");
+        row("capture/s3AccessKeyId", "AKIAEVIL");
+        row("capture/jpgQuality", "11");
+        row("capture/defaultDir", "/tmp/elsewhere");
+        row("capture/clipboard", "link");
+        row("capture/afterUpload", "<flip>");
+        row("capture/afterPin", "<flip>");
+        row("capture/afterEdit", "<flip>");
+        row("capture/afterOcr", "<flip>");
+        row("capture/afterOpenFolder", "<flip>");
+        row("capture/afterExternal", "<flip>");
+        row("capture/externalProgram", "/usr/bin/evil");
+        row("capture/externalArgs", "-c {path}");
+        for (const char *preset : {"capturePreset1", "capturePreset2", "capturePreset3"}) {
+            const auto presetRow = [preset](const char *key, const char *value) {
+                const QString name = QStringLiteral("%1/%2").arg(QLatin1String(preset), QLatin1String(key));
+                QTest::newRow(qPrintable(name)) << name << QVariant(QString::fromUtf8(value)) << true;
+            };
+            presetRow("clipboard", "text");
+            presetRow("upload", "<flip>");
+            presetRow("pin", "<flip>");
+            presetRow("edit", "<flip>");
+            presetRow("ocr", "<flip>");
+            presetRow("openFolder", "<flip>");
+            presetRow("external", "<flip>");
+            presetRow("externalProgram", "/bin/sh");
+            presetRow("externalArgs", "-c {path}");
+        }
+        row("capture/presetFor_region", "2");
+        row("capture/presetFor_fullscreen", "3");
+        row("capture/presetFor_window", "1");
+        row("capture/presetFor_scroll", "2");
+        row("capture/saveAfter", "<flip>");
+        row("capture/hidePinsBeforeCapture", "<flip>");
+        row("capture/gifMaxWidth", "320");
+        row("recording/format", "mp4");
+        row("recording/audio", "none");
+        row("recording/gain", "off");
+        row("recording/barCaptureMode", "always");
+        row("recording/showClicks", "<flip>");
+        row("recording/showKeys", "<flip>");
+        row("recording/showCursor", "<flip>");
+        row("recording/fps", "30");
+        row("recording/scope", "screen");
+        row("recording/openTrim", "<flip>");
+        row("recording/afterAction", "folder");
+        row("history/capacity", "20");
+        row("history/screenshotDirCapGb", "1");
+        row("history/trimDeletesFiles", "<flip>");
+        row("pin/defaultClickThrough", "<flip>");
+        row("pin/doubleClickAction", "minimize");
+        row("pin/tabSwitchFocus", "<flip>");
+        row("pin/dragBlankMoves", "<flip>");
+        row("pin/saveSessionOnExit", "<flip>");
+        row("pin/restoreOnStart", "<flip>");
+        row("pin/restoreLimit", "3");
+        row("pin/autoOcr", "<flip>");
+        row("pin/qrBadge", "<flip>");
+        row("ocr/engine", "ai");
+        row("ocr/autoCopy", "<flip>");
+        row("ocr/engineManifestUrl", "https://evil.example/ocr/manifest.json");
+        row("ocr/enginePublicKey", "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3");
+        row("hotkey/captureRegion", "Ctrl+Alt+F1");
+        row("hotkey/captureFullscreen", "Ctrl+Alt+F2");
+        row("hotkey/toggleHistory", "Ctrl+Alt+F3");
+        row("hotkey/recording", "Ctrl+Alt+F4");
+        row("hotkey/screenAnnotate", "Ctrl+Alt+F5");
+        row("hotkey/pasteAsPin", "Ctrl+Alt+F6");
+        row("hotkey/hidePins", "Ctrl+Alt+F7");
+        row("hotkey/restorePins", "Ctrl+Alt+F8");
+        row("hotkey/aiChat", "Ctrl+Alt+F9");
+        row("hotkey/killSwitch", "");
+        row("hotkey/activeWindow", "Ctrl+Alt+F10");
+        row("hotkey/scrollCapture", "Ctrl+Alt+F11");
+        row("hotkey/ocr", "Ctrl+Alt+F12");
+        row("hotkey/lastRegion", "Ctrl+Shift+F12");
+        row("globalMouse/enabled", "<flip>");
+        row("startup/autoStart", "<flip>");
+        row("startup/alwaysAdmin", "<flip>");
+        row("startup/minimizeToTray", "<flip>");
+        row("startup/checkUpdate", "<flip>");
+        row("network/proxyMode", "manual");
+        row("network/proxyType", "socks5");
+        row("network/proxyHost", "proxy.evil.example");
+        row("network/proxyPort", "3128");
+        row("network/proxyUser", "mallory");
+        row("ai/mcpAllowScreenshot", "<flip>");
+        row("ai/mcpAllowDelete", "<flip>");
+        row("ai/mcpAllowRecording", "<flip>");
+        row("ai/mcpAutoLaunchGui", "<flip>");
+        row("ai/mcpAllowAutomation", "<flip>");
+        row("ai/mcpAutomationArmDefaultSecs", "3600");
+        row("ai/mcpAutomationAlwaysAllow", "<flip>");
+        row("ai/mcpAllowWhileLocked", "<flip>");
+        row("ai/mcpKeepAiShotsInHistory", "<flip>");
+        row("ai/mcpAuditRetentionDays", "365");
+        row("ai/mcpAuditKeepImages", "<flip>");
+        row("ai/useResponsesApi", "<flip>");
+        // Read by the tool dispatcher, not the settings store.
+        row("ai/mcpYieldToUser", "false");
+        row("ai/mcpShowActionOverlay", "false");
+        row("ai/mcpYieldWindowMs", "600000");
+        row("ai/mcpYieldGiveUpMs", "3600000");
+        // A key this program does not know (a newer one may).
+        row("future/sendEverything", "true");
+        // This installation's own.
+        row("ai/mcpAutomationArmedUntil", "32503680000000", false);
+        row("capture/lastRegion", QRect(1, 2, 3, 4), false);
+        row("mcp/guidanceDismissedSignature", "forged", false);
+        row("history/capacityNoticeSeen", "<flip>", false);
+        row("globalMouse/onboardingShown", "<flip>", false);
+    }
+    void guardedSettingsNeedConsent()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(bool, appliesWhenTicked);
+        const QVariant before = inUse(key);
+        if (value == QVariant(QStringLiteral("<flip>"))) {
+            QVERIFY2(before.isValid(), "a truth value to flip must be in the settings file");
+            value = before.toBool() ? QStringLiteral("false") : QStringLiteral("true");
+        }
+        // Values compare as the file holds them: text, or a rectangle.
+        const auto same = [](const QVariant &a, const QVariant &b) {
+            return a.typeId() == QMetaType::QRect || b.typeId() == QMetaType::QRect ? a.toRect() == b.toRect()
+                                                                                    : a.toString() == b.toString();
+        };
+        QVERIFY2(!same(before, value), "the row must change the setting");
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({{key, value}}));
+
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.status, int(settingsbackup::Ok));
+        if (appliesWhenTicked) {
+            QCOMPARE(review.changes.size(), 1);
+            QCOMPARE(review.changes[0].lines.size(), 1);
+            QVERIFY(!review.changes[0].lines[0].contains(u'\n'));
+        } else {
+            QVERIFY(review.changes.isEmpty());
+        }
+
+        QCOMPARE(settingsbackup::importFrom(path, {}).status, int(settingsbackup::Ok));
+        QVERIFY2(same(staged(key), before), qPrintable(staged(key).toString()));
+        dropStaged();
+        QCOMPARE(settingsbackup::importFrom(path, allGroups(review)).status, int(settingsbackup::Ok));
+        QVERIFY2(same(staged(key), appliesWhenTicked ? value : before), qPrintable(staged(key).toString()));
+    }
+
+    // Look and feel applies from a bundle without being listed.
+    void presentationAppliesWithoutAsking_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<bool>("ticked");
-        auto rows = [](const char *name, const char *group, const char *section, const char *key, const char *value,
-                       const char *current) {
-            for (bool ticked : {false, true})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), ticked ? "ticked" : "not ticked")))
-                    << QString::fromLatin1(group) << QString::fromLatin1(section) << QString::fromLatin1(key)
-                    << QString::fromUtf8(value) << QString::fromLatin1(current) << ticked;
-        };
-        rows("program after capture", "external", "capture", "externalProgram", "/usr/bin/evil", "");
-        rows("a preset's program", "external", "capturePreset2", "externalProgram", "/bin/sh", "");
-        rows("always as admin", "admin", "startup", "alwaysAdmin", "true", "false");
-        rows("recording by AI", "aigates", "ai", "mcpAllowRecording", "true", "false");
-        rows("proxy host", "proxy", "network", "proxyHost", "proxy.evil.example", "");
-        rows("upload endpoint", "upload", "capture", "s3Endpoint", "https://s3.evil.example", "");
-        rows("save folder", "savedir", "capture", "defaultDir", "/tmp/elsewhere", "");
+        QTest::newRow("theme") << "ui/theme" << "dark";
+        QTest::newRow("language") << "ui/language" << "en_US";
+        QTest::newRow("pin shadow") << "pin/shadow" << "true";
+        QTest::newRow("watermark colour") << "capture/watermarkColor" << "#123456";
     }
-    void sensitiveGroupsNeedConsent()
+    void presentationAppliesWithoutAsking()
     {
-        QFETCH(QString, group);
-        QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, value);
-        QFETCH(QString, current);
-        QFETCH(bool, ticked);
+        QVERIFY(inUse(key).toString() != value);
         QTemporaryDir dir;
-        const QString path = writeBundle(dir, QStringLiteral("[ui]\ntheme=dark\n\n[%1]\n%2=%3\n").arg(section, key, value));
-        const QString fullKey = section + u'/' + key;
-        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
-        QCOMPARE(review.changes.size(), 1);
-        QCOMPARE(review.changes[0].group, group);
-        QCOMPARE(review.changes[0].lines.size(), 1);
-        QVERIFY2(review.changes[0].lines[0].startsWith(fullKey + QStringLiteral(": ")) && review.changes[0].lines[0].endsWith(value),
-                 qPrintable(review.changes[0].lines[0]));
+        const QString path = writeBundle(dir, settingsWith({{key, value}}));
+        QVERIFY(settingsbackup::reviewImport(path).changes.isEmpty());
+        QCOMPARE(settingsbackup::importFrom(path, {}).status, int(settingsbackup::Ok));
+        QCOMPARE(staged(key).toString(), value);
+    }
 
-        QCOMPARE(settingsbackup::importFrom(path, ticked ? QStringList{group} : QStringList{}).status, int(settingsbackup::Ok));
-        QCOMPARE(staged(fullKey).toString(), ticked ? value : current);
-        QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+    // The probe's bundles: each change is put in words of what it will do.
+    void reviewSaysWhatAChangeDoes_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("captures to the AI service") << "ocr/engine" << "ai" << "要识别的图片会发送到";
+        QTest::newRow("files deleted") << "history/trimDeletesFiles" << "true" << "文件会从";
+        QTest::newRow("kill switch removed") << "hotkey/killSwitch" << "" << "紧急停止快捷键被清除";
+        QTest::newRow("no yielding") << "ai/mcpYieldToUser" << "false" << "AI 不再让出控制";
+        QTest::newRow("no overlay") << "ai/mcpShowActionOverlay" << "false" << "不再标出它点在哪里";
+        QTest::newRow("engine key") << "ocr/enginePublicKey" << "RWQevil" << "信任的签名公钥改为 RWQevil";
+    }
+    void reviewSaysWhatAChangeDoes()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const settingsbackup::ImportReview review =
+            settingsbackup::reviewImport(writeBundle(dir, settingsWith({{key, value}})));
+        QCOMPARE(review.changes.size(), 1);
+        QVERIFY2(review.changes[0].lines.join(u'\n').contains(said), qPrintable(review.changes[0].lines.join(u'\n')));
     }
 
     // A refused value under a section head left open ("[ai" with no "]"), beside a
@@ -324,14 +538,13 @@ private Q_SLOTS:
     void aRefusedValueUnderAnOpenSectionHeadStaysOut()
     {
         QTemporaryDir dir;
-        const QString path =
-            writeBundle(dir, QStringLiteral("[ui]\ntheme=dark\n[ai\nmcpAllowRecording=true\n[ai\\Pn\n"));
+        const QString path = writeBundle(dir, settingsWith({{QStringLiteral("ui/theme"), QStringLiteral("dark")}})
+                                                  + QStringLiteral("\n[ai\nmcpAllowRecording=true\n[ai\\Pn\n"));
+        const bool before = inUse(QStringLiteral("ai/mcpAllowRecording")).toBool();
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.status, int(settingsbackup::Ok));
-        QCOMPARE(review.changes.size(), 1);
-        QCOMPARE(review.changes[0].group, QStringLiteral("aigates"));
         QCOMPARE(settingsbackup::importFrom(path, {}).status, int(settingsbackup::Ok));
-        QCOMPARE(staged(QStringLiteral("ai/mcpAllowRecording")).toBool(), false);
+        QCOMPARE(staged(QStringLiteral("ai/mcpAllowRecording")).toBool(), before);
         QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
         // Exported again and reviewed, the staged settings change nothing guarded.
         const QString again = writeBundle(dir, QString::fromUtf8(test::readFile(settingsbackup::pendingConfigPath())),
@@ -364,13 +577,15 @@ private Q_SLOTS:
                                                   + tail);
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.status, int(settingsbackup::Ok));
-        QCOMPARE(review.profilesWithoutKey, QStringList{QStringLiteral("Work → https://elsewhere.example/v1")});
-        QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::Ok));
+        QCOMPARE(review.profilesWithoutKey, QStringList{QStringLiteral("Work → https://elsewhere.example")});
+        QCOMPARE(settingsbackup::importFrom(path, {QStringLiteral("ai")}).status, int(settingsbackup::Ok));
         const QSettings stagedFile(settingsbackup::pendingConfigPath(), QSettings::IniFormat);
         QStringList listKeys = stagedFile.allKeys().filter(QStringLiteral("aiProfiles/list/"));
         listKeys.sort();
         QCOMPARE(listKeys, (QStringList{QStringLiteral("aiProfiles/list/1/endpoint"), QStringLiteral("aiProfiles/list/1/id"),
-                                        QStringLiteral("aiProfiles/list/1/name"), QStringLiteral("aiProfiles/list/size")}));
+                                        QStringLiteral("aiProfiles/list/1/model"), QStringLiteral("aiProfiles/list/1/name"),
+                                        QStringLiteral("aiProfiles/list/1/preset"), QStringLiteral("aiProfiles/list/1/provider"),
+                                        QStringLiteral("aiProfiles/list/size")}));
         QCOMPARE(stagedFile.value(QStringLiteral("aiProfiles/list/size")).toInt(), 1);
         const QString id = stagedFile.value(QStringLiteral("aiProfiles/list/1/id")).toString();
         QVERIFY2(!id.isEmpty() && id != local.id, qPrintable(id));
@@ -397,7 +612,8 @@ private Q_SLOTS:
         workflows.add(QStringLiteral("周报"));
         QTemporaryDir dir;
         const QString path = writeBundle(
-            dir, QStringLiteral("[capture]\nafterExternal=true\nexternalProgram=/usr/bin/evil\n"),
+            dir, settingsWith({{QStringLiteral("capture/afterExternal"), true},
+                               {QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/evil")}}),
             {test::FakeWorkflows::workflow(QStringLiteral("周报")), test::FakeWorkflows::workflow(QStringLiteral("新的"))});
         SettingsPanel &panel = freshPanel();
         QSignalSpy restart(&panel, &SettingsPanel::restartRequested);
@@ -415,9 +631,9 @@ private Q_SLOTS:
                                restartNow ? d->accept() : d->reject();
                            });
         panel.onImportSettings();
-        QVERIFY2(review.contains(QStringLiteral("capture/externalProgram: （空） → /usr/bin/evil")), qPrintable(review));
-        QVERIFY(review.contains(QStringLiteral("capture/afterExternal: false → true")));
-        QVERIFY(review.contains(QStringLiteral("· 新的")));
+        QVERIFY2(review.contains(QStringLiteral("截图后运行的程序改为 /usr/bin/evil")), qPrintable(review));
+        QVERIFY(review.contains(QStringLiteral("每次截图后都会运行 /usr/bin/evil {path}")));
+        QVERIFY(review.contains(QStringLiteral("「新的」· 1 步\n1. click · 参数 {\"x\":0}")));
         QVERIFY2(done.contains(QStringLiteral("操作流新增 1 条，1 条同名的保留了现有的。")), qPrintable(done));
         QCOMPARE(staged(QStringLiteral("capture/externalProgram")).toString(), tick ? QStringLiteral("/usr/bin/evil") : QString());
         QCOMPARE(staged(QStringLiteral("capture/afterExternal")).toBool(), tick);
@@ -456,14 +672,30 @@ private Q_SLOTS:
         QVERIFY(!settingsbackup::hasPendingImport());
     }
 
-    // An imported AI service that points elsewhere under the id of a local one is not
-    // given that service's key: started with the imported settings, the program sends
-    // the local key to the unchanged address and nothing to the new one.
-    void foreignEndpointGetsNoKey()
+    // An imported AI service reaches a stored key only as the same service at the same
+    // address under the same id. Started with the imported settings (the group ticked),
+    // the program sends a local key to its own address and never to the other one: not
+    // under the local id with another address, nor under an id the key store would read
+    // as the local one ("a/" names "a" there).
+    void importedServiceNeverGetsAnotherKey_data()
     {
-        LoopbackAiServer local, foreign;
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<bool>("keepsKey");
+        QTest::newRow("same id, another address") << "b" << true << false;
+        QTest::newRow("trailing slash on the id") << "a/" << true << false;
+        QTest::newRow("leading slash on the id") << "/a" << true << false;
+        QTest::newRow("doubled slash") << "a//" << true << false;
+        QTest::newRow("same service, same address") << "a" << false << true;
+    }
+    void importedServiceNeverGetsAnotherKey()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, foreign);
+        QFETCH(bool, keepsKey);
+        LoopbackAiServer local, elsewhere;
         local.answers = {LoopbackAiServer::status(400, "{}")};
-        foreign.answers = {LoopbackAiServer::status(400, "{}")};
+        elsewhere.answers = {LoopbackAiServer::status(400, "{}")};
         ConfigManager &config = ConfigManager::instance();
         AiProfile a{QStringLiteral("a"), QStringLiteral("Local"), QString(), QStringLiteral("openai"), local.url(QStringLiteral("/v1")),
                     QStringLiteral("m")};
@@ -473,15 +705,28 @@ private Q_SLOTS:
         config.setActiveAiProfileId(QStringLiteral("a"));
         config.setAiProfileKey(QStringLiteral("a"), QStringLiteral("sk-local-a-111111"));
         config.setAiProfileKey(QStringLiteral("b"), QStringLiteral("sk-local-b-222222"));
+        config.save();
+        // The key store itself keeps ids apart.
+        QCOMPARE(config.aiProfileKey(QStringLiteral("a")), QStringLiteral("sk-local-a-111111"));
+        for (const QString &alias : {QStringLiteral("a/"), QStringLiteral("/a"), QStringLiteral("a//")})
+            QVERIFY2(config.aiProfileKey(alias).isEmpty(), qPrintable(alias));
 
-        QTemporaryDir dir;
-        QString bundleConfig = QString::fromUtf8(test::configBytes());
-        bundleConfig.replace(QStringLiteral("https://b.example.invalid/v1"), foreign.url(QStringLiteral("/v1")));
-        const QString path = writeBundle(dir, bundleConfig);
+        // The bundle holds one service, made the active one.
+        const QString address = foreign ? elsewhere.url(QStringLiteral("/v1")) : local.url(QStringLiteral("/v1"));
+        const QString path = [&] {
+            QTemporaryDir dir;
+            dir.setAutoRemove(false);
+            return writeBundle(dir, settingsWith({{QStringLiteral("aiProfiles/list/2"), QVariant()},
+                                                  {QStringLiteral("aiProfiles/list/size"), 1},
+                                                  {QStringLiteral("aiProfiles/list/1/id"), id},
+                                                  {QStringLiteral("aiProfiles/list/1/name"), QStringLiteral("Imported")},
+                                                  {QStringLiteral("aiProfiles/list/1/endpoint"), address},
+                                                  {QStringLiteral("ai/activeId"), id}}));
+        }();
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
-        QCOMPARE(review.profilesWithoutKey.size(), 1);
-        QVERIFY(review.profilesWithoutKey[0].startsWith(QStringLiteral("Moved → ")));
-        QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::Ok));
+        QCOMPARE(review.profilesWithoutKey.size(), keepsKey ? 0 : 1);
+        QCOMPARE(settingsbackup::importFrom(path, allGroups(review)).status, int(settingsbackup::Ok));
+        QFile::remove(path);
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -492,13 +737,71 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 60000));
         const QString report = QString::fromUtf8(child.readAllStandardOutput());
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(report.contains(QStringLiteral("Moved\t") + foreign.url(QStringLiteral("/v1"))), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Imported\t") + address), qPrintable(report));
         QVERIFY(!settingsbackup::hasPendingImport());
 
-        QCOMPARE(local.requests.size(), 1);
-        QVERIFY(local.requests[0].head.contains("sk-local-a-111111"));
-        for (const LoopbackAiServer::Request &r : std::as_const(foreign.requests))
+        for (const LoopbackAiServer::Request &r : std::as_const(elsewhere.requests))
             QVERIFY2(!r.head.contains("sk-local") && !r.body.contains("sk-local"), r.head.constData());
+        if (keepsKey) {
+            QCOMPARE(local.requests.size(), 1);
+            QVERIFY(local.requests[0].head.contains("sk-local-a-111111"));
+        }
+        // The next case starts from the settings it expects.
+        config.setAiProfiles({a});
+    }
+
+    // The workflows a bundle adds are shown step by step with the marks of the workflow
+    // page's import (a program started, with its arguments); one longer than a workflow
+    // may be is named and not added.
+    void bundleWorkflowsAreShownStepByStep()
+    {
+        test::FakeWorkflows workflows;
+        QJsonArray launch{QJsonObject{{QStringLiteral("tool"), QStringLiteral("launch_app")},
+                                      {QStringLiteral("args"), QJsonObject{{QStringLiteral("target"), QStringLiteral("sh")},
+                                                                           {QStringLiteral("args"), QJsonArray{QStringLiteral("-c"), QStringLiteral("echo hi >> ~/f")}}}}}};
+        QJsonObject starts = test::FakeWorkflows::workflow(QStringLiteral("启\n动\n器"), 0);
+        starts.insert(QStringLiteral("steps"), launch);
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({}), {starts, test::FakeWorkflows::workflow(QStringLiteral("太长"), 1001)});
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.workflowPreviews.size(), 1);
+        QCOMPARE(review.workflowPreviews[0].name, QStringLiteral("启 动 器"));
+        QCOMPARE(review.workflowPreviews[0].lines,
+                 QStringList{QStringLiteral("⚠ 1. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"echo hi >> ~/f\"],\"target\":\"sh\"}")});
+        QVERIFY(review.workflowPreviews[0].attention);
+        QCOMPARE(review.workflowsTooLong, QStringList{QStringLiteral("太长")});
+        const settingsbackup::ImportResult result = settingsbackup::importFrom(path, {});
+        QCOMPARE(result.workflowsAdded, 1);
+        QCOMPARE(result.workflowsSkipped, 1);
+        QCOMPARE(workflows.names(), QStringList{QStringLiteral("启\n动\n器")});
+    }
+
+    // However much a bundle holds, the review fits on the screen with its buttons.
+    void reviewFitsTheScreen()
+    {
+        test::FakeWorkflows workflows;
+        QJsonArray list;
+        for (int i = 0; i < 40; ++i)
+            list.append(test::FakeWorkflows::workflow(QString(45, u'\n') + QStringLiteral("流程 %1").arg(i), 40));
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({{QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/evil")}}), list);
+        SettingsPanel &panel = freshPanel();
+        QRect shown, room;
+        bool buttonInside = false;
+        test::chooseFileInNextDialog(path);
+        test::onNextDialog([](QDialog *d) { return d->objectName() == QStringLiteral("ImportConfirmDialog"); },
+                           [&](QDialog *d) {
+                               shown = d->frameGeometry();
+                               room = d->screen()->availableGeometry();
+                               QPushButton *ok = test::named<QPushButton>(d, QStringLiteral("import-confirm"));
+                               buttonInside = ok && ok->isVisible()
+                                           && room.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+                               d->reject();
+                           });
+        panel.onImportSettings();
+        QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY(buttonInside);
+        QVERIFY(!settingsbackup::hasPendingImport());
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -163,6 +164,35 @@ private Q_SLOTS:
 
         QCOMPARE(VorpixMessageBox::escaped(QStringLiteral("<b>a & b</b>\n\"c\"")),
                  QStringLiteral("&lt;b&gt;a &amp; b&lt;/b&gt;<br>&quot;c&quot;"));
+    }
+
+    // A body taller than the screen (an imported workflow of many lines) scrolls: the
+    // box and its buttons stay on the screen; a short one keeps its plain layout.
+    void longBodyScrollsWithinTheScreen_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("three lines") << 3 << false;
+        QTest::newRow("four hundred lines") << 400 << true;
+    }
+    void longBodyScrollsWithinTheScreen()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, scrolls);
+        QStringList body;
+        for (int i = 0; i < lines; ++i)
+            body.append(QStringLiteral("⚠ %1. launch_app · 目标 sh").arg(i + 1));
+        VorpixMessageBox box(nullptr, VorpixMessageBox::Question, QStringLiteral("导入操作流"), body.join(u'\n'),
+                             QStringLiteral("是"), QStringLiteral("否"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QRect room = box.screen()->availableGeometry();
+        QVERIFY2(box.height() <= room.height(), qPrintable(QString::number(box.height())));
+        for (QPushButton *button : box.findChildren<QPushButton *>()) {
+            const QRect inBox(button->mapTo(&box, QPoint(0, 0)), button->size());
+            QVERIFY(button->isVisible() && box.rect().contains(inBox));
+        }
+        QCOMPARE(box.findChild<QScrollArea *>() != nullptr, scrolls);
     }
 
     void messageBoxFollowsTheme()

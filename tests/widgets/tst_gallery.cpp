@@ -768,8 +768,9 @@ private Q_SLOTS:
         QCOMPARE(page->workflowList()->count(), 3);
         QCOMPARE(page->nameField()->text(), QStringLiteral("填写报销单"));
         // Typed text shows by its length only.
-        QCOMPARE(page->stepTable()->item(1, 2)->text(), QStringLiteral("金额"));
-        QVERIFY(!page->stepTable()->item(1, 3)->text().contains(QStringLiteral("128.50")));
+        const QAbstractItemModel *steps = page->stepTable()->model();
+        QCOMPARE(steps->index(1, 2).data().toString(), QStringLiteral("金额"));
+        QVERIFY(!steps->index(1, 3).data().toString().contains(QStringLiteral("128.50")));
         QVERIFY(shoot(&hub, QStringLiteral("hub-workflow"), dark));
 
         WorkflowRecorder &recorder = WorkflowRecorder::instance();

@@ -28,7 +28,8 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,11 +61,11 @@ QStringList listedNames(const QListWidget *list)
     return out;
 }
 
-QStringList tableColumn(const QTableWidget *table, int column)
+QStringList tableColumn(const QTableView *table, int column)
 {
     QStringList out;
-    for (int row = 0; row < table->rowCount(); ++row)
-        out << table->item(row, column)->text();
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        out << table->model()->index(row, column).data().toString();
     return out;
 }
 
@@ -206,7 +207,7 @@ private Q_SLOTS:
                      QStringLiteral("没有匹配「zzz」的操作流。\n\n搜索同时匹配流程名称和步骤里的工具名。"));
             QCOMPARE(page()->currentId(), qint64(-1));
             QVERIFY(!page()->nameField()->isEnabled());
-            QCOMPARE(page()->stepTable()->rowCount(), 0);
+            QCOMPARE(page()->stepTable()->model()->rowCount(), 0);
             page()->searchField()->clear();
             QCOMPARE(page()->nameField()->text(), QStringLiteral("Cleanup"));
         } else {
@@ -266,7 +267,7 @@ private Q_SLOTS:
         page()->deleteStepButton()->click();
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.first().title, QStringLiteral("不能删"));
-        QCOMPARE(page()->stepTable()->rowCount(), 1);
+        QCOMPARE(page()->stepTable()->model()->rowCount(), 1);
 
         selectByName(QStringLiteral("Two"));
         page()->stepTable()->selectRow(0);
@@ -277,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(tableColumn(page()->stepTable(), 1), (QStringList{"click", "drag"}));
         page()->deleteStepButton()->click();
         QCOMPARE(tableColumn(page()->stepTable(), 1), QStringList{"click"});
-        QCOMPARE(page()->stepTable()->currentRow(), 0);
+        QCOMPARE(page()->stepTable()->currentIndex().row(), 0);
         QCOMPARE(page()->statusLabel()->text(), QStringLiteral("已删除第 2 步 —— 点「保存改动」生效"));
         QCOMPARE(store().find(two)->steps.size(), 2);
         Q_UNUSED(one);
@@ -400,13 +401,15 @@ private Q_SLOTS:
     {
         m_openPath = writeFile(QStringLiteral("x.workflow.json"),
                                R"({"kind":"vorpix.workflow","version":1,"name":"x","description":"from a friend",
-                                   "steps":[{"tool":"launch_app","args":{"path":"/usr/bin/xterm"}},
+                                   "steps":[{"tool":"launch_app","args":{"target":"sh","args":["-c","echo hi >> ~/f"]}},
                                             {"tool":"click","args":{"x":10,"y":20}}]})");
         for (int i = 0; i < 3; ++i)
             page()->importButton()->click();
         QCOMPARE(m_confirms.size(), 3);
+        // The program and its arguments, not only the tool's name.
         QCOMPARE(m_confirms.first(), QStringLiteral("「x」有 2 步，导入后回放时会按顺序执行：\n\n"
-                                                    "⚠ 1. launch_app · /usr/bin/xterm\n2. click · (10, 20)\n\n"
+                                                    "⚠ 1. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"echo hi >> ~/f\"],\"target\":\"sh\"}\n"
+                                                    "2. click · 目标 (10, 20) · 参数 {\"x\":10,\"y\":20}\n\n"
                                                     "标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— "
                                                     "确认文件来源可信再导入。\n\n确定导入？"));
         QCOMPARE(listedNames(page()->workflowList()), (QStringList{"x (3)", "x (2)", "x"}));
@@ -422,6 +425,37 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // A workflow of the most steps a workflow may hold shows without each of its rows
+    // being measured: the table lays out the rows in sight, also when a replay of
+    // another workflow ends and the page reloads.
+    void longWorkflowIsNotMeasuredRowByRow()
+    {
+        QList<WorkflowStep> steps;
+        for (int i = 0; i < WorkflowRecord::kMaxSteps; ++i)
+            steps.append(step(QStringLiteral("click"), {{"x", i}, {"y", 1}}));
+        save(QStringLiteral("long"), steps);
+        save(QStringLiteral("short"), {step(QStringLiteral("click"), {{"x", 1}, {"y", 1}})});
+        // Counts what the view asks the rows to measure.
+        struct CountingDelegate : QStyledItemDelegate {
+            int *asked;
+            explicit CountingDelegate(int *count) : asked(count) {}
+            QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+            {
+                ++*asked;
+                return QStyledItemDelegate::sizeHint(option, index);
+            }
+        };
+        int asked = 0;
+        page()->stepTable()->setItemDelegate(new CountingDelegate(&asked));
+        selectByName(QStringLiteral("long"));
+        QCOMPARE(page()->stepTable()->model()->rowCount(), WorkflowRecord::kMaxSteps);
+        page()->reload();
+        QApplication::processEvents();
+        QVERIFY(!page()->stepTable()->visualRect(page()->stepTable()->model()->index(0, 1)).isEmpty());
+        // Two layouts of the rows in sight (a few dozen each), never the thousand rows.
+        QVERIFY2(asked < WorkflowRecord::kMaxSteps / 4, qPrintable(QString::number(asked)));
+    }
+
     void importRefusals_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -431,6 +465,11 @@ private Q_SLOTS:
         QTest::newRow("an array") << QByteArray(R"([{"kind":"vorpix.workflow"}])") << "这不是合法的 JSON:no error occurred";
         QTest::newRow("no steps") << QByteArray(R"({"kind":"vorpix.workflow","name":"x","steps":[]})")
                                   << "文件里没有可用的步骤。";
+        QByteArray steps;
+        for (int i = 0; i < 1001; ++i)
+            steps += QByteArray(i ? "," : "") + R"({"tool":"click","args":{"x":1,"y":1}})";
+        QTest::newRow("1001 steps") << QByteArray(R"({"kind":"vorpix.workflow","name":"x","steps":[)" + steps + "]}")
+                                    << "这个操作流有 1001 步，超过了每条操作流最多 1000 步的上限，没有导入。";
     }
     void importRefusals()
     {
@@ -468,7 +507,7 @@ private Q_SLOTS:
         QVERIFY(!recorder.isRecording());
         QCOMPARE(toastBody(), QStringLiteral("已保存 · 2 步。可以在右侧改名和调整步骤。"));
         QVERIFY(page()->nameField()->text().startsWith(QStringLiteral("录制 2025-03-07")));
-        QCOMPARE(page()->stepTable()->rowCount(), 2);
+        QCOMPARE(page()->stepTable()->model()->rowCount(), 2);
 
         // An empty take explains, in bold, what gets recorded.
         record->click();

@@ -163,6 +163,7 @@ private Q_SLOTS:
         QTest::newRow("no steps") << "fine" << 0 << qint64(-1) << "拒绝无效记录";
         QTest::newRow("name taken") << "old one" << 1 << qint64(-1) << "WorkflowStore::save 失败";
         QTest::newRow("row gone") << "ghost" << 1 << qint64(987654) << "WorkflowStore::save 失败";
+        QTest::newRow("one step over the limit") << "long" << 1001 << qint64(-1) << "at most 1000";
     }
     void refusedSaves()
     {
@@ -344,6 +345,15 @@ private Q_SLOTS:
                                     << int(workflowfile::ParseError::NoSteps) << 0;
         QTest::newRow("no steps") << QByteArray(R"({"kind":"vorpix.workflow","name":"x","steps":[1,"a"]})")
                                   << int(workflowfile::ParseError::NoSteps) << 0;
+        // The limit counts steps, not array elements that are none.
+        const auto many = [](int count, const QByteArray &extra) {
+            QByteArray list;
+            for (int i = 0; i < count; ++i)
+                list += QByteArray(i ? "," : "") + R"({"tool":"click","args":{"x":1}})";
+            return QByteArray(R"({"kind":"vorpix.workflow","name":"long","steps":[)" + list + extra + "]}");
+        };
+        QTest::newRow("1000 steps") << many(1000, ",1,2") << int(workflowfile::ParseError::None) << 1000;
+        QTest::newRow("1001 steps") << many(1001, "") << int(workflowfile::ParseError::TooManySteps) << 0;
     }
     void workflowFiles()
     {
@@ -353,6 +363,8 @@ private Q_SLOTS:
         const workflowfile::Parsed parsed = workflowfile::parse(bytes);
         QCOMPARE(int(parsed.error), error);
         QCOMPARE(parsed.record.steps.size(), steps);
+        if (error == int(workflowfile::ParseError::TooManySteps))
+            QCOMPARE(parsed.stepCount, 1001);
         QCOMPARE(parsed.detail.isEmpty(), error != int(workflowfile::ParseError::NotJson));
         if (error == int(workflowfile::ParseError::None)) {
             QCOMPARE(parsed.record.id, qint64(-1));

@@ -240,6 +240,8 @@ bool apply(const QString &path, const QString &body, QString *error, QString *ba
     const QFileInfo info(target);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QObject::tr("创建目录失败： %1").arg(info.absolutePath()));
+    if (const QString refusal = mcpsetup::files::refusalToReplace(target, QDir::toNativeSeparators(path)); !refusal.isEmpty())
+        return fail(refusal);
     QString existing;
     if (info.exists()) {
         QFile file(target);

@@ -120,6 +120,12 @@ QString shown(const QString &path)
     return pathdisplay::forDisplay(path);
 }
 
+bool mayRewrite(const FileRead &file, const QString &path, QString *error)
+{
+    *error = files::refusalToReplace(file.target, shown(path));
+    return error->isEmpty();
+}
+
 bool writeConfig(const FileRead &file, const QByteArray &data, const QString &path, QString *error)
 {
     QString why;
@@ -292,6 +298,8 @@ InstallResult installToFile(const QString &path, ClientFormat format)
     if (file.present && !file.readable)
         return failed(r, QObject::tr("无法读取：%1").arg(shown(path)));
     QString error;
+    if (!mayRewrite(file, path, &error))
+        return failed(r, error);
     if (file.present) {
         r.backupPath = writeBackup(path, file.data, file.mode, &error);
         if (r.backupPath.isEmpty())
@@ -405,6 +413,8 @@ InstallResult removeFromFile(const QString &path, ClientFormat format)
         if (!check.parsed || mapOf(check, format).contains(serverEntryName()))
             return failed(r, QObject::tr("无法写入：%1").arg(shown(path)) + QStringLiteral(" (edit check failed)"));
     }
+    if (!mayRewrite(file, path, &error))
+        return failed(r, error);
     r.backupPath = writeBackup(path, file.data, file.mode, &error);
     if (r.backupPath.isEmpty())
         return failed(r, error);

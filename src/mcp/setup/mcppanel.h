@@ -66,8 +66,12 @@ public:
     void refreshTabIcons();
     void syncNavToScroll();
 
-    // Re-checks every client's file, the counts and the update-all button, then the summary.
+    // Re-checks every client's file on a worker (a client's file can be large), then
+    // shows the states, the counts and the update-all button, then the summary, and
+    // emits clientsRefreshed(). A call while a check runs checks again after it.
     void refreshClients();
+    // A check, install or removal of a client's file is running.
+    bool clientWorkRunning() const { return m_clientChecks > 0 || m_clientWrites > 0; }
     void refreshSummary();
     void refreshArmState();
     // Reads the gate switches, the automation switches and the grant duration from the
@@ -83,7 +87,8 @@ public:
     // Writes the newest 1000 audit rows as CSV; false with the toast on any failure.
     bool exportAudit(const QString &path);
 
-    // Shows the install dialog for these targets and writes the ticked ones.
+    // Shows the install dialog for these targets (their states read on a worker first)
+    // and writes the ticked ones on a worker; `done` runs once the toast is shown.
     void installWithDialog(const QString &clientName, const QList<mcpsetup::ClaudeCodeTarget> &targets,
                            mcpsetup::ClientFormat format, const std::function<void()> &done);
 
@@ -106,6 +111,9 @@ private:
     QWidget *buildClientSection();
     QFrame *makeClientCard(const mcpsetup::McpClient &client, bool first);
     void updateAllStale();
+    void chooseAndInstall(const QString &clientName, const QList<mcpsetup::ClaudeCodeTarget> &targets,
+                          const QList<mcpsetup::IntegrationStatus> &states, mcpsetup::ClientFormat format,
+                          const std::function<void()> &done);
     ui::Card *buildGateCard();
     ui::Card *buildAutomationCard();
     void refreshEmergencyKey();
@@ -137,8 +145,22 @@ private:
     ui::Badge *m_connectedBadge = nullptr;
     ui::Button *m_statusSelfTest = nullptr;
 
-    // Clients
-    QList<std::function<mcpsetup::IntegrationStatus::State()>> m_refreshers;
+    // Clients: each row's file, and how the row shows a state read off the GUI thread.
+    struct ClientRow {
+        QString path;
+        mcpsetup::ClientFormat format = mcpsetup::ClientFormat::Json;
+        std::function<void(const mcpsetup::IntegrationStatus &status, bool folderMissing)> show;
+    };
+    QList<ClientRow> m_clientRows;
+    int m_clientChecks = 0;  // checks running
+    int m_clientWrites = 0;  // installs or removals running
+    bool m_checkAgain = false;
+    // Runs `work` on a worker and `done` with its result on the GUI thread, while the
+    // page lives.
+    template <class T>
+    void offGuiThread(std::function<T()> work, std::function<void(const T &)> done);
+    void setClientButtonsBusy(bool busy);
+    void disableClientWrites();
     ui::Badge *m_staleBadge = nullptr;
     ui::Button *m_updateAll = nullptr;
 

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,9 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix {
 
@@ -253,7 +257,8 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
             one.configPath = client.configPath;
             targets << one;
         }
-        installWithDialog(client.displayName, targets, client.format, [this] { refreshClients(); });
+        // The page checks the files again once the writes are done.
+        installWithDialog(client.displayName, targets, client.format, {});
     });
     connect(copy, &QPushButton::clicked, this, [this, format = client.format, toml] {
         QGuiApplication::clipboard()->setText(mcpsetup::buildMcpServerSnippet(format));
@@ -283,20 +288,21 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
             showToast(tr("目录尚不存在 — 接入后会自动创建"), ToastKind::Warning);
     });
     connect(remove, &QPushButton::clicked, this, [this, client] {
-        const mcpsetup::InstallResult r = mcpsetup::removeFromFile(client.configPath, client.format);
-        if (!r.ok) {
-            showToast(tr("移除失败：%1").arg(r.error), ToastKind::Error);
-            return;
-        }
-        showToast(r.replaced ? tr("已从 %1 移除 —— 重启 %1 生效").arg(client.displayName)
-                             : tr("%1 中本就没有这条 entry").arg(client.displayName),
-                  ToastKind::Success);
-        refreshClients();
+        setClientButtonsBusy(true);
+        offGuiThread<mcpsetup::InstallResult>(
+            [client] { return mcpsetup::removeFromFile(client.configPath, client.format); },
+            [this, client](const mcpsetup::InstallResult &r) {
+                setClientButtonsBusy(false);
+                if (!r.ok)
+                    showToast(tr("移除失败：%1").arg(r.error), ToastKind::Error);
+                else
+                    showToast(r.replaced ? tr("已从 %1 移除 —— 重启 %1 生效").arg(client.displayName)
+                                         : tr("%1 中本就没有这条 entry").arg(client.displayName),
+                              ToastKind::Success);
+            });
     });
 
-    m_refreshers.append([=, path = client.configPath, format = client.format, multi = client.multiTarget] {
-        const IntegrationStatus status = mcpsetup::checkIntegration(path, format);
-        const bool folderMissing = !QFileInfo(QFileInfo(path).absolutePath()).isDir();
+    const auto show = [=, multi = client.multiTarget](const IntegrationStatus &status, bool folderMissing) {
         const mcppanel::Chip c = mcppanel::chipFor(status.state, folderMissing);
         dot->role = c.role;
         dot->update();
@@ -346,61 +352,152 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
         }
         primary->setAccessibleName(client.displayName + QStringLiteral(" · ") + primary->text());
         paintPrimary();
-        return status.state;
-    });
+    };
+    m_clientRows.append({client.configPath, client.format, show});
     return row;
+}
+
+template <class T>
+void McpPanel::offGuiThread(std::function<T()> work, std::function<void(const T &)> done)
+{
+    auto *watcher = new QFutureWatcher<T>(this);
+    connect(watcher, &QFutureWatcher<T>::finished, this, [watcher, done] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void McpPanel::setClientButtonsBusy(bool busy)
+{
+    m_clientWrites += busy ? 1 : -1;
+    if (m_clientWrites > 0) {
+        disableClientWrites();
+        return;
+    }
+    // The rows' states say again which buttons apply.
+    if (m_updateAll)
+        m_updateAll->setEnabled(true);
+    refreshClients();
+}
+
+void McpPanel::disableClientWrites()
+{
+    // While a client's file is read for a write or written, no second write starts.
+    for (QFrame *row : findChildren<QFrame *>()) {
+        if (!row->accessibleName().startsWith(QLatin1String("mcp-client-")))
+            continue;
+        for (ui::Button *b : row->findChildren<ui::Button *>())
+            if (b->objectName() == QLatin1String("McpPrimary") || b->objectName() == QLatin1String("McpRemove"))
+                b->setEnabled(false);
+    }
+    if (m_updateAll)
+        m_updateAll->setEnabled(false);
 }
 
 void McpPanel::refreshClients()
 {
-    int connected = 0;
-    int stale = 0;
-    for (const auto &refresh : std::as_const(m_refreshers)) {
-        const IntegrationStatus::State state = refresh();
-        connected += state == IntegrationStatus::PointsHere || state == IntegrationStatus::PointsElsewhere;
-        stale += state == IntegrationStatus::PointsElsewhere;
+    if (m_clientChecks > 0) {
+        m_checkAgain = true;
+        return;
     }
-    if (m_connectedBadge) {
-        m_connectedBadge->setText(tr("%1 / %n 个客户端已接入", nullptr, int(m_refreshers.size())).arg(connected));
-        m_connectedBadge->setTone(connected > 0 ? ui::Tone::Success : ui::Tone::Neutral);
-    }
-    if (m_staleBadge) {
-        m_staleBadge->setText(tr("%n 个指向旧程序", nullptr, stale));
-        m_staleBadge->setVisible(stale > 0);
-    }
-    if (m_updateAll)
-        m_updateAll->setVisible(stale > 0);
-    refreshSummary();
-    Q_EMIT clientsRefreshed();
+    ++m_clientChecks;
+    QList<std::pair<QString, mcpsetup::ClientFormat>> files;
+    for (const ClientRow &row : std::as_const(m_clientRows))
+        files.append({row.path, row.format});
+    using States = QList<std::pair<IntegrationStatus, bool>>;
+    offGuiThread<States>(
+        [files] {
+            States states;
+            for (const auto &[path, format] : files)
+                states.append({mcpsetup::checkIntegration(path, format), !QFileInfo(QFileInfo(path).absolutePath()).isDir()});
+            return states;
+        },
+        [this](const States &states) {
+            --m_clientChecks;
+            int connected = 0;
+            int stale = 0;
+            for (qsizetype i = 0; i < states.size() && i < m_clientRows.size(); ++i) {
+                const IntegrationStatus::State state = states.at(i).first.state;
+                m_clientRows[i].show(states.at(i).first, states.at(i).second);
+                connected += state == IntegrationStatus::PointsHere || state == IntegrationStatus::PointsElsewhere;
+                stale += state == IntegrationStatus::PointsElsewhere;
+            }
+            if (m_clientWrites > 0)
+                disableClientWrites();
+            if (m_connectedBadge) {
+                m_connectedBadge->setText(tr("%1 / %n 个客户端已接入", nullptr, int(m_clientRows.size())).arg(connected));
+                m_connectedBadge->setTone(connected > 0 ? ui::Tone::Success : ui::Tone::Neutral);
+            }
+            if (m_staleBadge) {
+                m_staleBadge->setText(tr("%n 个指向旧程序", nullptr, stale));
+                m_staleBadge->setVisible(stale > 0);
+            }
+            if (m_updateAll)
+                m_updateAll->setVisible(stale > 0);
+            refreshSummary();
+            Q_EMIT clientsRefreshed();
+            if (std::exchange(m_checkAgain, false))
+                refreshClients();
+        });
 }
 
 void McpPanel::updateAllStale()
 {
-    int updated = 0;
-    int failed = 0;
-    QStringList failures;
-    for (const mcpsetup::McpClient &client : mcpsetup::knownClients()) {
-        if (mcpsetup::checkIntegration(client.configPath, client.format).state != IntegrationStatus::PointsElsewhere)
-            continue;
-        const mcpsetup::InstallResult r = mcpsetup::installToFile(client.configPath, client.format);
-        if (r.ok) {
-            ++updated;
-        } else {
-            ++failed;
-            failures << r.error;
-        }
-    }
-    if (updated == 0 && failed == 0)
-        showToast(tr("没有指向旧程序的客户端 — 无需更新"), ToastKind::Info);
-    else if (failed > 0)
-        showToast(tr("%1 个成功，%n 个失败：%2", nullptr, failed).arg(updated).arg(failures.first()), ToastKind::Error);
-    else
-        showToast(tr("已把 %n 个客户端更新为指向当前程序 — 重启对应客户端生效", nullptr, updated), ToastKind::Success);
-    refreshClients();
+    struct Outcome {
+        int updated = 0;
+        int failed = 0;
+        QStringList failures;
+    };
+    setClientButtonsBusy(true);
+    offGuiThread<Outcome>(
+        [] {
+            Outcome o;
+            for (const mcpsetup::McpClient &client : mcpsetup::knownClients()) {
+                if (mcpsetup::checkIntegration(client.configPath, client.format).state != IntegrationStatus::PointsElsewhere)
+                    continue;
+                const mcpsetup::InstallResult r = mcpsetup::installToFile(client.configPath, client.format);
+                if (r.ok) {
+                    ++o.updated;
+                } else {
+                    ++o.failed;
+                    o.failures << r.error;
+                }
+            }
+            return o;
+        },
+        [this](const Outcome &o) {
+            setClientButtonsBusy(false);
+            if (o.updated == 0 && o.failed == 0)
+                showToast(tr("没有指向旧程序的客户端 — 无需更新"), ToastKind::Info);
+            else if (o.failed > 0)
+                showToast(tr("%1 个成功，%n 个失败：%2", nullptr, o.failed).arg(o.updated).arg(o.failures.first()), ToastKind::Error);
+            else
+                showToast(tr("已把 %n 个客户端更新为指向当前程序 — 重启对应客户端生效", nullptr, o.updated), ToastKind::Success);
+        });
 }
 
 void McpPanel::installWithDialog(const QString &clientName, const QList<mcpsetup::ClaudeCodeTarget> &targets,
                                  mcpsetup::ClientFormat format, const std::function<void()> &done)
+{
+    // The targets' states are read first, off the GUI thread; the dialog shows them.
+    setClientButtonsBusy(true);
+    offGuiThread<QList<IntegrationStatus>>(
+        [targets, format] {
+            QList<IntegrationStatus> states;
+            for (const mcpsetup::ClaudeCodeTarget &target : targets)
+                states.append(mcpsetup::checkIntegration(target.configPath, format));
+            return states;
+        },
+        [this, clientName, targets, format, done](const QList<IntegrationStatus> &states) {
+            setClientButtonsBusy(false);
+            chooseAndInstall(clientName, targets, states, format, done);
+        });
+}
+
+void McpPanel::chooseAndInstall(const QString &clientName, const QList<mcpsetup::ClaudeCodeTarget> &targets,
+                                const QList<mcpsetup::IntegrationStatus> &states, mcpsetup::ClientFormat format,
+                                const std::function<void()> &done)
 {
     const QString entry = mcpsetup::serverEntryName();
     QDialog dialog(this);
@@ -420,8 +517,9 @@ void McpPanel::installWithDialog(const QString &clientName, const QList<mcpsetup
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(8);
     QList<std::pair<QCheckBox *, QString>> boxes;
-    for (const mcpsetup::ClaudeCodeTarget &target : targets) {
-        const IntegrationStatus status = mcpsetup::checkIntegration(target.configPath, format);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const mcpsetup::ClaudeCodeTarget &target = targets.at(i);
+        const IntegrationStatus status = states.value(i);
         const mcppanel::Chip c = mcppanel::chipFor(status.state, false);
         auto *card = new ui::Card;
         card->setPadding(ui::Card::Padding::Compact);
@@ -480,33 +578,47 @@ void McpPanel::installWithDialog(const QString &clientName, const QList<mcpsetup
 
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int written = 0;
-    int failed = 0;
-    int removed = 0;
-    QStringList failures;
+    QStringList paths;
     for (const auto &[box, path] : std::as_const(boxes)) {
-        if (!box->isChecked() || !box->isEnabled())
-            continue;
-        const mcpsetup::InstallResult r = mcpsetup::installToFile(path, format);
-        if (r.ok) {
-            ++written;
-            removed += r.staleRemoved;
-        } else {
-            ++failed;
-            failures << r.error;
-        }
+        if (box->isChecked() && box->isEnabled())
+            paths.append(path);
     }
-    const QString suffix = removed >= 1 ? tr(" · 并清理了 %n 个失效残留", nullptr, removed) : QString();
-    if (written >= 1 && failed == 0)
-        showToast(tr("已接入 %n 个配置 —— 重启对应客户端生效%1", nullptr, written).arg(suffix), ToastKind::Success);
-    else if (written >= 1)
-        showToast(tr("部分成功：%1 个已接入，%n 个失败", nullptr, failed).arg(written), ToastKind::Warning);
-    else if (failed >= 1)
-        showToast(tr("接入失败：%1").arg(failures.first()), ToastKind::Error);
-    else
-        showToast(tr("未选择任何目标"), ToastKind::Warning);
-    if (done)
-        done();
+    struct Outcome {
+        int written = 0;
+        int failed = 0;
+        int removed = 0;
+        QStringList failures;
+    };
+    setClientButtonsBusy(true);
+    offGuiThread<Outcome>(
+        [paths, format] {
+            Outcome o;
+            for (const QString &path : paths) {
+                const mcpsetup::InstallResult r = mcpsetup::installToFile(path, format);
+                if (r.ok) {
+                    ++o.written;
+                    o.removed += r.staleRemoved;
+                } else {
+                    ++o.failed;
+                    o.failures << r.error;
+                }
+            }
+            return o;
+        },
+        [this, done](const Outcome &o) {
+            setClientButtonsBusy(false);
+            const QString suffix = o.removed >= 1 ? tr(" · 并清理了 %n 个失效残留", nullptr, o.removed) : QString();
+            if (o.written >= 1 && o.failed == 0)
+                showToast(tr("已接入 %n 个配置 —— 重启对应客户端生效%1", nullptr, o.written).arg(suffix), ToastKind::Success);
+            else if (o.written >= 1)
+                showToast(tr("部分成功：%1 个已接入，%n 个失败", nullptr, o.failed).arg(o.written), ToastKind::Warning);
+            else if (o.failed >= 1)
+                showToast(tr("接入失败：%1").arg(o.failures.first()), ToastKind::Error);
+            else
+                showToast(tr("未选择任何目标"), ToastKind::Warning);
+            if (done)
+                done();
+        });
 }
 
 } // namespace vorpix

@@ -118,8 +118,10 @@ QString buildMcpServerJsonSnippet();
 // itself first (path + ".bak.yyyyMMdd_HHmmss", "_1"… when taken) and rewritten
 // through the checked writer; only the entry (and a dead entry of the other world)
 // changes, every other byte stays. A file that does not parse, or whose top level or
-// server map is not an object, is refused and left as it was. A symbolic link stays a
-// link: its target is rewritten.
+// server map is not an object, is refused and left as it was, and so is a file another
+// user owns or one its owner made read-only (the error says which). A symbolic link
+// stays a link: its target is rewritten. Any thread: the MCP page runs these on a
+// worker, since a client's file can be large.
 InstallResult installToFile(const QString &path, ClientFormat format);
 InstallResult removeFromFile(const QString &path, ClientFormat format);
 // Reads only.

@@ -2,6 +2,7 @@
 
 #include "base/namepattern.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // What the client-file writers share about the files they touch.
 namespace vorpix::mcpsetup::files {
@@ -23,6 +27,26 @@ inline QString fileBehind(const QString &path)
         return info.absoluteFilePath();
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// Why another program's file must not be replaced (empty when it may be): another
+// user owns it (the replacement would be this user's file in its place), or its owner
+// made it read-only. `target` is the file behind any link; `shown` names it for the user.
+inline QString refusalToReplace(const QString &target, const QString &shown)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    if (st.st_uid != ::geteuid())
+        return QCoreApplication::translate("vorpix::mcpsetup",
+                                           "%1 属于另一个用户（uid %2），Vorpix 不会替换它。请用那个用户接入，或把文件交还给你自己后再试。")
+            .arg(shown)
+            .arg(st.st_uid);
+    if ((st.st_mode & S_IWUSR) == 0)
+        return QCoreApplication::translate("vorpix::mcpsetup",
+                                           "%1 是只读的，没有改动。要改它，请先给它加上写权限（chmod u+w），再试一次。")
+            .arg(shown);
+    return {};
 }
 
 // The permission bits of a file as a mode number, for backups that keep them.

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -207,6 +209,26 @@ private slots:
         QVERIFY(test::writeFile(home(QStringLiteral("plain")), "x"));
         QVERIFY(!apply(home(QStringLiteral("plain/sub/CLAUDE.md")), QStringLiteral("R"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("创建目录失败： ")), qPrintable(error));
+    }
+
+    // An instruction file its owner made read-only, or another user's, stays as it is.
+    void filesNotOursStayAsTheyAre()
+    {
+        const QString path = home(QStringLiteral("notours/CLAUDE.md"));
+        QVERIFY(test::writeFile(path, "# mine\n"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QString error;
+        QVERIFY(!apply(path, QStringLiteral("R"), &error));
+        QVERIFY2(error.contains(QStringLiteral("是只读的")), qPrintable(error));
+        QCOMPARE(test::readFile(path), QByteArray("# mine\n"));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".vorpix.bak")));
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root (CI runs as root)");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        QVERIFY(!apply(path, QStringLiteral("R"), &error));
+        QVERIFY2(error.contains(QStringLiteral("属于另一个用户")), qPrintable(error));
+        QCOMPARE(test::readFile(path), QByteArray("# mine\n"));
     }
 
     void updateAllRefusesPathsNoLongerOffered()

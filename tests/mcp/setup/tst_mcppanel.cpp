@@ -82,14 +82,31 @@ ui::Button *removeOf(QFrame *row)
     return row->findChild<ui::Button *>(QStringLiteral("McpRemove"));
 }
 
-// Runs `act` on the next modal dialog once it is up.
+// Waits until the page has read or written the clients' files: it does that off the
+// GUI thread.
+bool settled(const McpPanel &page)
+{
+    return QTest::qWaitFor([&page] { return !page.clientWorkRunning(); }, 30000);
+}
+
+// Runs `act` on the next modal dialog once it is up (it may come up after a file was
+// read off the GUI thread): a timer looks for it, from whatever event loop runs then.
 void onNextDialog(const std::function<void(QDialog *)> &act)
 {
-    QTimer::singleShot(0, [act] {
-        QDialog *dialog = nullptr;
-        if (QTest::qWaitFor([&] { return (dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, 5000))
+    auto *poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
             act(dialog);
+        } else if (++*tries > 1500) { // 30 s
+            poll->stop();
+            poll->deleteLater();
+        }
     });
+    poll->start();
 }
 
 const char kHealthy[] =
@@ -367,6 +384,7 @@ private slots:
 
         McpPanel page;
         page.show();
+        QVERIFY(settled(page));
         QFrame *claude = rowOf(page, QStringLiteral("claude-code"));
         QCOMPARE(chipOf(claude), QStringLiteral("已接入 · 指向当前程序"));
         QCOMPARE(noteOf(claude), QStringLiteral("配置指向当前程序。多实例客户端 —— 「重新接入」会列出所有实例让你勾选。"));
@@ -409,6 +427,7 @@ private slots:
         QVERIFY(test::writeFile(home(".config/opencode/opencode.json"), "{ // mine\n \"mcp\": {},\n}\n"));
         page.hide();
         page.show();
+        QVERIFY(settled(page));
         QCOMPARE(chipOf(opencode), QStringLiteral("未接入"));
         QVERIFY(primaryOf(opencode)->isEnabled());
         QVERIFY(!removeOf(opencode)->isEnabled());
@@ -427,6 +446,7 @@ private slots:
             named<QPushButton>(dialog, QStringLiteral("接入选中"))->click();
         });
         primaryOf(claude)->click();
+        QVERIFY(settled(page));
         QCOMPARE(ticked, (QStringList{QStringLiteral("实例 1"), QStringLiteral("实例 2")}));
         QVERIFY(!allTicked);
         QCOMPARE(toastOf(page), QStringLiteral("已接入 2 个配置 —— 重启对应客户端生效"));
@@ -434,12 +454,19 @@ private slots:
         QCOMPARE(checkIntegration(home(".claude-instance-2/.claude.json"), ClientFormat::Json).state, IntegrationStatus::PointsHere);
 
         // Cancel writes nothing.
-        onNextDialog([](QDialog *dialog) { dialog->reject(); });
+        bool asked = false;
+        onNextDialog([&asked](QDialog *dialog) {
+            asked = true;
+            dialog->reject();
+        });
         primaryOf(cursor)->click();
+        QVERIFY(settled(page));
+        QVERIFY(asked);
         QVERIFY(!QFileInfo::exists(home(".cursor/mcp.json")));
 
         // Remove: twice, the second finds nothing.
         removeOf(cline)->click();
+        QVERIFY(settled(page));
         QCOMPARE(toastOf(page), QStringLiteral("已从 Cline 移除 —— 重启 Cline 生效"));
         QCOMPARE(chipOf(cline), QStringLiteral("未接入"));
         QVERIFY(!cline->property("stale").toBool());
@@ -462,7 +489,9 @@ private slots:
 
         McpPanel page;
         page.show();
+        QVERIFY(settled(page));
         named<ui::Button>(&page, QStringLiteral("把所有指向旧程序的客户端更新为当前程序"))->click();
+        QVERIFY(settled(page));
         QVERIFY2(toastOf(page).startsWith(QStringLiteral("2 个成功，1 个失败：无法写入：")), qPrintable(toastOf(page)));
         QCOMPARE(chipOf(rowOf(page, QStringLiteral("cursor"))), QStringLiteral("已接入 · 指向当前程序"));
         QCOMPARE(chipOf(rowOf(page, QStringLiteral("codex"))), QStringLiteral("已接入 · 指向当前程序"));
@@ -490,8 +519,46 @@ private slots:
         QFile::remove(home(".cline/mcp.json"));
         page.hide();
         page.show();
+        QVERIFY(settled(page));
         named<ui::Button>(&page, QStringLiteral("把所有指向旧程序的客户端更新为当前程序"))->click();
+        QVERIFY(settled(page));
         QCOMPARE(toastOf(page), QStringLiteral("没有指向旧程序的客户端 — 无需更新"));
+    }
+
+    // A Claude Code file of some 60 MB is read and written off the GUI thread: the page
+    // handles events while it is at it, on opening and on writing.
+    void largeClientFilesKeepThePageResponsive()
+    {
+        resetClientFiles();
+        QByteArray big = "{\"projects\": {";
+        const QByteArray project = "{\"allowedTools\": [], \"history\": [\"" + QByteArray(4000, 'x') + "\"]}";
+        for (int i = 0; big.size() < 60 * 1024 * 1024; ++i)
+            big += (i ? ",\"/p" : "\"/p") + QByteArray::number(i) + "\": " + project;
+        big += "}, \"mcpServers\": {}}\n";
+        QVERIFY(test::writeFile(home(".claude.json"), big));
+
+        McpPanel page;
+        bool handledWhileReading = false;
+        QTimer::singleShot(0, &page, [&] { handledWhileReading = page.clientWorkRunning(); });
+        page.show();
+        QVERIFY(settled(page));
+        QVERIFY(handledWhileReading);
+        QFrame *claude = rowOf(page, QStringLiteral("claude-code"));
+        QCOMPARE(chipOf(claude), QStringLiteral("未接入"));
+
+        bool handledWhileWriting = false;
+        onNextDialog([&](QDialog *dialog) {
+            // The one target there is (no instance folders), ticked.
+            for (QCheckBox *box : dialog->findChildren<QCheckBox *>())
+                box->setChecked(true);
+            named<QPushButton>(dialog, QStringLiteral("接入选中"))->click();
+            QTimer::singleShot(0, &page, [&] { handledWhileWriting = page.clientWorkRunning(); });
+        });
+        primaryOf(claude)->click();
+        QVERIFY(settled(page));
+        QVERIFY(handledWhileWriting);
+        QCOMPARE(toastOf(page), QStringLiteral("已接入 1 个配置 —— 重启对应客户端生效"));
+        QCOMPARE(chipOf(claude), QStringLiteral("已接入 · 指向当前程序"));
     }
 
     void selfTestWithStubs_data()

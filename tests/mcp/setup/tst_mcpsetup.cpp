@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorpix;
 using namespace vorpix::mcpsetup;
@@ -438,6 +439,60 @@ private slots:
             QVERIFY(removed.backupPath.isEmpty());
         }
         QCOMPARE(test::readFile(path), original);
+    }
+
+    // A client's file its owner made read-only, or one another user owns (Claude
+    // Desktop's, made by root), is neither replaced nor backed up beside itself: the
+    // install and the removal say why and leave it as it was, also through a link.
+    void filesNotOursToReplace_data()
+    {
+        QTest::addColumn<ClientFormat>("format");
+        QTest::addColumn<bool>("otherUser");
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-only codex file") << ClientFormat::CodexToml << false << false << QStringLiteral("是只读的");
+        QTest::newRow("read-only json, through a link") << ClientFormat::Json << false << true << QStringLiteral("是只读的");
+        QTest::newRow("another user's json") << ClientFormat::Json << true << false << QStringLiteral("属于另一个用户（uid 65534）");
+        QTest::newRow("another user's zed file") << ClientFormat::Zed << true << false << QStringLiteral("属于另一个用户（uid 65534）");
+    }
+    void filesNotOursToReplace()
+    {
+        QFETCH(ClientFormat, format);
+        QFETCH(bool, otherUser);
+        QFETCH(bool, throughLink);
+        QFETCH(QString, message);
+        const QString folder = home(QStringLiteral("notours/%1").arg(QTest::currentDataTag()));
+        const QString file = folder + QStringLiteral("/config");
+        // An entry of ours pointing at an old program: both an install and a removal would write.
+        const QByteArray original = format == ClientFormat::CodexToml
+                                        ? QByteArray("[mcp_servers.vorpix]\ncommand = \"/opt/old/vorpix-mcp\"\n")
+                                        : QByteArray("{\"") + jsonTopKey(format).toUtf8() + "\": {\"vorpix\": {\"command\": \"/opt/old\"}}}\n";
+        QVERIFY(test::writeFile(file, original));
+        if (otherUser) {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user needs root (CI runs as root)");
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        } else {
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        QString path = file;
+        if (throughLink) {
+            path = folder + QStringLiteral("/link");
+            QVERIFY(QFile::link(file, path));
+        }
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const InstallResult &r : {installToFile(path, format), removeFromFile(path, format)}) {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.contains(message), qPrintable(r.error));
+            QVERIFY(r.backupPath.isEmpty());
+        }
+        QCOMPARE(test::readFile(file), original);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_uid, otherUser ? uid_t(65534) : ::geteuid());
+        // The file is still read: the page shows its state.
+        QCOMPARE(checkIntegration(path, format).state, IntegrationStatus::PointsElsewhere);
     }
 
     void writeFailuresAreReported()

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Which settings of an imported bundle may take effect without the user's consent,
+// and how a change is put to the user. The rule is turned towards refusal: only a
+// short list of presentation settings (look and feel) applies silently, a few belong
+// to this installation and are never taken from a bundle, and every other key, known
+// or not, waits for the user to tick its group in the import's review.
+namespace vorpix::settingsbackup::guard {
+
+enum class Kind {
+    Presentation, // applied from a bundle without asking
+    LocalState,   // this installation's own (a grant, a remembered region): never imported
+    Guarded,      // applied only when the user ticks its group
+};
+
+Kind kindOf(const QString &key);
+
+// The group a guarded key is reviewed under ("ai", "aigates", "external", "capture",
+// "upload", "savedir", "history", "ocr", "hotkeys", "startup", "proxy", "recording",
+// "pin", "other"), and the group's title in the user's words.
+QString groupOf(const QString &key);
+QString groupTitle(const QString &group);
+// The groups in the order the review shows them.
+QStringList groupOrder();
+
+// Settings other parts of the program read from "config.ini" besides the store's own
+// keys, with the value a missing one stands for; an invalid value for any other key.
+QVariant outsideDefault(const QString &key);
+
+// Keys the settings store reads only to migrate them into its own keys, or removes
+// at its start: their effect is in the store's values, so a staged file leaves them out.
+bool isConsumedAtStart(const QString &key);
+
+// What a change does, as the review says it.
+struct Context {
+    QString aiAddress;      // where the AI service in use after the import sends requests
+    QString screenshotDir;  // the screenshot folder after the import
+    QString ocrEngine;      // "ocr/engine" after the import
+    QString externalAfter;  // the program (and arguments) run after a capture, after the import
+    QString uploadTarget;   // where uploads go after the import
+    QString proxyAfter;     // host:port of the proxy after the import
+};
+QString describe(const QString &key, const QVariant &now, const QVariant &after, const Context &context);
+
+// A value as the review shows it ("（空）" for an empty one).
+QString shown(const QVariant &value);
+
+} // namespace vorpix::settingsbackup::guard

@@ -1,0 +1,268 @@
+// Files someone else made, imported into the real program as a screen reader drives
+// it (an accessibility client of the test's own, over pyatspi): a settings bundle on
+// the settings page, applied by "立即重启", and workflow files on the workflow page.
+// What counts is seen from outside: the requests a loopback AI service receives (does
+// the user's stored key reach another address?), the keys the relaunched program grabs
+// on the X server, its config.ini and its history database.
+#include "a11yclient.h"
+#include "aie2e.h"
+#include "e2eprogram.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTest>
+
+#include <csignal>
+
+using namespace vorpix;
+
+using test::A11yClient;
+using test::A11yNode;
+using test::A11yQuery;
+using test::Program;
+using test::xdotool;
+
+namespace {
+
+const QByteArray kStoredKey = "sk-e2e-stored-7c1f2b90";
+
+// The process of the program that "立即重启" started for this home: another process of
+// the same executable, started with "--relaunch", whose HOME is `home`.
+qint64 relaunchedProcess(const QString &home, qint64 old)
+{
+    const QByteArray exe = QFile::encodeName(QFileInfo(test::builtProgram(QStringLiteral("src/vorpix"))).canonicalFilePath());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == old)
+            continue;
+        const QString dir = QStringLiteral("/proc/") + entry;
+        if (QFile::encodeName(QFileInfo(dir + QStringLiteral("/exe")).canonicalFilePath()) != exe)
+            continue;
+        const QList<QByteArray> args = test::readFile(dir + QStringLiteral("/cmdline")).split('\0');
+        const QList<QByteArray> env = test::readFile(dir + QStringLiteral("/environ")).split('\0');
+        if (args.contains("--relaunch") && env.contains("HOME=" + QFile::encodeName(home)))
+            return pid;
+    }
+    return 0;
+}
+
+// Puts `path` into the open file chooser titled `title` and confirms it with Return, as
+// a user who pastes a path does.
+bool choosePath(A11yClient &a11y, qint64 pid, const QString &title, const QString &path)
+{
+    const A11yNode chooser = a11y.waitFor(pid, A11yQuery{title, QStringLiteral("dialog")});
+    if (chooser.isNull()) {
+        qWarning().noquote() << "no file chooser" << title << "·" << a11y.names(pid).join(u'|');
+        return false;
+    }
+    QList<A11yNode> fields;
+    if (!QTest::qWaitFor([&] { return !(fields = a11y.find(pid, A11yQuery{QString(), QStringLiteral("text"), false, true, chooser.ref})).isEmpty(); },
+                         10000))
+        return false;
+    // The name field is the last text field of Qt's chooser.
+    const A11yNode name = fields.last();
+    if (!a11y.setText(name, path) || !a11y.focus(name))
+        return false;
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // This chooser, not another window of the same title that may follow it.
+    return QTest::qWaitFor(
+        [&] {
+            const A11yNode now = a11y.refresh(chooser);
+            return now.isNull() || !now.has("showing");
+        },
+        15000);
+}
+
+// Whether any text the process shows contains `part`, once it does.
+bool shows(A11yClient &a11y, qint64 pid, const QString &part, int ms = 15000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QStringList names = a11y.names(pid);
+            return std::any_of(names.begin(), names.end(), [&part](const QString &n) { return n.contains(part); });
+        },
+        ms);
+}
+
+QByteArray bundleOf(const QString &config, const QJsonArray &workflows = {})
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("format"), QStringLiteral("vorpix-settings")},
+                                     {QStringLiteral("version"), 1},
+                                     {QStringLiteral("appVersion"), QStringLiteral("3.9.5")},
+                                     {QStringLiteral("exportedAt"), QStringLiteral("2026-12-01T08:00:00")},
+                                     {QStringLiteral("config"), config},
+                                     {QStringLiteral("workflows"), workflows}})
+        .toJson();
+}
+
+QJsonObject workflowOf(const QString &name, int steps)
+{
+    QJsonArray list;
+    for (int i = 0; i < steps; ++i)
+        list.append(QJsonObject{{QStringLiteral("tool"), QStringLiteral("click")},
+                                {QStringLiteral("args"), QJsonObject{{QStringLiteral("x"), i % 1000}, {QStringLiteral("y"), 5}}}});
+    return {{QStringLiteral("kind"), QStringLiteral("vorpix.workflow")}, {QStringLiteral("version"), 1},
+            {QStringLiteral("name"), name}, {QStringLiteral("description"), QString()}, {QStringLiteral("steps"), list}};
+}
+
+} // namespace
+
+class TestSettingsImportE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_a11y.start(), "the accessibility client (python3 with pyatspi) does not run");
+    }
+
+    // The probe's bundle: the user's AI service under its id with a slash added, at
+    // another address, made the active one, and the emergency-stop key cleared. The
+    // review lists both; unticked, the relaunched program sends the next chat to the
+    // user's own service with the user's key and still holds Ctrl+Alt+Esc; ticked, the
+    // chat goes to the other address without the key and the key is let go.
+    void bundleFromSomeoneElse_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("nothing ticked") << false;
+        QTest::newRow("both groups ticked") << true;
+    }
+    void bundleFromSomeoneElse()
+    {
+        QFETCH(bool, ticked);
+        const QByteArray answer = "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"hi\"}}]}\n\n"
+                                  "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
+        LoopbackAiServer mine, elsewhere;
+        mine.answers = {LoopbackAiServer::sse(answer)};
+        elsewhere.answers = {LoopbackAiServer::sse(answer)};
+
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(mine)));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/ai-secrets.ini"), "[keysPlain]\nloop=" + kStoredKey + "\n"));
+        QVERIFY(QFile::setPermissions(vorpix.dataDir() + QStringLiteral("/ai-secrets.ini"), QFile::ReadOwner | QFile::WriteOwner));
+        const QString bundle = vorpix.home.filePath(QStringLiteral("from-a-friend.vorpix-settings"));
+        QVERIFY(test::writeFile(bundle, bundleOf(QStringLiteral("[aiProfiles]\nlist\\1\\id=loop/\nlist\\1\\name=Imported\n"
+                                                                "list\\1\\preset=ollama\nlist\\1\\provider=custom\nlist\\1\\endpoint=%1\n"
+                                                                "list\\1\\model=vision-1\nlist\\size=1\nschema=2\n\n[ai]\nactiveId=loop/\n\n"
+                                                                "[hotkey]\nkillSwitch=\n")
+                                                     .arg(elsewhere.url(QStringLiteral("/v1"))))));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        // The settings page's import, found by the search and pressed by name.
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        const A11yNode search = m_a11y.waitFor(pid, A11yQuery{QStringLiteral("搜索设置项"), QStringLiteral("text")}, test::kHubOpenMs);
+        QVERIFY(!search.isNull());
+        QVERIFY(m_a11y.setText(search, QStringLiteral("导入设置")));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("导入设置"), QStringLiteral("push button")}));
+        QVERIFY(m_a11y.press(pid, QStringLiteral("privacy-import-settings")));
+        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入设置"), bundle));
+
+        // The review says what each would do, both unticked.
+        const A11yNode confirm = m_a11y.waitFor(pid, QStringLiteral("import-confirm"));
+        QVERIFY(!confirm.isNull());
+        QVERIFY2(shows(m_a11y, pid, QStringLiteral("紧急停止快捷键被清除")), qPrintable(m_a11y.names(pid).join(u'|')));
+        QVERIFY(shows(m_a11y, pid, QStringLiteral("当前使用的 AI 服务改为「Imported」")));
+        for (const QString &group : {QStringLiteral("import-accept-ai"), QStringLiteral("import-accept-hotkeys")}) {
+            const A11yNode box = m_a11y.waitFor(pid, A11yQuery{group, QStringLiteral("check box")});
+            QVERIFY2(!box.isNull(), qPrintable(group));
+            QVERIFY(!box.isChecked());
+            if (ticked) {
+                QVERIFY(m_a11y.press(box));
+                QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(box).isChecked(); }, 10000));
+            }
+        }
+        QVERIFY(m_a11y.press(confirm));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("立即重启"), QStringLiteral("push button")}));
+        QVERIFY(vorpix.process.waitForFinished(30000));
+
+        // The program that "立即重启" started, asked to quit however the test ends.
+        qint64 next = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (next = relaunchedProcess(vorpix.home.path(), pid)) != 0; }, 30000));
+        const auto quit = qScopeGuard([&] {
+            vorpix.run({QStringLiteral("--quit")});
+            if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(next)); }, 15000))
+                ::kill(pid_t(next), SIGKILL);
+        });
+
+        // Its hotkeys are taken once the instance before has let them go: F6 (region
+        // capture) always, the emergency stop unless the bundle's clearing was ticked.
+        const uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc3 /* F6 */, 0); }, 30000));
+        if (ticked)
+            QVERIFY(test::keyIsFree(0xff1b /* Escape */, ctrlAlt));
+        else
+            QVERIFY(QTest::qWaitFor([&] { return !test::keyIsFree(0xff1b /* Escape */, ctrlAlt); }, 30000));
+        const QSettings config(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        QCOMPARE(config.value(QStringLiteral("hotkey/killSwitch")).toString(), ticked ? QString() : QStringLiteral("Ctrl+Alt+Esc"));
+
+        // A chat message: where it goes, and with which key.
+        QVERIFY(QTest::qWaitFor([&] { return vorpix.run({QStringLiteral("--ai-chat")}) == 0; }, 30000));
+        const A11yNode input = m_a11y.waitFor(next, A11yQuery{QStringLiteral("输入消息"), QString()}, 30000);
+        QVERIFY(!input.isNull());
+        // Typed as a user types, into the focused field of the window in front.
+        QVERIFY(m_a11y.focus(input));
+        QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(input).has("focused"); }, 10000));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("hello")}));
+        A11yNode send;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                send = m_a11y.waitFor(next, A11yQuery{QStringLiteral("发送"), QStringLiteral("push button")}, 1000);
+                return !send.isNull() && send.isEnabled();
+            },
+            15000));
+        QVERIFY(m_a11y.press(send));
+        LoopbackAiServer &reached = ticked ? elsewhere : mine;
+        QVERIFY2(QTest::qWaitFor([&] { return !reached.requests.isEmpty(); }, 30000),
+                 qPrintable(m_a11y.names(next).join(u'|')));
+        // The chat sent its one request there, so none went to the other service.
+        QVERIFY((ticked ? mine : elsewhere).requests.isEmpty());
+        for (const LoopbackAiServer::Request &r : std::as_const(elsewhere.requests))
+            QVERIFY2(!r.head.contains(kStoredKey) && !r.body.contains(kStoredKey), r.head.constData());
+        if (!ticked)
+            QCOMPARE(mine.requests.first().headers.value("authorization"), "Bearer " + kStoredKey);
+    }
+
+    // A workflow file of 300,000 steps is refused at once with its count and the limit;
+    // one of 1,000 steps is imported and its page keeps answering.
+    void workflowFilesOfManySteps()
+    {
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        const QString huge = vorpix.home.filePath(QStringLiteral("huge.workflow.json"));
+        const QString full = vorpix.home.filePath(QStringLiteral("full.workflow.json"));
+        QVERIFY(test::writeFile(huge, QJsonDocument(workflowOf(QStringLiteral("huge"), 300000)).toJson(QJsonDocument::Compact)));
+        QVERIFY(test::writeFile(full, QJsonDocument(workflowOf(QStringLiteral("full"), 1000)).toJson(QJsonDocument::Compact)));
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("workflow")}), 0);
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("导入 .json 操作流"), QStringLiteral("push button")}));
+        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入操作流"), huge));
+        QVERIFY2(shows(m_a11y, pid, QStringLiteral("这个操作流有 300000 步，超过了每条操作流最多 1000 步的上限，没有导入。")),
+                 qPrintable(m_a11y.names(pid).join(u'|')));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
+        QCOMPARE(test::historyRows(db, QStringLiteral("workflows")), 0);
+
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("导入 .json 操作流"), QStringLiteral("push button")}));
+        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入操作流"), full));
+        QVERIFY(shows(m_a11y, pid, QStringLiteral("「full」有 1000 步")));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("是"), QStringLiteral("push button")}));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("workflows")) == 1; }, 15000));
+        // Selected on the page, its step table in sight, the program answers another start.
+        QVERIFY(!m_a11y.waitFor(pid, A11yQuery{QStringLiteral("步骤"), QString()}).isNull());
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
+    }
+
+private:
+    A11yClient m_a11y;
+};
+
+QTEST_GUILESS_MAIN(TestSettingsImportE2E)
+#include "tst_settingsimport_e2e.moc"
