@@ -6,6 +6,8 @@
 #include "base/datapaths.h"
 #include "base/logger.h"
 #include "platform/windowfunctions.h"
+#include "base/usernotice.h"
+#include "widgets/toastnotification.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -106,6 +108,19 @@ bool isOneShotRun(int argc, char **argv)
 QString noSystemTrayText()
 {
     return QCoreApplication::translate("startup", "当前系统没有可用的托盘区,Vorpix 无法在后台运行。");
+}
+
+void showRevealFailure(const QString &path)
+{
+    ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的文件管理器"),
+                              QCoreApplication::translate("vorpix::startup", "路径已复制到剪贴板：%1").arg(path), 6000);
+}
+
+void postPrivateSocketFolderNotice(const QString &notice)
+{
+    usernotice::post(QStringLiteral("socket-folder"),
+                     QCoreApplication::translate("vorpix::startup", "Vorpix · 已改用私有的通信目录"),
+                     QCoreApplication::translate("vorpix::startup", "共用的通信目录不安全，可能被其他用户抢先创建：%1").arg(notice));
 }
 
 void StartClock::mark(const char *label) const

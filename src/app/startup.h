@@ -43,6 +43,14 @@ bool isOneShotRun(int argc, char **argv);
 // The message shown when the desktop has no notification area to live in.
 QString noSystemTrayText();
 
+// Tells the user that no file manager could show `path` and that the path is on the
+// clipboard instead (a notice).
+void showRevealFailure(const QString &path);
+
+// Posts the notice of a socket folder that was unsafe to share, so the program uses a
+// private one (`notice` names it).
+void postPrivateSocketFolderNotice(const QString &notice);
+
 // Start-time marks on the core category: "perf · <label padded to 22> · <ms> ms".
 class StartClock {
 public:

@@ -101,8 +101,12 @@ private Q_SLOTS:
         QVERIFY(!linesOf(second).filter(QStringLiteral("Already running · forwarded command: capture-region")).isEmpty());
         QVERIFY(linesOf(second).filter(QStringLiteral("Tray")).isEmpty());
 
+        // A start that hands its command over prints nothing: its lines are in the log.
         QProcess *third = start({QStringLiteral("--settings"), QStringLiteral("3")});
         QVERIFY(finishedCleanly(third, 15000));
+        QCOMPARE(QString::fromLocal8Bit(third->readAllStandardError()), QString());
+        QCOMPARE(QString::fromLocal8Bit(second->readAllStandardError()), QString());
+        QVERIFY(!linesOf(third).filter(QStringLiteral("Already running · forwarded command: settings:3")).isEmpty());
 
         // "--help" prints the usage and a mistyped option is refused; neither reaches
         // the instance (counted below).
