@@ -274,7 +274,7 @@ QList<LicenseNotices::DependencyRow> LicenseNotices::dependencyRows(const QStrin
         row.name = c.name;
         row.version = c.version;
         if (row.version.isEmpty())
-            row.versionNote = tr("这一项的版本不经过构建系统，没有可信的出处，填一个数字就是编的。");
+            row.versionNote = tr("随程序一起提供，没有单独的版本号。");
         row.license = c.licenseShort;
         row.purpose = c.purpose;
         if (c.showSourceLink) {

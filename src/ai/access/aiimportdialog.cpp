@@ -55,13 +55,14 @@ QString AiImportDialog::templateText()
                           "  \"kind\": \"ai.profile\",\n"
                           "  \"v\": 1,\n"
                           "  \"data\": {\n"
-                          "    \"name\": \"我的 DeepSeek\",\n"
+                          "    \"name\": \"%1\",\n"
                           "    \"provider\": \"openai\",\n"
                           "    \"baseURL\": \"https://api.deepseek.com/v1\",\n"
                           "    \"apiKey\": \"sk-...\",\n"
                           "    \"model\": \"deepseek-flash\"\n"
                           "  }\n"
-                          "}");
+                          "}")
+        .arg(tr("我的 DeepSeek"));
 }
 
 AiImportDialog::AiImportDialog(QWidget *parent)

@@ -403,7 +403,8 @@ void AiServiceDialog::refreshPresetMeta()
             facts << tr("本地服务：先在本机把它跑起来，再回来点「获取」");
         else if (p->applyUrl)
             facts << QStringLiteral("<a href=\"%1\">%2</a>").arg(p->applyUrl->toHtmlEscaped(), tr("去申请密钥"));
-        facts << tr("✓ %1 实测调通").arg(p->verifiedAt ? p->verifiedAt->toHtmlEscaped() : tr("未核实（照官方文档抄录）"));
+        facts << (p->verifiedAt ? tr("✓ %1 实测调通").arg(p->verifiedAt->toHtmlEscaped())
+                                : tr("未核实：按服务商的公开文档填写，还没有用真实密钥试过"));
     }
     m_presetFacts->setText(facts.isEmpty() ? QString() : richSpan(facts.join(QStringLiteral(" &nbsp;·&nbsp; "))));
     m_presetFacts->setVisible(!facts.isEmpty());

@@ -106,7 +106,7 @@ AiServicesCard::AiServicesCard(QWidget *parent)
     titles->setSpacing(2);
     auto *title = new QLabel(tr("模型服务"), head);
     title->setObjectName(QStringLiteral("VxCardTitle"));
-    auto *subtitle = new QLabel(tr("密钥用系统凭据加密单独存放，不进 config.ini · 增删改即时生效，不受底部「应用」影响"), head);
+    auto *subtitle = new QLabel(tr("密钥加密后单独存放在你的配置目录里（不是系统的钥匙串），不进 config.ini · 增删改即时生效，不受底部「应用」影响"), head);
     subtitle->setObjectName(QStringLiteral("VxCardSub"));
     subtitle->setWordWrap(true);
     titles->addWidget(title);

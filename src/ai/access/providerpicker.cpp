@@ -110,7 +110,7 @@ ProviderPicker::ProviderPicker(QWidget *parent)
     m_list->setObjectName(QStringLiteral("AiPickerList"));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);
-    auto *note = new QLabel(tr("清单来自 Tessary 规范 v%1 ·「未核实」= 照官方文档抄录，还没人用真密钥调通过")
+    auto *note = new QLabel(tr("服务商清单 v%1 ·「未核实」表示按服务商的公开文档填写，还没有用真实密钥试过")
                                 .arg(aiprofile::Spec::instance().catalogueVersion),
                             m_popup);
     note->setObjectName(QStringLiteral("AiFieldHint"));

@@ -154,8 +154,10 @@ bool registerForImages(const QStringList &extensions)
             mimeTypes.append(mime);
     }
     // The chosen extensions are kept beside the MIME types: ".jpg" and ".jpeg" share one.
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorpix 图片\n"
-                                        "GenericName=用 Vorpix 打开\nExec=%1\nTerminal=false\n"
+    // The file manager picks the name in the session's language.
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorpix Images\n"
+                                        "Name[zh_CN]=Vorpix 图片\nGenericName=Open with Vorpix\n"
+                                        "GenericName[zh_CN]=用 Vorpix 打开\nExec=%1\nTerminal=false\n"
                                         "NoDisplay=true\nMimeType=%2\nX-Vorpix-Extensions=%3\n")
                              .arg(desktopentry::escapeValue(desktopentry::quoteExecArgument(exePath())
                                                             + QStringLiteral(" --edit %f")),

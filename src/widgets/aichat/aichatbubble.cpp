@@ -212,7 +212,7 @@ void AiChatBubble::appendDelta(const QString &text)
 
 void AiChatBubble::appendError(const QString &message)
 {
-    m_output->append(QStringLiteral("\n<span style=\"color:#FF6B6B\">[错误] %1</span>").arg(message.toHtmlEscaped()));
+    m_output->append(QStringLiteral("\n<span style=\"color:#FF6B6B\">%1</span>").arg(tr("[错误] %1").arg(message).toHtmlEscaped()));
 }
 
 void AiChatBubble::setBusy(bool busy)

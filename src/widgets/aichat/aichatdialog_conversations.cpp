@@ -308,7 +308,8 @@ void AiChatDialog::refreshConversationList()
         titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setText(QFontMetrics(titleLabel->font()).elidedText(title, Qt::ElideRight, 166));
         v->addWidget(titleLabel);
-        auto *time = new QLabel(QStringLiteral("%1  ·  %2 条").arg(c.updatedAt.toString(QStringLiteral("MM-dd HH:mm"))).arg(c.messageCount));
+        auto *time = new QLabel(c.updatedAt.toString(QStringLiteral("MM-dd HH:mm")) + QStringLiteral("  ·  ")
+                                + tr("%n 条消息", nullptr, c.messageCount));
         time->setObjectName(QStringLiteral("ConvCardTime"));
         v->addWidget(time);
         auto *item = new QListWidgetItem;
