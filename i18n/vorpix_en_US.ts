@@ -8383,10 +8383,6 @@ Restore now?</translation>
         <translation>Appearance</translation>
     </message>
     <message>
-        <source>主题与语言对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。</source>
-        <translation>Theme and language apply to every window at once; the capture overlay and the recording bar deliberately stay dark glass.</translation>
-    </message>
-    <message>
         <source>跟随系统</source>
         <translation>Follow system</translation>
     </message>
@@ -8411,20 +8407,12 @@ Restore now?</translation>
         <translation>Interface language</translation>
     </message>
     <message>
-        <source>切换后立即重装 .qm 并重建已打开窗口；正在进行的截图 / 录制不受影响。</source>
-        <translation>Takes effect right after switching; a capture or recording in progress is not affected.</translation>
-    </message>
-    <message>
         <source>自动（跟随系统 DPI）</source>
         <translation>Auto (system DPI)</translation>
     </message>
     <message>
         <source>界面缩放</source>
         <translation>Interface scale</translation>
-    </message>
-    <message>
-        <source>只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix 才生效 —— Qt 只在进程启动那一刻读一次缩放系数。</source>
-        <translation>Only changes how large the control center and the windows are drawn; capture coordinates are always logical pixels and do not change. Restart Vorpix to apply — Qt reads the scale factor only when the process starts.</translation>
     </message>
     <message>
         <source>启动行为</source>
@@ -9304,6 +9292,18 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>较旧的配置文件里可能还有 privacy/crashReport 与 privacy/usageStats 两项：它们从不上报任何东西，启动时会被自动从 config.ini 里清掉。</source>
         <translation>Older settings files may still hold privacy/crashReport and privacy/usageStats: they never reported anything and are removed from config.ini at start.</translation>
+    </message>
+    <message>
+        <source>主题对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。</source>
+        <translation>The theme applies to every window at once; the capture overlay and the recording bar deliberately stay dark glass.</translation>
+    </message>
+    <message>
+        <source>应用后控制中心、托盘菜单和 AI 对话立即换成新语言；已经打开的编辑器、钉图等窗口下次打开时换。</source>
+        <translation>After Apply, the control center, the tray menu and the AI chat switch at once; editors, pins and other windows already open switch the next time they open.</translation>
+    </message>
+    <message>
+        <source>只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix 才生效。</source>
+        <translation>Only changes how large the control center and the windows are drawn; capture coordinates are always logical pixels and do not change. Restart Vorpix to apply it.</translation>
     </message>
 </context>
 <context>
@@ -11772,6 +11772,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>Vorpix · 翻译失败</source>
         <translation>Vorpix · Translation Failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::languageswitch</name>
+    <message>
+        <source>界面语言已切换</source>
+        <translation>Interface language switched</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "app/hubcallbacks.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
+#include "app/languageswitch.h"
 #include "base/localsockets.h"
 #include "app/mcpenginehooks.h"
 #include "base/logger.h"
@@ -352,6 +353,8 @@ int qMain(int argc, char **argv)
     hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
     hubDeps.openEditor = [wiring](const QPixmap &image) { wiring->openEditorWith(image); };
     app::installHubCallbacks(hubDeps);
+    // Open windows follow a change of the interface language.
+    app::languageswitch::install(hubDeps);
 
     // Images and videos opened from the hub, the history, the command line and later
     // starts.

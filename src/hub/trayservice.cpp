@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cmath>
 
@@ -99,10 +100,7 @@ void TrayService::initialize()
     m_icon = new QSystemTrayIcon;
     m_icon->setIcon(dev ? IconFactory::appLogoIconWithDevBadge() : IconFactory::appLogoIcon());
     // Computed once: a changed region hotkey shows here from the next start on.
-    m_baseToolTip = tr("Vorpix · %1 截图")
-                        .arg(ConfigManager::instance().captureRegionHotkey().toString(QKeySequence::PortableText));
-    if (dev)
-        m_baseToolTip.prepend(QStringLiteral("[DEV] "));
+    m_baseToolTip = baseToolTip();
     m_icon->setToolTip(m_baseToolTip);
     buildMenu();
     m_icon->setContextMenu(m_menu);
@@ -113,6 +111,54 @@ void TrayService::initialize()
     m_icon->show();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TrayService::releaseIcon);
     qCInfo(vpService) << "System tray initialized · 5 groups";
+}
+
+QString TrayService::baseToolTip() const
+{
+    QString tip =
+        tr("Vorpix · %1 截图").arg(ConfigManager::instance().captureRegionHotkey().toString(QKeySequence::PortableText));
+    if (Application::isDevInstance())
+        tip.prepend(QStringLiteral("[DEV] "));
+    return tip;
+}
+
+void TrayService::showIconToolTip()
+{
+    if (!m_icon)
+        return;
+    if (m_recordingActive)
+        m_icon->setToolTip(tr("Vorpix · 正在录制"));
+    else
+        m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
+}
+
+void TrayService::retranslate()
+{
+    if (!m_menu)
+        return;
+    if (m_menu->isVisible()) {
+        connect(m_menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &TrayService::retranslate); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    QMenu *old = m_menu;
+    m_menu = nullptr;
+    m_menuHotkeyRows.clear();
+    const bool background = m_backgroundMode;
+    buildMenu();
+    if (m_icon)
+        m_icon->setContextMenu(m_menu);
+    old->deleteLater();
+    // The rows keep what they showed: the background rows, the update phase.
+    m_backgroundMode = background;
+    for (QAction *row : {m_backgroundStatusRow, m_backgroundStopRow, m_backgroundSeparator})
+        row->setVisible(background);
+    setUpdatePhase(m_updatePhase, m_updatePercent);
+    if (m_icon) {
+        m_baseToolTip = baseToolTip();
+        showIconToolTip();
+    }
+    qCInfo(vpService) << "Tray menu rebuilt in the new language";
 }
 
 void TrayService::buildMenu()
@@ -264,7 +310,7 @@ void TrayService::buildThemeMenu(QMenu *menu)
 {
     QMenu *theme = menu->addMenu(tr("主题"));
     withIcon(theme->menuAction(), IconFactory::Palette);
-    m_themeGroup = new QActionGroup(this);
+    m_themeGroup = new QActionGroup(theme);
     // Exclusive, yet a theme none of the rows names leaves all three unchecked.
     m_themeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     auto row = [this, theme](const QString &text, const QString &key) {
@@ -280,7 +326,8 @@ void TrayService::buildThemeMenu(QMenu *menu)
     theme->addSeparator();
     m_autoRow = row(tr("跟随系统"), QStringLiteral("auto"));
     syncThemeMenuCheckedState();
-    connect(&ConfigManager::instance(), &ConfigManager::themeChanged, this, &TrayService::syncThemeMenuCheckedState);
+    connect(&ConfigManager::instance(), &ConfigManager::themeChanged, this, &TrayService::syncThemeMenuCheckedState,
+            Qt::UniqueConnection);
 }
 
 void TrayService::syncThemeMenuCheckedState()
@@ -319,18 +366,17 @@ void TrayService::setRecordingActive(bool active)
         return;
     m_recordingActive = active;
     const bool dev = Application::isDevInstance();
-    if (active) {
+    if (active)
         m_icon->setIcon(IconFactory::appLogoIconWithRecordingBadge(dev));
-        m_icon->setToolTip(tr("Vorpix · 正在录制"));
-    } else {
+    else
         m_icon->setIcon(dev ? IconFactory::appLogoIconWithDevBadge() : IconFactory::appLogoIcon());
-        m_icon->setToolTip(m_baseToolTip);
-    }
+    m_icon->setToolTip(active ? tr("Vorpix · 正在录制") : m_baseToolTip);
 }
 
 void TrayService::setUpdatePhase(int phase, int percent)
 {
     m_updatePhase = phase;
+    m_updatePercent = percent;
     if (!m_updateRow || phase > 6)
         return;
     QString text;

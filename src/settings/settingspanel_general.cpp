@@ -28,7 +28,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     // Appearance.
     QVBoxLayout *body = nullptr;
     layout->addWidget(settingsui::makeCard(
-        tr("外观"), &body, tr("主题与语言对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。")));
+        tr("外观"), &body, tr("主题对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。")));
     m_theme = new ui::Segment;
     m_theme->addItem(tr("跟随系统"), IconFactory::Monitor, "theme-auto");
     m_theme->addItem(tr("亮色"), std::nullopt, "theme-light");
@@ -40,7 +40,8 @@ QWidget *SettingsPanel::buildGeneralTab()
     m_language->setAccessibleName(QStringLiteral("general-language"));
     m_language->addItem(QStringLiteral("简体中文"));
     m_language->addItem(QStringLiteral("English"));
-    settingsui::addRow(body, tr("界面语言"), tr("切换后立即重装 .qm 并重建已打开窗口；正在进行的截图 / 录制不受影响。"),
+    settingsui::addRow(body, tr("界面语言"),
+                       tr("应用后控制中心、托盘菜单和 AI 对话立即换成新语言；已经打开的编辑器、钉图等窗口下次打开时换。"),
                        m_language, true);
     m_scale = new QComboBox;
     m_scale->setMaximumWidth(160);
@@ -51,7 +52,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     m_scale->addItem(QStringLiteral("150%"), QStringLiteral("150"));
     settingsui::addRow(body, tr("界面缩放"),
                        tr("只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix "
-                          "才生效 —— Qt 只在进程启动那一刻读一次缩放系数。"),
+                          "才生效。"),
                        m_scale, true);
 
     // Start-up.

@@ -45,6 +45,16 @@ bool AiChatDialog::isForegroundStream(qint64 convId) const
     return convId == m_currentConvId && convId == m_streamConvId;
 }
 
+QString AiChatDialog::draftText() const
+{
+    return m_inputEdit->toPlainText();
+}
+
+void AiChatDialog::setDraftText(const QString &text)
+{
+    m_inputEdit->setPlainText(text);
+}
+
 bool AiChatDialog::activeBusy() const
 {
     return m_sessions.contains(m_currentConvId);
