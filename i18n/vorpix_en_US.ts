@@ -1616,7 +1616,7 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     </message>
     <message>
         <source>AI 智能标注</source>
-        <translation>AI Smart Annotation</translation>
+        <translation>AI smart annotation</translation>
     </message>
     <message>
         <source>Vorpix · 暂不可用</source>
@@ -1651,11 +1651,11 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>窗口截图</source>
@@ -1919,11 +1919,11 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <name>vorpix::ControlCenter</name>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>窗口截图</source>
@@ -1935,7 +1935,7 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     </message>
     <message>
         <source>延时截图</source>
-        <translation>Delayed Capture</translation>
+        <translation>Delayed capture</translation>
     </message>
     <message>
         <source>3 / 5 / 10 秒</source>
@@ -2183,7 +2183,7 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     </message>
     <message>
         <source>打开保存目录</source>
-        <translation>Open Save Folder</translation>
+        <translation>Open save folder</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -3229,11 +3229,11 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
     <name>vorpix::HotkeyTable</name>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>打开历史</source>
@@ -3493,7 +3493,7 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <name>vorpix::IntentDialog</name>
     <message>
         <source>AI 智能标注</source>
-        <translation>AI Smart Annotation</translation>
+        <translation>AI smart annotation</translation>
     </message>
     <message>
         <source>告诉 AI 想重点标什么（可选）</source>
@@ -4882,7 +4882,7 @@ Choose the folder that holds the engine program itself.</translation>
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>剪贴板钉图 F7</source>
@@ -6783,7 +6783,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>检查更新</source>
-        <translation>Check for Updates</translation>
+        <translation>Check for updates</translation>
     </message>
     <message>
         <source>相关链接</source>
@@ -8536,7 +8536,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>拖框选择区域</source>
@@ -8544,7 +8544,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>截当前光标所在屏</source>
@@ -9377,11 +9377,11 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>重复上次区域</source>
@@ -9389,7 +9389,7 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     </message>
     <message>
         <source>延时截图</source>
-        <translation>Delayed Capture</translation>
+        <translation>Delayed capture</translation>
     </message>
     <message>
         <source>自定义...</source>
@@ -9417,7 +9417,7 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     </message>
     <message>
         <source>打开保存目录</source>
-        <translation>Open Save Folder</translation>
+        <translation>Open save folder</translation>
     </message>
     <message>
         <source>钉图会话</source>
@@ -9453,11 +9453,11 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     </message>
     <message>
         <source>问 AI 关于…</source>
-        <translation>Ask AI About…</translation>
+        <translation>Ask AI about…</translation>
     </message>
     <message>
         <source>AI 智能标注</source>
-        <translation>AI Smart Annotation</translation>
+        <translation>AI smart annotation</translation>
     </message>
     <message>
         <source>AI 自动识别截图中关键 UI 元素并画框标注</source>
@@ -9485,7 +9485,7 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     </message>
     <message>
         <source>检查更新</source>
-        <translation>Check for Updates</translation>
+        <translation>Check for updates</translation>
     </message>
     <message>
         <source>主题</source>
@@ -9545,7 +9545,7 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     </message>
     <message>
         <source>控制中心…</source>
-        <translation>Control Center…</translation>
+        <translation>Control center…</translation>
     </message>
     <message>
         <source>应用总入口：历史 / 钉图 / 操作流 / 设置集中在一处</source>
@@ -11665,6 +11665,109 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>OpenAI 兼容（自定义接口地址）</source>
         <translation>OpenAI-compatible (custom address)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiprofile::presets</name>
+    <message>
+        <source>Anthropic / 协议档</source>
+        <translation>Anthropic-compatible</translation>
+    </message>
+    <message>
+        <source>Anthropic 官方</source>
+        <translation>Anthropic (official)</translation>
+    </message>
+    <message>
+        <source>Claude Code 中转（Anthropic 协议）</source>
+        <translation>Claude Code relay (Anthropic protocol)</translation>
+    </message>
+    <message>
+        <source>填写中转服务给出的接口地址</source>
+        <translation>Enter the address the relay service gives you</translation>
+    </message>
+    <message>
+        <source>国际</source>
+        <translation>International</translation>
+    </message>
+    <message>
+        <source>Codex 中转（OpenAI 协议）</source>
+        <translation>Codex relay (OpenAI protocol)</translation>
+    </message>
+    <message>
+        <source>国内</source>
+        <translation>Mainland China</translation>
+    </message>
+    <message>
+        <source>DeepSeek 深度求索</source>
+        <translation>DeepSeek</translation>
+    </message>
+    <message>
+        <source>智谱 GLM</source>
+        <translation>Zhipu GLM</translation>
+    </message>
+    <message>
+        <source>阿里云百炼（通义千问）</source>
+        <translation>Alibaba Cloud Bailian (Qwen)</translation>
+    </message>
+    <message>
+        <source>月之暗面 Kimi</source>
+        <translation>Moonshot Kimi</translation>
+    </message>
+    <message>
+        <source>硅基流动 SiliconFlow</source>
+        <translation>SiliconFlow</translation>
+    </message>
+    <message>
+        <source>火山方舟（豆包）</source>
+        <translation>Volcano Ark (Doubao)</translation>
+    </message>
+    <message>
+        <source>腾讯混元</source>
+        <translation>Tencent Hunyuan</translation>
+    </message>
+    <message>
+        <source>百度千帆</source>
+        <translation>Baidu Qianfan</translation>
+    </message>
+    <message>
+        <source>阶跃星辰</source>
+        <translation>StepFun</translation>
+    </message>
+    <message>
+        <source>百川智能</source>
+        <translation>Baichuan</translation>
+    </message>
+    <message>
+        <source>小米 MiMo</source>
+        <translation>Xiaomi MiMo</translation>
+    </message>
+    <message>
+        <source>OpenAI 官方</source>
+        <translation>OpenAI (official)</translation>
+    </message>
+    <message>
+        <source>本地 / 自建</source>
+        <translation>Local / self-hosted</translation>
+    </message>
+    <message>
+        <source>Ollama（本机）</source>
+        <translation>Ollama (this computer)</translation>
+    </message>
+    <message>
+        <source>LM Studio（本机）</source>
+        <translation>LM Studio (this computer)</translation>
+    </message>
+    <message>
+        <source>vLLM（自建）</source>
+        <translation>vLLM (self-hosted)</translation>
+    </message>
+    <message>
+        <source>其它 OpenAI 兼容（自定义接口地址）</source>
+        <translation>Other OpenAI-compatible (custom address)</translation>
+    </message>
+    <message>
+        <source>填写服务的接口地址，例如 https://example.com/v1</source>
+        <translation>Enter the service&apos;s address, for example https://example.com/v1</translation>
     </message>
 </context>
 <context>

@@ -275,7 +275,7 @@ AiProfileShare::ImportResult AiProfileShare::parseFromText(const QString &text)
         else
             item.profile.provider = preset ? aiProviderForPreset(*preset) : QStringLiteral("custom");
         item.profile.endpoint = p.baseUrl;
-        item.profile.name = !p.name.isEmpty() ? p.name : preset ? preset->label : p.rawProvider;
+        item.profile.name = !p.name.isEmpty() ? p.name : preset ? aiprofile::presetText(preset->label) : p.rawProvider;
         item.profile.model = p.modelFallback ? effectiveModelFor(key, QString()) : p.model;
         item.apiKey = p.apiKey;
         item.modelFallback = p.modelFallback;

@@ -8,6 +8,7 @@
 // <build>/gallery/en-*.png for a person to look at.
 
 #include "ai/aiprofile.h"
+#include "ai/aispec.h"
 #include "annotate/annotateoverlay.h"
 #include "annotate/editorwindow.h"
 #include "annotate/floatingtoolbar.h"
@@ -41,6 +42,9 @@
 #include "widgettest.h"
 
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLayout>
 #include <QScreen>
 #include <QTextEdit>
@@ -497,6 +501,31 @@ private Q_SLOTS:
         }
         ToastNotification::dismissAll();
         QVERIFY2(settled && faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The provider catalogue is written in Chinese: each of its names, groups and hints
+    // has its English (a text added to the catalogue file and not to aispec_texts.cpp
+    // shows here).
+    void providerCatalogue()
+    {
+        QFile file(QStringLiteral(VORPIX_SOURCE_DIR "/src/ai/aispec/presets.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList untranslated;
+        std::function<void(const QJsonValue &, const QString &)> visit = [&](const QJsonValue &v, const QString &key) {
+            if (v.isObject()) {
+                const QJsonObject o = v.toObject();
+                for (auto it = o.begin(); it != o.end(); ++it)
+                    visit(it.value(), it.key());
+            } else if (v.isArray()) {
+                for (const QJsonValue &item : v.toArray())
+                    visit(item, key);
+            } else if (v.isString() && QStringList{QStringLiteral("label"), QStringLiteral("groupLabel"), QStringLiteral("hint")}.contains(key)
+                       && hasChinese(aiprofile::presetText(v.toString()))) {
+                untranslated << v.toString();
+            }
+        };
+        visit(QJsonDocument::fromJson(file.readAll()).object(), QString());
+        QVERIFY2(untranslated.isEmpty(), qUtf8Printable(untranslated.join(u'\n')));
     }
 
     // The checks find what they look for: a Chinese text, a label narrower than its

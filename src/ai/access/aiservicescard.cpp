@@ -248,10 +248,12 @@ QFrame *AiServicesCard::buildRow(const AiProfile &profile, bool isCurrent)
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
     auto *name = label(QString(), QStringLiteral("AiRowName"), left);
-    const QString shown = QFontMetrics(name->font()).elidedText(profile.name, Qt::ElideRight, kNameWidth);
+    // A service still named after its preset shows that name in the interface language.
+    const QString full = aiprofile::presetText(profile.name);
+    const QString shown = QFontMetrics(name->font()).elidedText(full, Qt::ElideRight, kNameWidth);
     name->setText(shown);
-    if (shown != profile.name)
-        name->setToolTip(profile.name);
+    if (shown != full)
+        name->setToolTip(full);
     first->addWidget(name);
     first->addWidget(new ui::Badge(protocolText(profile.provider), protocolTone(profile.provider), left));
     if (isCurrent)
