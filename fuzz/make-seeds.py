@@ -295,10 +295,10 @@ for name, pairs, workflow in [
     write("settings_bundle", name, data.rest(workflow))
 
 # Update manifests as the download server publishes them, for the signed fixture package.
-package = fixture("tests/update/fixtures/packages/Vorpix-Setup-v3.9.6.exe")
-signature = fixture("tests/update/fixtures/packages/Vorpix-Setup-v3.9.6.exe.minisig")
+package = fixture("tests/update/fixtures/packages/Vorpix-Setup-v3.9.6-linux-x86_64.run")
+signature = fixture("tests/update/fixtures/packages/Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig")
 manifest = {"version": "3.9.6", "notes": "- Faster\n- Safer",
-            "download_url": "https://download.vorpix.app/vorpix/Vorpix-Setup-v3.9.6.exe",
+            "download_url": "https://download.vorpix.app/vorpix/linux-x86_64/Vorpix-Setup-v3.9.6-linux-x86_64.run",
             "pub_date": "2026-12-01T08:00:00Z", "size": len(package), "sha256": hashlib.sha256(package).hexdigest(),
             "signature": base64.b64encode(signature).decode()}
 for name, edit in [("published", {}), ("v-prefix", {"version": "v3.10.0"}), ("beta", {"version": "3.9.6-beta.1"}),

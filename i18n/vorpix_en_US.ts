@@ -540,6 +540,10 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
             <numerusform>%1m %ns left</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Vorpix · 更新没有装上</source>
+        <translation>Vorpix · Update Not Installed</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -803,10 +807,6 @@ The recorded frames are kept in: %2</translation>
 <context>
     <name>vorpix::AiApiService</name>
     <message>
-        <source>未配置 API Key — 请打开设置 · AI 填入</source>
-        <translation>Meaning: no API key configured, open Settings · AI and enter one</translation>
-    </message>
-    <message>
         <source>AI 请求失败 · %1</source>
         <translation>AI request failed · %1</translation>
     </message>
@@ -855,6 +855,10 @@ Open Settings · AI and enter the right API address:
 请检查：① 模型是否支持看图（如 claude-sonnet-4 / claude-opus-4 / gpt-4o）② API Key 是否有效、有余额 ③ 设置 · AI 里的服务商是否与地址和密钥相符</source>
         <translation>
 Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus-4 / gpt-4o) ② that the API key is valid and has credit left ③ that the service in Settings · AI matches the address and the key</translation>
+    </message>
+    <message>
+        <source>未配置 API Key — 请打开设置 · AI 填入</source>
+        <translation>Meaning: no API key configured, open Settings · AI and enter one</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1305,13 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>流式接收中 · %1</source>
         <translation>Receiving · %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 条消息</source>
+        <translation>
+            <numerusform>%n message</numerusform>
+            <numerusform>%n messages</numerusform>
+        </translation>
+    </message>
     <message>
         <source>还没配置 API Key —— 现在发消息只会收到一条报错。</source>
         <translation>No API key yet — a message sent now only gets an error back.</translation>
@@ -1308,13 +1319,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>去配置</source>
         <translation>Set up</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n 条消息</source>
-        <translation>
-            <numerusform>%n message</numerusform>
-            <numerusform>%n messages</numerusform>
-        </translation>
     </message>
 </context>
 <context>
@@ -1388,11 +1392,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Exit screen annotation (Esc)</translation>
     </message>
     <message>
-        <source>%1(%2)</source>
-        <comment>a tool and its key</comment>
-        <translation>%1 (%2)</translation>
-    </message>
-    <message>
         <source>指针</source>
         <translation>Pointer</translation>
     </message>
@@ -1435,6 +1434,11 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>文字(点击落字,回车/点别处提交)</source>
         <translation>Text (click to place it; Enter or a click elsewhere finishes it)</translation>
+    </message>
+    <message>
+        <source>%1(%2)</source>
+        <comment>a tool and its key</comment>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2600,12 +2604,12 @@ Continue?</translation>
         </translation>
     </message>
     <message>
-        <source>Vorpix · 编辑</source>
-        <translation>Vorpix · Edit</translation>
-    </message>
-    <message>
         <source>在文件管理器中定位</source>
         <translation>Show in the file manager</translation>
+    </message>
+    <message>
+        <source>Vorpix · 编辑</source>
+        <translation>Vorpix · Edit</translation>
     </message>
 </context>
 <context>
@@ -3190,13 +3194,6 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         </translation>
     </message>
     <message numerus="yes">
-        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %n 张。</source>
-        <translation>
-            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. The library now holds %n item.</numerusform>
-            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. The library now holds %n items.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>共 %n 张 · %1</source>
         <translation>
             <numerusform>%n item · %1</numerusform>
@@ -3222,6 +3219,13 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         <translation>
             <numerusform>%n thumbnail cannot be opened</numerusform>
             <numerusform>%n thumbnails cannot be opened</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。AI 客户端截的图另外计数，只在它们之间删，挤不掉你自己截的。当前库里共 %n 张。</source>
+        <translation>
+            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. Images taken by AI clients are counted separately and only replace each other, never your own. The library now holds %n item.</numerusform>
+            <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. Images taken by AI clients are counted separately and only replace each other, never your own. The library now holds %n items.</numerusform>
         </translation>
     </message>
 </context>
@@ -5489,14 +5493,6 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>Re-encoding… (frame-accurate cut, takes a few seconds)</translation>
     </message>
     <message>
-        <source>已剪辑完成</source>
-        <translation>Trimmed</translation>
-    </message>
-    <message>
-        <source>剪好了但替换原文件失败，结果留在 %1</source>
-        <translation>Trimmed, but replacing the original file failed; the result is in %1</translation>
-    </message>
-    <message>
         <source>导出录像</source>
         <translation>Export recording</translation>
     </message>
@@ -5537,6 +5533,10 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
     <message>
         <source>已重新问过系统：输入/输出设备清单已刷新</source>
         <translation>Asked the system again: the input and output device lists are refreshed</translation>
+    </message>
+    <message>
+        <source>已另存为 %1（原文件没动）· 点击打开位置</source>
+        <translation>Saved as %1 (the original is untouched) · click to show it</translation>
     </message>
 </context>
 <context>
@@ -7875,10 +7875,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Clear all local data</translation>
     </message>
     <message>
-        <source>删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录和 MCP 审计，并把配置恢复出厂。「保存目录里的原图不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE 二次确认。</source>
-        <translation>Deletes history records, thumbnails, OCR cache, pin sessions, workflows, AI conversations and the MCP audit and resets the settings to factory values; the image files in the save folder are not touched, delete them by hand if needed; this cannot be undone and asks you to type DELETE to confirm first.</translation>
-    </message>
-    <message>
         <source>遥测与联网</source>
         <translation>Telemetry and network</translation>
     </message>
@@ -8193,16 +8189,6 @@ Make sure it holds nothing sensitive before sending it to anyone. Export anyway?
     <message>
         <source>Vorpix · 清空所有本地数据</source>
         <translation>Vorpix · Clear All Local Data</translation>
-    </message>
-    <message>
-        <source>将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志，并把 config.ini 恢复出厂。
-保存目录里的原图「不会」被动。
-
-此操作不可撤销。确认请输入 DELETE:</source>
-        <translation>This deletes the history and thumbnails, the OCR cache, pin sessions, workflows, AI conversations, the MCP audit and the logs, and resets config.ini to factory settings.
-The original images in the save folder are NOT touched.
-
-This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>已清空。部分内容（数据库文件本体）会在下次启动时重建。</source>
@@ -9207,22 +9193,6 @@ AI service addresses, the upload access key and the proxy user name are in the f
         </translation>
     </message>
     <message numerus="yes">
-        <source>已导出 %n 张到
-%1
-
-另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。</source>
-        <translation>
-            <numerusform>Exported %n image to
-%1
-
-Records whose image file is no longer on disk: %2. They are only listed in manifest.json.</numerusform>
-            <numerusform>Exported %n images to
-%1
-
-Records whose image file is no longer on disk: %2. They are only listed in manifest.json.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n 步 · 已运行 %1 次</source>
         <translation>
             <numerusform>%n step · runs: %1</numerusform>
@@ -9246,6 +9216,68 @@ Records whose image file is no longer on disk: %2. They are only listed in manif
     <message>
         <source>正在统计…</source>
         <translation>Counting…</translation>
+    </message>
+    <message>
+        <source>你自己截的图和录屏最多留这么多张；AI 客户端（MCP 工具、AI 对话里的工具调用）截的图另外计数，也最多留这么多张，只在它们之间裁，挤不掉你自己的。调小时不会立刻删，下一次截图入库时才按新上限裁剪一次。</source>
+        <translation>Your own captures and recordings are kept up to this number; images taken by AI clients (MCP tools, tool calls in AI chat) are counted separately, also up to this number, and only replace each other, never yours. Lowering it deletes nothing at once: the next capture that is stored trims once to the new limit.</translation>
+    </message>
+    <message>
+        <source>删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计和各个 AI 服务的 API Key，并把配置恢复出厂（上传密钥一并清空）。「保存目录里的原图不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE 二次确认。</source>
+        <translation>Deletes history records, thumbnails, OCR cache, pin sessions, workflows, AI conversations, the MCP audit and the API keys of every AI service, and resets the settings to factory values (the upload secret is cleared too); the image files in the save folder are not touched, delete them by hand if needed; this cannot be undone and asks you to type DELETE to confirm first.</translation>
+    </message>
+    <message numerus="yes">
+        <source>当前 %n 张（其中 %1 张已收藏，%2 张是 AI 客户端截的、另外计数）· 你的计入上限的 %3 张 · 距离上限还有 %4 张</source>
+        <translation>
+            <numerusform>%n image now, %1 of them favourites, %2 taken by AI clients and counted separately · %3 of yours counted toward the limit · room for %4 more</numerusform>
+            <numerusform>%n images now, %1 of them favourites, %2 taken by AI clients and counted separately · %3 of yours counted toward the limit · room for %4 more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 个</source>
+        <translation>
+            <numerusform>…and %n more</numerusform>
+            <numerusform>…and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：
+%1</source>
+        <translation>
+            <numerusform>%n record&apos;s file is not in the archive (it is no longer on disk or cannot be read); it is only listed in manifest.json:
+%1</numerusform>
+            <numerusform>%n records&apos; files are not in the archive (they are no longer on disk or cannot be read); they are only listed in manifest.json:
+%1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志、各个 AI 服务的 API Key 和上传密钥，并把 config.ini 恢复出厂。
+AI 服务本身会留下，要重新填 Key 才能再用。保存目录里的原图「不会」被动。
+
+此操作不可撤销。确认请输入 DELETE:</source>
+        <translation>This deletes the history and thumbnails, the OCR cache, pin sessions, workflows, AI conversations, the MCP audit, the logs, the API keys of every AI service and the upload secret, and resets config.ini to factory settings.
+The AI services themselves stay; they need their keys entered again. The original images in the save folder are NOT touched.
+
+This cannot be undone. To confirm, type DELETE:</translation>
+    </message>
+    <message>
+        <source>还没有成功检查过</source>
+        <translation>No check has succeeded yet</translation>
+    </message>
+    <message>
+        <source>上次成功检查 今天 %1</source>
+        <translation>Last successful check today %1</translation>
+    </message>
+    <message>
+        <source>上次成功检查 %1</source>
+        <translation>Last successful check %1</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>当前 v%1 · %2 · %3</source>
+        <translation>Current v%1 · %2 · %3</translation>
     </message>
     <message>
         <source>已有一份引擎（含引擎程序的目录）时用这个：它会被复制到程序目录的 ocr 文件夹</source>
@@ -9276,10 +9308,6 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>把每张钉图的图像、位置、缩放、透明度、置顶/穿透状态存进历史数据库。关掉后什么都不存；已经存下的记录用下面的「清空已保存会话」删除。</source>
         <translation>Saves each pin&apos;s image, position, zoom, opacity and on-top and click-through state in the history database. When off, nothing is saved; delete what was saved with &quot;Clear saved sessions&quot; below.</translation>
-    </message>
-    <message>
-        <source>历史里的记录超过这个数时，最旧的（未收藏的）会被移出历史。调小时不会立刻删，下一次截图入库时才按新上限裁剪一次。</source>
-        <translation>When the history holds more records than this, the oldest ones (not starred) leave the history. Lowering it deletes nothing at once; the next capture added trims the history to the new limit.</translation>
     </message>
     <message>
         <source>没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 程序不做任何统计上报，所以这里也没有对应的开关。你的截图、OCR 文本、窗口标题、操作流录制内容「永远不会离开这台机器」，除非你自己主动点了「AI 提问」或「上传图床」这两个入口。</source>
@@ -9889,6 +9917,10 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <source>点击检查更新</source>
         <translation>Click to check for updates</translation>
     </message>
+    <message>
+        <source>发现新版本，点击查看更新内容</source>
+        <translation>A new version is available — click to see what&apos;s new</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::UpdateDialog</name>
@@ -10133,6 +10165,34 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
     <message>
         <source>更新清单过大（超过 %1 MiB），没有读取</source>
         <translation>Update manifest too large (over %1 MiB); not read</translation>
+    </message>
+    <message>
+        <source>下载的安装包无法解开，没有安装任何东西。请重新检查更新。</source>
+        <translation>The downloaded package could not be unpacked; nothing was installed. Check for updates again.</translation>
+    </message>
+    <message>
+        <source>这里已经装了更新的版本 %1，没有换成旧版本。</source>
+        <translation>A newer version (%1) is installed here; it was not replaced with an older one.</translation>
+    </message>
+    <message>
+        <source>系统缺少 Vorpix 需要的库（%1），没有安装。请用管理员权限装上 %2 里列出的软件包，再重启更新。</source>
+        <translation>This system lacks libraries Vorpix needs (%1); nothing was installed. Install the packages listed in %2 as administrator, then restart to update again.</translation>
+    </message>
+    <message>
+        <source>无法写入安装目录 %1，没有安装。</source>
+        <translation>Cannot write to the installation folder %1; nothing was installed.</translation>
+    </message>
+    <message>
+        <source>安装程序出错（代码 %1），没有安装。详情见 %2。</source>
+        <translation>The installer failed (code %1); nothing was installed. See %2 for details.</translation>
+    </message>
+    <message>
+        <source>未注明</source>
+        <translation>not named</translation>
+    </message>
+    <message>
+        <source>安装包签名是为另一个文件（%1）签发的，不是这个安装包，已拒绝安装</source>
+        <translation>The package signature was made for another file (%1), not this package. Installation refused</translation>
     </message>
 </context>
 <context>
@@ -11548,6 +11608,18 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         </translation>
     </message>
     <message>
+        <source>✗ 缺少 API Key</source>
+        <translation>✗ No API key</translation>
+    </message>
+    <message>
+        <source>去填写</source>
+        <translation>Enter it</translation>
+    </message>
+    <message>
+        <source>这个服务还没有 API Key，AI 对话、识字和翻译用不了它。</source>
+        <translation>This service has no API key yet; AI chat, text recognition and translation cannot use it.</translation>
+    </message>
+    <message>
         <source>密钥加密后单独存放在你的配置目录里（不是系统的钥匙串），不进 config.ini · 增删改即时生效，不受底部「应用」影响</source>
         <translation>Keys are encrypted and kept apart in your configuration folder (not in a system keyring), never in config.ini · changes apply at once, without &quot;Apply&quot; below</translation>
     </message>
@@ -11917,6 +11989,12 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>%n history records</numerusform>
         </translation>
     </message>
+    <message>
+        <source>「%1」所在的磁盘已满，ZIP 没能写完，没有留下写了一半的文件。
+%2</source>
+        <translation>The disk of “%1” is full: the ZIP could not be finished, and no half-written file was left.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::manifestfetch</name>
@@ -11935,6 +12013,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>已暂停 AI 操作</source>
         <translation>AI actions paused</translation>
     </message>
+    <message numerus="yes">
+        <source>检测到你在操作 · 停手约 %n 秒后自动继续</source>
+        <translation>
+            <numerusform>You are using the computer · AI continues about %n second after you stop</numerusform>
+            <numerusform>You are using the computer · AI continues about %n seconds after you stop</numerusform>
+        </translation>
+    </message>
     <message>
         <source>已恢复</source>
         <translation>Resumed</translation>
@@ -11942,13 +12027,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>AI 可以继续操作了</source>
         <translation>AI can carry on now</translation>
-    </message>
-    <message numerus="yes">
-        <source>检测到你在操作 · 停手约 %n 秒后自动继续</source>
-        <translation>
-            <numerusform>You are using the computer · AI continues about %n second after you stop</numerusform>
-            <numerusform>You are using the computer · AI continues about %n seconds after you stop</numerusform>
-        </translation>
     </message>
 </context>
 <context>

@@ -180,12 +180,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %n 张。</source>
-        <translation>
-            <numerusform>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %n 张。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>共 %n 张 · %1</source>
         <translation>
             <numerusform>共 %n 张 · %1</numerusform>
@@ -207,6 +201,12 @@
         <source>%n 张缩略图打不开</source>
         <translation>
             <numerusform>%n 张缩略图打不开</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。AI 客户端截的图另外计数，只在它们之间删，挤不掉你自己截的。当前库里共 %n 张。</source>
+        <translation>
+            <numerusform>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。AI 客户端截的图另外计数，只在它们之间删，挤不掉你自己截的。当前库里共 %n 张。</numerusform>
         </translation>
     </message>
 </context>
@@ -629,18 +629,6 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         </translation>
     </message>
     <message numerus="yes">
-        <source>已导出 %n 张到
-%1
-
-另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。</source>
-        <translation>
-            <numerusform>已导出 %n 张到
-%1
-
-另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n 步 · 已运行 %1 次</source>
         <translation>
             <numerusform>%n 步 · 已运行 %1 次</numerusform>
@@ -656,6 +644,26 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>全部 %n 条操作流都绑了热键。</source>
         <translation>
             <numerusform>全部 %n 条操作流都绑了热键。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>当前 %n 张（其中 %1 张已收藏，%2 张是 AI 客户端截的、另外计数）· 你的计入上限的 %3 张 · 距离上限还有 %4 张</source>
+        <translation>
+            <numerusform>当前 %n 张（其中 %1 张已收藏，%2 张是 AI 客户端截的、另外计数）· 你的计入上限的 %3 张 · 距离上限还有 %4 张</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 个</source>
+        <translation>
+            <numerusform>……另有 %n 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：
+%1</source>
+        <translation>
+            <numerusform>另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：
+%1</numerusform>
         </translation>
     </message>
 </context>

@@ -63,6 +63,9 @@ packages=(
   openssl git minisign curl
   # ZIP checks of the history export (unzip -t) and the ZIP benchmark's peer (zip -0)
   unzip zip
+  # the release package: xz for its archive; the install test checks the menu entry
+  # with freedesktop's own validator
+  xz-utils desktop-file-utils
 )
 
 missing=()

@@ -52,7 +52,7 @@ struct Package {
 
     Package()
     {
-        path = dir.filePath(QStringLiteral("Vorpix-Setup-v3.9.6.exe"));
+        path = dir.filePath(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         QCryptographicHash sha(QCryptographicHash::Sha256);
@@ -82,7 +82,7 @@ struct Package {
             return sig;
         };
         const QByteArray sig = sign(digest);
-        const QByteArray trusted = "file:Vorpix-Setup-v3.9.6.exe version:3.9.6";
+        const QByteArray trusted = "file:Vorpix-Setup-v3.9.6-linux-x86_64.run version:3.9.6";
         const QByteArray text = "untrusted comment: bench\n" + QByteArray("ED" + id + sig).toBase64() + "\ntrusted comment: "
                                 + trusted + '\n' + sign(sig + trusted).toBase64() + '\n';
         publicKeyLine = QString::fromLatin1(QByteArray("Ed" + id + QByteArray(reinterpret_cast<const char *>(pk), sizeof pk)).toBase64());
@@ -129,8 +129,8 @@ void BM_FinishDownloadGuiStall(benchmark::State &state)
     Package &p = package();
     const QString cache = UpdateService::updateCacheDir();
     QDir().mkpath(cache);
-    const QString part = cache + QStringLiteral("/Vorpix-Setup-v3.9.6.exe.part");
-    const QString ready = cache + QStringLiteral("/Vorpix-Setup-v3.9.6.exe");
+    const QString part = cache + QStringLiteral("/Vorpix-Setup-v3.9.6-linux-x86_64.run.part");
+    const QString ready = cache + QStringLiteral("/Vorpix-Setup-v3.9.6-linux-x86_64.run");
     qint64 longest = 0;
     resetPeakResident();
     const double before = peakResidentMiB();

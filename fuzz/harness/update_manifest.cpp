@@ -19,7 +19,7 @@ using namespace vorpix;
 
 namespace {
 
-const QString kManifestUrl = QStringLiteral("https://download.vorpix.app/vorpix/update.json");
+const QString kManifestUrl = QStringLiteral("https://download.vorpix.app/vorpix/linux-x86_64/update.json");
 
 bool plainVersionCharacters(const QString &version)
 {
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         && url.host().compare(QUrl(manifestUrl).host(), Qt::CaseInsensitive) == 0,
                     "a portable package address off the manifest's host or not HTTPS", portable);
         fuzz::check(url.path(QUrl::FullyDecoded).contains(QLatin1String("/Vorpix-portable-v"))
-                        && url.path(QUrl::FullyDecoded).endsWith(QLatin1String(".zip")) && url.query().isEmpty(),
+                        && url.path(QUrl::FullyDecoded).endsWith(QLatin1String(".tar.xz")) && url.query().isEmpty(),
                     "a portable package address of another form", portable);
     }
     return 0;

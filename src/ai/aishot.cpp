@@ -104,8 +104,11 @@ void finishEntries(const QList<Plan::Entry> &entries, const QList<Written> &writ
         const Plan::Entry &entry = entries.at(i);
         const Written &w = written.at(i);
         if (w.ok) {
-            if (entry.id > 0)
-                store.completePlannedShot(entry.id, w.sha256, w.size);
+            // A row trimmed while its files were written leaves them to be removed here.
+            if (entry.id > 0 && !store.completePlannedShot(entry.id, w.sha256, w.size)) {
+                QFile::remove(entry.path);
+                QFile::remove(entry.shot.internalPath);
+            }
             continue;
         }
         qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << entry.path << w.error;
@@ -212,6 +215,7 @@ Plan planResultImages(const QJsonObject &result, const std::function<QImage(cons
             StorageService &store = StorageService::instance();
             entry.shot = store.planShot(entry.image.size(), entry.image.devicePixelRatio(), entry.path,
                                         QStringLiteral("AI"), ConfigManager::categoryToken(ConfigManager::Ai));
+            entry.shot.byAi = true;
             entry.id = store.commitPlannedShot(entry.shot);
             if (entry.id > 0)
                 record.id = entry.id;

@@ -83,6 +83,8 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
             }
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             o.help = true;
+        } else if (a == QLatin1String("--version")) {
+            o.version = true;
         } else if (a.startsWith(u'-')) {
             // A value option without its value is ignored; anything else is a mistyped
             // option, which must not turn into a capture of a second start.
@@ -120,6 +122,8 @@ RunKind chooseRun(const StartOptions &o)
         return RunKind::Help;
     if (!o.unknownOption.isEmpty())
         return RunKind::BadOption;
+    if (o.version)
+        return RunKind::Version;
     if (o.quit)
         return RunKind::Quit;
     if (o.updateManifest)
@@ -152,6 +156,7 @@ QString usageText()
         "  --mcp, --mcp-server          serve MCP over standard input and output\n"
         "  --ensure-running             start in the tray unless Vorpix already runs\n"
         "  --quit                       quit the running Vorpix\n"
+        "  --version                    print the version and exit\n"
         "  -h, --help                   show this help and exit\n"
         "\n"
         "For developers:\n"

@@ -27,6 +27,7 @@ struct StartOptions {
     QString workflowToRun; // trimmed
     bool updateManifest = false; // "--update-manifest": the update check's child process
     bool help = false;      // "--help" or "-h"
+    bool version = false;   // "--version"
     QString unknownOption;  // the first argument that begins with "-" and is no option
 };
 
@@ -42,11 +43,11 @@ const QStringList &imageSuffixes();
 // its own.
 StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings = nullptr);
 
-enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive, Help, BadOption, UpdateManifest };
+enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive, Help, BadOption, UpdateManifest, Version };
 
 // Which run the options select, in order of precedence: the usage ("--help"), an
-// unknown option (refused), quit, the update check's child, a render dump, the
-// screenshot run, the headless MCP run, the interactive run. Neither of the first two reaches a running instance.
+// unknown option (refused), the version ("--version"), quit, the update check's child, a render dump, the
+// screenshot run, the headless MCP run, the interactive run. None of the first three reaches a running instance.
 RunKind chooseRun(const StartOptions &options);
 
 // The render dump that runs: its option name ("--dump-hubpanels" …) and folder, in

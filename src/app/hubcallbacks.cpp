@@ -58,7 +58,7 @@ ControlCenter::RecentItem recentItemWithoutPicture(const ShotRecord &shot, const
 {
     ControlCenter::RecentItem item;
     item.path = shot.path;
-    item.title = shot.filename;
+    item.title = shot.displayName();
     item.timeText = recentAgeText(shot.createdAt.secsTo(now));
     const QFileInfo file(shot.path);
     if (shot.category == QLatin1String("ai") || shot.filename.startsWith(QLatin1String("Vorpix_AI_"))) {

@@ -14,6 +14,7 @@
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
 #include "app/languageswitch.h"
+#include "base/datapaths.h"
 #include "base/localsockets.h"
 #include "app/mcpenginehooks.h"
 #include "base/logger.h"
@@ -139,6 +140,8 @@ int qMain(int argc, char **argv)
         return startmodes::runHelp();
     case RunKind::BadOption:
         return startmodes::runBadOption(options.unknownOption);
+    case RunKind::Version:
+        return startmodes::runVersion();
     case RunKind::Quit:
         return startmodes::runQuit();
     case RunKind::RenderDump:
@@ -394,5 +397,6 @@ int qMain(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    datapaths::setProgramVersion(VORPIX_VERSION);
     return qMain(argc, argv);
 }

@@ -57,6 +57,12 @@ int runHelp()
     return 0;
 }
 
+int runVersion()
+{
+    writeLine(stdout, QStringLiteral("Vorpix %1").arg(QCoreApplication::applicationVersion()));
+    return 0;
+}
+
 int runBadOption(const QString &option)
 {
     writeLine(stderr, QStringLiteral("vorpix: unknown option \"%1\" (vorpix --help lists the options)").arg(option));

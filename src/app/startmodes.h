@@ -14,6 +14,8 @@ namespace vorpix::startmodes {
 
 // "--help": the usage on standard output; 0.
 int runHelp();
+// "--version": the version on standard output.
+int runVersion();
 // An unknown option: one line naming it on standard error; 2. Nothing is forwarded.
 int runBadOption(const QString &option);
 

@@ -96,6 +96,7 @@ bool isOneShotRun(int argc, char **argv)
     switch (chooseRun(parseCommandLine(arguments))) {
     case RunKind::Help:
     case RunKind::BadOption:
+    case RunKind::Version:
     case RunKind::Quit:
     case RunKind::Screenshot:
     case RunKind::UpdateManifest:

@@ -41,6 +41,16 @@ QDateTime UpdateAboutSources::lastCheckAt() const
     return m_service.lastCheckAt();
 }
 
+QDateTime UpdateAboutSources::lastSuccessfulCheckAt() const
+{
+    return m_service.lastSuccessfulCheckAt();
+}
+
+QString UpdateAboutSources::lastCheckFailure() const
+{
+    return m_service.lastCheckFailure();
+}
+
 void UpdateAboutSources::checkManually()
 {
     m_service.checkManually();

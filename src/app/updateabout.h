@@ -17,6 +17,8 @@ public:
     QString offeredVersion() const override;
     QString offeredNotes() const override;
     QDateTime lastCheckAt() const override;
+    QDateTime lastSuccessfulCheckAt() const override;
+    QString lastCheckFailure() const override;
     void checkManually() override;
     bool autoCheckBlockedInThisBuild() const override;
 

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace vorpix::updatenotices {
 
@@ -89,6 +90,14 @@ void install(UpdateService &service, InteractiveWiring &wiring, TrayService &tra
     // request loads leave with it instead of staying in the program idle in the tray.
     service.setManifestChild(QCoreApplication::applicationFilePath(),
                              {QString::fromLatin1(manifestfetch::kChildOption)});
+    // An update whose installation failed started this version again: say why, until
+    // the user has read it (after the start's own notices).
+    if (const UpdateService::InstallFailure failure = UpdateService::takeInstallFailure(); failure.code != 0) {
+        QTimer::singleShot(0, context, [failure] {
+            ToastNotification::notifyPersistent(QCoreApplication::translate("QObject", "Vorpix · 更新没有装上"),
+                                                UpdateService::installFailureText(failure));
+        });
+    }
     ConfigManager &config = ConfigManager::instance();
     service.setAutoCheckEnabled(config.checkUpdateOnStart());
     QObject::connect(&config, &ConfigManager::checkUpdateOnStartChanged, s, &UpdateService::setAutoCheckEnabled);

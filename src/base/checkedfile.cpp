@@ -186,6 +186,7 @@ int writeAll(int fd, const char *data, qint64 size, qint64 *written)
 
 bool Stream::fail(const QString &what, int err)
 {
+    m_errno = err;
     return failWith(&m_error, what, err);
 }
 

@@ -52,6 +52,9 @@ public:
     bool commit();
     void abandon();
     QString error() const { return m_error; }
+    // The system's error number of the last failure (ENOSPC for a full disk); 0 while
+    // none happened.
+    int errorNumber() const { return m_errno; }
 
 private:
     bool fail(const QString &what, int err);
@@ -59,6 +62,7 @@ private:
     QString m_path;
     QByteArray m_temp;
     QString m_error;
+    int m_errno = 0;
     int m_fd = -1;
     qint64 m_pos = 0;
 };

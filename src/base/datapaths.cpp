@@ -24,7 +24,19 @@ bool isPortable()
 
 namespace {
 std::atomic<bool> g_markedDev {false};
+std::atomic<const char *> g_programVersion {VORPIX_VERSION};
 } // namespace
+
+QString programVersion()
+{
+    return QString::fromLatin1(g_programVersion.load());
+}
+
+void setProgramVersion(const char *version)
+{
+    if (version && *version)
+        g_programVersion.store(version);
+}
 
 bool isDevWorld()
 {
@@ -66,7 +78,7 @@ void applyApplicationIdentity()
     if (looksLikeDevBuildPath(QCoreApplication::applicationFilePath()))
         markDevWorld();
     QCoreApplication::setApplicationName(isDevWorld() ? QStringLiteral("Vorpix-Dev") : QStringLiteral("Vorpix"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.9.5"));
+    QCoreApplication::setApplicationVersion(programVersion());
     QCoreApplication::setOrganizationDomain(QStringLiteral("vorpix.app"));
     QCoreApplication::setOrganizationName(QStringLiteral("VorpixQt"));
 }

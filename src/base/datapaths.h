@@ -29,6 +29,12 @@ bool looksLikeDevBuildPath(const QString &path, bool releaseBuild = isReleaseBui
 // a running program this equals isDevWorld()).
 bool isDevBuild();
 
+// The program's version. Each executable states the version it was built as
+// (setProgramVersion, first thing in its start); elsewhere (tests) it is the version the
+// libraries were built with, which a build gives both alike.
+QString programVersion();
+void setProgramVersion(const char *version);
+
 // Gives the application object the names and version both programs share (the data
 // location derives from them), after marking the development world for an executable
 // in a development build folder. Call right after the application object exists.

@@ -383,8 +383,9 @@ void HistoryPanel::refreshCapacityBanner()
         return;
     }
     capacityBanner->setTitle(tr("历史容量上限 %n 张 —— 超出会自动删掉最旧的一张", nullptr, config.historyCapacity()));
-    capacityBanner->setText(tr("收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。当前库里共 %n 张。", nullptr,
-                               StorageService::instance().totalCount()));
+    capacityBanner->setText(tr("收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。AI 客户端截的图另外计数，只在它们之间删，"
+                               "挤不掉你自己截的。当前库里共 %n 张。",
+                               nullptr, StorageService::instance().totalCount()));
     setCapacityBannerVisible(true);
 }
 

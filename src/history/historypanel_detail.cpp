@@ -523,7 +523,7 @@ void HistoryPanel::onExportCurrent()
     const QString nameFilter =
         video ? tr("录屏文件 (*.%1)").arg(QFileInfo(shot.path).suffix().toLower()) : imageSaveFilter();
     const QString caption = video ? tr("导出录屏") : tr("导出截图");
-    const QString target = askSaveTarget ? askSaveTarget(caption, shot.filename, nameFilter) : QString();
+    const QString target = askSaveTarget ? askSaveTarget(caption, shot.displayName(), nameFilter) : QString();
     if (target.isEmpty())
         return;
     // Exporting onto the source itself must leave it untouched, on every road.

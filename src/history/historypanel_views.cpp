@@ -129,6 +129,7 @@ QFrame *HistoryPanel::buildToolbar()
     searchEdit = new QLineEdit(searchBox);
     searchEdit->setObjectName(QStringLiteral("SearchEdit"));
     searchEdit->setPlaceholderText(tr("搜索文件名 / OCR 文本..."));
+    searchEdit->setAccessibleName(searchEdit->placeholderText());
     searchEdit->setClearButtonEnabled(true);
     searchAction = searchEdit->addAction(IconFactory::make(IconFactory::Search, ui::c(ui::Role::TextSecondary), 14),
                                          QLineEdit::LeadingPosition);
@@ -436,6 +437,10 @@ QListWidgetItem *HistoryPanel::makeGridItem(const ShotRecord &record)
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     item->setToolTip(QStringLiteral("%1\n%2\n%3").arg(record.displayName(), record.createdAt.toString(Qt::ISODate), record.path));
+    // A screen reader names a tile by the file it shows, then its time and size.
+    item->setData(Qt::AccessibleTextRole,
+                  QStringLiteral("%1 · %2 · %3")
+                      .arg(record.displayName(), record.createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), sizeLine));
     return item;
 }
 

@@ -13,8 +13,9 @@
 namespace vorpix::searchtext {
 
 // Version of the searchable form kept in the database's user_version; an index
-// written in another form is rebuilt once at start.
-inline constexpr int kIndexVersion = 1;
+// written in another form is rebuilt once at start. (2: a shot's name is indexed
+// with the name of the file it points at.)
+inline constexpr int kIndexVersion = 2;
 
 // True for Han ideographs and Japanese kana (scripts written without spaces).
 bool isUnspacedScript(char32_t codePoint);

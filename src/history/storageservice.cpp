@@ -113,6 +113,12 @@ void removeInternalCopy(const QString &filename, const QString &path)
         QFile::remove(path);
 }
 
+QString indexedNames(const QString &filename, const QString &path)
+{
+    const QString shown = QFileInfo(path).fileName();
+    return searchtext::searchableText(shown.isEmpty() || shown == filename ? filename : filename + u' ' + shown);
+}
+
 void warnFailed(const char *operation, const QSqlQuery &query)
 {
     qCWarning(vpService).noquote() << QLatin1String(operation) + QLatin1String(" failed:")
@@ -141,6 +147,10 @@ const char *const kSchemaShots = "CREATE TABLE IF NOT EXISTS shots ("
                                  "created_at DATETIME NOT NULL, "
                                  "pinned INTEGER DEFAULT 0, "
                                  "category TEXT NOT NULL DEFAULT 'screenshot')";
+
+// Marks the shots an AI client took (MCP tools and the chat's tool calls): the
+// capacity trims them among themselves, never the user's own captures for them.
+const char *const kAddByAi = "ALTER TABLE shots ADD COLUMN by_ai INTEGER NOT NULL DEFAULT 0";
 
 const char *const kSchemaMiddle[] = {
     "CREATE TABLE IF NOT EXISTS tags ("
@@ -254,12 +264,12 @@ void rebuildSearchIndexIfStale()
     ok = clear.exec(QStringLiteral("DELETE FROM shot_search"));
     QSqlQuery read(d);
     read.setForwardOnly(true);
-    ok = ok && read.exec(QStringLiteral("SELECT id, filename, ocr_text FROM shots"));
+    ok = ok && read.exec(QStringLiteral("SELECT id, filename, ocr_text, path FROM shots"));
     QSqlQuery insert(d);
     ok = ok && insert.prepare(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, ?)"));
     while (ok && read.next()) {
         insert.addBindValue(read.value(0).toLongLong());
-        insert.addBindValue(searchtext::searchableText(read.value(1).toString()));
+        insert.addBindValue(indexedNames(read.value(1).toString(), read.value(3).toString()));
         insert.addBindValue(searchtext::searchableText(read.value(2).toString()));
         ok = insert.exec();
         ++rows;
@@ -369,6 +379,16 @@ bool StorageService::initialize()
         exec(QStringLiteral("ALTER TABLE shots ADD COLUMN duration_ms INTEGER NOT NULL DEFAULT 0"));
     if (!hasColumn(QStringLiteral("shots"), QStringLiteral("fps")))
         exec(QStringLiteral("ALTER TABLE shots ADD COLUMN fps INTEGER NOT NULL DEFAULT 0"));
+    if (!hasColumn(QStringLiteral("shots"), QStringLiteral("by_ai")) && exec(QLatin1String(kAddByAi))) {
+        // The pictures AI clients took so far: AI pictures whose file lies outside
+        // the thumbnails folder (the AI folder). Those the user kept from the hidden
+        // desktop point at their internal copy and stay the user's.
+        QSqlQuery mark(db());
+        run(mark,
+            QStringLiteral("UPDATE shots SET by_ai = 1 WHERE category = 'ai' AND filename LIKE 'Vorpix\\_AI\\_%' ESCAPE '\\' "
+                           "AND path <> ? || '/' || filename"),
+            {thumbDir()});
+    }
 
     for (const char *statement : kSchemaMiddle)
         exec(QLatin1String(statement));

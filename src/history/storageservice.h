@@ -34,6 +34,9 @@ struct PreparedShot {
     QString sha256;
     QString category = QStringLiteral("screenshot");
     QDateTime createdAt;
+    // Taken by an AI client (an MCP tool, a tool call of the chat): trimmed among the
+    // AI clients' shots, never in place of the user's own.
+    bool byAi = false;
 };
 
 // One history entry as read back. The empty record (id -1) stands for a missing shot.
@@ -205,10 +208,15 @@ public:
     PreparedShot planShot(const QSize &pixels, double dpr, const QString &path, const QString &tag,
                           const QString &category) const;
     qint64 commitPlannedShot(const PreparedShot &shot);
-    void completePlannedShot(qint64 id, const QString &sha256, qint64 sizeBytes);
+    // False when the row is gone meanwhile (trimmed or deleted): its files are then
+    // the caller's to remove.
+    bool completePlannedShot(qint64 id, const QString &sha256, qint64 sizeBytes);
     void abandonPlannedShot(qint64 id);
     // The shot digest: SHA-256 of the pixels as 32-bit ARGB rows, in hexadecimal. Any thread.
     static QString pixelDigest(const QImage &image);
+    // Keeps the user's unpinned shots and, apart from them, the AI clients' unpinned
+    // shots each within the history capacity: the oldest of a group beyond it go, with
+    // their internal copies; an AI client's picture file goes with its row.
     void enforceCapacityLimit();
     bool deleteShot(qint64 id);
     int deleteShots(const QList<qint64> &ids);
@@ -233,6 +241,9 @@ public:
     int totalCount() const;
     // The starred ("pinned") shots, counted in SQL.
     int favoriteCount() const;
+    // The shots AI clients took that are not starred (counted apart from the user's
+    // against the capacity).
+    int aiShotCount() const;
     qint64 totalSizeBytes() const;
 
     // ---- conversations and messages
@@ -277,6 +288,9 @@ private:
     // Inserts the row and its search entry and trims the history to its capacity; the
     // id, -1 on failure. Announces nothing.
     qint64 commitShotRow(const PreparedShot &shot);
+    // Deletes the `count` oldest unpinned shots of one group (the AI clients' or the
+    // user's).
+    void trimOldest(bool byAi, int count);
     // The audit's insert, prepared once: it runs on the reply path of every MCP call.
     std::unique_ptr<QSqlQuery> m_auditInsert;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };

@@ -217,6 +217,13 @@ int StorageService::favoriteCount() const
     return scalar(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 1")).toInt();
 }
 
+int StorageService::aiShotCount() const
+{
+    if (!m_ready)
+        return 0;
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 0 AND by_ai = 1")).toInt();
+}
+
 qint64 StorageService::totalSizeBytes() const
 {
     if (!m_ready)

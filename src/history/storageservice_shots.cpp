@@ -196,14 +196,18 @@ qint64 StorageService::commitPlannedShot(const PreparedShot &shot)
     return commitShotRow(shot);
 }
 
-void StorageService::completePlannedShot(qint64 id, const QString &sha256, qint64 sizeBytes)
+bool StorageService::completePlannedShot(qint64 id, const QString &sha256, qint64 sizeBytes)
 {
     if (!m_ready || id <= 0)
-        return;
+        return false;
     QSqlQuery q(db());
-    if (!run(q, QStringLiteral("UPDATE shots SET sha256 = ?, size_bytes = ? WHERE id = ?"), {sha256, sizeBytes, id}))
+    if (!run(q, QStringLiteral("UPDATE shots SET sha256 = ?, size_bytes = ? WHERE id = ?"), {sha256, sizeBytes, id})) {
         warnFailed("completePlannedShot", q);
+        return true; // the row may well be there: its files stay
+    }
+    const bool present = q.numRowsAffected() > 0;
     Q_EMIT historyChanged();
+    return present;
 }
 
 void StorageService::abandonPlannedShot(qint64 id)
@@ -219,9 +223,9 @@ qint64 StorageService::commitShotRow(const PreparedShot &shot)
     QSqlQuery q(db());
     if (!run(q,
              QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, "
-                            "created_at, pinned, category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                            "created_at, pinned, category, by_ai) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
              {shot.filename, shot.path, shot.width, shot.height, shot.sizeBytes, QStringLiteral("png"),
-              textOrEmpty(shot.sha256), shot.createdAt, shot.category})) {
+              textOrEmpty(shot.sha256), shot.createdAt, shot.category, shot.byAi ? 1 : 0})) {
         warnFailed("commitPreparedShot", q);
         return -1;
     }
@@ -229,7 +233,7 @@ qint64 StorageService::commitShotRow(const PreparedShot &shot)
 
     QSqlQuery search(db());
     run(search, QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, '')"),
-        {id, searchtext::searchableText(shot.filename)});
+        {id, indexedNames(shot.filename, shot.path)});
 
     enforceCapacityLimit();
     return id;
@@ -257,17 +261,28 @@ void StorageService::enforceCapacityLimit()
 {
     if (!m_ready)
         return;
-    const int unpinned = scalar(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 0")).toInt();
     int cap = ConfigManager::instance().historyCapacity();
     if (cap <= 0)
         cap = 100;
-    const int excess = unpinned - cap;
-    if (excess <= 0)
-        return;
+    // The user's captures and the AI clients' pictures are trimmed apart, each group
+    // within the capacity: a hundred AI screenshots never push out a capture of the
+    // user's.
+    for (const bool byAi : {false, true}) {
+        const int unpinned =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM shots WHERE pinned = 0 AND by_ai = %1").arg(byAi ? 1 : 0)).toInt();
+        const int excess = unpinned - cap;
+        if (excess > 0)
+            trimOldest(byAi, excess);
+    }
+}
 
+void StorageService::trimOldest(bool byAi, int count)
+{
     QSqlQuery oldest(db());
-    if (!run(oldest, QStringLiteral("SELECT id, path, filename FROM shots WHERE pinned = 0 ORDER BY created_at ASC LIMIT ?"),
-             {excess}))
+    if (!run(oldest,
+             QStringLiteral("SELECT id, path, filename FROM shots WHERE pinned = 0 AND by_ai = ? "
+                            "ORDER BY created_at ASC, id ASC LIMIT ?"),
+             {byAi ? 1 : 0, count}))
         return;
     struct Victim {
         qint64 id;
@@ -282,8 +297,13 @@ void StorageService::enforceCapacityLimit()
     for (const Victim &v : victims) {
         if (!deleteRowAndCopy(v.id, v.filename, v.path))
             continue;
-        if (deleteUserFiles && !v.path.isEmpty() && !isInsideThumbDir(v.path) && QFile::exists(v.path)
-            && QFile::remove(v.path)) {
+        if (v.path.isEmpty() || isInsideThumbDir(v.path) || !QFile::exists(v.path))
+            continue;
+        // An AI client's picture is the program's own file, made for the row: it goes
+        // with it rather than staying behind where nothing lists it.
+        if (byAi && QFileInfo(v.path).fileName().startsWith(QLatin1String("Vorpix_AI_"))) {
+            QFile::remove(v.path);
+        } else if (deleteUserFiles && QFile::remove(v.path)) {
             qCInfo(vpService).noquote() << "容量裁剪连磁盘原图一起删(用户已开启该开关):" << v.path;
         }
     }

@@ -44,6 +44,11 @@ inline QString textOrEmpty(const QString &text)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+// What the full-text index holds as a shot's name: the internal copy's name and, when
+// the shot points at a file of another name (the picture the user saved, a
+// recording), that name too, so a search finds the name the user sees.
+QString indexedNames(const QString &filename, const QString &path);
+
 // Logs "<operation> failed: <driver text>" on the service category.
 void warnFailed(const char *operation, const QSqlQuery &query);
 

@@ -75,6 +75,30 @@ void restoreRecordDefaults()
     pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "录制选项已恢复出厂默认"));
 }
 
+// What the trim's worker hands back: whether the copy was written, and what it holds.
+struct TrimOutcome {
+    bool ok = false;
+    QString error;
+    VideoFileFacts facts;
+};
+
+// The trimmed copy becomes a history entry of its own, with the copy's own size,
+// duration and first picture; the original keeps its entry.
+qint64 recordTrimmedCopy(const QString &path, const VideoFileFacts &facts, int fps)
+{
+    if (facts.firstFrame.isNull())
+        return -1;
+    StorageService &store = StorageService::instance();
+    const qint64 id = store.insertShot(QPixmap::fromImage(facts.firstFrame), path, QString(),
+                                       ConfigManager::categoryToken(ConfigManager::Recording));
+    if (id < 1)
+        return id;
+    store.setMediaInfo(id, int(facts.durationMs), fps);
+    const QFileInfo file(path);
+    store.setMediaFile(id, facts.size, file.size(), file.suffix().toLower());
+    return id;
+}
+
 void trimClip(const ShotRecord &shot)
 {
     const QString title = QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 剪辑");
@@ -88,43 +112,48 @@ void trimClip(const ShotRecord &shot)
         RecordingTrimDialog dialog(shot.path, 0, rate, hubGuard);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        keepUs = keptFramesToUs(dialog.keptRanges, rate);
+        keepUs = dialog.keptTimeRangesUs();
     }
     if (keepUs.isEmpty())
         return;
+    // The trim never replaces the saved recording: the result is a copy beside it, as
+    // the editor's Save As is, and the original stays as it was.
     QString why;
-    const QString output = recordingfiles::claimTrimOutput(shot.path, &why);
+    const QString output = recordingfiles::claimTrimmedCopy(shot.path, &why);
     if (output.isEmpty()) {
-        pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过"));
+        pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过") + QStringLiteral(" · ") + why);
         qCWarning(vpService).noquote() << "Recording · 剪辑输出建不了 ·" << why;
         return;
     }
     pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "正在重编码…（帧精确切割，会跑几秒）"), 3000);
     const QString source = shot.path;
-    auto *watcher = new QFutureWatcher<bool>(hubGuard);
-    QObject::connect(watcher, &QFutureWatcher<bool>::finished, watcher, [watcher, source, output, title] {
-        const bool ok = watcher->result();
+    auto *watcher = new QFutureWatcher<TrimOutcome>(hubGuard);
+    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, output, title, rate] {
+        const TrimOutcome outcome = watcher->result();
         watcher->deleteLater();
-        if (!ok) {
+        if (!outcome.ok) {
             QFile::remove(output);
-            pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过"));
+            pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过")
+                                 + (outcome.error.isEmpty() ? QString() : QStringLiteral(" · ") + outcome.error));
             return;
         }
-        QString why;
-        if (recordingfiles::replaceWithTrimmed(output, source, &why)) {
-            pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "已剪辑完成"));
-            refreshRecordingClips();
-        } else {
-            qCWarning(vpService).noquote() << "Recording · 剪好但替换失败 ·" << why;
-            pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪好了但替换原文件失败，结果留在 %1").arg(pathdisplay::forDisplay(output)));
-        }
+        if (recordTrimmedCopy(output, outcome.facts, rate) < 1)
+            qCWarning(vpService).noquote() << "Recording · 剪好的文件没能记进历史 ·" << output;
+        ToastNotification::notify(title,
+                                  QCoreApplication::translate("vorpix::RecordPage", "已另存为 %1（原文件没动）· 点击打开位置")
+                                      .arg(QFileInfo(output).fileName()),
+                                  5000, [output] { revealFileInManager(output); });
+        refreshRecordingClips();
     });
     watcher->setFuture(QtConcurrent::run([source, output, keepUs] {
-        QString error;
-        const bool ok = trimVideo(source, output, keepUs, {}, {}, &error);
-        if (!ok)
-            qCWarning(vpService).noquote() << "Recording · 剪辑失败 ·" << error;
-        return ok;
+        TrimOutcome outcome;
+        outcome.ok = trimVideo(source, output, keepUs, {}, {}, &outcome.error);
+        if (!outcome.ok) {
+            qCWarning(vpService).noquote() << "Recording · 剪辑失败 ·" << outcome.error;
+            return outcome;
+        }
+        outcome.facts = readVideoFileFacts(output);
+        return outcome;
     }));
 }
 
@@ -149,7 +178,7 @@ void deleteClip(const ShotRecord &shot)
 {
     const auto answer = VorpixMessageBox::confirm(
         hubGuard, QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 删除录像"),
-        QCoreApplication::translate("vorpix::RecordPage", "从历史里删掉「%1」？\nVorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。").arg(shot.filename),
+        QCoreApplication::translate("vorpix::RecordPage", "从历史里删掉「%1」？\nVorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。").arg(shot.displayName()),
         QCoreApplication::translate("vorpix::RecordPage", "删除"), QCoreApplication::translate("vorpix::RecordPage", "取消"), VorpixMessageBox::PlainText);
     if (answer != VorpixMessageBox::Yes)
         return;
@@ -201,14 +230,6 @@ void writeRecordOptions(const RecordPanel::Options &o)
 QString clipDurationText(int durationMs)
 {
     return durationMs > 0 ? duration::elapsed(durationMs / 1000) : QString();
-}
-
-QList<std::pair<qint64, qint64>> keptFramesToUs(const QList<std::pair<int, int>> &ranges, int fps)
-{
-    QList<std::pair<qint64, qint64>> out;
-    for (const auto &range : ranges)
-        out.append({qint64(range.first) * 1000000 / fps, qint64(range.second + 1) * 1000000 / fps});
-    return out;
 }
 
 RecordPanel::Clip clipFromShot(const ShotRecord &shot, QSize box, qreal dpr)

@@ -27,8 +27,6 @@ void writeRecordOptions(const RecordPanel::Options &o);
 RecordPanel::Clip clipFromShot(const ShotRecord &shot, QSize box, qreal dpr);
 // "mm:ss" / "h:mm:ss" of a stored duration; empty for 0 or less.
 QString clipDurationText(int durationMs);
-// Kept frame ranges (inclusive) at `fps` as [start, end) microseconds of the video.
-QList<std::pair<qint64, qint64>> keptFramesToUs(const QList<std::pair<int, int>> &ranges, int fps);
 
 void refreshAudioDevices();
 void refreshRecordingClips();

@@ -6,6 +6,7 @@
 // 100-nanosecond units. One object is used by one thread at a time.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -83,6 +84,10 @@ public:
     virtual bool videoFormat(int index, int *width, int *height, int *rateNum, int *rateDen) const = 0;
     // The duration of the file, 0 when unknown.
     virtual qint64 duration() const = 0;
+    // The times of a video stream's pictures as the file's index lists them, in the
+    // order they show, counted from the first one (the list holds as many pictures as
+    // ffprobe counts); empty when the file has no index.
+    virtual QList<qint64> frameTimes(int index) const = 0;
     virtual MediaStatus setVideoOutput(int index, PixelLayout layout) = 0;
     // Decoded sound of that stream as interleaved 16-bit PCM at the rate and channel
     // count written back.

@@ -18,8 +18,18 @@ QString dpiAwarenessDescription();
 // The argument that asks the installer to run without its interface.
 inline constexpr const char *kSilentInstallArgument = "--silent";
 
-// Starts the downloaded installer detached, silently; if that fails, once more with its
-// own interface. 0 when it was started, non-zero when not.
+// Where the running program was installed: the prefix of an installation laid out as
+// the install target and the release package lay it out (`<prefix>/lib/vorpix/vorpix`,
+// `<prefix>/bin/vorpix`), when this user can write there; empty otherwise (a build
+// folder, a portable folder, a system installation of another user).
+QString writableInstallationPrefix();
+
+// Starts the downloaded installer (the release package's self-extracting installer)
+// detached, silently, for this user: into the installation the program runs from when
+// it can write there (else the installer's own default, ~/.local), and told to start
+// the new version once this process has ended. Its output goes to "install.log" beside
+// it. If that start fails (a file system mounted without the right to run programs),
+// once more through /bin/sh. 0 when it was started, non-zero when not.
 // Precondition: the caller has checked the package's size, digest and signature.
 // This function starts whatever file it is given (marking it executable for its owner).
 int launchDownloadedInstaller(const QString &installerPath, const QString &unused = QString());

@@ -119,6 +119,12 @@ public:
     // sources cache the last frame they decoded.
     virtual QPixmap frameAt(int index) = 0;
     virtual QString name() const = 0;
+    // When frame `index` starts in the clip, in microseconds; frameCount() gives the
+    // clip's end. Frames of a clip without times of their own last 1 / fps each.
+    virtual qint64 frameStartUs(int index, int fps) const
+    {
+        return qint64(index) * 1000000 / (fps < 1 ? 30 : fps);
+    }
 };
 
 // The sound of a recorded clip, cut per video frame.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -105,11 +106,21 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
     }
     if (selected.isEmpty())
         selected = all;
+    // The history shows the GIF by its first frame: the first one kept.
+    if (const QImage first(QDir(folder).filePath(selected.first())); !first.isNull())
+        m_firstFrameImage = first;
 
     const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
     const QString outPath = m_pendingOutPath;
-    QStringList args{QStringLiteral("--fps"), QString::number(rate), QStringLiteral("--quality"),
-                     QStringLiteral("90"), QStringLiteral("--output"), outPath};
+    QStringList args{QStringLiteral("--fps"), QString::number(rate), QStringLiteral("--quality"), QStringLiteral("90")};
+    // Without a width gifski shrinks anything larger than about 800 × 600 (a full HD
+    // screen to 384 × 216): the GIF keeps the frames' own width, which is already the
+    // smaller one when the user chose a maximum width.
+    const int width = QImageReader(QDir(folder).filePath(selected.first())).size().width();
+    if (width > 0)
+        args << QStringLiteral("--width") << QString::number(width);
+    args << QStringLiteral("--output") << outPath;
+    const qsizetype fixedArgs = args.size();
     args += selected;
     // gifski refuses a single input ("not enough to make an animation"), so a recording
     // stopped after its first frame would fail: one frame goes in twice, and gifski
@@ -120,7 +131,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
     qint64 length = commandLineLength(m_gifskiPath, args);
     if (length > kCommandLineLimit - 1) {
         if (gifskiframes::setAsideUnselected(folder, all, selected)) {
-            args = args.mid(0, 6);
+            args = args.mid(0, fixedArgs);
             args.append(QLatin1String(gifskiframes::kFramePattern));
             qCInfo(vpService) << "Exporting GIF · 帧数过多,改传通配符 · frames =" << selected.size();
         }
@@ -244,6 +255,9 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             // has not taken its place.
             QString error;
             if (recordingfiles::replaceWithTrimmed(dst, src, &error)) {
+                // The history shows the video by its first frame: the first one kept.
+                if (const VideoFileFacts facts = readVideoFileFacts(src); !facts.firstFrame.isNull())
+                    m_firstFrameImage = facts.firstFrame;
                 const qint64 size = QFileInfo(src).size();
                 qCInfo(vpService) << "Recording finished(mp4, 已裁剪)·" << size << "bytes";
                 finishWith(src, size, keptFrames, rate);

@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,15 +82,34 @@ bool exportCopy(const QString &source, const QString &target, QString *error)
     return checkedfile::copy(source, target, error);
 }
 
-QString claimTrimOutput(const QString &source, QString *error)
+QString claimTrimmedCopy(const QString &source, QString *error)
 {
-    QTemporaryFile claim(source + QStringLiteral(".trim-XXXXXX.mp4"));
-    claim.setAutoRemove(false);
-    if (!claim.open()) {
-        failWith(error, claim.errorString());
+    struct stat original {};
+    if (::stat(QFile::encodeName(source).constData(), &original) != 0) {
+        failWith(error, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
-    return claim.fileName();
+    const QFileInfo info(source);
+    int err = 0;
+    const QString path = naming::firstFreePath(info.absolutePath(), info.completeBaseName() + QStringLiteral("_trimmed"),
+                                               info.suffix(), [&](const QString &candidate) {
+                                                   const int fd = ::open(QFile::encodeName(candidate).constData(),
+                                                                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                                                   if (fd < 0) {
+                                                       err = errno;
+                                                       return err == EEXIST; // taken: the next name
+                                                   }
+                                                   // The source's own bits, whatever the umask.
+                                                   ::fchmod(fd, original.st_mode & 07777);
+                                                   ::close(fd);
+                                                   err = 0;
+                                                   return false;
+                                               });
+    if (err != 0) {
+        failWith(error, QString::fromLocal8Bit(std::strerror(err)));
+        return {};
+    }
+    return path;
 }
 
 bool replaceWithTrimmed(const QString &trimmed, const QString &source, QString *error)

@@ -18,9 +18,11 @@ void releaseUnusedPath(const QString &path);
 // over it. Refuses a target that is the source itself (the same file under any name).
 bool exportCopy(const QString &source, const QString &target, QString *error = nullptr);
 
-// A free name beside `source` for the trimmed result ("<source>.trim-XXXXXX.mp4"),
-// claimed by an empty file so concurrent trims never share one. Empty on failure.
-QString claimTrimOutput(const QString &source, QString *error = nullptr);
+// A free name beside `source` for a trimmed copy of it: "<name>_trimmed.<ext>", or
+// "_trimmed_2", "_trimmed_3", … when taken. The name is claimed by an empty file with
+// the source's permission bits (a trimmed copy is read by whoever read the original),
+// so concurrent trims never share one. Empty on failure (`error` says why).
+QString claimTrimmedCopy(const QString &source, QString *error = nullptr);
 // Puts the trimmed file in the source's place in one step (a rename over it).
 bool replaceWithTrimmed(const QString &trimmed, const QString &source, QString *error = nullptr);
 

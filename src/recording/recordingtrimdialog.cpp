@@ -252,6 +252,14 @@ int RecordingTrimDialog::nextKeptFrame(int index) const
     return m_bar->nextKeptFrame(index);
 }
 
+QList<std::pair<qint64, qint64>> RecordingTrimDialog::keptTimeRangesUs() const
+{
+    QList<std::pair<qint64, qint64>> out;
+    for (const auto &[first, last] : keptRanges)
+        out.append({m_playback->frameStartUs(first), m_playback->frameStartUs(last + 1)});
+    return out;
+}
+
 void RecordingTrimDialog::acceptWithKept(bool copy)
 {
     const QList<TrimRangeBar::Range> kept = m_bar->keepRanges();

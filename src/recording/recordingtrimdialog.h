@@ -34,6 +34,9 @@ public:
     bool isPlaying() const;
     int firstKeptFrame() const;
     int nextKeptFrame(int index) const;
+    // `keptRanges` as the clip's time ranges [start, end) in microseconds, each frame at
+    // the time the clip gives it (for a video file, its own time).
+    QList<std::pair<qint64, qint64>> keptTimeRangesUs() const;
 
     VideoPlayback *playback() const { return m_playback; }
     TrimRangeBar *rangeBar() const { return m_bar; }

@@ -54,6 +54,11 @@ void VideoPlayback::setAudioFactoriesForTests(RendererFactory renderer, AudioFac
     g_audioFactory = std::move(audio);
 }
 
+qint64 VideoPlayback::frameStartUs(int index) const
+{
+    return m_frames ? m_frames->frameStartUs(index, fps) : qint64(index) * 1000000 / fps;
+}
+
 bool VideoPlayback::sourceUsable() const
 {
     return m_frames && m_frames->frameCount() > 0;

@@ -35,6 +35,8 @@ public:
 
     bool sourceUsable() const;
     bool hasAudio() const;
+    // When frame `index` starts in the clip, in microseconds (frameCount: its end).
+    qint64 frameStartUs(int index) const;
 
     void showFrame(int index);
     void seekTo(int index);

@@ -1,10 +1,12 @@
-// Random access to the pictures and the sound of a recorded video file, numbered by
-// the file's duration and the recording's frame rate.
+// Random access to the pictures and the sound of a recorded video file, numbered as
+// the file counts its pictures and placed by the recording's frame rate.
 
 #include "recording/framesources.h"
 
 #include "base/logger.h"
 #include "platform/mediafile.h"
+
+#include <algorithm>
 
 namespace vorpix {
 
@@ -40,7 +42,13 @@ public:
         }
         int rateNum = 0, rateDen = 0;
         m_reader->videoFormat(stream, &m_width, &m_height, &rateNum, &rateDen);
-        m_frameCount = int(double(m_reader->duration()) / 10000000.0 * m_fps + 0.5);
+        // The pictures the file holds, as its index (and ffprobe) counts them, each at
+        // its own time (a recording's frames last as long as the screen took); from the
+        // duration at the frame rate only when the file has no index.
+        for (const qint64 t : m_reader->frameTimes(stream))
+            m_times.append(t / 10);
+        m_endUs = m_reader->duration() / 10;
+        m_frameCount = !m_times.isEmpty() ? int(m_times.size()) : int(double(m_reader->duration()) / 10000000.0 * m_fps + 0.5);
         if (m_width == 0 || m_height == 0 || m_frameCount < 1) {
             qCWarning(vpService).noquote() << "TrimFrameSource · 视频信息不全 · 尺寸" << m_width << "x"
                                            << m_height << "· 帧数" << m_frameCount;
@@ -57,8 +65,9 @@ public:
             return {};
         if (index == m_cachedIndex && !m_cachedFrame.isNull())
             return m_cachedFrame;
-        const qint64 half = 500000 / m_fps;
-        const qint64 target = qint64(index) * 1000000 / m_fps;
+        // A picture decoded less than half the gap before the frame's time is that frame.
+        const qint64 half = index > 0 && index < m_times.size() ? (m_times[index] - m_times[index - 1]) / 2 : 500000 / m_fps;
+        const qint64 target = frameStartUs(index, m_fps);
         if (m_lastDecodedUs == -1 || target < m_lastDecodedUs || target - m_lastDecodedUs > 1999999) {
             m_reader->seek(target * 10);
             m_lastDecodedUs = -1;
@@ -86,8 +95,20 @@ public:
 
     QString name() const override { return QStringLiteral("mf-video"); }
 
+    qint64 frameStartUs(int index, int fps) const override
+    {
+        if (m_times.isEmpty() || index < 0)
+            return TrimFrameSource::frameStartUs(index, fps);
+        if (index < m_times.size())
+            return m_times[index];
+        // The end of the clip: past the last picture's start, all the way to the file's end.
+        return std::max(m_endUs, m_times.last() + 1);
+    }
+
 private:
     std::unique_ptr<MediaFileReader> m_reader;
+    QList<qint64> m_times; // µs, per frame
+    qint64 m_endUs = 0;
     int m_width = 0;
     int m_height = 0;
     int m_fps;

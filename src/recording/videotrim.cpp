@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <memory>
+
 namespace vorpix {
 
 namespace {
@@ -52,6 +55,40 @@ struct RangeMap {
 bool videoTrimSupported()
 {
     return true;
+}
+
+VideoFileFacts readVideoFileFacts(const QString &path)
+{
+    VideoFileFacts facts;
+    const std::unique_ptr<platform::MediaFileReader> reader = platform::makeMediaFileReader();
+    if (reader->open(path) != 0)
+        return facts;
+    int stream = -1;
+    for (int i = 0; i < reader->streamCount() && stream < 0; ++i) {
+        if (reader->streamKind(i) == platform::MediaFileReader::StreamKind::Video)
+            stream = i;
+    }
+    int width = 0, height = 0, rateNum = 0, rateDen = 0;
+    if (stream < 0 || !reader->videoFormat(stream, &width, &height, &rateNum, &rateDen)
+        || reader->setVideoOutput(stream, platform::PixelLayout::Rgb32) != 0)
+        return facts;
+    facts.size = QSize(width, height);
+    facts.frames = int(reader->frameTimes(stream).size());
+    facts.durationMs = reader->duration() / 10000;
+    for (int i = 0; i < 600 && facts.firstFrame.isNull(); ++i) {
+        platform::MediaFileReader::Sample sample;
+        if (reader->readSample(&sample) != 0 || sample.endOfStream)
+            break;
+        if (!sample.hasSample || sample.stream != stream || sample.stride < width * 4
+            || sample.data.size() < qsizetype(sample.stride) * height)
+            continue;
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            memcpy(image.scanLine(y), sample.data.constData() + qsizetype(y) * sample.stride, size_t(width) * 4);
+        facts.firstFrame = image;
+    }
+    facts.ok = true;
+    return facts;
 }
 
 bool trimVideo(const QString &source, const QString &destination,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -20,5 +22,17 @@ bool trimVideo(const QString &source, const QString &destination,
 
 // Whether trimming is offered: always.
 bool videoTrimSupported();
+
+// What a video file holds, as a player reads it back: the size of its pictures, their
+// number (as the file's index counts them, as ffprobe does), the file's duration and
+// its first picture. `ok` is false when the file has no readable video. Any thread.
+struct VideoFileFacts {
+    bool ok = false;
+    QSize size;
+    int frames = 0;
+    qint64 durationMs = 0;
+    QImage firstFrame;
+};
+VideoFileFacts readVideoFileFacts(const QString &path);
 
 } // namespace vorpix

@@ -20,6 +20,8 @@ public:
     QString offeredVersion() const override { return {}; }
     QString offeredNotes() const override { return {}; }
     QDateTime lastCheckAt() const override { return {}; }
+    QDateTime lastSuccessfulCheckAt() const override { return {}; }
+    QString lastCheckFailure() const override { return {}; }
     void checkManually() override
     {
         qCInfo(vpService) << "Update check · no update service in this build";

@@ -43,6 +43,10 @@ public:
     virtual QString offeredVersion() const = 0;
     virtual QString offeredNotes() const = 0;
     virtual QDateTime lastCheckAt() const = 0; // invalid: never checked
+    // The last check that got a readable answer (invalid: none), and why the last
+    // check failed (empty: it did not).
+    virtual QDateTime lastSuccessfulCheckAt() const = 0;
+    virtual QString lastCheckFailure() const = 0;
     virtual void checkManually() = 0;
     virtual bool autoCheckBlockedInThisBuild() const = 0;
 

@@ -3,6 +3,7 @@
 #include "base/checkedfile.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "settings/workflowaccess.h"
 #include "settings/zipwriter.h"
 
@@ -14,10 +15,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace vorpix::localdata {
@@ -82,6 +85,20 @@ QString resolved(const QString &path)
     return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
 }
 
+// `name`, or when an earlier entry has it, the first of "name (2).ext", "name (3).ext", …
+// that none has; the name is then taken.
+QString uniqueEntryName(const QString &name, QSet<QString> *taken)
+{
+    QString candidate = QStringLiteral("shots/") + name;
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 2; taken->contains(candidate); ++n)
+        candidate = QStringLiteral("shots/%1 (%2)%3").arg(base).arg(n).arg(suffix);
+    taken->insert(candidate);
+    return candidate;
+}
+
 bool removeAllIn(const QString &folder, const QString &keep, QStringList *remained)
 {
     bool all = true;
@@ -107,12 +124,13 @@ ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shot
     ZipOutcome outcome;
     // What would go in, checked against the format's limits before a byte is written.
     QList<QString> sources, names, files;
+    QSet<QString> taken;
     QList<ZipWriter::Planned> planned;
     for (const ShotRecord &s : shots) {
         const QString source = sourceOf(s);
         sources.append(source);
-        names.append(QStringLiteral("shots/") + s.filename);
-        files.append(source.isEmpty() ? QString() : names.last());
+        names.append(source.isEmpty() ? QString() : uniqueEntryName(QFileInfo(source).fileName(), &taken));
+        files.append(names.last());
         if (!source.isEmpty())
             planned.append({names.last().toUtf8().size(), quint64(QFileInfo(source).size())});
     }
@@ -125,19 +143,36 @@ ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shot
         outcome.error = zip.errorString();
         return outcome;
     }
+    // The archive's own file failing (a full disk) ends the export: every later entry
+    // would fail the same way, and the files are not missing.
+    const auto failed = [&] {
+        outcome.diskFull = zip.outputErrorNumber() == ENOSPC || zip.outputErrorNumber() == EDQUOT;
+        outcome.error = outcome.diskFull
+                            ? tr("「%1」所在的磁盘已满，ZIP 没能写完，没有留下写了一半的文件。\n%2")
+                                  .arg(pathdisplay::forDisplay(QFileInfo(target).absolutePath()), zip.errorString())
+                            : zip.errorString();
+        zip.abandon();
+        return outcome;
+    };
     for (int i = 0; i < shots.size(); ++i) {
-        if (!sources[i].isEmpty() && zip.addFile(sources[i], names[i])) {
-            ++outcome.added;
-        } else {
+        if (sources[i].isEmpty()) {
             files[i].clear();
             ++outcome.missing;
+            outcome.missingFiles.append(pathdisplay::forDisplay(shots[i].path.isEmpty() ? shots[i].filename : shots[i].path));
+            continue;
         }
+        if (zip.addFile(sources[i], names[i])) {
+            ++outcome.added;
+            continue;
+        }
+        if (zip.lastFailure() != ZipWriter::Failure::Source)
+            return failed();
+        files[i].clear();
+        ++outcome.missing;
+        outcome.missingFiles.append(pathdisplay::forDisplay(sources[i]) + QStringLiteral(" (") + zip.errorString() + u')');
     }
-    zip.addData(manifest(shots, files), QStringLiteral("manifest.json"));
-    if (!zip.close()) {
-        outcome.error = zip.errorString();
-        return outcome;
-    }
+    if (!zip.addData(manifest(shots, files), QStringLiteral("manifest.json")) || !zip.close())
+        return failed();
     outcome.ok = true;
     return outcome;
 }

@@ -277,14 +277,18 @@ void SettingsPanel::refreshUpdateBanner()
     if (!m_updateBanner)
         return;
     const AboutSources &about = AboutSources::instance();
-    const QDateTime last = about.lastCheckAt();
+    // What counts is the last check that got an answer: a failed one is shown as such.
+    const QDateTime last = about.lastSuccessfulCheckAt();
+    const QString failure = about.lastCheckFailure();
     QString lastText;
     if (!last.isValid())
-        lastText = tr("还没有检查过");
+        lastText = failure.isEmpty() ? tr("还没有检查过") : tr("还没有成功检查过");
     else if (last.date() == QDate::currentDate())
-        lastText = tr("上次检查 今天 %1").arg(last.toString(QStringLiteral("HH:mm")));
+        lastText = (failure.isEmpty() ? tr("上次检查 今天 %1") : tr("上次成功检查 今天 %1"))
+                       .arg(last.toString(QStringLiteral("HH:mm")));
     else
-        lastText = tr("上次检查 %1").arg(last.toString(QStringLiteral("MM-dd HH:mm")));
+        lastText = (failure.isEmpty() ? tr("上次检查 %1") : tr("上次成功检查 %1"))
+                       .arg(last.toString(QStringLiteral("MM-dd HH:mm")));
     const QString version = QCoreApplication::applicationVersion();
     const QString current = tr("当前 v%1 · %2").arg(version, lastText);
     QString offerText = current;
@@ -298,7 +302,12 @@ void SettingsPanel::refreshUpdateBanner()
     QString text = current;
     switch (about.phase()) {
     case AboutSources::Phase::Idle:
-        if (last.isValid()) {
+        if (!failure.isEmpty()) {
+            kind = ui::Banner::Kind::Danger;
+            icon = IconFactory::TriangleAlert;
+            title = tr("检查更新失败");
+            text = tr("当前 v%1 · %2 · %3").arg(version, failure, lastText);
+        } else if (last.isValid()) {
             kind = ui::Banner::Kind::Success;
             icon = IconFactory::Check;
             title = tr("已是最新版本");

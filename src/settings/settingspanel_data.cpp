@@ -212,12 +212,19 @@ void SettingsPanel::onExportShotsZip()
         info(this, tr("Vorpix · 导出失败"), outcome.error.isEmpty() ? tr("写入 ZIP 时出错") : outcome.error);
         return;
     }
-    info(this, tr("Vorpix · 导出完成"),
-         outcome.missing == 0
-             ? tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path))
-             : tr("已导出 %n 张到\n%1\n\n另有 %2 条记录的图片文件已不在磁盘上，只写进了 manifest.json。", nullptr, outcome.added)
-                   .arg(pathdisplay::forDisplay(path))
-                   .arg(outcome.missing));
+    QString text = tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path));
+    if (outcome.missing > 0) {
+        // Each file that is not in the archive is named, so the user can look for it.
+        constexpr int kListed = 10;
+        QString files = QStringLiteral("· ") + outcome.missingFiles.mid(0, kListed).join(QStringLiteral("\n· "));
+        if (outcome.missingFiles.size() > kListed)
+            files += u'\n' + tr("……另有 %n 个", nullptr, int(outcome.missingFiles.size()) - kListed);
+        text += QStringLiteral("\n\n")
+                + tr("另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：\n%1", nullptr,
+                     outcome.missing)
+                      .arg(files);
+    }
+    info(this, tr("Vorpix · 导出完成"), text);
     revealFileInManager(path);
 }
 
@@ -253,8 +260,9 @@ void SettingsPanel::onWipeLocalData()
     bool ok = false;
     const QString typed = QInputDialog::getText(
         this, tr("Vorpix · 清空所有本地数据"),
-        tr("将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志，并把 config.ini 恢复出厂。\n保存目录里的原图"
-           "「不会」被动。\n\n此操作不可撤销。确认请输入 DELETE:"),
+        tr("将删除：历史记录与缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计、日志、各个 AI 服务的 API Key 和上传密钥，并把 "
+           "config.ini 恢复出厂。\nAI 服务本身会留下，要重新填 Key 才能再用。保存目录里的原图「不会」被动。\n\n此操作不可撤销。确认请输入 "
+           "DELETE:"),
         QLineEdit::Normal, QString(), &ok);
     if (!ok || typed.trimmed().toUpper() != QLatin1String("DELETE"))
         return;

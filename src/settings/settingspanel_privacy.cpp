@@ -150,8 +150,8 @@ QWidget *SettingsPanel::buildPrivacyTab()
     m_historyCapacity->setMaximumWidth(130);
     m_historyCapacity->setAccessibleName(QStringLiteral("history-capacity"));
     settingsui::addRow(body, tr("保留最近"),
-                       tr("历史里的记录超过这个数时，最旧的（未收藏的）会被移出历史。调小时不会立刻删，下一次截图入库时才按新上限裁剪"
-                          "一次。"),
+                       tr("你自己截的图和录屏最多留这么多张；AI 客户端（MCP 工具、AI 对话里的工具调用）截的图另外计数，也最多留这么多张，"
+                          "只在它们之间裁，挤不掉你自己的。调小时不会立刻删，下一次截图入库时才按新上限裁剪一次。"),
                        m_historyCapacity, false);
     auto *always = new ui::Badge(tr("始终生效"), ui::Tone::Success);
     always->setToolTip(tr("裁剪只在未收藏的记录里挑最旧的删，这条没有开关可关。"));
@@ -218,8 +218,9 @@ QWidget *SettingsPanel::buildPrivacyTab()
     wipe->setAccessibleName(QStringLiteral("privacy-wipe-all"));
     connect(wipe, &QPushButton::clicked, this, &SettingsPanel::onWipeLocalData);
     settingsui::addRow(body, tr("清空所有本地数据"),
-                       tr("删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录和 MCP 审计，并把配置恢复出厂。「保存目录里的原图"
-                          "不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE 二次确认。"),
+                       tr("删除历史记录、缩略图、OCR 缓存、钉图会话、操作流、AI 对话记录、MCP 审计和各个 AI 服务的 API Key，并把配置恢复出厂"
+                          "（上传密钥一并清空）。「保存目录里的原图不会被动」，需要的话请单独手动删除。此操作不可撤销，执行前会要求你输入 DELETE "
+                          "二次确认。"),
                        wipe, true);
 
     // Network.
@@ -457,11 +458,22 @@ void SettingsPanel::refreshHistoryStat()
     const StorageService &store = StorageService::instance();
     const int count = store.totalCount();
     const int favourites = store.favoriteCount();
+    const int byAi = store.aiShotCount();
     const int limit = m_historyCapacity ? m_historyCapacity->value() : ConfigManager::instance().historyCapacity();
-    const int counted = count - favourites;
+    // The AI clients' shots have a limit of their own: the user's room is the user's.
+    const int counted = count - favourites - byAi;
     const int room = std::max(0, limit - counted);
-    m_historyStat->setText(tr("当前 %n 张（其中 %1 张已收藏）· 计入上限的 %2 张 · 距离上限还有 %3 张", nullptr, count)
+    if (byAi == 0) {
+        m_historyStat->setText(tr("当前 %n 张（其中 %1 张已收藏）· 计入上限的 %2 张 · 距离上限还有 %3 张", nullptr, count)
+                                   .arg(favourites)
+                                   .arg(counted)
+                                   .arg(room));
+        return;
+    }
+    m_historyStat->setText(tr("当前 %n 张（其中 %1 张已收藏，%2 张是 AI 客户端截的、另外计数）· 你的计入上限的 %3 张 · 距离上限还有 %4 张",
+                              nullptr, count)
                                .arg(favourites)
+                               .arg(byAi)
                                .arg(counted)
                                .arg(room));
 }

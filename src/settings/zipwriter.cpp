@@ -112,6 +112,14 @@ ZipWriter::~ZipWriter()
         close();
 }
 
+void ZipWriter::abandon()
+{
+    if (!m_out || m_closed)
+        return;
+    m_closed = true;
+    m_out->abandon();
+}
+
 bool ZipWriter::isOpen() const
 {
     return m_out && !m_closed;
@@ -119,26 +127,23 @@ bool ZipWriter::isOpen() const
 
 bool ZipWriter::admits(const QByteArray &name, quint64 size, const QString &what)
 {
-    if (m_entries.size() >= kMaxEntries) {
-        m_error = QStringLiteral("条目已满 65535 个,本打包器不支持 ZIP64,%1 没有加进去").arg(what);
+    const auto refuse = [this](const QString &text) {
+        m_error = text;
+        m_failure = Failure::Limit;
         return false;
-    }
-    if (name.size() > kMaxNameBytes) {
-        m_error = QStringLiteral("%1 的名字超过 65535 字节,ZIP 放不下").arg(what);
-        return false;
-    }
-    if (size > kMaxEntrySize) {
-        m_error = tooLargeText(what);
-        return false;
-    }
-    // The archive must stay closable: this entry, every central record so far and
-    // this one's, and the end record.
+    };
+    if (m_entries.size() >= kMaxEntries)
+        return refuse(QStringLiteral("条目已满 65535 个,本打包器不支持 ZIP64,%1 没有加进去").arg(what));
+    if (name.size() > kMaxNameBytes)
+        return refuse(QStringLiteral("%1 的名字超过 65535 字节,ZIP 放不下").arg(what));
+    if (size > kMaxEntrySize)
+        return refuse(tooLargeText(what));
+    // The archive must stay closable: this entry with its local header, every central
+    // record so far and this one's, and the end record.
     const quint64 end = quint64(m_out->pos()) + kLocalHeaderSize + quint64(name.size()) + size + m_centralBytes
                         + kCentralHeaderSize + quint64(name.size()) + kEndRecordSize;
-    if (end > kMaxArchiveSize) {
-        m_error = tooLargeText(QStringLiteral("加上 %1 后整个压缩包").arg(what));
-        return false;
-    }
+    if (end > kMaxArchiveSize)
+        return refuse(tooLargeText(QStringLiteral("加上 %1 后整个压缩包").arg(what)));
     return true;
 }
 
@@ -172,6 +177,8 @@ bool ZipWriter::writeEntry(const QByteArray &name, quint64 size,
     const qint64 start = m_out->pos();
     auto undo = [&](const QString &reason) {
         m_error = QStringLiteral("写入 %1 失败:%2").arg(QString::fromUtf8(name), reason);
+        m_failure = Failure::Output;
+        m_outputErrno = m_out->errorNumber();
         // The archive stays valid for the entries before this one.
         m_out->truncate(start);
         return false;
@@ -183,7 +190,9 @@ bool ZipWriter::writeEntry(const QByteArray &name, quint64 size,
         if (sourceError.isEmpty())
             return undo(m_out->error());
         m_error = sourceError;
-        m_out->truncate(start);
+        m_failure = Failure::Source;
+        if (!m_out->truncate(start))
+            return undo(m_out->error());
         return false;
     }
     // The CRC is known only now: complete the header in place.
@@ -216,6 +225,7 @@ bool ZipWriter::addFile(const QString &sourcePath, const QString &entryName)
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("读不出 %1:%2").arg(sourcePath, source.errorString());
+        m_failure = Failure::Source;
         return false;
     }
     const quint64 size = quint64(source.size());
@@ -275,13 +285,11 @@ bool ZipWriter::close()
     put32(end, quint32(directory.size()));
     put32(end, directoryOffset);
     put16(end, 0);
-    if (!m_out->write(directory) || !m_out->write(end)) {
+    if (!m_out->write(directory) || !m_out->write(end) || !m_out->commit()) {
         m_error = QStringLiteral("写中央目录失败:%1").arg(m_out->error());
+        m_failure = Failure::Output;
+        m_outputErrno = m_out->errorNumber();
         m_out->abandon();
-        return false;
-    }
-    if (!m_out->commit()) {
-        m_error = QStringLiteral("写中央目录失败:%1").arg(m_out->error());
         return false;
     }
     qCInfo(vpService).noquote() << "ZipWriter closed ·" << m_entries.size() << "entries";

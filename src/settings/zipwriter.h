@@ -40,13 +40,24 @@ public:
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
+    // What the most recent failure was about: a source that could not be read (the
+    // archive goes on without it), the archive's own file (a full disk: nothing more
+    // can be written), or the limits of the format.
+    enum class Failure { None, Source, Output, Limit };
+
     bool isOpen() const;
     bool addFile(const QString &sourcePath, const QString &entryName);
     bool addData(const QByteArray &data, const QString &entryName);
     // Writes the central directory and the end record and gives the archive its name.
     bool close();
+    // Gives up the archive: the target keeps what it had and nothing is left beside it.
+    void abandon();
     // The most recent failure; empty while none happened.
     QString errorString() const { return m_error; }
+    Failure lastFailure() const { return m_failure; }
+    // The system's error number when the archive's own file failed (ENOSPC: the disk
+    // is full); 0 otherwise.
+    int outputErrorNumber() const { return m_outputErrno; }
     int entryCount() const { return int(m_entries.size()); }
 
     // Whether an archive of entries with these UTF-8 name lengths and sizes fits the
@@ -84,6 +95,8 @@ private:
     QList<Entry> m_entries;
     quint64 m_centralBytes = 0;
     QString m_error;
+    Failure m_failure = Failure::None;
+    int m_outputErrno = 0;
     bool m_closed = false;
 };
 

@@ -242,6 +242,7 @@ void handleLine(const jsonrpc::Line &line)
 
 int main(int argc, char **argv)
 {
+    datapaths::setProgramVersion(VORPIX_VERSION);
     QCoreApplication app(argc, argv);
     datapaths::applyApplicationIdentity();
     platform::setStdioBinaryMode();

@@ -1,6 +1,7 @@
 #include "update/manifestfetch.h"
 
 #include "update/updateservice.h"
+#include "update/updatetrust.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -24,6 +25,7 @@ QNetworkRequest request(const QString &url)
                       QStringLiteral("Vorpix/%1 (UpdateChecker)").arg(UpdateService::currentVersion()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    updatetrust::apply(request);
     return request;
 }
 

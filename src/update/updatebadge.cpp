@@ -112,7 +112,9 @@ void UpdateBadge::applyPhase(UpdateService::Phase phase, int percent)
     case UpdateService::Available:
         r = {ui::c(ui::Role::Success), IconFactory::Download, true,
              latest.isEmpty() ? tr("新版本") : QStringLiteral("v") + latest, {},
-             tr("发现新版本 v%1，点击查看更新内容").arg(latest), true, BadgeMotion::Still, Emphasis::Strong, Fill::None};
+             latest.isEmpty() ? tr("发现新版本，点击查看更新内容")
+                              : tr("发现新版本 v%1，点击查看更新内容").arg(latest),
+             true, BadgeMotion::Still, Emphasis::Strong, Fill::None};
         break;
     case UpdateService::Downloading:
         r = {ui::c(ui::Role::Success), IconFactory::Download, true, QStringLiteral("v") + latest,

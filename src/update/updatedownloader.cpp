@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "update/updatetrust.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,6 +163,7 @@ void UpdateDownloader::attempt_()
     request.setRawHeader("Accept-Encoding", "identity");
     if (m_resumeOffset > 0)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_resumeOffset) + '-');
+    updatetrust::apply(request);
 
     m_stalled = false;
     m_headersDecided = false;

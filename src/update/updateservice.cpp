@@ -23,16 +23,23 @@ namespace vorpix {
 namespace {
 
 constexpr char kLastCheckKey[] = "update/lastCheckAt";
+// The outcome of the last check, kept across runs: a failed one never reads as "up to
+// date" later.
+constexpr char kLastSuccessKey[] = "update/lastSuccessAt";
+constexpr char kLastFailureKey[] = "update/lastFailure";
 constexpr char kSkippedKey[] = "update/skippedVersion";
 constexpr char kManifestOverride[] = "VORPIX_UPDATE_MANIFEST";
-// The product's download bucket; the manifest path under it is fixed.
-constexpr char kManifestUrl[] = "https://download.vorpix.app/vorpix/update.json";
 
-// The development world alone honours the manifest and key overrides; the one rule
-// that decides it lives with the data paths.
+// The product's download bucket: each platform's manifest and packages lie in a folder
+// of its own ("/vorpix/linux-x86_64/update.json").
+QString productManifestUrl()
+{
+    return QStringLiteral("https://download.vorpix.app/vorpix/%1/update.json").arg(UpdateService::packagePlatform());
+}
+
 bool developmentBuild()
 {
-    return datapaths::isDevWorld();
+    return UpdateService::developmentOverridesAllowed();
 }
 
 bool busyPhase(int phase)
@@ -206,6 +213,17 @@ UpdateService::AutoAction UpdateService::decideAutoAction(const AutoInputs &in)
     return autoCheckDue(in.lastCheckMs, in.nowMs, kCheckIntervalMs) ? AutoAction::Check : AutoAction::None;
 }
 
+QString UpdateService::packagePlatform()
+{
+    return QStringLiteral(VORPIX_PACKAGE_PLATFORM);
+}
+
+bool UpdateService::developmentOverridesAllowed()
+{
+    // The world rule lives with the data paths; a release never follows the overrides.
+    return datapaths::isDevWorld() && !datapaths::isReleaseBuild();
+}
+
 bool UpdateService::autoCheckBlockedInThisBuild()
 {
     return developmentBuild() && qEnvironmentVariableIsEmpty(kManifestOverride);
@@ -221,7 +239,7 @@ QString UpdateService::manifestUrl()
     const QString override = qEnvironmentVariable(kManifestOverride);
     if (developmentBuild() && !override.isEmpty())
         return override;
-    return QString::fromLatin1(kManifestUrl);
+    return productManifestUrl();
 }
 
 QString UpdateService::portableZipUrl(const QString &installerUrl, const QString &manifestUrl)
@@ -233,12 +251,14 @@ QString UpdateService::portableZipUrl(const QString &installerUrl, const QString
         || url.host().compare(manifestHost, Qt::CaseInsensitive) != 0)
         return {};
     // "\z", not "$": the path is decoded, and "$" also matches before a final line feed.
-    static const QRegularExpression installer(QStringLiteral("/Vorpix-Setup-(v[0-9][0-9A-Za-z.\\-]*)\\.exe\\z"));
+    static const QRegularExpression installer(QStringLiteral("/Vorpix-Setup-(v[0-9][0-9A-Za-z.\\-]*)-%1\\.run\\z")
+                                                  .arg(QRegularExpression::escape(packagePlatform())));
     QString path = url.path(QUrl::FullyDecoded);
     const QRegularExpressionMatch m = installer.match(path);
     if (!m.hasMatch())
         return {};
-    path.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("/Vorpix-portable-%1.zip").arg(m.captured(1)));
+    path.replace(m.capturedStart(), m.capturedLength(),
+                 QStringLiteral("/Vorpix-portable-%1-%2.tar.xz").arg(m.captured(1), packagePlatform()));
     url.setPath(path);
     url.setQuery(QString());
     return url.toString();
@@ -336,7 +356,7 @@ void UpdateService::doFetch(bool manual)
     }
     setPhase(Checking, -1);
     const QString url = manifestUrl();
-    if (url != QLatin1String(kManifestUrl))
+    if (url != productManifestUrl())
         qCWarning(vpService).noquote() << QStringLiteral("Update manifest OVERRIDDEN (dev build) → %1").arg(url);
     qCInfo(vpService).noquote()
         << QStringLiteral("Update check · GET %1 · manual=%2").arg(url, manual ? QStringLiteral("true") : QStringLiteral("false"));
@@ -365,6 +385,7 @@ void UpdateService::onManifest(const manifestfetch::Answer &answer, const QStrin
         return;
     }
     const auto fail = [&](const QString &reason) {
+        updateStateSettings()->setValue(QLatin1String(kLastFailureKey), reason);
         setPhase(Idle, -1);
         if (manual)
             Q_EMIT checkFailed(reason);
@@ -396,10 +417,16 @@ void UpdateService::onManifest(const manifestfetch::Answer &answer, const QStrin
         fail(tr("更新清单缺少 version 字段"));
         return;
     }
+    const auto succeeded = [this] {
+        const std::unique_ptr<QSettings> state = updateStateSettings();
+        state->setValue(QLatin1String(kLastSuccessKey), now_());
+        state->remove(QLatin1String(kLastFailureKey));
+    };
     const int cmp = compareVersion(manifest.version, currentVersion());
     qCInfo(vpService).noquote()
         << QStringLiteral("Update check · local=%1 remote=%2 cmp=%3").arg(currentVersion(), manifest.version).arg(cmp);
     if (cmp != 1) {
+        succeeded();
         pruneCache_(QString());
         setPhase(Idle, -1);
         if (manual)
@@ -413,6 +440,7 @@ void UpdateService::onManifest(const manifestfetch::Answer &answer, const QStrin
         fail(reason);
         return;
     }
+    succeeded();
     m_pending = manifest;
     m_pendingManifestUrl = url;
     if (!m_rejectedKey.isEmpty() && m_rejectedKey != rejectionKey_())
@@ -551,6 +579,17 @@ QDateTime UpdateService::lastCheckAt() const
 {
     const qint64 ms = updateStateSettings()->value(QLatin1String(kLastCheckKey), 0).toLongLong();
     return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms) : QDateTime();
+}
+
+QDateTime UpdateService::lastSuccessfulCheckAt() const
+{
+    const qint64 ms = updateStateSettings()->value(QLatin1String(kLastSuccessKey), 0).toLongLong();
+    return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms) : QDateTime();
+}
+
+QString UpdateService::lastCheckFailure() const
+{
+    return updateStateSettings()->value(QLatin1String(kLastFailureKey)).toString();
 }
 
 qint64 UpdateService::downloadEtaSeconds() const

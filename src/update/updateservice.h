@@ -82,10 +82,16 @@ public:
     void cancelDownload();
     void skipVersion(const QString &version);
     bool isVersionSkipped(const QString &version) const;
+    // When the manifest was last asked for, whatever the answer (the 4-hour rule).
     QDateTime lastCheckAt() const;
+    // When a check last got an answer it could read (nothing newer, or a newer
+    // version); invalid when none has.
+    QDateTime lastSuccessfulCheckAt() const;
+    // Why the last check failed; empty when it succeeded (or none was made).
+    QString lastCheckFailure() const;
     qint64 downloadEtaSeconds() const;
-    // Checks the signature once more and starts the installer; the program quits
-    // shortly after a successful start.
+    // Checks the signature once more (on a worker) and starts the installer; the
+    // program quits shortly after a successful start.
     void installAndRestart();
     // Ends the network work and the timers (a transfer keeps its bytes). The start
     // function calls it before the application object goes; afterwards the service
@@ -113,12 +119,31 @@ public:
     static bool autoCheckDue(qint64 last, qint64 now, qint64 interval);
     static bool autoCheckBlockedInThisBuild();
     static bool isPortableInstall();
-    // The portable ZIP of the installer's version, when the installer's address is
+    // The portable archive of the installer's version, when the installer's address is
     // HTTPS on the manifest's own host; otherwise empty.
     static QString portableZipUrl(const QString &installerUrl, const QString &manifestUrl);
-    // Where the manifest is read: the override of a development build, else the
-    // product's download server.
+    // Where the manifest is read: the override of a development build, else this
+    // platform's manifest on the product's download server.
     static QString manifestUrl();
+    // The platform the packages of this build are made for, as their names and the
+    // manifest's folder carry it ("linux-x86_64").
+    static QString packagePlatform();
+    // Whether this run follows the development overrides (VORPIX_UPDATE_MANIFEST,
+    // VORPIX_UPDATE_PUBKEY, VORPIX_UPDATE_CA): the development world of a build that is
+    // not a release. A release build ignores them.
+    static bool developmentOverridesAllowed();
+
+    // What a silent installation the program started left beside the package when it
+    // failed (the installer then started the version that ran before again): the
+    // installer's exit code and a detail (a version, a folder, library names).
+    struct InstallFailure {
+        int code = 0; // 0: none
+        QString detail;
+    };
+    // Reads and removes that record.
+    static InstallFailure takeInstallFailure();
+    // What the user reads about it.
+    static QString installFailureText(const InstallFailure &failure);
 
     static QString updateCacheDir();
     static QString packageFileName_(const QString &version);
@@ -165,6 +190,11 @@ private:
     bool wantAutoDownload_() const;
     void startDownload_(bool byUser);
     void onDownloadProgress_(qint64 received, qint64 total);
+    // Checks the package at `path` against the pending update on a worker (size, digest
+    // and signature; the signature alone with `signatureOnly`) and hands the reason
+    // (empty: it holds) to `done` on this thread, unless a later check, a cancel or the
+    // end of the service came first.
+    void checkOnWorker_(const QString &path, bool signatureOnly, std::function<void(const QString &reason)> done);
     void onDownloadFinished_(const QString &partPath);
     void finishDownload_(const QString &partPath, const QString &reason);
     void resetDownloadStats_();
@@ -176,6 +206,8 @@ private:
     void restoreCached_(bool manual);
     void afterCacheLookup_(bool manual, bool restored);
     void rejectPackage_(const QString &reason, qint64 size);
+    // After the last check: starts the installer, or refuses the package for `reason`.
+    void launchInstaller_(const QString &reason);
     bool isBusy_() const;
     QNetworkAccessManager *network_(); // made on first use
     qint64 now_() const;
@@ -210,6 +242,7 @@ private:
     QStringList m_manifestChildArguments;
     bool m_shutDown = false;
     int m_verifyGeneration = 0;
+    bool m_installCheckRunning = false;
 };
 
 } // namespace vorpix

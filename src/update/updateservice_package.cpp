@@ -72,7 +72,49 @@ QString UpdateService::packageFileName_(const QString &version)
     QString v = version;
     if (v.startsWith(u'v') || v.startsWith(u'V'))
         v.remove(0, 1);
-    return QStringLiteral("Vorpix-Setup-v%1.exe").arg(v);
+    // The self-extracting installer the release script makes (scripts/release.sh).
+    return QStringLiteral("Vorpix-Setup-v%1-%2.run").arg(v, packagePlatform());
+}
+
+UpdateService::InstallFailure UpdateService::takeInstallFailure()
+{
+    const QString path = updateCacheDir() + QStringLiteral("/install-failed.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    InstallFailure failure;
+    // A few short lines at most; anything else is not the installer's record.
+    for (const QByteArray &line : file.read(4096).split('\n')) {
+        if (line.startsWith("code="))
+            failure.code = line.mid(5).trimmed().toInt();
+        else if (line.startsWith("detail="))
+            failure.detail = QString::fromUtf8(line.mid(7)).trimmed().left(300);
+    }
+    file.close();
+    QFile::remove(path);
+    if (failure.code <= 0)
+        failure.code = 1;
+    qCWarning(vpService).noquote()
+        << QStringLiteral("Update install failed · installer code %1 · %2").arg(failure.code).arg(failure.detail);
+    return failure;
+}
+
+QString UpdateService::installFailureText(const InstallFailure &failure)
+{
+    const QString log = pathdisplay::forDisplay(updateCacheDir() + QStringLiteral("/install.log"));
+    switch (failure.code) {
+    case 2:
+        return tr("下载的安装包无法解开，没有安装任何东西。请重新检查更新。");
+    case 3:
+        return tr("这里已经装了更新的版本 %1，没有换成旧版本。").arg(failure.detail);
+    case 4:
+        return tr("系统缺少 Vorpix 需要的库（%1），没有安装。请用管理员权限装上 %2 里列出的软件包，再重启更新。")
+            .arg(failure.detail, log);
+    case 5:
+        return tr("无法写入安装目录 %1，没有安装。").arg(pathdisplay::forDisplay(failure.detail));
+    default:
+        return tr("安装程序出错（代码 %1），没有安装。详情见 %2。").arg(failure.code).arg(log);
+    }
 }
 
 QString UpdateService::metaPath_()
@@ -129,26 +171,34 @@ void UpdateService::rejectPackage_(const QString &reason, qint64 size)
     Q_EMIT downloadFailed(reason);
 }
 
-void UpdateService::onDownloadFinished_(const QString &partPath)
+void UpdateService::checkOnWorker_(const QString &path, bool signatureOnly, std::function<void(const QString &)> done)
 {
     // Hashing a large package takes seconds: it runs on a worker, and the result is
-    // taken on the GUI thread unless the download was cancelled (or the service ended)
-    // meanwhile.
+    // taken on the GUI thread unless a later check, a cancel or the end of the service
+    // came first.
     const updatemanifest::Manifest pending = m_pending;
     const QString key = updatePublicKey();
     const int generation = ++m_verifyGeneration;
     auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, partPath, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, done = std::move(done)] {
         watcher->deleteLater();
-        if (generation == m_verifyGeneration && m_phase == Downloading && !m_shutDown)
-            finishDownload_(partPath, watcher->result());
+        if (generation == m_verifyGeneration && !m_shutDown)
+            done(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([partPath, pending, key] {
-        QString reason = verifyPackageFile(partPath, pending.sha256, pending.size);
+    watcher->setFuture(QtConcurrent::run([path, pending, key, signatureOnly] {
+        QString reason = signatureOnly ? QString() : verifyPackageFile(path, pending.sha256, pending.size);
         if (reason.isEmpty())
-            reason = verifySignature(partPath, pending.signature, key, pending.version);
+            reason = verifySignature(path, pending.signature, key, pending.version);
         return reason;
     }));
+}
+
+void UpdateService::onDownloadFinished_(const QString &partPath)
+{
+    checkOnWorker_(partPath, false, [this, partPath](const QString &reason) {
+        if (m_phase == Downloading)
+            finishDownload_(partPath, reason);
+    });
 }
 
 void UpdateService::finishDownload_(const QString &partPath, const QString &reason)
@@ -208,33 +258,22 @@ void UpdateService::restoreCached_(bool manual)
     }
     // meta.json alone never makes a package ready: all three checks run again, on a
     // worker as after a download; the check stays Checking meanwhile.
-    const updatemanifest::Manifest pending = m_pending;
-    const QString key = updatePublicKey();
-    const int generation = ++m_verifyGeneration;
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this,
-            [this, watcher, path, generation, manual, discard, version = meta.version] {
-                watcher->deleteLater();
-                if (generation != m_verifyGeneration || m_shutDown || m_phase != Checking)
-                    return;
-                if (!watcher->result().isEmpty()) {
-                    discard();
-                    afterCacheLookup_(manual, false);
-                    return;
-                }
-                m_readyPath = path;
-                resetDownloadStats_();
-                m_total = m_received = QFileInfo(path).size();
-                qCInfo(vpService).noquote() << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(version, path);
-                setPhase(Ready, -1);
-                afterCacheLookup_(manual, true);
-            });
-    watcher->setFuture(QtConcurrent::run([path, pending, key] {
-        QString reason = verifyPackageFile(path, pending.sha256, pending.size);
-        if (reason.isEmpty())
-            reason = verifySignature(path, pending.signature, key, pending.version);
-        return reason;
-    }));
+    checkOnWorker_(path, false, [this, path, manual, discard, version = meta.version](const QString &reason) {
+        if (m_phase != Checking)
+            return;
+        if (!reason.isEmpty()) {
+            discard();
+            afterCacheLookup_(manual, false);
+            return;
+        }
+        m_readyPath = path;
+        resetDownloadStats_();
+        m_total = m_received = QFileInfo(path).size();
+        qCInfo(vpService).noquote()
+            << QStringLiteral("Update reusing previously downloaded %1 · %2").arg(version, path);
+        setPhase(Ready, -1);
+        afterCacheLookup_(manual, true);
+    });
 }
 
 void UpdateService::installAndRestart()
@@ -243,7 +282,22 @@ void UpdateService::installAndRestart()
         qCWarning(vpService) << "installAndRestart called but not Ready";
         return;
     }
-    const QString reason = verifySignature(m_readyPath, m_pending.signature, updatePublicKey(), m_pending.version);
+    // A second press while the last check runs changes nothing.
+    if (m_installCheckRunning)
+        return;
+    // The last check reads the whole package (the signature is over its digest): on a
+    // worker, as after the download, so the program keeps answering meanwhile.
+    m_installCheckRunning = true;
+    const QString path = m_readyPath;
+    checkOnWorker_(path, true, [this, path](const QString &reason) {
+        m_installCheckRunning = false;
+        if (m_phase == Ready && m_readyPath == path)
+            launchInstaller_(reason);
+    });
+}
+
+void UpdateService::launchInstaller_(const QString &reason)
+{
     if (!reason.isEmpty()) {
         qCWarning(vpService).noquote() << "Update package rejected before install: " + reason;
         QFile::remove(m_readyPath);

@@ -2,7 +2,6 @@
 // reads, and a valid signature must also name the version the manifest offers.
 #include "update/updateservice.h"
 
-#include "base/datapaths.h"
 #include "base/logger.h"
 #include "update/minisign.h"
 #include "update/update_sig.h"
@@ -30,21 +29,26 @@ QString withoutLeadingV(const QString &version)
 
 // The trusted comment is signed with the package; it must say which version and which
 // file the signature was made for ("file:<name> version:<version>", in any order,
-// separated by blanks or tabs). Without that, a signature of an older package could
-// be offered under a newer version.
-bool namesThisPackage(const QByteArray &trustedComment, const QString &version)
-{
+// separated by blanks or tabs). Without the version, a signature of an older package
+// could be offered under a newer version; without the file, a signature of another
+// file of this version (the portable archive) could be offered for the installer,
+// which the program then runs.
+struct SignedFor {
     QString file;
-    QString signedVersion;
+    QString version;
+};
+
+SignedFor signedFor(const QByteArray &trustedComment)
+{
+    SignedFor out;
     for (const QString &token :
          QString::fromUtf8(trustedComment).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (token.startsWith(QLatin1String("file:")))
-            file = token.mid(5);
+            out.file = token.mid(5);
         else if (token.startsWith(QLatin1String("version:")))
-            signedVersion = token.mid(8);
+            out.version = token.mid(8);
     }
-    return !signedVersion.isEmpty() && withoutLeadingV(signedVersion) == withoutLeadingV(version)
-           && file == UpdateService::packageFileName_(version);
+    return out;
 }
 
 } // namespace
@@ -57,7 +61,7 @@ QString UpdateService::builtInPublicKey()
 QString UpdateService::updatePublicKey()
 {
     const QString override = qEnvironmentVariable(kPublicKeyOverride);
-    if (datapaths::isDevWorld() && !override.isEmpty())
+    if (developmentOverridesAllowed() && !override.isEmpty())
         return override;
     return builtInPublicKey();
 }
@@ -89,10 +93,21 @@ QString UpdateService::verifySignature(const QString &path, const QString &signa
         return tr("签名校验出错（%1），已拒绝安装").arg(rc);
     }
     const std::optional<minisign::SignatureFile> signature = minisign::parseSignatureFile(signatureText);
-    if (!signature || !namesThisPackage(signature->trustedComment, version)) {
-        qCWarning(vpService).noquote() << QStringLiteral("Update signature names another package · expected %1 · trusted comment: %2")
-                                              .arg(version, QString::fromUtf8(signature ? signature->trustedComment : QByteArray()));
+    const QByteArray comment = signature ? signature->trustedComment : QByteArray();
+    const SignedFor made = signedFor(comment);
+    const QString expectedFile = packageFileName_(version);
+    if (made.version.isEmpty() || withoutLeadingV(made.version) != withoutLeadingV(version)) {
+        qCWarning(vpService).noquote()
+            << QStringLiteral("Update signature names another version · expected %1 · trusted comment: %2")
+                   .arg(version, QString::fromUtf8(comment));
         return tr("安装包签名不是为版本 %1 签发的，已拒绝安装").arg(version);
+    }
+    if (made.file != expectedFile) {
+        qCWarning(vpService).noquote()
+            << QStringLiteral("Update signature names another file · expected %1 · trusted comment: %2")
+                   .arg(expectedFile, QString::fromUtf8(comment));
+        const QString named = made.file.isEmpty() ? tr("未注明") : made.file.left(120);
+        return tr("安装包签名是为另一个文件（%1）签发的，不是这个安装包，已拒绝安装").arg(named);
     }
     return {};
 }

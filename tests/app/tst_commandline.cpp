@@ -100,6 +100,7 @@ private Q_SLOTS:
         QTest::newRow("dump without folder") << QStringList {"--dump-aiset"} << int(RunKind::Interactive);
         QTest::newRow("help beats everything") << QStringList {"--quit", "--frobnicate", "--help"} << int(RunKind::Help);
         QTest::newRow("short help") << QStringList {"-h"} << int(RunKind::Help);
+        QTest::newRow("version beats quit") << QStringList {"--quit", "--version"} << int(RunKind::Version);
         QTest::newRow("unknown option is refused") << QStringList {"--frobnicate", "--screenshot", "full"}
                                                    << int(RunKind::BadOption);
         QTest::newRow("mistyped option") << QStringList {"--minimised"} << int(RunKind::BadOption);
@@ -148,7 +149,7 @@ private Q_SLOTS:
         };
         for (const char *option : {"--edit", "--minimized", "--silent", "--annotate", "--hub", "--settings", "--workflows",
                                    "--ai-chat", "--run-workflow", "--screenshot", "--mcp", "--mcp-server",
-                                   "--ensure-running", "--quit", "--help", "-h"}) {
+                                   "--ensure-running", "--quit", "--version", "--help", "-h"}) {
             QVERIFY2(listed(option) >= 0 && listed(option) < developers, option);
         }
         for (const char *option : {"--update-manifest", "--dump-hubpanels", "--dump-softs", "--dump-mcppin",

@@ -45,7 +45,7 @@ private Q_SLOTS:
         QTest::newRow("same version") << json("{'version':'3.9.5'}") << int(AboutSources::Phase::Idle) << QString()
                                       << QStringLiteral("已是最新版本");
         QTest::newRow("broken manifest") << QByteArray("{") << int(AboutSources::Phase::Idle) << QString()
-                                         << QStringLiteral("已是最新版本");
+                                         << QStringLiteral("检查更新失败");
     }
     void checkOutcomes()
     {
@@ -75,6 +75,45 @@ private Q_SLOTS:
         QCOMPARE(about.offeredVersion(), version);
         QCOMPARE(about.offeredNotes(), version.isEmpty() ? QString() : QStringLiteral("- Faster\n- Safer"));
         QTRY_COMPARE(banner->titleLabel()->text(), title);
+        if (phase != int(AboutSources::Phase::Idle))
+            return;
+
+        // The next run reads the same verdict from the stored state.
+        UpdateService again;
+        UpdateAboutSources aboutAgain(again);
+        AboutSources::install(&aboutAgain);
+        SettingsPanel next;
+        auto *nextBanner = next.groupPage(SettingsPanel::About)->findChild<ui::Banner *>();
+        QVERIFY(nextBanner);
+        QCOMPARE(nextBanner->titleLabel()->text(), title);
+        QCOMPARE(nextBanner->textLabel()->text(), banner->textLabel()->text());
+    }
+
+    // A failed check after a successful one names the failure and when the last
+    // successful check was.
+    void failureAfterASuccess()
+    {
+        m_u.server->manifest = json("{'version':'3.9.5'}");
+        UpdateAboutSources about(*m_u.service);
+        AboutSources::install(&about);
+        SettingsPanel panel;
+        auto *banner = panel.groupPage(SettingsPanel::About)->findChild<ui::Banner *>();
+        about.checkManually();
+        QTRY_COMPARE(banner->titleLabel()->text(), QStringLiteral("已是最新版本"));
+        // (A check just before midnight is read the next day.)
+        const QDateTime at = about.lastSuccessfulCheckAt();
+        const QString when = at.date() == QDate::currentDate() ? QStringLiteral("今天 ") + at.toString(QStringLiteral("HH:mm"))
+                                                               : at.toString(QStringLiteral("MM-dd HH:mm"));
+        QCOMPARE(banner->textLabel()->text(), QStringLiteral("当前 v3.9.5 · 上次检查 ") + when);
+
+        m_u.server->manifest = "not json";
+        about.checkManually();
+        QTRY_COMPARE(banner->titleLabel()->text(), QStringLiteral("检查更新失败"));
+        QCOMPARE(banner->kind(), ui::Banner::Kind::Danger);
+        QVERIFY2(banner->textLabel()->text().startsWith(QStringLiteral("当前 v3.9.5 · 更新清单格式错误：")),
+                 qPrintable(banner->textLabel()->text()));
+        QVERIFY2(banner->textLabel()->text().endsWith(QStringLiteral(" · 上次成功检查 ") + when),
+                 qPrintable(banner->textLabel()->text()));
     }
 
     // The phases of a download and of a verified package reach the group as they happen.

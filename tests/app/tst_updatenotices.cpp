@@ -128,7 +128,7 @@ private Q_SLOTS:
             return 0;
         };
         m_u.service->installAndRestart();
-        QCOMPARE(m_order, (QStringList{QStringLiteral("release"), QStringLiteral("launch")}));
+        QTRY_COMPARE(m_order, (QStringList{QStringLiteral("release"), QStringLiteral("launch")}));
         QCOMPARE(toastText(),
                  QStringLiteral("Vorpix · 正在安装新版本 | 应用将自动关闭并在装好后重新打开，请稍候…"));
     }

@@ -172,7 +172,7 @@ public:
     {
         if (!switchOffUpdateChecks(env))
             return false;
-        process.start(builtProgram(QStringLiteral("src/vorpix")), args);
+        process.start(program, args);
         return process.waitForStarted() && waitFor("Vorpix ready", 20000);
     }
     // Reads the program's output until `marker` shows up.
@@ -194,7 +194,7 @@ public:
         if (!switchOffUpdateChecks(env))
             return -1;
         other.setProcessEnvironment(env);
-        other.start(builtProgram(QStringLiteral("src/vorpix")), args);
+        other.start(program, args);
         return other.waitForFinished(20000) ? other.exitCode() : -1;
     }
     // The program's state for input once a capture was asked for: `count` overlays of
@@ -238,6 +238,8 @@ public:
     QProcessEnvironment env;
     QProcess process;
     QByteArray out;
+    // The program started: the built one, unless a test installed one elsewhere.
+    QString program = builtProgram(QStringLiteral("src/vorpix"));
 };
 
 // What the probe program finds on the clipboard ("clipboard image WxH"), asked until

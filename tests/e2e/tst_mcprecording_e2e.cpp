@@ -220,12 +220,11 @@ private Q_SLOTS:
                                QRegularExpression::DotMatchesEverythingOption)
                 .match(saved);
         QVERIFY2(m.hasMatch(), qPrintable(saved + QString::fromUtf8(recordingLog(vorpix))));
-        // The screen's picture (a GIF this large is scaled down, keeping its shape),
-        // and the history says what the file holds.
+        // The screen's picture at the screen's size (the GIF encoder left to itself would
+        // shrink it to a fifth), and the history says what the file holds.
         const QJsonObject video = test::probedStream(test::ffprobe(m.captured(1)), QStringLiteral("video"));
         const QSize size(video.value(QStringLiteral("width")).toInt(), video.value(QStringLiteral("height")).toInt());
-        QVERIFY2(size.width() >= 160 && size.width() <= 1920 && qAbs(size.width() * 9 - size.height() * 16) <= 16 * 2,
-                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(size, QSize(1920, 1080));
         const QJsonObject meta = metadataOf(textOf(mcp.call(QStringLiteral("get_recording"), {{"id", m.captured(2).toLongLong()}})));
         QCOMPARE(QSize(meta.value(QStringLiteral("width")).toInt(), meta.value(QStringLiteral("height")).toInt()), size);
     }

@@ -1,20 +1,70 @@
-// Updates end to end: the real program, built for development and pointed at a
-// loopback download server (the test's own) that offers a newer version. A click on
-// the badge in the control center's title bar finds it and opens the update dialog;
-// the dialog downloads and verifies the package, and "立即重启更新" starts it (a
-// fixture that records its arguments) and the program quits. A tampered, unsigned or
-// older package is refused with its reason and nothing starts.
+// Updates end to end, as a user meets them. Version A of the program is installed by
+// its own release package (made by the release's script from what the install target
+// lays out) into a folder of the test's own; a download server of the test's own
+// offers version B (the same program built as the next version) over HTTPS, with a
+// certificate of the test's own authority and packages signed with a key of its own
+// (the development world's overrides, which a release build ignores). From the About
+// group's "检查更新", read and pressed over the accessibility bus, A finds B, downloads
+// and checks it, and "立即重启更新" runs the package silently: A quits, the package
+// installs B in A's place and starts it, and B says its version. A package signed for
+// another file, a tampered byte and an older package offered as B are refused, with the
+// reason in the update dialog and nothing installed; an installation that fails starts
+// A again, which says why. A check that fails never reads as up to date, also after a
+// restart.
 #include "../update/updatefixture.h"
+#include "a11yclient.h"
 #include "e2eprogram.h"
+#include "releasee2e.h"
 
-#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
+
+#include <signal.h>
+
 using namespace vorpix;
-using namespace vorpix::test::update;
+using test::A11yClient;
+using test::A11yQuery;
+using test::LoopbackHttp;
+namespace release = vorpix::test::release;
 
 namespace {
+
+const QString kA = QStringLiteral(VORPIX_VERSION);
+const QString kB = QStringLiteral(VORPIX_NEXT_VERSION);
+const QString kOlder = QStringLiteral("0.1.0");
+const QString kPlatform = QStringLiteral("linux-x86_64");
+
+QString packageName(const QString &version)
+{
+    return QStringLiteral("Vorpix-Setup-v%1-%2.run").arg(version, kPlatform);
+}
+
+// The accessible names (and texts) the process shows that begin with `prefix`.
+QStringList namesStarting(A11yClient &a11y, qint64 pid, const QString &prefix)
+{
+    QStringList hits;
+    for (const QString &n : a11y.names(pid))
+        if (n.startsWith(prefix))
+            hits << n;
+    return hits;
+}
+
+// The first such name once one shows (the test's event loop serving meanwhile).
+QString waitForName(A11yClient &a11y, qint64 pid, const QString &prefix, int ms = 30000)
+{
+    QString found;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = namesStarting(a11y, pid, prefix).value(0);
+            return !found.isEmpty();
+        },
+        ms);
+    return found;
+}
 
 // The one visible window with this exact title; empty while there is none.
 QString windowNamed(const QString &title)
@@ -27,24 +77,35 @@ QString windowNamed(const QString &title)
     return list.size() == 1 ? list.first() : QString();
 }
 
-QString waitForWindow(const QString &title, int ms = 15000)
+// Whether the process has a window of its own (the tray's): it holds the instance.
+bool hasWindows(qint64 pid)
 {
-    QString id;
-    return QTest::qWaitFor([&] { return !(id = windowNamed(title)).isEmpty(); }, ms) ? id : QString();
+    QByteArray ids;
+    test::xdotool({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)}, &ids);
+    return !ids.trimmed().isEmpty();
 }
 
-// The update badge sits at the end of the hub's title bar, just before its three
-// 46-pixel caption buttons (8 pixels apart): a point inside its right end.
-QPoint badgeOf(const QRect &hub)
-{
-    return QPoint(hub.right() - 3 * 46 - 8 - 14, hub.top() + 20);
-}
+// Ends, when the test is over, the program the installer started (it is no child of
+// the test's): asked to quit as a user would, killed if it does not.
+struct EndsAtExit {
+    test::Program &vorpix;
+    qint64 pid = 0;
+    ~EndsAtExit()
+    {
+        if (!pid || release::processGone(pid))
+            return;
+        vorpix.run({QStringLiteral("--quit")});
+        if (!QTest::qWaitFor([&] { return release::processGone(pid); }, 20000))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+};
 
-// The dialog's main action is its bottom-right button (20 and 16 pixels in).
-QPoint actionButtonOf(const QRect &dialog)
-{
-    return QPoint(dialog.right() - 20 - 24, dialog.bottom() - 16 - 14);
-}
+// What the download server offers.
+struct Offer {
+    QString version;
+    QByteArray package;
+    QByteArray signature; // the minisign signature's text
+};
 
 } // namespace
 
@@ -52,47 +113,108 @@ class TestUpdateE2E : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_record;
+    release::SigningKey m_key;
+    release::Authority m_authority;
+    QString m_packageA; // the release package of version A
+    QByteArray m_packageB;
+    QByteArray m_signatureB;
+    QByteArray m_packageOlder;
+    QByteArray m_signatureOlder;
+    A11yClient m_a11y;
 
-    // The program as a development build pointed at the server, automatic checks off
-    // so the badge starts idle; the hub is open and its badge clicked, which asks the
-    // server.
-    bool startAndClickTheBadge(test::Program &vorpix, Server &server)
+    // A fresh folder with version A installed by its release package; empty on failure.
+    QString installA(QTemporaryDir &prefix)
     {
+        if (!release::run(m_packageA, {QStringLiteral("--silent"), QStringLiteral("--prefix"), prefix.path()}))
+            return {};
+        return prefix.path();
+    }
+
+    // The installed program A in a home of its own, in the development world, reading
+    // its manifest from `server` and trusting the test's key and authority; automatic
+    // checks off, so only the About group's button checks.
+    bool startA(test::Program &vorpix, const QString &prefix, const LoopbackHttp &server)
+    {
+        vorpix.program = prefix + QStringLiteral("/bin/vorpix");
         vorpix.env.insert(QStringLiteral("VORPIX_DEV"), QStringLiteral("1"));
-        vorpix.env.insert(QStringLiteral("VORPIX_UPDATE_MANIFEST"), server.http.url(QStringLiteral("/update.json")));
-        vorpix.env.insert(QStringLiteral("VORPIX_UPDATE_PUBKEY"), QString::fromLatin1(fixture(QStringLiteral("test.pub")).toBase64()));
-        vorpix.env.insert(QStringLiteral("VORPIX_INSTALLER_RECORD"), m_record);
+        vorpix.env.insert(QStringLiteral("VORPIX_UPDATE_MANIFEST"), server.url(QStringLiteral("/update.json")));
+        vorpix.env.insert(QStringLiteral("VORPIX_UPDATE_PUBKEY"), m_key.publicKeyBase64());
+        vorpix.env.insert(QStringLiteral("VORPIX_UPDATE_CA"), m_authority.caFile);
+        vorpix.env.insert(QStringLiteral("XDG_CACHE_HOME"), vorpix.home.filePath(QStringLiteral(".cache")));
         vorpix.process.setProcessEnvironment(vorpix.env);
         const QString data = vorpix.env.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/VorpixQt/Vorpix-Dev");
         if (!QDir().mkpath(data) || !test::writeFile(data + QStringLiteral("/config.ini"), "[startup]\ncheckUpdate=false\n"))
             return false;
-        if (!vorpix.start())
-            return false;
-        if (vorpix.run({QStringLiteral("--hub")}) != 0)
-            return false;
-        const QString hub = waitForWindow(QStringLiteral("控制中心"), test::kHubOpenMs);
-        if (hub.isEmpty() || !test::waitOutServing(vorpix, "Control center · page", test::kHubOpenMs))
-            return false;
-        const QRect frame = test::windowGeometry(hub);
-        if (!test::clickAt(badgeOf(frame)))
-            return false;
-        return test::waitOutServing(vorpix, "Update check · GET", 10000);
+        return vorpix.start();
     }
-    // As above; the answer opened the update dialog.
-    bool startAndOpenTheDialog(test::Program &vorpix, Server &server, QString *dialog)
+
+    // The About group of the running program, its update check pressed.
+    bool checkFromAbout(test::Program &vorpix, qint64 pid)
     {
-        if (!startAndClickTheBadge(vorpix, server))
-            return false;
-        *dialog = waitForWindow(QStringLiteral("发现新版本"));
-        return !dialog->isEmpty();
+        return vorpix.run({QStringLiteral("--settings"), QStringLiteral("6")}) == 0
+            && m_a11y.press(pid, A11yQuery{QStringLiteral("检查更新"), QStringLiteral("push button")}, 30000);
+    }
+
+    // The update dialog's download pressed, and the package downloaded and accepted.
+    bool downloadTheOffer(qint64 pid)
+    {
+        return m_a11y.press(pid, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000) // 立即下载
+            && !waitForName(m_a11y, pid, QStringLiteral("下载完成，点「立即重启更新」升级")).isEmpty();
+    }
+
+    static void serve(LoopbackHttp &server, const Offer &offer)
+    {
+        const QString name = packageName(offer.version);
+        const QByteArray manifest = QJsonDocument(QJsonObject{
+            {QStringLiteral("version"), offer.version},
+            {QStringLiteral("notes"), QStringLiteral("- Faster")},
+            {QStringLiteral("download_url"), server.url(QStringLiteral("/pkg/") + name)},
+            {QStringLiteral("pub_date"), QStringLiteral("2026-12-01T08:00:00Z")},
+            {QStringLiteral("size"), double(offer.package.size())},
+            {QStringLiteral("sha256"), test::update::sha256(offer.package)},
+            {QStringLiteral("signature"), QString::fromLatin1(offer.signature.toBase64())}}).toJson();
+        server.handler = [manifest, package = offer.package](const LoopbackHttp::Request &r) {
+            if (r.path == "/update.json")
+                return LoopbackHttp::ok(manifest, "application/json");
+            if (r.path.startsWith("/pkg/"))
+                return LoopbackHttp::file(package, r);
+            return LoopbackHttp::status(404);
+        };
     }
 
 private Q_SLOTS:
-    void init()
+    void initTestCase()
     {
-        m_record = m_dir.filePath(QStringLiteral("installer-record"));
-        QFile::remove(m_record);
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_a11y.start());
+        QVERIFY(m_key.make(m_dir.path()));
+        QVERIFY(m_authority.make(m_dir.path()));
+
+        // Version A as the install target lays it out, and its release package.
+        const QString treeA = m_dir.filePath(QStringLiteral("tree-a"));
+        QVERIFY(release::installTarget(treeA));
+        m_packageA = release::makePackage(treeA, m_dir.filePath(QStringLiteral("packages")), kA);
+        QVERIFY(!m_packageA.isEmpty());
+        QCOMPARE(QFileInfo(m_packageA).fileName(), packageName(kA));
+
+        // Version B: the same tree with the program built as the next version.
+        const QString treeB = m_dir.filePath(QStringLiteral("tree-b"));
+        QVERIFY(release::run(QStringLiteral("cp"), {QStringLiteral("-a"), treeA, treeB}));
+        QVERIFY(QFile::remove(treeB + QStringLiteral("/lib/vorpix/vorpix")));
+        QVERIFY(QFile::copy(test::builtProgram(QStringLiteral("tests/e2e/next-version/vorpix")),
+                            treeB + QStringLiteral("/lib/vorpix/vorpix")));
+        const QString packageB = release::makePackage(treeB, m_dir.filePath(QStringLiteral("packages")), kB);
+        QVERIFY(!packageB.isEmpty());
+        m_packageB = test::readFile(packageB);
+        m_signatureB = m_key.sign(packageB, QStringLiteral("file:%1 version:%2").arg(packageName(kB), kB));
+        QVERIFY(!m_signatureB.isEmpty());
+
+        // An older version, signed as what it is.
+        const QString older = release::makePackage(treeA, m_dir.filePath(QStringLiteral("packages")), kOlder);
+        QVERIFY(!older.isEmpty());
+        m_packageOlder = test::readFile(older);
+        m_signatureOlder = m_key.sign(older, QStringLiteral("file:%1 version:%2").arg(packageName(kOlder), kOlder));
+        QVERIFY(!m_signatureOlder.isEmpty());
     }
 
     // Every end-to-end program starts as this one does: its automatic check, which would
@@ -109,92 +231,202 @@ private Q_SLOTS:
                 == false);
     }
 
-    void installsANewerSignedPackage()
+    // A finds B, downloads and checks it; the restart runs B's package silently, A
+    // quits, B is installed in A's place, starts, and says its version.
+    void installsTheNextVersion()
     {
-        Server server;
-        server.offer(QStringLiteral("3.9.6"));
+        QTemporaryDir prefixDir;
+        const QString prefix = installA(prefixDir);
+        QVERIFY(!prefix.isEmpty());
+        const QString installed = prefix + QStringLiteral("/lib/vorpix/vorpix");
+        LoopbackHttp server(QHostAddress::LocalHost, m_authority.certificate, m_authority.key);
+        serve(server, {kB, m_packageB, m_signatureB});
         test::Program vorpix;
-        QString dialog;
-        QVERIFY2(startAndOpenTheDialog(vorpix, server, &dialog), vorpix.out.constData());
-        QVERIFY2(test::waitOutServing(vorpix, "Update check · local=3.9.5 remote=3.9.6 cmp=1", 5000), vorpix.out.constData());
+        QVERIFY2(startA(vorpix, prefix, server), vorpix.out.constData());
+        QCOMPARE(release::versionOf(vorpix.program, vorpix.env), kA);
+        const qint64 a = vorpix.process.processId();
 
-        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即下载
-        QVERIFY2(test::waitOutServing(vorpix, "Update downloaded ·", 20000), vorpix.out.constData());
-        QCOMPARE(server.packageRequests(), 1);
-        QVERIFY(!QFileInfo::exists(m_record));
+        QVERIFY(checkFromAbout(vorpix, a));
+        QVERIFY(downloadTheOffer(a));
+        QCOMPARE(int(std::count_if(server.requests.cbegin(), server.requests.cend(),
+                                   [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); })),
+                 1);
 
-        QElapsedTimer sinceClick;
-        sinceClick.start();
-        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即重启更新
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(m_record) == "installer 3.9.6\n--silent\n"; }, 10000));
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        EndsAtExit ends{vorpix};
+        qint64 &b = ends.pid;
+        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")})); // 立即重启更新
+        QVERIFY(vorpix.process.waitForFinished(60000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.process.exitCode(), 0);
-        // It quits by itself shortly after the installer started (1.6 s; loaded
-        // machines take longer to get there).
-        QVERIFY2(sinceClick.elapsed() < 8000, qPrintable(QString::number(sinceClick.elapsed())));
-        vorpix.out += vorpix.process.readAll();
-        QVERIFY(vorpix.out.contains("Update install · startDetached"));
+
+        // B runs from where A was installed, as the single instance.
+        QVERIFY(QTest::qWaitFor([&] { return (b = release::processRunning(installed, a)) != 0; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return hasWindows(b); }, 30000));
+        QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), vorpix.env), kB);
+        QCOMPARE(release::versionOf(QStringLiteral("/proc/%1/exe").arg(b), vorpix.env), kB);
+        QVERIFY(test::readFile(prefix + QStringLiteral("/lib/vorpix/package.txt")).startsWith(QByteArray("version=" + kB.toUtf8() + '\n')));
+        // Its About group says so too.
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("6")}), 0);
+        QVERIFY(!waitForName(m_a11y, b, QStringLiteral("当前 v%1 · ").arg(kB)).isEmpty());
+        QVERIFY(release::processRunning(installed, b) == 0); // one program, not two
     }
 
-    // A manifest past 1 MiB (release notes of 2 MiB here) is not read: the check, made
-    // through the program's child process, fails with its reason in the failure toast,
-    // and no dialog offers the version it names.
-    void oversizedManifestIsNotRead()
+    // An installation that fails leaves the program that ran before: the package refuses
+    // to put B over what it takes for a newer installation, starts A again, and A says why.
+    void failedInstallationStartsTheOldVersionAgain()
     {
-        Server server;
-        server.offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"),
-                     [](QJsonObject &o) { o[QStringLiteral("notes")] = QString(2 * 1024 * 1024, u'x'); });
+        QTemporaryDir prefixDir;
+        const QString prefix = installA(prefixDir);
+        QVERIFY(!prefix.isEmpty());
+        const QString installed = prefix + QStringLiteral("/lib/vorpix/vorpix");
+        QVERIFY(test::writeFile(prefix + QStringLiteral("/lib/vorpix/package.txt"), "version=99.0.0\nplatform=linux-x86_64\n"));
+        LoopbackHttp server(QHostAddress::LocalHost, m_authority.certificate, m_authority.key);
+        serve(server, {kB, m_packageB, m_signatureB});
         test::Program vorpix;
-        QVERIFY2(startAndClickTheBadge(vorpix, server), vorpix.out.constData());
-        QVERIFY2(test::waitOutServing(vorpix, "Update check failed: 更新清单过大（超过 1 MiB），没有读取", 20000),
-                 vorpix.out.constData());
-        QVERIFY2(test::waitOutServing(vorpix, "Toast · Vorpix · 检查更新失败", 5000), vorpix.out.constData());
-        QVERIFY(windowNamed(QStringLiteral("发现新版本")).isEmpty());
-        QVERIFY(!vorpix.out.contains("remote=3.9.6"));
+        QVERIFY2(startA(vorpix, prefix, server), vorpix.out.constData());
+        const qint64 a = vorpix.process.processId();
+        QVERIFY(checkFromAbout(vorpix, a));
+        QVERIFY(downloadTheOffer(a));
+
+        EndsAtExit ends{vorpix};
+        qint64 &again = ends.pid;
+        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")})); // 立即重启更新
+        QVERIFY(vorpix.process.waitForFinished(60000));
+        QVERIFY(QTest::qWaitFor([&] { return (again = release::processRunning(installed, a)) != 0; }, 60000));
+        QCOMPARE(release::versionOf(QStringLiteral("/proc/%1/exe").arg(again), vorpix.env), kA);
+        QCOMPARE(waitForName(m_a11y, again, QStringLiteral("这里已经装了")),
+                 QStringLiteral("这里已经装了更新的版本 99.0.0，没有换成旧版本。"));
+        QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), vorpix.env), kA);
     }
 
+    // Refused packages: the reason in the dialog, nothing installed, nothing started, A
+    // still running as it was.
     void refusesWhatDoesNotHold_data()
     {
         QTest::addColumn<QString>("offer");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("tampered") << "tampered" << "安装包签名校验失败，已拒绝安装";
-        QTest::newRow("unsigned") << "unsigned" << "更新清单缺少安装包签名，已拒绝安装，请到官网手动下载";
-        QTest::newRow("older package as newer") << "older" << "安装包签名不是为版本 99.0.0 签发的，已拒绝安装";
+        QTest::newRow("signed for another file")
+            << "another file"
+            << QStringLiteral("安装包签名是为另一个文件（Vorpix-portable-v%1-%2.tar.xz）签发的，不是这个安装包，已拒绝安装")
+                   .arg(kB, kPlatform);
+        QTest::newRow("a tampered byte") << "tampered" << QStringLiteral("安装包签名校验失败，已拒绝安装");
+        QTest::newRow("an older package offered as the next version")
+            << "older" << QStringLiteral("安装包签名不是为版本 %1 签发的，已拒绝安装").arg(kB);
     }
     void refusesWhatDoesNotHold()
     {
         QFETCH(QString, offer);
         QFETCH(QString, reason);
-        Server server;
-        if (offer == QLatin1String("tampered")) {
-            server.package[100] = '#'; // the manifest's checksum follows, the signature cannot
-            server.offer(QStringLiteral("3.9.6"));
-        } else if (offer == QLatin1String("unsigned")) {
-            server.offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"),
-                         [](QJsonObject &o) { o.remove(QStringLiteral("signature")); });
+        Offer served{kB, m_packageB, m_signatureB};
+        if (offer == QLatin1String("another file")) {
+            // B's installer under a signature for the portable archive of B.
+            const QString file = m_dir.filePath(packageName(kB));
+            QVERIFY(test::writeFile(file, m_packageB));
+            served.signature = m_key.sign(file, QStringLiteral("file:Vorpix-portable-v%1-%2.tar.xz version:%1").arg(kB, kPlatform));
+            QVERIFY(!served.signature.isEmpty());
+        } else if (offer == QLatin1String("tampered")) {
+            served.package[served.package.size() - 100] = char(served.package.at(served.package.size() - 100) ^ 0x20);
         } else {
-            server.package = fixture(QStringLiteral("Vorpix-Setup-v3.9.4.exe"));
-            server.offer(QStringLiteral("99.0.0"), QStringLiteral("Vorpix-Setup-v3.9.4.exe.minisig"));
+            served.package = m_packageOlder;
+            served.signature = m_signatureOlder;
         }
+        QTemporaryDir prefixDir;
+        const QString prefix = installA(prefixDir);
+        QVERIFY(!prefix.isEmpty());
+        const QString installed = prefix + QStringLiteral("/lib/vorpix/vorpix");
+        const QByteArray before = test::readFile(installed);
+        LoopbackHttp server(QHostAddress::LocalHost, m_authority.certificate, m_authority.key);
+        serve(server, served);
         test::Program vorpix;
-        QString dialog;
-        QVERIFY2(startAndOpenTheDialog(vorpix, server, &dialog), vorpix.out.constData());
-        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog)))); // 立即下载
-        QVERIFY2(test::waitOutServing(vorpix, ("Update package rejected · " + reason).toUtf8(), 20000), vorpix.out.constData());
-        // The dialog offers the download again; a second click fetches and refuses
-        // again, and nothing was ever started.
-        QVERIFY(test::clickAt(actionButtonOf(test::windowGeometry(dialog))));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                vorpix.out += vorpix.process.readAll();
-                return vorpix.out.count(("Update package rejected · " + reason).toUtf8()) == 2;
-            },
-            20000));
-        QCOMPARE(server.packageRequests(), 2);
-        QVERIFY(vorpix.process.state() == QProcess::Running);
-        QVERIFY(!QFileInfo::exists(m_record));
-        QVERIFY(!vorpix.out.contains("Update install · startDetached"));
+        QVERIFY2(startA(vorpix, prefix, server), vorpix.out.constData());
+        const qint64 a = vorpix.process.processId();
+
+        QVERIFY(checkFromAbout(vorpix, a));
+        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000)); // 立即下载
+        QCOMPARE(waitForName(m_a11y, a, QStringLiteral("下载失败：")), QStringLiteral("下载失败：") + reason);
+
+        // The dialog offers the download again; nothing was started or installed.
+        const QString cache = vorpix.home.filePath(QStringLiteral(".cache/VorpixQt/Vorpix-Dev/updates"));
+        QVERIFY(!QFileInfo::exists(cache + u'/' + packageName(kB)));
+        QVERIFY(!QFileInfo::exists(cache + QStringLiteral("/install.log")));
+        QCOMPARE(vorpix.process.state(), QProcess::Running);
+        QCOMPARE(release::processRunning(installed, a), 0);
+        QCOMPARE(test::readFile(installed), before);
+        QVERIFY(test::readFile(prefix + QStringLiteral("/lib/vorpix/package.txt")).startsWith(QByteArray("version=" + kA.toUtf8() + '\n')));
+        QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), vorpix.env), kA);
+    }
+
+    // A manifest past 1 MiB (release notes of 2 MiB here) is not read: the check, made
+    // through the program's child process, fails with its reason on the About card. Once
+    // the card says so the check is over, and no dialog offers the version it names.
+    void oversizedManifestIsNotRead()
+    {
+        LoopbackHttp server(QHostAddress::LocalHost, m_authority.certificate, m_authority.key);
+        const QByteArray manifest = QJsonDocument(QJsonObject{{QStringLiteral("version"), kB},
+                                                              {QStringLiteral("notes"), QString(2 * 1024 * 1024, u'x')}})
+                                        .toJson();
+        server.handler = [manifest](const LoopbackHttp::Request &) { return LoopbackHttp::ok(manifest, "application/json"); };
+        QTemporaryDir prefixDir;
+        const QString prefix = installA(prefixDir);
+        QVERIFY(!prefix.isEmpty());
+        test::Program vorpix;
+        QVERIFY2(startA(vorpix, prefix, server), vorpix.out.constData());
+        const qint64 a = vorpix.process.processId();
+        QVERIFY(checkFromAbout(vorpix, a));
+        QVERIFY(!waitForName(m_a11y, a, QStringLiteral("检查更新失败")).isEmpty());
+        const QString text = waitForName(m_a11y, a, QStringLiteral("当前 v%1 · ").arg(kA));
+        QVERIFY2(text.contains(QStringLiteral("更新清单过大（超过 1 MiB），没有读取")), qPrintable(text));
+        QVERIFY(m_a11y.find(a, QStringLiteral("update-action"), QStringLiteral("push button")).isEmpty());
+        QVERIFY(windowNamed(QStringLiteral("发现新版本")).isEmpty());
+    }
+
+    // A check that fails never reads as up to date: the card says it failed, why, and
+    // when the last successful check was, after a restart as well.
+    void failedCheckIsNeverUpToDate()
+    {
+        LoopbackHttp server(QHostAddress::LocalHost, m_authority.certificate, m_authority.key);
+        bool answer = false;
+        const QByteArray current = QJsonDocument(QJsonObject{{QStringLiteral("version"), kA}}).toJson();
+        server.handler = [&](const LoopbackHttp::Request &) {
+            return answer ? LoopbackHttp::ok(current, "application/json") : LoopbackHttp::status(503);
+        };
+        QTemporaryDir prefixDir;
+        const QString prefix = installA(prefixDir);
+        QVERIFY(!prefix.isEmpty());
+        const QString failedText = QStringLiteral("当前 v%1 · 网络异常，无法连接更新服务器：").arg(kA);
+        {
+            test::Program vorpix;
+            QVERIFY2(startA(vorpix, prefix, server), vorpix.out.constData());
+            const qint64 a = vorpix.process.processId();
+            QVERIFY(checkFromAbout(vorpix, a));
+            QVERIFY(!waitForName(m_a11y, a, QStringLiteral("检查更新失败")).isEmpty());
+            const QString text = waitForName(m_a11y, a, failedText);
+            QVERIFY2(text.endsWith(QStringLiteral(" · 还没有成功检查过")), qPrintable(text));
+            QVERIFY(namesStarting(m_a11y, a, QStringLiteral("已是最新版本")).isEmpty());
+            QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+            QVERIFY(vorpix.process.waitForFinished(30000));
+
+            // The next run, no check made: still the failure.
+            vorpix.out.clear();
+            QVERIFY2(vorpix.start(), vorpix.out.constData());
+            const qint64 again = vorpix.process.processId();
+            QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("6")}), 0);
+            QVERIFY(!waitForName(m_a11y, again, QStringLiteral("检查更新失败")).isEmpty());
+            QVERIFY(!waitForName(m_a11y, again, failedText).isEmpty());
+
+            // An answer: up to date, checked now; then a failure names that check.
+            answer = true;
+            QVERIFY(m_a11y.press(again, A11yQuery{QStringLiteral("检查更新"), QStringLiteral("push button")}));
+            QVERIFY(!waitForName(m_a11y, again, QStringLiteral("已是最新版本")).isEmpty());
+            const QString upToDate = waitForName(m_a11y, again, QStringLiteral("当前 v%1 · 上次检查 ").arg(kA));
+            QVERIFY(!upToDate.isEmpty());
+            const QString when = upToDate.section(QStringLiteral("上次检查 "), 1);
+            answer = false;
+            QVERIFY(m_a11y.press(again, A11yQuery{QStringLiteral("检查更新"), QStringLiteral("push button")}));
+            QVERIFY(!waitForName(m_a11y, again, QStringLiteral("检查更新失败")).isEmpty());
+            const QString failedAfter = waitForName(m_a11y, again, failedText);
+            QVERIFY2(failedAfter.endsWith(QStringLiteral(" · 上次成功检查 ") + when), qPrintable(failedAfter));
+        }
     }
 };
 

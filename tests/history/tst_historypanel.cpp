@@ -428,11 +428,15 @@ private Q_SLOTS:
         const QString targetPath = out.filePath(target);
         HistoryPanel panel;
         panel.selectId(id);
+        QString suggestedName;
         panel.askSaveTarget = [&](const QString &, const QString &suggested, const QString &) {
+            suggestedName = suggested;
             return suggested.isEmpty() ? QString() : targetPath;
         };
         QSignalSpy finished(&panel, &HistoryPanel::exportFinished);
         panel.onExportCurrent();
+        // The dialog proposes the name the user saved the shot under, with its extension.
+        QCOMPARE(suggestedName, source);
         // The copy runs off the GUI thread and reports when it is done.
         QVERIFY(finished.isEmpty());
         QTRY_COMPARE(finished.size(), 1);

@@ -213,6 +213,69 @@ private Q_SLOTS:
         QCOMPARE(store->findShot(newest).id, newest);
     }
 
+    // The AI clients' shots are trimmed among themselves: thirty of them against a
+    // capacity of twenty leave the user's five captures (and the image the user kept
+    // from the hidden desktop) alone, and each one trimmed takes its picture file
+    // along. The user's own shots are trimmed by their own count, never for the AI's.
+    // A row trimmed before its files were written says so when it is completed.
+    void aiShotsAreTrimmedAmongThemselves()
+    {
+        FreshStore store;
+        ConfigManager::instance().setHistoryCapacity(20);
+        const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+        QList<qint64> mine;
+        for (int i = 0; i < 5; ++i)
+            mine << addShot(*store, base.addSecs(i));
+        const qint64 kept = store->insertShot(QPixmap::fromImage(solidImage(8, 6, Qt::blue)), QString(),
+                                              QStringLiteral("AI"), QStringLiteral("ai"));
+        QVERIFY(kept > 0);
+        QVERIFY(sqlExec(QStringLiteral("UPDATE shots SET created_at = ? WHERE id = ?"), {base.addSecs(10), kept}));
+        mine << kept;
+
+        const QString folder = store.dataDir() + QStringLiteral("/Pictures/Vorpix/AI");
+        QVERIFY(QDir().mkpath(folder));
+        QStringList files;
+        QList<qint64> ai;
+        const auto addAiShot = [&](int i) {
+            const QString file = QStringLiteral("%1/Vorpix_AI_20260101_1000%2_a.png").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
+            PreparedShot shot = store->planShot(QSize(8, 6), 1.0, file, QStringLiteral("AI"), QStringLiteral("ai"));
+            shot.byAi = true;
+            shot.createdAt = base.addSecs(100 + i);
+            const qint64 id = store->commitPlannedShot(shot);
+            files << file;
+            ai << id;
+            return std::make_pair(id, shot);
+        };
+        const auto [firstId, first] = addAiShot(0);
+        QVERIFY(firstId > 0);
+        for (int i = 1; i < 30; ++i) {
+            const auto [id, shot] = addAiShot(i);
+            QVERIFY(id > 0);
+            QVERIFY(writeFile(shot.path, "picture") && writeFile(shot.internalPath, "copy"));
+            QVERIFY(store->completePlannedShot(id, QStringLiteral("h"), 4));
+        }
+        // The first AI shot was trimmed before its files came: its completion says so.
+        QVERIFY(!store->completePlannedShot(firstId, QStringLiteral("h"), 4));
+
+        for (const qint64 id : mine)
+            QCOMPARE(store->findShot(id).id, id);
+        QCOMPARE(store->aiShotCount(), 20);
+        QCOMPARE(store->totalCount(), 26);
+        for (int i = 1; i < 30; ++i) {
+            QCOMPARE(store->findShot(ai[i]).id, i < 10 ? qint64(-1) : ai[i]);
+            QVERIFY2(QFile::exists(files[i]) == (i >= 10), qPrintable(files[i]));
+        }
+
+        // Twenty more of the user's own: the user's oldest go, the AI's stay.
+        for (int i = 0; i < 20; ++i)
+            addShot(*store);
+        QCOMPARE(store->aiShotCount(), 20);
+        QCOMPARE(store->totalCount(), 40);
+        for (const qint64 id : mine)
+            QCOMPARE(store->findShot(id).id, qint64(-1));
+        QCOMPARE(store->findShot(ai.last()).id, ai.last());
+    }
+
     void trimDeletesUserFileOnlyWhenAsked_data()
     {
         QTest::addColumn<bool>("deleteFiles");

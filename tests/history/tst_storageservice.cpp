@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -69,8 +70,8 @@ void writeLegacyDatabase(const QString &path)
             "NULL, '2024-01-01T10:10:10.200', 0)",
             "INSERT INTO shots VALUES (3, 'VorpixXAI_20240101_101010_300.png', '/p/3.png', 1, 1, 1, 'png', 'h', "
             "NULL, '2024-01-01T10:10:10.300', 0)",
-            "INSERT INTO shots VALUES (4, 'Vorpix_20240101_101010_400.png', '/p/4.png', 1, 1, 1, 'png', 'h', "
-            "NULL, '2024-01-01T10:10:10.400', 0)",
+            "INSERT INTO shots VALUES (4, 'Vorpix_20240101_101010_400.png', '/p/Vorpix_Region_2024-01-01_10-10-10.png', "
+            "1, 1, 1, 'png', 'h', NULL, '2024-01-01T10:10:10.400', 0)",
             "INSERT INTO shot_search(rowid, filename, ocr_text) SELECT id, filename, COALESCE(ocr_text, '') "
             "FROM shots",
             // An index row of a shot deleted long ago.
@@ -78,6 +79,14 @@ void writeLegacyDatabase(const QString &path)
         };
         for (const char *s : statements)
             QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+        // An AI image the user kept from the hidden desktop: its path is its internal copy.
+        const QString kept = QStringLiteral("Vorpix_AI_20240101_101010_500.png");
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO shots VALUES (5, ?, ?, 1, 1, 1, 'png', 'h', NULL, "
+                                         "'2024-01-01T10:10:10.500', 0)")));
+        q.addBindValue(kept);
+        q.addBindValue(QString(QFileInfo(path).absolutePath() + QStringLiteral("/thumbnails/") + kept));
+        QVERIFY(q.exec());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (5, '%1', '')").arg(kept)));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("legacy"));
 }
@@ -102,7 +111,7 @@ private Q_SLOTS:
                               "table:tags"}));
         QCOMPARE(columnsOf(QStringLiteral("shots")),
                  QStringList({"id", "filename", "path", "width", "height", "size_bytes", "format", "sha256",
-                              "ocr_text", "created_at", "pinned", "category", "duration_ms", "fps"}));
+                              "ocr_text", "created_at", "pinned", "category", "duration_ms", "fps", "by_ai"}));
         QCOMPARE(columnsOf(QStringLiteral("mcp_audit")),
                  QStringList({"id", "source", "tool", "params", "result", "verdict", "created_at", "thumb",
                               "origin", "locked", "frames", "ended_at"}));
@@ -164,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(store.initialize());
 
         QCOMPARE(columnsOf(QStringLiteral("shots")).mid(11),
-                 QStringList({"category", "duration_ms", "fps"}));
+                 QStringList({"category", "duration_ms", "fps", "by_ai"}));
         QCOMPARE(columnsOf(QStringLiteral("mcp_audit")).mid(7),
                  QStringList({"thumb", "origin", "locked", "frames", "ended_at"}));
         QCOMPARE(columnsOf(QStringLiteral("messages")).last(), QStringLiteral("turn_json"));
@@ -174,6 +183,12 @@ private Q_SLOTS:
         QCOMPARE(store.findShot(2).category, QStringLiteral("screenshot"));
         QCOMPARE(store.findShot(3).category, QStringLiteral("screenshot"));
         QCOMPARE(store.findShot(4).category, QStringLiteral("screenshot"));
+        QCOMPARE(store.findShot(5).category, QStringLiteral("ai"));
+        // An AI client's picture (in a folder of its own) is counted apart from the
+        // user's shots; the AI image the user kept from the hidden desktop (its path
+        // the internal copy) stays the user's.
+        QCOMPARE(sqlValue(QStringLiteral("SELECT group_concat(id) FROM shots WHERE by_ai = 1")).toString(), QStringLiteral("1"));
+        QCOMPARE(store.aiShotCount(), 1);
 
         // The index was rebuilt in the searchable form: a word inside the Chinese run
         // is found, and the row of the deleted shot is gone.
@@ -182,7 +197,11 @@ private Q_SLOTS:
         const QList<ShotRecord> found = store.listShots(f);
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().id, 1);
-        QCOMPARE(sqlValue(QStringLiteral("SELECT COUNT(*) FROM shot_search")).toInt(), 4);
+        // ...and holds the name of the file a shot points at, not only its own.
+        f.text = QStringLiteral("Region");
+        QCOMPARE(store.listShots(f).size(), 1);
+        QCOMPARE(store.listShots(f).first().id, 4);
+        QCOMPARE(sqlValue(QStringLiteral("SELECT COUNT(*) FROM shot_search")).toInt(), 5);
         QCOMPARE(sqlValue(QStringLiteral("PRAGMA user_version")).toInt(), searchtext::kIndexVersion);
     }
 

@@ -249,12 +249,14 @@ private Q_SLOTS:
     {
         const QDateTime now = QDateTime::currentDateTime();
         ShotRecord rec;
-        rec.filename = QStringLiteral("clip.mp4");
+        rec.filename = QStringLiteral("Vorpix_20261214_234918_579.png");
         rec.path = QStringLiteral("/nowhere/clip.mp4");
         rec.category = QStringLiteral("recording");
         rec.pinned = true;
         rec.createdAt = now.addSecs(-120);
         ControlCenter::RecentItem item = app::recentItemFor(rec, now);
+        // Named by the file the user has, not by the history's own copy.
+        QCOMPARE(item.title, QStringLiteral("clip.mp4"));
         QCOMPARE(item.tagText, QStringLiteral("MP4"));
         QCOMPARE(item.tag, ControlCenter::TagKind::Recording);
         QCOMPARE(item.timeText, QStringLiteral("2 分钟前"));

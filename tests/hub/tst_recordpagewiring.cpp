@@ -20,8 +20,6 @@
 #include <QTest>
 
 using namespace vorpix;
-using Ranges = QList<std::pair<int, int>>;
-using UsRanges = QList<std::pair<qint64, qint64>>;
 
 class TestRecordPageWiring : public QObject
 {
@@ -108,12 +106,6 @@ private Q_SLOTS:
         QCOMPARE(clip.timeText, QStringLiteral("03-04 05:06"));
         QCOMPARE(clip.sizeText, QStringLiteral("2.0 KB")); // the stored size: no such file
         QCOMPARE(clip.name, QFileInfo(path).fileName());
-    }
-
-    void keptFramesBecomeMicroseconds()
-    {
-        QCOMPARE(app::keptFramesToUs(Ranges{{0, 29}}, 30), (UsRanges{{0, 1000000}}));
-        QCOMPARE(app::keptFramesToUs(Ranges{{0, 1}, {9, 9}}, 7), (UsRanges{{0, 285714}, {1285714, 1428571}}));
     }
 
     void optionsFromTheSettings()

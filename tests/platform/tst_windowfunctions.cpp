@@ -74,11 +74,15 @@ private Q_SLOTS:
         QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner); // as downloaded: not executable
         test::ScopedEnv env("VORPIX_INSTALLER_OUT", out.toLocal8Bit());
         QCOMPARE(platform::launchDownloadedInstaller(installer), 0);
-        QTRY_COMPARE(test::readFile(out), QByteArray("--silent|"));
+        // The test is no installed program: the installer's own default place, and the
+        // new version starts once this process has ended.
+        const QByteArray expected = "--silent|--restart-after|" + QByteArray::number(QCoreApplication::applicationPid()) + '|';
+        QTRY_COMPARE(test::readFile(out), expected);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("install.log"))));
 
         test::MessageCapture log;
         QVERIFY(platform::launchDownloadedInstaller(dir.filePath(QStringLiteral("missing"))) != 0);
-        QVERIFY(log.contains(QStringLiteral("silent installer launch failed · retry with UI")));
+        QVERIFY(log.contains(QStringLiteral("silent installer launch failed · the installer cannot be read")));
     }
 
     void exclusionRegistry()

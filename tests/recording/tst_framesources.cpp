@@ -143,6 +143,51 @@ private slots:
         QCOMPARE(source->frameAt(299).cacheKey(), source->frameAt(299).cacheKey());
     }
 
+    // Frames without times of their own (a folder of PNG frames) start at index / fps;
+    // the clip ends after the last one.
+    void framesOfAFolderLastOneOverFps()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<TrimFrameSource> source = makePngDirFrameSource(dir.path());
+        QCOMPARE(source->frameStartUs(0, 30), qint64(0));
+        QCOMPARE(source->frameStartUs(30, 30), qint64(1000000));
+        QCOMPARE(source->frameStartUs(2, 7), qint64(285714));
+        QCOMPARE(source->frameStartUs(10, 7), qint64(1428571));
+    }
+
+    // A recording's frames last as long as the screen took: twenty frames lasting 20 and
+    // 80 ms by turns make a second, which at 30 fps would be thirty frames. The source
+    // counts the twenty the file holds (as ffprobe does), places each at its own time,
+    // shows each frame's own picture, and ends the clip where the file ends.
+    void videoFramesKeepTheirOwnTimes()
+    {
+        const QString path = m_dir.filePath("uneven.mp4");
+        {
+            std::unique_ptr<VideoSink> sink = makeMp4Sink(path, 320, 240, 30, 0);
+            QVERIFY(sink->open(nullptr));
+            for (int i = 0; i < 20; ++i) {
+                QImage frame(320, 240, QImage::Format_RGB32);
+                frame.fill(frameColor(i * 7));
+                sink->writeFrame(frame, i % 2 == 0 ? 20 : 80);
+            }
+            QVERIFY(sink->close(nullptr));
+        }
+        QCOMPARE(test::probedFrames(test::probedStream(test::ffprobe(path), QStringLiteral("video"))), 20);
+        std::unique_ptr<TrimFrameSource> source = makeVideoFrameSource(path, 30);
+        QCOMPARE(source->frameCount(), 20);
+        qint64 at = 0;
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY2(qAbs(source->frameStartUs(i, 30) - at) <= 1000, qPrintable(QStringLiteral("frame %1 at %2 µs").arg(i).arg(source->frameStartUs(i, 30))));
+            at += i % 2 == 0 ? 20000 : 80000;
+        }
+        // The clip's end: after the last frame's 80 ms.
+        QVERIFY2(qAbs(source->frameStartUs(20, 30) - at) <= 40000, qPrintable(QString::number(source->frameStartUs(20, 30))));
+        for (int index : {0, 1, 9, 13, 19}) {
+            const QImage image = source->frameAt(index).toImage();
+            QVERIFY2(near(image.pixel(160, 120), frameColor(index * 7)), qPrintable(QString::number(index)));
+        }
+    }
+
     void unreadableVideoGivesNoFrames()
     {
         const QString path = m_dir.filePath("junk.mp4");

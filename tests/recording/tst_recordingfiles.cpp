@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 using namespace vorpix;
@@ -97,29 +99,45 @@ private Q_SLOTS:
         QCOMPARE(read(target), before);
     }
 
-    void trimsOfOneRecordingNeverShareATemporary()
+    // Trimmed copies are claimed beside the source under names of their own, each with
+    // the source's permission bits; the source itself is never touched.
+    void trimmedCopiesAreClaimedBeside()
     {
         const QString source = write(QStringLiteral("trim.mp4"), "original");
-        QSet<QString> names;
-        for (int i = 0; i < 5; ++i) {
-            const QString claimed = recordingfiles::claimTrimOutput(source);
-            QVERIFY(claimed.startsWith(source + QStringLiteral(".trim-")));
-            QVERIFY(claimed.endsWith(QStringLiteral(".mp4")));
-            QVERIFY(QFile::exists(claimed));
-            names.insert(claimed);
+        QVERIFY(::chmod(QFile::encodeName(source).constData(), 0644) == 0);
+        const auto mode = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QStringList names;
+        for (int i = 0; i < 3; ++i) {
+            QString error;
+            names << recordingfiles::claimTrimmedCopy(source, &error);
+            QVERIFY2(!names.last().isEmpty(), qPrintable(error));
+            QVERIFY(QFile::exists(names.last()));
+            QCOMPARE(mode(names.last()), 0644);
         }
-        QCOMPARE(names.size(), 5);
-        const QString done = *names.begin();
-        QFile f(done);
-        f.open(QIODevice::WriteOnly);
-        f.write("trimmed");
-        f.close();
+        QCOMPARE(names, (QStringList{m_dir.filePath(QStringLiteral("trim_trimmed.mp4")),
+                                     m_dir.filePath(QStringLiteral("trim_trimmed_2.mp4")),
+                                     m_dir.filePath(QStringLiteral("trim_trimmed_3.mp4"))}));
+        QCOMPARE(read(source), QByteArray("original"));
+        QString error;
+        QVERIFY(recordingfiles::claimTrimmedCopy(m_dir.filePath(QStringLiteral("gone.mp4")), &error).isEmpty());
+        QVERIFY(!error.isEmpty());
+    }
+
+    // The recording flow's own trim puts the result in the fresh recording's place; an
+    // empty (never written) result does not replace it.
+    void trimmedResultReplacesAFreshRecording()
+    {
+        const QString source = write(QStringLiteral("fresh.mp4"), "original");
+        const QString done = write(QStringLiteral("fresh.mp4.trim.mp4"), "trimmed");
+        const QString empty = write(QStringLiteral("empty.mp4"), QByteArray());
+        QVERIFY(!recordingfiles::replaceWithTrimmed(empty, source));
+        QCOMPARE(read(source), QByteArray("original"));
         QVERIFY(recordingfiles::replaceWithTrimmed(done, source));
         QCOMPARE(read(source), QByteArray("trimmed"));
         QVERIFY(!QFile::exists(done));
-        // An empty (never written) result does not replace the source.
-        QVERIFY(!recordingfiles::replaceWithTrimmed(*std::next(names.begin()), source));
-        QCOMPARE(read(source), QByteArray("trimmed"));
     }
 };
 

@@ -491,6 +491,49 @@ private slots:
         QCOMPARE(e.failure(), QStringLiteral("无可导出的录制帧"));
     }
 
+    // After a trim the recording is shown by the first frame it kept, not by the first
+    // one recorded: green for the first frames, red from a later one on, and only red
+    // frames kept.
+    void trimmedRecordingShowsItsFirstKeptFrame_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("MP4") << int(Format::Mp4);
+        QTest::newRow("GIF") << int(Format::Gif);
+    }
+    void trimmedRecordingShowsItsFirstKeptFrame()
+    {
+        QFETCH(int, format);
+        if (Format(format) == Format::Gif) {
+            useGifski(QString());
+            qputenv("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
+        }
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        const QImage desktop = display.desktop;
+        display.desktop.fill(QColor(20, 160, 40));
+        const QString path = m_dir.filePath(Format(format) == Format::Gif ? "first.gif" : "first.mp4");
+        Outcome o;
+        QVERIFY(service().start(QRect(0, 0, 320, 240), path, Format(format), Audio::ForceOff));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 10, 30000);
+        display.desktop.fill(QColor(200, 30, 30));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 40, 30000);
+        service().stop();
+        QVERIFY(o.waitOne());
+        display.desktop = desktop;
+        QCOMPARE(o.ready.count(), 1);
+        const int n = o.ready.at(0).at(1).toInt();
+        const auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
+        };
+        QVERIFY(near(service().firstFrame().pixelColor(160, 120), QColor(20, 160, 40)));
+
+        Outcome e;
+        service().exportSegments({{30, n - 1}});
+        QVERIFY(e.waitOne(60000));
+        QCOMPARE(e.failure(), QString());
+        const QColor first = service().firstFrame().pixelColor(160, 120);
+        QVERIFY2(near(first, QColor(200, 30, 30)), qPrintable(first.name()));
+    }
+
     void mp4KeptWholeIsReportedAtOnce()
     {
         const QString path = m_dir.filePath("whole.mp4");
@@ -530,7 +573,7 @@ private slots:
         QCOMPARE(e.failure(), QString());
         QCOMPARE(e.finished.count(), 1);
         QCOMPARE(e.finished.at(0).at(0).toString(), out);
-        QStringList expected{"--fps", QString::number(rate), "--quality", "90", "--output", out,
+        QStringList expected{"--fps", QString::number(rate), "--quality", "90", "--width", "160", "--output", out,
                              "frame_000020.png"};
         for (int i = n - 3; i < n; ++i)
             expected.append(QStringLiteral("frame_%1.png").arg(i, 6, 10, QLatin1Char('0')));
@@ -552,7 +595,7 @@ private slots:
         const test::ScopedEnv argsFile("VORPIX_FAKE_GIFSKI_ARGS", m_dir.filePath("args.txt").toLocal8Bit());
         ConfigManager::instance().setRecordingFps(30);
         const qint64 base = RecordingService::commandLineLength(RecordingService::findGifski(),
-                                                                {"--fps", "30", "--quality", "90", "--output", ""});
+                                                                {"--fps", "30", "--quality", "90", "--width", "100", "--output", ""});
         // With the pattern (14 more) the line ends 20 short of the limit; with the five
         // names (95 more) it is 61 over.
         const QString prefix = m_dir.path() + QLatin1Char('/');
@@ -567,7 +610,7 @@ private slots:
         QCOMPARE(e.failure(), QString());
         QVERIFY(log.contains(QStringLiteral("帧数过多,改传通配符 · frames = 5")));
         QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
-                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--output", out, "frame_000002.png",
+                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--width", "100", "--output", out, "frame_000002.png",
                               "frame_000003.png", "frame_000004.png", "frame_000007.png", "frame_000008.png"}));
     }
 
@@ -603,7 +646,8 @@ private slots:
         QCOMPARE(e.failed.count(), 1);
         const qint64 length = RecordingService::commandLineLength(
             RecordingService::findGifski(),
-            {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--output", out, "frame_*.png"});
+            {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--width", "100", "--output", out,
+             "frame_*.png"});
         QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（命令行上限 32767 字符，本次需要 %2）。")
                                             .arg(n)
                                             .arg(length)),
@@ -617,9 +661,13 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<int>("frames");
-        QTest::newRow("four frames") << 2 << 5 << 4;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("four frames") << 2 << 5 << 4 << QSize(200, 100);
         // gifski refuses a lone input file; a one-frame recording must still export.
-        QTest::newRow("one frame") << 3 << 3 << 1;
+        QTest::newRow("one frame") << 3 << 3 << 1 << QSize(200, 100);
+        // Left to itself gifski halves a whole 800 × 600 screen: the GIF keeps the
+        // recording's size.
+        QTest::newRow("a whole screen") << 2 << 4 << 3 << QSize(800, 600);
     }
 
     void realGifskiMakesAGifThatDecodes()
@@ -627,6 +675,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(int, frames);
+        QFETCH(QSize, size);
         if (!QFileInfo(realGifski()).isExecutable())
             QFAIL("gifski is missing: scripts/setup.sh installs it into third_party/gifski");
         useGifski(realGifski());
@@ -639,7 +688,7 @@ private slots:
         connect(&changer, &QTimer::timeout, this, [&] { display.desktop.fill(QColor::fromHsv((step++ * 37) % 360, 200, 200)); });
         changer.start(20);
         Outcome o;
-        recordFrames(o, QRect(0, 0, 200, 100), out, Format::Gif, 8);
+        recordFrames(o, QRect(QPoint(0, 0), size), out, Format::Gif, 8);
         changer.stop();
         display.desktop = still;
         Outcome e;
@@ -653,6 +702,7 @@ private slots:
         const QJsonObject video = test::probedStream(test::ffprobe(out), QStringLiteral("video"));
         QCOMPARE(video.value("codec_name").toString(), QStringLiteral("gif"));
         QCOMPARE(test::probedFrames(video), frames);
+        QCOMPARE(QSize(video.value("width").toInt(), video.value("height").toInt()), size);
     }
 
     void findGifskiPrefersTheProgramFolder()

@@ -1,10 +1,13 @@
 // The Privacy group's data actions on the local data: the copy of the history
 // database (read back by sqlite3), the wipe of everything gathered, and the history
 // ZIP's messages.
+#include "ai/access/aiservicescard.h"
+#include "ai/aispec.h"
 #include "app/application.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
 #include "history/storageservice.h"
+#include "hub/settingspagewiring.h"
 #include "settings/localdata.h"
 #include "settings/settingsbackup.h"
 #include "settings/workflowaccess.h"
@@ -73,12 +76,14 @@ QPixmap pixmap(const QColor &colour)
 }
 
 // Types `word` into the next text-input dialog and confirms it (or cancels it when
-// `word` is null).
-void typeInNextInputDialog(const QString &word, bool *asked = nullptr)
+// `word` is null); `label`, when given, gets what the dialog said.
+void typeInNextInputDialog(const QString &word, bool *asked = nullptr, QString *label = nullptr)
 {
     test::onNextDialog([](QDialog *d) { return qobject_cast<QInputDialog *>(d) != nullptr; },
-                       [word](QDialog *d) {
+                       [word, label](QDialog *d) {
                            auto *input = static_cast<QInputDialog *>(d);
+                           if (label)
+                               *label = input->labelText();
                            if (word.isNull()) {
                                input->reject();
                                return;
@@ -270,6 +275,14 @@ private Q_SLOTS:
         const qint64 chat = store.createConversation(QStringLiteral("问答"));
         QVERIFY(chat > 0);
         QVERIFY(store.appendMessage(chat, QStringLiteral("user"), QStringLiteral("hi"), QByteArray()) > 0);
+        AiProfile service;
+        service.id = QStringLiteral("wipe-profile");
+        service.name = QStringLiteral("Relay");
+        service.preset = aiprofile::kCustomPresetKey;
+        service.provider = QStringLiteral("custom");
+        service.endpoint = QStringLiteral("https://relay.example/v1");
+        service.model = QStringLiteral("m1");
+        c.setAiProfiles({service});
         c.setAiProfileKey(QStringLiteral("wipe-profile"), QStringLiteral("sk-to-be-wiped-0000"));
         const QString data = datapaths::appDataDir();
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/ai-secrets.ini")));
@@ -280,7 +293,12 @@ private Q_SLOTS:
         c.setTheme(QStringLiteral("dark"));
         c.setJpgQuality(42);
 
+        app::installAiCards(); // the AI page's service card, as the hub builds it
         SettingsPanel &panel = freshPanel();
+        auto *services = panel.findChild<aiaccess::AiServicesCard *>();
+        QVERIFY(services);
+        const QString keyMissing = QStringLiteral("缺少 API Key");
+        QVERIFY(!services->rowTextForTesting(0).contains(keyMissing));
         // Any other word does nothing, and says nothing.
         for (const QString &word : {QStringLiteral("DELETE!"), QString(""), QStringLiteral("delet"), QString()}) {
             bool asked = false;
@@ -292,9 +310,12 @@ private Q_SLOTS:
         QCOMPARE(c.theme(), QStringLiteral("dark"));
 
         QString said;
-        typeInNextInputDialog(QStringLiteral("  delete "));
+        QString asked;
+        typeInNextInputDialog(QStringLiteral("  delete "), nullptr, &asked);
         test::readNextMessage(&said);
         panel.onWipeLocalData();
+        // The question names the keys with the rest of what goes.
+        QVERIFY2(asked.contains(QStringLiteral("AI 服务的 API Key")), qPrintable(asked));
         QVERIFY2(said.contains(QStringLiteral("已清空。部分内容（数据库文件本体）会在下次启动时重建。")), qPrintable(said));
         QCOMPARE(store.totalCount(), 0);
         QCOMPARE(store.pinSessionStats().count, 0);
@@ -304,6 +325,11 @@ private Q_SLOTS:
         QVERIFY(workflows.items.isEmpty());
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/ai-secrets.ini")));
         QVERIFY(c.aiProfileKey(QStringLiteral("wipe-profile")).isEmpty());
+        // The service stays; its row says that its key is gone.
+        QCOMPARE(c.aiProfiles().size(), 1);
+        services = panel.findChild<aiaccess::AiServicesCard *>();
+        QVERIFY(services);
+        QVERIFY2(services->rowTextForTesting(0).contains(keyMissing), qPrintable(services->rowTextForTesting(0)));
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/logs/vorpix-2020-01-01.log")));
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/thumbnails")));
         QVERIFY(QFileInfo::exists(savedFile));
@@ -368,7 +394,7 @@ private Q_SLOTS:
     }
 
     // The history ZIP from the page: an empty history says so without a chooser; a
-    // missing file is counted in the message.
+    // missing file is counted and named in the message.
     void historyZipMessages()
     {
         SettingsPanel &panel = freshPanel();
@@ -391,7 +417,9 @@ private Q_SLOTS:
                                d->accept();
                            });
         panel.onExportShotsZip();
-        QVERIFY2(said.contains(QStringLiteral("已导出 1 张到")) && said.contains(QStringLiteral("另有 1 条记录的图片文件已不在磁盘上")),
+        // The file that is missing is named, so the user can look for it.
+        QVERIFY2(said.contains(QStringLiteral("已导出 1 张到")) && said.contains(QStringLiteral("另有 1 条记录的文件没有打进包里"))
+                     && said.contains(QStringLiteral("· /nowhere/gone_0.png")),
                  qPrintable(said));
         QVERIFY(QFileInfo(target).size() > 22);
     }

@@ -30,11 +30,14 @@ public:
     QString version, notes, commitText;
     bool dirty = false;
     QDateTime last;
+    QString failure;
     int checks = 0;
     Phase phase() const override { return ph; }
     QString offeredVersion() const override { return version; }
     QString offeredNotes() const override { return notes; }
     QDateTime lastCheckAt() const override { return last; }
+    QDateTime lastSuccessfulCheckAt() const override { return last; }
+    QString lastCheckFailure() const override { return failure; }
     void checkManually() override { ++checks; }
     bool autoCheckBlockedInThisBuild() const override { return false; }
     QString buildDate() const override { return QStringLiteral("2026-12-13 19:30:05 +08:00"); }
@@ -236,7 +239,8 @@ private Q_SLOTS:
     void updateBanner_data()
     {
         QTest::addColumn<AboutSources::Phase>("phase");
-        QTest::addColumn<QDateTime>("last");
+        QTest::addColumn<QDateTime>("last"); // of a successful check
+        QTest::addColumn<QString>("failure"); // of the last check
         QTest::addColumn<QString>("notes");
         QTest::addColumn<ui::Banner::Kind>("kind");
         QTest::addColumn<QString>("title");
@@ -245,29 +249,38 @@ private Q_SLOTS:
         using K = ui::Banner::Kind;
         const QDateTime today(QDate::currentDate(), QTime(9, 5));
         const QDateTime earlier(QDate(2025, 3, 4), QTime(17, 40));
-        QTest::newRow("never checked") << P::Idle << QDateTime() << QString() << K::Info << QStringLiteral("尚未检查过更新")
+        QTest::newRow("never checked") << P::Idle << QDateTime() << QString() << QString() << K::Info << QStringLiteral("尚未检查过更新")
                                        << QStringLiteral("当前 v3.9.5 · 还没有检查过");
-        QTest::newRow("up to date today") << P::Idle << today << QString() << K::Success << QStringLiteral("已是最新版本")
+        QTest::newRow("up to date today") << P::Idle << today << QString() << QString() << K::Success << QStringLiteral("已是最新版本")
                                           << QStringLiteral("当前 v3.9.5 · 上次检查 今天 09:05");
-        QTest::newRow("checking") << P::Checking << earlier << QString() << K::Info << QStringLiteral("正在检查更新")
+        // A failed check is never "up to date": the failure and the last check that
+        // succeeded, if any.
+        QTest::newRow("failed, never succeeded") << P::Idle << QDateTime() << QStringLiteral("网络异常，无法连接更新服务器：主机没有找到")
+                                                 << QString() << K::Danger << QStringLiteral("检查更新失败")
+                                                 << QStringLiteral("当前 v3.9.5 · 网络异常，无法连接更新服务器：主机没有找到 · 还没有成功检查过");
+        QTest::newRow("failed after a success") << P::Idle << earlier << QStringLiteral("更新清单格式错误：x") << QString()
+                                                << K::Danger << QStringLiteral("检查更新失败")
+                                                << QStringLiteral("当前 v3.9.5 · 更新清单格式错误：x · 上次成功检查 03-04 17:40");
+        QTest::newRow("checking") << P::Checking << earlier << QString() << QString() << K::Info << QStringLiteral("正在检查更新")
                                   << QStringLiteral("当前 v3.9.5 · 正在读取 update.json。");
-        QTest::newRow("available") << P::Available << earlier << QStringLiteral(" 修好了截图 ") << K::Warning
+        QTest::newRow("available") << P::Available << earlier << QString() << QStringLiteral(" 修好了截图 ") << K::Warning
                                    << QStringLiteral("有新版本 v4.0.0")
                                    << QStringLiteral("当前 v3.9.5 · 上次检查 03-04 17:40　更新内容：修好了截图");
-        QTest::newRow("downloading, blank notes") << P::Downloading << earlier << QStringLiteral("  \n ") << K::Warning
+        QTest::newRow("downloading, blank notes") << P::Downloading << earlier << QString() << QStringLiteral("  \n ") << K::Warning
                                                   << QStringLiteral("有新版本 v4.0.0")
                                                   << QStringLiteral("当前 v3.9.5 · 上次检查 03-04 17:40");
-        QTest::newRow("paused") << P::Paused << earlier << QString() << K::Warning << QStringLiteral("有新版本 v4.0.0")
+        QTest::newRow("paused") << P::Paused << earlier << QString() << QString() << K::Warning << QStringLiteral("有新版本 v4.0.0")
                                 << QStringLiteral("当前 v3.9.5 · 上次检查 03-04 17:40");
-        QTest::newRow("ready") << P::Ready << earlier << QString() << K::Warning
+        QTest::newRow("ready") << P::Ready << earlier << QString() << QString() << K::Warning
                                << QStringLiteral("新版本已下载，重启即可安装") << QStringLiteral("当前 v3.9.5 · 上次检查 03-04 17:40");
-        QTest::newRow("installing") << P::Installing << earlier << QString() << K::Info << QStringLiteral("正在安装新版本")
+        QTest::newRow("installing") << P::Installing << earlier << QString() << QString() << K::Info << QStringLiteral("正在安装新版本")
                                     << QStringLiteral("应用将自动关闭并在装好后重新打开。");
     }
     void updateBanner()
     {
         QFETCH(AboutSources::Phase, phase);
         QFETCH(QDateTime, last);
+        QFETCH(QString, failure);
         QFETCH(QString, notes);
         QFETCH(ui::Banner::Kind, kind);
         QFETCH(QString, title);
@@ -278,6 +291,7 @@ private Q_SLOTS:
         SettingsPanel &panel = freshPanel();
         about.ph = phase;
         about.last = last;
+        about.failure = failure;
         about.notes = notes;
         Q_EMIT about.updateStateChanged();
         ui::Banner *banner = panel.groupPage(SettingsPanel::About)->findChild<ui::Banner *>();

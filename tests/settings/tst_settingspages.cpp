@@ -48,17 +48,19 @@ bool addWorkflow(const QString &name, const QString &hotkey)
 }
 
 // `count` shots, the first `favourites` of them starred.
-bool addShots(int count, int favourites)
+// `count` shots: the first `favourites` starred, the next `byAi` taken by an AI client.
+bool addShots(int count, int favourites, int byAi = 0)
 {
     QSqlDatabase d = db();
     d.transaction();
     QSqlQuery q(d);
     q.prepare(QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, created_at, "
-                             "pinned) VALUES (?, ?, 1, 1, 1, 'png', 'h', datetime('now'), ?)"));
+                             "pinned, by_ai) VALUES (?, ?, 1, 1, 1, 'png', 'h', datetime('now'), ?, ?)"));
     for (int i = 0; i < count; ++i) {
         q.addBindValue(QStringLiteral("stat_%1.png").arg(i));
         q.addBindValue(QStringLiteral("/nowhere/stat_%1.png").arg(i));
         q.addBindValue(i < favourites ? 1 : 0);
+        q.addBindValue(i >= favourites && i < favourites + byAi ? 1 : 0);
         if (!q.exec())
             return false;
     }
@@ -384,27 +386,33 @@ private Q_SLOTS:
         c.setDefaultDir(QString());
     }
 
-    // The history line counts favourites apart and uses the capacity shown, applied or
-    // not; the room never goes below zero.
+    // The history line counts favourites and the AI clients' shots apart (they have a
+    // limit of their own) and uses the capacity shown, applied or not; the room never
+    // goes below zero.
     void historyStat_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("favourites");
+        QTest::addColumn<int>("byAi");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("text");
         const QString line = QStringLiteral("当前 %1 张（其中 %2 张已收藏）· 计入上限的 %3 张 · 距离上限还有 %4 张");
-        QTest::newRow("over the limit") << 130 << 0 << 100 << line.arg(130).arg(0).arg(130).arg(0);
-        QTest::newRow("favourites only") << 5 << 5 << 100 << line.arg(5).arg(5).arg(0).arg(100);
-        QTest::newRow("mixed, unapplied limit") << 50 << 10 << 60 << line.arg(50).arg(10).arg(40).arg(20);
-        QTest::newRow("empty") << 0 << 0 << 100 << line.arg(0).arg(0).arg(0).arg(100);
+        QTest::newRow("over the limit") << 130 << 0 << 0 << 100 << line.arg(130).arg(0).arg(130).arg(0);
+        QTest::newRow("favourites only") << 5 << 5 << 0 << 100 << line.arg(5).arg(5).arg(0).arg(100);
+        QTest::newRow("mixed, unapplied limit") << 50 << 10 << 0 << 60 << line.arg(50).arg(10).arg(40).arg(20);
+        QTest::newRow("empty") << 0 << 0 << 0 << 100 << line.arg(0).arg(0).arg(0).arg(100);
+        QTest::newRow("AI shots apart")
+            << 150 << 10 << 100 << 100
+            << QStringLiteral("当前 150 张（其中 10 张已收藏，100 张是 AI 客户端截的、另外计数）· 你的计入上限的 40 张 · 距离上限还有 60 张");
     }
     void historyStat()
     {
         QFETCH(int, count);
         QFETCH(int, favourites);
+        QFETCH(int, byAi);
         QFETCH(int, limit);
         QFETCH(QString, text);
-        QVERIFY(addShots(count, favourites));
+        QVERIFY(addShots(count, favourites, byAi));
         SettingsPanel &panel = freshPanel();
         test::named<QSpinBox>(&panel, QStringLiteral("history-capacity"))->setValue(limit);
         panel.refreshHistoryStat();

@@ -2,6 +2,7 @@
 // unzip -t and Python's zipfile read the archives, zlib's crc32 is the oracle of the
 // CRCs, and the limits of the classic format are met by refusing, never by a broken
 // archive.
+#include "base/pathdisplay.h"
 #include "history/storageservice.h"
 #include "settings/localdata.h"
 #include "settings/zipwriter.h"
@@ -18,6 +19,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 #include <zlib.h>
 
@@ -249,82 +253,185 @@ private Q_SLOTS:
     }
 
     // Sizes past what 32 bits describe: a sparse file of 4 GiB + 1 byte is refused by
-    // the writer without being read, and entries that add up past 4 GiB are refused by
-    // the planner, each with the 4 GiB text.
+    // the writer without being read, and so is one whose data would fit alone but not
+    // with its two headers and the end record, each with the 4 GiB text. The archive
+    // stays valid without them. (A limit on the file size keeps a writer that would take
+    // such an entry from writing gigabytes.)
     void sizeLimit()
     {
         QTemporaryDir dir;
         const QString huge = dir.filePath(QStringLiteral("huge.mp4"));
         QVERIFY(sparseFile(huge, qint64(ZipWriter::kMaxEntrySize) + 1));
+        const QString almost = dir.filePath(QStringLiteral("almost.mp4"));
+        QVERIFY(sparseFile(almost, qint64(ZipWriter::kMaxEntrySize) - 50));
         const QString target = dir.filePath(QStringLiteral("big.zip"));
         {
+            const test::ScopedFileSizeLimit limit(1 << 20);
             ZipWriter zip(target);
             QVERIFY(zip.addData("small", QStringLiteral("small.txt")));
             QVERIFY(!zip.addFile(huge, QStringLiteral("huge.mp4")));
             QVERIFY2(zip.errorString().contains(QStringLiteral("超过 4 GiB")), qPrintable(zip.errorString()));
+            QVERIFY(!zip.addFile(almost, QStringLiteral("almost.mp4")));
+            QVERIFY2(zip.errorString().contains(QStringLiteral("整个压缩包")) && zip.errorString().contains(QStringLiteral("4 GiB")),
+                     qPrintable(zip.errorString()));
+            QVERIFY(zip.lastFailure() == ZipWriter::Failure::Limit);
             QVERIFY(zip.close());
         }
         QVERIFY(QFileInfo(target).size() < 1024);
         QCOMPARE(readWithPython(target).value(QStringLiteral("entries")).toArray().size(), 1);
-
-        QString error;
-        QVERIFY(!ZipWriter::fits({{8, 3u << 30}, {8, 3u << 30}}, &error));
-        QVERIFY2(error.contains(QStringLiteral("整个压缩包")) && error.contains(QStringLiteral("4 GiB")), qPrintable(error));
-        QVERIFY(ZipWriter::fits({{8, 2u << 30}, {8, (1u << 30) + (1u << 29)}}, &error));
     }
 
-    // The history export: newest first under "shots/", an entry whose saved file is
-    // gone packed from its internal copy, one with neither file listed with "file": null,
-    // and manifest.json last, describing every entry.
+    // The planner counts every byte the archive will hold: each entry's local and
+    // central header with its name twice, the data, and the end record. Rows at the
+    // exact limit, one byte past it, and many files whose sizes alone fit but whose
+    // headers carry the archive past 4 GiB.
+    void plannerCountsEveryByte_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<qint64>("nameBytes");
+        QTest::addColumn<qulonglong>("eachSize");
+        QTest::addColumn<bool>("fits");
+        // 22 (end record) + 30 + 46 + 2 × 8 (headers and name) + data = 4 GiB − 1.
+        const qulonglong exact = ZipWriter::kMaxArchiveSize - 22 - 30 - 46 - 2 * 8;
+        QTest::newRow("one entry filling the last byte") << 1 << qint64(8) << exact << true;
+        QTest::newRow("one byte more") << 1 << qint64(8) << exact + 1 << false;
+        QTest::newRow("two of 2.5 GiB") << 2 << qint64(8) << (qulonglong(5) << 29) << false;
+        QTest::newRow("2 GiB and 1.5 GiB") << 2 << qint64(8) << (qulonglong(7) << 28) << true;
+        // 60,000 × 71,500 bytes = 4,290,000,000 (fits alone); their headers and names
+        // add 60,000 × (76 + 2 × 44) = 9,840,000.
+        QTest::newRow("60,000 files, headers past 4 GiB") << 60000 << qint64(44) << qulonglong(71500) << false;
+        QTest::newRow("60,000 files, headers within") << 60000 << qint64(44) << qulonglong(71400) << true;
+    }
+    void plannerCountsEveryByte()
+    {
+        QFETCH(int, entries);
+        QFETCH(qint64, nameBytes);
+        QFETCH(qulonglong, eachSize);
+        QFETCH(bool, fits);
+        const QList<ZipWriter::Planned> planned(entries, ZipWriter::Planned{nameBytes, eachSize});
+        QString error;
+        QCOMPARE(ZipWriter::fits(planned, &error), fits);
+        if (!fits)
+            QVERIFY2(error.contains(QStringLiteral("整个压缩包")) && error.contains(QStringLiteral("4 GiB")), qPrintable(error));
+    }
+
+    // The history export: newest first under "shots/" and the name of the file the
+    // user knows (a saved JPG keeps its name and extension, a GIF recording stays a
+    // GIF, two files of one name are told apart), an entry whose saved file is gone
+    // packed from its internal copy, one with neither file listed with "file": null
+    // and named, and manifest.json last, describing every entry.
     void historyExport()
     {
         test::ScopedDataHome home;
         QTemporaryDir saved;
-        QVERIFY(test::writeFile(saved.filePath(QStringLiteral("a.png")), "AAAA"));
-        const QString copy = StorageService::internalCopyPath(QStringLiteral("b.png"));
+        const QString jpg = saved.filePath(QStringLiteral("Vorpix_Region_2026-03-01_09-30-00.jpg"));
+        QVERIFY(test::writeFile(jpg, "AAAA"));
+        QVERIFY(test::writeFile(saved.filePath(QStringLiteral("rec.gif")), "GIF89a one"));
+        QVERIFY(QDir().mkpath(saved.filePath(QStringLiteral("other"))));
+        QVERIFY(test::writeFile(saved.filePath(QStringLiteral("other/rec.gif")), "GIF89a two"));
+        const QString copy = StorageService::internalCopyPath(QStringLiteral("Vorpix_20260301_092800_000.png"));
         QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
         QVERIFY(test::writeFile(copy, "BB from the internal copy"));
-        QList<ShotRecord> shots = {shot(3, QStringLiteral("a.png"), saved.filePath(QStringLiteral("a.png"))),
-                                   shot(2, QStringLiteral("b.png"), saved.filePath(QStringLiteral("b.png"))),
-                                   shot(1, QStringLiteral("c.png"), saved.filePath(QStringLiteral("c.png")))};
+        QList<ShotRecord> shots = {shot(5, QStringLiteral("Vorpix_20260301_093000_000.png"), jpg),
+                                   shot(4, QStringLiteral("Vorpix_20260301_092900_000.png"), saved.filePath(QStringLiteral("rec.gif"))),
+                                   shot(3, QStringLiteral("Vorpix_20260301_092850_000.png"), saved.filePath(QStringLiteral("other/rec.gif"))),
+                                   shot(2, QStringLiteral("Vorpix_20260301_092800_000.png"), saved.filePath(QStringLiteral("b.png"))),
+                                   shot(1, QStringLiteral("Vorpix_20260301_092700_000.png"), saved.filePath(QStringLiteral("c.png")))};
         shots[0].pinned = true;
         shots[0].tags = {QStringLiteral("work")};
         shots[0].ocrText = QStringLiteral("发票");
-        shots[2].category = QStringLiteral("recording");
+        shots[1].category = QStringLiteral("recording");
+        shots[4].category = QStringLiteral("recording");
         const QString target = saved.filePath(QStringLiteral("history.zip"));
         const localdata::ZipOutcome outcome = localdata::exportHistoryZip(target, shots);
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
-        QCOMPARE(outcome.added, 2);
+        QCOMPARE(outcome.added, 4);
         QCOMPARE(outcome.missing, 1);
+        QCOMPARE(outcome.missingFiles, QStringList{pathdisplay::forDisplay(saved.filePath(QStringLiteral("c.png")))});
         QVERIFY(unzipAccepts(target));
 
         const QJsonArray entries = readWithPython(target).value(QStringLiteral("entries")).toArray();
         QStringList names;
         for (const QJsonValue &e : entries)
             names.append(e.toObject().value(QStringLiteral("name")).toString());
-        QCOMPARE(names, (QStringList{QStringLiteral("shots/a.png"), QStringLiteral("shots/b.png"), QStringLiteral("manifest.json")}));
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), target, QStringLiteral("shots/b.png")});
-        QVERIFY(unzip.waitForFinished(10000));
-        QCOMPARE(unzip.readAllStandardOutput(), QByteArray("BB from the internal copy"));
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), target, QStringLiteral("manifest.json")});
-        QVERIFY(unzip.waitForFinished(10000));
-        const QJsonObject manifest = QJsonDocument::fromJson(unzip.readAllStandardOutput()).object();
+        QCOMPARE(names, (QStringList{QStringLiteral("shots/Vorpix_Region_2026-03-01_09-30-00.jpg"), QStringLiteral("shots/rec.gif"),
+                                     QStringLiteral("shots/rec (2).gif"),
+                                     QStringLiteral("shots/Vorpix_20260301_092800_000.png"), QStringLiteral("manifest.json")}));
+        const auto unzipped = [&](const QString &entry) {
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), target, entry});
+            return unzip.waitForFinished(10000) ? unzip.readAllStandardOutput() : QByteArray();
+        };
+        QCOMPARE(unzipped(QStringLiteral("shots/Vorpix_20260301_092800_000.png")), QByteArray("BB from the internal copy"));
+        QCOMPARE(unzipped(QStringLiteral("shots/rec (2).gif")), QByteArray("GIF89a two"));
+        const QJsonObject manifest = QJsonDocument::fromJson(unzipped(QStringLiteral("manifest.json"))).object();
         QCOMPARE(manifest.value(QStringLiteral("app")).toString(), QStringLiteral("Vorpix"));
-        QCOMPARE(manifest.value(QStringLiteral("count")).toInt(), 3);
+        QCOMPARE(manifest.value(QStringLiteral("count")).toInt(), 5);
         const QJsonArray items = manifest.value(QStringLiteral("items")).toArray();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 5);
         const QJsonObject first = items[0].toObject();
-        QCOMPARE(first.value(QStringLiteral("file")).toString(), QStringLiteral("shots/a.png"));
+        QCOMPARE(first.value(QStringLiteral("file")).toString(), QStringLiteral("shots/Vorpix_Region_2026-03-01_09-30-00.jpg"));
+        QCOMPARE(first.value(QStringLiteral("filename")).toString(), QStringLiteral("Vorpix_20260301_093000_000.png"));
         QCOMPARE(first.value(QStringLiteral("favorite")).toBool(), true);
         QCOMPARE(first.value(QStringLiteral("tags")).toArray(), QJsonArray{QStringLiteral("work")});
         QCOMPARE(first.value(QStringLiteral("ocrText")).toString(), QStringLiteral("发票"));
         QCOMPARE(first.value(QStringLiteral("created")).toString(), shots[0].createdAt.toString(Qt::ISODate));
-        QCOMPARE(items[1].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("shots/b.png"));
-        const QJsonObject gone = items[2].toObject();
+        QCOMPARE(items[2].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("shots/rec (2).gif"));
+        const QJsonObject gone = items[4].toObject();
         QVERIFY(gone.value(QStringLiteral("file")).isNull());
         QCOMPARE(gone.value(QStringLiteral("category")).toString(), QStringLiteral("recording"));
         QCOMPARE(gone.value(QStringLiteral("id")).toInt(), 1);
+    }
+
+    // A full disk under the archive fails the export with the reason (the disk's
+    // folder named), instead of listing the files it could not write as missing; the
+    // target stays as it was and nothing is left beside it. A small tmpfs filled up
+    // (needs the right to mount), or a limit on the size of this process's files.
+    void historyExportFailsWhenTheArchiveCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << true << QStringLiteral("磁盘已满");
+        QTest::newRow("file size limit") << false << QStringLiteral("File too large");
+    }
+    void historyExportFailsWhenTheArchiveCannotBeWritten()
+    {
+        QFETCH(bool, tmpfs);
+        QFETCH(QString, reason);
+        test::ScopedDataHome home;
+        QTemporaryDir saved;
+        std::unique_ptr<test::SmallTmpfs> disk;
+        QString folder = saved.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        if (tmpfs) {
+            disk = std::make_unique<test::SmallTmpfs>(folder, 256);
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+        }
+        QList<ShotRecord> shots;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("Vorpix_Region_%1.png").arg(i);
+            QVERIFY(test::writeFile(saved.filePath(name), randomBytes(120 * 1024)));
+            shots.append(shot(3 - i, name, saved.filePath(name)));
+        }
+        const QString target = folder + QStringLiteral("/history.zip");
+        QVERIFY(test::writeFile(target, "earlier"));
+        localdata::ZipOutcome outcome;
+        {
+            std::optional<test::ScopedFileSizeLimit> limit;
+            if (!tmpfs)
+                limit.emplace(200 * 1024);
+            outcome = localdata::exportHistoryZip(target, shots);
+        }
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+        QCOMPARE(outcome.diskFull, tmpfs);
+        if (tmpfs)
+            QVERIFY2(outcome.error.contains(pathdisplay::forDisplay(folder)), qPrintable(outcome.error));
+        QCOMPARE(outcome.missing, 0);
+        QVERIFY(outcome.missingFiles.isEmpty());
+        QCOMPARE(test::readFile(target), QByteArray("earlier"));
+        QVERIFY(!hasTemporaryBeside(target));
     }
 
     // A history the classic format cannot describe is refused before a byte is written,

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("available") << 2 << -1 << true << int(IconFactory::Download) << "v3.9.6" << ""
                                    << "发现新版本 v3.9.6，点击查看更新内容" << true << 0 << 0 << 0.0;
         QTest::newRow("available, no version") << 2 << -1 << false << int(IconFactory::Download) << "新版本" << ""
-                                               << "发现新版本 v，点击查看更新内容" << true << 0 << 0 << 0.0;
+                                               << "发现新版本，点击查看更新内容" << true << 0 << 0 << 0.0;
         QTest::newRow("downloading, no percent") << 3 << -1 << true << int(IconFactory::Download) << "v3.9.6" << "…"
                                                  << "正在下载新版本 v3.9.6，点击查看进度" << true << 2 << 1 << 0.0;
         QTest::newRow("downloading 100") << 3 << 100 << true << int(IconFactory::Download) << "v3.9.6" << "100%"

@@ -49,7 +49,7 @@ class TestUpdateDialog : public QObject {
     // The service with the server's offer found by a manual check.
     void offerFound(const std::function<void(QJsonObject &)> &edit = {})
     {
-        m_u.server->offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"), edit);
+        m_u.server->offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig"), edit);
         m_u.service->checkManually();
         QTRY_COMPARE(m_u.service->phase(), UpdateService::Available);
     }
@@ -328,7 +328,7 @@ private Q_SLOTS:
 
         test::answerNextMessageBox(true);
         button(&dialog, "update-action")->click();
-        QCOMPARE(launched, 1);
+        QTRY_COMPARE(launched, 1);
         QCOMPARE(m_u.service->phase(), UpdateService::Installing);
         QCOMPARE(button(&dialog, "update-action")->text(), QStringLiteral("正在安装…"));
     }

@@ -31,7 +31,7 @@ class TestUpdateDownloader : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString partPath() const { return m_dir.filePath(QStringLiteral("updates/Vorpix-Setup-v3.9.6.exe.part")); }
+    QString partPath() const { return m_dir.filePath(QStringLiteral("updates/Vorpix-Setup-v3.9.6-linux-x86_64.run.part")); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         QSignalSpy progress(&downloader, &UpdateDownloader::progress);
-        downloader.start({{server.url(QStringLiteral("/pkg.exe"))}, partPath(), content.size()});
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), content.size()});
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(failed.size(), 0);
         QCOMPARE(finished.first().first().toString(), partPath());
@@ -174,7 +174,7 @@ private Q_SLOTS:
         downloader.setBackoffBaseMs(10);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         test::MessageCapture log;
-        downloader.start({{server.url(QStringLiteral("/pkg.exe"))}, partPath(), 0});
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 0});
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(test::readFile(partPath()), content);
         QCOMPARE(server.requests.size(), requests);
@@ -198,14 +198,14 @@ private Q_SLOTS:
         QSignalSpy progress(&downloader, &UpdateDownloader::progress);
 
         QVERIFY(test::writeFile(partPath(), content));
-        downloader.start({{server.url(QStringLiteral("/pkg.exe"))}, partPath(), content.size()});
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), content.size()});
         QCOMPARE(finished.size(), 0); // not synchronously
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(progress.size(), 0);
         QCOMPARE(server.requests.size(), 0);
 
         QVERIFY(test::writeFile(partPath(), content + "tail"));
-        downloader.start({{server.url(QStringLiteral("/pkg.exe"))}, partPath(), content.size()});
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), content.size()});
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(server.requests.size(), 1);
         QVERIFY(server.requests.first().header("range").isEmpty());
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QNetworkAccessManager nam;
         UpdateDownloader downloader(&nam);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
-        downloader.start({{server.url(QStringLiteral("/pkg.exe"))}, partPath(), 0}); // size not known
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 0}); // size not known
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(test::readFile(partPath()), content);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         downloader.setBackoffBaseMs(300);
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
-        downloader.start({{server.url(QStringLiteral("/pkg.exe"))}, partPath(), 500});
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 500});
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
         QCOMPARE(failed.first().first().toString(), reason);
         QCOMPARE(finished.size(), 0);
@@ -287,11 +287,11 @@ private Q_SLOTS:
         downloader.setBackoffBaseMs(10);
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         QSignalSpy switched(&downloader, &UpdateDownloader::sourceSwitched);
-        downloader.start({{first.url(QStringLiteral("/a.exe")), second.url(QStringLiteral("/b.exe"))}, partPath(), 0});
+        downloader.start({{first.url(QStringLiteral("/a.run")), second.url(QStringLiteral("/b.run"))}, partPath(), 0});
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
         QCOMPARE(switched.size(), 1);
         QCOMPARE(switched.first().at(0).toInt(), 1);
-        QCOMPARE(switched.first().at(1).toString(), second.url(QStringLiteral("/b.exe")));
+        QCOMPARE(switched.first().at(1).toString(), second.url(QStringLiteral("/b.run")));
         QCOMPARE(first.requests.size(), 1);
         QCOMPARE(second.requests.size(), 3);
         QCOMPARE(failed.first().first().toString(),
@@ -331,7 +331,7 @@ private Q_SLOTS:
         downloader.setBackoffBaseMs(10);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         test::MessageCapture log;
-        downloader.start({{server.url(QStringLiteral("/pkg.exe"))}, partPath(), content.size()});
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), content.size()});
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QVERIFY(log.contains(QStringLiteral("source 1 interrupted: 1 秒没有收到数据")));
         QCOMPARE(server.requests.size(), 2);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         downloader.pause(); // idle: nothing
         QCOMPARE(paused.size(), 0);
 
-        const UpdateDownloader::Job job{{server.url(QStringLiteral("/pkg.exe"))}, partPath(), content.size()};
+        const UpdateDownloader::Job job{{server.url(QStringLiteral("/pkg.run"))}, partPath(), content.size()};
         downloader.start(job);
         QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() == 20000);
         downloader.pause();

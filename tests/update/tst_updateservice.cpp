@@ -20,12 +20,19 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace vorpix;
 using test::LoopbackHttp;
 using namespace vorpix::test::update;
-
 
 namespace {
 
@@ -44,6 +51,7 @@ QByteArray manifestOfSize(int size)
 class TestUpdateService : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
     std::unique_ptr<Server> m_server;
     std::unique_ptr<test::ScopedEnv> m_manifestEnv;
     test::ScopedEnv m_dev{"VORPIX_DEV", "1"};
@@ -56,6 +64,20 @@ class TestUpdateService : public QObject {
         auto service = std::make_unique<UpdateService>();
         service->downloader()->setBackoffBaseMs(10);
         service->quitAction = [] {};
+        return service;
+    }
+    // A service that found 3.9.6 offered, downloaded it and accepted it (Ready); null
+    // when it did not get there.
+    std::unique_ptr<UpdateService> readyService()
+    {
+        m_server->offer(QStringLiteral("3.9.6"));
+        auto service = makeService();
+        service->checkManually();
+        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Available; }))
+            return {};
+        service->downloadUpdate();
+        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Ready; }))
+            return {};
         return service;
     }
     // The manifest override in force (the previous one is put back first, so that
@@ -81,7 +103,7 @@ private Q_SLOTS:
     void init()
     {
         m_server = std::make_unique<Server>();
-        m_server->package = fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe"));
+        m_server->package = fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run"));
         useManifest(m_server->http.url(QStringLiteral("/update.json")).toUtf8());
         QDir(UpdateService::updateCacheDir()).removeRecursively();
         QSettings().clear();
@@ -249,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->http.requests.size(), 0); // the plain server never heard of it
 
         QSignalSpy downloadFailed(service.get(), &UpdateService::downloadFailed);
-        m_server->offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"), [&](QJsonObject &o) {
-            o[QStringLiteral("download_url")] = https.url(QStringLiteral("/moved/pkg/Vorpix-Setup-v3.9.6.exe"));
+        m_server->offer(QStringLiteral("3.9.6"), QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig"), [&](QJsonObject &o) {
+            o[QStringLiteral("download_url")] = https.url(QStringLiteral("/moved/pkg/Vorpix-Setup-v3.9.6-linux-x86_64.run"));
         });
         useManifest(https.url(QStringLiteral("/update.json")).toUtf8());
         service->downloader()->setBackoffBaseMs(10);
@@ -337,7 +359,9 @@ private Q_SLOTS:
             << "/bin/sh" << R"(printf '%s' '{"version":"3.9.6"}'; exit 3)" << "failed" << net + "检查更新的进程以代码 3 结束";
         QTest::newRow("crash") << "/bin/sh" << "kill -SEGV $$" << "failed" << net + "检查更新的进程意外退出";
         QTest::newRow("no such program") << "/nonexistent/vorpix" << "" << "failed" << net;
-        QTest::newRow("hangs") << "/bin/sh" << "exec sleep 30" << "failed" << net + "1 秒内没有答复";
+        // A child that never ends by itself, and says who it is first.
+        QTest::newRow("hangs") << "/bin/sh" << "echo $$ > \"$VORPIX_TEST_CHILD_PID\"; exec sleep infinity" << "failed"
+                               << net + "1 秒内没有答复";
         const QString tooLarge = QStringLiteral("更新清单过大（超过 1 MiB），没有读取");
         QTest::newRow("child refused a large body")
             << "/bin/sh" << "echo 'update-manifest-too-large' >&2; exit 1" << "failed" << tooLarge;
@@ -353,16 +377,17 @@ private Q_SLOTS:
         QFETCH(QString, script);
         QFETCH(QString, outcome);
         QFETCH(QString, reason);
+        const QString pidFile = m_dir.filePath(QStringLiteral("child.pid"));
+        QFile::remove(pidFile);
+        test::ScopedEnv childPid("VORPIX_TEST_CHILD_PID", pidFile.toUtf8());
         auto service = makeService();
         service->setManifestTimeoutMs(1000);
         service->setManifestChild(program, {QStringLiteral("-c"), script});
         QSignalSpy available(service.get(), &UpdateService::updateAvailable);
         QSignalSpy failed(service.get(), &UpdateService::checkFailed);
-        QElapsedTimer clock;
-        clock.start();
         service->checkManually();
         QCOMPARE(service->phase(), UpdateService::Checking);
-        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 30000);
         if (outcome == QLatin1String("available")) {
             QCOMPARE(available.first().first().toString(), QStringLiteral("3.9.6"));
             QCOMPARE(service->phase(), UpdateService::Available);
@@ -372,8 +397,12 @@ private Q_SLOTS:
                      qPrintable(text));
             QCOMPARE(service->phase(), UpdateService::Idle);
         }
-        // The hung child was ended at the limit, not waited for.
-        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        // The hung child (which would never end by itself) was ended at the limit.
+        if (QFileInfo::exists(pidFile)) {
+            const QByteArray pid = test::readFile(pidFile).trimmed();
+            QVERIFY(!pid.isEmpty());
+            QTRY_VERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)));
+        }
         QCOMPARE(m_server->http.requests.size(), 0);
         // The child is gone with its answer.
         QTRY_VERIFY(service->findChildren<QProcess *>().isEmpty());
@@ -388,7 +417,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("signature");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("reason");
-        const QString sig = QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig");
+        const QString sig = QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig");
         QTest::newRow("accepted") << "3.9.6" << sig << "" << "";
         QTest::newRow("v3.9.6 accepted") << "v3.9.6" << sig << "" << "";
         QTest::newRow("size -5: no size test") << "3.9.6" << sig << "size -5" << "";
@@ -401,11 +430,14 @@ private Q_SLOTS:
         QTest::newRow("unsigned") << "3.9.6" << sig << "unsigned"
                                   << "更新清单缺少安装包签名，已拒绝安装，请到官网手动下载";
         QTest::newRow("tampered package") << "3.9.6" << sig << "tamper" << "安装包签名校验失败，已拒绝安装";
-        QTest::newRow("legacy signature") << "3.9.6" << "Vorpix-Setup-v3.9.6.exe.legacy.minisig" << ""
+        QTest::newRow("legacy signature") << "3.9.6" << "Vorpix-Setup-v3.9.6-linux-x86_64.run.legacy.minisig" << ""
                                           << "更新清单里的安装包签名格式不对，已拒绝安装";
-        QTest::newRow("another key") << "3.9.6" << "Vorpix-Setup-v3.9.6.exe.otherkey.minisig" << ""
+        QTest::newRow("another key") << "3.9.6" << "Vorpix-Setup-v3.9.6-linux-x86_64.run.otherkey.minisig" << ""
                                      << "安装包签名不是官方密钥签的，已拒绝安装";
-        QTest::newRow("older package as 99.0.0") << "99.0.0" << "Vorpix-Setup-v3.9.4.exe.minisig" << "older"
+        QTest::newRow("signed for another file") << "3.9.6" << "Vorpix-Setup-v3.9.6-linux-x86_64.run.otherfile.minisig" << ""
+                                                 << "安装包签名是为另一个文件（Vorpix-portable-v3.9.6-linux-x86_64.tar.xz）签发的，"
+                                                    "不是这个安装包，已拒绝安装";
+        QTest::newRow("older package as 99.0.0") << "99.0.0" << "Vorpix-Setup-v3.9.4-linux-x86_64.run.minisig" << "older"
                                                  << "安装包签名不是为版本 99.0.0 签发的，已拒绝安装";
     }
     void downloadOutcome()
@@ -415,7 +447,7 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(QString, reason);
         if (change == QLatin1String("older"))
-            m_server->package = fixture(QStringLiteral("Vorpix-Setup-v3.9.4.exe"));
+            m_server->package = fixture(QStringLiteral("Vorpix-Setup-v3.9.4-linux-x86_64.run"));
         if (change == QLatin1String("tamper"))
             m_server->package[60] = 'X'; // the manifest's checksum follows the change
         m_server->offer(version, signature, [&](QJsonObject &o) {
@@ -440,7 +472,7 @@ private Q_SLOTS:
         service->downloadUpdate();
         QVERIFY(service->downloadRequestedByUser());
         QTRY_VERIFY_WITH_TIMEOUT(service->phase() == UpdateService::Ready || !failed.isEmpty(), 10000);
-        const QString name = QStringLiteral("Vorpix-Setup-v%1.exe").arg(version.startsWith(u'v') ? version.mid(1) : version);
+        const QString name = QStringLiteral("Vorpix-Setup-v%1-linux-x86_64.run").arg(version.startsWith(u'v') ? version.mid(1) : version);
         if (reason.isEmpty()) {
             QCOMPARE(failed.size(), 0);
             QCOMPARE(service->readyPath(), cacheFile(name));
@@ -457,6 +489,7 @@ private Q_SLOTS:
             QCOMPARE(service->phase(), UpdateService::Ready);
             QCOMPARE(ready.size(), 1);
         } else {
+            QCOMPARE(failed.size(), 1);
             QCOMPARE(failed.first().first().toString(), reason);
             QCOMPARE(service->phase(), UpdateService::Available);
             QCOMPARE(ready.size(), 0);
@@ -591,7 +624,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->packageRequests(), 1);
 
         // The publisher mends the package: a new digest, fetched and accepted.
-        m_server->package = fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe"));
+        m_server->package = fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run"));
         m_server->offer(QStringLiteral("3.9.6"));
         setLastCheck(1);
         service->checkAutomatically();
@@ -604,14 +637,7 @@ private Q_SLOTS:
     // install and deleted; a check that finds nothing newer empties the cache.
     void verifiedPackageAcrossRuns()
     {
-        m_server->offer(QStringLiteral("3.9.6"));
-        {
-            auto first = makeService();
-            first->checkManually();
-            QTRY_COMPARE(first->phase(), UpdateService::Available);
-            first->downloadUpdate();
-            QTRY_COMPARE(first->phase(), UpdateService::Ready);
-        }
+        QVERIFY(readyService());
         QCOMPARE(m_server->packageRequests(), 1);
 
         auto second = makeService();
@@ -620,7 +646,7 @@ private Q_SLOTS:
         QTRY_COMPARE(second->phase(), UpdateService::Ready);
         QCOMPARE(available.size(), 1);
         QCOMPARE(m_server->packageRequests(), 1);
-        QCOMPARE(second->readyPath(), cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6.exe")));
+        QCOMPARE(second->readyPath(), cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run")));
 
         // Altered after it was verified: refused at install, the launcher never runs.
         QByteArray bytes = test::readFile(second->readyPath());
@@ -630,19 +656,50 @@ private Q_SLOTS:
         second->launcher = [&](const QString &, const QString &) { return ++launched, 0; };
         QSignalSpy failed(second.get(), &UpdateService::downloadFailed);
         second->installAndRestart();
-        QCOMPARE(failed.size(), 1);
+        QTRY_COMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("安装包签名校验失败，已拒绝安装"));
         QCOMPARE(launched, 0);
         QCOMPARE(second->phase(), UpdateService::Available);
-        QVERIFY(!QFileInfo::exists(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6.exe"))));
+        QVERIFY(!QFileInfo::exists(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run"))));
         QVERIFY(!QFileInfo::exists(cacheFile(QStringLiteral("meta.json"))));
 
         // Withdrawn: nothing newer any more, and the cache goes.
-        QVERIFY(test::writeFile(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6.exe.part")), "partial"));
+        QVERIFY(test::writeFile(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.part")), "partial"));
         m_server->offer(QStringLiteral("3.9.5"));
         second->checkManually();
         QTRY_COMPARE(second->phase(), UpdateService::Idle);
         QVERIFY(QDir(UpdateService::updateCacheDir()).isEmpty());
+    }
+
+    // What a failed silent installation left beside the package is read once, at the
+    // next start, and told in the user's words; nothing there, nothing to tell.
+    void installFailureRecord_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("text"); // its start; "…" where the installation's log is named
+        QTest::newRow("libraries missing") << QByteArray("code=4\ndetail=libQt6Svg.so.6 libzxing.so.2\n")
+                                           << "系统缺少 Vorpix 需要的库（libQt6Svg.so.6 libzxing.so.2），没有安装。请用管理员权限装上 …";
+        QTest::newRow("a newer installation") << QByteArray("code=3\ndetail=99.0.0\n")
+                                              << "这里已经装了更新的版本 99.0.0，没有换成旧版本。";
+        QTest::newRow("not a record") << QByteArray("\x7f" "ELF") << "安装程序出错（代码 1），没有安装。详情见 …";
+    }
+    void installFailureRecord()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, text);
+        QCOMPARE(UpdateService::takeInstallFailure().code, 0);
+        QVERIFY(QDir().mkpath(UpdateService::updateCacheDir()));
+        QVERIFY(test::writeFile(cacheFile(QStringLiteral("install-failed.txt")), record));
+        const UpdateService::InstallFailure failure = UpdateService::takeInstallFailure();
+        QVERIFY(failure.code != 0);
+        const QString said = UpdateService::installFailureText(failure);
+        if (text.endsWith(u'…')) {
+            QVERIFY2(said.startsWith(text.chopped(1)) && said.contains(QStringLiteral("install.log")), qPrintable(said));
+        } else {
+            QCOMPARE(said, text);
+        }
+        QVERIFY(!QFileInfo::exists(cacheFile(QStringLiteral("install-failed.txt"))));
+        QCOMPARE(UpdateService::takeInstallFailure().code, 0);
     }
 
     // A cached package whose record names another digest than the manifest now does is
@@ -651,30 +708,27 @@ private Q_SLOTS:
     {
         m_server->offer(QStringLiteral("3.9.6"));
         QVERIFY(QDir().mkpath(UpdateService::updateCacheDir()));
-        QVERIFY(test::writeFile(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6.exe")), m_server->package));
+        QVERIFY(test::writeFile(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run")), m_server->package));
         QVERIFY(test::writeFile(cacheFile(QStringLiteral("meta.json")),
-                                json("{'version':'3.9.6','sha256':'00','file':'Vorpix-Setup-v3.9.6.exe','size':1}")));
-        QVERIFY(test::writeFile(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.1.exe")), "old"));
+                                json("{'version':'3.9.6','sha256':'00','file':'Vorpix-Setup-v3.9.6-linux-x86_64.run','size':1}")));
+        QVERIFY(test::writeFile(cacheFile(QStringLiteral("Vorpix-Setup-v3.9.1-linux-x86_64.run")), "old"));
         auto service = makeService();
         test::MessageCapture log;
         service->checkManually();
         QTRY_COMPARE(service->phase(), UpdateService::Available);
         QVERIFY(log.contains(QStringLiteral("Update cache for 3.9.6 no longer matches the manifest · discarded")));
-        QVERIFY(log.contains(QStringLiteral("Update cache pruned: Vorpix-Setup-v3.9.1.exe")));
+        QVERIFY(log.contains(QStringLiteral("Update cache pruned: Vorpix-Setup-v3.9.1-linux-x86_64.run")));
         QVERIFY(QDir(UpdateService::updateCacheDir()).isEmpty());
     }
 
     // Restarting into the installer: the signature is checked once more, observers
-    // hear of it first, the package starts (the fixture records its arguments) and the
+    // hear of it first, the package starts silently (the fixture records its
+    // arguments), told to start the new version once this process has ended, and the
     // program quits 1600 ms later. A start that fails leaves the package Ready.
     void installAndRestart()
     {
-        m_server->offer(QStringLiteral("3.9.6"));
-        auto service = makeService();
-        service->checkManually();
-        QTRY_COMPARE(service->phase(), UpdateService::Available);
-        service->downloadUpdate();
-        QTRY_COMPARE(service->phase(), UpdateService::Ready);
+        auto service = readyService();
+        QVERIFY(service);
 
         const QString record = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                                    .filePath(QStringLiteral("vorpix-installer-record-%1").arg(QCoreApplication::applicationPid()));
@@ -691,9 +745,10 @@ private Q_SLOTS:
         service->quitAction = [&] { quit = sinceLaunch.elapsed() >= 1600; };
         sinceLaunch.start();
         service->installAndRestart();
-        QCOMPARE(service->phase(), UpdateService::Installing);
+        QTRY_COMPARE(service->phase(), UpdateService::Installing);
         QCOMPARE(order, (QStringList{QStringLiteral("about"), QStringLiteral("launch")}));
-        QTRY_COMPARE(test::readFile(record), QByteArray("installer 3.9.6\n--silent\n"));
+        QTRY_COMPARE(test::readFile(record), "installer 3.9.6\n--silent\n--restart-after\n"
+                                                 + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
         QTRY_VERIFY(quit);
         QFile::remove(record);
 
@@ -702,9 +757,11 @@ private Q_SLOTS:
         again->checkManually();
         QTRY_COMPARE(again->phase(), UpdateService::Ready);
         bool quitAgain = false;
-        again->launcher = [](const QString &, const QString &) { return 1; };
+        int launches = 0;
+        again->launcher = [&](const QString &, const QString &) { return ++launches, 1; };
         again->quitAction = [&] { quitAgain = true; };
         again->installAndRestart();
+        QTRY_COMPARE(launches, 1);
         QCOMPARE(again->phase(), UpdateService::Ready);
         QTimer marker; // fires after the 1600 ms a quit would have needed
         marker.setSingleShot(true);
@@ -712,6 +769,55 @@ private Q_SLOTS:
         marker.start(1700);
         QVERIFY(markerSpy.wait(5000));
         QVERIFY(!quitAgain);
+    }
+
+    // The last check before the installer starts reads the whole package; it runs
+    // beside the GUI thread, which goes on serving events meanwhile. The package here
+    // is a pipe that gives its bytes only when the test writes them: a check made on
+    // the GUI thread would hold it in the read, and no event would be served.
+    void lastCheckLeavesTheGuiThreadFree()
+    {
+        auto service = readyService();
+        QVERIFY(service);
+        const QString path = service->readyPath();
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        int launched = 0;
+        service->launcher = [&](const QString &, const QString &) { return ++launched, 0; };
+
+        // The writer gives the bytes once the GUI thread has served an event. Should the
+        // check hold the GUI thread, the writer gives them after a long wait all the
+        // same (so the test ends) and says so.
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool served = false;
+        std::atomic<bool> gaveUp{false};
+        const QByteArray bytes = m_server->package;
+        std::thread writer([&] {
+            {
+                std::unique_lock lock(mutex);
+                gaveUp = !wake.wait_for(lock, std::chrono::seconds(60), [&] { return served; });
+            }
+            QFile pipe(path);
+            if (pipe.open(QIODevice::WriteOnly)) // waits for the check's reader
+                pipe.write(bytes);
+        });
+        const auto joinWriter = qScopeGuard([&] { writer.join(); });
+
+        service->installAndRestart();
+        service->installAndRestart(); // a second press while the check runs changes nothing
+        bool servedHere = false;
+        QObject context; // goes first: the call below never runs once the test is over
+        QTimer::singleShot(0, &context, [&] {
+            servedHere = true;
+            const std::lock_guard lock(mutex);
+            served = true;
+            wake.notify_one();
+        });
+        QTRY_VERIFY(servedHere || gaveUp);
+        QVERIFY2(!gaveUp, "the GUI thread served no event while the package was checked");
+        QTRY_COMPARE(service->phase(), UpdateService::Installing);
+        QCOMPARE(launched, 1);
     }
 
     // Pause keeps the bytes and resume goes on from them; cancel deletes them and
@@ -740,7 +846,7 @@ private Q_SLOTS:
         QTRY_VERIFY(service->receivedBytes() >= 40000);
         service->pauseDownload();
         QCOMPARE(service->phase(), UpdateService::Paused);
-        const QString part = cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6.exe.part"));
+        const QString part = cacheFile(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.part"));
         const qint64 kept = QFileInfo(part).size();
         QVERIFY(kept >= 40000);
         service->resumeDownload();
@@ -785,14 +891,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("installer");
         QTest::addColumn<QString>("portable");
         const QString manifest = QStringLiteral("https://dl.example.com/vorpix/update.json");
-        QTest::newRow("same host") << "https://dl.example.com/r/Vorpix-Setup-v3.9.6.exe?sig=1"
-                                   << "https://dl.example.com/r/Vorpix-portable-v3.9.6.zip";
-        QTest::newRow("other host") << "https://evil.example.net/r/Vorpix-Setup-v3.9.6.exe" << "";
-        QTest::newRow("not https") << "http://dl.example.com/r/Vorpix-Setup-v3.9.6.exe" << "";
-        QTest::newRow("no version") << "https://dl.example.com/r/Vorpix-Setup.exe" << "";
+        QTest::newRow("same host") << "https://dl.example.com/r/Vorpix-Setup-v3.9.6-linux-x86_64.run?sig=1"
+                                   << "https://dl.example.com/r/Vorpix-portable-v3.9.6-linux-x86_64.tar.xz";
+        QTest::newRow("other host") << "https://evil.example.net/r/Vorpix-Setup-v3.9.6-linux-x86_64.run" << "";
+        QTest::newRow("not https") << "http://dl.example.com/r/Vorpix-Setup-v3.9.6-linux-x86_64.run" << "";
+        QTest::newRow("no version") << "https://dl.example.com/r/Vorpix-Setup-linux-x86_64.run" << "";
+        QTest::newRow("another platform's installer") << "https://dl.example.com/r/Vorpix-Setup-v3.9.6.exe" << "";
         QTest::newRow("not an address") << "::" << "";
         // "$" alone would also match before a final line feed.
-        QTest::newRow("line feed after .exe") << "https://dl.example.com/r/Vorpix-Setup-v3.9.6.exe%0A" << "";
+        QTest::newRow("line feed after .run") << "https://dl.example.com/r/Vorpix-Setup-v3.9.6-linux-x86_64.run%0A" << "";
     }
     void portableAddress()
     {
@@ -808,12 +915,13 @@ private Q_SLOTS:
     {
         useManifest(QByteArray());
         QVERIFY(UpdateService::autoCheckBlockedInThisBuild());
-        QCOMPARE(UpdateService::manifestUrl(), QStringLiteral("https://download.vorpix.app/vorpix/update.json"));
+        // This platform's manifest on the product's server.
+        QCOMPARE(UpdateService::manifestUrl(), QStringLiteral("https://download.vorpix.app/vorpix/linux-x86_64/update.json"));
         test::ScopedEnv notDev("VORPIX_DEV", QByteArray());
         QVERIFY(!UpdateService::autoCheckBlockedInThisBuild());
         // Outside the development world the override is not read at all.
         test::ScopedEnv manifest("VORPIX_UPDATE_MANIFEST", "http://127.0.0.1:9/update.json");
-        QCOMPARE(UpdateService::manifestUrl(), QStringLiteral("https://download.vorpix.app/vorpix/update.json"));
+        QCOMPARE(UpdateService::manifestUrl(), QStringLiteral("https://download.vorpix.app/vorpix/linux-x86_64/update.json"));
     }
 
     // The process-wide service ends with the application object, not after it: a

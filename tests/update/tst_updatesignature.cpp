@@ -49,8 +49,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("code");
         const QByteArray pub = fixture(QStringLiteral("test.pub"));
-        const QByteArray pkg = fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe"));
-        const QByteArray sig = fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"));
+        const QByteArray pkg = fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run"));
+        const QByteArray sig = fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig"));
         QByteArray changed = pkg;
         changed[40] = char(changed.at(40) ^ 1);
         QByteArray otherComment = sig;
@@ -59,12 +59,16 @@ private Q_SLOTS:
         QTest::newRow("CRLF line ends") << crlf(pub) << crlf(sig) << pkg << 0;
         QTest::newRow("one byte changed") << pub << sig << changed << 1;
         QTest::newRow("trusted comment altered") << pub << otherComment << pkg << 1;
+        // The verifier reads no names: a valid signature is valid whatever file its
+        // trusted comment names (the service checks the name).
+        QTest::newRow("names another file")
+            << pub << fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.otherfile.minisig")) << pkg << 0;
         QTest::newRow("key without its comment line") << pub.split('\n').value(1) << sig << pkg << 2;
         QTest::newRow("key line not base64") << QByteArray("c\n@@@@\n") << sig << pkg << 2;
-        QTest::newRow("legacy signature") << pub << fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.legacy.minisig"))
+        QTest::newRow("legacy signature") << pub << fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.legacy.minisig"))
                                           << pkg << 3;
         QTest::newRow("signature cut short") << pub << sig.left(sig.indexOf("trusted comment")) << pkg << 3;
-        QTest::newRow("another key") << pub << fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.otherkey.minisig"))
+        QTest::newRow("another key") << pub << fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.otherkey.minisig"))
                                      << pkg << 4;
         QTest::newRow("file missing") << pub << sig << QByteArray() << 5;
     }
@@ -74,7 +78,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, signature);
         QFETCH(QByteArray, file);
         QFETCH(int, code);
-        const QString path = m_dir.filePath(QStringLiteral("package.exe"));
+        const QString path = m_dir.filePath(QStringLiteral("package.run"));
         QFile::remove(path);
         if (!file.isEmpty())
             QVERIFY(test::writeFile(path, file));
@@ -84,12 +88,12 @@ private Q_SLOTS:
     void verifierArguments()
     {
         const QByteArray pub = fixture(QStringLiteral("test.pub"));
-        const QByteArray sig = fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"));
-        const QByteArray path = QByteArray(kFixtures.toUtf8() + "Vorpix-Setup-v3.9.6.exe");
+        const QByteArray sig = fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig"));
+        const QByteArray path = QByteArray(kFixtures.toUtf8() + "Vorpix-Setup-v3.9.6-linux-x86_64.run");
         QCOMPARE(rt_update_verify_file(nullptr, sig.constData(), path.constData()), 6);
         QCOMPARE(rt_update_verify_file(pub.constData(), nullptr, path.constData()), 6);
         QCOMPARE(rt_update_verify_file(pub.constData(), sig.constData(), nullptr), 6);
-        QCOMPARE(rt_update_verify_file(pub.constData(), sig.constData(), "/tmp/\xff\xfe.exe"), 6);
+        QCOMPARE(rt_update_verify_file(pub.constData(), sig.constData(), "/tmp/\xff\xfe.run"), 6);
         QCOMPARE(rt_update_verify_file(pub.constData(), sig.constData(), path.constData()), 0);
     }
 
@@ -104,8 +108,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         const QString pub = QString::fromLatin1(fixture(QStringLiteral("test.pub")).toBase64());
         const auto b64 = [](const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64()); };
-        const QString sig = b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig")));
-        const QString pkg = QStringLiteral("Vorpix-Setup-v3.9.6.exe");
+        const QString sig = b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig")));
+        const QString pkg = QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run");
         QTest::newRow("valid") << pkg << sig << pub << "3.9.6" << "";
         QTest::newRow("valid, version with v") << pkg << sig << pub << "v3.9.6" << "";
         QTest::newRow("blanks around the value") << pkg << (QStringLiteral("\n  ") + sig + QStringLiteral(" \n")) << pub
@@ -117,15 +121,18 @@ private Q_SLOTS:
         QTest::newRow("signed for another version") << pkg << sig << pub << "3.9.7"
                                                     << "安装包签名不是为版本 3.9.7 签发的，已拒绝安装";
         QTest::newRow("older package offered as 99.0.0")
-            << "Vorpix-Setup-v3.9.4.exe" << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.4.exe.minisig"))) << pub
+            << "Vorpix-Setup-v3.9.4-linux-x86_64.run" << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.4-linux-x86_64.run.minisig"))) << pub
             << "99.0.0" << "安装包签名不是为版本 99.0.0 签发的，已拒绝安装";
-        QTest::newRow("package of another version") << "Vorpix-Setup-v3.9.4.exe" << sig << pub << "3.9.6"
+        QTest::newRow("signed for another file of this version")
+            << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.otherfile.minisig"))) << pub << "3.9.6"
+            << "安装包签名是为另一个文件（Vorpix-portable-v3.9.6-linux-x86_64.tar.xz）签发的，不是这个安装包，已拒绝安装";
+        QTest::newRow("package of another version") << "Vorpix-Setup-v3.9.4-linux-x86_64.run" << sig << pub << "3.9.6"
                                                     << "安装包签名校验失败，已拒绝安装";
-        QTest::newRow("legacy") << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.legacy.minisig"))) << pub
+        QTest::newRow("legacy") << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.legacy.minisig"))) << pub
                                 << "3.9.6" << "更新清单里的安装包签名格式不对，已拒绝安装";
-        QTest::newRow("another key") << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.otherkey.minisig")))
+        QTest::newRow("another key") << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.otherkey.minisig")))
                                      << pub << "3.9.6" << "安装包签名不是官方密钥签的，已拒绝安装";
-        QTest::newRow("missing file") << "gone.exe" << sig << pub << "3.9.6" << "读取安装包失败，无法校验签名";
+        QTest::newRow("missing file") << "gone.run" << sig << pub << "3.9.6" << "读取安装包失败，无法校验签名";
         QTest::newRow("key without comment line")
             << pkg << sig << b64(fixture(QStringLiteral("test.pub")).split('\n').value(1)) << "3.9.6"
             << "签名校验出错（2），已拒绝安装";
@@ -166,8 +173,8 @@ private Q_SLOTS:
         QVERIFY(testKeys >= 1);
         // A fixture package signed with the test key fails against the built-in key.
         QCOMPARE(UpdateService::verifySignature(
-                     kFixtures + QStringLiteral("Vorpix-Setup-v3.9.6.exe"),
-                     QString::fromLatin1(fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig")).toBase64()), builtIn,
+                     kFixtures + QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run"),
+                     QString::fromLatin1(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig")).toBase64()), builtIn,
                      QStringLiteral("3.9.6")),
                  QStringLiteral("安装包签名不是官方密钥签的，已拒绝安装"));
     }

@@ -47,7 +47,7 @@ int main(int argc, char **argv)
         app.exec();
     }
     // The application object is gone; the service lives on until exit.
-    const QString part = UpdateService::updateCacheDir() + QStringLiteral("/Vorpix-Setup-v3.9.6.exe.part");
+    const QString part = UpdateService::updateCacheDir() + QStringLiteral("/Vorpix-Setup-v3.9.6-linux-x86_64.run.part");
     std::printf("service ended: %s\npart file: %lld\n", UpdateService::instance().downloader() ? "no" : "yes",
                 static_cast<long long>(QFileInfo(part).size()));
     return 0;

@@ -46,7 +46,7 @@ struct Server {
     QByteArray manifest;
     QByteArray package;
     bool holdManifest = false;
-    Server() : package(fixture(QStringLiteral("Vorpix-Setup-v3.9.6.exe")))
+    Server() : package(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run")))
     {
         http.handler = [this](const LoopbackHttp::Request &r) {
             if (r.path == "/update.json") {
@@ -66,12 +66,12 @@ struct Server {
     }
     // A manifest offering `version` for the package now served, signed by the fixture
     // signature `signatureFile`; `edit` changes fields before it is served.
-    void offer(const QString &version, const QString &signatureFile = QStringLiteral("Vorpix-Setup-v3.9.6.exe.minisig"),
+    void offer(const QString &version, const QString &signatureFile = QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.minisig"),
                const std::function<void(QJsonObject &)> &edit = {})
     {
         QJsonObject o{{QStringLiteral("version"), version},
                       {QStringLiteral("notes"), QStringLiteral("- Faster\n- Safer")},
-                      {QStringLiteral("download_url"), http.url(QStringLiteral("/pkg/Vorpix-Setup-v%1.exe").arg(version))},
+                      {QStringLiteral("download_url"), http.url(QStringLiteral("/pkg/Vorpix-Setup-v%1-linux-x86_64.run").arg(version))},
                       {QStringLiteral("pub_date"), QStringLiteral("2026-12-01T08:00:00Z")},
                       {QStringLiteral("size"), double(package.size())},
                       {QStringLiteral("sha256"), sha256(package)},

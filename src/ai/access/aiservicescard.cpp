@@ -4,6 +4,7 @@
 #include "ai/access/aiimportdialog.h"
 #include "ai/access/aiservicedialog.h"
 #include "ai/aiprofileshare.h"
+#include "ai/aispec.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "widgets/badge.h"
@@ -230,6 +231,18 @@ void AiServicesCard::rebuild()
     m_emptyState->setVisible(profiles.isEmpty());
 }
 
+namespace {
+
+// A service of a preset that runs on this machine (Ollama, LM Studio, vLLM) works
+// without a key; every other one needs its key stored.
+bool needsKey(const AiProfile &profile)
+{
+    const aiprofile::Preset *preset = aiprofile::Spec::instance().presetByKey(profile.preset);
+    return !(preset && preset->isLocal) && ConfigManager::instance().aiProfileKey(profile.id).isEmpty();
+}
+
+} // namespace
+
 QFrame *AiServicesCard::buildRow(const AiProfile &profile, bool isCurrent)
 {
     const QString id = profile.id;
@@ -317,6 +330,18 @@ QFrame *AiServicesCard::buildRow(const AiProfile &profile, bool isCurrent)
             status->setTextFormat(Qt::PlainText);
             status->setText(r->text);
         }
+        line->addWidget(status);
+    } else if (needsKey(profile)) {
+        // A service that needs a key and has none (never entered, or wiped with the
+        // local data) says so, with the way to enter one.
+        auto *status = new QLabel(row);
+        status->setObjectName(QStringLiteral("AiRowFail"));
+        status->setWordWrap(false);
+        status->setTextFormat(Qt::RichText);
+        status->setText(QStringLiteral("%1 · <a href=\"edit\">%2</a>").arg(tr("✗ 缺少 API Key").toHtmlEscaped(), tr("去填写")));
+        status->setToolTip(tr("这个服务还没有 API Key，AI 对话、识字和翻译用不了它。"));
+        status->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        connect(status, &QLabel::linkActivated, this, [this, id] { openEditor(id); });
         line->addWidget(status);
     }
 

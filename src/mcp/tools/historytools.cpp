@@ -45,7 +45,7 @@ QJsonObject toolListRecentShots(const QJsonObject &args)
                     .arg(s.width)
                     .arg(s.height)
                     .arg(s.sizeBytes)
-                    .arg(s.filename);
+                    .arg(s.displayName());
     return mcpOkText(text);
 }
 
@@ -74,7 +74,7 @@ QJsonObject toolSearchShots(const QJsonObject &args)
                     .arg(isoTime(s))
                     .arg(s.width)
                     .arg(s.height)
-                    .arg(s.filename);
+                    .arg(s.displayName());
         if (s.ocrText.isEmpty())
             continue;
         const bool cut = s.ocrText.size() > 80;

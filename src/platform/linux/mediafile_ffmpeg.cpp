@@ -27,6 +27,7 @@ extern "C" {
 #include <libswscale/version.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <optional>
@@ -87,6 +88,8 @@ namespace {
     F(avformat_close_input) \
     F(avformat_find_stream_info) \
     F(avformat_free_context) \
+    F(avformat_index_get_entries_count) \
+    F(avformat_index_get_entry) \
     F(avformat_new_stream) \
     F(avformat_open_input) \
     F(avformat_write_header) \
@@ -701,6 +704,25 @@ public:
         return *width > 0 && *height > 0;
     }
 
+    QList<qint64> frameTimes(int index) const override
+    {
+        QList<qint64> times;
+        if (streamKind(index) != StreamKind::Video)
+            return times;
+        AVStream *st = m_format->streams[index];
+        const int entries = ff().avformat_index_get_entries_count(st);
+        times.reserve(entries);
+        for (int i = 0; i < entries; ++i) {
+            if (const AVIndexEntry *e = ff().avformat_index_get_entry(st, i); e && !(e->flags & AVINDEX_DISCARD_FRAME))
+                times.append(ff().av_rescale_q(e->timestamp, st->time_base, kUnit100ns));
+        }
+        // The index is in decoding order; pictures show in time order, from the first.
+        std::sort(times.begin(), times.end());
+        for (qsizetype i = times.size() - 1; i >= 0; --i)
+            times[i] -= times.first();
+        return times;
+    }
+
     qint64 duration() const override
     {
         return m_format && m_format->duration > 0
@@ -964,6 +986,7 @@ public:
     StreamKind streamKind(int) const override { return StreamKind::Other; }
     bool videoFormat(int, int *, int *, int *, int *) const override { return false; }
     qint64 duration() const override { return 0; }
+    QList<qint64> frameTimes(int) const override { return {}; }
     MediaStatus setVideoOutput(int, PixelLayout) override { return kNoLibraries; }
     MediaStatus setAudioOutputPcm16(int, int *, int *) override { return kNoLibraries; }
     MediaStatus readSample(Sample *) override { return kNoLibraries; }

@@ -2,7 +2,9 @@
 
 #include "base/logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 
@@ -31,16 +33,54 @@ QString dpiAwarenessDescription()
         .arg(value("QT_SCALE_FACTOR"), value("QT_SCREEN_SCALE_FACTORS"));
 }
 
+QString writableInstallationPrefix()
+{
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    if (programDir.dirName() != QLatin1String("vorpix"))
+        return {};
+    QDir lib = programDir;
+    if (!lib.cdUp() || lib.dirName() != QLatin1String("lib"))
+        return {};
+    QDir prefix = lib;
+    if (!prefix.cdUp())
+        return {};
+    // The installer replaces the program's folder inside lib/.
+    if (!QFileInfo(lib.path()).isWritable())
+        return {};
+    return prefix.path();
+}
+
 int launchDownloadedInstaller(const QString &installerPath, const QString &)
 {
     const QString path = QDir::toNativeSeparators(installerPath);
-    qCInfo(vpCore).noquote() << "Update install · startDetached" << path << kSilentInstallArgument;
+    QStringList arguments{QString::fromLatin1(kSilentInstallArgument)};
+    if (const QString prefix = writableInstallationPrefix(); !prefix.isEmpty())
+        arguments << QStringLiteral("--prefix") << prefix;
+    arguments << QStringLiteral("--restart-after") << QString::number(QCoreApplication::applicationPid());
+    qCInfo(vpCore).noquote() << "Update install · startDetached" << path << arguments.join(u' ');
     // A downloaded file arrives without the right to run it.
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-    if (QProcess::startDetached(path, {QString::fromLatin1(kSilentInstallArgument)}))
+    const QString log = QFileInfo(path).absolutePath() + QStringLiteral("/install.log");
+    QFile::remove(log);
+    const auto start = [&](const QString &program, const QStringList &args) {
+        QProcess installer;
+        installer.setProgram(program);
+        installer.setArguments(args);
+        installer.setStandardInputFile(QProcess::nullDevice());
+        installer.setStandardOutputFile(log, QIODevice::Append);
+        installer.setStandardErrorFile(log, QIODevice::Append);
+        return installer.startDetached();
+    };
+    if (start(path, arguments))
         return 0;
-    qCWarning(vpCore) << "silent installer launch failed · retry with UI";
-    return QProcess::startDetached(path, {}) ? 0 : 1;
+    if (!QFileInfo(path).isReadable()) {
+        qCWarning(vpCore).noquote() << "silent installer launch failed · the installer cannot be read";
+        return 1;
+    }
+    // The installer is a shell script: a folder whose file system runs no programs
+    // (mounted noexec) still lets the shell read it.
+    qCWarning(vpCore) << "silent installer launch failed · retry through /bin/sh";
+    return start(QStringLiteral("/bin/sh"), QStringList{path} + arguments) ? 0 : 1;
 }
 
 qint64 openDescriptorCount()

@@ -319,6 +319,7 @@ private Q_SLOTS:
         LoopbackAiServer server;
         server.answers = {accesstest::hang()};
         seed({accesstest::profile("a", "A", server.url(QStringLiteral("/v1"))), accesstest::profile("b", "B", "https://b.example/v1")});
+        config().setAiProfileKey(QStringLiteral("b"), QStringLiteral("sk-b"));
         AiServicesCard &c = card();
         QVERIFY(c.triggerRowActionForTesting(0, QStringLiteral("test")));
         QTRY_COMPARE(server.requests.size(), 1);
@@ -476,8 +477,40 @@ private Q_SLOTS:
         if (endpointOutput)
             p.endpointMaxOutput = endpointOutput;
         seed({p});
+        config().setAiProfileKey(QStringLiteral("p"), QStringLiteral("sk-p"));
         const QString text = card().rowTextForTesting(0);
         QVERIFY2(text.endsWith(QStringLiteral("https://relay.example/v1\n") + line), qPrintable(text));
+    }
+
+    // A service that needs a key says so while it has none, with a link to the editor:
+    // one whose key was never entered, and one whose key file went with the local-data
+    // wipe (the card is reloaded by the settings window after it). A service that runs
+    // on this machine needs none.
+    void missingKeyIsShown()
+    {
+        seed({accesstest::profile("k", "Keyed", "https://k.example/v1"), accesstest::profile("n", "Never", "https://n.example/v1"),
+              accesstest::profile("o", "Local", "http://127.0.0.1:11434/v1", QStringLiteral("llama3"), QStringLiteral("ollama"),
+                                  QStringLiteral("openai"))});
+        config().setAiProfileKey(QStringLiteral("k"), QStringLiteral("sk-keyed"));
+        AiServicesCard &c = card();
+        const QString missing = QStringLiteral("✗ 缺少 API Key");
+        QVERIFY(!c.rowTextForTesting(0).contains(missing));
+        QVERIFY2(c.rowTextForTesting(1).contains(missing), qPrintable(c.rowTextForTesting(1)));
+        QVERIFY(!c.rowTextForTesting(2).contains(missing));
+        int opened = 0;
+        c.runDialog = [&opened](QDialog &) {
+            ++opened;
+            return int(QDialog::Rejected);
+        };
+        QLabel *hint = c.rowFrame(1)->findChild<QLabel *>(QStringLiteral("AiRowFail"));
+        QVERIFY(hint && hint->text().contains(QStringLiteral("href=\"edit\"")));
+        Q_EMIT hint->linkActivated(QStringLiteral("edit"));
+        QCOMPARE(opened, 1);
+
+        QVERIFY(QFile::remove(config().sideFilePath(QStringLiteral("ai-secrets.ini"))));
+        c.reload();
+        QVERIFY2(c.rowTextForTesting(0).contains(missing), qPrintable(c.rowTextForTesting(0)));
+        QVERIFY(!c.rowTextForTesting(2).contains(missing));
     }
 
     void rowDetails()

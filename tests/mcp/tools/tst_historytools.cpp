@@ -132,38 +132,45 @@ private Q_SLOTS:
         QCOMPARE(listedLines(r), lines);
         QCOMPARE(textOf(call(QStringLiteral("count_shots"))), QStringLiteral("Total shots in history: 105"));
     }
+    // A line names the shot by the file the user saved, with its own extension.
     void listLine()
     {
-        const qint64 id = addShot(QStringLiteral("line_test.png"), QSize(40, 30), Qt::red);
+        const qint64 id = addShot(QStringLiteral("line_test.jpg"), QSize(40, 30), Qt::red);
         const ShotRecord s = store().findShot(id);
         QCOMPARE(textOf(call(QStringLiteral("list_recent_shots"))),
-                 QStringLiteral("1 recent shots:\n  id=%1 · %2 · 40×30 · %3 bytes · %4\n")
+                 QStringLiteral("1 recent shots:\n  id=%1 · %2 · 40×30 · %3 bytes · line_test.jpg\n")
                      .arg(id)
                      .arg(s.createdAt.toString(Qt::ISODate))
-                     .arg(s.sizeBytes)
-                     .arg(s.filename));
+                     .arg(s.sizeBytes));
         QVERIFY(s.filename.startsWith(QStringLiteral("Vorpix_TEST_")));
         clearShots();
         QCOMPARE(textOf(call(QStringLiteral("list_recent_shots"))), QStringLiteral("0 recent shots:\n"));
     }
 
+    // The search finds the name the user saved a shot under (its words, the words with
+    // their separators, its time) as well as the history's own name and the recognised
+    // text; each hit is named by the saved file.
     void search_data()
     {
         QTest::addColumn<QJsonObject>("args");
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("word of a file name") << QJsonObject{{"keyword", "invoice"}} << QStringList{"INVOICE"};
-        QTest::newRow("prefix of a word") << QJsonObject{{"keyword", "invo"}} << QStringList{"INVOICE"};
-        QTest::newRow("recognised Chinese text") << QJsonObject{{"keyword", "工具"}} << QStringList{"CHINESE"};
-        QTest::newRow("quotes only: substring") << QJsonObject{{"keyword", "\""}} << QStringList{"QUOTED"};
+        const QString region = QStringLiteral("Vorpix_Region_2026-12-14_23-49-18.jpg");
+        QTest::newRow("word of the history's name") << QJsonObject{{"keyword", "invoice"}} << QStringList{region};
+        QTest::newRow("prefix of a word") << QJsonObject{{"keyword", "invo"}} << QStringList{region};
+        QTest::newRow("word of the saved name") << QJsonObject{{"keyword", "Region"}} << QStringList{region};
+        QTest::newRow("saved name with its separator") << QJsonObject{{"keyword", "Vorpix_Region"}} << QStringList{region};
+        QTest::newRow("time in the saved name") << QJsonObject{{"keyword", "23-49"}} << QStringList{region};
+        QTest::newRow("recognised Chinese text") << QJsonObject{{"keyword", "工具"}} << QStringList{"b.png"};
+        QTest::newRow("quotes only: substring") << QJsonObject{{"keyword", "\""}} << QStringList{"c.png"};
         QTest::newRow("unbalanced parenthesis") << QJsonObject{{"keyword", "(oops"}} << QStringList{};
-        QTest::newRow("no keyword: newest") << QJsonObject{{"limit", 2}} << QStringList{"QUOTED", "CHINESE"};
-        QTest::newRow("limit 0 is one") << QJsonObject{{"keyword", ""}, {"limit", 0}} << QStringList{"QUOTED"};
+        QTest::newRow("no keyword: newest") << QJsonObject{{"limit", 2}} << QStringList{"c.png", "b.png"};
+        QTest::newRow("limit 0 is one") << QJsonObject{{"keyword", ""}, {"limit", 0}} << QStringList{"c.png"};
     }
     void search()
     {
         QFETCH(QJsonObject, args);
         QFETCH(QStringList, files);
-        addShot(QStringLiteral("a.png"), QSize(8, 8), Qt::blue, {}, QStringLiteral("invoice"));
+        addShot(QStringLiteral("Vorpix_Region_2026-12-14_23-49-18.jpg"), QSize(8, 8), Qt::blue, {}, QStringLiteral("invoice"));
         addShot(QStringLiteral("b.png"), QSize(8, 8), Qt::blue, QStringLiteral("截图工具 使用说明"), QStringLiteral("chinese"));
         addShot(QStringLiteral("c.png"), QSize(8, 8), Qt::blue, QStringLiteral("say \"hi\""), QStringLiteral("quoted"));
         const QJsonObject r = call(QStringLiteral("search_shots"), args);
@@ -174,7 +181,7 @@ private Q_SLOTS:
                                      .arg(args.value(QStringLiteral("keyword")).toString())),
                  qPrintable(text));
         QStringList found;
-        const QRegularExpression line(QStringLiteral("^  id=\\d+ · \\S+ · 8×8 · Vorpix_([A-Z]+)_\\S+$"), QRegularExpression::MultilineOption);
+        const QRegularExpression line(QStringLiteral("^  id=\\d+ · \\S+ · 8×8 · (\\S+)$"), QRegularExpression::MultilineOption);
         for (auto it = line.globalMatch(text); it.hasNext();)
             found << it.next().captured(1);
         QCOMPARE(found, files);

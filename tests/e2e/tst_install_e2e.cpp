@@ -1,0 +1,173 @@
+// The install target end to end: `cmake --install` into a prefix of the test's own (a
+// folder with a blank in its name), then the installed program started from another
+// folder finds what it needs from its installed place: its OCR engine (text read
+// through the installed vorpix-mcp, which the official SDK client drives), its
+// translations (the control center in English), its icons (the icon theme's pictures
+// the menu entry names), and the release package made from that tree installs the same
+// layout for one user and removes it again.
+#include "desktopsupport.h"
+#include "mcpe2e.h"
+#include "releasee2e.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace vorpix;
+namespace release = vorpix::test::release;
+
+namespace {
+
+// The value of a key of a desktop entry's main group.
+QString desktopValue(const QByteArray &entry, const QString &key)
+{
+    for (const QByteArray &line : entry.split('\n')) {
+        if (line.startsWith(QByteArray(key.toUtf8() + '=')))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return {};
+}
+
+// How many pixels of a picture are not fully transparent.
+int paintedPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestInstallE2E : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_prefix;
+
+    // The files an installation at `prefix` consists of, whoever laid it out.
+    static void checkLayout(const QString &prefix)
+    {
+        const QString program = prefix + QStringLiteral("/lib/vorpix");
+        for (const char *name : {"vorpix", "vorpix-mcp"}) {
+            const QFileInfo link(prefix + QStringLiteral("/bin/") + QLatin1String(name));
+            QVERIFY2(link.isSymLink(), name);
+            QCOMPARE(link.canonicalFilePath(), QFileInfo(program + u'/' + QLatin1String(name)).canonicalFilePath());
+            QVERIFY(link.isExecutable());
+        }
+        QVERIFY(QFileInfo(program + QStringLiteral("/ocr/vorpix-ocr")).isExecutable());
+        QVERIFY(QFileInfo::exists(program + QStringLiteral("/libvorpix-barcodes.so")));
+        QVERIFY(QFileInfo::exists(program + QStringLiteral("/libvorpix-print.so")));
+        if (QFileInfo::exists(test::builtProgram(QStringLiteral("src/bin/gifski"))))
+            QVERIFY(QFileInfo(program + QStringLiteral("/bin/gifski")).isExecutable());
+        QVERIFY(QFileInfo(program + QStringLiteral("/uninstall")).isExecutable());
+        QVERIFY(QDir(prefix + QStringLiteral("/share/doc/vorpix/licenses")).entryList(QDir::Files).size() >= 5);
+
+        // The menu entry names the installed program and the icon the theme holds.
+        const QByteArray entry = test::readFile(prefix + QStringLiteral("/share/applications/vorpix.desktop"));
+        QCOMPARE(desktopValue(entry, QStringLiteral("TryExec")), program + QStringLiteral("/vorpix"));
+        const QString exec = desktopValue(entry, QStringLiteral("Exec"));
+        QVERIFY2(exec == QStringLiteral("\"%1/vorpix\" --hub").arg(program)
+                     || exec == QStringLiteral("%1/vorpix --hub").arg(program),
+                 qPrintable(exec));
+        QCOMPARE(desktopValue(entry, QStringLiteral("Icon")), QStringLiteral("vorpix"));
+        for (int n : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+            const QImage icon(prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/vorpix.png").arg(n));
+            QCOMPARE(icon.size(), QSize(n, n));
+            QVERIFY(paintedPixels(icon) > n * n / 2); // the logo's rounded tile
+            QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);      // its corner left out
+        }
+        QProcess validate;
+        validate.start(QStringLiteral("desktop-file-validate"), {prefix + QStringLiteral("/share/applications/vorpix.desktop")});
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        QVERIFY2(validate.waitForStarted(10000), "desktop-file-validate (desktop-file-utils) is needed");
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray said = validate.readAll();
+        QVERIFY2(validate.exitCode() == 0 && said.trimmed().isEmpty(), said.constData());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_prefix = m_dir.filePath(QStringLiteral("my apps"));
+        QVERIFY(release::installTarget(m_prefix));
+    }
+
+    void layout() { checkLayout(m_prefix); }
+
+    // Started from another folder in English: the control center's texts are the
+    // English catalogue's, and the OCR engine beside the program reads a window's text
+    // for the SDK client through the installed vorpix-mcp.
+    void installedProgramFindsWhatItNeeds()
+    {
+        test::ProbeProcess probe{{QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"),
+                                  QStringLiteral("HELLO 123")}};
+        const quint64 window = probe.waitReady();
+        QVERIFY(window);
+
+        test::Program vorpix;
+        vorpix.program = m_prefix + QStringLiteral("/bin/vorpix");
+        QTemporaryDir elsewhere;
+        vorpix.process.setWorkingDirectory(elsewhere.path());
+        QVERIFY2(test::startForMcp(vorpix, "[ui]\nlanguage=en_US\n"), vorpix.out.constData());
+        QCOMPARE(release::versionOf(vorpix.program, vorpix.env), QStringLiteral(VORPIX_VERSION));
+
+        QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
+        QByteArray ids;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                      QString::number(vorpix.process.processId()), QStringLiteral("--name"),
+                                      QStringLiteral("^Control Center$")},
+                                     &ids)
+                    && !ids.trimmed().isEmpty();
+            },
+            test::kHubOpenMs));
+
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env, m_prefix + QStringLiteral("/bin/vorpix-mcp"));
+        const QStringList tools = mcp.tools();
+        QVERIFY2(tools.contains(QStringLiteral("find_ocr_text")), qPrintable(tools.join(u' ')));
+        const QJsonObject found =
+            mcp.call(QStringLiteral("find_ocr_text"), {{"hwnd", double(window)}, {"text", "HELLO"}});
+        QVERIFY2(test::textOf(found).contains(QStringLiteral("\"HELLO")), qPrintable(test::textOf(found)));
+    }
+
+    // The release package of that tree installs the same layout for one user, and its
+    // uninstaller takes it away again.
+    void releasePackageInstallsAndRemoves()
+    {
+        const QString package = release::makePackage(m_prefix, m_dir.filePath(QStringLiteral("packages")),
+                                                     QStringLiteral(VORPIX_VERSION));
+        QVERIFY(!package.isEmpty());
+        QCOMPARE(QFileInfo(package).fileName(), QStringLiteral("Vorpix-Setup-v%1-linux-x86_64.run").arg(VORPIX_VERSION));
+        const QString home = m_dir.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        QVERIFY(release::run(package, {QStringLiteral("--silent")}, nullptr, env)); // ~/.local by default
+        const QString prefix = home + QStringLiteral("/.local");
+        checkLayout(prefix);
+        QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), env), QStringLiteral(VORPIX_VERSION));
+
+        // An older package does not replace it.
+        const QString older = release::makePackage(m_prefix, m_dir.filePath(QStringLiteral("packages")), QStringLiteral("0.1.0"));
+        QVERIFY(!older.isEmpty());
+        QProcess downgrade;
+        downgrade.setProcessEnvironment(env);
+        downgrade.start(older, {QStringLiteral("--silent")});
+        QVERIFY(downgrade.waitForFinished(120000));
+        QCOMPARE(downgrade.exitCode(), 3);
+        QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), env), QStringLiteral(VORPIX_VERSION));
+
+        QVERIFY(release::run(prefix + QStringLiteral("/lib/vorpix/uninstall"), {QStringLiteral("--yes")}, nullptr, env));
+        QVERIFY(!QFileInfo::exists(prefix + QStringLiteral("/lib/vorpix")));
+        QVERIFY(!QFileInfo(prefix + QStringLiteral("/bin/vorpix")).isSymLink());
+        QVERIFY(!QFileInfo::exists(prefix + QStringLiteral("/share/applications/vorpix.desktop")));
+        QVERIFY(!QFileInfo::exists(prefix + QStringLiteral("/share/icons/hicolor/48x48/apps/vorpix.png")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstallE2E)
+#include "tst_install_e2e.moc"
