@@ -5163,14 +5163,6 @@ Choose the folder that holds the engine program itself.</translation>
         <source>已复制内容：%1</source>
         <translation>Copied: %1</translation>
     </message>
-    <message>
-        <source>已在浏览器打开并复制链接</source>
-        <translation>Opened in your browser and copied the link</translation>
-    </message>
-    <message>
-        <source>没能打开浏览器 · 链接已复制</source>
-        <translation>Could not open the browser · link copied</translation>
-    </message>
     <message numerus="yes">
         <source>%1 · %n 字符 · 全部已复制</source>
         <translation>
@@ -5184,6 +5176,10 @@ Choose the folder that holds the engine program itself.</translation>
             <numerusform>%n code · %1</numerusform>
             <numerusform>%n codes · %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>链接已复制，正在用浏览器打开</source>
+        <translation>Link copied; opening it in the browser</translation>
     </message>
 </context>
 <context>
@@ -8469,10 +8465,6 @@ Restore now?</translation>
         <translation>Apply associations</translation>
     </message>
     <message>
-        <source>这个系统没有可直接跳转的「默认应用」页，请到系统设置里手动打开</source>
-        <translation>This system has no &quot;Default applications&quot; page to open directly; please open it in the system settings</translation>
-    </message>
-    <message>
         <source>托盘与关闭</source>
         <translation>Tray and close</translation>
     </message>
@@ -9332,6 +9324,14 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix 才生效。</source>
         <translation>Only changes how large the control center and the windows are drawn; capture coordinates are always logical pixels and do not change. Restart Vorpix to apply it.</translation>
+    </message>
+    <message>
+        <source>这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序。想把它设成默认，请在文件管理器里右键一张图片，在「打开方式」里选 Vorpix 并设为默认。</source>
+        <translation>This only adds Vorpix to the &quot;Open with&quot; list; it does not make Vorpix the default image viewer. To make it the default, right-click an image in your file manager, choose Vorpix under &quot;Open with&quot; and set it as the default.</translation>
+    </message>
+    <message>
+        <source>桌面的「默认应用」设置没能打开，请到系统设置里手动打开</source>
+        <translation>The desktop&apos;s default applications settings did not open; open them from the system settings yourself</translation>
     </message>
 </context>
 <context>
@@ -12590,6 +12590,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>共用的通信目录不安全，可能被其他用户抢先创建：%1</source>
         <translation>The shared socket folder is unsafe; another user may have created it first: %1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 没有可用的浏览器</source>
+        <translation>Vorpix · No browser available</translation>
+    </message>
+    <message>
+        <source>网址已复制到剪贴板：%1</source>
+        <translation>Address copied to the clipboard: %1</translation>
     </message>
 </context>
 <context>

@@ -207,6 +207,7 @@ int qMain(int argc, char **argv)
     tray.initialize();
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
     setRevealFailureHandler(&startup::showRevealFailure);
+    setBrowserFailureHandler(&startup::showBrowserFailure);
     clock.mark("Tray initialized");
 
     // Pins: every pin window belongs to the pin manager. Saved pin sessions come back

@@ -117,6 +117,12 @@ void showRevealFailure(const QString &path)
                               QCoreApplication::translate("vorpix::startup", "路径已复制到剪贴板：%1").arg(path), 6000);
 }
 
+void showBrowserFailure(const QString &url)
+{
+    ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的浏览器"),
+                              QCoreApplication::translate("vorpix::startup", "网址已复制到剪贴板：%1").arg(url), 6000);
+}
+
 void postPrivateSocketFolderNotice(const QString &notice)
 {
     usernotice::post(QStringLiteral("socket-folder"),

@@ -47,6 +47,10 @@ QString noSystemTrayText();
 // clipboard instead (a notice).
 void showRevealFailure(const QString &path);
 
+// Tells the user that no browser opened `url` and that the address is on the
+// clipboard instead (a notice).
+void showBrowserFailure(const QString &url);
+
 // Posts the notice of a socket folder that was unsafe to share, so the program uses a
 // private one (`notice` names it).
 void postPrivateSocketFolderNotice(const QString &notice);

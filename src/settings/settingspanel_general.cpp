@@ -83,10 +83,15 @@ QWidget *SettingsPanel::buildGeneralTab()
 
     // File associations: they act at once and live in the desktop's entries.
     layout->addWidget(settingsui::makeCard(tr("文件关联"), &body, tr("把 Vorpix 加入这些格式的右键「打开方式」列表。")));
+    // The desktop's own tool for default applications, where it has one.
+    const bool defaultAppsTool = !FileAssociation::systemDefaultAppsSettingsCommand().isEmpty();
     auto *banner = new ui::Banner(ui::Banner::Kind::Info);
     banner->setTitle(tr("不抢默认程序"));
-    banner->setText(tr("这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序 —— 默认程序由你在桌面的「默认应用」"
-                       "设置里决定。想把它设成默认，请点下方的「打开系统默认应用设置」。"));
+    banner->setText(defaultAppsTool
+                        ? tr("这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序 —— 默认程序由你在桌面的「默认应用」"
+                             "设置里决定。想把它设成默认，请点下方的「打开系统默认应用设置」。")
+                        : tr("这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序。想把它设成默认，请在文件管理器里"
+                             "右键一张图片，在「打开方式」里选 Vorpix 并设为默认。"));
     body->addWidget(banner);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
@@ -114,6 +119,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     QPushButton *none = makeButton(tr("全不选"), "assoc-select-none");
     buttons->addStretch();
     QPushButton *system = makeButton(tr("打开系统默认应用设置"), "assoc-open-system");
+    system->setVisible(defaultAppsTool);
     QPushButton *apply = makeButton(tr("应用关联"), "assoc-apply");
     apply->setObjectName(QStringLiteral("PrimaryButton"));
     body->addLayout(buttons);
@@ -132,7 +138,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     });
     connect(system, &QPushButton::clicked, this, [this] {
         if (!FileAssociation::openSystemDefaultAppsSettings())
-            showInlineToast(tr("这个系统没有可直接跳转的「默认应用」页，请到系统设置里手动打开"), InlineToastType::Warning);
+            showInlineToast(tr("桌面的「默认应用」设置没能打开，请到系统设置里手动打开"), InlineToastType::Warning);
     });
     connect(apply, &QPushButton::clicked, this, &SettingsPanel::applyAssociations);
 

@@ -1,4 +1,5 @@
 #include "update/licensenotices.h"
+#include "platform/filereveal.h"
 
 #include "platform/runtimeversions.h"
 #include "update/buildinfo.h"
@@ -66,7 +67,7 @@ MediaLicence mediaLicence()
 
 std::function<void(const QUrl &)> &LicenseNotices::openExternal()
 {
-    static std::function<void(const QUrl &)> open = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    static std::function<void(const QUrl &)> open = [](const QUrl &url) { openWebAddress(url); };
     return open;
 }
 

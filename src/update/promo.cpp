@@ -1,4 +1,5 @@
 #include "update/promo.h"
+#include "platform/filereveal.h"
 
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
@@ -170,7 +171,7 @@ QPushButton *makeLinkBtn(const QString &text, const QString &url)
     button->setObjectName(QStringLiteral("SectionLinkBtn"));
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QPushButton::clicked, button,
-                     [url] { QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode)); });
+                     [url] { openWebAddress(QUrl(url, QUrl::TolerantMode)); });
     return button;
 }
 
@@ -485,7 +486,7 @@ PromoDetailDialog::PromoDetailDialog(const PromoInfo &entry, QWidget *parent) : 
                 if (l.copy)
                     copyWithToast(l.target, QCoreApplication::translate("vorpix::promo", "作者 QQ"));
                 else
-                    QDesktopServices::openUrl(QUrl(l.target, QUrl::TolerantMode));
+                    openWebAddress(QUrl(l.target, QUrl::TolerantMode));
             });
             links->addWidget(button);
         }
@@ -511,7 +512,7 @@ PromoDetailDialog::PromoDetailDialog(const PromoInfo &entry, QWidget *parent) : 
         visit->setCursor(Qt::PointingHandCursor);
         const QString website = entry.website;
         connect(visit, &QPushButton::clicked, this,
-                [website] { QDesktopServices::openUrl(QUrl(website, QUrl::TolerantMode)); });
+                [website] { openWebAddress(QUrl(website, QUrl::TolerantMode)); });
         buttons->addWidget(visit);
     }
     root->addLayout(buttons);
@@ -615,7 +616,7 @@ QWidget *buildSection(QWidget *parent)
     v->addWidget(label(QCoreApplication::translate("vorpix::promo", "加入社群"), "SectionTitle"));
     auto *community = new QHBoxLayout;
     community->setSpacing(8);
-    community->addWidget(makeCommunityBtn(QCoreApplication::translate("vorpix::promo", "B站"), [] { QDesktopServices::openUrl(QUrl(kChannelUrl)); }));
+    community->addWidget(makeCommunityBtn(QCoreApplication::translate("vorpix::promo", "B站"), [] { openWebAddress(QUrl(kChannelUrl)); }));
     community->addWidget(makeCommunityBtn(QCoreApplication::translate("vorpix::promo", "知识星球"), [] { copyWithToast(kZsxqId, QCoreApplication::translate("vorpix::promo", "知识星球号")); }));
     community->addWidget(makeCommunityBtn(QCoreApplication::translate("vorpix::promo", "QQ群"), [] { copyWithToast(kQqGroup, QCoreApplication::translate("vorpix::promo", "QQ 群号")); }));
     community->addWidget(makeCommunityBtn(QCoreApplication::translate("vorpix::promo", "作者QQ"), [] { copyWithToast(kAuthorQq, QCoreApplication::translate("vorpix::promo", "作者 QQ")); }));

@@ -41,7 +41,9 @@
 #include "hubtest.h"
 #include "widgettest.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -458,6 +460,7 @@ private Q_SLOTS:
         QTest::newRow("AI annotation without a key") << 4;
         QTest::newRow("no file manager") << 5;
         QTest::newRow("workflow hotkey of a removed workflow") << 6;
+        QTest::newRow("no browser") << 7;
     }
     void toasts()
     {
@@ -488,6 +491,20 @@ private Q_SLOTS:
         case 6:
             app::runWorkflowByRef(QStringLiteral("Gone"));
             break;
+        case 7: {
+            // The desktop's opener finds no browser (it ends with an error, as xdg-open
+            // does): the address is handed over.
+            QTemporaryDir bin;
+            QVERIFY(test::writeFile(bin.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nexit 3\n"));
+            QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            const test::ScopedEnv path("PATH", QFile::encodeName(bin.path()));
+            setBrowserFailureHandler(&startup::showBrowserFailure);
+            openWebAddress(QUrl(QStringLiteral("https://vorpix.app/guide/what-is-vorpix")));
+            QTRY_VERIFY(!m_toastTexts.isEmpty());
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://vorpix.app/guide/what-is-vorpix"));
+            break;
+        }
         }
         QTRY_VERIFY2(!m_toastTexts.isEmpty(), "no notice showed");
         QTRY_VERIFY(ToastNotification::current());

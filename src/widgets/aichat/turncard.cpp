@@ -1,4 +1,5 @@
 #include "widgets/aichat/turncard.h"
+#include "platform/filereveal.h"
 
 #include "base/decodepool.h"
 #include "capture/grab/clipboardservice.h"
@@ -162,7 +163,9 @@ void openModelLink(const QString &link)
 {
     const QUrl url(link);
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        openWebAddress(url);
+    else if (scheme == QLatin1String("mailto"))
         QDesktopServices::openUrl(url);
 }
 
