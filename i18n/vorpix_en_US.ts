@@ -4539,10 +4539,6 @@ Tick the targets to connect — some or all:</translation>
         <translation>Protocol %1</translation>
     </message>
     <message>
-        <source>平台：Linux / X11（automation 工具已编入）</source>
-        <translation>Platform: Linux / X11 (automation tools compiled in)</translation>
-    </message>
-    <message>
         <source>（已允许 AI 删历史，谨慎）</source>
         <translation>(the AI may delete history — use with care)</translation>
     </message>
@@ -4555,36 +4551,8 @@ Tick the targets to connect — some or all:</translation>
         <translation> (AI is allowed to record)</translation>
     </message>
     <message>
-        <source>（出厂默认关；recording_start 会被拒）</source>
-        <translation> (off by default; recording_start will be refused)</translation>
-    </message>
-    <message>
-        <source>（后续 moveCursorTo 实测会跳过）</source>
-        <translation>(the live moveCursorTo test below will be skipped)</translation>
-    </message>
-    <message>
-        <source>AutomationArmer:%1</source>
-        <translation>AutomationArmer: %1</translation>
-    </message>
-    <message>
-        <source>未武装（正常 — 实际 dispatch 时才需武装）</source>
-        <translation>not armed (expected — arming is only required at dispatch time)</translation>
-    </message>
-    <message>
-        <source>armed · 剩余 %1 s</source>
-        <translation>armed · %1 s remaining</translation>
-    </message>
-    <message>
-        <source>当前前台是敏感窗口 — AI 自动化会被 dispatcher 拒</source>
-        <translation>The foreground window is sensitive — AI automation will be refused by the dispatcher</translation>
-    </message>
-    <message>
         <source>命中原因：%1</source>
         <translation>Matched reason: %1</translation>
-    </message>
-    <message>
-        <source>当前前台非敏感窗口 — secure 检查可放行</source>
-        <translation>The foreground window is not sensitive — the security check would allow it</translation>
     </message>
     <message>
         <source>前台窗口：</source>
@@ -4603,24 +4571,12 @@ Tick the targets to connect — some or all:</translation>
         <translation>Cursor: (%1, %2)</translation>
     </message>
     <message>
-        <source>跳过 moveCursorTo 实测（虚拟桌面无效）</source>
-        <translation>Skipping the live moveCursorTo test (the virtual desktop is invalid)</translation>
-    </message>
-    <message>
-        <source>moveCursorTo (%1,%2) → 已发起，250ms 后自动复位</source>
-        <translation>moveCursorTo (%1,%2) → sent, restoring in 250 ms</translation>
-    </message>
-    <message>
         <source>光标已回到原位 (%1,%2)</source>
         <translation>The cursor is back at (%1,%2)</translation>
     </message>
     <message>
         <source>复位失败，请手动归位</source>
         <translation>Could not restore the cursor — please move it back manually</translation>
-    </message>
-    <message>
-        <source>moveCursorTo 失败 — XTest 出错或被系统拦截</source>
-        <translation>moveCursorTo failed — XTest errored or was blocked by the system</translation>
     </message>
     <message>
         <source>──── 同步阶段：%1 通过 / %2 失败 / %3 跳过 — 异步复位结果稍后追加 ────</source>
@@ -4778,6 +4734,73 @@ Tick the targets to connect — some or all:</translation>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>平台：Linux / X11（鼠键操作工具可用）</source>
+        <translation>Platform: Linux / X11 (mouse and keyboard tools available)</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation>allowed</translation>
+    </message>
+    <message>
+        <source>不允许</source>
+        <translation>not allowed</translation>
+    </message>
+    <message>
+        <source>AI 截屏：%1</source>
+        <translation>AI screenshots: %1</translation>
+    </message>
+    <message>
+        <source>AI 删除历史：%1 %2</source>
+        <translation>AI deleting history: %1 %2</translation>
+    </message>
+    <message>
+        <source>AI 录屏：%1 %2</source>
+        <translation>AI recording: %1 %2</translation>
+    </message>
+    <message>
+        <source>（出厂默认关，AI 开始录屏会被拒绝）</source>
+        <translation>(off by default; an AI&apos;s recording is refused)</translation>
+    </message>
+    <message>
+        <source>AI 操作鼠标键盘：%1 %2</source>
+        <translation>AI using mouse and keyboard: %1 %2</translation>
+    </message>
+    <message>
+        <source>（下面不试移动光标）</source>
+        <translation>(the pointer test below is skipped)</translation>
+    </message>
+    <message>
+        <source>限时授权：未授权（正常 —— AI 真要操作时才需要授权）</source>
+        <translation>Timed grant: none (expected — it is needed only when the AI acts)</translation>
+    </message>
+    <message numerus="yes">
+        <source>限时授权：还剩 %n 秒</source>
+        <translation>
+            <numerusform>Timed grant: %n second left</numerusform>
+            <numerusform>Timed grant: %n seconds left</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>当前前台是敏感窗口 —— AI 的鼠键操作会被拒绝</source>
+        <translation>The window in front is a sensitive one — the AI&apos;s mouse and keyboard actions are refused</translation>
+    </message>
+    <message>
+        <source>当前前台不是敏感窗口 —— AI 的鼠键操作可以放行</source>
+        <translation>The window in front is not a sensitive one — the AI&apos;s mouse and keyboard actions may go ahead</translation>
+    </message>
+    <message>
+        <source>跳过移动光标的试验（读不到桌面范围）</source>
+        <translation>Pointer test skipped (the desktop&apos;s size could not be read)</translation>
+    </message>
+    <message>
+        <source>光标移到 (%1,%2) → 已发起，250 毫秒后自动复位</source>
+        <translation>Pointer moved to (%1,%2); it goes back in 250 ms</translation>
+    </message>
+    <message>
+        <source>移动光标失败 —— X 服务器拒绝了模拟输入（XTest）</source>
+        <translation>Moving the pointer failed — the X server refused the simulated input (XTest)</translation>
     </message>
 </context>
 <context>
@@ -8929,10 +8952,6 @@ Restore now?</translation>
         <translation>File naming</translation>
     </message>
     <message>
-        <source>空 = ~/图片/Vorpix/</source>
-        <translation>Empty = ~/Pictures/Vorpix/</translation>
-    </message>
-    <message>
         <source>默认保存目录</source>
         <translation>Default save folder</translation>
     </message>
@@ -9332,6 +9351,14 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>桌面的「默认应用」设置没能打开，请到系统设置里手动打开</source>
         <translation>The desktop&apos;s default applications settings did not open; open them from the system settings yourself</translation>
+    </message>
+    <message>
+        <source>空 = %1</source>
+        <translation>Empty = %1</translation>
+    </message>
+    <message>
+        <source>截图、标注后的图、录屏、AI 图片和识别结果各存在其中的 Screenshots、Annotated、Recordings、AI、Recognition 文件夹里。</source>
+        <translation>Captures, annotated images, recordings, AI images and recognition results each go into its Screenshots, Annotated, Recordings, AI and Recognition folders.</translation>
     </message>
 </context>
 <context>

@@ -367,6 +367,12 @@
             <numerusform>%n 次被拒</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>限时授权：还剩 %n 秒</source>
+        <translation>
+            <numerusform>限时授权：还剩 %n 秒</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::PinWindow</name>

@@ -4,6 +4,8 @@
 // settingspanel_upload.cpp, settingspanel_recording.cpp and settingspanel_ocr.cpp).
 #include "settings/settingspanel.h"
 
+#include "base/pathdisplay.h"
+
 #include "capture/output/capturenaming.h"
 #include "config/configmanager.h"
 #include "settings/settingsui.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -245,12 +248,18 @@ QFrame *SettingsPanel::buildSaveCard()
     dirLayout->setContentsMargins(0, 0, 0, 0);
     m_defaultDir = new QLineEdit;
     m_defaultDir->setAccessibleName(QStringLiteral("capture-default-dir"));
-    m_defaultDir->setPlaceholderText(tr("空 = ~/图片/Vorpix/"));
+    // Empty: the user's pictures folder, as the files are saved.
+    m_defaultDir->setPlaceholderText(
+        tr("空 = %1").arg(pathdisplay::forDisplay(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                                                  + QStringLiteral("/Vorpix"))));
     auto *browse = new QPushButton(tr("选择..."));
     browse->setAccessibleName(QStringLiteral("capture-default-dir-browse"));
     dirLayout->addWidget(m_defaultDir, 1);
     dirLayout->addWidget(browse);
-    settingsui::addRow(body, tr("默认保存目录"), QString(), dirBox, true);
+    settingsui::addRow(body, tr("默认保存目录"),
+                       tr("截图、标注后的图、录屏、AI 图片和识别结果各存在其中的 Screenshots、Annotated、Recordings、AI、"
+                          "Recognition 文件夹里。"),
+                       dirBox, true);
 
     connect(m_nameTemplate, &QLineEdit::textChanged, this, &SettingsPanel::refreshNameTemplatePreview);
     connect(m_nameTemplate, &QLineEdit::textChanged, this, &SettingsPanel::refreshFlowSummary);
