@@ -3800,6 +3800,41 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     </message>
 </context>
 <context>
+    <name>vorpix::LocalOcrEngine</name>
+    <message>
+        <source>空图像</source>
+        <translation>Empty image</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎不可用</source>
+        <translation>Local OCR engine unavailable</translation>
+    </message>
+    <message>
+        <source>临时图写入失败</source>
+        <translation>Writing the temporary image failed</translation>
+    </message>
+    <message>
+        <source>本地 OCR 失败 code=%1</source>
+        <translation>Local OCR failed (code %1)</translation>
+    </message>
+    <message>
+        <source>本地 OCR 失败</source>
+        <translation>Local OCR failed</translation>
+    </message>
+    <message>
+        <source>本地 OCR 超时</source>
+        <translation>Local OCR timed out</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎已退出</source>
+        <translation>Local OCR engine has exited</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎无法启动</source>
+        <translation>The local OCR engine could not start</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::LockedActivityNotifier</name>
     <message>
         <source>锁屏期间有人远程查看了画面</source>
@@ -4899,6 +4934,33 @@ Click &quot;Download&quot; again to resume where it stopped.</translation>
 请选择直接包含引擎程序的那一层目录。</source>
         <translation>No engine program (vorpix-ocr) was found in this folder.
 Choose the folder that holds the engine program itself.</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::OcrService</name>
+    <message>
+        <source>空图像</source>
+        <translation>Empty image</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎未安装 — 请在设置改用 AI 或安装本地引擎</source>
+        <translation>No log line on this path</translation>
+    </message>
+    <message>
+        <source>未配置 AI API Key — 请打开设置 · AI 填入</source>
+        <translation>No AI API key configured</translation>
+    </message>
+    <message>
+        <source>已有 AI 识别任务进行中</source>
+        <translation>An AI recognition is already running</translation>
+    </message>
+    <message>
+        <source>AI 未返回任何内容 — 可能原因:API Key 余额耗尽 / 模型不支持 Vision / 网络中断。请检查设置 · AI 选用支持 Vision 的模型(如 claude-sonnet-4)。</source>
+        <translation>The AI returned nothing; possible causes: exhausted key balance, a model without vision, a broken connection; choose a vision model in the AI settings.</translation>
+    </message>
+    <message>
+        <source>OCR 已中止</source>
+        <translation>OCR aborted</translation>
     </message>
 </context>
 <context>
@@ -6062,6 +6124,33 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
             <numerusform>%n frame recorded</numerusform>
             <numerusform>%n frames recorded</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingService</name>
+    <message>
+        <source>无可导出的录制帧</source>
+        <translation>There are no recorded frames to export</translation>
+    </message>
+    <message>
+        <source>录制帧丢失</source>
+        <translation>Recorded frames are missing</translation>
+    </message>
+    <message>
+        <source>裁剪失败,已保留未裁剪的原始录制</source>
+        <translation>Trimming failed; the untrimmed recording was kept</translation>
+    </message>
+    <message>
+        <source>录制未正确初始化</source>
+        <translation>The recording was not set up properly</translation>
+    </message>
+    <message>
+        <source>未录到任何帧</source>
+        <translation>No frames were recorded</translation>
+    </message>
+    <message>
+        <source>内部错误：未能创建视频输出</source>
+        <translation>Internal error: the video output could not be created</translation>
     </message>
 </context>
 <context>
@@ -9401,6 +9490,21 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     </message>
 </context>
 <context>
+    <name>vorpix::TranslateService</name>
+    <message>
+        <source>源文本为空</source>
+        <translation>The source text is empty</translation>
+    </message>
+    <message>
+        <source>已有翻译任务进行中</source>
+        <translation>A translation is already running</translation>
+    </message>
+    <message>
+        <source>翻译已中止</source>
+        <translation>Translation aborted</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::TrayService</name>
     <message>
         <source>退出</source>
@@ -10850,6 +10954,40 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::WorkflowPlayer</name>
+    <message numerus="yes">
+        <source>%n 步全部完成</source>
+        <translation>
+            <numerusform>The one step is done</numerusform>
+            <numerusform>All %n steps are done</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这一步要往密码框里输入,录制时没有保存密码 —— 回放在这里停下,请自己输入后再继续</source>
+        <translation>This step types into a password field, and no password was recorded — the replay stops here; type it yourself and go on</translation>
+    </message>
+    <message>
+        <source>已被用户停止(第 %1/%2 步)</source>
+        <translation>Stopped by the user (step %1/%2)</translation>
+    </message>
+    <message>
+        <source>第 %1/%2 步失败(%3):%4</source>
+        <translation>Step %1/%2 failed (%3): %4</translation>
+    </message>
+    <message>
+        <source>断言失败:界面上找不到元素「%1」</source>
+        <translation>Check failed: no element &quot;%1&quot; on the screen</translation>
+    </message>
+    <message>
+        <source>断言失败:窗口文本里没有「%1」</source>
+        <translation>Check failed: the window&apos;s text has no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>未知的断言类型:%1</source>
+        <translation>Unknown kind of check: %1</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::WorkflowRecordBadge</name>
     <message>
         <source>停止并保存</source>
@@ -10887,6 +11025,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::WorkflowRecorder</name>
+    <message>
+        <source>录制 %1</source>
+        <translation>Recording %1</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::WorkflowWiring</name>
     <message>
         <source>Vorpix · 操作流</source>
@@ -10909,6 +11054,64 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>Recorded %n step but saving failed — the recording goes on; press stop again shortly</numerusform>
             <numerusform>Recorded %n steps but saving failed — the recording goes on; press stop again shortly</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ZipWriter</name>
+    <message>
+        <source>%1 超过 4 GiB,本打包器不支持 ZIP64</source>
+        <translation>%1 is over 4 GiB; this ZIP writer does not support ZIP64</translation>
+    </message>
+    <message numerus="yes">
+        <source>条目有 %n 个,超过 65535 个,本打包器不支持 ZIP64</source>
+        <translation>
+            <numerusform>There is %n entry, more than 65,535; this ZIP writer does not support ZIP64</numerusform>
+            <numerusform>There are %n entries, more than 65,535; this ZIP writer does not support ZIP64</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>有文件名超过 65535 字节,ZIP 放不下</source>
+        <translation>A file name is longer than 65,535 bytes, too long for a ZIP</translation>
+    </message>
+    <message>
+        <source>其中一个文件</source>
+        <translation>One of the files</translation>
+    </message>
+    <message>
+        <source>整个压缩包</source>
+        <translation>The whole archive</translation>
+    </message>
+    <message>
+        <source>无法写入 %1:%2</source>
+        <translation>%1 the path, %2 the system&apos;s error text for the failed open</translation>
+    </message>
+    <message>
+        <source>条目已满 65535 个,本打包器不支持 ZIP64,%1 没有加进去</source>
+        <translation>The archive already holds 65,535 entries and this ZIP writer does not support ZIP64; %1 was not added</translation>
+    </message>
+    <message>
+        <source>%1 的名字超过 65535 字节,ZIP 放不下</source>
+        <translation>The name of %1 is longer than 65,535 bytes, too long for a ZIP</translation>
+    </message>
+    <message>
+        <source>加上 %1 后整个压缩包</source>
+        <translation>The whole archive with %1</translation>
+    </message>
+    <message>
+        <source>写入 %1 失败:%2</source>
+        <translation>%1 the entry name, %2 the system&apos;s error text</translation>
+    </message>
+    <message>
+        <source>读不出 %1:%2</source>
+        <translation>%1 the source path, %2 the system&apos;s error text</translation>
+    </message>
+    <message>
+        <source>文件在读的时候变短了</source>
+        <translation>The file became shorter while it was read</translation>
+    </message>
+    <message>
+        <source>写中央目录失败:%1</source>
+        <translation>%1 the system&apos;s error text</translation>
     </message>
 </context>
 <context>

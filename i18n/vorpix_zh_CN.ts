@@ -892,6 +892,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
     </message>
 </context>
 <context>
+    <name>vorpix::WorkflowPlayer</name>
+    <message numerus="yes">
+        <source>%n 步全部完成</source>
+        <translation>
+            <numerusform>%n 步全部完成</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::WorkflowRecordBadge</name>
     <message numerus="yes">
         <source>AI 正在录制操作流 · 已记 %n 步</source>
@@ -918,6 +927,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>已录 %n 步但写库失败 —— 录制还在继续，稍后再点一次停止</source>
         <translation>
             <numerusform>已录 %n 步但写库失败 —— 录制还在继续，稍后再点一次停止</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ZipWriter</name>
+    <message numerus="yes">
+        <source>条目有 %n 个,超过 65535 个,本打包器不支持 ZIP64</source>
+        <translation>
+            <numerusform>条目有 %n 个,超过 65535 个,本打包器不支持 ZIP64</numerusform>
         </translation>
     </message>
 </context>

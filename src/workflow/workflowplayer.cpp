@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -96,7 +97,7 @@ void WorkflowPlayer::runNextStep()
     const int total = int(m_workflow.steps.size());
     if (m_index >= total) {
         WorkflowStore::instance().noteRun(m_workflow.id);
-        finishRun(true, QStringLiteral("%1 步全部完成").arg(total));
+        finishRun(true, QCoreApplication::translate("vorpix::WorkflowPlayer", "%n 步全部完成", nullptr, total));
         return;
     }
     const WorkflowStep &step = m_workflow.steps.at(m_index);
@@ -108,7 +109,7 @@ void WorkflowPlayer::runNextStep()
     if (m_args.value(QLatin1String(WorkflowRecorder::kSecretTextKey)).toBool()) {
         // What went into a password field was never recorded: the user types it.
         stepDone(false,
-                 QStringLiteral("这一步要往密码框里输入,录制时没有保存密码 —— 回放在这里停下,请自己输入后再继续"),
+                 QCoreApplication::translate("vorpix::WorkflowPlayer", "这一步要往密码框里输入,录制时没有保存密码 —— 回放在这里停下,请自己输入后再继续"),
                  false);
         return;
     }
@@ -126,7 +127,7 @@ bool WorkflowPlayer::endIfStopped()
         return true;
     if (!m_stopRequested)
         return false;
-    finishRun(false, QStringLiteral("已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
+    finishRun(false, QCoreApplication::translate("vorpix::WorkflowPlayer", "已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
     return true;
 }
 
@@ -235,7 +236,7 @@ void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot)
     }
     if (screenshot)
         callTool(QStringLiteral("screenshot_fullscreen"), {}, nullptr);
-    finishRun(false, QStringLiteral("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, error));
+    finishRun(false, QCoreApplication::translate("vorpix::WorkflowPlayer", "第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, error));
 }
 
 bool WorkflowPlayer::callTool(const QString &tool, const QJsonObject &args, QString *error, int *yieldMs)
@@ -296,7 +297,7 @@ bool WorkflowPlayer::checkAssert(const WorkflowStep &step, QString *error)
     if (step.assertKind == QLatin1String("element_exists")) {
         if (!step.assertValue.isEmpty() && !relocateElement(step.assertValue).isEmpty())
             return true;
-        *error = QStringLiteral("断言失败:界面上找不到元素「%1」").arg(step.assertValue);
+        *error = QCoreApplication::translate("vorpix::WorkflowPlayer", "断言失败:界面上找不到元素「%1」").arg(step.assertValue);
         return false;
     }
     if (step.assertKind == QLatin1String("text_contains")) {
@@ -304,10 +305,10 @@ bool WorkflowPlayer::checkAssert(const WorkflowStep &step, QString *error)
             McpToolDispatcher::instance().dispatch(QLatin1String(kSource), QStringLiteral("read_window_text"), {});
         if (result.value(QStringLiteral("isError")) != QJsonValue(true) && firstText(result).contains(step.assertValue))
             return true;
-        *error = QStringLiteral("断言失败:窗口文本里没有「%1」").arg(step.assertValue);
+        *error = QCoreApplication::translate("vorpix::WorkflowPlayer", "断言失败:窗口文本里没有「%1」").arg(step.assertValue);
         return false;
     }
-    *error = QStringLiteral("未知的断言类型:%1").arg(step.assertKind);
+    *error = QCoreApplication::translate("vorpix::WorkflowPlayer", "未知的断言类型:%1").arg(step.assertKind);
     return false;
 }
 

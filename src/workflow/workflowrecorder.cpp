@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "desktop/uia.h"
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -81,7 +82,8 @@ qint64 WorkflowRecorder::stopAndSave(const QString &name, const QString &descrip
         // The year keeps takes of different years apart; two takes in one second get
         // the import rule's counter.
         record.name = store.freeName(
-            QStringLiteral("录制 %1").arg(WorkflowStore::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            QCoreApplication::translate("vorpix::WorkflowRecorder", "录制 %1")
+                .arg(WorkflowStore::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
     record.description = description;
     record.steps = m_steps;
