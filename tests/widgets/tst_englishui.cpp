@@ -22,6 +22,7 @@
 #include "app/updateabout.h"
 #include "app/uploadflow.h"
 #include "capture/capturemanager.h"
+#include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hotkeytable.h"
@@ -143,6 +144,7 @@ private:
     PinManager *m_pins = nullptr;
     app::HubDeps m_deps;
     QString m_shot;
+    qint64 m_longNamed = 0;
     // Every notice shown while the test runs, read as it shows.
     QStringList m_toastFaults;
     QStringList m_toastTexts;
@@ -175,6 +177,18 @@ private Q_SLOTS:
         QVERIFY(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)).save(m_shot, "PNG"));
         QVERIFY(StorageService::instance().insertShot(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)), m_shot,
                                                       QString(), ConfigManager::categoryToken(ConfigManager::Screenshot))
+                > 0);
+        // A capture whose name is longer than the details' row, and a recording (the
+        // recording page's list of recent recordings shows with one).
+        const QString longName = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Region_20261215_031512_687.png"));
+        QVERIFY(test::solidPixmap(320, 200, Qt::darkGreen).save(longName, "PNG"));
+        m_longNamed = StorageService::instance().insertShot(test::solidPixmap(320, 200, Qt::darkGreen), longName, QString(),
+                                                            ConfigManager::categoryToken(ConfigManager::Screenshot));
+        QVERIFY(m_longNamed > 0);
+        const QString recording = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Recording_1.mp4"));
+        QVERIFY(test::writeFile(recording, QByteArray(4096, '\0')));
+        QVERIFY(StorageService::instance().insertShot(test::solidPixmap(320, 200, Qt::darkBlue), recording, QString(),
+                                                      ConfigManager::categoryToken(ConfigManager::Recording))
                 > 0);
         QVERIFY(WorkflowStore::instance().initialize());
         WorkflowRecord flow;
@@ -238,6 +252,9 @@ private Q_SLOTS:
         app::ensureControlCenter(m_deps);
         hub->showPage(page);
         QTRY_COMPARE(hub->currentPage(), page);
+        // The history with a capture chosen: its details show.
+        if (auto *history = qobject_cast<HistoryPanel *>(app::hubHistoryPanel.data()); history && page == Page::History)
+            history->selectId(m_longNamed);
         // Summaries and lists arrive from the services after the page shows; what is
         // still wrong once the layouts have settled is what the user sees.
         QStringList faults;
