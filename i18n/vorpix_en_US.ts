@@ -2,6 +2,44 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AiChatSession</name>
+    <message numerus="yes">
+        <source>
+
+&gt; 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。
+
+</source>
+        <translation>
+            <numerusform>
+
+&gt; Note: the model’s answer went past %n character; the rest of it was not taken.
+
+</numerusform>
+            <numerusform>
+
+&gt; Note: the model’s answer went past %n characters; the rest of it was not taken.
+
+</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AiTurnRecord</name>
+    <message numerus="yes">
+        <source>
+
+…（回答太长，这里只保存了开头一部分，原文共 %n 字）</source>
+        <translation>
+            <numerusform>
+
+… (answer too long: only its beginning was kept, of %n character in all)</numerusform>
+            <numerusform>
+
+… (answer too long: only its beginning was kept, of %n characters in all)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AudioRenderer</name>
     <message>
         <source>找不到音频输出设备</source>
@@ -64,6 +102,16 @@
     <message>
         <source>%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。</source>
         <translation>%1 is controlling the mouse and keyboard. Press %2 at any time to revoke the grant; AI control can be switched off under “Mouse and keyboard automation” on the control center&apos;s “MCP” page.</translation>
+    </message>
+    <message>
+        <source>AI 启动了一个程序</source>
+        <translation>AI started a program</translation>
+    </message>
+    <message>
+        <source>%1 启动了：%2
+随时按 %3 收回授权。</source>
+        <translation>%1 started: %2
+Press %3 at any time to take the grant back.</translation>
     </message>
 </context>
 <context>
@@ -312,46 +360,6 @@
         <translation>The way mcp_servers is written in the Codex config (line %1) cannot be rewritten safely; the file was left unchanged. Give each server its own [mcp_servers.name] table and try again.</translation>
     </message>
     <message>
-        <source># Vorpix 截图与桌面操作 · AI 使用规则(由 Vorpix 自动写入,勿手改本区块内部)
-
-你已接入 **Vorpix**(本机截图 / 标注 / 桌面自动化工具)的 MCP 服务。%1
-
-## 何时主动用 + 边界
-
-用户说「看看我的屏幕」「看下这个窗口」「帮我截个图」「我之前截过的那张……」时,直接调用工具,不要反问要不要截图。
-
-**边界:管屏幕与原生桌面软件,不管网页。** 打开或阅读网页先交给浏览器类 MCP(例如 Quillmate 的打开页面工具);只有会话里没有浏览器类 MCP,或用户明确要用 Chrome / 系统浏览器时,才用 `launch_app` 打开网址。
-
-Electron / WebView 应用里的页面,驱动和验证优先交给 Quillmate:依次用它的启动应用、附着应用和浏览器工具,在后台操作,不动鼠标、不抢前台。Vorpix 负责原生控件的桌面程序(Qt / GTK 等)、截图、看屏幕、标注和 OCR,以及系统级操作(原生文件对话框、托盘、从文件管理器拖文件、真实输入法、拖动窗口)。只有三种情况才由 Vorpix 自己驱动这类应用(会接管前台和鼠标):会话里没有 Quillmate MCP(它的应用工具失败或不存在);目标是用户已经打开的窗口(Quillmate 的应用工具只能附着它自己启动的实例);用户明确要用真实的鼠标键盘。
-
-## 铁律一:能用元素就绝不猜坐标
-
-操作控件的首选永远是 `list_ui_elements` → `click_element_by_id`(AT-SPI 无障碍元素,不移动鼠标,结果确定)。返回的 `clickX` / `clickY` 已是逻辑像素,和 `click` 的单位相同,不要再换算。只有没有无障碍元素时(画布、自绘或老程序)才退回 `click_ocr_text` 或坐标 `click`。Electron / WebView 应用见上面的边界,先找 Quillmate。
-
-## 铁律二:动完必须回读确认
-
-点击、输入、滚动之后,先 `wait_for_ui_idle`,再截图或 `get_element_state` 回读,凭看到的结果判断成败,绝不凭工具报告「已执行」就算成功。后台模式(`background_*`)投递的是合成消息:送达是确定的,效果不确定,每一步都用 `background_screenshot` 确认。</source>
-        <translation># Vorpix Screen &amp; Desktop Control · AI Usage Rules (written automatically by Vorpix — do not hand-edit inside this block)
-
-You are connected to the MCP service of **Vorpix** (a local screenshot, annotation and desktop-automation tool). %1
-
-## When to reach for it, and where the line is
-
-When the user says &quot;look at my screen&quot;, &quot;look at this window&quot;, &quot;take a screenshot&quot; or &quot;that screenshot I took earlier…&quot;, call the tools right away instead of asking whether to take a screenshot.
-
-**Boundary: the screen and native desktop programs, not web pages.** Opening or reading a web page goes to a browser MCP first (for example Quillmate&apos;s page-opening tool); use `launch_app` to open an address only when the conversation has no browser MCP or the user explicitly wants Chrome or the system browser.
-
-For pages inside Electron / WebView applications, driving and verifying go to Quillmate first: its launch, attach and browser tools in that order, in the background, without moving the mouse or taking the foreground. Vorpix covers desktop programs with native controls (Qt / GTK and the like), screenshots, looking at the screen, annotation and OCR, and system-level work (native file dialogs, the tray, dragging files from the file manager, real input methods, dragging windows). Vorpix drives such applications itself (taking over the foreground and the mouse) only in three cases: the conversation has no Quillmate MCP (its application tools fail or are absent); the target is a window the user already has open (Quillmate&apos;s application tools attach only to instances they started themselves); or the user explicitly wants a real mouse and keyboard.
-
-## Rule one: if an element is available, never guess coordinates
-
-The first choice for operating a control is always `list_ui_elements` → `click_element_by_id` (AT-SPI accessibility elements: no mouse movement, a definite outcome). The returned `clickX` / `clickY` are already logical pixels, the same units `click` takes, so do not convert them. Fall back to `click_ocr_text` or a coordinate `click` only when there are no accessibility elements (canvases, custom-drawn or old programs). For Electron / WebView applications see the boundary above and go to Quillmate first.
-
-## Rule two: after acting, always read back
-
-After a click, typing or scrolling, first `wait_for_ui_idle`, then read back with a screenshot or `get_element_state`, and judge success from what you observe, never from a tool&apos;s report that it executed. Background mode (`background_*`) posts synthetic messages: their delivery is certain, their effect is not, so confirm every step with `background_screenshot`.</translation>
-    </message>
-    <message>
         <source>本段写在 Claude Code 的全局记忆 `CLAUDE.md`,对所有项目生效。Vorpix 的工具以 `mcp__%1__` 前缀出现。</source>
         <translation>This section lives in Claude Code&apos;s global memory `CLAUDE.md` and applies to every project. Vorpix&apos;s tools appear with the `mcp__%1__` prefix.</translation>
     </message>
@@ -539,6 +547,54 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
             <numerusform>%1m %ns left</numerusform>
             <numerusform>%1m %ns left</numerusform>
         </translation>
+    </message>
+    <message>
+        <source># Vorpix 截图与桌面操作 · AI 使用规则(由 Vorpix 自动写入,勿手改本区块内部)
+
+你已接入 **Vorpix**(本机截图 / 标注 / 桌面自动化工具)的 MCP 服务。%1
+
+## 何时主动用 + 边界
+
+用户说「看看我的屏幕」「看下这个窗口」「帮我截个图」「我之前截过的那张……」时,直接调用工具,不要反问要不要截图。
+
+**边界:管屏幕与原生桌面软件,不管网页。** 打开或阅读网页先交给会话里的浏览器自动化 MCP 服务器(如果有);只有会话里没有这样的服务器,或用户明确要用 Chrome / 系统浏览器时,才用 `launch_app` 打开网址。
+
+Electron 等内嵌浏览器内核的应用里的页面,驱动和验证优先交给浏览器自动化 MCP 服务器(如果会话里有),它在后台操作,不动鼠标、不抢前台。Vorpix 负责原生控件的桌面程序(Qt / GTK 等)、截图、看屏幕、标注和 OCR,以及系统级操作(原生文件对话框、托盘、从文件管理器拖文件、真实输入法、拖动窗口)。只有三种情况才由 Vorpix 自己驱动这类应用(会接管前台和鼠标):会话里没有这样的服务器(它的工具失败或不存在);目标是用户已经打开的窗口(这类服务器通常只能附着它自己启动的实例);用户明确要用真实的鼠标键盘。
+
+## 铁律一:能用元素就绝不猜坐标
+
+操作控件的首选永远是 `list_ui_elements` → `click_element_by_id`(AT-SPI 无障碍元素,不移动鼠标,结果确定)。返回的 `clickX` / `clickY` 已是逻辑像素,和 `click` 的单位相同,不要再换算。只有没有无障碍元素时(画布、自绘或老程序)才退回 `click_ocr_text` 或坐标 `click`。Electron 等应用见上面的边界,先找浏览器自动化服务器。
+
+## 铁律二:动完必须回读确认
+
+点击、输入、滚动之后,先 `wait_for_ui_idle`,再截图或 `get_element_state` 回读,凭看到的结果判断成败,绝不凭工具报告「已执行」就算成功。后台模式(`background_*`)投递的是合成消息:送达是确定的,效果不确定,每一步都用 `background_screenshot` 确认。</source>
+        <translation># Vorpix Screen &amp; Desktop Control · AI Usage Rules (written automatically by Vorpix — do not hand-edit inside this block)
+
+You are connected to the MCP service of **Vorpix** (a local screenshot, annotation and desktop-automation tool). %1
+
+## When to reach for it, and where the line is
+
+When the user says &quot;look at my screen&quot;, &quot;look at this window&quot;, &quot;take a screenshot&quot; or &quot;that screenshot I took earlier…&quot;, call the tools right away instead of asking whether to take a screenshot.
+
+**Boundary: the screen and native desktop programs, not web pages.** Opening or reading a web page goes to the session&apos;s browser-automation MCP server first, if it has one; use `launch_app` to open an address only when the session has no such server or the user explicitly wants Chrome or the system browser.
+
+For pages inside Electron and other applications with an embedded browser engine, driving and verifying go to a browser-automation MCP server first, if the session has one: it works in the background, without moving the mouse or taking the foreground. Vorpix covers desktop programs with native controls (Qt / GTK and the like), screenshots, looking at the screen, annotation and OCR, and system-level work (native file dialogs, the tray, dragging files from the file manager, real input methods, dragging windows). Vorpix drives such applications itself (taking over the foreground and the mouse) only in three cases: the session has no such server (its tools fail or are absent); the target is a window the user already has open (such servers usually attach only to instances they started themselves); or the user explicitly wants a real mouse and keyboard.
+
+## Rule one: if an element is available, never guess coordinates
+
+The first choice for operating a control is always `list_ui_elements` → `click_element_by_id` (AT-SPI accessibility elements: no mouse movement, a definite outcome). The returned `clickX` / `clickY` are already logical pixels, the same units `click` takes, so do not convert them. Fall back to `click_ocr_text` or a coordinate `click` only when there are no accessibility elements (canvases, custom-drawn or old programs). For Electron and similar applications see the boundary above and go to a browser-automation server first.
+
+## Rule two: after acting, always read back
+
+After a click, typing or scrolling, first `wait_for_ui_idle`, then read back with a screenshot or `get_element_state`, and judge success from what you observe, never from a tool&apos;s report that it executed. Background mode (`background_*`) posts synthetic messages: their delivery is certain, their effect is not, so confirm every step with `background_screenshot`.</translation>
+    </message>
+    <message>
+        <source>外部 AI 客户端已经在调用 Vorpix 的工具</source>
+        <translation>External AI clients are calling Vorpix&apos;s tools</translation>
+    </message>
+    <message>
+        <source>已写入 %1 · 还没有客户端调用过（重启客户端后生效）</source>
+        <translation>Written to %1 · no client has called yet (restart the client to take effect)</translation>
     </message>
     <message>
         <source>Vorpix · 更新没有装上</source>
@@ -1244,6 +1300,14 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
             <numerusform>Copied %n message</numerusform>
             <numerusform>Copied %n messages</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>已始终允许操作电脑</source>
+        <translation>Always allowed to use the computer</translation>
+    </message>
+    <message>
+        <source>「MCP 接入」页开着「始终允许（不限时）」：AI 随时可以点击 / 输入 / 切换窗口。点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停</source>
+        <translation>&quot;Always allow (no time limit)&quot; is on in the MCP page: the AI can click, type and switch windows at any time. Click to take it back (this also turns &quot;Always allow&quot; off); Ctrl+Alt+Esc stops it at once too</translation>
     </message>
     <message>
         <source>AI 对话</source>
@@ -2311,6 +2375,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Sandbox</translation>
     </message>
     <message>
+        <source>MCP 已配置</source>
+        <translation>MCP configured</translation>
+    </message>
+    <message>
         <source>隔离桌面让 AI 在一块看不见的独立桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。</source>
         <translation>The isolated desktop lets the AI work on an invisible desktop of its own without touching your mouse or keyboard. The AI starts it through MCP; this is your way in.</translation>
     </message>
@@ -2799,6 +2867,29 @@ Continue?</translation>
             <numerusform>%1 updated, %n failed:
 %2</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::HiddenDesktopService</name>
+    <message>
+        <source>Vorpix · 隔离桌面已停止</source>
+        <translation>Vorpix · Isolated Desktop Stopped</translation>
+    </message>
+    <message>
+        <source>隔离桌面的显示服务器意外结束了（%1），里面的程序已一并结束。</source>
+        <translation>The isolated desktop&apos;s display server ended unexpectedly (%1); the programs on it were ended too.</translation>
+    </message>
+    <message>
+        <source>被强行结束，多半是内存不够</source>
+        <translation>it was killed, most likely for lack of memory</translation>
+    </message>
+    <message>
+        <source>被信号 %1 结束</source>
+        <translation>it was ended by signal %1</translation>
+    </message>
+    <message>
+        <source>以退出码 %1 结束</source>
+        <translation>it exited with code %1</translation>
     </message>
 </context>
 <context>
@@ -3876,6 +3967,13 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     </message>
 </context>
 <context>
+    <name>vorpix::LongAnswerView</name>
+    <message>
+        <source>回答全文</source>
+        <translation>Whole answer</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::McpGuidanceDialog</name>
     <message>
         <source>写入 AI 使用规则 · Codex (AGENTS.md)</source>
@@ -4031,10 +4129,6 @@ so both builds can be connected to the same client without replacing each other.
     <message>
         <source>这是本地编译版 —— 走 .dev 桥，在客户端里写成另一条 entry。装好正式版之后请回来重新接入，生成指向新路径的配置。</source>
         <translation>This is a local build — it uses the .dev bridge and its own entry in each client. After installing the release, come back and connect again so the configuration points at the new path.</translation>
-    </message>
-    <message>
-        <source>外部 AI 客户端按上面这个路径 spawn 一个 MCP 子进程。程序移动过位置或升级换了目录，配置就会变成「指向旧程序」—— 客户端不会报错，但连不上。下面每张卡都会实时校验这一点。</source>
-        <translation>Outside AI clients start an MCP child process from the path above. If the program moves or an upgrade changes its folder, the configuration points at the old program — the client reports no error but cannot connect. Every card below checks this live.</translation>
     </message>
     <message>
         <source>打开配置目录</source>
@@ -4324,10 +4418,6 @@ Tick the targets to connect — some or all:</translation>
         <translation>Start the main program when it is not running</translation>
     </message>
     <message>
-        <source>AI 半夜来一句「帮我截个图」，不用先手动把 Vorpix 打开。关掉后只返回 need_gui，绝不在后台凭空启动进程</source>
-        <translation>When an AI asks for a screenshot in the middle of the night, you need not open Vorpix first. When off, the caller only gets need_gui and no process is ever started in the background</translation>
-    </message>
-    <message>
         <source>AI 截的图自动进历史</source>
         <translation>Screenshots taken by the AI go into the history</translation>
     </message>
@@ -4362,10 +4452,6 @@ Tick the targets to connect — some or all:</translation>
     <message>
         <source>允许 AI 控制鼠标键盘</source>
         <translation>Allow the AI to control mouse and keyboard</translation>
-    </message>
-    <message>
-        <source>总开关。关掉之后 click / type_text / press_key / drag 一律拒绝，隔离桌面里的操作不受影响</source>
-        <translation>Master switch: when off, click / type_text / press_key / drag are all refused; operations on the isolated desktop are not affected</translation>
     </message>
     <message>
         <source>始终允许 AI 控制鼠键，不限时</source>
@@ -4769,6 +4855,22 @@ Tick the targets to connect — some or all:</translation>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>外部 AI 客户端按上面这个路径启动 vorpix-mcp：它把调用转给正在运行的 Vorpix，自己不会启动 Vorpix。程序移动过位置或升级换了目录，配置就会变成「指向旧程序」—— 客户端不会报错，但连不上。下面每张卡都会实时校验这一点。</source>
+        <translation>External AI clients start vorpix-mcp at the path above: it hands their calls to the running Vorpix and never starts Vorpix itself. If the program moves or an upgrade changes its folder, the configuration points to the old program — the client shows no error, but cannot connect. Each card below checks this live.</translation>
+    </message>
+    <message>
+        <source>只对用 vorpix --mcp 启动的客户端有效：Vorpix 没开时它会先把 Vorpix 拉起来。上面写进客户端的 vorpix-mcp 从不启动 Vorpix，没开时只回 need_gui（并告诉 AI 怎么请你打开）。关掉后两种都只回 need_gui</source>
+        <translation>Applies only to clients started with vorpix --mcp: when Vorpix is not running, that command starts it first. The vorpix-mcp written into clients above never starts Vorpix; it only answers need_gui (and tells the AI how to ask you to open it). When off, both only answer need_gui</translation>
+    </message>
+    <message>
+        <source>总开关。关掉之后 click / type_text / press_key / drag 一律拒绝，隔离桌面里的点击、输入和启动程序（background_*）也一样</source>
+        <translation>Master switch: when off, click / type_text / press_key / drag are all refused, and so are clicks, typing and launching programs on the isolated desktop (background_*)</translation>
+    </message>
+    <message>
+        <source>最近一次调用 %1 · %2</source>
+        <translation>Last call %1 · %2</translation>
     </message>
     <message>
         <source>平台：Linux / X11（鼠键操作工具可用）</source>
@@ -6674,6 +6776,10 @@ A common cause: the program allows only one instance and is already open on your
             <numerusform>%n element in %1</numerusform>
             <numerusform>%n elements in %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>隔离桌面的显示服务器意外结束了（%1），里面的程序已一并结束。点「启动隔离桌面」重新开一块。</source>
+        <translation>The isolated desktop&apos;s display server ended unexpectedly (%1); the programs on it were ended too. Click &quot;Start the isolated desktop&quot; to open a new one.</translation>
     </message>
     <message>
         <source>文件管理器</source>
@@ -9380,6 +9486,26 @@ This cannot be undone. To confirm, type DELETE:</translation>
         <translation>Current v%1 · %2 · %3</translation>
     </message>
     <message>
+        <source>没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 程序不做任何统计上报，所以这里也没有对应的开关。你的截图、OCR 文本、窗口标题、操作流录制内容「永远不会离开这台机器」，除非你自己主动点了「AI 提问」或「上传图床」这两个入口。</source>
+        <translation>No tracking, no automatic crash reports, no anonymous statistics, no &quot;experience improvement program&quot; — the program reports nothing, so there is no switch for it here. Your captures, recognised text, window titles and recorded workflows never leave this computer unless you use &quot;Ask AI&quot; or &quot;Upload&quot; yourself.</translation>
+    </message>
+    <message>
+        <source>「什么时候发」：只在你点「下载引擎」那一下（装一次就不再下）。</source>
+        <translation>When: only when you click &quot;Download engine&quot; (once installed, it is not downloaded again).</translation>
+    </message>
+    <message>
+        <source>较旧的配置文件里可能还有 privacy/crashReport 与 privacy/usageStats 两项：它们从不上报任何东西，启动时会被自动从 config.ini 里清掉。</source>
+        <translation>Older settings files may still hold privacy/crashReport and privacy/usageStats: they never reported anything and are removed from config.ini at start.</translation>
+    </message>
+    <message>
+        <source>空 = %1</source>
+        <translation>Empty = %1</translation>
+    </message>
+    <message>
+        <source>截图、标注后的图、录屏、AI 图片和识别结果各存在其中的 Screenshots、Annotated、Recordings、AI、Recognition 文件夹里。</source>
+        <translation>Captures, annotated images, recordings, AI images and recognition results each go into its Screenshots, Annotated, Recordings, AI and Recognition folders.</translation>
+    </message>
+    <message>
         <source>已有一份引擎（含引擎程序的目录）时用这个：它会被复制到程序目录的 ocr 文件夹</source>
         <translation>Use this when you already have an engine (a folder with the engine program): it is copied into the ocr folder of the program&apos;s folder</translation>
     </message>
@@ -9410,18 +9536,6 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <translation>Saves each pin&apos;s image, position, zoom, opacity and on-top and click-through state in the history database. When off, nothing is saved; delete what was saved with &quot;Clear saved sessions&quot; below.</translation>
     </message>
     <message>
-        <source>没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 程序不做任何统计上报，所以这里也没有对应的开关。你的截图、OCR 文本、窗口标题、操作流录制内容「永远不会离开这台机器」，除非你自己主动点了「AI 提问」或「上传图床」这两个入口。</source>
-        <translation>No tracking, no automatic crash reports, no anonymous statistics, no &quot;experience improvement program&quot; — the program reports nothing, so there is no switch for it here. Your captures, recognised text, window titles and recorded workflows never leave this computer unless you use &quot;Ask AI&quot; or &quot;Upload&quot; yourself.</translation>
-    </message>
-    <message>
-        <source>「什么时候发」：只在你点「下载引擎」那一下（装一次就不再下）。</source>
-        <translation>When: only when you click &quot;Download engine&quot; (once installed, it is not downloaded again).</translation>
-    </message>
-    <message>
-        <source>较旧的配置文件里可能还有 privacy/crashReport 与 privacy/usageStats 两项：它们从不上报任何东西，启动时会被自动从 config.ini 里清掉。</source>
-        <translation>Older settings files may still hold privacy/crashReport and privacy/usageStats: they never reported anything and are removed from config.ini at start.</translation>
-    </message>
-    <message>
         <source>主题对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。</source>
         <translation>The theme applies to every window at once; the capture overlay and the recording bar deliberately stay dark glass.</translation>
     </message>
@@ -9440,14 +9554,6 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>桌面的「默认应用」设置没能打开，请到系统设置里手动打开</source>
         <translation>The desktop&apos;s default applications settings did not open; open them from the system settings yourself</translation>
-    </message>
-    <message>
-        <source>空 = %1</source>
-        <translation>Empty = %1</translation>
-    </message>
-    <message>
-        <source>截图、标注后的图、录屏、AI 图片和识别结果各存在其中的 Screenshots、Annotated、Recordings、AI、Recognition 文件夹里。</source>
-        <translation>Captures, annotated images, recordings, AI images and recognition results each go into its Screenshots, Annotated, Recordings, AI and Recognition folders.</translation>
     </message>
 </context>
 <context>
@@ -9995,6 +10101,17 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <translation>
             <numerusform>This task has run %n round in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
             <numerusform>This task has run %n rounds in a row and paused at the batch limit so it can&apos;t use tokens without end.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>〔本地图片未显示〕</source>
+        <translation>[local picture not shown]</translation>
+    </message>
+    <message numerus="yes">
+        <source>回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。</source>
+        <translation>
+            <numerusform>This answer is long (%n character), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
+            <numerusform>This answer is long (%n characters), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
         </translation>
     </message>
 </context>
@@ -10955,6 +11072,42 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
 </context>
 <context>
     <name>vorpix::WorkflowPlayer</name>
+    <message>
+        <source>第 %1/%2 步失败(%3):%4</source>
+        <translation>Step %1/%2 failed (%3): %4</translation>
+    </message>
+    <message>
+        <source>屏幕已锁定，回放不会操作锁屏。解锁后再运行一次。</source>
+        <translation>The screen is locked; a replay does not act on the lock screen. Unlock it and run the workflow again.</translation>
+    </message>
+    <message>
+        <source>最前面是锁屏、登录或输入密码的窗口，回放不会去操作它。关掉那个窗口后再运行一次。</source>
+        <translation>A lock screen, login or password window is in front; a replay does not act on it. Close that window and run the workflow again.</translation>
+    </message>
+    <message>
+        <source>你一直在用鼠标或键盘，回放一直在让路，没能接着做。停手后再运行一次。</source>
+        <translation>You kept using the mouse or keyboard, so the replay kept giving way and could not go on. Run it again once you stop.</translation>
+    </message>
+    <message>
+        <source>另一个操作还没做完，这一步没有执行。稍后再运行一次。</source>
+        <translation>Another action was still running, so this step did not run. Run the workflow again in a moment.</translation>
+    </message>
+    <message>
+        <source>这一步用的操作「%1」在这个版本里没有。</source>
+        <translation>This version has no action &quot;%1&quot;, which this step uses.</translation>
+    </message>
+    <message>
+        <source>这一步被「MCP 接入」页的权限开关拦下了。</source>
+        <translation>A permission switch on the MCP page stopped this step.</translation>
+    </message>
+    <message>
+        <source>这一步要操作的地方不能操作（比如落在桌面或面板上、控件不可用或被挡住）。</source>
+        <translation>What this step acts on cannot be used (for example it is on the desktop or a panel, or the control is disabled or covered).</translation>
+    </message>
+    <message>
+        <source>这一步没有做成。详细原因记在「MCP 接入」页的调用记录里。</source>
+        <translation>This step did not succeed. The reason is in the call audit on the MCP page.</translation>
+    </message>
     <message numerus="yes">
         <source>%n 步全部完成</source>
         <translation>
@@ -10969,10 +11122,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>已被用户停止(第 %1/%2 步)</source>
         <translation>Stopped by the user (step %1/%2)</translation>
-    </message>
-    <message>
-        <source>第 %1/%2 步失败(%3):%4</source>
-        <translation>Step %1/%2 failed (%3): %4</translation>
     </message>
     <message>
         <source>断言失败:界面上找不到元素「%1」</source>
@@ -11054,6 +11203,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>Recorded %n step but saving failed — the recording goes on; press stop again shortly</numerusform>
             <numerusform>Recorded %n steps but saving failed — the recording goes on; press stop again shortly</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Vorpix · 回放完成</source>
+        <translation>Vorpix · Replay Finished</translation>
+    </message>
+    <message>
+        <source>Vorpix · 回放中断</source>
+        <translation>Vorpix · Replay Stopped</translation>
     </message>
 </context>
 <context>
@@ -12814,20 +12971,20 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Path copied to the clipboard: %1</translation>
     </message>
     <message>
-        <source>Vorpix · 已改用私有的通信目录</source>
-        <translation>Vorpix · Using a private socket folder</translation>
-    </message>
-    <message>
-        <source>共用的通信目录不安全，可能被其他用户抢先创建：%1</source>
-        <translation>The shared socket folder is unsafe; another user may have created it first: %1</translation>
-    </message>
-    <message>
         <source>Vorpix · 没有可用的浏览器</source>
         <translation>Vorpix · No browser available</translation>
     </message>
     <message>
         <source>网址已复制到剪贴板：%1</source>
         <translation>Address copied to the clipboard: %1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 已改用私有的通信目录</source>
+        <translation>Vorpix · Using a private socket folder</translation>
+    </message>
+    <message>
+        <source>共用的通信目录不安全，可能被其他用户抢先创建：%1</source>
+        <translation>The shared socket folder is unsafe; another user may have created it first: %1</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AiChatSession</name>
+    <message numerus="yes">
+        <source>
+
+&gt; 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。
+
+</source>
+        <translation>
+            <numerusform>
+
+&gt; 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。
+
+</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AiTurnRecord</name>
+    <message numerus="yes">
+        <source>
+
+…（回答太长，这里只保存了开头一部分，原文共 %n 字）</source>
+        <translation>
+            <numerusform>
+
+…（回答太长，这里只保存了开头一部分，原文共 %n 字）</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message numerus="yes">
         <source>%n 分钟前</source>
@@ -753,6 +783,12 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</source>
         <translation>
             <numerusform>这次任务已连续跑了 %n 轮，按批次自动暂停，防止单次无限消耗 token。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。</source>
+        <translation>
+            <numerusform>回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。</numerusform>
         </translation>
     </message>
 </context>

@@ -15,7 +15,7 @@ packages=(
   # X11 facilities behind the platform seams
   libxcb1-dev libx11-xcb-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-xfixes0-dev
   libxcb-damage0-dev libxcb-composite0-dev libxcb-xtest0-dev libxcb-xinput-dev
-  libxcb-keysyms1-dev libxcb-image0-dev libxcb-shape0-dev
+  libxcb-keysyms1-dev libxcb-image0-dev libxcb-shape0-dev libxcb-res0-dev
   # PNG encoding (zlib); libpng only as the benchmarks' peer
   zlib1g-dev libpng-dev
   # OpenCV's template matching, only as the peer of the scrolling capture's overlap search

@@ -8,6 +8,7 @@
 #include "history/storageservice.h"
 #include "widgets/aichat/aichatdialog.h"
 #include "widgets/aichat/imagepreviewwindow.h"
+#include "widgets/aichat/longanswerview.h"
 #include "widgets/aichat/turncard.h"
 
 #include <QApplication>
@@ -72,6 +73,50 @@ QString fourKShot(const QString &dir)
     return path;
 }
 
+// How much of the streamed answer the card shows: in its label, or in the long view.
+qsizetype shownAnswerChars(TurnCard &card)
+{
+    if (auto *view = card.findChild<LongAnswerView *>())
+        return view->shownChars();
+    auto *label = card.findChild<QLabel *>(QStringLiteral("TurnAnswer"));
+    return label ? label->text().size() : 0;
+}
+
+// `text` streamed into a new card of the chat's size in pieces of `piece` characters,
+// the window repainting between them, until the whole text is on screen (the card
+// catches up within 40 ms).
+void streamIntoCard(const QString &text, int piece)
+{
+    TurnCard card;
+    card.resize(900, 600);
+    card.show();
+    card.start(QStringLiteral("m1"));
+    card.beginRound(1);
+    for (qsizetype sent = 0; sent < text.size(); sent += piece) {
+        card.appendText(text.mid(sent, piece));
+        QCoreApplication::processEvents();
+    }
+    while (shownAnswerChars(card) < text.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+// `chars` characters in lines of 1,023 without a space, as a model's worst answer.
+QString longLines(qsizetype chars)
+{
+    QString line = QString(1023, u'x');
+    line += u'\n';
+    return line.repeated(chars / line.size() + 1).left(chars);
+}
+
+// `chars` characters of prose: sentences with spaces, a paragraph every few lines.
+QString prose(qsizetype chars)
+{
+    const QString paragraph = QStringLiteral("The answer explains the steps one by one, with words of usual length. ")
+                                  .repeated(6)
+                              + QStringLiteral("\n\n");
+    return paragraph.repeated(chars / paragraph.size() + 1).left(chars);
+}
+
 } // namespace
 
 // Every event of a live turn of range(0) rounds (round, narration, step started, step
@@ -114,27 +159,49 @@ BENCHMARK(BM_TurnCardLiveRounds)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond
 static void BM_TurnCardAppendText50k(benchmark::State &state)
 {
     const int piece = int(state.range(0));
-    const QString chunk = QStringLiteral("这是流式回答的一段文字，").repeated(piece).left(piece);
-    for (auto _ : state) {
-        TurnCard card;
-        card.resize(900, 600);
-        card.show();
-        card.start(QStringLiteral("m1"));
-        card.beginRound(1);
-        for (int sent = 0; sent < 50000; sent += piece) {
-            card.appendText(chunk);
-            QCoreApplication::processEvents(); // the window repaints between pieces
-        }
-        // Until the whole text is on screen (the label catches up within 40 ms).
-        auto *label = card.findChild<QLabel *>(QStringLiteral("TurnAnswer"));
-        while (!label || label->text().size() < 50000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-            label = card.findChild<QLabel *>(QStringLiteral("TurnAnswer"));
-        }
-    }
+    const QString text = QStringLiteral("这是流式回答的一段文字，").repeated(50000 / 12 + 1).left(50000);
+    for (auto _ : state)
+        streamIntoCard(text, piece);
     state.counters["pieces"] = 50000 / piece;
 }
 BENCHMARK(BM_TurnCardAppendText50k)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A finished answer of range(0) characters, set on a card of the chat's width and
+// shown: as Markdown up to the card's bound, in the long view past it. range(1) 0 is in
+// lines of 1,023 characters without a space (the hardest text to wrap), 1 prose in
+// paragraphs.
+static void BM_TurnCardLongAnswer(benchmark::State &state)
+{
+    const QString text = state.range(1) == 0 ? longLines(state.range(0)) : prose(state.range(0));
+    for (auto _ : state) {
+        QScrollArea view;
+        view.setWidgetResizable(true);
+        auto *card = new TurnCard;
+        view.setWidget(card);
+        view.resize(900, 600);
+        view.show();
+        AiTurnRecord r;
+        r.end = AiTurnEnd::Completed;
+        r.rounds = {AiTurnRound{text, {}}};
+        card->setRecord(r);
+        settle();
+        view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_TurnCardLongAnswer)
+    ->ArgsProduct({{8 * 1024, 16 * 1024, 32 * 1024, 2 * 1024 * 1024}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same 2 MB answer streamed in pieces of 4,096 characters, the event loop running
+// between them, until the whole text is on screen.
+static void BM_TurnCardStream2MB(benchmark::State &state)
+{
+    const QString text = longLines(2 * 1024 * 1024);
+    for (auto _ : state)
+        streamIntoCard(text, 4096);
+}
+BENCHMARK(BM_TurnCardStream2MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A stored conversation of 200 turns, each with one step that made a 4K screenshot:
 // the first open (until the window is back, then until every thumbnail is in), and

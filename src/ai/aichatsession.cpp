@@ -8,6 +8,7 @@
 #include "mcp/mcptools.h"
 #include "mcp/mcpyield.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
@@ -28,7 +29,7 @@ void waitBeforeRetry(int ms)
     if (retryWait())
         retryWait()(ms);
     else
-        mcptools::sleepResponsive(ms);
+        mcptools::pauseResponsive(ms);
 }
 
 QString compactJson(const QJsonObject &o)
@@ -115,6 +116,9 @@ void AiChatSession::start(const AiRequest &request)
     m_trimNoticeShown = false;
     m_resendSameRound = false;
     m_finished = false;
+    m_cutOff = false;
+    m_turnArgumentBytes = 0;
+    m_shotsWithoutGrant = 0;
     m_toolTurns = QJsonArray();
     m_roundText.clear();
     m_turnText.clear();
@@ -190,21 +194,33 @@ void AiChatSession::sendCurrent()
 
 void AiChatSession::onChunk(const AiChunk &chunk)
 {
-    if (m_finished)
+    if (m_finished || m_cutOff)
         return;
     m_roundInputTokens = std::max(m_roundInputTokens, chunk.inputTokens);
     m_roundOutputTokens = std::max(m_roundOutputTokens, chunk.outputTokens);
     if (!chunk.text.isEmpty() || chunk.done)
         flushTrimNotice();
     if (!chunk.text.isEmpty()) {
-        m_roundText += chunk.text;
-        m_turnText += chunk.text;
+        const qsizetype room = std::max<qsizetype>(kMaxTurnTextChars - m_turnText.size(), 0);
+        const QString text = chunk.text.size() > room ? chunk.text.left(room) : chunk.text;
+        m_roundText += text;
+        m_turnText += text;
         if (!m_record.rounds.isEmpty())
-            m_record.rounds.last().text += chunk.text;
+            m_record.rounds.last().text += text;
         QPointer<AiChatSession> self(this);
-        Q_EMIT textDelta(chunk.text);
+        if (!text.isEmpty())
+            Q_EMIT textDelta(text);
         if (!self || m_finished)
             return;
+        if (text.size() < chunk.text.size()) {
+            // Not from inside the reply's own callback: the reply is ended from a timer.
+            m_cutOff = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!m_finished)
+                    cutOffLongText();
+            });
+            return;
+        }
     }
     if (chunk.done) {
         // The tools run after the reply's own handlers have unwound: a tool may wait
@@ -216,9 +232,21 @@ void AiChatSession::onChunk(const AiChunk &chunk)
     }
 }
 
+void AiChatSession::cutOffLongText()
+{
+    qCWarning(vpService).noquote() << "AiChatSession: the model's text passed" << kMaxTurnTextChars
+                                   << "characters — the rest of the reply is not taken";
+    cancelReply();
+    appendNote(QCoreApplication::translate("AiChatSession", "\n\n> 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。\n\n",
+                                           nullptr, int(kMaxTurnTextChars)));
+    takeRoundUsage();
+    finishRecord(AiTurnEnd::Truncated, QString());
+    Q_EMIT done(m_turnText, m_turnInputTokens, m_turnOutputTokens);
+}
+
 void AiChatSession::onError(const QString &message)
 {
-    if (m_finished)
+    if (m_finished || m_cutOff)
         return;
     if (isChatPathActive() && m_toolsSent && m_toolRounds == 0 && !m_toolsDisabled
         && looksLikeToolsUnsupported(message)) {
@@ -266,39 +294,64 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         return;
     }
 
+    // What each call may send: one past what the turn has left is refused without
+    // running, and the model's next request carries a note in place of its arguments.
+    McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+    QStringList turnRefusals;
+    QList<QJsonObject> sentInputs;
+    for (const AiToolUse &use : chunk.toolUses) {
+        const qsizetype bytes = compactJson(use.input).toUtf8().size();
+        QString refusal;
+        if (bytes > McpToolDispatcher::kMaxArgumentBytes) {
+            // The dispatcher refuses it with its own words.
+        } else if (m_turnArgumentBytes + bytes > kMaxTurnArgumentBytes) {
+            refusal = QStringLiteral("Refused: this turn has already sent %1 KB of tool arguments, the most Vorpix takes "
+                                     "in one chat turn is %2 KB. Finish the turn with what you have; the user can ask "
+                                     "again in a new message.")
+                          .arg(m_turnArgumentBytes / 1024)
+                          .arg(kMaxTurnArgumentBytes / 1024);
+        } else {
+            m_turnArgumentBytes += bytes;
+        }
+        turnRefusals << refusal;
+        sentInputs << (bytes > McpToolDispatcher::kMaxArgumentBytes || !refusal.isEmpty()
+                           ? QJsonObject{{QStringLiteral("omitted"),
+                                          QStringLiteral("%1 KB of arguments, refused and not kept").arg((bytes + 1023) / 1024)}}
+                           : use.input);
+    }
+
     const aihistory::RawFormat format = rawFormat();
     if (format == aihistory::RawFormat::Anthropic) {
         QJsonArray content;
         if (!m_roundText.isEmpty())
             content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
                                        {QStringLiteral("text"), m_roundText}});
-        for (const AiToolUse &use : chunk.toolUses)
+        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
             content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("tool_use")},
-                                       {QStringLiteral("id"), use.id},
-                                       {QStringLiteral("name"), use.name},
-                                       {QStringLiteral("input"), use.input}});
+                                       {QStringLiteral("id"), chunk.toolUses.at(i).id},
+                                       {QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                       {QStringLiteral("input"), sentInputs.at(i)}});
         m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                        {QStringLiteral("content"), content}});
     } else if (format == aihistory::RawFormat::OpenAiChat) {
         QJsonArray calls;
-        for (const AiToolUse &use : chunk.toolUses)
-            calls.append(QJsonObject{{QStringLiteral("id"), use.id},
+        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
+            calls.append(QJsonObject{{QStringLiteral("id"), chunk.toolUses.at(i).id},
                                      {QStringLiteral("type"), QStringLiteral("function")},
                                      {QStringLiteral("function"),
-                                      QJsonObject{{QStringLiteral("name"), use.name},
-                                                  {QStringLiteral("arguments"), compactJson(use.input)}}}});
+                                      QJsonObject{{QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                                  {QStringLiteral("arguments"), compactJson(sentInputs.at(i))}}}});
         m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                        {QStringLiteral("content"), m_roundText},
                                        {QStringLiteral("tool_calls"), calls}});
     } else {
-        for (const AiToolUse &use : chunk.toolUses)
+        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
             m_toolTurns.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function_call")},
-                                           {QStringLiteral("call_id"), use.id},
-                                           {QStringLiteral("name"), use.name},
-                                           {QStringLiteral("arguments"), compactJson(use.input)}});
+                                           {QStringLiteral("call_id"), chunk.toolUses.at(i).id},
+                                           {QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                           {QStringLiteral("arguments"), compactJson(sentInputs.at(i))}});
     }
 
-    McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
     QPointer<AiChatSession> self(this);
     // A stop (or the end of the session) while a tool runs or waits: nothing more of
     // this round is run, recorded or announced.
@@ -306,7 +359,8 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
     QString signature;
     QJsonArray anthropicResults;
     QList<QPair<QString, QJsonObject>> chatImages;
-    for (const AiToolUse &use : chunk.toolUses) {
+    for (qsizetype callIndex = 0; callIndex < chunk.toolUses.size(); ++callIndex) {
+        const AiToolUse &use = chunk.toolUses.at(callIndex);
         AiToolStep step;
         step.id = use.id;
         step.name = use.name;
@@ -317,7 +371,20 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             return;
         QElapsedTimer callTimer;
         callTimer.start();
-        QJsonObject result = dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input);
+        QString refusal = turnRefusals.at(callIndex);
+        // Every picture of the screen goes into the history: a turn the user has not let
+        // operate the computer takes a few, not one a round.
+        if (refusal.isEmpty() && dispatcher.capturesScreen(use.name)
+            && !McpToolDispatcher::automationGrantRefusal(QStringLiteral("ai_chat")).isEmpty()
+            && m_shotsWithoutGrant++ >= kMaxShotsWithoutGrant)
+            refusal = QStringLiteral("Refused: this turn has already taken %1 screenshots, the most a chat turn takes while "
+                                     "the user has not let you operate the computer. Answer with what you have seen; for "
+                                     "a task that needs more, ask the user to grant control (「允许操作电脑」) first.")
+                          .arg(kMaxShotsWithoutGrant);
+        QJsonObject result = refusal.isEmpty()
+                                 ? dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input)
+                                 : dispatcher.refuseCall(QStringLiteral("ai_chat"), use.name, use.input,
+                                                         QStringLiteral("refused by the chat's bounds"), refusal);
         if (stopped())
             return;
         int waited = 0;
@@ -347,7 +414,7 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             step.gate = AiTurnRecord::deniedGate(step.result);
             step.state = step.gate.isEmpty() ? AiToolStep::Error : AiToolStep::Denied;
         }
-        signature += use.name + u':' + compactJson(use.input) + (isError ? QStringLiteral("=>E:") : QStringLiteral("=>:"))
+        signature += use.name + u':' + compactJson(sentInputs.at(callIndex)) + (isError ? QStringLiteral("=>E:") : QStringLiteral("=>:"))
                      + summarizeDispatchResult(shown) + u';';
         QList<aishot::Persisted> saved;
         // A stored shot handed back (get_shot) is not a new picture: only new ones are kept.

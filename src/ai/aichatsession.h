@@ -35,6 +35,16 @@ public:
     static constexpr int kRetryBudgetMs = 8000;
     static constexpr int kRetryExtraMs = 100;
     static constexpr int kStuckRepeats = 3;
+    // The most text a turn takes from the model; past it the reply is cut off, the turn
+    // ends as cut short and its text says so. (No answer a person reads is this long;
+    // without a bound a service could fill the memory.)
+    static constexpr qsizetype kMaxTurnTextChars = 4 * 1024 * 1024;
+    // The most tool arguments one turn sends (each call is bounded by the dispatcher
+    // too); a call past it is refused, and its arguments are not sent back to the model.
+    static constexpr qsizetype kMaxTurnArgumentBytes = 2 * 1024 * 1024;
+    // The screenshots a turn takes while the chat may not operate the computer: past
+    // them a screen-capturing call is refused (each one is stored in the history).
+    static constexpr int kMaxShotsWithoutGrant = 10;
 
     explicit AiChatSession(QObject *parent = nullptr);
     ~AiChatSession() override;
@@ -88,6 +98,7 @@ private:
     void takeRoundUsage();
     void scheduleSend();
     void cancelReply();
+    void cutOffLongText();
 
     std::unique_ptr<AiRequestHandle> m_reply;
     bool m_toolsDisabled = false;
@@ -110,6 +121,9 @@ private:
     QString m_lastSignature;
     int m_repeatCount = 0;
     bool m_finished = false;
+    bool m_cutOff = false;
+    qsizetype m_turnArgumentBytes = 0;
+    int m_shotsWithoutGrant = 0;
     AiTurnRecord m_record;
     QElapsedTimer m_turnTimer;
 };

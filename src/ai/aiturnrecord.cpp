@@ -4,10 +4,12 @@
 
 #include "mcp/mcptools.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorpix {
@@ -119,6 +121,7 @@ QString AiTurnRecord::deniedGate(const QString &resultText)
                   {"recording via ai is disabled", "recording"},
                   {"screenshot via ai is disabled", "screenshot"},
                   {"screenshot access via ai is disabled", "screenshot"},
+                  {"reading what is on the screen via ai is disabled", "screenshot"},
                   {"delete via ai is disabled", "delete"}};
     const QString lower = resultText.toLower();
     for (const auto &g : kGates) {
@@ -162,6 +165,22 @@ QString AiTurnRecord::sanitizeArgs(const QJsonObject &args, const QString &tool)
         }
     }
     return clip(QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)), kArgsLimit);
+}
+
+AiTurnRecord AiTurnRecord::boundedForStorage(qsizetype maxTextChars) const
+{
+    AiTurnRecord out = *this;
+    qsizetype room = maxTextChars;
+    for (AiTurnRound &round : out.rounds) {
+        const qsizetype whole = round.text.size();
+        if (whole > room) {
+            round.text.truncate(room);
+            round.text += QCoreApplication::translate("AiTurnRecord", "\n\n…（回答太长，这里只保存了开头一部分，原文共 %n 字）",
+                                                      nullptr, int(whole));
+        }
+        room = std::max<qsizetype>(room - whole, 0);
+    }
+    return out;
 }
 
 QJsonObject AiTurnRecord::toJson() const

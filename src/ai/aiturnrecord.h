@@ -69,6 +69,12 @@ struct AiTurnRecord {
     QJsonObject toJson() const;
     QString toJsonString() const;
 
+    // The record as the history keeps it: the rounds' texts together at most
+    // `maxTextChars` characters; a text cut there ends with a note saying how much of
+    // how much was kept. Everything else is kept as it is.
+    static constexpr qsizetype kMaxStoredTextChars = 256 * 1024;
+    AiTurnRecord boundedForStorage(qsizetype maxTextChars = kMaxStoredTextChars) const;
+
     // The last round's text when that round called no tools.
     QString answerText() const;
     // Every round's text, trimmed, empty ones skipped, joined by a blank line.

@@ -155,11 +155,7 @@ void refreshHubSummaries(PinManager *pins)
     }
     const AutomationArmer &armer = AutomationArmer::instance();
     hub->setAutomationState(armer.isArmed(), armer.remainingSecs());
-    const QStringList mcpClients = connectedMcpClientNames();
-    if (mcpClients.isEmpty())
-        hub->setMcpSummary(false, QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
-    else
-        hub->setMcpSummary(true, mcpClients.join(QStringLiteral(" · ")));
+    refreshHubMcpSummary();
     const bool sandbox = HiddenDesktopService::instance().isRunning();
     hub->setSandboxState(sandbox, sandbox ? QObject::tr("AI 正在独立桌面上操作，不碰你的键鼠")
                                           : QObject::tr("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
@@ -169,6 +165,27 @@ void refreshHubSummaries(PinManager *pins)
     const int n = pins ? int(pins->livePins().size()) : 0;
     hub->setNavBadge(ControlCenter::Page::Pins, n > 0 ? QString::number(n) : QString());
     hub->setPinSummary(n > 0 ? QObject::tr("%n 个钉图在桌面上", nullptr, n) : QObject::tr("桌面上没有钉图"));
+}
+
+void refreshHubMcpSummary()
+{
+    ControlCenter *hub = hubGuard;
+    if (!hub)
+        return;
+    const QStringList mcpClients = connectedMcpClientNames();
+    // A written configuration is not yet a client that talks to the program: that
+    // shows only once an outside call has arrived.
+    const bool called = StorageService::instance().mcpAuditStats().external > 0;
+    const QString names = mcpClients.join(QStringLiteral(" · "));
+    if (called)
+        hub->setMcpSummary(ControlCenter::McpLink::Connected,
+                           names.isEmpty() ? QObject::tr("外部 AI 客户端已经在调用 Vorpix 的工具") : names);
+    else if (!mcpClients.isEmpty())
+        hub->setMcpSummary(ControlCenter::McpLink::Configured,
+                           QObject::tr("已写入 %1 · 还没有客户端调用过（重启客户端后生效）").arg(names));
+    else
+        hub->setMcpSummary(ControlCenter::McpLink::None,
+                           QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
 }
 
 QStringList connectedMcpClientNames()

@@ -30,6 +30,9 @@ void applyHubCloseAction();
 // The start page's MCP client line: the clients whose file holds this program's entry
 // pointing at its sidecar, by display name (an unchanged file is not read again).
 QStringList connectedMcpClientNames();
+// That line in the hub: configured (entries written, no outside call seen yet) or
+// connected (outside calls in the audit); nothing while the hub does not exist.
+void refreshHubMcpSummary();
 
 // The click on the notice of remote calls made while the session was locked: the hub
 // on its MCP page, the call audit showing exactly that range.

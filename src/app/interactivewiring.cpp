@@ -14,6 +14,7 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/mcptools.h"
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "widgets/toastnotification.h"
@@ -26,6 +27,9 @@
 #include <QImageReader>
 #include <QUrl>
 #include <QTimer>
+#include <QElapsedTimer>
+
+#include <memory>
 
 namespace vorpix {
 
@@ -140,6 +144,34 @@ void InteractiveWiring::reregisterAndReport()
     ToastNotification::notify(tr("这些快捷键没能注册"), text, 5000);
 }
 
+void InteractiveWiring::retryRefusedHotkeys(int forMs, std::function<void(const QStringList &stillFailed)> settled)
+{
+    QStringList failed = app::registerMissingHotkeys(m_hotkeys, m_config);
+    if (failed.isEmpty() || forMs <= 0) {
+        settled(failed);
+        return;
+    }
+    qCInfo(vpCore).noquote() << "Hotkeys refused right after the restart, retrying while the previous instance ends ·"
+                             << failed.join(QStringLiteral(" · "));
+    auto *timer = new QTimer(this);
+    timer->setInterval(kHotkeyRetryMs);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    connect(timer, &QTimer::timeout, this, [this, timer, clock, forMs, settled = std::move(settled)] {
+        m_hotkeys.setFailuresLogged(false);
+        const QStringList still = app::registerMissingHotkeys(m_hotkeys, m_config);
+        m_hotkeys.setFailuresLogged(true);
+        if (!still.isEmpty() && clock->elapsed() < forMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (still.isEmpty())
+            qCInfo(vpCore) << "Hotkeys registered after the restart · waited" << clock->elapsed() << "ms";
+        settled(still);
+    });
+    timer->start();
+}
+
 void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins)
 {
     if (!failedHotkeys.isEmpty()) {
@@ -197,7 +229,10 @@ void InteractiveWiring::dispatchHotkey(int id)
             m_pins->hideAll();
         break;
     case app::HkKillSwitch:
+        qCInfo(vpCore) << "Kill switch pressed · automation disarmed, running tool calls stopped";
         AutomationArmer::instance().disarm();
+        // Every tool call running now ends, waits included.
+        mcptools::stopRunningToolCalls();
         // A replay in progress ends too, not only at its next step that needs arming.
         if (app::g_workflowPlayer.stop)
             app::g_workflowPlayer.stop();

@@ -50,6 +50,12 @@ public:
     // Registers the hotkey table; the rows that failed. Also arranges that a changed
     // hotkey setting or workflow list registers the table again.
     QStringList registerHotkeys();
+    // After a restart the instance before this one may still hold its keys for a
+    // moment: the rows refused now are tried again every kHotkeyRetryMs until all are
+    // registered or `forMs` passed; `settled` then gets the rows still not registered
+    // (empty when none). Nothing to retry: `settled` is called at once.
+    static constexpr int kHotkeyRetryMs = 250;
+    void retryRefusedHotkeys(int forMs, std::function<void(const QStringList &stillFailed)> settled);
     // The notice after start: the failed hotkeys, else (unless started minimised) how
     // to capture and how many saved pins came back.
     void showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins = 0);

@@ -72,6 +72,14 @@
 
 using namespace vorpix;
 
+namespace {
+
+// How long a restarted instance tries again for the keys the previous one still holds:
+// that one is forced out two seconds after it asked to quit.
+constexpr int kRelaunchHotkeyRetryMs = 10000;
+
+} // namespace
+
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
@@ -353,6 +361,7 @@ int qMain(int argc, char **argv)
     hubDeps.startScreenAnnotation = [wiring] { wiring->toggleScreenAnnotation(); };
     hubDeps.pickAndCaptureWindow = [wiring](QWidget *anchor) { wiring->pickAndCaptureWindow(anchor); };
     hubDeps.refreshSummaries = [pinManager] { app::refreshHubSummaries(pinManager); };
+    hubDeps.refreshMcpSummary = &app::refreshHubMcpSummary;
     hubDeps.applyCloseAction = &app::applyHubCloseAction;
     hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
     hubDeps.openEditor = [wiring](const QPixmap &image) { wiring->openEditorWith(image); };
@@ -388,7 +397,15 @@ int qMain(int argc, char **argv)
     handlewatch::start(&app);
 
     // Shown also when started minimised: a hotkey that does not work needs saying.
-    wiring->showStartNotice(failedHotkeys, startsMinimized(options), restoredPins);
+    // After a restart the previous instance may hold its keys a moment longer: those it
+    // refused are tried again until it is gone, and only what is still taken is named.
+    const bool minimized = startsMinimized(options);
+    if (options.relaunch)
+        wiring->retryRefusedHotkeys(kRelaunchHotkeyRetryMs, [wiring, minimized, restoredPins](const QStringList &failed) {
+            wiring->showStartNotice(failed, minimized, restoredPins);
+        });
+    else
+        wiring->showStartNotice(failedHotkeys, minimized, restoredPins);
     clock.mark("Hotkeys registered");
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="
                              << clock.elapsedMs() << "ms";

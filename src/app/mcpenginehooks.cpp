@@ -80,7 +80,8 @@ McpToolDispatcher::BackgroundHooks backgroundDesktopHooks()
     const auto desk = [] { return &HiddenDesktopService::instance(); };
     D::BackgroundHooks h;
     h.available = [desk] { return desk()->isSupported(); };
-    h.running = [desk] { return desk()->isRunning(); };
+    h.running = [desk] { return desk()->checkServer(); };
+    h.lostReason = [desk] { return desk()->lostReason(); };
     h.start = [desk](QString *error) { return desk()->start(error); };
     h.stop = [desk] { desk()->stop(); };
     h.launch = [desk](const QString &program, const QStringList &args, QString *error) {

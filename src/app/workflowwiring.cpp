@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <memory>
+
 namespace vorpix::app {
 
 namespace {
@@ -49,6 +51,23 @@ void onStepRecorded(int count)
     badgeGuard->setLastTool(lastTool());
 }
 
+// After a replay started: one toast when it ends.
+bool tellWhenDone(bool started)
+{
+    if (!started)
+        return false;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&WorkflowPlayer::instance(), &WorkflowPlayer::finished, qApp,
+                                   [connection](bool ok, const QString &summary) {
+                                       QObject::disconnect(*connection);
+                                       ToastNotification::notify(
+                                           ok ? QCoreApplication::translate("vorpix::WorkflowWiring", "Vorpix · 回放完成")
+                                              : QCoreApplication::translate("vorpix::WorkflowWiring", "Vorpix · 回放中断"),
+                                           summary, 5000);
+                                   });
+    return true;
+}
+
 } // namespace
 
 WorkflowRecordBadge *workflowRecordBadge()
@@ -82,8 +101,15 @@ void installWorkflowWiring(QObject *context)
 {
     WorkflowPlayer &player = WorkflowPlayer::instance();
     g_workflowPlayer.isReplaying = [&player] { return player.isRunning(); };
-    g_workflowPlayer.start = [&player](qint64 id) { return player.start(id); };
-    g_workflowPlayer.startByName = [&player](const QString &name) { return player.startByName(name); };
+    // Every road through these hooks is the user's own (a workflow hotkey, the hub,
+    // "--run-workflow" and the single-instance command); its end is told in a toast,
+    // whether or not the workflow page is open.
+    g_workflowPlayer.start = [&player](qint64 id) {
+        return tellWhenDone(player.start(id, WorkflowPlayer::StartedBy::User));
+    };
+    g_workflowPlayer.startByName = [&player](const QString &name) {
+        return tellWhenDone(player.startByName(name, WorkflowPlayer::StartedBy::User));
+    };
     g_workflowPlayer.stop = [&player] { player.stop(); };
     WorkflowRecorder &recorder = WorkflowRecorder::instance();
     QObject::connect(&recorder, &WorkflowRecorder::recordingChanged, context, &onRecordingChanged);

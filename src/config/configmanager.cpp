@@ -367,7 +367,9 @@ void ConfigManager::readAll()
     m_mcpAllowAutomation = boolean("ai/mcpAllowAutomation", true);
     m_mcpAutomationArmDefaultSecs = integer("ai/mcpAutomationArmDefaultSecs", 300);
     m_mcpAutomationArmedUntil = s.value(QStringLiteral("ai/mcpAutomationArmedUntil"), 0).toLongLong();
-    m_mcpAutomationAlwaysAllow = boolean("ai/mcpAutomationAlwaysAllow", true);
+    // Off on a new installation: an AI drives the mouse and keyboard only after the user
+    // grants it. A file that already holds the key keeps its value.
+    m_mcpAutomationAlwaysAllow = boolean("ai/mcpAutomationAlwaysAllow", false);
     m_mcpAllowWhileLocked = boolean("ai/mcpAllowWhileLocked", false);
     m_mcpKeepAiShotsInHistory = boolean("ai/mcpKeepAiShotsInHistory", true);
     m_mcpAuditRetentionDays = clampInt(integer("ai/mcpAuditRetentionDays", 30), 1, 365);

@@ -574,7 +574,7 @@ private:
          m_mcpAutoLaunchGui = true, m_mcpAllowAutomation = true;
     int m_mcpAutomationArmDefaultSecs = 300;
     qint64 m_mcpAutomationArmedUntil = 0;
-    bool m_mcpAutomationAlwaysAllow = true, m_mcpAllowWhileLocked = false, m_mcpKeepAiShotsInHistory = true;
+    bool m_mcpAutomationAlwaysAllow = false, m_mcpAllowWhileLocked = false, m_mcpKeepAiShotsInHistory = true;
     int m_mcpAuditRetentionDays = 30;
     bool m_mcpAuditKeepImages = false, m_aiUseResponsesApi = false;
 

@@ -1,6 +1,7 @@
 #include "desktop/hiddendesktopservice.h"
 
 #include "base/logger.h"
+#include "base/usernotice.h"
 #include "capture/grab/boundedcall.h"
 #include "config/configmanager.h"
 #include "mcp/mcplock.h"
@@ -10,6 +11,7 @@
 #include <QMetaObject>
 
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 
 namespace vorpix {
@@ -90,6 +92,52 @@ HiddenDesktopService::HiddenDesktopService()
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &HiddenDesktopService::stop);
+    // A server that ends by itself (killed for memory, crashed) is noticed within a
+    // second even while nothing asks for the desktop.
+    m_serverWatch = new QTimer(this);
+    m_serverWatch->setInterval(1000);
+    connect(m_serverWatch, &QTimer::timeout, this, &HiddenDesktopService::checkServer);
+}
+
+bool HiddenDesktopService::checkServer()
+{
+    if (!running || !desk)
+        return running;
+    vdesk::ServerEnd end;
+    if (vdesk::serverRunning(desk, &end))
+        return true;
+    qCWarning(vpService).noquote() << "HiddenDesktop · server lost · signal" << end.signal << "· exit code" << end.exitCode;
+    stop();
+    m_lost = true;
+    m_lostEnd = end;
+    usernotice::post(QStringLiteral("hidden-desktop-lost"), tr("Vorpix · 隔离桌面已停止"),
+                     tr("隔离桌面的显示服务器意外结束了（%1），里面的程序已一并结束。").arg(lostCause()));
+    Q_EMIT serverLost(lostCause());
+    return false;
+}
+
+QString HiddenDesktopService::lostCause() const
+{
+    if (!m_lost)
+        return {};
+    if (m_lostEnd.signal == SIGKILL)
+        return tr("被强行结束，多半是内存不够");
+    if (m_lostEnd.signal)
+        return tr("被信号 %1 结束").arg(m_lostEnd.signal);
+    return tr("以退出码 %1 结束").arg(m_lostEnd.exitCode);
+}
+
+QString HiddenDesktopService::lostReason() const
+{
+    if (!m_lost)
+        return {};
+    // Texts of the background tools are Chinese whatever the interface language.
+    const QString how = m_lostEnd.signal == SIGKILL ? QStringLiteral("被信号 9 强行结束,多半是内存不够")
+                        : m_lostEnd.signal          ? QStringLiteral("被信号 %1 结束").arg(m_lostEnd.signal)
+                                                    : QStringLiteral("以退出码 %1 结束").arg(m_lostEnd.exitCode);
+    return QStringLiteral("后台桌面的显示服务器(Xvfb)意外结束了(%1),后台模式已停止,在里面启动的程序也一并结束。"
+                          "要继续就先调 background_start 重新开一块后台桌面。")
+        .arg(how);
 }
 
 HiddenDesktopService::~HiddenDesktopService()
@@ -111,6 +159,7 @@ bool HiddenDesktopService::start(QString *err)
             *err = QStringLiteral("后台模式需要 Xvfb,这台电脑上找不到它");
         return false;
     }
+    m_lost = false;
     m_deskName = QStringLiteral("VorpixBg_%1").arg(QDateTime::currentMSecsSinceEpoch());
     QString createError;
     desk = vdesk::create(m_deskName, &createError);
@@ -127,6 +176,8 @@ bool HiddenDesktopService::start(QString *err)
     worker->start(QThread::InheritPriority);
     running = true;
     m_startedAt = QDateTime::currentDateTime();
+    if (m_serverWatch)
+        m_serverWatch->start();
     Q_EMIT runningChanged(true);
     qCInfo(vpService).noquote() << "HiddenDesktop · started ·" << ('"' + m_deskName + '"');
     return true;
@@ -137,7 +188,10 @@ void HiddenDesktopService::stop()
     if (!running)
         return;
     running = false;
+    m_lost = false;
     m_startedAt = QDateTime();
+    if (m_serverWatch)
+        m_serverWatch->stop();
     for (const quint64 pid : std::as_const(launched))
         vdesk::terminateProcessTree(pid);
     launched.clear();
@@ -209,8 +263,10 @@ R HiddenDesktopService::runSync(R failure, QString *err, std::function<R(QString
             *err = why;
         return failure;
     };
+    if (QThread::currentThread() != worker)
+        checkServer();
     if (!running || !context || !worker || !worker->isRunning())
-        return fail(QString::fromUtf8(kNotStarted));
+        return fail(m_lost ? lostReason() : QString::fromUtf8(kNotStarted));
     if (QThread::currentThread() == worker)
         return fail(QString::fromUtf8(kFromWorker));
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -59,6 +60,14 @@ public:
     void stop();
     bool isSupported() const;
     bool isRunning() const { return running; }
+    // Looks whether the desktop's X server still runs; when it ended on its own the
+    // mode stops (its programs end) and `serverLost` tells why. The running state after.
+    bool checkServer();
+    // How the desktop's server ended when the mode stopped by itself the last time, in
+    // the user's words; empty after a start or a stop asked for.
+    QString lostCause() const;
+    // The same as the background tools tell it; empty when the mode did not stop by itself.
+    QString lostReason() const;
     QString deskName() const { return m_deskName; }
     QDateTime startedAt() const { return m_startedAt; }
     // On the worker: the window is a listed window of the desktop, or lies inside one,
@@ -106,6 +115,9 @@ public:
 
 Q_SIGNALS:
     void runningChanged(bool running);
+    // The desktop's X server ended without being asked (`cause` says how); the mode
+    // has stopped.
+    void serverLost(const QString &cause);
 
 private:
     HiddenDesktopService();
@@ -126,6 +138,9 @@ private:
     QDateTime m_startedAt;
     QList<quint64> launched;
     bool running = false;
+    bool m_lost = false; // the mode stopped by itself: its server ended
+    vdesk::ServerEnd m_lostEnd;
+    QTimer *m_serverWatch = nullptr;
     std::shared_ptr<boundedcall::StuckKeys> m_stuck;
 };
 

@@ -655,7 +655,11 @@ void SandboxPanel::refreshStatus()
             previewTimer->start();
     } else {
         statusTitle->setText(tr("隔离桌面未运行"));
-        statusLine->setText(tr("启动之后，AI 可以在里面开程序、点按钮、打字 —— 你的屏幕上什么都不会发生。"));
+        const QString cause = service().lostCause();
+        statusLine->setText(cause.isEmpty()
+                                ? tr("启动之后，AI 可以在里面开程序、点按钮、打字 —— 你的屏幕上什么都不会发生。")
+                                : tr("隔离桌面的显示服务器意外结束了（%1），里面的程序已一并结束。点「启动隔离桌面」重新开一块。")
+                                      .arg(cause));
         statusCard->setAccent(ui::Card::Accent::None);
         startStopButton->setText(tr("启动隔离桌面"));
         startStopButton->setAccessibleName(tr("启动隔离桌面"));

@@ -38,7 +38,7 @@ bool performDefaultAction(const platform::ElementRef &element, const std::option
     platform::AccessibilityBackend &b = backend();
     if (b.act(element, Act::Focus) == platform::kCallTimedOut) {
         if (err)
-            *err = QStringLiteral("The target app is not responding (UI Automation SetFocus timed out after %1 ms) — "
+            *err = QStringLiteral("The target app is not responding (setting the focus over the accessibility bus timed out after %1 ms) — "
                                   "nothing was clicked. Wait a few seconds and retry, or check the app is not frozen.")
                        .arg(kTransactionTimeoutMs);
         return false;
@@ -95,7 +95,7 @@ bool performDefaultAction(const platform::ElementRef &element, const std::option
         QString reason;
         if (automation::syntheticInputBlocked(&reason)) {
             if (err)
-                *err = QStringLiteral("Automation rejected: %1. None of this element's UI Automation patterns (Invoke "
+                *err = QStringLiteral("Automation rejected: %1. None of this element's accessibility actions (Invoke "
                                       "/ Toggle / Select / ExpandCollapse / DoDefaultAction) worked, and the remaining "
                                       "option — a real mouse click — is not possible while the screen is locked. Try "
                                       "another element that exposes Invoke, or wait for the user to unlock.")

@@ -51,9 +51,10 @@ QString protectedElementRefusal(const platform::ElementRef &element, const std::
     const QString who = process.isEmpty() ? QStringLiteral("a process Vorpix cannot identify (protected system UI)") : process;
     qCWarning(vpService).noquote() << "UIA write refused on protected system UI:" << who;
     return QStringLiteral(
-               "Automation rejected: this element belongs to %1 — the Windows lock screen / sign-in / UAC / credential "
-               "UI. Vorpix never clicks, focuses or types into these, whatever the settings; only the user can unlock "
-               "the screen or answer a UAC prompt. If you meant an app window, pass its hwnd (from "
+               "Automation rejected: this element belongs to %1 — a screen locker, a login greeter or a password "
+               "prompt (polkit authentication agent, pinentry, ssh-askpass). Vorpix never clicks, focuses or types "
+               "into these, whatever the settings; only the user can unlock the screen or answer a password prompt. "
+               "If you meant an app window, pass its hwnd (from "
                "list_visible_windows) to list_ui_elements / click_text instead of relying on the foreground window.")
         .arg(who);
 }

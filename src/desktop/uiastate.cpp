@@ -47,7 +47,7 @@ bool getElementState(const QString &id, UiElementState *state, QString *err)
         code = backend().readValues(*element, &v);
     if (code == platform::kCallTimedOut) {
         if (err)
-            *err = QStringLiteral("The target app is not responding to UI Automation (timed out after %1 ms)")
+            *err = QStringLiteral("The target app is not answering on the accessibility bus (timed out after %1 ms)")
                        .arg(kTransactionTimeoutMs);
         return false;
     }
@@ -103,7 +103,7 @@ bool scrollElementIntoView(const QString &id, QString *err)
     const quint32 code = backend().scrollIntoView(*element);
     if (code == platform::kNotSupported) {
         if (err)
-            *err = QStringLiteral("Element has no ScrollItemPattern (its container may not support programmatic "
+            *err = QStringLiteral("Element cannot be scrolled into view (its container may not support programmatic "
                                   "scroll — use the scroll tool after moving the mouse over the container).");
         return false;
     }
@@ -138,7 +138,7 @@ bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, 
     }
     if (container.isNull()) {
         if (err)
-            *err = QStringLiteral("No vertically-scrollable UIA container under the point");
+            *err = QStringLiteral("No vertically-scrollable accessible container under the point");
         return false;
     }
     if (label) {
@@ -152,7 +152,7 @@ bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, 
         if (b.scrollStep(container, up) != platform::kCallOk) {
             if (i == 0) {
                 if (err)
-                    *err = QStringLiteral("ScrollPattern::Scroll failed (already at the end?)");
+                    *err = QStringLiteral("Scrolling the container failed (already at the end?)");
                 return false;
             }
             break;

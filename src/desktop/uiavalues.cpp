@@ -52,22 +52,22 @@ bool setElementValueById(const QString &id, const QString &value, QString *err, 
     if (!props || !(props->abilities & platform::AbilityValue)) {
         if (err)
             *err = code == platform::kCallTimedOut
-                       ? QStringLiteral("ValuePattern.SetValue was sent but the target app did not answer within %1 ms")
+                       ? QStringLiteral("The new text was sent but the target app did not answer within %1 ms")
                              .arg(kTransactionTimeoutMs)
-                       : QStringLiteral("Element has no ValuePattern (use SendInput path)");
+                       : QStringLiteral("Element has no editable text (type it with keystrokes instead)");
         if (code == platform::kCallTimedOut && timedOut)
             *timedOut = true;
         return false;
     }
     if (props->readOnly) {
         if (err)
-            *err = QStringLiteral("Element ValuePattern is read-only");
+            *err = QStringLiteral("The element's text is read-only");
         return false;
     }
     return finishWrite(backend().setValue(*element, value), err, timedOut,
-                       QStringLiteral("ValuePattern.SetValue was sent but the target app did not answer within %1 ms")
+                       QStringLiteral("The new text was sent but the target app did not answer within %1 ms")
                            .arg(kTransactionTimeoutMs),
-                       QStringLiteral("ValuePattern.SetValue failed: %1"));
+                       QStringLiteral("Setting the element's text failed: %1"));
 }
 
 QString getElementValueById(const QString &id)
@@ -101,7 +101,7 @@ bool replaceTextInNativeEdit(const QString &id, const QString &text, bool select
     // edit control of the window system to send a replace-selection message to. Writing
     // goes through the element's value, or through keystrokes.
     if (err)
-        *err = QStringLiteral("element has no native window (not a Win32 edit)");
+        *err = QStringLiteral("no direct text insert on this desktop (text fields are written through their editable text)");
     return false;
 }
 
@@ -153,7 +153,7 @@ bool selectText(quint64 hwnd, const QString &needle, QString *err)
     if (backend().selectText(element, needle) == platform::kCallOk)
         return true;
     if (err && err->isEmpty())
-        *err = QStringLiteral("Text not found, or the focused control has no selectable text (TextPattern).");
+        *err = QStringLiteral("Text not found, or the focused control has no accessible text to select.");
     return false;
 }
 
@@ -167,7 +167,7 @@ QString getSelectedText(quint64 hwnd, QString *err)
     quint32 code = platform::kCallOk;
     const QString text = backend().selectedText(element, &code);
     if (code == platform::kNotSupported && err)
-        *err = QStringLiteral("Focused control has no TextPattern (select then Ctrl+C, then clipboard_get).");
+        *err = QStringLiteral("Focused control has no accessible text (select then Ctrl+C, then clipboard_get).");
     return text;
 }
 

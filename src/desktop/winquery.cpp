@@ -13,15 +13,20 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorpix::winquery {
 
 namespace {
 
+// Rounded half away from zero, and held to the range of int: a point far off every
+// screen stays far off instead of wrapping round to the other side.
 int roundAway(double v)
 {
-    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    return int(std::clamp(r, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 bool fuzzyIsOne(qreal s)
@@ -223,7 +228,7 @@ QPoint logicalToPhysical(const QPoint &p)
         if (m.deviceName == dev)
             origin = m.rect.topLeft();
     }
-    return {origin.x() + roundAway((p.x() - g.x()) * s), origin.y() + roundAway((p.y() - g.y()) * s)};
+    return {roundAway(origin.x() + (double(p.x()) - g.x()) * s), roundAway(origin.y() + (double(p.y()) - g.y()) * s)};
 }
 
 QRect physicalRectToLogical(quint64 hwnd, const QRect &rect)

@@ -168,6 +168,7 @@ public:
     struct McpAuditStats {
         int rows = 0;
         int withThumb = 0;
+        int external = 0; // calls of outside clients (through the sidecar or --mcp)
         QDateTime latestAt;
         QString latestTool;
     };
@@ -282,6 +283,9 @@ public:
 Q_SIGNALS:
     // The rows of shots or a shot's tags changed.
     void historyChanged();
+    // A row of the MCP audit was added, changed or removed (once per call: listeners
+    // that reload gather a burst of them).
+    void mcpAuditChanged();
 
 private:
     bool m_ready = false;

@@ -71,8 +71,10 @@ qint64 StorageService::insertMcpAudit(const QString &source, const QString &tool
     if (!ok)
         warnFailed("insertMcpAudit", q);
     q.finish();
-    if (ok)
+    if (ok) {
         walsync::noteWrite();
+        Q_EMIT mcpAuditChanged();
+    }
     return id;
 }
 
@@ -84,6 +86,8 @@ void StorageService::updateMcpAuditMerged(qint64 id, const QString &result, cons
     if (!run(q, QStringLiteral("UPDATE mcp_audit SET result = ?, ended_at = ?, frames = ? WHERE id = ?"),
              {result, end, frames, id}))
         warnFailed("updateMcpAuditMerged", q);
+    else
+        Q_EMIT mcpAuditChanged();
 }
 
 qint64 StorageService::maxMcpAuditId() const
@@ -143,8 +147,10 @@ int StorageService::purgeMcpAuditOlderThan(int days)
         return 0;
     }
     const int deleted = q.numRowsAffected();
-    if (deleted > 0)
+    if (deleted > 0) {
         qCInfo(vpService).noquote() << "MCP audit purged" << deleted << "rows older than" << days << "days";
+        Q_EMIT mcpAuditChanged();
+    }
     return deleted;
 }
 
@@ -155,6 +161,8 @@ void StorageService::clearMcpAudit()
     QSqlQuery q(db());
     if (!q.exec(QStringLiteral("DELETE FROM mcp_audit")))
         warnFailed("clearMcpAudit", q);
+    else
+        Q_EMIT mcpAuditChanged();
 }
 
 StorageService::McpAuditStats StorageService::mcpAuditStats() const
@@ -163,11 +171,12 @@ StorageService::McpAuditStats StorageService::mcpAuditStats() const
     if (!m_ready)
         return stats;
     QSqlQuery counts(db());
-    if (counts.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN thumb IS NOT NULL THEN 1 ELSE 0 END) "
-                                   "FROM mcp_audit"))
+    if (counts.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN thumb IS NOT NULL THEN 1 ELSE 0 END), "
+                                   "SUM(CASE WHEN source = 'external_mcp' THEN 1 ELSE 0 END) FROM mcp_audit"))
         && counts.next()) {
         stats.rows = counts.value(0).toInt();
         stats.withThumb = counts.value(1).toInt();
+        stats.external = counts.value(2).toInt();
     }
     QSqlQuery latest(db());
     if (latest.exec(QStringLiteral("SELECT created_at, tool FROM mcp_audit ORDER BY created_at DESC, id DESC LIMIT 1"))

@@ -151,7 +151,10 @@ public:
     void setRecordingDetail(const QString &text);
     void setRecordingHotkey(const QString &hotkey);
     void setRecentItems(const QList<RecentItem> &items);
-    void setMcpSummary(bool connected, const QString &detail);
+    // How far outside AI clients are: none configured, a client's configuration
+    // written but no call of one seen yet, or calls arriving.
+    enum class McpLink { None, Configured, Connected };
+    void setMcpSummary(McpLink link, const QString &detail);
     void setSandboxState(bool running, const QString &detail);
     void setWorkflowSummary(int count, const QString &detail);
     void setAutomationState(bool armed, int secondsLeft);
@@ -245,7 +248,7 @@ private:
     QString m_mcpDetail;
     QString m_sandboxDetail;
     QString m_workflowDetail;
-    bool m_mcpConnected = false;
+    McpLink m_mcpLink = McpLink::None;
     bool m_sandboxRunning = false;
     int m_workflowCount = 0;
 

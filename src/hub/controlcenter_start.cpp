@@ -548,7 +548,7 @@ QScrollArea *ControlCenter::buildStartPage()
     QScrollArea *scroll = makePageScroll(pageWidget);
     setRecentItems({});
     setLibrarySummary(QString());
-    setMcpSummary(false, tr("未接入"));
+    setMcpSummary(McpLink::None, tr("未接入"));
     return scroll;
 }
 
@@ -620,9 +620,9 @@ void ControlCenter::setRecentItems(const QList<RecentItem> &items)
     refreshPageIcons();
 }
 
-void ControlCenter::setMcpSummary(bool connected, const QString &detail)
+void ControlCenter::setMcpSummary(McpLink link, const QString &detail)
 {
-    m_mcpConnected = connected;
+    m_mcpLink = link;
     m_mcpDetail = detail;
     rebuildStatusRows();
 }
@@ -652,8 +652,10 @@ void ControlCenter::rebuildStatusRows()
     if (!rows)
         return;
     clearLayout(rows);
-    rows->addWidget(makeStatusCard(IconFactory::Plug, m_mcpConnected ? tr("MCP 已接入") : tr("MCP 未接入"), m_mcpDetail,
-                                   m_mcpConnected, true));
+    const QString mcpTitle = m_mcpLink == McpLink::Connected    ? tr("MCP 已接入")
+                             : m_mcpLink == McpLink::Configured ? tr("MCP 已配置")
+                                                                : tr("MCP 未接入");
+    rows->addWidget(makeStatusCard(IconFactory::Plug, mcpTitle, m_mcpDetail, m_mcpLink == McpLink::Connected, true));
     rows->addWidget(makeStatusCard(IconFactory::Monitor, m_sandboxRunning ? tr("隔离桌面运行中") : tr("隔离桌面"),
                                    m_sandboxDetail, m_sandboxRunning, false));
     rows->addWidget(makeStatusCard(IconFactory::Workflow, tr("操作流 %n 条", nullptr, m_workflowCount), m_workflowDetail,

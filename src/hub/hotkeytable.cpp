@@ -69,10 +69,20 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
 QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config)
 {
     hotkeys.unregisterAll();
+    return registerMissingHotkeys(hotkeys, config);
+}
+
+QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config)
+{
     QStringList failures;
     const QList<HotkeySpec> specs = allHotkeySpecs(config);
     for (const HotkeySpec &spec : specs) {
-        if (!hotkeys.registerHotkey(spec.id, spec.sequence))
+        if (hotkeys.isRegistered(spec.id) && hotkeys.sequenceOf(spec.id) == spec.sequence)
+            continue;
+        // The kill switch acts at once, also while a tool waits with input held back.
+        const auto delivery = spec.id == HkKillSwitch ? HotkeyService::Delivery::Immediate
+                                                      : HotkeyService::Delivery::AfterPrecedingInput;
+        if (!hotkeys.registerHotkey(spec.id, spec.sequence, delivery))
             failures.append(spec.label + u'(' + spec.sequence.toString(QKeySequence::PortableText) + u')');
     }
     return failures;

@@ -54,6 +54,9 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config);
 // Drops every registration and registers the table again; one text per row that could
 // not be registered ("区域截图(F6)"), in table order.
 QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config);
+// Registers the rows of the table that are not registered now, keeping the others;
+// the same texts for the rows that still fail.
+QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config);
 
 // Starts a stored workflow named by its id (a positive decimal number) or its name;
 // explains a failure with a toast itself. Nothing for a blank reference.

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QTimer>
 
 namespace vorpix::app {
 
@@ -252,6 +253,17 @@ void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, hub, deps.refreshSummaries);
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, hub,
                      deps.refreshSummaries);
+    if (deps.refreshMcpSummary) {
+        // A burst of calls makes one refresh.
+        auto *mcpLine = new QTimer(hub);
+        mcpLine->setSingleShot(true);
+        mcpLine->setInterval(500);
+        QObject::connect(mcpLine, &QTimer::timeout, hub, deps.refreshMcpSummary);
+        QObject::connect(&StorageService::instance(), &StorageService::mcpAuditChanged, mcpLine, [mcpLine] {
+            if (!mcpLine->isActive())
+                mcpLine->start();
+        });
+    }
 }
 
 } // namespace

@@ -30,6 +30,8 @@ struct HubDeps {
     std::function<void()> startScreenAnnotation;
     std::function<void(QWidget *anchor)> pickAndCaptureWindow;
     std::function<void()> refreshSummaries;
+    // Only the start page's MCP line (it follows every call of an outside client).
+    std::function<void()> refreshMcpSummary;
     std::function<void()> applyCloseAction;
     std::function<void()> pinFromClipboard;
     // A new editor window on an image (the history page's "edit").

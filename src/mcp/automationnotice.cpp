@@ -54,6 +54,11 @@ void setAutomationKillSwitchText(const QString &keys)
         state().killSwitch = keys.trimmed();
 }
 
+QString automationKillSwitchText()
+{
+    return state().killSwitch;
+}
+
 QString automationCallerName(const QString &caller)
 {
     if (caller == QLatin1String("external_mcp")) {
@@ -72,6 +77,22 @@ AutomationNotice automationNoticeFor(const QString &callerName)
     return {QCoreApplication::translate("AutomationNotice", "AI 开始操作鼠标和键盘"),
             QCoreApplication::translate("AutomationNotice", "%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。")
                 .arg(callerName, state().killSwitch)};
+}
+
+AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine)
+{
+    const QString shown = commandLine.size() > 400 ? commandLine.left(400) + QStringLiteral("…") : commandLine;
+    return {QCoreApplication::translate("AutomationNotice", "AI 启动了一个程序"),
+            QCoreApplication::translate("AutomationNotice", "%1 启动了：%2\n随时按 %3 收回授权。")
+                .arg(callerName, shown, state().killSwitch)};
+}
+
+void noteProgramLaunched(const QString &caller, const QString &commandLine)
+{
+    const QString name = automationCallerName(caller);
+    qCInfo(vpService).noquote() << QStringLiteral("MCP 启动程序 · 调用方 %1 · %2").arg(name, commandLine);
+    if (state().hook)
+        state().hook(programLaunchNoticeFor(name, commandLine));
 }
 
 void noteDesktopDrivingCall(const QString &caller)

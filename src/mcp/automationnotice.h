@@ -4,10 +4,10 @@
 
 #include <functional>
 
-// Desktop automation is on out of the box (the opt-in switch and "always allow"), so
-// the user learns of it when it is used: the first call of each caller that drives the
-// mouse or keyboard brings one notice that names the caller, the key that takes the
-// grant back and where automation is switched off. GUI thread only.
+// The user learns when desktop automation is used under a grant they gave (a timed
+// grant, "always allow", the chat's consent): the first call of each caller that drives
+// the mouse or keyboard brings one notice that names the caller, the key that takes
+// the grant back and where automation is switched off. GUI thread only.
 namespace vorpix::mcptools {
 
 struct AutomationNotice {
@@ -20,10 +20,15 @@ using AutomationNoticeHook = std::function<void(const AutomationNotice &notice)>
 void setAutomationNoticeHook(AutomationNoticeHook hook);
 // The kill-switch key combination the notice names (the user may have changed it).
 void setAutomationKillSwitchText(const QString &keys);
+QString automationKillSwitchText();
 
 // The dispatcher calls this once a desktop-driving call passed its gates; the notice
 // comes the first time for each caller (for outside clients: each client process).
 void noteDesktopDrivingCall(const QString &caller);
+// Every program an AI starts is named to the user, with the exact command line.
+void noteProgramLaunched(const QString &caller, const QString &commandLine);
+// The notice for it.
+AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine);
 // The caller as the user knows it, e.g. "外部 AI 客户端 node (pid 4242)".
 QString automationCallerName(const QString &caller);
 // The notice for a caller's name.

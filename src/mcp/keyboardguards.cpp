@@ -44,8 +44,8 @@ bool prepareKeyboardTarget(const QJsonObject &args, const QString &tool, QJsonOb
             return false;
         }
         if (!winquery::activateWindow(window.hwnd)) {
-            *out = mcpError(QStringLiteral("Could not bring \"%1\" (hwnd=%2) to the foreground — Windows' foreground "
-                                           "lock likely blocked the switch, so nothing was typed (keys would have "
+            *out = mcpError(QStringLiteral("Could not bring \"%1\" (hwnd=%2) to the foreground — the window manager did "
+                                           "not give it the focus, so nothing was typed (keys would have "
                                            "gone to whatever window is in front). Retry once, or ask the user to "
                                            "click that window.")
                                 .arg(window.title, QString::number(window.hwnd)));

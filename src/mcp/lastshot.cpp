@@ -85,6 +85,11 @@ void forgetLastShotAfter(const QString &tool, const QJsonObject &result)
     }
 }
 
+QString callerOfCurrentCall()
+{
+    return currentCaller().value_or(QString());
+}
+
 CallerScope::CallerScope(const QString &caller)
     : m_saved(currentCaller().value_or(QString()))
     , m_hadSaved(currentCaller().has_value())

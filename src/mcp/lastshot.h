@@ -32,6 +32,10 @@ LastShot &lastShotSlotFor(const QString &key);
 // stale (the client's latest image is no longer the window's).
 void forgetLastShotAfter(const QString &tool, const QJsonObject &result);
 
+// The caller string of the call being dispatched ("ai_chat", "external_mcp", …);
+// empty outside any call.
+QString callerOfCurrentCall();
+
 // The caller of the call being dispatched, for as long as it lives.
 class CallerScope {
 public:

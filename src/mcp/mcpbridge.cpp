@@ -11,6 +11,7 @@
 #include "mcp/mcptools.h"
 #include "platform/session.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -32,6 +33,8 @@ namespace {
 const char kOriginProperty[] = "vorpix_callerOrigin";
 const char kConnectionProperty[] = "vorpix_connectionId";
 const char kChainProperty[] = "vorpix_peerChain";
+// When the request waiting on a connection first found another call running.
+const char kBusySinceProperty[] = "vorpix_busySince";
 quint64 g_nextConnectionId = 0;
 std::optional<uint> g_expectedUidOverride;
 
@@ -234,10 +237,21 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         }
         if (state == mcpproto::BridgeLine::Incomplete)
             return;
+        // Calls run one after another; a request that waits too long for a running one
+        // (another client's long wait) is told so instead of waiting out its reply time.
+        bool answerBusy = false;
         if (McpToolDispatcher::instance().depth() > 0) {
-            QTimer::singleShot(25, socket, [this, socket, buffer] { drain(socket, buffer); });
-            return;
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const QVariant since = socket->property(kBusySinceProperty);
+            if (!since.isValid())
+                socket->setProperty(kBusySinceProperty, now);
+            if (!since.isValid() || now - since.toLongLong() < kBusyAnswerMs) {
+                QTimer::singleShot(25, socket, [this, socket, buffer] { drain(socket, buffer); });
+                return;
+            }
+            answerBusy = true;
         }
+        socket->setProperty(kBusySinceProperty, QVariant());
         const qsizetype lf = buffer->indexOf('\n');
         const QByteArray line = buffer->left(lf).trimmed();
         buffer->remove(0, lf + 1);
@@ -261,6 +275,19 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         const QVariant originProperty = socket->property(kOriginProperty);
         const auto origin = originProperty.isValid() ? mcplock::CallerOrigin(originProperty.toInt())
                                                      : mcplock::CallerOrigin::Unknown;
+        if (answerBusy) {
+            const QJsonObject busy = dispatcher.refuseAsBusy(QStringLiteral("external_mcp"), kind.isEmpty() ? name : kind,
+                                                            arguments);
+            reply(socket, kind.isEmpty() ? busy
+                                         : QJsonObject{{QStringLiteral("__error__"),
+                                                        busy.value(QStringLiteral("content"))
+                                                            .toArray()
+                                                            .first()
+                                                            .toObject()
+                                                            .value(QStringLiteral("text"))}});
+            Q_EMIT requestHandled(kind.isEmpty() ? name : kind, true);
+            continue;
+        }
         if (!kind.isEmpty()) {
             QJsonObject result;
             {

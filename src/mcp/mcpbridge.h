@@ -19,7 +19,9 @@ namespace vorpix {
 // stdio server) reach the running program's tools. It lives in the user's private
 // socket folder and accepts only peers of the same user; each request line carries
 // the token of "mcp-bridge.token". Requests are served one at a time on the GUI
-// thread, in arrival order, each through McpToolDispatcher::dispatch.
+// thread, in arrival order, each through McpToolDispatcher::dispatch. A request that
+// has waited kBusyAnswerMs for a call still running (a long wait of another client)
+// is answered at once as busy instead of waiting for it.
 class McpBridge : public QObject, public Singleton<McpBridge> {
     Q_OBJECT
     friend class Singleton<McpBridge>;
@@ -27,6 +29,7 @@ class McpBridge : public QObject, public Singleton<McpBridge> {
 public:
     // Longest request line accepted; a longer one ends the connection.
     static constexpr qsizetype kMaxLineBytes = jsonrpc::kMaxLineBytes; // as the MCP servers read their lines
+    static constexpr int kBusyAnswerMs = 2000;
 
     // Listens, then writes the token and the tool catalogue. Nothing when listening.
     void start();

@@ -22,8 +22,8 @@ bool argTrue(const QJsonObject &args, const char *key)
 
 const char kAlternatives[] =
     "While the screen is locked these still work: list_visible_windows / list_ui_elements{hwnd} / get_element_state / "
-    "read_window_text (read), click_element_by_id (UI Automation Invoke, no mouse), type_into_element (ValuePattern, "
-    "no keyboard), launch_app, and background mode (background_start → background_launch → background_click / "
+    "read_window_text (read), click_element_by_id (the element's own action over AT-SPI, no mouse), "
+    "type_into_element (the field's editable text, no keyboard), launch_app, and background mode (background_start → background_launch → background_click / "
     "background_type / background_press_key / background_scroll). Do not retry this call until the user has unlocked "
     "the screen.";
 
@@ -84,8 +84,8 @@ bool usableWhileLocked(const QString &tool, const QJsonObject &args, QString *re
         return false;
     };
     if (!toolsUsableWhileLocked().contains(tool))
-        return no(QStringLiteral("%1 needs real mouse/keyboard input (or the foreground window), which Windows does "
-                                 "not deliver to the desktop while the session is locked")
+        return no(QStringLiteral("%1 needs real mouse/keyboard input (or the foreground window), which the screen "
+                                 "locker holds while the session is locked")
                       .arg(tool));
     if ((tool == QLatin1String("click_element_by_id") || tool == QLatin1String("click_mark")) && argTrue(args, "raw"))
         return no(QStringLiteral("raw:true sends a real pixel click, which is not possible while the screen is locked "
@@ -123,17 +123,17 @@ QString rejectionText(Decision decision, const QString &tool, const QString &rea
     switch (decision) {
     case Decision::SwitchOff:
         return QStringLiteral(
-            "Automation rejected: the screen is locked (Windows lock screen is up). Operating apps while the screen is "
-            "locked is OFF on this PC. The user can turn on 「锁屏时允许后台操作（远程协同用）」 on Vorpix's 「MCP 接入」 "
-            "page (「鼠键自动化」 section) — it can only be changed in Vorpix's own window on that PC, not by any tool. "
+            "Automation rejected: the screen is locked (the session's screen locker is up). Operating apps while the screen is "
+            "locked is OFF on this computer. The user can turn on 「锁屏时允许后台操作（远程协同用）」 on Vorpix's 「MCP 接入」 "
+            "page (「鼠键自动化」 section) — it can only be changed in Vorpix's own window on that computer, not by any tool. "
             "Until then only read-only tools work (list_visible_windows, screenshot_window, list_ui_elements{hwnd}, "
             "read_window_text); screenshot_fullscreen only shows the lock screen. Nobody can unlock the screen through "
             "Vorpix — do not ask for or type a password.");
     case Decision::CallerNotRemote:
         return QStringLiteral(
             "Automation rejected: the screen is locked, and operating apps while locked is only allowed for REMOTE "
-            "callers (an MCP client whose vorpix-mcp runs in another Windows session, e.g. launched over SSH). This "
-            "call came from this PC's own desktop session (or its session could not be verified), so it is refused "
+            "callers (an MCP client whose vorpix-mcp runs in another login session, e.g. launched over SSH). This "
+            "call came from this computer's own desktop session (or its session could not be verified), so it is refused "
             "while nobody is at the screen. Read-only tools still work. Wait for the user to unlock; do not ask for or "
             "type a password.");
     case Decision::ToolNotAllowed:
@@ -150,10 +150,10 @@ QString readOnlyNoteWhileLocked(const QString &tool)
                                         QStringLiteral("screenshot_region"), QStringLiteral("screenshot_active_window"),
                                         QStringLiteral("screen_preview")};
     if (fullScreen.contains(tool))
-        return QStringLiteral("NOTE — the screen is locked: this image shows the Windows lock screen, not the desktop. "
+        return QStringLiteral("NOTE — the screen is locked: this image shows the screen locker, not the desktop. "
                               "To see an app, use list_visible_windows then screenshot_window{hwnd}.");
     if (tool == QLatin1String("screenshot_window") || tool == QLatin1String("screenshot_element"))
-        return QStringLiteral("NOTE — the screen is locked: windows drawn with the GPU (WPF / UWP / browsers / games) "
+        return QStringLiteral("NOTE — the screen is locked: windows drawn with the GPU (browsers / games / OpenGL programs) "
                               "may come back blank or stale while locked. Confirm state with get_element_state or "
                               "read_window_text rather than trusting the picture.");
     return {};

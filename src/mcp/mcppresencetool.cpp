@@ -47,14 +47,14 @@ QJsonObject McpToolDispatcher::presenceState(const QJsonObject &args)
     QString text;
     bool lockedModeAllowed = false;
     if (secure && !locked) {
-        text = QStringLiteral("BLOCKED by a sensitive/system window — %1. Retrying will not clear this; that window "
-                              "must be dismissed first (Esc for Start/Search/Notification Centre; only the user can "
-                              "dismiss UAC or the lock screen).")
+        text = QStringLiteral("BLOCKED by a sensitive window — %1. Retrying will not clear this; that window must "
+                              "go away first (only the user can unlock a screen locker or answer a password prompt "
+                              "such as a polkit agent, pinentry or ssh-askpass).")
                    .arg(blocker);
     } else if (locked) {
         if (!readConfigBool(mcplock::kConfigKey, false)) {
             text = QStringLiteral("LOCKED — the screen is locked; waiting will not unlock it, and operating apps while "
-                                  "locked is OFF on this PC (the user can enable 「锁屏时允许后台操作（远程协同用）」 in "
+                                  "locked is OFF on this computer (the user can enable 「锁屏时允许后台操作（远程协同用）」 in "
                                   "Vorpix's 「MCP 接入」 page). Read-only tools still work.");
         } else if (mcplock::currentOrigin() == mcplock::CallerOrigin::Remote) {
             text = QStringLiteral("LOCKED — the screen is locked; waiting will not unlock it. Background-style "

@@ -4,6 +4,7 @@
 #include "base/localsockets.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -112,21 +113,23 @@ const char kRules[] =
     "# Vorpix MCP — 用户本机的截图 / 标注 / 桌面操作助手\n"
     "\n"
     "Vorpix 把截屏、历史、标注、OCR、钉图、鼠键自动化以受控方式交给你:调用都过本地门控 + 审计,\n"
-    "你拿不到任何凭据(用户的 AI API Key 用 DPAPI 加密存在本机)。\n"
+    "你拿不到任何凭据(用户的 AI API Key 加密存在本机,密钥文件在用户自己的配置目录里)。\n"
     "\n"
     "## 选路(先看这里)\n"
-    "- 网页不归这里管:打开网站 / 看网页内容 → 交给浏览器类 MCP(如 Quillmate 的打开页面工具);\n"
-    "  只有会话里没有浏览器类 MCP,或用户明确要用 Chrome / 系统浏览器时,才用 `launch_app` 打开网址。\n"
-    "- WebView2 / Electron 应用(含 Windows 上的 Tauri)里的页面:优先用 Quillmate 自带的应用 / 浏览器工具\n"
-    "  (后台操作,不抢前台);只有这三种情况才换 Vorpix(会抢前台和鼠标):① 会话里没有 Quillmate MCP\n"
-    "  (工具报错或不存在);② 要操作用户自己已打开的窗口(Quillmate 只接管它自己启动的实例);\n"
+    "- 网页不归这里管:打开网站 / 看网页内容 → 交给会话里的浏览器自动化 MCP 服务器(如果有);\n"
+    "  只有会话里没有这样的服务器,或用户明确要用 Chrome / 系统浏览器时,才用 `launch_app` 打开网址。\n"
+    "- Electron 等内嵌浏览器内核的应用里的页面:优先交给会话里的浏览器自动化 MCP 服务器(如果有;它在后台操作,\n"
+    "  不抢前台);只有这三种情况才换 Vorpix(会抢前台和鼠标):① 会话里没有这样的服务器\n"
+    "  (工具报错或不存在);② 要操作用户自己已打开的窗口(这类服务器通常只接管它自己启动的实例);\n"
     "  ③ 用户要求真实的鼠标键盘输入。\n"
-    "- 原生控件程序(WinForms / Qt / WPF)、截图 / 看屏幕 / OCR、原生文件对话框、托盘、拖文件、\n"
+    "- 原生控件程序(Qt / GTK 等 X11 程序)、截图 / 看屏幕 / OCR、原生文件对话框、托盘、拖文件、\n"
     "  输入法、窗口拖动 → Vorpix。\n"
+    "- 后台模式(`background_*`)在 Vorpix 自己的私有 X 桌面(Xvfb)里启动和操作程序,不碰用户的屏幕、鼠标、键盘\n"
+    "  和前台窗口;其中的点击、输入、启动和别的鼠键工具一样要用户允许(见下面的 `Automation is not armed`)。\n"
     "\n"
     "## 铁律\n"
     "1. **能用元素就别猜坐标**:点控件用 `click_text`(按可见文字)或 `list_ui_elements` →\n"
-    "   `click_element_by_id`(走 UIA,不动鼠标);元素列不出来的自绘窗口用 `click_ocr_text`;\n"
+    "   `click_element_by_id`(走 AT-SPI 无障碍接口,不动鼠标);元素列不出来的自绘窗口用 `click_ocr_text`;\n"
     "   坐标 `click` / `raw:true` 只留给画布和拖拽手柄。返回的坐标已是逻辑像素,别再缩放。\n"
     "2. **动完必须回读**:点击 / 输入后先 `wait_for_ui_idle`,再截图或 `get_element_state` 确认真生效,\n"
     "   别凭工具说\"已执行\"就往下走。\n"
@@ -135,10 +138,12 @@ const char kRules[] =
     "按失败文本里的原文片段判断(每条都是代码里真会发出的文字):\n"
     "- `via AI is disabled` — 用户在「MCP 接入」页关了这项能力(截屏 / 录屏 / 删除 / 鼠键)\n"
     "  → 把报错里「」中的开关名原样转告用户,**不要重试**\n"
-    "- `Automation is not armed` — 鼠键授权已过期 → 请用户在「MCP 接入 · 鼠键自动化」点「立即授权」,\n"
-    "  或打开「始终允许（不限时）」;授权前别重试\n"
-    "- `[need_gui]` — Vorpix 主程序没在运行 → 告诉用户**先打开 Vorpix**(常驻托盘)再重试,别反复重试\n"
-    "- `Automation rejected:` — 前台是密码框 / UAC / 锁屏 / 开始菜单等敏感窗口 → 照报错办法处理,不要绕过\n"
+    "- `Automation is not armed` — 鼠键还没授权或授权已过期(新装的 Vorpix 默认不授权)→ 请用户在\n"
+    "  「MCP 接入 · 鼠键自动化」点「立即授权」,或打开「始终允许（不限时）」;授权前别重试\n"
+    "- `[need_gui]` — Vorpix 主程序没在运行 → 按报错里写的办法告诉用户**先打开 Vorpix**(常驻托盘)再重试,\n"
+    "  别反复重试\n"
+    "- `Automation rejected:` — 前台是锁屏 / 登录界面 / polkit 授权框 / pinentry、ssh-askpass 等输密码的窗口\n"
+    "  → 照报错办法处理,不要绕过\n"
     "- `Refused:` — 护栏拒绝(落点是桌面 / 任务栏、控件被禁用、被遮挡、前台是你自己所在的终端……)→ "
     "按报错里给的办法换做法\n"
     "- `Yielded:` — 用户正在操作,AI **临时**让路(不是失败)→ 调 `get_presence_state` 带 "
@@ -362,6 +367,27 @@ bool isNotification(const QJsonObject &message)
 {
     const QJsonValue id = message.value(QStringLiteral("id"));
     return id.isUndefined() || id.isNull();
+}
+
+QString needGuiText(const QString &program, bool autoLaunchOff)
+{
+    QString text = QStringLiteral(
+                       "[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。"
+                       "告诉用户怎么打开:从桌面的应用菜单启动 Vorpix,或在终端运行 `%1`;要它以后随登录自动启动,"
+                       "在 Vorpix 的 设置 · 通用 打开「开机时自动启动」。本工具(MCP 转发程序)自己不会启动 Vorpix。")
+                       .arg(program);
+    if (autoLaunchOff)
+        text += QStringLiteral("(也可以在 控制中心 · MCP 接入 打开「主程序没开时自动拉起」:之后用 `%1 --mcp` 启动的"
+                               "客户端在 Vorpix 没开时会把它拉起来。)")
+                    .arg(program);
+    return text;
+}
+
+QString mainProgramCommand()
+{
+    const QString sibling = QCoreApplication::applicationDirPath() + QStringLiteral("/vorpix");
+    const QFileInfo file(sibling);
+    return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QStringLiteral("vorpix");
 }
 
 QString invalidBridgeReplyText()

@@ -26,6 +26,14 @@ QJsonObject promptGet(const QString &name, const QJsonObject &arguments, bool *f
 // {"content": [{"type": "text", "text": text}], "isError": true}
 QJsonObject makeError(const QString &text);
 
+// The "[need_gui]" answer of a call while the main program is not running: how the
+// user starts it (`program` is the command that does). `autoLaunchOff` adds where
+// `vorpix --mcp` is told to start it by itself.
+QString needGuiText(const QString &program, bool autoLaunchOff = false);
+// The main program's command beside the running one (the sidecar's sibling), or its
+// bare name when there is none.
+QString mainProgramCommand();
+
 // A message without an "id" (or with a null one): never answered, never acted on.
 bool isNotification(const QJsonObject &message);
 // JSON-RPC "internal error", with its text for a bridge reply that is not a JSON object.

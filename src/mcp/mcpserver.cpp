@@ -74,9 +74,7 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
             QThread::msleep(50);
     }
     if (!connected)
-        return mcpproto::makeError(QStringLiteral(
-            "[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。(如需 AI 调用时自动拉起,可在 "
-            "控制中心 · MCP 接入 勾选\"GUI 未运行时自动拉起\")"));
+        return mcpproto::makeError(mcpproto::needGuiText(QCoreApplication::applicationFilePath(), !autoLaunch));
     const QJsonObject request{
         {QStringLiteral("name"), name},
         {QStringLiteral("arguments"), arguments},

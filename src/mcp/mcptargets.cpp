@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QVariant>
 
+#include <algorithm>
+#include <limits>
+
 namespace vorpix::mcptools {
 
 namespace {
@@ -30,6 +33,14 @@ QString originOf(const QJsonObject &args, const QString &defaultOrigin)
 {
     const QJsonValue v = args.value(QStringLiteral("origin"));
     return (v.isString() ? v.toString() : defaultOrigin).toLower();
+}
+
+// A coordinate plus a window's offset, held to the range of int: a point far off
+// every screen stays far off instead of wrapping round to negative numbers.
+int offsetCoordinate(int value, int offset)
+{
+    return int(std::clamp<qint64>(qint64(value) + offset, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 bool rectUsable(const QRect &r)
@@ -71,8 +82,8 @@ bool resolveOrigin(const QJsonObject &args, int &x, int &y, QString *err, const 
             *err = QStringLiteral("origin=active_window but no foreground window available");
         return false;
     }
-    x += fg.rect.left();
-    y += fg.rect.top();
+    x = offsetCoordinate(x, fg.rect.left());
+    y = offsetCoordinate(y, fg.rect.top());
     return true;
 }
 
@@ -101,7 +112,7 @@ bool resolveLogicalPoint(const QJsonObject &args, QPoint *out, QString *err, con
             *err = QStringLiteral("target window has empty rect");
         return false;
     }
-    *out = QPoint(x + window.rect.left(), y + window.rect.top());
+    *out = QPoint(offsetCoordinate(x, window.rect.left()), offsetCoordinate(y, window.rect.top()));
     return true;
 }
 

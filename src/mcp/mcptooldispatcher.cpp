@@ -17,6 +17,7 @@
 #include "workflow/workflowrecorder.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QSettings>
@@ -157,7 +158,65 @@ QJsonObject strictParameters(const ToolSpec &t)
     return p;
 }
 
+bool isBackgroundTool(const QString &tool)
+{
+    return tool.startsWith(QLatin1String("background_"));
+}
+
+// What is in front names itself in `why` (its class or program, title and process).
+QString secureFocusRefusal(const QString &why)
+{
+    return QStringLiteral(
+               "Automation rejected: a sensitive window has the focus — %1. Retrying alone will NOT clear this; the "
+               "window has to go away first. If it is a screen locker or a login greeter, only the user can unlock "
+               "it; if it is a password prompt (a polkit authentication agent, pinentry, ssh-askpass or a keyring "
+               "prompt), only the user can answer or cancel it. Poll get_presence_state to see when input is free "
+               "again instead of blind-retrying. NOTE: background mode (background_*) does NOT help here — it can "
+               "only drive apps that IT launched via background_launch, not whatever is on the user's desktop. "
+               "Read-only tools (screenshot_window / list_ui_elements) still work meanwhile.")
+        .arg(why);
+}
+
+thread_local int t_userActionDepth = 0;
+
 } // namespace
+
+McpToolDispatcher::UserActionScope::UserActionScope()
+{
+    ++t_userActionDepth;
+}
+
+McpToolDispatcher::UserActionScope::~UserActionScope()
+{
+    --t_userActionDepth;
+}
+
+bool McpToolDispatcher::UserActionScope::active()
+{
+    return t_userActionDepth > 0;
+}
+
+McpToolDispatcher::Refusal McpToolDispatcher::automationGrantRefusal(const QString &caller)
+{
+    // A one-off grant the user gave this caller alone (the AI chat's consent) stands in
+    // for the stored switch and the timed grant, for this caller only.
+    if (AutomationArmer::instance().isArmedFor(caller))
+        return {};
+    if (!readConfigBool("ai/mcpAllowAutomation", true))
+        return {QStringLiteral("automation disabled by user"),
+                QStringLiteral("Mouse/keyboard automation via AI is disabled by the user. Ask them to turn on "
+                               "「允许 AI 控制鼠标键盘」 on Vorpix's 「MCP 接入」 page (「鼠键自动化」 section). "
+                               "Read-only tools (screenshots, list_ui_elements) still work.")};
+    // Off on a new installation: the AI drives nothing until the user grants it.
+    if (!readConfigBool("ai/mcpAutomationAlwaysAllow", false)
+        && readConfigLongLong("ai/mcpAutomationArmedUntil", 0) <= QDateTime::currentSecsSinceEpoch())
+        return {QStringLiteral("not armed"),
+                QStringLiteral("Automation is not armed. Ask the user to open Vorpix's 「MCP 接入」 page, 「鼠键自动化」 "
+                               "section, and click 「立即授权」 (a time-limited grant) or turn on 「始终允许（不限时）」 — "
+                               "then retry; retrying before that is refused the same way. The user can press "
+                               "Ctrl+Alt+Esc anytime to abort.")};
+    return {};
+}
 
 void setDispatchWatchdogTimingForTesting(int beatMs, int warnMs)
 {
@@ -174,6 +233,12 @@ ToolSpec destructive(ToolSpec spec)
 ToolSpec humanPreview(ToolSpec spec)
 {
     spec.humanPreview = true;
+    return spec;
+}
+
+ToolSpec readsScreen(ToolSpec spec)
+{
+    spec.readsScreen = true;
     return spec;
 }
 
@@ -325,7 +390,8 @@ void McpToolDispatcher::registerBuiltinTools()
     presence.description = QStringLiteral(
         "Check whether automation can run RIGHT NOW — or WAIT until it can. Read-only, no armed needed. Covers both "
         "reasons it gets paused: (1) the USER is using the mouse/keyboard, (2) a sensitive/system window has focus "
-        "(Start menu, Search, Notification Centre, UAC, lock screen). Returns {yielding, ms_since_user_input, "
+        "(a screen locker or login greeter, or a password prompt such as a polkit agent, pinentry or ssh-askpass). "
+        "Returns {yielding, ms_since_user_input, "
         "retry_after_ms, secure_focus, blocker, waited_ms, session_locked, locked_mode_allowed, caller_origin}. After a "
         "'Yielded' rejection, call it with wait_until_idle_ms (e.g. 20000): it blocks until the user has stopped "
         "(returns early, as soon as they do) so one call replaces blind retries; then re-send your action. Read "
@@ -429,6 +495,35 @@ QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &to
     return runGatesAndTool(caller, tool, args);
 }
 
+QJsonObject McpToolDispatcher::refuseCall(const QString &caller, const QString &tool, const QJsonObject &args,
+                                          const QString &detail, const QString &text)
+{
+    audit(caller, tool, args, detail, QStringLiteral("denied"), {});
+    return mcpRefused(text);
+}
+
+bool McpToolDispatcher::capturesScreen(const QString &name) const
+{
+    const ToolSpec *t = find(name);
+    return t && t->screen;
+}
+
+QJsonObject McpToolDispatcher::refuseAsBusy(const QString &caller, const QString &tool, const QJsonObject &args)
+{
+    const qint64 runningMs = [] {
+        DispatchWatchdog &w = watchdog();
+        QMutexLocker lock(&w.mutex);
+        return w.active ? qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - w.startedAt)
+                                     .count())
+                        : qint64(0);
+    }();
+    audit(caller, tool, args, QStringLiteral("busy: another tool call is running"), QStringLiteral("denied"), {});
+    return mcpError(QStringLiteral("Busy: another Vorpix tool call is still running (for %1 s so far). Retry this call "
+                                   "in a moment.")
+                        .arg(runningMs / 1000));
+}
+
 QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &args)
 {
     const ToolSpec *spec = find(tool);
@@ -441,39 +536,48 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         audit(caller, tool, args, detail, QStringLiteral("denied"), {});
         return mcpError(text);
     };
-    if (spec->screen && !readConfigBool("ai/mcpAllowScreenshot", true))
+    // Arguments beyond any real call's are refused before anything looks at them: a
+    // model that sends megabytes every round would grow each request without end.
+    const qsizetype argumentBytes = QJsonDocument(args).toJson(QJsonDocument::Compact).size();
+    if (argumentBytes > kMaxArgumentBytes)
+        return refuse(QStringLiteral("arguments too large: %1 bytes").arg(argumentBytes),
+                      QStringLiteral("Refused: the arguments of this call take %1 KB; Vorpix takes at most %2 KB of "
+                                     "arguments in one tool call. Send less — split long text over several calls.")
+                          .arg((argumentBytes + 1023) / 1024)
+                          .arg(kMaxArgumentBytes / 1024));
+    // The switches below are the user's limits on what an AI may do; a replay the user
+    // started themselves is not an AI's call.
+    const bool userAction = UserActionScope::active();
+    if (!userAction && (spec->screen || spec->readsScreen) && !readConfigBool("ai/mcpAllowScreenshot", true))
         return refuse(QStringLiteral("screenshot disabled by user"),
-                      QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 on "
-                                     "Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that."));
-    if (spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
+                      spec->screen
+                          ? QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 "
+                                           "on Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that.")
+                          : QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 "
+                                           "hands over what the screen or the screenshot history shows (window titles, "
+                                           "element names, recognised text or stored pictures), which the switch "
+                                           "「允许 AI 截屏」 on Vorpix's 「MCP 接入」 page (「安全门控」 section) covers as "
+                                           "well as screenshots. Ask the user to turn it on; do not retry before that.")
+                                .arg(tool));
+    if (!userAction && spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
         return refuse(QStringLiteral("recording disabled by user"),
                       QStringLiteral("Screen RECORDING via AI is disabled (this one is OFF out of the box — recording "
                                      "continuously captures the screen, which is a different privacy weight than a "
                                      "single screenshot). Ask the user to turn on 「允许 AI 录屏」 on Vorpix's 「MCP 接入」 "
                                      "page (「安全门控」 section). Stopping a running recording (recording_stop) still "
                                      "works either way."));
-    if (tool == QLatin1String("delete_shot") && !readConfigBool("ai/mcpAllowDelete", true))
+    if (!userAction && tool == QLatin1String("delete_shot") && !readConfigBool("ai/mcpAllowDelete", true))
         return refuse(QStringLiteral("delete disabled by user"),
                       QStringLiteral("Delete via AI is disabled by the user. Ask them to turn on 「允许 AI 删除历史记录」 "
                                      "on Vorpix's 「MCP 接入」 page if they want you to delete shots."));
 
     bool lockedMode = false;
     if (spec->kind == 2) {
-        // A one-off grant the user gave this caller alone (the AI chat's consent)
-        // stands in for the stored switch and the timed grant, for this caller only.
-        const bool callerGranted = AutomationArmer::instance().isArmedFor(caller);
-        if (!callerGranted && !readConfigBool("ai/mcpAllowAutomation", true))
-            return refuse(QStringLiteral("automation disabled by user"),
-                          QStringLiteral("Mouse/keyboard automation via AI is disabled by the user. Ask them to turn on "
-                                         "「允许 AI 控制鼠标键盘」 on Vorpix's 「MCP 接入」 page (「鼠键自动化」 section). "
-                                         "Read-only tools (screenshots, list_ui_elements) still work."));
-        if (!callerGranted && !readConfigBool("ai/mcpAutomationAlwaysAllow", true)
-            && readConfigLongLong("ai/mcpAutomationArmedUntil", 0) <= QDateTime::currentSecsSinceEpoch())
-            return refuse(QStringLiteral("not armed"),
-                          QStringLiteral("Automation is not armed. Ask the user to open Vorpix's 「MCP 接入」 page, "
-                                         "「鼠键自动化」 section, and click 「立即授权」 (a time-limited grant) or turn on "
-                                         "「始终允许（不限时）」 — then retry; retrying before that is refused the same "
-                                         "way. The user can press Ctrl+Alt+Esc anytime to abort."));
+        if (!userAction) {
+            const Refusal grant = automationGrantRefusal(caller);
+            if (!grant.isEmpty())
+                return refuse(grant.detail, grant.text);
+        }
         UserPresenceService &presence = UserPresenceService::instance();
         presence.ensureTracking();
         if (readConfigBool("ai/mcpYieldToUser", true)) {
@@ -511,7 +615,10 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         }
         presence.clearYieldStreak();
         presence.noteAutomationActivity();
-        const bool secure = automation::isSecureContext();
+        // The background tools act on the program's own hidden desktop: what is in front
+        // on the user's display is no reason to refuse them.
+        const bool ownDesktop = isBackgroundTool(tool);
+        const bool secure = !ownDesktop && automation::isSecureContext();
         mcplock::Input input;
         input.locked = platform::isSessionLocked();
         if (input.locked) {
@@ -544,20 +651,11 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         }
         if (!lockedMode && secure) {
             const QString why = automation::lastSecureReason();
-            return refuse(
-                QStringLiteral("secure focus: ") + why,
-                QStringLiteral(
-                    "Automation rejected: a sensitive/system window currently has focus — %1. Retrying alone will NOT "
-                    "clear this; the window has to go away first. If it is the Start menu, Search or Notification "
-                    "Centre, press Esc or ask the user to click on the desktop; if it is a UAC prompt or the lock "
-                    "screen, only the user can dismiss it. Poll get_presence_state to see when input is free again "
-                    "instead of blind-retrying. NOTE: background mode (background_*) does NOT help here — it can only "
-                    "drive apps that IT launched via background_launch, not whatever is on the user's desktop. "
-                    "Read-only tools (screenshot_window / list_ui_elements) still work meanwhile.")
-                    .arg(why));
+            return refuse(QStringLiteral("secure focus: ") + why, secureFocusRefusal(why));
         }
-        // Automation is on out of the box: the user hears of each caller that uses it.
-        noteDesktopDrivingCall(caller);
+        // The user hears of each caller that drives the desktop.
+        if (!userAction)
+            noteDesktopDrivingCall(caller);
     }
 
     const ActionOverlayHooks &marker = actionOverlayHooks();
@@ -576,16 +674,31 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     const auto handler = spec->handler; // a handler may re-register its own tool
     QJsonObject result;
     QString exceptionText;
+    const ToolCallScope call;
     try {
         if (!handler)
             throw std::runtime_error("the tool has no handler");
         const CallerScope callerScope(caller);
         result = handler(args);
         forgetLastShotAfter(tool, result);
+    } catch (const ToolCallStopped &) {
+        // Answered below, as any call the kill switch stopped.
     } catch (const std::exception &e) {
         exceptionText = QStringLiteral("Internal exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
         exceptionText = QStringLiteral("Internal exception (unknown)");
+    }
+    if (call.stopped()) {
+        // Whatever the tool did before the stop is not built on: the caller hears that
+        // the user ended it, and the recorder keeps nothing of it.
+        result = mcpRefused(QStringLiteral("Refused: the user pressed the kill switch (%1) — this call was stopped while "
+                                           "it ran, and the grant to drive the mouse and keyboard was taken back. Do "
+                                           "not retry it; tell the user what you were doing and ask whether to go on.")
+                                .arg(automationKillSwitchText()));
+        if (markerShown && marker.result)
+            marker.result(false, QStringLiteral("已停止"));
+        audit(caller, tool, args, QStringLiteral("stopped by the kill switch"), QStringLiteral("denied"), {});
+        return result;
     }
     if (!exceptionText.isEmpty()) {
         result = mcpError(exceptionText);
@@ -614,7 +727,11 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (kind == 2 && !isError && !denied)
         UserPresenceService::instance().noteFocusAnchor(startMs);
     const QString verdict = refused ? QStringLiteral("denied") : isError ? QStringLiteral("error") : QStringLiteral("auto");
-    QString detail = summarizeForAudit(result);
+    // A detail the tool names is kept whole up to 1,000 characters.
+    QString detail = result.contains(QLatin1String(kAuditDetailKey))
+                         ? result.value(QLatin1String(kAuditDetailKey)).toString().left(1000)
+                         : summarizeForAudit(result);
+    result.remove(QLatin1String(kAuditDetailKey));
     if (lockedMode)
         detail.prepend(QStringLiteral("[screen locked] "));
     audit(caller, tool, args, detail, verdict, result);

@@ -25,6 +25,10 @@ struct ToolSpec {
     int kind = 0; // 0 reads, 1 changes state without driving the desktop, 2 drives the desktop
     std::function<QJsonObject(const QJsonObject &args)> handler;
     bool screen = false;      // captures the screen: screenshot switch, marker hidden first
+    // Hands over what the user's screen or screenshot history shows without capturing
+    // anything now (window titles, element names, recognised text, stored pictures):
+    // screenshot switch.
+    bool readsScreen = false;
     bool recording = false;   // starts a screen recording: recording switch
     bool destructive = false; // "destructiveHint" of kind 1
     bool imageOutput = false; // accepts "max_edge" and "image_format"
@@ -36,6 +40,7 @@ void setDispatchWatchdogTimingForTesting(int beatMs, int warnMs);
 
 ToolSpec destructive(ToolSpec spec);
 ToolSpec humanPreview(ToolSpec spec);
+ToolSpec readsScreen(ToolSpec spec);
 ToolSpec withImageOutput(ToolSpec spec);
 
 // The registry of every MCP tool of the main program and the only road by which one
@@ -93,6 +98,8 @@ public:
     struct BackgroundHooks {
         std::function<bool()> available;
         std::function<bool()> running;
+        // Why the desktop stopped by itself (its server ended); empty otherwise.
+        std::function<QString()> lostReason;
         std::function<bool(QString *error)> start;
         std::function<void()> stop;
         std::function<quint64(const QString &program, const QStringList &args, QString *error)> launch;
@@ -146,6 +153,18 @@ public:
 
     // Never throws; refusals and failures are results with "isError".
     QJsonObject dispatch(const QString &caller, const QString &tool, const QJsonObject &args);
+    // The answer to a call that cannot start while another one runs (the bridge gives
+    // it to a request that waited too long), audited as such.
+    QJsonObject refuseAsBusy(const QString &caller, const QString &tool, const QJsonObject &args);
+    // A call its caller refuses before it reaches the gates (the chat's own bounds):
+    // the refusal `text` ("Refused: …"), audited as denied with `detail`.
+    QJsonObject refuseCall(const QString &caller, const QString &tool, const QJsonObject &args, const QString &detail,
+                           const QString &text);
+    // The most a call's arguments may take, as compact JSON in UTF-8 bytes; a larger
+    // call is refused before it reaches its tool.
+    static constexpr qsizetype kMaxArgumentBytes = 256 * 1024;
+    // Whether the tool captures the screen (the screenshot switch's own tools).
+    bool capturesScreen(const QString &name) const;
 
     // The screenshot history as MCP resources. Both are audited; a read needs the
     // screenshot switch, and without it the list leaves out recognised text.
@@ -160,6 +179,31 @@ public:
     // The arguments as the audit stores them: typed and clipboard texts as their
     // length only, the whole cut to 300 characters plus "…".
     static QString auditParams(const QString &tool, const QJsonObject &args);
+
+    // The grant a desktop-driving call needs, in one place for every road that drives
+    // the desktop for an AI: the automation switch, then "always allow" or a running
+    // time-limited grant, or a grant given to this caller alone (the chat's consent).
+    // Empty when the call may go on; otherwise the audit detail and the refusal text.
+    struct Refusal {
+        QString detail;
+        QString text;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
+    static Refusal automationGrantRefusal(const QString &caller);
+
+    // Open while the program replays what the user started themselves (a workflow from
+    // its hotkey, its page or the command line): that is the user's own action, so
+    // neither the AI's grant nor the switches that limit what an AI may do are asked
+    // for. The kill switch still ends such a replay, and every other gate (yielding,
+    // the locked screen, sensitive windows) still applies.
+    class UserActionScope {
+    public:
+        UserActionScope();
+        ~UserActionScope();
+        UserActionScope(const UserActionScope &) = delete;
+        UserActionScope &operator=(const UserActionScope &) = delete;
+        static bool active();
+    };
 
     // The dispatcher's own reader of "config.ini", re-read at most every 200 ms.
     static bool readConfigBool(const char *key, bool def);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +20,45 @@ namespace {
 
 QList<hostguard::HostProc> g_callerHostChain;
 int g_responsiveWaitDepth = 0;
+// Raised by every stop; a call is stopped once it differs from the value at its start.
+quint64 g_stopGeneration = 0;
+ToolCallScope *g_innermostCall = nullptr;
+QList<QEventLoop *> g_stoppableLoops;
+
+int currentLoopLevel()
+{
+    const QThread *thread = QThread::currentThread();
+    return thread ? thread->loopLevel() : 0;
+}
+
+// Waits `ms` keeping the GUI running; false when a stop came during the wait.
+bool waitKeepingGuiRunning(int ms)
+{
+    if (ms <= 0)
+        return true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        QThread::msleep(ulong(ms));
+        return true;
+    }
+    const quint64 generation = g_stopGeneration;
+    QElapsedTimer clock;
+    clock.start();
+    ++g_responsiveWaitDepth;
+    struct DepthGuard {
+        ~DepthGuard() { --g_responsiveWaitDepth; }
+    } guard;
+    QEventLoop loop;
+    const StoppableLoop stoppable(&loop);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (generation != g_stopGeneration)
+        return false;
+    const qint64 left = ms - clock.elapsed();
+    if (left > 5)
+        QThread::msleep(ulong(left));
+    return true;
+}
 
 // A JSON number that is a whole int, or nothing.
 bool wholeInt(double d, int *out)
@@ -250,6 +290,19 @@ QString redactedTyping(const QString &text)
     return QStringLiteral("%1 字").arg(text.size());
 }
 
+QString commandLineForDisplay(const QString &program, const QStringList &arguments)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    QStringList words;
+    for (const QString &word : QStringList{program} + arguments) {
+        if (plain.match(word).hasMatch())
+            words << word;
+        else
+            words << u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    }
+    return words.join(u' ');
+}
+
 bool carriesPrivateText(const QString &tool)
 {
     static const QStringList tools{QStringLiteral("type_text"), QStringLiteral("type_into_element"),
@@ -263,27 +316,71 @@ bool returnsPrivateText(const QString &tool)
     return tool == QLatin1String("clipboard_get");
 }
 
+// A wait belongs to the innermost call when no event loop was entered since that call
+// began: it runs in the call's own handler, not in something the GUI ran meanwhile.
+bool waitsForInnermostCall()
+{
+    return g_innermostCall && g_innermostCall->m_loopLevel == currentLoopLevel();
+}
+
+namespace {
+
+void throwIfInnermostCallStopped()
+{
+    if (waitsForInnermostCall() && g_innermostCall->stopped())
+        throw ToolCallStopped{};
+}
+
+} // namespace
+
 void sleepResponsive(int ms)
 {
-    if (ms <= 0)
-        return;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        QThread::msleep(ulong(ms));
-        return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    ++g_responsiveWaitDepth;
-    struct DepthGuard {
-        ~DepthGuard() { --g_responsiveWaitDepth; }
-    } guard;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const qint64 left = ms - clock.elapsed();
-    if (left > 5)
-        QThread::msleep(ulong(left));
+    throwIfInnermostCallStopped();
+    waitKeepingGuiRunning(ms);
+    throwIfInnermostCallStopped();
+}
+
+void pauseResponsive(int ms)
+{
+    waitKeepingGuiRunning(ms);
+}
+
+ToolCallScope::ToolCallScope()
+    : m_generation(g_stopGeneration)
+    , m_loopLevel(currentLoopLevel())
+    , m_outer(g_innermostCall)
+{
+    g_innermostCall = this;
+}
+
+ToolCallScope::~ToolCallScope()
+{
+    g_innermostCall = m_outer;
+}
+
+bool ToolCallScope::stopped() const
+{
+    return m_generation != g_stopGeneration;
+}
+
+void stopRunningToolCalls()
+{
+    ++g_stopGeneration;
+    // Copied: a loop that quits may end a wait that unregisters itself meanwhile.
+    const QList<QEventLoop *> loops = g_stoppableLoops;
+    for (QEventLoop *loop : loops)
+        loop->quit();
+}
+
+StoppableLoop::StoppableLoop(QEventLoop *loop)
+    : m_loop(loop)
+{
+    g_stoppableLoops.append(loop);
+}
+
+StoppableLoop::~StoppableLoop()
+{
+    g_stoppableLoops.removeOne(m_loop);
 }
 
 bool responsiveWaitActive()

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QEventLoop;
+
 #include <initializer_list>
 #include <utility>
 
@@ -19,6 +21,9 @@
 namespace vorpix::mcptools {
 
 inline constexpr const char *kActedElementKey = "_actedElementName";
+// What the call's audit row says of it, in place of the summary of its answer (for a
+// tool whose answer leaves out what the user must be able to check afterwards).
+inline constexpr const char *kAuditDetailKey = "_auditDetail";
 // The number of a deferred picture in its image item (DeferredImages).
 inline constexpr const char *kDeferredImageKey = "_deferredImage";
 
@@ -84,6 +89,9 @@ bool argBool(const QJsonObject &args, const char *key, bool def);
 
 // Some text item begins with "Refused:" or "Yielded:".
 bool looksLikeRefusal(const QJsonObject &result);
+// A command line for people to read: the program and each argument, quoted for a
+// POSIX shell where it holds blanks or shell characters, so nothing is ambiguous.
+QString commandLineForDisplay(const QString &program, const QStringList &arguments);
 // "%1 字": the length of a typed text, never its content.
 QString redactedTyping(const QString &text);
 // Tools whose "text" or "value" argument is text the user may not want shown or kept:
@@ -94,8 +102,47 @@ bool carriesPrivateText(const QString &tool);
 bool returnsPrivateText(const QString &tool);
 
 // Waits `ms` while the GUI keeps running timers and sockets (user input waits).
+// Inside a tool call that the kill switch stopped it throws ToolCallStopped, before
+// the wait or as soon as the stop comes, for the dispatcher to answer the call.
 void sleepResponsive(int ms);
+// The same wait for code outside tool calls (the chat's automatic retries): it never
+// throws, and the kill switch only ends it early.
+void pauseResponsive(int ms);
 bool responsiveWaitActive();
+
+// The kill switch's reach into the tool calls running now. The dispatcher keeps a
+// ToolCallScope around each handler; stopRunningToolCalls() stops every call open at
+// that moment: waits in them end at once (sleepResponsive throws ToolCallStopped when
+// it waits for the call itself; event loops of a tool's own end when registered with
+// StoppableLoop), and the dispatcher answers such a call as stopped. Calls started
+// afterwards run as usual. GUI thread.
+struct ToolCallStopped {};
+class ToolCallScope {
+public:
+    ToolCallScope();
+    ~ToolCallScope();
+    ToolCallScope(const ToolCallScope &) = delete;
+    ToolCallScope &operator=(const ToolCallScope &) = delete;
+    bool stopped() const;
+
+private:
+    friend bool waitsForInnermostCall();
+    quint64 m_generation;
+    int m_loopLevel;
+    ToolCallScope *m_outer;
+};
+void stopRunningToolCalls();
+// An event loop that a stop quits, for as long as the object lives.
+class StoppableLoop {
+public:
+    explicit StoppableLoop(QEventLoop *loop);
+    ~StoppableLoop();
+    StoppableLoop(const StoppableLoop &) = delete;
+    StoppableLoop &operator=(const StoppableLoop &) = delete;
+
+private:
+    QEventLoop *m_loop;
+};
 // For a tool that waits in an event loop of its own (the OCR function): while it
 // lives, other tool calls are answered as busy, as during sleepResponsive.
 class BusyWaitScope {

@@ -18,12 +18,18 @@ public:
 
     virtual ~HotkeyBackend() = default;
     // Takes the combination for the id; 0 on success, else the system's error code
-    // (for instance when another program holds the combination).
-    virtual int grab(int id, int virtualKey, quint32 modifiers) = 0;
+    // (for instance when another program holds the combination). A combination taken
+    // `immediate` is reported through the press sink as soon as it is pressed, also
+    // while the program waits with user input held back (a tool waiting for the
+    // screen); the others arrive as native events of the application's event loop,
+    // after the input that came before them.
+    virtual int grab(int id, int virtualKey, quint32 modifiers, bool immediate = false) = 0;
     virtual void ungrab(int id) = 0;
     // Whether a native event of the application's event loop is a hotkey event; when
     // it reports a taken combination, *id is set to that id, else to -1.
     virtual bool matchNativeEvent(const QByteArray &eventType, void *message, int *id) = 0;
+    // Where presses of immediate combinations go (on the GUI thread); empty: nowhere.
+    virtual void setPressSink(std::function<void(int id)> sink) = 0;
 };
 
 // The system-wide mouse watch: button presses with a modifier held are withheld

@@ -12,7 +12,9 @@
 // nothing on the user's screen, and what is done to their windows never touches the
 // user's cursor, keyboard or active window. On X11 it is a private X server (Xvfb)
 // with a window manager, which the program starts, owns and ends; only programs it
-// started there (and their descendants) hold the key to connect to it.
+// started there (and their descendants) hold the key to connect to it. Its programs
+// run as the user, with the user's files: the desktop keeps them off the user's
+// screen, it is no security boundary.
 //
 // A thread is bound to one desktop (bindCurrentThread); the window functions act on
 // the calling thread's desktop, so they run on the thread that was bound. Functions
@@ -54,13 +56,18 @@ platform::WindowBackend *currentDeskWindows();
 
 // Starts `exe` with `args` (an argument vector: nothing is parsed or joined) on the
 // named desktop, in a process group of its own whose id is the returned process id.
-// 0 on failure. The program is looked up on PATH when the name has no slash.
+// 0 on failure. The program is looked up on PATH when the name has no slash. It gets
+// a clean environment: the private display and its cookie, never the user's display
+// or cookie file. Everything it starts stays below a keeper process of the launch,
+// also when a parent in between exits.
 quint64 launchIn(const QString &desktopName, const QString &exe, const QStringList &args, QString *err = nullptr);
 
 // The desktop's visible top-level windows of at least 120 × 120 pixels, topmost first.
 QList<DeskWindow> topLevelWindows(DeskHandle desk);
 
 // The whole window (frame included) also where it is covered; a null image on failure.
+// A window reaching past the desktop's screen gives only its part on the screen (it is
+// raised first), so no capture is larger than the screen.
 QImage captureWindow(quint64 hwnd, QString *err = nullptr);
 
 // Input at window-relative pixels. The window is raised and activated inside its own
@@ -70,13 +77,23 @@ bool postScroll(quint64 hwnd, int x, int y, int steps, bool horizontal, QString 
 bool postText(quint64 hwnd, const QString &text, QString *err = nullptr);
 bool postKey(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, int repeat, QString *err = nullptr);
 
-// Ends a program started by launchIn and everything descending from it: its process
-// group and every process whose parent chain leads to it. A process id that launchIn
-// did not hand out is left alone (a reused id never ends an unrelated program).
+// Ends a program started by launchIn and everything descending from it, also what a
+// parent in between left behind when it exited. A process id that launchIn did not
+// hand out is left alone (a reused id never ends an unrelated program).
 void terminateProcessTree(quint64 pid);
-// True when the process is one that launchIn started on the desktop, or belongs to
-// such a program (its process group, or a descendant by parent process id).
+// True when the process is one that launchIn started on the desktop or descends from
+// such a program.
 bool isStartedThere(DeskHandle desk, quint64 pid);
+
+// How the desktop's X server ended: the signal that ended it, or its exit code.
+struct ServerEnd {
+    int signal = 0;
+    int exitCode = 0;
+};
+// False once the desktop's X server has ended (killed for memory, crashed), with how
+// it ended in `end`; the desktop is then useless and should be destroyed. Its memory
+// is bounded, so a program asking it for too much is refused, not the user's machine.
+bool serverRunning(DeskHandle desk, ServerEnd *end = nullptr);
 
 // False when either is 0; true when equal or when `root` is an ancestor of `hwnd` on
 // the calling thread's desktop.

@@ -52,7 +52,7 @@ QList<SensitiveKey> sensitiveKeys()
         {"aigates", QStringLiteral("ai/mcpAllowRecording"), false, [](C c) { return QVariant(c.mcpAllowRecording()); }},
         {"aigates", QStringLiteral("ai/mcpAutoLaunchGui"), true, [](C c) { return QVariant(c.mcpAutoLaunchGui()); }},
         {"aigates", QStringLiteral("ai/mcpAllowAutomation"), true, [](C c) { return QVariant(c.mcpAllowAutomation()); }},
-        {"aigates", QStringLiteral("ai/mcpAutomationAlwaysAllow"), true,
+        {"aigates", QStringLiteral("ai/mcpAutomationAlwaysAllow"), false,
          [](C c) { return QVariant(c.mcpAutomationAlwaysAllow()); }},
         {"aigates", QStringLiteral("ai/mcpAllowWhileLocked"), false, [](C c) { return QVariant(c.mcpAllowWhileLocked()); }},
         {"aigates", QStringLiteral("ai/mcpAutomationArmedUntil"), qint64(0),

@@ -298,13 +298,14 @@ void SettingsPanel::resetToDefaults()
         c.setOcrEngine(QStringLiteral("auto"));
         c.setOcrAutoCopy(true);
 
-        // The AI permissions: a reset revokes the running grant and never allows what
-        // the user had forbidden; a switch that is off stays off.
+        // The AI permissions: a reset revokes the running grant and "always allow" (off
+        // out of the box) and never allows what the user had forbidden; a switch that is
+        // off stays off.
         c.setMcpAllowScreenshot(c.mcpAllowScreenshot());
         c.setMcpAllowDelete(c.mcpAllowDelete());
         c.setMcpAutoLaunchGui(c.mcpAutoLaunchGui());
         c.setMcpAllowAutomation(c.mcpAllowAutomation());
-        c.setMcpAutomationAlwaysAllow(c.mcpAutomationAlwaysAllow());
+        c.setMcpAutomationAlwaysAllow(false);
         c.setMcpAutomationArmedUntil(0);
         c.setMcpKeepAiShotsInHistory(c.mcpKeepAiShotsInHistory());
         c.setAiUseResponsesApi(false);

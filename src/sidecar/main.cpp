@@ -39,7 +39,6 @@ QString g_protocol;
 // While a batch is answered, its replies gather here and go out as one array.
 std::optional<QJsonArray> g_batchReplies;
 
-const QString kNeedGui = QStringLiteral("[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。");
 
 void writeLine(const QJsonObject &message)
 {
@@ -99,7 +98,7 @@ std::optional<QJsonObject> forwardToGuiBridge(const QString &name, const QJsonOb
 {
     QLocalSocket *bridge = bridgeConnection();
     if (!bridge)
-        return mcpproto::makeError(kNeedGui);
+        return mcpproto::makeError(mcpproto::needGuiText(mcpproto::mainProgramCommand()));
     QLocalSocket &socket = *bridge;
     QJsonObject request{{QStringLiteral("name"), name},
                         {QStringLiteral("arguments"), arguments},

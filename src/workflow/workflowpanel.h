@@ -134,6 +134,7 @@ private:
     WorkflowRecord m_current;    // the working copy of the selected workflow
     WorkflowRecord m_stored;  // the same workflow as the store held it when loaded
     bool m_busy = false;
+    bool m_startedHere = false; // the running replay came from this page's run button
     bool m_embedded = false;
 
     ui::TitleBar *m_titleBar = nullptr;

@@ -194,7 +194,9 @@ void WorkflowPanel::onRun()
     }
     if (m_current.id < 1 || (hasPendingEdits() && !commitEdits()))
         return;
-    if (!player.start(m_current.id))
+    // The user's own replay: it runs without the AI's grant.
+    m_startedHere = player.start(m_current.id, WorkflowPlayer::StartedBy::User);
+    if (!m_startedHere)
         warn(tr("无法运行"), tr("已有流程正在回放，或这条流程没有步骤。"));
 }
 
@@ -218,7 +220,11 @@ void WorkflowPanel::onReplayFinished(bool ok, const QString &summary)
     setBusy(false);
     m_progress->hide();
     m_status->setText(ok ? tr("回放完成 · %1").arg(summary) : tr("回放中断 · %1").arg(summary));
-    ToastNotification::notify(ok ? tr("Vorpix · 回放完成") : tr("Vorpix · 回放中断"), summary, 3500);
+    // A replay the user started elsewhere (a hotkey, the command line) is told by the
+    // road that started it, page or no page.
+    if (m_startedHere || !WorkflowPlayer::instance().startedByUser())
+        ToastNotification::notify(ok ? tr("Vorpix · 回放完成") : tr("Vorpix · 回放中断"), summary, 3500);
+    m_startedHere = false;
     reload();
 }
 

@@ -48,7 +48,7 @@ void WorkflowPlayer::schedule(int ms, void (WorkflowPlayer::*next)())
     m_timer.start(std::max(0, ms));
 }
 
-bool WorkflowPlayer::start(qint64 id)
+bool WorkflowPlayer::start(qint64 id, StartedBy by)
 {
     if (m_running) {
         qCWarning(vpService).noquote() << "WorkflowPlayer: 已有流程在回放,拒绝并行 —— 两条流会互相抢鼠标";
@@ -62,6 +62,7 @@ bool WorkflowPlayer::start(qint64 id)
     m_workflow = *record;
     m_index = 0;
     m_running = true;
+    m_startedBy = by;
     m_stopRequested = false;
     qCInfo(vpService) << "Workflow 回放开始 ·" << m_workflow.name << "·" << m_workflow.steps.size() << "步";
     Q_EMIT started(m_workflow.id, m_workflow.name, int(m_workflow.steps.size()));
@@ -69,14 +70,14 @@ bool WorkflowPlayer::start(qint64 id)
     return true;
 }
 
-bool WorkflowPlayer::startByName(const QString &name)
+bool WorkflowPlayer::startByName(const QString &name, StartedBy by)
 {
     const std::optional<WorkflowRecord> record = WorkflowStore::instance().findByName(name);
     if (!record) {
         qCWarning(vpService) << "WorkflowPlayer: 找不到流程 ·" << name;
         return false;
     }
-    return start(record->id);
+    return start(record->id, by);
 }
 
 void WorkflowPlayer::stop()
@@ -236,12 +237,51 @@ void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot)
     }
     if (screenshot)
         callTool(QStringLiteral("screenshot_fullscreen"), {}, nullptr);
-    finishRun(false, QCoreApplication::translate("vorpix::WorkflowPlayer", "第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, error));
+    if (m_startedBy == StartedBy::User) {
+        qCWarning(vpService).noquote() << "Workflow 回放 · 第" << m_index + 1 << "步的工具回答:" << error;
+        finishRun(false, tr("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, userWordsFor(error)));
+        return;
+    }
+    finishRun(false, QStringLiteral("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, error));
+}
+
+QJsonObject WorkflowPlayer::dispatch(const QString &tool, const QJsonObject &args) const
+{
+    if (m_startedBy == StartedBy::User) {
+        const McpToolDispatcher::UserActionScope userAction;
+        return McpToolDispatcher::instance().dispatch(QLatin1String(kSource), tool, args);
+    }
+    return McpToolDispatcher::instance().dispatch(QLatin1String(kSource), tool, args);
+}
+
+QString WorkflowPlayer::userWordsFor(const QString &toolText)
+{
+    const auto starts = [&toolText](const char *prefix) { return toolText.startsWith(QLatin1String(prefix)); };
+    // The player's own texts (assertions, the password step) are the user's already.
+    if (toolText.isEmpty() || toolText.at(0).unicode() > 0x7f)
+        return toolText;
+    if (starts("Automation rejected: the screen is locked"))
+        return tr("屏幕已锁定，回放不会操作锁屏。解锁后再运行一次。");
+    if (starts("Automation rejected:"))
+        return tr("最前面是锁屏、登录或输入密码的窗口，回放不会去操作它。关掉那个窗口后再运行一次。");
+    if (starts("Yielded:"))
+        return tr("你一直在用鼠标或键盘，回放一直在让路，没能接着做。停手后再运行一次。");
+    if (starts("Busy:"))
+        return tr("另一个操作还没做完，这一步没有执行。稍后再运行一次。");
+    if (starts("Unknown tool: "))
+        return tr("这一步用的操作「%1」在这个版本里没有。").arg(toolText.mid(14));
+    if (starts("Screenshot via AI is disabled") || starts("Screen RECORDING via AI is disabled")
+        || starts("Delete via AI is disabled") || starts("Mouse/keyboard automation via AI is disabled")
+        || starts("Automation is not armed"))
+        return tr("这一步被「MCP 接入」页的权限开关拦下了。");
+    if (starts("Refused:"))
+        return tr("这一步要操作的地方不能操作（比如落在桌面或面板上、控件不可用或被挡住）。");
+    return tr("这一步没有做成。详细原因记在「MCP 接入」页的调用记录里。");
 }
 
 bool WorkflowPlayer::callTool(const QString &tool, const QJsonObject &args, QString *error, int *yieldMs)
 {
-    const QJsonObject result = McpToolDispatcher::instance().dispatch(QLatin1String(kSource), tool, args);
+    const QJsonObject result = dispatch(tool, args);
     if (result.value(QStringLiteral("isError")) != QJsonValue(true))
         return true;
     const QString text = firstText(result);
@@ -278,8 +318,8 @@ QString WorkflowPlayer::pickElementId(const QJsonArray &elements, const QString 
 
 QString WorkflowPlayer::relocateElement(const QString &label)
 {
-    const QJsonObject result = McpToolDispatcher::instance().dispatch(
-        QLatin1String(kSource), QStringLiteral("list_ui_elements"), QJsonObject{{QStringLiteral("detail"), true}});
+    const QJsonObject result =
+        dispatch(QStringLiteral("list_ui_elements"), QJsonObject{{QStringLiteral("detail"), true}});
     if (result.value(QStringLiteral("isError")) == QJsonValue(true))
         return {};
     const QString text = firstText(result);
@@ -301,8 +341,7 @@ bool WorkflowPlayer::checkAssert(const WorkflowStep &step, QString *error)
         return false;
     }
     if (step.assertKind == QLatin1String("text_contains")) {
-        const QJsonObject result =
-            McpToolDispatcher::instance().dispatch(QLatin1String(kSource), QStringLiteral("read_window_text"), {});
+        const QJsonObject result = dispatch(QStringLiteral("read_window_text"), {});
         if (result.value(QStringLiteral("isError")) != QJsonValue(true) && firstText(result).contains(step.assertValue))
             return true;
         *error = QCoreApplication::translate("vorpix::WorkflowPlayer", "断言失败:窗口文本里没有「%1」").arg(step.assertValue);

@@ -37,18 +37,26 @@ public:
     // alone before its refusal counts as a failure.
     static constexpr int kMaxYieldWaitMs = 60000;
 
+    // Who asked for the replay. The user's own (a workflow hotkey, the workflow page,
+    // "--run-workflow") is the user's action: it needs no AI grant, and a failure is
+    // told in the user's words. A client's (workflow_run) passes every gate an AI
+    // client's call does.
+    enum class StartedBy { Client, User };
+
     // Starts replaying the stored workflow; false (and no signal) while a replay runs
     // or when it is missing or has no steps. Emits `started` before it returns; the
     // first step runs on the next turn of the event loop.
-    bool start(qint64 id);
+    bool start(qint64 id, StartedBy by = StartedBy::Client);
     // The workflow whose name is exactly `name` (trimmed).
-    bool startByName(const QString &name);
+    bool startByName(const QString &name, StartedBy by = StartedBy::Client);
     // Ends the running replay as soon as possible: a wait in progress ends at once; a
     // step whose delay is cut runs no more and the replay ends stopped; a step in its
     // retries makes no further attempt and fails. Nothing while idle.
     void stop();
 
     bool isRunning() const { return m_running; }
+    // The running replay, or the last one once it finished, was started by the user.
+    bool startedByUser() const { return m_startedBy == StartedBy::User; }
     qint64 currentId() const { return m_workflow.id; }
     QString currentName() const { return m_workflow.name; }
     // Steps completed so far (the index of the step running now).
@@ -59,6 +67,8 @@ public:
     // whose name equals it (case-sensitive), else the one whose name contains it when
     // exactly one does; empty otherwise.
     static QString pickElementId(const QJsonArray &elements, const QString &label);
+    // A failed step's answer, written for an AI client, said as the user reads it.
+    static QString userWordsFor(const QString &toolText);
 
 Q_SIGNALS:
     void started(qint64 id, const QString &name, int totalSteps);
@@ -97,8 +107,11 @@ private:
     void finishRun(bool ok, const QString &message);
     void schedule(int ms, void (WorkflowPlayer::*next)());
 
+    QJsonObject dispatch(const QString &tool, const QJsonObject &args) const;
+
     bool m_running = false;
     bool m_stopRequested = false;
+    StartedBy m_startedBy = StartedBy::Client;
     WorkflowRecord m_workflow;
     int m_index = 0;
 

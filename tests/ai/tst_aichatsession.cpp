@@ -6,6 +6,7 @@
 #include "ai/aichatsession.h"
 #include "ai/aiprofile.h"
 #include "base/datapaths.h"
+#include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
@@ -18,6 +19,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -120,12 +122,14 @@ class TestAiChatSession : public QObject {
 
     McpToolDispatcher &d() { return McpToolDispatcher::instance(); }
 
-    void registerTool(const QString &name, int kind, std::function<QJsonObject(const QJsonObject &)> handler)
+    void registerTool(const QString &name, int kind, std::function<QJsonObject(const QJsonObject &)> handler,
+                      bool screen = false)
     {
         ToolSpec t;
         t.name = name;
         t.description = name;
         t.kind = kind;
+        t.screen = screen;
         t.inputSchema = mcptools::schemaNoProps();
         t.handler = [this, name, handler](const QJsonObject &args) {
             ++m_calls[name];
@@ -190,6 +194,9 @@ private Q_SLOTS:
             return mcptools::mcpOkText("slow done");
         });
         registerTool("fake_private", 0, [](const QJsonObject &) { return mcptools::mcpOkText("clipboard secret"); });
+        registerTool("fake_shot", 0, [](const QJsonObject &) {
+            return QJsonObject{{"content", QJsonArray{imageItem(filled(8, 8, Qt::gray), "PNG", "image/png")}}};
+        }, true);
     }
 
     void init()
@@ -321,6 +328,80 @@ private Q_SLOTS:
         QCOMPARE(trace.count("done:"), 1);
         // Only the newest image would be resent; with text results the turns just grow.
         QCOMPARE(nativeTurns(body(*m_server, 79), Path::Anthropic).size(), 2 * 79);
+    }
+
+    // A model that sends more text than any answer holds: the turn takes up to its
+    // bound, ends cut short and says so, and the rest of the reply is not read.
+    void endlessTextIsCutOff()
+    {
+        const QString endless = QString(1023, u'x').append(u'\n').repeated(AiChatSession::kMaxTurnTextChars / 1024 + 64);
+        m_server->answers = {LoopbackAiServer::sse(chatscript::round(Path::Chat, endless))};
+        Trace trace;
+        RUN_TURN(session, request(Path::Chat), trace, 60000);
+        QCOMPARE(trace.count("done:"), 1);
+        const AiTurnRecord &r = session->record();
+        QCOMPARE(r.end, AiTurnEnd::Truncated);
+        const QString text = r.rounds.last().text;
+        QVERIFY2(text.size() < AiChatSession::kMaxTurnTextChars + 200, qPrintable(QString::number(text.size())));
+        QVERIFY(text.startsWith(endless.left(AiChatSession::kMaxTurnTextChars)));
+        QVERIFY(text.endsWith(QStringLiteral("后面的内容没有接收。\n\n")));
+    }
+
+    // A model that sends megabytes of arguments: a call past the bound of one call, and
+    // a call past what the turn has left, are refused without running, and the next
+    // request does not carry their arguments (it would grow by them every round).
+    void argumentsPastTheBoundsAreRefusedAndNotSentBack()
+    {
+        const auto payload = [](char mark, int kb) { return QString(kb * 1024, QLatin1Char(mark)); };
+        QList<Call> calls{Call{"big", "fake_text", {{"i", 1}, {"text", payload('B', 300)}}}};
+        for (int i = 0; i < 9; ++i)
+            calls << Call{QStringLiteral("c%1").arg(i), "fake_text", {{"i", i}, {"text", payload(char('a' + i), 250)}}};
+        m_server->answers = {LoopbackAiServer::sse(chatscript::round(Path::Chat, QString(), calls)),
+                             LoopbackAiServer::sse(chatscript::round(Path::Chat, QStringLiteral("好")))};
+        Trace trace;
+        RUN_TURN(session, request(Path::Chat), trace, 60000);
+        QCOMPARE(m_calls.value("fake_text"), 8);
+        const QList<AiToolStep> &steps = session->record().rounds.first().steps;
+        QCOMPARE(steps.size(), 10);
+        QVERIFY2(steps.first().result.startsWith(QStringLiteral("Refused: the arguments of this call take 301 KB")),
+                 qPrintable(steps.first().result));
+        QVERIFY2(steps.last().result.startsWith(QStringLiteral("Refused: this turn has already sent 2000 KB")),
+                 qPrintable(steps.last().result));
+        QCOMPARE(m_server->requests.size(), 2);
+        const QByteArray second = m_server->requests.at(1).body;
+        QVERIFY(!second.contains(payload('B', 300).toLatin1()));
+        QVERIFY(!second.contains(payload('i', 250).toLatin1()));
+        QVERIFY(second.contains(payload('h', 250).toLatin1()));
+        QVERIFY(second.contains("301 KB of arguments, refused and not kept"));
+    }
+
+    // Without the user's grant to operate the computer a turn takes ten screenshots at
+    // most; with it, as many as its rounds need.
+    void screenshotsOfATurnWithoutTheGrant_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("no grant") << false << AiChatSession::kMaxShotsWithoutGrant;
+        QTest::newRow("the chat's grant") << true << 12;
+    }
+    void screenshotsOfATurnWithoutTheGrant()
+    {
+        QFETCH(bool, granted);
+        QFETCH(int, taken);
+        if (granted)
+            AutomationArmer::instance().armForCaller(QStringLiteral("ai_chat"), 300);
+        const auto disarm = qScopeGuard([] { AutomationArmer::instance().disarmCaller(QStringLiteral("ai_chat")); });
+        QList<LoopbackAiServer::Answer> answers;
+        for (int i = 1; i <= 12; ++i)
+            answers << LoopbackAiServer::sse(
+                chatscript::round(Path::Chat, QString(), {Call{QStringLiteral("s%1").arg(i), "fake_shot", {{"i", i}}}}));
+        answers << LoopbackAiServer::sse(chatscript::round(Path::Chat, QStringLiteral("看完了")));
+        m_server->answers = answers;
+        Trace trace;
+        RUN_TURN(session, request(Path::Chat), trace, 60000);
+        QCOMPARE(m_calls.value("fake_shot"), taken);
+        const QString last = session->record().rounds.at(11).steps.first().result;
+        QCOMPARE(last.startsWith(QStringLiteral("Refused: this turn has already taken 10 screenshots")), !granted);
     }
 
     // The same calls with the same results five rounds in a row.

@@ -121,6 +121,45 @@ private Q_SLOTS:
         QCOMPARE(r->rounds.first().steps.first().shots, (QList<qint64>{5, 0, 0, 9}));
     }
 
+    // What the history keeps of a turn: the rounds' texts together within the bound,
+    // each cut one saying how much of how much it keeps; the rest as it was.
+    void boundedForStorage_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("within") << QStringList{"abc", "de"} << 5 << QStringList{"abc", "de"};
+        QTest::newRow("the answer cut") << QStringList{"ab", "cdefgh"} << 5
+                                        << QStringList{"ab", "cde\n\n…（回答太长，这里只保存了开头一部分，原文共 6 字）"};
+        QTest::newRow("nothing left for the last")
+            << QStringList{"abcdef", "gh"} << 4
+            << QStringList{"abcd\n\n…（回答太长，这里只保存了开头一部分，原文共 6 字）",
+                           "\n\n…（回答太长，这里只保存了开头一部分，原文共 2 字）"};
+    }
+    void boundedForStorage()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, bound);
+        QFETCH(QStringList, kept);
+        AiTurnRecord r;
+        r.end = AiTurnEnd::Completed;
+        r.model = QStringLiteral("m");
+        AiToolStep step;
+        step.id = QStringLiteral("c1");
+        step.name = QStringLiteral("click");
+        for (const QString &t : texts)
+            r.rounds.append(AiTurnRound{t, {step}});
+        const AiTurnRecord b = r.boundedForStorage(bound);
+        QStringList got;
+        for (const AiTurnRound &round : b.rounds) {
+            got << round.text;
+            QCOMPARE(round.steps, QList<AiToolStep>{step});
+        }
+        QCOMPARE(got, kept);
+        QCOMPARE(b.model, r.model);
+        QCOMPARE(b.end, r.end);
+    }
+
     void sanitizeArgs_data()
     {
         QTest::addColumn<QString>("tool");
@@ -175,6 +214,8 @@ private Q_SLOTS:
         QTest::newRow("recording") << "Screen RECORDING via AI is disabled (this one is OFF" << "recording";
         QTest::newRow("screenshot") << "Screenshot via AI is disabled by the user." << "screenshot";
         QTest::newRow("screenshot access") << "Screenshot access via AI is disabled by the user." << "screenshot";
+        QTest::newRow("screen read") << "Refused: reading what is on the screen via AI is disabled by the user — "
+                                        "list_visible_windows hands over" << "screenshot";
         QTest::newRow("delete") << "Delete via AI is disabled by the user." << "delete";
         QTest::newRow("other failure") << "Unknown tool: nope" << "";
     }

@@ -19,7 +19,9 @@ inline QStringList readPeerLog(const QString &path)
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// The peer's button centre relative to its window; null before the peer reported it.
+// The peer's button centre relative to its window; null before the peer reported it
+// inside that window (it reports once when shown, maybe before the window manager
+// placed the window, and again when moved).
 inline QPoint peerButtonCentre(const QString &log, const QRect &window)
 {
     QPoint at;
@@ -28,7 +30,7 @@ inline QPoint peerButtonCentre(const QString &log, const QRect &window)
         if (f.value(0) == QLatin1String("button") && f.size() == 5)
             at = QPoint(f[1].toInt() + f[3].toInt() / 2, f[2].toInt() + f[4].toInt() / 2);
     }
-    return at.isNull() ? QPoint() : at - window.topLeft();
+    return at.isNull() || !window.contains(at) ? QPoint() : at - window.topLeft();
 }
 
 } // namespace vorpix::test

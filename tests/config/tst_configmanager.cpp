@@ -176,6 +176,31 @@ private Q_SLOTS:
         ConfigManager chose;
         chose.loadFile(path());
         QCOMPARE(chose.language(), chosen);
+
+    // The AI's mouse and keyboard need the user's grant on a new installation; a file
+    // that already holds the switch keeps what it holds, through a load and a save.
+    void alwaysAllowIsOffOnANewInstallation_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("new installation") << QVariant() << false;
+        QTest::newRow("kept on") << QVariant(true) << true;
+        QTest::newRow("kept off") << QVariant(false) << false;
+    }
+    void alwaysAllowIsOffOnANewInstallation()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, expected);
+        if (stored.isValid())
+            store(QStringLiteral("ai/mcpAutomationAlwaysAllow"), stored);
+        {
+            ConfigManager cm;
+            cm.loadFile(path());
+            QCOMPARE(cm.mcpAutomationAlwaysAllow(), expected);
+            QVERIFY(cm.mcpAllowAutomation());
+            cm.save();
+        }
+        QCOMPARE(QSettings(path(), QSettings::IniFormat).value(QStringLiteral("ai/mcpAutomationAlwaysAllow")).toBool(), expected);
     }
 
     void loadNormalises_data()

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -195,9 +195,12 @@ private Q_SLOTS:
         SandboxPanel page;
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        qputenv("DESKPEER_SHOW_AFTER_MS", "3000");
-        const auto unset = qScopeGuard([] { qunsetenv("DESKPEER_SHOW_AFTER_MS"); });
-        page.pathEdit->setText(peer());
+        // Programs there get a clean environment: the delay goes in by a script.
+        QTemporaryDir dir;
+        const QString slow = dir.filePath(QStringLiteral("slow-peer"));
+        QVERIFY(test::writeFile(slow, "#!/bin/sh\nDESKPEER_SHOW_AFTER_MS=3000 exec '" + peer().toUtf8() + "' \"$@\"\n"));
+        QVERIFY(QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        page.pathEdit->setText(slow);
         page.launchTyped();
         QVERIFY(service().isRunning());
         QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, 15000);

@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(got, method);
         QCOMPARE(!platform::fake::input().injected.isEmpty(), clicked);
         if (timingOut == int(Act::Focus)) {
-            QVERIFY(err.contains(QStringLiteral("SetFocus timed out after 5000 ms) — nothing was clicked")));
+            QVERIFY(err.contains(QStringLiteral("focus over the accessibility bus timed out after 5000 ms) — nothing was clicked")));
             QCOMPARE(tree().log, QStringList{QStringLiteral("Focus %1").arg(target)});
         } else if (timingOut >= 0) {
             QVERIFY(timedOut);
@@ -280,8 +280,8 @@ private Q_SLOTS:
         QString err, method;
         QList<uia::UiElement> list = uia::listClickableElements(kWindow, 0, &err);
         QVERIFY(!uia::invokeElementById(idOf(list, QStringLiteral("Mine")), &method, &err, nullptr));
-        QVERIFY2(err.startsWith(QStringLiteral("Automation rejected: this element belongs to %1 — the Windows lock "
-                                               "screen / sign-in / UAC / credential UI.").arg(exe)),
+        QVERIFY2(err.startsWith(QStringLiteral("Automation rejected: this element belongs to %1 — a screen locker, a "
+                                               "login greeter or a password prompt").arg(exe)),
                  qPrintable(err));
         QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("Mine")), QStringLiteral("x"), &err, nullptr));
         QVERIFY(err.startsWith(QStringLiteral("Automation rejected:")));
@@ -508,12 +508,12 @@ private Q_SLOTS:
         QString err;
         const QList<uia::UiElement> list = uia::listClickableElements(kWindow, 0, &err);
         QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), &err, nullptr));
-        QCOMPARE(err, QStringLiteral("Element ValuePattern is read-only"));
+        QCOMPARE(err, QStringLiteral("The element's text is read-only"));
         QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("OK")), QStringLiteral("1"), &err, nullptr));
-        QCOMPARE(err, QStringLiteral("Element has no ValuePattern (use SendInput path)"));
+        QCOMPARE(err, QStringLiteral("Element has no editable text (type it with keystrokes instead)"));
         // No field here is an edit control of the window system.
         QVERIFY(!uia::replaceTextInNativeEdit(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), true, &err, nullptr));
-        QCOMPARE(err, QStringLiteral("element has no native window (not a Win32 edit)"));
+        QCOMPARE(err, QStringLiteral("no direct text insert on this desktop (text fields are written through their editable text)"));
         QVERIFY(!tree().log.join(QLatin1Char(' ')).contains(QStringLiteral("SetValue")));
         QVERIFY(!uia::setElementValueById(QStringLiteral("el_9"), QStringLiteral("1"), &err, nullptr));
         QCOMPARE(err, QStringLiteral("Unknown elementId 'el_9'"));
@@ -559,7 +559,7 @@ private Q_SLOTS:
         tree().node(list)->scrolled = 10;
         QVERIFY(uia::scrollAtPoint(QPoint(1250, 510), -360, &name, &err));
         QVERIFY(!uia::scrollAtPoint(QPoint(1250, 510), -120, &name, &err));
-        QCOMPARE(err, QStringLiteral("ScrollPattern::Scroll failed (already at the end?)"));
+        QCOMPARE(err, QStringLiteral("Scrolling the container failed (already at the end?)"));
         QVERIFY(!uia::scrollAtPoint(QPoint(1250, 510), 0, &name, &err));
         QCOMPARE(err, QStringLiteral("wheelDelta is 0"));
     }

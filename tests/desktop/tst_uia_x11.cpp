@@ -206,12 +206,12 @@ private Q_SLOTS:
         const QList<uia::UiElement> elements = uia::listClickableElements(window, 0, &err);
         const uia::UiElement press = elementNamed(elements, QStringLiteral("Press me"));
         QVERIFY(!uia::invokeElementById(press.id, &method, &err, nullptr));
-        QCOMPARE(err, QStringLiteral("Automation rejected: this element belongs to vorpix-a11y-peer — the Windows lock "
-                                     "screen / sign-in / UAC / credential UI. Vorpix never clicks, focuses or types "
-                                     "into these, whatever the settings; only the user can unlock the screen or answer "
-                                     "a UAC prompt. If you meant an app window, pass its hwnd (from "
-                                     "list_visible_windows) to list_ui_elements / click_text instead of relying on the "
-                                     "foreground window."));
+        QCOMPARE(err, QStringLiteral("Automation rejected: this element belongs to vorpix-a11y-peer — a screen locker, "
+                                     "a login greeter or a password prompt (polkit authentication agent, pinentry, "
+                                     "ssh-askpass). Vorpix never clicks, focuses or types into these, whatever the "
+                                     "settings; only the user can unlock the screen or answer a password prompt. If you "
+                                     "meant an app window, pass its hwnd (from list_visible_windows) to list_ui_elements "
+                                     "/ click_text instead of relying on the foreground window."));
         QVERIFY(!uia::setElementValueById(elementNamed(elements, QStringLiteral("Name")).id, QStringLiteral("x"), &err,
                                           nullptr));
         QVERIFY(err.startsWith(QStringLiteral("Automation rejected:")));

@@ -11,6 +11,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPoint>
@@ -360,6 +362,28 @@ inline bool openTrayMenu(qint64 pid, int ms = 30000)
     qWarning().noquote() << "no tray menu with the keyboard came up from the program's tray icon; the windows:\n"
                          << QString::fromUtf8(tree.readAllStandardOutput());
     return false;
+}
+
+// The children of a process that run the given program (by its file name).
+inline QList<qint64> childrenRunning(qint64 parent, const QString &program)
+{
+    QList<qint64> out;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const int close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.value(1).toLongLong() == parent
+            && QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName() == program)
+            out << pid;
+    }
+    return out;
 }
 
 // The whole screen as another program sees it.

@@ -58,10 +58,22 @@ public:
     }
     QJsonObject call(const QString &name, const QJsonObject &args = {})
     {
+        send(name, args);
+        return receive();
+    }
+    // A call whose result is read later (receive), so the test can act meanwhile.
+    void send(const QString &name, const QJsonObject &args = {})
+    {
         m_process.write(QJsonDocument(QJsonObject{{"name", name}, {"arguments", args}}).toJson(QJsonDocument::Compact) + '\n');
         ++calls;
         ++callsOf[name];
-        return QJsonDocument::fromJson(readLine(130000)).object();
+    }
+    QJsonObject receive() { return QJsonDocument::fromJson(readLine(130000)).object(); }
+    // Whether the result of a sent call has come, without waiting for it.
+    bool hasResult()
+    {
+        m_process.waitForReadyRead(0);
+        return m_process.canReadLine();
     }
     int calls = 0;
     QHash<QString, int> callsOf;
@@ -79,6 +91,10 @@ private:
     QStringList m_serverArgs;
     QProcess m_process;
 };
+
+// The lines of config.ini ([ai] section) of a user who turned on "always allow" for the
+// AI's mouse and keyboard; a new installation has it off.
+#define VORPIX_AUTOMATION_ALLOWED "mcpAutomationAlwaysAllow=true\n"
 
 // The program with its data where the sidecar looks for it given only HOME
 // (~/.local/share/VorpixQt/Vorpix), `config` as its config.ini; started, with the

@@ -5,6 +5,7 @@
 // takes back; the card, the pointer, the audit and the history show it. The overlay's
 // ask-AI action opens a conversation with the capture, docked in the hub.
 #include "desktop/uia.h"
+#include "a11yclient.h"
 #include "aie2e.h"
 #include "e2eprogram.h"
 #include "mcpe2e.h"
@@ -104,9 +105,11 @@ private Q_SLOTS:
         vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
         vorpix.process.setProcessEnvironment(vorpix.env);
         const QString dataDir = test::mcpDataDir(vorpix);
-        // The test's own typing must not count as the user at the mouse.
+        // A new installation's settings (no "always allow" for the AI's mouse and keyboard:
+        // the first click is refused); the test's own typing must not count as the user at
+        // the mouse.
         QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
-                                test::loopbackAiConfig(server) + "mcpAutomationAlwaysAllow=false\nmcpYieldToUser=false\n"));
+                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
         QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
@@ -219,6 +222,93 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
         QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
+    }
+
+    // A model that answers with 2 MB in lines of 1,023 characters without a space, in
+    // pieces as a stream comes: the chat keeps answering a screen reader while it
+    // arrives and once it is there, showing the whole answer as plain text; after a
+    // restart, reopening the conversation shows what was kept (bounded, saying so),
+    // again without holding the window.
+    void aTwoMegabyteAnswerKeepsTheChatResponsive()
+    {
+        const QString line = QString(1023, u'x') + u'\n';
+        const QString answer = line.repeated(2048);
+        QByteArray stream;
+        for (qsizetype at = 0; at < answer.size(); at += 8192)
+            stream += "data: "
+                      + QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{
+                                                                 {"index", 0},
+                                                                 {"delta", QJsonObject{{"content", answer.mid(at, 8192)}}}}}}})
+                            .toJson(QJsonDocument::Compact)
+                      + "\n\n";
+        stream += "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
+        LoopbackAiServer server;
+        server.answers = {LoopbackAiServer::sse(stream, 64 * 1024)};
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
+        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
+        const quint64 chat = windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
+        QVERIFY(chat);
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("long please")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+
+        // The whole answer in its own view, read from outside; the window answers the
+        // screen reader all along (a frozen one answers nothing).
+        const auto wholeAnswerShown = [&](Program &program, int chars) {
+            test::A11yNode view;
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    view = a11y.find(program.process.processId(), test::A11yQuery{QStringLiteral("回答全文")}, 1).value(0);
+                    return !view.isNull() && view.text.size() >= chars;
+                },
+                120000);
+            if (!shown)
+                qWarning().noquote() << "shown" << view.text.size() << "of" << chars << a11y.lastError();
+            return shown ? view : test::A11yNode();
+        };
+        // The turn has ended and its card reads out (a frozen window reads out nothing).
+        QVERIFY(!a11y.waitFor(vorpix.process.processId(), test::A11yQuery{QStringLiteral("复制"), QStringLiteral("push button")},
+                              120000)
+                     .isNull());
+        const test::A11yNode live = wholeAnswerShown(vorpix, int(answer.size()));
+        QVERIFY(!live.isNull());
+        QCOMPARE(QString(live.text).remove(u'\n'), QString(answer).remove(u'\n'));
+
+        // What the history keeps of it: a bounded text that says what was cut.
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QString kept;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return test::readHistory(db, QStringLiteral("SELECT turn_json FROM messages WHERE role = 'assistant'"),
+                                         [&](const QSqlQuery &q) { kept = q.value(0).toString(); })
+                    && !kept.isEmpty();
+            },
+            10000));
+        const QString keptText =
+            QJsonDocument::fromJson(kept.toUtf8()).object().value("rounds").toArray().last().toObject().value("text").toString();
+        QVERIFY2(keptText.size() < answer.size() / 4, qPrintable(QString::number(keptText.size())));
+        QVERIFY2(keptText.endsWith(QStringLiteral("原文共 %1 字）").arg(answer.size())), qPrintable(keptText.right(80)));
+
+        // Reopened after a restart, from the conversation list: the kept answer shows the
+        // same way, and the window still answers.
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(15000));
+        Program again;
+        again.env = vorpix.env;
+        again.process.setProcessEnvironment(again.env);
+        QVERIFY2(again.start({QStringLiteral("--ai-chat")}), again.out.constData());
+        QVERIFY2(test::waitOutServing(again, "AI chat window created", 15000), again.out.right(3000).constData());
+        const test::A11yNode row = a11y.waitFor(again.process.processId(), test::A11yQuery{QStringLiteral("long please")});
+        QVERIFY2(!row.isNull(), qPrintable(a11y.names(again.process.processId()).join(u'|')));
+        QVERIFY(test::clickAt(row.rect.center()));
+        const test::A11yNode reopened = wholeAnswerShown(again, int(keptText.size()));
+        QVERIFY(!reopened.isNull());
+        QVERIFY(reopened.text.contains(QStringLiteral("这里只保存了开头一部分")));
     }
 
     // The overlay's ask-AI action with the hub on screen: a conversation with the

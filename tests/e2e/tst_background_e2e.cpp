@@ -102,12 +102,135 @@ QStringList processes(const QString &pattern)
     return run(QStringLiteral("pgrep"), {QStringLiteral("-f"), pattern}).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// The environment a process was started with, name → value.
+QHash<QString, QString> environmentOf(const QString &file)
+{
+    QHash<QString, QString> env;
+    for (const QByteArray &line : test::readFile(file).split('\n'))
+        if (line.contains('='))
+            env.insert(QString::fromLocal8Bit(line.left(line.indexOf('='))), QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1)));
+    return env;
+}
+
+// A limit of a process as /proc shows it ("Max address space"): its soft value in
+// bytes, -1 for unlimited or unreadable.
+qint64 processLimit(qint64 pid, const QString &name)
+{
+    for (const QByteArray &line : test::readFile(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n')) {
+        if (!line.startsWith(name.toLatin1()))
+            continue;
+        bool ok = false;
+        const qint64 value = line.mid(name.size()).simplified().split(' ').value(0).toLongLong(&ok);
+        return ok ? value : -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestBackgroundE2E : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The hidden desktop runs as the user and is no container (the README says so), but
+    // what it starts is handed no way to the user's display, and nothing it leaves
+    // behind outlives background_stop: a descendant that left its parent with
+    // `setsid -f` ends as well.
+    void launchedProgramsKeepToTheHiddenDesktop()
+    {
+        QTemporaryDir dir;
+        test::Program vorpix;
+        // A user's session names the cookie file of the user's display, and facilities of
+        // that display: a terminal's window on it, an input method, a key agent.
+        const QString cookie = dir.filePath(QStringLiteral("user.xauth"));
+        QVERIFY(test::writeFile(cookie, QByteArray()));
+        vorpix.env.insert(QStringLiteral("XAUTHORITY"), cookie);
+        const QStringList sessionOnly{QStringLiteral("WINDOWID"), QStringLiteral("XMODIFIERS"), QStringLiteral("SSH_AUTH_SOCK")};
+        vorpix.env.insert(QStringLiteral("WINDOWID"), QStringLiteral("4194311"));
+        vorpix.env.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=ibus"));
+        vorpix.env.insert(QStringLiteral("SSH_AUTH_SOCK"), dir.filePath(QStringLiteral("agent.sock")));
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_launch")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")));
+
+        const QString envFile = dir.filePath(QStringLiteral("env"));
+        const int n = 300000 + QRandomGenerator::global()->bounded(50000);
+        const QString escaped = QStringLiteral("sleep %1").arg(n), stays = QStringLiteral("sleep %1").arg(n + 1);
+        const QJsonObject launched = mcp.call(
+            QStringLiteral("background_launch"),
+            {{"path", "/bin/sh"},
+             {"args", QJsonArray{"-c", QStringLiteral("env > \"$1\"; setsid -f %1; exec %2").arg(escaped, stays), "sh", envFile}}});
+        QVERIFY2(textOf(launched).startsWith(QStringLiteral("已在后台桌面启动 \"sh\"")), qPrintable(textOf(launched)));
+        QVERIFY(QTest::qWaitFor([&] { return !processes(escaped).isEmpty() && !processes(stays).isEmpty(); }, 10000));
+
+        // Its display is the private one, with the private key; nothing names the user's
+        // display or the user's cookie file (the program runs with one here, as a user's
+        // session does).
+        const QHash<QString, QString> env = environmentOf(envFile);
+        const QString userDisplay = vorpix.env.value(QStringLiteral("DISPLAY"));
+        const QString userCookie = vorpix.env.value(QStringLiteral("XAUTHORITY"));
+        QVERIFY(!userDisplay.isEmpty() && !userCookie.isEmpty());
+        QVERIFY2(env.value(QStringLiteral("DISPLAY")).startsWith(u':') && env.value(QStringLiteral("DISPLAY")) != userDisplay,
+                 qPrintable(env.value(QStringLiteral("DISPLAY"))));
+        QVERIFY(!env.value(QStringLiteral("XAUTHORITY")).isEmpty());
+        for (auto it = env.cbegin(); it != env.cend(); ++it) {
+            QVERIFY2(it.value() != userDisplay && !it.value().contains(userCookie), qPrintable(it.key() + u'=' + it.value()));
+        }
+        for (const QString &name : sessionOnly)
+            QVERIFY2(!env.contains(name), qPrintable(name + u'=' + env.value(name)));
+        // What the programs there need stays: the user, the locale, the session's buses.
+        for (const char *name : {"HOME", "PATH", "DBUS_SESSION_BUS_ADDRESS"})
+            QVERIFY2(env.value(QLatin1String(name)) == vorpix.env.value(QLatin1String(name)), name);
+
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
+                 QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+        QVERIFY2(QTest::qWaitFor([&] { return processes(escaped).isEmpty() && processes(stays).isEmpty(); }, 10000),
+                 qPrintable(processes(escaped).join(u' ') + u'|' + processes(stays).join(u' ')));
+    }
+
+    // The private server's memory is bounded, a window larger than its screen is
+    // captured only where it shows, and a server that dies is noticed and reported.
+    void theHiddenServerIsBoundedAndWatched()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_launch")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")));
+        const QList<qint64> servers = test::childrenRunning(vorpix.process.processId(), QStringLiteral("Xvfb"));
+        QCOMPARE(servers.size(), 1);
+        const qint64 limit = processLimit(servers.first(), QStringLiteral("Max address space"));
+        QVERIFY2(limit > 0 && limit <= (qint64(2) << 30), qPrintable(QString::number(limit)));
+
+        // A terminal of 400 × 200 characters reaches far past the 1920 × 1080 screen.
+        QVERIFY(!isError(mcp.call(QStringLiteral("background_launch"),
+                                  {{"path", "/usr/bin/xterm"}, {"args", QJsonArray{"-geometry", "400x200+0+0", "-title", "Wide Term"}}})));
+        QJsonObject wide;
+        QVERIFY(QTest::qWaitFor([&] { return !(wide = windowTitled(textOf(mcp.call(QStringLiteral("background_windows"))), QStringLiteral("Wide Term"))).isEmpty(); }, 20000));
+        QVERIFY2(wide.value(QStringLiteral("w")).toInt() > 1920 || wide.value(QStringLiteral("h")).toInt() > 1080,
+                 qPrintable(QString::fromUtf8(QJsonDocument(wide).toJson())));
+        const QImage shot = imageOf(mcp.call(QStringLiteral("background_screenshot"), {{"hwnd", wide.value(QStringLiteral("hwnd"))}}));
+        QVERIFY(!shot.isNull());
+        QVERIFY2(shot.width() <= 1920 && shot.height() <= 1080, qPrintable(QStringLiteral("%1x%2").arg(shot.width()).arg(shot.height())));
+
+        // The server killed from outside: the next call says so, and a new start works.
+        QVERIFY(::kill(pid_t(servers.first()), SIGKILL) == 0);
+        QString lost;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         lost = textOf(mcp.call(QStringLiteral("background_windows")));
+                         return lost.startsWith(QStringLiteral("后台桌面的显示服务器(Xvfb)意外结束了"));
+                     },
+                     10000),
+                 qPrintable(lost));
+        QVERIFY2(lost.contains(QStringLiteral("信号 9")), qPrintable(lost));
+        QVERIFY(QTest::qWaitFor([&] { return processes(QStringLiteral("Wide Term")).isEmpty(); }, 10000));
+        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
+                 QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+    }
+
     // `vorpix --mcp` serves the client itself and hands every tool call to the running
     // program; where that program cannot make a hidden desktop (no Xvfb on its PATH)
     // every background tool says so, with the reason.
@@ -122,7 +245,7 @@ private Q_SLOTS:
         QTemporaryDir emptyPath;
         test::Program vorpix;
         vorpix.env.insert(QStringLiteral("PATH"), emptyPath.path());
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env, test::builtProgram(QStringLiteral("src/vorpix")),
                             {QStringLiteral("--mcp")});
         const QStringList tools = mcp.tools();
@@ -139,7 +262,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         test::Program vorpix;
         // The test's own xdotool calls are not the user's; recognition by the local engine.
-        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpYieldToUser=false\n[ocr]\nengine=local\nautoCopy=false\n"),
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n[ocr]\nengine=local\nautoCopy=false\n"),
                  vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_start")));

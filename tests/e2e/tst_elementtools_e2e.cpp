@@ -169,7 +169,7 @@ private Q_SLOTS:
         const QRegularExpressionMatch c = kCanvas.match(peerLinesFrom(0, QStringLiteral("canvas at ")).last());
         m_canvas = QRect(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt(), c.captured(4).toInt());
         QVERIFY(m_canvas.isValid());
-        QVERIFY2(test::startForMcp(m_vorpix), m_vorpix.out.constData());
+        QVERIFY2(test::startForMcp(m_vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), m_vorpix.out.constData());
         QVERIFY(m_client.start(m_vorpix.home.path(), m_vorpix.env));
         m_clientWindow = test::findWindow(kClientTitle);
         QVERIFY(QTest::qWaitFor([this] { return (m_clientWindow = test::findWindow(kClientTitle)) != 0; }, 10000));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("40")}));
         const QPoint before = mouseLocation();
         const QJsonObject invoked = call(QStringLiteral("click"), {{"x", ok.x()}, {"y", ok.y()}});
-        QVERIFY2(textOf(invoked).startsWith(QStringLiteral("Invoked Button \"OK\" via UIA ")), qPrintable(textOf(invoked)));
+        QVERIFY2(textOf(invoked).startsWith(QStringLiteral("Invoked Button \"OK\" via AT-SPI ")), qPrintable(textOf(invoked)));
         QVERIFY(textOf(invoked).contains(QStringLiteral("— cursor not moved (target window was focused).")));
         QVERIFY(waitForPeerLine(QStringLiteral("clicked OK")));
         QCOMPARE(mouseLocation(), before);

@@ -14,6 +14,8 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <memory>
+
 using namespace vorpix;
 
 namespace {
@@ -137,6 +139,60 @@ private Q_SLOTS:
         QCOMPARE(vorpix.out.count("Hotkeys not registered"), 1);
         // The other keys work.
         QVERIFY(vorpix.out.contains("Hotkey registered · id = 1008 · seq = F8"));
+    }
+
+    // "立即重启" as the program does it: the new instance starts with --relaunch while
+    // the running one quits. Once it is ready, its keys are the ones that act: the kill
+    // switch and F6 pressed on the keyboard reach it, and no key was named as taken.
+    void hotkeysActAfterARestart()
+    {
+        test::Program first;
+        QVERIFY2(first.start(), first.out.constData());
+        test::Program second;
+        second.env = first.env;
+        second.process.setProcessEnvironment(second.env);
+        second.process.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--relaunch")});
+        QVERIFY(second.process.waitForStarted());
+        QCOMPARE(first.run({QStringLiteral("--quit")}), 0);
+        QVERIFY2(second.waitFor("Vorpix ready", 30000), second.out.constData());
+        QVERIFY(first.process.waitForFinished(15000));
+        // The keys the first one held are free before the second is ready, or taken by it
+        // once the first is gone: either way each of them is registered in the end.
+        QVERIFY2(second.waitFor("Hotkey registered · id = 1009 · seq = Ctrl+Alt+Esc", 20000), second.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        QVERIFY2(second.waitFor("Kill switch pressed", 10000), second.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY2(second.waitFor("Region capture · spawning 1 overlay(s)", 10000), second.out.constData());
+        QVERIFY(second.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY2(!second.out.contains("Hotkeys not registered"), second.out.constData());
+    }
+
+    // Right after a restart the instance before may still hold keys (here another
+    // client holds F6 and the kill switch for a moment): the new one tries them again
+    // until they are free and says nothing; a key still taken after that is named in
+    // the start notice, as at any start.
+    void keysFreedAfterARestartAreTakenAndTheRestNamed()
+    {
+        auto leaving = std::make_unique<OtherClientGrabs>(QList<QPair<quint32, quint16>>{
+            {0xffc3 /* F6 */, 0}, {0xff1b /* Escape */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1}});
+        QVERIFY(leaving->ok());
+        const OtherClientGrabs staying({{0xffc4 /* F7 */, 0}});
+        QVERIFY(staying.ok());
+        test::Program vorpix;
+        QVERIFY2(vorpix.start({QStringLiteral("--relaunch")}), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("RegisterHotKey FAILED · seq = F6", 10000), vorpix.out.constData());
+        leaving.reset();
+        QVERIFY2(vorpix.waitFor("Hotkeys not registered at start", 30000), vorpix.out.constData());
+        QVERIFY2(vorpix.out.contains("Hotkeys not registered at start · 钉图(F7)\n")
+                     || vorpix.out.contains("Hotkeys not registered at start · 钉图(F7)\r"),
+                 vorpix.out.right(3000).constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        QVERIFY2(vorpix.waitFor("Kill switch pressed", 10000), vorpix.out.right(3000).constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.right(3000).constData());
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     }
 
     void trayQuitRowEndsTheProgram()

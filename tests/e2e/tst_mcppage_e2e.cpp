@@ -6,6 +6,7 @@
 // self-test agrees on the tool count; and the start page names Cursor as connected.
 
 #include "desktop/uia.h"
+#include "a11yclient.h"
 #include "mcpe2e.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -64,9 +65,78 @@ int catalogueSize(const QString &dataDir)
 
 } // namespace
 
+// The number of rows the audit's badge shows ("最近 12 条"); -1 when none shows.
+int auditBadge(test::A11yClient &a11y, qint64 pid)
+{
+    for (const QString &name : a11y.names(pid)) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^最近 (\\d+) 条$")).match(name);
+        if (m.hasMatch())
+            return m.captured(1).toInt();
+    }
+    return -1;
+}
+
 class TestMcpPageE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Read as a screen reader does: the page's header names the command the client
+    // entries run (the sidecar) and the automatic start says what it applies to; the
+    // start page says "configured" once an entry is written and "connected" once a
+    // client's call arrives; and the open call audit follows new calls without a press.
+    void thePageTellsWhatRunsAndFollowsTheCalls()
+    {
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        test::Program vorpix;
+        QVERIFY(QDir().mkpath(vorpix.home.filePath(QStringLiteral(".cursor"))));
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page mcp", test::kHubOpenMs), vorpix.out.constData());
+
+        QStringList names;
+        QVERIFY(QTest::qWaitFor([&] { return (names = a11y.names(pid)).contains(QStringLiteral("Cursor · 一键写入")); }, 20000));
+        const QString sidecar = QFileInfo(QStringLiteral(VORPIX_SIDECAR)).canonicalFilePath();
+        const auto shows = [&names](const QString &part) {
+            return std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return n.contains(part); });
+        };
+        QVERIFY2(shows(QStringLiteral("vorpix-mcp")), qPrintable(names.join(u'|')));
+        // Not the main program's path, which the entries do not run.
+        QVERIFY2(std::none_of(names.cbegin(), names.cend(), [](const QString &n) { return n.endsWith(QStringLiteral("/vorpix")); }),
+                 qPrintable(names.join(u'|')));
+        QVERIFY2(shows(QStringLiteral("只对用 vorpix --mcp 启动的客户端有效")), qPrintable(names.join(u'|')));
+
+        QVERIFY(a11y.press(pid, QStringLiteral("Cursor · 一键写入")));
+        QVERIFY(a11y.press(pid, QStringLiteral("接入选中")));
+        const QString cursorFile = vorpix.home.filePath(QStringLiteral(".cursor/mcp.json"));
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(cursorFile); }, 15000), vorpix.out.constData());
+        QFile file(cursorFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString command =
+            QJsonDocument::fromJson(file.readAll())["mcpServers"]["vorpix"].toObject().value(QStringLiteral("command")).toString();
+        QCOMPARE(QFileInfo(command).canonicalFilePath(), sidecar);
+
+        // Written, but no client has called yet.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
+        QVERIFY2(!a11y.waitFor(pid, QStringLiteral("MCP 已配置")).isNull(), qPrintable(a11y.names(pid).join(u'|')));
+        QVERIFY(a11y.find(pid, QStringLiteral("MCP 已接入")).isEmpty());
+        // The client's first call makes it connected, with nothing pressed.
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env, command);
+        QVERIFY(mcp.tools().contains(QStringLiteral("get_presence_state")));
+        QVERIFY(!mcp.call(QStringLiteral("get_presence_state")).value(QStringLiteral("isError")).toBool());
+        QVERIFY2(!a11y.waitFor(pid, QStringLiteral("MCP 已接入")).isNull(), qPrintable(a11y.names(pid).join(u'|')));
+
+        // The audit tab, open, counts the calls as they come.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
+        QVERIFY(a11y.press(pid, QStringLiteral("mcp-tab-audit")));
+        int before = -1;
+        QVERIFY(QTest::qWaitFor([&] { return (before = auditBadge(a11y, pid)) >= 1; }, 15000));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!mcp.call(QStringLiteral("get_screen_info")).value(QStringLiteral("isError")).toBool());
+        QVERIFY2(QTest::qWaitFor([&] { return auditBadge(a11y, pid) == before + 3; }, 15000),
+                 qPrintable(QString::number(auditBadge(a11y, pid))));
+    }
+
     void connectCursorFromThePage()
     {
         test::Program vorpix;

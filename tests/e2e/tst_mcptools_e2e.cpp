@@ -65,7 +65,7 @@ private Q_SLOTS:
 
         // The program and the sidecar find one data directory from HOME alone.
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         const QStringList tools = mcp.tools();
@@ -207,7 +207,7 @@ private Q_SLOTS:
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix, "[capture]\nafterOcr=true\n[ocr]\nengine=local\nautoCopy=false\n"),
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "[capture]\nafterOcr=true\n[ocr]\nengine=local\nautoCopy=false\n"),
                  vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
@@ -227,6 +227,124 @@ private Q_SLOTS:
         QVERIFY2(found.startsWith(QStringLiteral("1 hits for \"工具\":\n  id=%1 · ").arg(shot.id)), qPrintable(found));
         QVERIFY2(textOf(mcp.call(QStringLiteral("search_shots"), {{"keyword", "录屏"}})).startsWith(QStringLiteral("0 hits")),
                  "a word the shot does not hold finds nothing");
+    }
+
+    // One client waits up to 30 s for an element that never comes. Another client's
+    // call meanwhile is told the program is busy, while that wait still runs, instead
+    // of hanging until it ends; the kill switch pressed on the keyboard ends the wait
+    // at once: its client hears that the user stopped it, not that it timed out.
+    void killSwitchEndsAWaitAndOthersHearBusy()
+    {
+        const QString caption = QStringLiteral("等待目标-9c");
+        test::ProbeProcess probe({QStringLiteral("--caption"), caption, QStringLiteral("--rect"),
+                                  QStringLiteral("300,200,400,300")});
+        QVERIFY(probe.waitReady());
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver waiting(vorpix.home.path(), vorpix.env);
+        test::McpDriver other(vorpix.home.path(), vorpix.env);
+        QVERIFY(waiting.tools().contains(QStringLiteral("wait_for_element")));
+        QVERIFY(other.tools().contains(QStringLiteral("cursor_position")));
+
+        waiting.send(QStringLiteral("wait_for_element"),
+                     {{"title_contains", caption}, {"text", "永不出现的按钮"}, {"timeout_ms", 30000}});
+        // Until the wait has begun, the other call runs at once; from then on it is told
+        // the program is busy, each time before the wait has ended.
+        QString answer;
+        while (!answer.startsWith(QStringLiteral("Busy:"))) {
+            QVERIFY2(!waiting.hasResult(), "the wait ended before another client heard that the program is busy");
+            answer = textOf(other.call(QStringLiteral("cursor_position")));
+            QVERIFY2(answer.startsWith(QStringLiteral("Busy:")) || answer.startsWith(QStringLiteral("Cursor at")),
+                     qPrintable(answer));
+        }
+        QVERIFY2(!waiting.hasResult(), qPrintable(answer));
+
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        const QJsonObject stopped = waiting.receive();
+        QVERIFY2(textOf(stopped).startsWith(QStringLiteral("Refused: the user pressed the kill switch (Ctrl+Alt+Esc)")),
+                 qPrintable(textOf(stopped)));
+        QVERIFY2(vorpix.waitFor("Kill switch pressed", 10000), vorpix.out.right(2000).constData());
+        // The program serves calls again.
+        QVERIFY2(textOf(other.call(QStringLiteral("cursor_position"))).startsWith(QStringLiteral("Cursor at")),
+                 "served after the stop");
+        QList<test::AuditRow> rows;
+        test::auditCountsOnce(db, waiting.calls + other.calls, &rows);
+        const auto wait = std::find_if(rows.cbegin(), rows.cend(),
+                                       [](const test::AuditRow &r) { return r.tool == QLatin1String("wait_for_element"); });
+        QVERIFY(wait != rows.cend());
+        QCOMPARE(wait->verdict, QStringLiteral("denied"));
+    }
+
+    // With "允许 AI 截屏" off, no tool hands the client a picture or a text of what the
+    // screen shows or showed: not the live screen, not a window's title or controls,
+    // not a stored shot, its recognised text or a search through it. Each call is
+    // refused with nothing of the screen in it; the user's own F6 shot is still taken.
+    void screenshotSwitchOffHandsOverNothingOfTheScreen()
+    {
+        const QString caption = QStringLiteral("机密报表-7b1");
+        test::ProbeProcess probe({QStringLiteral("--caption"), caption, QStringLiteral("--rect"),
+                                  QStringLiteral("300,200,600,300"), QStringLiteral("--solid"), QStringLiteral("--colour"),
+                                  QStringLiteral("#ffffff"), QStringLiteral("--text"), QStringLiteral("截图工具")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAllowScreenshot=false\n[capture]\nafterOcr=true\n"
+                                           "[ocr]\nengine=local\nautoCopy=false\n"),
+                 vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("get_shot")));
+
+        captureProbe(vorpix, db, probeWindow, 1, QRect(QPoint(420, 290), QPoint(780, 410)));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).value(0).ocrText.contains(QStringLiteral("截图工具")); }, 60000),
+                 vorpix.out.right(4000).constData());
+        const qint64 id = shotsOf(db).value(0).id;
+
+        const QJsonObject inWindow{{"title_contains", caption}};
+        const QString secrets[] = {caption, QStringLiteral("截图工具"), QStringLiteral("工具\"")};
+        const struct {
+            const char *tool;
+            QJsonObject args;
+        } calls[] = {
+            {"screenshot_fullscreen", {}},
+            {"screenshot_region", {{"x", 300}, {"y", 200}, {"w", 600}, {"h", 300}}},
+            {"screenshot_window", inWindow},
+            {"screen_preview", {}},
+            {"get_shot", {{"id", id}}},
+            {"annotate_image", {{"id", id}, {"annotations", QJsonArray()}}},
+            {"compare_screenshots", {{"before_id", id}, {"after_id", id}}},
+            {"get_shot_ocr_text", {{"id", id}}},
+            {"search_shots", {{"keyword", "工具"}}},
+            {"list_visible_windows", {}},
+            {"wait_for_element", {{"title_contains", caption}, {"text", "截图"}, {"timeout_ms", 200}}},
+            {"diagnose_coordinates", inWindow},
+            {"read_window_text", inWindow},
+            {"list_ui_elements", inWindow},
+            {"element_from_point", {{"x", 500}, {"y", 350}}},
+            {"find_ocr_text", {{"text", "截图"}}},
+        };
+        // Every tool that answers anything but the refusal is named.
+        QStringList answered;
+        for (const auto &c : calls) {
+            const QJsonObject result = mcp.call(QLatin1String(c.tool), c.args);
+            const QString text = textOf(result);
+            const bool leaks = std::any_of(std::begin(secrets), std::end(secrets),
+                                           [&](const QString &secret) { return text.contains(secret); });
+            if (!result.value(QStringLiteral("isError")).toBool() || !imageOf(result).isNull() || leaks
+                || !text.contains(QStringLiteral("允许 AI 截屏")))
+                answered.append(QLatin1String(c.tool) + QStringLiteral(": ") + text.left(200));
+        }
+        QVERIFY2(answered.isEmpty(), qPrintable(answered.join(u'\n')));
+        // What the history holds beside the pictures stays listed: ids, times and sizes.
+        QVERIFY2(textOf(mcp.call(QStringLiteral("list_recent_shots"))).contains(QStringLiteral("id=%1 · ").arg(id)),
+                 "the shot is listed");
+        QVERIFY(QTest::qWaitFor([&] { return test::auditRows(db).size() == mcp.calls; }, 5000));
+        for (const test::AuditRow &row : test::auditRows(db))
+            QVERIFY2(row.tool == QLatin1String("list_recent_shots") || row.verdict == QLatin1String("denied"),
+                     qPrintable(row.tool + u' ' + row.verdict));
     }
 };
 

@@ -5,7 +5,8 @@
 #include "desktop/uia.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
-#include "e2eprogram.h"
+#include "a11yclient.h"
+#include "mcpe2e.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 using namespace vorpix;
 
 using test::Program;
+using test::textOf;
 using test::xdotool;
 
 namespace {
@@ -33,26 +35,38 @@ QByteArray environmentValue(qint64 pid, const QByteArray &name)
     return {};
 }
 
-// The children of a process that run the given program (by its file name).
-QList<qint64> childrenRunning(qint64 parent, const QString &program)
+// An X client run against the hidden desktop's server, with the display and the key
+// a program launched there was given.
+QString onHiddenDisplay(qint64 launched, const QString &program, const QStringList &args)
 {
-    QList<qint64> out;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray stat = f.readAll();
-        const int close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.value(1).toLongLong() == parent
-            && QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName() == program)
-            out << pid;
-    }
-    return out;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(environmentValue(launched, "DISPLAY")));
+    env.insert(QStringLiteral("XAUTHORITY"), QString::fromLocal8Bit(environmentValue(launched, "XAUTHORITY")));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The window ids of the hidden desktop's _NET_CLIENT_LIST, as xprop reads it there.
+QStringList clientList(qint64 launched)
+{
+    const QString out = onHiddenDisplay(launched, QStringLiteral("xprop"),
+                                        {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    QStringList ids;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(out);
+    while (it.hasNext())
+        ids << it.next().captured(0);
+    return ids;
+}
+
+// The value of a caption of the page's statistics ("2" of "个进程"), as a screen reader
+// reads them: the caption, then its value.
+QString statValue(const QStringList &names, const QString &caption)
+{
+    const qsizetype at = names.indexOf(caption);
+    return at >= 0 && at + 1 < names.size() ? names.at(at + 1) : QString();
 }
 
 uia::UiElement findOne(const QList<uia::UiElement> &elements, const QString &name, const QString &type)
@@ -69,6 +83,68 @@ uia::UiElement findOne(const QList<uia::UiElement> &elements, const QString &nam
 class TestSandboxE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The page's own tiles start Debian's classic X programs, which name no process on
+    // their windows (no _NET_WM_PID): the page and the background tools still see both
+    // windows and both processes, found through what the X server knows of its clients.
+    void classicProgramsFromTheTilesAreListed()
+    {
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpYieldToUser=false\n"), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("sandbox")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page sandbox", test::kHubOpenMs), vorpix.out.constData());
+
+        QVERIFY(a11y.press(pid, QStringLiteral("启动隔离桌面"), QStringLiteral("push button")));
+        QVERIFY(!a11y.waitFor(pid, QStringLiteral("停止隔离桌面"), QStringLiteral("push button")).isNull());
+        QVERIFY(a11y.press(pid, QStringLiteral("在隔离桌面里打开 计算器")));
+        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xcalc\"", 20000), vorpix.out.right(2000).constData());
+        QVERIFY(a11y.press(pid, QStringLiteral("在隔离桌面里打开 记事本")));
+        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xedit\"", 20000), vorpix.out.right(2000).constData());
+        QList<qint64> launched;
+        QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("Sandbox · launched · \"[^\"]*\" pid (\\d+)"))
+                                                 .globalMatch(QString::fromUtf8(vorpix.out));
+        while (it.hasNext())
+            launched << it.next().captured(1).toLongLong();
+        QCOMPARE(launched.size(), 2);
+
+        // Both are on the hidden desktop's server, and neither names its process there.
+        QStringList clients;
+        QVERIFY2(QTest::qWaitFor([&] { return (clients = clientList(launched.first())).size() == 2; }, 20000),
+                 qPrintable(clients.join(u' ')));
+        for (const QString &window : std::as_const(clients))
+            QVERIFY(!onHiddenDisplay(launched.first(), QStringLiteral("xprop"), {QStringLiteral("-id"), window})
+                         .contains(QStringLiteral("_NET_WM_PID")));
+
+        // The page counts both windows and both processes.
+        QVERIFY(a11y.press(pid, QStringLiteral("刷新窗口列表")));
+        QStringList names;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         names = a11y.names(pid);
+                         return statValue(names, QStringLiteral("个窗口")) == QLatin1String("2")
+                             && statValue(names, QStringLiteral("个进程")) == QLatin1String("2");
+                     },
+                     20000),
+                 qPrintable(names.join(u'|')));
+
+        // So do the background tools of an AI client, with the processes that were started.
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_windows")));
+        const QString listing = textOf(mcp.call(QStringLiteral("background_windows")));
+        const QJsonArray windows =
+            QJsonDocument::fromJson(listing.mid(listing.lastIndexOf(QStringLiteral("JSON: ")) + 6).toUtf8()).array();
+        QCOMPARE(windows.size(), 2);
+        QSet<qint64> pids;
+        for (const QJsonValue &w : windows)
+            pids.insert(w.toObject().value(QStringLiteral("pid")).toInteger());
+        QCOMPARE(pids, QSet<qint64>(launched.cbegin(), launched.cend()));
+        const QImage shot = test::imageOf(
+            mcp.call(QStringLiteral("background_screenshot"), {{"hwnd", windows.first().toObject().value(QStringLiteral("hwnd"))}}));
+        QVERIFY(!shot.isNull());
+    }
+
     void launchFromThePageAndQuitEndsIt()
     {
         Program vorpix;
@@ -110,7 +186,7 @@ private Q_SLOTS:
         QVERIFY2(m.hasMatch(), vorpix.out.constData());
         const qint64 launched = m.captured(1).toLongLong();
         QVERIFY(test::processAlive(launched));
-        const QList<qint64> servers = childrenRunning(program, QStringLiteral("Xvfb"));
+        const QList<qint64> servers = test::childrenRunning(program, QStringLiteral("Xvfb"));
         QCOMPARE(servers.size(), 1);
 
         // It runs against the hidden desktop's server, and nothing of it shows here.

@@ -228,7 +228,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         // The test's own xdotool input is not the user's: no stepping back for it.
-        QVERIFY2(test::startForMcp(m_vorpix, "[ai]\nmcpYieldToUser=false\n"), m_vorpix.out.constData());
+        QVERIFY2(test::startForMcp(m_vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), m_vorpix.out.constData());
         m_mcp = std::make_unique<test::McpDriver>(m_vorpix.home.path(), m_vorpix.env);
         const QStringList tools = m_mcp->tools();
         for (const char *name : {"list_visible_windows", "screenshot_window", "window_control", "handle_file_dialog",

@@ -3,6 +3,7 @@
 // workflows are read back from history.db as another reader sees it, and replays are
 // seen in the program's call audit (every replayed step is a "workflow_replay" row).
 
+#include "a11yclient.h"
 #include "a11ypeer.h"
 #include "mcpe2e.h"
 
@@ -145,6 +146,16 @@ int replayedCalls(const QString &db)
     return rows;
 }
 
+// Starts the program once, so that it makes its database, and quits it: workflows can
+// then be written into the database before the next start. The database's path.
+QString databaseOfAStoppedProgram(test::Program &vorpix)
+{
+    if (!vorpix.start() || vorpix.run({QStringLiteral("--quit")}) != 0 || !vorpix.process.waitForFinished(10000))
+        return {};
+    vorpix.out.clear();
+    return vorpix.dataDir() + QStringLiteral("/history.db");
+}
+
 } // namespace
 
 class TestWorkflowE2E : public QObject {
@@ -160,7 +171,7 @@ private Q_SLOTS:
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         QVERIFY(insertWorkflow(db, QStringLiteral("slow"),
@@ -195,13 +206,10 @@ private Q_SLOTS:
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
         QVERIFY(insertWorkflow(db, QStringLiteral("keyed"), {step(QStringLiteral("get_screen_info"))},
                                QStringLiteral("Ctrl+Alt+K")));
-        vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
@@ -211,6 +219,57 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("keyed")}), 0);
         QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 2; }, 10000), vorpix.out.constData());
         QCOMPARE(replayedCalls(db), 2);
+    }
+
+    // A replay the user starts with the workflow's own key is the user's own action: on
+    // a new installation (no grant for the AI) its step acts; a step that fails is told
+    // in the user's words, not the AI's; and the kill switch still ends such a replay.
+    void theUsersOwnReplayNeedsNoGrant()
+    {
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
+        QVERIFY(!test::readFile(vorpix.dataDir() + QStringLiteral("/config.ini")).contains("mcpAutomationAlwaysAllow=true"));
+        QVERIFY(insertWorkflow(db, QStringLiteral("move"),
+                               {QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 555}, {"y", 333}}}}},
+                               QStringLiteral("F10")));
+        QVERIFY(insertWorkflow(db, QStringLiteral("broken"),
+                               {QJsonObject{{"tool", "click_element_by_id"}, {"args", QJsonObject{{"id", "el_987654"}}}}},
+                               QStringLiteral("Shift+F10")));
+        QVERIFY(insertWorkflow(db, QStringLiteral("long"), {step(QStringLiteral("get_screen_info"), 60000)},
+                               QStringLiteral("Shift+F11")));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(activate(probeWindow));
+
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("move")) == 1; }, 30000), vorpix.out.right(2000).constData());
+        QByteArray where;
+        QVERIFY(test::xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &where));
+        QVERIFY2(where.startsWith("X=555\nY=333\n"), where.constData());
+
+        // The failure as the user reads it: the step, and why in the user's language.
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
+        const test::A11yNode failed = a11y.waitFor(
+            pid, test::A11yQuery{QStringLiteral("第 1/1 步失败(click_element_by_id):"), QString(), true}, 30000);
+        QVERIFY2(!failed.isNull(), qPrintable(a11y.names(pid).join(u'|')));
+        const QString why = failed.name.mid(QStringLiteral("第 1/1 步失败(click_element_by_id):").size());
+        // No English sentence written for an AI (two Latin words in a row) in it.
+        QVERIFY2(!why.isEmpty() && !why.contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [A-Za-z]+"))),
+                 qPrintable(failed.name));
+
+        // The kill switch ends a replay the user started.
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F11")}));
+        QVERIFY2(vorpix.waitFor("Workflow 回放开始 · \"long\"", 20000), vorpix.out.right(2000).constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        QVERIFY2(!a11y.waitFor(pid, test::A11yQuery{QStringLiteral("已被用户停止(第 0/1 步)"), QString(), true}, 20000).isNull(),
+                 qPrintable(a11y.names(pid).join(u'|')));
+        QCOMPARE(runCount(db, QStringLiteral("long")), 0);
     }
 
     // An AI client records a click on the OK button and typing into the Search field
@@ -223,7 +282,7 @@ private Q_SLOTS:
         quint64 window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
         QVERIFY(window);
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(hasElementTools(mcp.tools()));
@@ -309,7 +368,7 @@ private Q_SLOTS:
         quint64 window = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
         QVERIFY(window);
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(hasElementTools(mcp.tools()));
         QVERIFY(activate(window));
@@ -339,7 +398,7 @@ private Q_SLOTS:
     void clashingNameKeepsTheTake()
     {
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         QVERIFY(insertWorkflow(db, QStringLiteral("taken"), {step(QStringLiteral("get_screen_info"))}));
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
@@ -362,7 +421,7 @@ private Q_SLOTS:
     void recordingFromThePage()
     {
         test::Program vorpix;
-        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("clipboard_set")));

@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(titles().contains(QStringLiteral("操作流 0 条")));
         QCOMPARE(hub.findChildren<QLabel *>(QStringLiteral("HubDotSuccess")).size(), 0);
         hub.setWorkflowSummary(1, QStringLiteral("one"));
-        hub.setMcpSummary(true, QStringLiteral("Claude Code"));
+        hub.setMcpSummary(ControlCenter::McpLink::Connected, QStringLiteral("Claude Code"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(titles().contains(QStringLiteral("操作流 1 条")));
         QVERIFY(titles().contains(QStringLiteral("MCP 已接入")));

@@ -29,13 +29,18 @@ inline void addAppWindow(quint64 id, const QString &title, quint32 pid, const QR
 }
 
 // Replaces the dispatcher's settings ("config.ini" of the data directory) with these
-// values; the dispatcher reads them at its next call.
+// values; the dispatcher reads them at its next call. The tests' user has turned on
+// "always allow" for automation unless the values say otherwise; an invalid value
+// leaves its key out (a new installation's default).
 inline void setDispatcherConfig(const QString &dataDir, const QVariantMap &values)
 {
     QSettings s(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
     s.clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        s.setValue(it.key(), it.value());
+    QVariantMap all{{QStringLiteral("ai/mcpAutomationAlwaysAllow"), true}};
+    all.insert(values);
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (it.value().isValid())
+            s.setValue(it.key(), it.value());
     s.sync();
     McpToolDispatcher::resyncConfigForTesting();
 }

@@ -97,8 +97,8 @@ private Q_SLOTS:
             << QByteArray(R"({"hwnd":300})") << kHost << true << true << QString() << kForm;
         QTest::newRow("switch blocked")
             << QByteArray(R"({"title_contains":"form"})") << kOther << false << false
-            << QStringLiteral("Could not bring \"Form\" (hwnd=300) to the foreground — Windows' foreground lock likely "
-                              "blocked the switch, so nothing was typed (keys would have gone to whatever window is in "
+            << QStringLiteral("Could not bring \"Form\" (hwnd=300) to the foreground — the window manager did not give "
+                              "it the focus, so nothing was typed (keys would have gone to whatever window is in "
                               "front). Retry once, or ask the user to click that window.")
             << kForm;
         QTest::newRow("unresolvable") << QByteArray(R"({"hwnd":999})") << kOther << true << false
@@ -247,7 +247,7 @@ private Q_SLOTS:
                               "x,y), and type only the remaining text: \"bb\".");
         QTest::newRow("input failed part-way")
             << 10 << QStringLiteral("send")
-            << QStringLiteral("Stopped: SendInput failed after 8 of 10 characters. The first 8 went to \"Other "
+            << QStringLiteral("Stopped: synthetic input failed after 8 of 10 characters. The first 8 went to \"Other "
                               "Program\"; the rest were NOT typed. Check what is already in the field, re-establish "
                               "focus on the target (type_into_element, or type_text with id / x,y), and type only the "
                               "remaining text: \"bb\".");
@@ -287,7 +287,7 @@ private Q_SLOTS:
         platform::fake::input().accepting = false;
         QJsonObject out;
         QVERIFY(!typeTextWithFocusGuard(QStringLiteral("hello"), &out));
-        QCOMPARE(textOf(out), QStringLiteral("typeText failed (SendInput failed — platform unsupported, or input "
+        QCOMPARE(textOf(out), QStringLiteral("typeText failed (synthetic input failed — platform unsupported, or input "
                                              "blocked by a higher-privilege window)"));
         QVERIFY(out.value(QStringLiteral("isError")).toBool());
         QVERIFY(!out.contains(QStringLiteral("_denied")));

@@ -99,6 +99,7 @@ private Q_SLOTS:
         rec.recording = true;
         d().registerTool(rec);
         d().registerTool(tool(QStringLiteral("recording_stop"), 1));
+        d().registerTool(readsScreen(tool(QStringLiteral("read_titles"), 0)));
         d().registerTool(destructive(tool(QStringLiteral("delete_shot"), 1)));
         d().registerTool(tool(QStringLiteral("click"), 2));
         d().registerTool(tool(QStringLiteral("type_text"), 2));
@@ -125,6 +126,11 @@ private Q_SLOTS:
         QTest::newRow("screenshot") << "screenshot_fullscreen" << QVariantMap{{"ai/mcpAllowScreenshot", false}} << false
                                     << false << "Screenshot via AI is disabled by the user."
                                     << "screenshot disabled by user";
+        QTest::newRow("screen read without a capture") << "read_titles" << QVariantMap{{"ai/mcpAllowScreenshot", false}}
+                                                       << false << false
+                                                       << "Refused: reading what is on the screen via AI is disabled by "
+                                                          "the user — read_titles hands over"
+                                                       << "screenshot disabled by user";
         QTest::newRow("recording off by default") << "recording_start" << QVariantMap{} << false << false
                                                   << "Screen RECORDING via AI is disabled"
                                                   << "recording disabled by user";
@@ -134,6 +140,12 @@ private Q_SLOTS:
                                     << QVariantMap{{"ai/mcpAllowAutomation", false}, {"ai/mcpAllowScreenshot", false}}
                                     << true << false << "Mouse/keyboard automation via AI is disabled"
                                     << "automation disabled by user";
+        QTest::newRow("not armed on a new installation")
+            << "click" << QVariantMap{{"ai/mcpAutomationAlwaysAllow", QVariant()}} << false << false
+            << "Automation is not armed." << "not armed";
+        QTest::newRow("background tools need the grant too")
+            << "background_click" << QVariantMap{{"ai/mcpAutomationAlwaysAllow", QVariant()}} << false << false
+            << "Automation is not armed." << "not armed";
         QTest::newRow("armed until now") << "click"
                                          << QVariantMap{{"ai/mcpAutomationAlwaysAllow", false},
                                                         {"ai/mcpAutomationArmedUntil", past}}
@@ -142,7 +154,7 @@ private Q_SLOTS:
                                            << "Yielded: the user is using the mouse/keyboard right now (last input 100 ms ago)"
                                            << "yielded to user";
         QTest::newRow("locked switch off") << "click" << QVariantMap{} << false << true
-                                           << "Automation rejected: the screen is locked (Windows lock screen is up)."
+                                           << "Automation rejected: the screen is locked (the session's screen locker is up)."
                                            << "screen locked: locked-mode switch is off";
         QTest::newRow("locked local caller") << "click" << QVariantMap{{"ai/mcpAllowWhileLocked", true}} << false
                                              << true << "Automation rejected: the screen is locked, and operating"
@@ -204,6 +216,83 @@ private Q_SLOTS:
         QCOMPARE(ended.first().at(1).toInt(), 0);
         QVERIFY(firstText(d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {}))
                     .startsWith(QStringLiteral("Automation is not armed.")));
+    }
+
+    // What is in front on the user's display: nothing (the bare desktop) and a window
+    // that names no class are no reason to refuse; a lock screen or a password prompt
+    // refuses the tools that act on that display, in words of this platform, and never
+    // a tool of the program's own hidden desktop.
+    void secureFocus_data()
+    {
+        QTest::addColumn<quint64>("active");
+        QTest::addColumn<QString>("toolName");
+        QTest::addColumn<QString>("refusalStart");
+        const QString sensitive = QStringLiteral("Automation rejected: a sensitive window has the focus — sensitive window class Pinentry");
+        QTest::newRow("no active window") << quint64(0) << "click" << QString();
+        QTest::newRow("class unreadable") << quint64(201) << "click" << QString();
+        QTest::newRow("pinentry") << quint64(202) << "click" << sensitive;
+        QTest::newRow("pinentry, typing") << quint64(202) << "type_text" << sensitive;
+        QTest::newRow("pinentry, background click") << quint64(202) << "background_click" << QString();
+        QTest::newRow("screen locker, background launch") << quint64(203) << "background_launch" << QString();
+    }
+    void secureFocus()
+    {
+        QFETCH(quint64, active);
+        QFETCH(QString, toolName);
+        QFETCH(QString, refusalStart);
+        platform::fake::FakeWindows &w = platform::fake::windows();
+        const auto add = [&w](quint64 id, const QString &cls) {
+            platform::WindowProps p;
+            p.id = id;
+            p.title = QStringLiteral("window %1").arg(id);
+            p.className = cls;
+            p.mapped = true;
+            p.frameRect = QRect(0, 0, 300, 200);
+            w.addWindow(p);
+        };
+        add(201, QString());
+        add(202, QStringLiteral("Pinentry"));
+        add(203, QStringLiteral("i3lock"));
+        w.active = active;
+        // The background tools answer with their own words without a hidden desktop:
+        // what counts here is that the gates let them through.
+        const QJsonObject r = d().dispatch(QStringLiteral("external_mcp"), toolName, {});
+        w.active = 100;
+        const QString text = firstText(r);
+        if (refusalStart.isEmpty()) {
+            QVERIFY2(!text.startsWith(QStringLiteral("Automation rejected")), qPrintable(text));
+            QVERIFY(!auditRows().constLast().result.startsWith(QStringLiteral("secure focus")));
+            return;
+        }
+        QVERIFY2(text.startsWith(refusalStart), qPrintable(text));
+        for (const char *windowsOnly : {"UAC", "Start menu", "Notification", "Search"})
+            QVERIFY2(!text.contains(QLatin1String(windowsOnly)), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("polkit authentication agent, pinentry")));
+        QVERIFY(auditRows().constLast().result.startsWith(QStringLiteral("secure focus: sensitive window class Pinentry")));
+    }
+
+    // A replay the user started themselves is their own action: the switches that
+    // limit the AI and its grant do not hold it back; yielding to the user still does.
+    void theUsersOwnReplayNeedsNoGrant()
+    {
+        setConfig({{"ai/mcpAllowAutomation", false}, {"ai/mcpAutomationAlwaysAllow", QVariant()},
+                   {"ai/mcpAllowScreenshot", false}});
+        {
+            const McpToolDispatcher::UserActionScope user;
+            const QJsonObject click = d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {});
+            QVERIFY2(!click.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(click)));
+            QVERIFY(!d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("screenshot_fullscreen"), {})
+                         .value(QStringLiteral("isError"))
+                         .toBool());
+            UserPresenceService::markUserInput();
+            m_now += 100;
+            QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
+                        .startsWith(QStringLiteral("Yielded:")));
+            m_now += 5000;
+        }
+        // Outside the scope the same replay's call is an AI's again.
+        QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
+                    .startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")));
     }
 
     void yieldStreakDecidesTheText_data()
@@ -295,6 +384,67 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].result, QStringLiteral("busy: another tool call is waiting"));
         QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+    }
+
+    // Arguments past the bound of one call are refused for every caller before the tool
+    // runs; at the bound the call runs.
+    void argumentsPastTheBoundAreRefused()
+    {
+        int runs = 0;
+        d().registerTool(tool(QStringLiteral("take_text"), 1, [&](const QJsonObject &) {
+            ++runs;
+            return mcpOkText(QStringLiteral("taken"));
+        }));
+        const qsizetype wrapper = QJsonDocument(QJsonObject{{"text", ""}}).toJson(QJsonDocument::Compact).size();
+        const QString atBound(McpToolDispatcher::kMaxArgumentBytes - wrapper, u'x');
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
+                                        QJsonObject{{"text", atBound}})),
+                 QStringLiteral("taken"));
+        const QJsonObject refused = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
+                                                 QJsonObject{{"text", QString(atBound + u'x')}});
+        QVERIFY2(firstText(refused).startsWith(QStringLiteral("Refused: the arguments of this call take 257 KB; Vorpix "
+                                                              "takes at most 256 KB")),
+                 qPrintable(firstText(refused)));
+        QCOMPARE(runs, 1);
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].verdict, QStringLiteral("denied"));
+        QVERIFY(rows[1].result.startsWith(QStringLiteral("arguments too large: ")));
+    }
+
+    // The kill switch during a tool's long wait: the wait ends at once and the call is
+    // answered as stopped, whatever the tool would have gone on to do; a wait of the
+    // chat's own outside any call only ends early; the next call runs normally.
+    void killSwitchStopsTheRunningCall()
+    {
+        int rounds = 0;
+        d().registerTool(tool(QStringLiteral("long_wait"), 0, [&](const QJsonObject &) {
+            for (; rounds < 1000; ++rounds)
+                sleepResponsive(100); // 100 s in all
+            return mcpOkText(QStringLiteral("waited it out"));
+        }));
+        QElapsedTimer outside;
+        QTimer::singleShot(30, this, [&] {
+            outside.start();
+            pauseResponsive(60000); // the chat's retry wait, run while the tool waits
+        });
+        QTimer::singleShot(60, this, [] { stopRunningToolCalls(); });
+        const QJsonObject stopped = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {});
+        QVERIFY2(firstText(stopped).startsWith(QStringLiteral("Refused: the user pressed the kill switch (")),
+                 qPrintable(firstText(stopped)));
+        QVERIFY(stopped.value(QStringLiteral("isError")).toBool());
+        QVERIFY2(rounds < 1000, "the wait ran to its end");
+        QVERIFY(outside.isValid());
+        QCOMPARE(d().depth(), 0);
+        QVERIFY(!responsiveWaitActive());
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].verdict, QStringLiteral("denied"));
+        QCOMPARE(rows[0].result, QStringLiteral("stopped by the kill switch"));
+
+        rounds = 998;
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {})),
+                 QStringLiteral("waited it out"));
     }
 
     void auditKeepsArgumentsShortAndTypedTextPrivate()

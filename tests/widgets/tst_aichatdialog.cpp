@@ -633,6 +633,28 @@ private Q_SLOTS:
         ConfigManager::instance().setMcpAutomationAlwaysAllow(false);
     }
 
+    // The composer's grant button says what holds: with "always allow" on it offers no
+    // grant that would change nothing, and a press takes every grant back.
+    void armButtonFollowsAlwaysAllow()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        config.setMcpAllowAutomation(true);
+        config.setMcpAutomationAlwaysAllow(false);
+        auto d = dialog();
+        QPushButton *arm = nullptr;
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->accessibleName() == QLatin1String("ai-allow-automation"))
+                arm = b;
+        QVERIFY(arm);
+        QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));
+        config.setMcpAutomationAlwaysAllow(true);
+        QCOMPARE(arm->text(), QStringLiteral("已始终允许操作电脑"));
+        arm->click();
+        QVERIFY(!config.mcpAutomationAlwaysAllow());
+        QVERIFY(!AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
+        QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));
+    }
+
     void attachments()
     {
         auto d = dialog();

@@ -455,7 +455,7 @@ private Q_SLOTS:
         hub.setNavBadge(ControlCenter::Page::History, QStringLiteral("42"));
         hub.setNavBadge(ControlCenter::Page::Pins, QStringLiteral("3"));
         hub.setAutomationState(true, 305);
-        hub.setMcpSummary(false, QStringLiteral("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
+        hub.setMcpSummary(ControlCenter::McpLink::None, QStringLiteral("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));
         hub.setSandboxState(false, QStringLiteral("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
         hub.setWorkflowSummary(2, QStringLiteral("录一遍，以后一键重放"));
         hub.setRecordingHotkey(QStringLiteral("Ctrl+Alt+R"));

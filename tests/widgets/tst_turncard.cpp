@@ -2,13 +2,18 @@
 // request for computer control, the notices of a turn that ended short, the answer and
 // its Markdown export.
 
+#include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "platform/fake/fakeplatform.h"
+#include "widgets/aichat/longanswerview.h"
 #include "widgets/aichat/turncard.h"
 
 #include "widgettest.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QDesktopServices>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -335,6 +340,87 @@ private Q_SLOTS:
         empty.setRecord(record(AiTurnEnd::Completed, {AiTurnRound{}}));
         settle();
         QCOMPARE(texts(&empty, QStringLiteral("TurnEmpty")), QStringList{"（模型没有返回任何内容）"});
+    }
+
+    // An answer of megabytes in lines without a break, finished or streaming in: shown
+    // whole as plain text in the long view, which measures only what is in view, with a
+    // note; never as a Markdown label (that layout took minutes). Copying gives the
+    // answer as it came.
+    void longAnswersArePlainInTheirOwnView()
+    {
+        QString text = QString(1023, u'x') + u'\n';
+        text = text.repeated(2048) + QString(5000, u'y'); // 2 MB, its last line long
+        TurnCard done;
+        done.resize(900, 600);
+        done.show();
+        done.setRecord(record(AiTurnEnd::Completed, {AiTurnRound{text, {}}}));
+        settle();
+        QVERIFY(texts(&done, QStringLiteral("TurnAnswer")).isEmpty());
+        auto *view = done.findChild<LongAnswerView *>();
+        QVERIFY(view);
+        QCOMPARE(view->shownChars(), text.size());
+        QCOMPARE(view->toPlainText().remove(u'\n'), QString(text).remove(u'\n'));
+        QCOMPARE(view->document()->lastBlock().text().size(), 5000 - LongAnswerView::kLineChars * 2);
+        QCOMPARE(texts(&done, QStringLiteral("TurnLongNote")).value(0).left(12), QStringLiteral("回答很长（%1 字）").arg(text.size()).left(12));
+        QCOMPARE(done.toMarkdown(false), text.trimmed());
+
+        // Streamed: the label until it grows long, then the view, which takes only what
+        // is new at each refresh.
+        TurnCard live;
+        live.resize(900, 600);
+        live.show();
+        live.start(QStringLiteral("m1"));
+        live.beginRound(1);
+        live.appendText(QStringLiteral("开头"));
+        QTRY_COMPARE(texts(&live, QStringLiteral("TurnAnswer")), QStringList{"开头"});
+        for (qsizetype at = 0; at < text.size(); at += 65536)
+            live.appendText(text.mid(at, 65536));
+        const QString streamed = QStringLiteral("开头") + text;
+        QTRY_COMPARE(live.findChild<LongAnswerView *>() ? live.findChild<LongAnswerView *>()->shownChars() : 0,
+                     streamed.size());
+        settle();
+        QVERIFY(texts(&live, QStringLiteral("TurnAnswer")).isEmpty());
+        QCOMPARE(live.findChild<LongAnswerView *>()->toPlainText().remove(u'\n'), QString(streamed).remove(u'\n'));
+    }
+
+    // A picture the model's Markdown names shows only when it is one of the program's
+    // own: a local file elsewhere stays out of the chat.
+    void answerPicturesOnlyFromTheProgramsFolders()
+    {
+        QTemporaryDir elsewhere;
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString foreign = elsewhere.filePath(QStringLiteral("secret.png"));
+        QVERIFY(red.save(foreign));
+        const QString aiDir = ConfigManager::instance().saveDirFor(ConfigManager::Ai);
+        QVERIFY(QDir().mkpath(aiDir));
+        QImage blue(40, 40, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        const QString own = aiDir + QStringLiteral("/Vorpix_AI_test.png");
+        QVERIFY(blue.save(own));
+        const auto shows = [](const QString &markdown, QColor colour) {
+            TurnCard card;
+            card.resize(600, 300);
+            card.show();
+            card.setRecord(record(AiTurnEnd::Completed, {AiTurnRound{markdown, {}}}));
+            settle();
+            const QImage shot = card.grab().toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == colour)
+                        return true;
+            return false;
+        };
+        const QString foreignUrl = QUrl::fromLocalFile(foreign).toString();
+        QVERIFY(!shows(QStringLiteral("看这里 ![图](%1)").arg(foreignUrl), Qt::red));
+        QVERIFY(!shows(QStringLiteral("看这里 ![图](%1)").arg(foreign), Qt::red));
+        QVERIFY(!shows(QStringLiteral("| a |\n|---|\n| ![图][r] |\n\n[r]: %1").arg(foreignUrl), Qt::red));
+        QVERIFY(shows(QStringLiteral("看这里 ![图](%1)").arg(QUrl::fromLocalFile(own).toString()), Qt::blue));
+        // Text without such a picture stays exactly as the model wrote it.
+        const QString plain = QStringLiteral("**粗体** 和 [链接](https://example.org)\n\n![远程](https://example.org/a.png)");
+        QCOMPARE(markdown::withoutForeignPictures(plain), plain);
+        QVERIFY(markdown::withoutForeignPictures(QStringLiteral("a ![图](%1) b").arg(foreignUrl)).contains(QStringLiteral("本地图片未显示")));
+        QFile::remove(own);
     }
 
     void splitAtRules_data()

@@ -41,7 +41,38 @@ struct LaunchPlan {
     QString program;
     QStringList arguments;
     int error = 0;
+    QString refusal; // a target the launcher does not start, and why
 };
+
+// A desktop entry runs its Exec line: only those of installed applications are started.
+bool inApplicationFolders(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const QString &folder : applicationFolders()) {
+        const QString dir = QFileInfo(folder).canonicalFilePath();
+        if (!dir.isEmpty() && canonical.startsWith(dir + u'/'))
+            return true;
+    }
+    return false;
+}
+
+bool isDesktopEntryFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile()
+        && (info.suffix() == QLatin1String("desktop")
+            || QMimeDatabase().mimeTypeForFile(info).inherits(QStringLiteral("application/x-desktop")));
+}
+
+QString foreignEntryRefusal(const QString &target)
+{
+    return QStringLiteral("Refused: '%1' is a desktop entry outside the desktop's application folders (%2) — only "
+                          "installed applications are started from desktop entries. Pass the program's name or path "
+                          "instead.")
+        .arg(target, applicationFolders().join(QStringLiteral(", ")));
+}
 
 // Only web pages and local files go to the desktop's opener: other schemes name
 // handlers (terminals, package managers, remote shells) an AI client must not reach.
@@ -111,10 +142,17 @@ LaunchPlan planFromDesktopEntry(const QString &path, const QStringList &args)
     return plan;
 }
 
-// A document or folder opens with the desktop's handler for its type.
+// A document or folder opens with the desktop's handler for its type. A desktop entry
+// is no document: some desktops' openers run it.
 LaunchPlan planOpen(const QString &target)
 {
     LaunchPlan plan;
+    const QUrl url(target);
+    const QString local = url.isLocalFile() ? url.toLocalFile() : target.contains(QLatin1String("://")) ? QString() : target;
+    if (!local.isEmpty() && isDesktopEntryFile(local) && !inApplicationFolders(local)) {
+        plan.refusal = foreignEntryRefusal(target);
+        return plan;
+    }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         plan.error = NoAssociation;
@@ -156,8 +194,13 @@ LaunchPlan planLaunch(const QString &target, const QStringList &args)
             plan.error = AccessDenied;
             return plan;
         }
-        if (info.suffix() == QLatin1String("desktop"))
+        if (info.suffix() == QLatin1String("desktop")) {
+            if (!inApplicationFolders(info.absoluteFilePath())) {
+                plan.refusal = foreignEntryRefusal(target);
+                return plan;
+            }
             return planFromDesktopEntry(info.absoluteFilePath(), args);
+        }
         if (info.isExecutable()) {
             if (!isStartableProgram(info.absoluteFilePath())) {
                 plan.error = BadExeFormat;
@@ -196,7 +239,8 @@ QStringList candidateNames(const QString &target)
     };
     add(target);
     const LaunchPlan plan = planLaunch(target, {});
-    if (!plan.error && !plan.program.isEmpty() && !plan.program.endsWith(QLatin1String("/xdg-open"))) {
+    if (!plan.error && plan.refusal.isEmpty() && !plan.program.isEmpty()
+        && !plan.program.endsWith(QLatin1String("/xdg-open"))) {
         add(plan.program);
         add(QFileInfo(plan.program).canonicalFilePath());
     }
@@ -213,7 +257,12 @@ QString exeBaseLower(const QString &path)
     return name.toLower();
 }
 
-bool launchApp(const QString &target, const QStringList &args, QString *error)
+QStringList applicationFolders()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+}
+
+bool launchApp(const QString &target, const QStringList &args, QString *error, StartedProgram *started)
 {
     const QString t = target.trimmed();
     if (t.isEmpty()) {
@@ -228,6 +277,12 @@ bool launchApp(const QString &target, const QStringList &args, QString *error)
         return false;
     }
     LaunchPlan plan = planLaunch(t, args);
+    if (!plan.refusal.isEmpty()) {
+        qCWarning(vpService).noquote() << "launchApp refused:" << t << "· a desktop entry outside the application folders";
+        if (error)
+            *error = plan.refusal;
+        return false;
+    }
     if (!plan.error && !QProcess::startDetached(plan.program, plan.arguments))
         plan.error = AccessDenied;
     if (plan.error) {
@@ -235,7 +290,9 @@ bool launchApp(const QString &target, const QStringList &args, QString *error)
             *error = QStringLiteral("ShellExecute failed (%1) for '%2'").arg(launchErrorText(plan.error), t);
         return false;
     }
-    qCInfo(vpService).noquote() << "launchApp ok:" << t;
+    if (started)
+        *started = {plan.program, plan.arguments};
+    qCInfo(vpService).noquote() << "launchApp ok:" << t << "· started" << plan.program << plan.arguments;
     return true;
 }
 

@@ -66,12 +66,13 @@ QList<int> modifierKeysForNames(const QStringList &names);
 
 // True while the session is locked; fills why.
 bool syntheticInputBlocked(QString *why);
-// True when the active window is a lock screen or a credential or elevation prompt,
-// or is missing or unreadable (fail closed). Updates lastSecureReason/Kind.
+// True when the active window is a lock screen, a greeter or a credential prompt, by
+// its class or its program. No active window (the bare desktop) and a window that
+// names neither are not sensitive. Updates lastSecureReason/Kind.
 bool isSecureContext();
 QString lastSecureReason();
 // 0 nothing found, 1 lock or logon screen, 2 another secure prompt, 3 the system's
-// launcher surface, 4 no active window, 5 the active window's class is unreadable.
+// launcher surface.
 int lastSecureKind();
 // The window belongs to a credential, elevation, lock or logon program.
 bool isProtectedSystemWindow(quint64 hwnd);
@@ -100,9 +101,20 @@ void setRefusalTableForTesting(const RefusalTable *table);
 
 // ---- launching
 
+// What a launch started: the program and its arguments as the system got them (a
+// desktop entry's Exec line, the desktop's opener for a document or address).
+struct StartedProgram {
+    QString program;
+    QStringList arguments;
+};
 // Starts a program, a desktop entry or a document (with its default application);
-// the arguments go to the program as they are, never through a shell.
-bool launchApp(const QString &target, const QStringList &args, QString *error);
+// the arguments go to the program as they are, never through a shell. A desktop entry
+// is started only from the desktop's application folders (installed applications):
+// one anywhere else is refused, by path as well as when it would be opened as a
+// document.
+bool launchApp(const QString &target, const QStringList &args, QString *error, StartedProgram *started = nullptr);
+// The folders whose desktop entries launchApp starts.
+QStringList applicationFolders();
 // Brings a running window of the target program to the front.
 bool activateExistingApp(const QString &target, QString *error);
 

@@ -246,7 +246,7 @@ GuardedTypeResult typeTextGuarded(const QString &text, const std::function<QStri
         for (int i = 0; i < chunk; ++i) {
             const char16_t u = units.at(r.typed).unicode();
             if (platform::input().send({InputEvent::unicode(u, true), InputEvent::unicode(u, false)}) < 2) {
-                r.reason = QStringLiteral("SendInput failed");
+                r.reason = QStringLiteral("synthetic input failed");
                 failed = true;
                 break;
             }

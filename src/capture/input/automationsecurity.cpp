@@ -100,28 +100,25 @@ bool isSecureContext()
     g_lastSecureReason.clear();
     g_lastSecureKind = 0;
     platform::WindowBackend &windows = platform::windows();
+    // No active window is the bare desktop (a fresh session, everything minimised, the
+    // last window closed): nothing sensitive is in front. What acts on the desktop
+    // itself is refused by the tools' own desktop checks.
     const quint64 fg = windows.activeWindow();
-    const std::optional<platform::WindowProps> props = fg ? windows.properties(fg) : std::nullopt;
-    if (!fg) {
-        g_lastSecureReason = QStringLiteral("no foreground window");
-        g_lastSecureKind = 4;
-        return true;
-    }
-    if (!props || props->className.isEmpty()) {
-        g_lastSecureReason = QStringLiteral("cannot read class name");
-        g_lastSecureKind = 5;
-        return true;
-    }
+    if (!fg)
+        return false;
+    // A window is sensitive by its class or by its program; one that names neither
+    // (many X programs set no class) is an ordinary window.
+    const std::optional<platform::WindowProps> props = windows.properties(fg);
+    const QString cls = props ? props->className : QString();
+    const QString process = props ? processNameOf(props->pid) : QString();
     const RefusalTable &t = refusalTable();
-    const QString cls = props->className;
-    const QString process = processNameOf(props->pid);
-    const bool lockProcess = t.lockProcesses.contains(process);
-    const bool lockClass = t.lockClasses.contains(cls);
-    const bool launcher = t.launcherClasses.contains(cls);
-    if (lockClass || launcher || t.promptClasses.contains(cls)) {
+    const bool lockProcess = !process.isEmpty() && t.lockProcesses.contains(process);
+    const bool lockClass = !cls.isEmpty() && t.lockClasses.contains(cls);
+    const bool launcher = !cls.isEmpty() && t.launcherClasses.contains(cls);
+    if (lockClass || launcher || (!cls.isEmpty() && t.promptClasses.contains(cls))) {
         g_lastSecureReason = QStringLiteral("sensitive window class %1 — %2").arg(cls, describeForegroundWindow(fg));
         g_lastSecureKind = (lockClass || lockProcess) ? 1 : launcher ? 3 : 2;
-    } else if (lockProcess || t.promptProcesses.contains(process)) {
+    } else if (lockProcess || (!process.isEmpty() && t.promptProcesses.contains(process))) {
         g_lastSecureReason = QStringLiteral("sensitive process: %1 — %2").arg(process, describeForegroundWindow(fg));
         g_lastSecureKind = lockProcess ? 1 : 2;
     } else {
@@ -149,11 +146,11 @@ bool isProtectedSystemWindow(quint64 hwnd)
     const std::optional<platform::WindowProps> props = windows.properties(hwnd);
     const RefusalTable &t = refusalTable();
     const QString process = props ? processNameOf(props->pid) : QString();
-    if (t.lockProcesses.contains(process) || t.promptProcesses.contains(process))
+    if (!process.isEmpty() && (t.lockProcesses.contains(process) || t.promptProcesses.contains(process)))
         return true;
-    // A window whose class cannot be read is treated as protected: nothing vouches for it.
+    // Without a class the program decides (above): many X programs set no class.
     if (!props || props->className.isEmpty())
-        return true;
+        return false;
     if (t.launcherClasses.contains(props->className))
         return false;
     return t.lockClasses.contains(props->className) || t.promptClasses.contains(props->className);

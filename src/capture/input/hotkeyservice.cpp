@@ -10,12 +10,28 @@ namespace vorpix {
 
 HotkeyService::HotkeyService()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
+    if (QCoreApplication *app = QCoreApplication::instance()) {
         app->installNativeEventFilter(this);
+        // The grabs go before the process ends: a new instance started by a restart
+        // registers while this one still runs its exit.
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!m_table.isEmpty())
+                qCInfo(vpService) << "Hotkeys released at quit ·" << m_table.size();
+            unregisterAll();
+        });
+    }
+    platform::hotkeys().setPressSink([this](int id) {
+        if (!m_table.contains(id))
+            return;
+        qCInfo(vpService) << "Hotkey pressed (immediate) · id =" << id;
+        // Queued: the press is read inside the socket notifier, maybe in a tool's wait.
+        reportLater(id);
+    });
 }
 
 HotkeyService::~HotkeyService()
 {
+    platform::hotkeys().setPressSink({});
     unregisterAll();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->removeNativeEventFilter(this);
@@ -52,7 +68,7 @@ quint32 HotkeyService::modifiersFor(Qt::KeyboardModifiers m)
     return out;
 }
 
-bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
+bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Delivery delivery)
 {
     if (sequence.isEmpty()) {
         qCWarning(vpService) << "registerHotkey: empty sequence for id" << id;
@@ -75,9 +91,10 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence)
             return false;
         }
     }
-    const int error = platform::hotkeys().grab(id, vk, mods);
+    const int error = platform::hotkeys().grab(id, vk, mods, delivery == Delivery::Immediate);
     if (error) {
-        qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
+        if (m_logFailures)
+            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "· error =" << error;
         return false;
     }
@@ -114,15 +131,20 @@ bool HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message
         // Reported after the input that came before it: pointer and key events read in
         // the same batch are still waiting for delivery to the program's windows, and a
         // drag that ended just before the pin key must have ended when the key acts.
-        QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                if (m_table.contains(id))
-                    Q_EMIT hotkeyPressed(id);
-            },
-            Qt::QueuedConnection);
+        reportLater(id);
     }
     return true;
+}
+
+void HotkeyService::reportLater(int id)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            if (m_table.contains(id))
+                Q_EMIT hotkeyPressed(id);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vorpix

@@ -11,18 +11,28 @@ namespace vorpix {
 
 // The program's global hotkeys: each registered with the window system under an id,
 // reported through hotkeyPressed(id) whichever application is in front, from the
-// event loop and after the input that came before the key. Only the first key
-// combination of a sequence counts. GUI thread only.
+// event loop and (unless registered Immediate) after the input that came before the
+// key. Only the first key combination of a sequence counts. When the application is
+// about to quit every combination is let go, so a program started in its place can
+// take them. GUI thread only.
 class HotkeyService : public QObject, public QAbstractNativeEventFilter, public Singleton<HotkeyService> {
     Q_OBJECT
 public:
     HotkeyService();
     ~HotkeyService() override;
 
-    bool registerHotkey(int id, const QKeySequence &sequence);
+    // How a press reaches hotkeyPressed: after the input that came before it (the
+    // rule), or at once, also while a tool waits with user input held back (the kill
+    // switch, which must end such a wait).
+    enum class Delivery { AfterPrecedingInput, Immediate };
+    bool registerHotkey(int id, const QKeySequence &sequence, Delivery delivery = Delivery::AfterPrecedingInput);
     void unregisterHotkey(int id);
     void unregisterAll();
     bool isRegistered(int id) const { return m_table.contains(id); }
+    QKeySequence sequenceOf(int id) const { return m_table.value(id); }
+    // Failed registrations are logged unless this is off (a retry that is expected to
+    // fail for a while says what it does itself).
+    void setFailuresLogged(bool logged) { m_logFailures = logged; }
     // How many hotkeys are registered now.
     int registeredCount() const { return int(m_table.size()); }
 
@@ -37,7 +47,11 @@ Q_SIGNALS:
     void hotkeyPressed(int id);
 
 private:
+    // hotkeyPressed(id) from the event loop, unless the id is let go meanwhile.
+    void reportLater(int id);
+
     QHash<int, QKeySequence> m_table;
+    bool m_logFailures = true;
 };
 
 } // namespace vorpix

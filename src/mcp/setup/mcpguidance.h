@@ -22,7 +22,7 @@ enum BlockState : int {
     Outdated = 3, // an older block, or one without a readable version
 };
 
-inline constexpr int kBlockVersion = 6;
+inline constexpr int kBlockVersion = 7;
 
 QString blockBegin(); // "<!-- VORPIX:GUIDANCE:BEGIN"
 QString blockEnd();   // "<!-- VORPIX:GUIDANCE:END -->"

@@ -1,9 +1,11 @@
 #include "mcp/setup/mcppanel.h"
+
 #include "widgets/scrollglide.h"
 
 #include "base/pathdisplay.h"
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
+#include "history/storageservice.h"
 #include "mcp/setup/mcppanel_p.h"
 #include "platform/backend.h"
 #include "platform/shell.h"
@@ -122,6 +124,20 @@ McpPanel::McpPanel(QWidget *parent)
     refreshClients();
     refreshAudit();
     refreshArmState();
+
+    // The audit list and the summary follow the calls as they come.
+    m_auditReload = new QTimer(this);
+    m_auditReload->setSingleShot(true);
+    m_auditReload->setInterval(250);
+    connect(m_auditReload, &QTimer::timeout, this, [this] {
+        refreshAudit();
+        refreshSummary();
+    });
+    connect(&StorageService::instance(), &StorageService::mcpAuditChanged, m_auditReload,
+            [this] {
+                if (!m_auditReload->isActive())
+                    m_auditReload->start();
+            });
 
     AutomationArmer &armer = AutomationArmer::instance();
     connect(&armer, &AutomationArmer::remainingChanged, this, [this] { refreshArmState(); });
@@ -371,15 +387,17 @@ ui::Card *McpPanel::buildStatusCard()
         badges->addWidget(w);
     badges->addStretch(1);
     text->addLayout(badges);
-    auto *exe = new QLabel(pathdisplay::forDisplay(mcpsetup::currentExePath()));
+    // The command the entries written into the clients really run.
+    auto *exe = new QLabel(pathdisplay::forDisplay(mcpsetup::sidecarExePath()));
     exe->setObjectName(QStringLiteral("McpExePath"));
     exe->setWordWrap(true);
     exe->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->addWidget(exe);
     auto *note = new QLabel(dev ? tr("这是本地编译版 —— 走 .dev 桥，在客户端里写成另一条 entry。装好正式版之后请回来重新接入，"
                                      "生成指向新路径的配置。")
-                                : tr("外部 AI 客户端按上面这个路径 spawn 一个 MCP 子进程。程序移动过位置或升级换了目录，"
-                                     "配置就会变成「指向旧程序」—— 客户端不会报错，但连不上。下面每张卡都会实时校验这一点。"));
+                                : tr("外部 AI 客户端按上面这个路径启动 vorpix-mcp：它把调用转给正在运行的 Vorpix，"
+                                     "自己不会启动 Vorpix。程序移动过位置或升级换了目录，配置就会变成「指向旧程序」—— "
+                                     "客户端不会报错，但连不上。下面每张卡都会实时校验这一点。"));
     note->setObjectName(QStringLiteral("McpNote"));
     note->setWordWrap(true);
     text->addWidget(note);

@@ -128,6 +128,7 @@ private:
     QWidget *m_bannerHost = nullptr;
     ui::Banner *m_banner = nullptr;
     QTimer *m_bannerTimer = nullptr;
+    QTimer *m_auditReload = nullptr; // gathers a burst of new audit rows into one reload
 
     // Status card
     ui::Pill *m_buildPill = nullptr;

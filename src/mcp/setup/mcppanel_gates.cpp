@@ -3,6 +3,7 @@
 
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
+#include "history/storageservice.h"
 #include "mcp/setup/mcppanel.h"
 #include "mcp/setup/mcppanel_p.h"
 #include "widgets/banner.h"
@@ -78,7 +79,8 @@ ui::Card *McpPanel::buildGateCard()
     addRow(&m_allowDelete, tr("允许 AI 删除历史记录"), tr("delete_shot 只删记录和内部副本，保存目录里的原图不动；记录本身删了不可恢复"),
            c.mcpAllowDelete(), &ConfigManager::setMcpAllowDelete, false);
     addRow(&m_autoLaunch, tr("主程序没开时自动拉起"),
-           tr("AI 半夜来一句「帮我截个图」，不用先手动把 Vorpix 打开。关掉后只返回 need_gui，绝不在后台凭空启动进程"),
+           tr("只对用 vorpix --mcp 启动的客户端有效：Vorpix 没开时它会先把 Vorpix 拉起来。上面写进客户端的 vorpix-mcp "
+              "从不启动 Vorpix，没开时只回 need_gui（并告诉 AI 怎么请你打开）。关掉后两种都只回 need_gui"),
            c.mcpAutoLaunchGui(), &ConfigManager::setMcpAutoLaunchGui, false);
     addRow(&m_keepAiShots, tr("AI 截的图自动进历史"),
            tr("带紫色 AI 徽章，方便回头翻。关掉则只进临时缓存 —— 代价是标注 / 钉图 / 复制拿不到 id"),
@@ -129,7 +131,8 @@ ui::Card *McpPanel::buildAutomationCard()
     m_master = new ui::Switch;
     m_master->setChecked(c.mcpAllowAutomation());
     m_master->setAccessibleName(tr("允许 AI 控制鼠标键盘"));
-    addRow(tr("允许 AI 控制鼠标键盘"), tr("总开关。关掉之后 click / type_text / press_key / drag 一律拒绝，隔离桌面里的操作不受影响"),
+    addRow(tr("允许 AI 控制鼠标键盘"), tr("总开关。关掉之后 click / type_text / press_key / drag 一律拒绝，隔离桌面里的点击、输入和启动程序"
+              "（background_*）也一样"),
            m_master, true);
     m_alwaysAllow = new ui::Switch;
     m_alwaysAllow->setChecked(c.mcpAutomationAlwaysAllow());
@@ -292,6 +295,9 @@ void McpPanel::refreshSummary()
         parts << tr("鼠键已授权 · 剩余 %1").arg(mcppanel::clockText(remaining));
     const QString key = emergencyStopKeyText();
     parts << (key.isEmpty() ? tr("急停未设置") : tr("急停 %1").arg(key));
+    const StorageService::McpAuditStats calls = StorageService::instance().mcpAuditStats();
+    if (calls.latestAt.isValid())
+        parts << tr("最近一次调用 %1 · %2").arg(calls.latestAt.toString(QStringLiteral("HH:mm:ss")), calls.latestTool);
     Q_EMIT summaryChanged(parts.join(QStringLiteral("  ·  ")));
 }
 

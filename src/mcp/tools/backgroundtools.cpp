@@ -54,6 +54,8 @@ std::optional<QJsonObject> notOnRunningDesktop()
         return r;
     if (hooks().running && hooks().running())
         return std::nullopt;
+    if (const QString lost = hooks().lostReason ? hooks().lostReason() : QString(); !lost.isEmpty())
+        return mcpError(lost);
     return mcpError(QStringLiteral("后台模式未启动 —— 先调 background_start。"));
 }
 
@@ -199,7 +201,7 @@ QJsonObject toolBackgroundElements(const QJsonObject &args)
     if (elements.isEmpty()) {
         if (!error.isEmpty())
             return mcpError(error);
-        return mcpError(QStringLiteral("该窗口内没有可交互元素(自绘/Canvas 界面可能没有 UIA 元素;可改用 "
+        return mcpError(QStringLiteral("该窗口内没有可交互元素(自绘/Canvas 界面可能不在无障碍总线上公布控件;可改用 "
                                        "background_screenshot 看图后判断)"));
     }
     QString text = QStringLiteral("%1 个可交互元素:\n").arg(elements.size());
@@ -213,7 +215,7 @@ QJsonObject toolBackgroundElements(const QJsonObject &args)
                                 {QStringLiteral("enabled"), e.enabled},
                                 {QStringLiteral("patterns"), QJsonArray::fromStringList(e.patterns)}});
     }
-    return mcpOkText(text + QStringLiteral("\n用 background_click{id} 点击 —— 走 UIA Invoke,不移动任何鼠标(后台桌面本就有自己的光标)。"
+    return mcpOkText(text + QStringLiteral("\n用 background_click{id} 点击 —— 走控件自己的无障碍动作(AT-SPI),不移动任何鼠标(后台桌面本就有自己的光标)。"
                                            "\nJSON: ")
                      + compactJson(json));
 }
@@ -247,7 +249,7 @@ QJsonObject toolBackgroundClick(const QJsonObject &args)
     static const QString kButtonWords[] = {QStringLiteral("左"), QStringLiteral("右"), QStringLiteral("中")};
     return mcpOkText(QStringLiteral("已向后台窗口 (%1,%2) 投递%3键%4。\n⚠️ 这是隐藏桌面私有显示上的**合成鼠标输入**,只保证已送达"
                                     "目标窗口,**不保证应用真的响应**。**务必用 background_screenshot 确认界面真的变了**。\n"
-                                    "提示:能用 background_elements 拿到 id 就优先走 id 模式,那条路是 UIA 程序化调用,成功与否"
+                                    "提示:能用 background_elements 拿到 id 就优先走 id 模式,那条路是无障碍接口(AT-SPI)的程序化调用,成功与否"
                                     "是确定的。")
                          .arg(num(x), num(y), kButtonWords[code], twice ? QStringLiteral("双击") : QStringLiteral("单击")));
 }
@@ -296,23 +298,23 @@ QJsonObject toolBackgroundType(const QJsonObject &args)
     QString error;
     if (!id.isEmpty()) {
         if (hooks().setElementText && hooks().setElementText(id, text, &error))
-            return mcpOkText(QStringLiteral("已把元素 %1 的值设为 \"%2\"。\n注:这是**整体替换**(ValuePattern::SetValue),不是逐字符"
+            return mcpOkText(QStringLiteral("已把元素 %1 的值设为 \"%2\"。\n注:这是**整体替换**(经 AT-SPI 改写控件的可编辑文本),不是逐字符"
                                             "输入,所以不触发按键级的输入联想/补全。用 background_elements 或 "
                                             "background_screenshot 确认。")
                                  .arg(id, preview));
-        return mcpError(QStringLiteral("设值失败: %1\n该控件可能没有 ValuePattern(富文本/自绘编辑器常见)。可改走键入模式:先 "
+        return mcpError(QStringLiteral("设值失败: %1\n该控件可能不提供可编辑文本接口(富文本/自绘编辑器常见)。可改走键入模式:先 "
                                        "background_click 点中它,再 background_type{hwnd, text} 逐键输入。")
                             .arg(error));
     }
     const quint64 hwnd = handleArg(args);
     if (!hwnd)
-        return mcpError(QStringLiteral("需要 'id'(来自 background_elements,走 UIA 设值,首选)或 'hwnd'(来自 "
+        return mcpError(QStringLiteral("需要 'id'(来自 background_elements,经 AT-SPI 设值,首选)或 'hwnd'(来自 "
                                        "background_windows,走逐字符打字,兜底)。"));
     if (!(hooks().typeText && hooks().typeText(hwnd, text, &error)))
         return mcpError(QStringLiteral("打字失败: %1").arg(error));
     return mcpOkText(QStringLiteral("已向后台窗口的**焦点控件**逐字符打入 \"%1\"。\n先决条件:目标输入框必须**已获得焦点** —— "
                                     "通常先 background_click 点它一下。\n与 id 模式的差别:这是逐字符输入,会触发 input/change "
-                                    "事件与输入联想/实时校验,而 id 模式是 ValuePattern 整体替换。\n注:这是隐藏桌面私有显示上的"
+                                    "事件与输入联想/实时校验,而 id 模式是整体替换控件文本。\n注:这是隐藏桌面私有显示上的"
                                     "真实按键(每个字都有按下和抬起),靠 keydown 驱动逻辑的界面也收得到。\n⚠️ 只保证投递,用 "
                                     "background_screenshot 确认真的输进去了。")
                          .arg(preview));
@@ -407,7 +409,10 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
                        "focus at all, so you get a private workspace. IMPORTANT SCOPE: it can drive only apps that you "
                        "yourself launch into it with background_launch — it cannot reach windows the user already has "
                        "open; for those use the normal foreground tools (click, type, screenshot_window). Needs the "
-                       "desktop program (in the tray) and Xvfb on this computer. Call background_stop when done."),
+                       "desktop program (in the tray) and Xvfb on this computer. Like the other mouse/keyboard tools, "
+                       "background_start, background_launch and the acting background tools need the user's automation "
+                       "grant; what has the focus on the user's own display never refuses them. Call background_stop "
+                       "when done."),
         schemaNoProps(), toolBackgroundStart));
 
     dispatcher.registerTool(toolSpec(
@@ -425,7 +430,7 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
                        "which then exits, and nothing shows up in the background desktop — ask the user to close it "
                        "first or, for Chromium-based apps, pass a --user-data-dir argument pointing to some temporary "
                        "folder in args."),
-        objectSchema({{QStringLiteral("path"), prop("string", QStringLiteral("Absolute path to the .exe"))},
+        objectSchema({{QStringLiteral("path"), prop("string", QStringLiteral("The program: an absolute path, or a name found on PATH"))},
                       {QStringLiteral("args"),
                        objType({{"type", QStringLiteral("array")},
                                 {"items", objType({{"type", QStringLiteral("string")}})},
@@ -455,9 +460,9 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("background_elements"), 0,
         QStringLiteral("List interactive UI elements inside a background-desktop window (hwnd from background_windows) "
-                       "via UI Automation — the same idea as list_ui_elements, for background mode. Prefer it over "
+                       "over the accessibility bus (AT-SPI) — the same idea as list_ui_elements, for background mode. Prefer it over "
                        "reading the screenshot and guessing coordinates, then call background_click with an id. It "
-                       "returns nothing for canvas or custom-drawn UIs that expose no UI Automation elements; then fall "
+                       "returns nothing for canvas or custom-drawn UIs that publish no accessible controls; then fall "
                        "back to background_screenshot."),
         objectSchema({{QStringLiteral("hwnd"), fromWindows},
                       {QStringLiteral("max"), withDefault("integer", 120, QStringLiteral("Max elements (default 120)"))}},
@@ -467,9 +472,9 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("background_click"), 2,
         QStringLiteral("Click in the background desktop. Two modes.\n"
-                       "(1) PREFERRED: pass 'id' from background_elements — the element is acted on with UI Automation "
-                       "Invoke, Toggle or Select, a programmatic call whose success is definite.\n"
-                       "(2) FALLBACK: pass 'hwnd', 'x' and 'y' when the target has no UI Automation elements (canvas, "
+                       "(1) PREFERRED: pass 'id' from background_elements — the element is acted on through its own "
+                       "accessibility action (press, toggle or select), a programmatic call whose success is definite.\n"
+                       "(2) FALLBACK: pass 'hwnd', 'x' and 'y' when the target publishes no accessible controls (canvas, "
                        "custom-drawn or legacy UIs); x and y are pixels relative to the window's top-left, exactly the "
                        "pixel coordinates read off the background_screenshot image, with no scaling.\n"
                        "Mode 2 sends a synthetic click on the hidden desktop's own pointer, so it guarantees only "
@@ -495,11 +500,11 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
         QStringLiteral("background_ocr"), 0,
         QStringLiteral("OCR the text inside a background-desktop window (hwnd from background_windows) and get "
                        "coordinates you can feed straight into background_click. This is the way to act on background "
-                       "apps that expose no UI Automation elements (canvas, custom-drawn or legacy UIs) — the role "
+                       "apps that publish no accessible controls (canvas, custom-drawn or legacy UIs) — the role "
                        "click_ocr_text plays for foreground windows. The returned x and y are the CENTRE of each text "
                        "box, already in the frame background_click expects (pixels relative to the window's top-left, "
                        "the frame of the background_screenshot image) — do not scale them. Pass 'text' to keep only "
-                       "matching strings. Prefer background_elements when the app does expose UI Automation elements: "
+                       "matching strings. Prefer background_elements when the app does publish accessible controls: "
                        "that path is programmatic and its success definite."),
         objectSchema({{QStringLiteral("hwnd"), fromWindows},
                       {QStringLiteral("text"),
@@ -529,10 +534,10 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("background_type"), 2,
         QStringLiteral("Put text into an input in the background desktop. Two modes.\n"
-                       "(1) PREFERRED: 'id' from background_elements — written with the UI Automation Value pattern, "
-                       "which REPLACES the whole value, generates no keystrokes and needs neither focus nor the "
+                       "(1) PREFERRED: 'id' from background_elements — written as the control's editable text over "
+                       "AT-SPI, which REPLACES the whole value, generates no keystrokes and needs neither focus nor the "
                        "desktop's input queue; as a side effect per-keystroke autocomplete and validation do not fire; "
-                       "it works only on controls that expose the Value pattern (Edit, ComboBox and the like).\n"
+                       "it works only on controls with editable text (Edit, ComboBox and the like).\n"
                        "(2) FALLBACK: 'hwnd' from background_windows — typed key by key on the hidden desktop's own "
                        "keyboard into whatever control currently has focus; this is the way into web input fields and "
                        "custom-drawn editors; click the field first with background_click so that it holds focus, then "

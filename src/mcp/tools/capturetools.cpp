@@ -492,7 +492,8 @@ void registerCaptureTools(McpToolDispatcher &dispatcher)
          objType({{"type", QStringLiteral("string")}, {"description", QStringLiteral("hex like '#FF3B30', default red")}})},
         {QStringLiteral("thickness"), objType({{"type", QStringLiteral("integer")}, {"default", 3}})},
         {QStringLiteral("fontPx"), objType({{"type", QStringLiteral("integer")}, {"default", 18}})}};
-    dispatcher.registerTool(withImageOutput(captureSpec(
+    // It hands back the stored shot's pixels with the marks on them.
+    dispatcher.registerTool(withImageOutput(readsScreen(captureSpec(
         QStringLiteral("annotate_image"), 1, false,
         QStringLiteral("Overlay annotations (rectangles, arrows, text) on a history shot. Returns the annotated PNG image "
                        "content. Use this to 'draw on the screen' for the user."),
@@ -505,7 +506,7 @@ void registerCaptureTools(McpToolDispatcher &dispatcher)
                  QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
                              {QStringLiteral("items"), objectSchema(itemProps)}}}},
                {QStringLiteral("id"), QStringLiteral("annotations")}),
-        toolAnnotateImage)));
+        toolAnnotateImage))));
 }
 
 } // namespace vorpix::mcptools

@@ -80,8 +80,8 @@ void registerElementTools(McpToolDispatcher &dispatcher)
             "origin='active_window', (x,y) are coordinates INSIDE the current foreground window (0,0 = window top-left) "
             "— exactly what screenshot_active_window shows, and it works when the target is on a second or left monitor "
             "with negative coordinates. Coordinates are clamped to the virtual desktop. Requires opt-in + armed window "
-            "+ non-secure focus (factory defaults: the opt-in switch is on and 「始终允许（不限时）」 is on, so no arming "
-            "is needed; when the user turns that off, arming lasts 5 minutes by default). Before calling, tell the user "
+            "+ non-secure focus (out of the box the opt-in switch is on and 「始终允许（不限时）」 is OFF, so the user "
+            "grants it on the MCP page — 5 minutes by default — or turns 「始终允许」 on). Before calling, tell the user "
             "where you will point/click and wait for an OK. Press Ctrl+Alt+Esc to abort anytime."),
         objectSchema({{QStringLiteral("x"), integer()},
                       {QStringLiteral("y"), integer()},
@@ -100,11 +100,11 @@ void registerElementTools(McpToolDispatcher &dispatcher)
         QStringLiteral(
             "Click at current cursor position (or move to x/y first if provided). button = left|right|middle (default "
             "left). double=true for double-click. Same armed/opt-in/secure-focus checks as mouse_move. AUTO-UPGRADE: a "
-            "left single-click at x/y first probes UI Automation at that point; if a programmatically-actionable control "
-            "is there (button/checkbox/list-item) it is invoked via UIA — the physical cursor is NOT moved and the hit is "
+            "left single-click at x/y first probes the accessibility bus at that point; if a programmatically-actionable control "
+            "is there (button/checkbox/list-item) it is invoked through its accessibility action — the physical cursor is NOT moved and the hit is "
             "pixel-accurate (the target window does get focused, same as a real click). Falls back to a real pixel "
             "click when there is no such element (canvas/game/custom-drawn), when the element looks like a container "
-            "rather than a control, or when the UIA action fails. If the control under the point is DISABLED the call "
+            "rather than a control, or when the accessibility action fails. If the control under the point is DISABLED the call "
             "is refused (clicking it would do nothing). Pass raw:true to force the pixel click and skip all of this. "
             "Either way, if the point lands on the desktop/taskbar the click is REFUSED; pass allow_desktop:true only if "
             "you truly mean it. A point inside the terminal/app you (the AI) run in is always refused."),
@@ -124,9 +124,9 @@ void registerElementTools(McpToolDispatcher &dispatcher)
                                                     "is refused. Set true only to intentionally click the desktop."))},
              {QStringLiteral("raw"),
               boolWithDefault(false, QStringLiteral("Default false. When false, a left single-click at x/y auto-upgrades "
-                                                    "to a UIA invoke if an actionable control is under the point. Set "
+                                                    "to an accessibility action if an actionable control is under the point. Set "
                                                     "true to force a real pixel click (needed for canvas/drag-handles "
-                                                    "or when UIA misfires)."))},
+                                                    "or when the accessibility action misfires)."))},
              {QStringLiteral("verify"),
               boolWithDefault(true, QStringLiteral("Default true (only when x/y is inside the foreground window). "
                                                    "Compares the window before/after and appends a warning if NOTHING "
@@ -139,11 +139,11 @@ void registerElementTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("scroll"), 2,
         QStringLiteral(
-            "Scroll by wheel. dy: positive = up, negative = down; 120 = 1 wheel notch (Windows standard), magnitude "
-            "clamped to ±1200 (~10 notches). PREFER passing x/y: the tool then asks the UI Automation container under "
+            "Scroll by wheel. dy: positive = up, negative = down; 120 = 1 wheel notch, magnitude "
+            "clamped to ±1200 (~10 notches). PREFER passing x/y: the tool then asks the accessible scrollable container under "
             "that point to scroll itself — the cursor is NOT moved and it cannot scroll the wrong window. Without x/y it "
             "falls back to a real wheel event at the CURRENT cursor position (whatever happens to be under it). With x/y "
-            "but no scrollable UIA container there (canvas/game/custom-drawn), the cursor is moved there and a real "
+            "but no scrollable accessible container there (canvas/game/custom-drawn), the cursor is moved there and a real "
             "wheel event is sent. Pass raw:true to force that wheel path. Same armed checks as mouse_move."),
         objectSchema({{QStringLiteral("dy"), integer()},
                       {QStringLiteral("x"),
@@ -155,7 +155,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
                                   QStringLiteral("Same rule as click: 'desktop'(default)=absolute logical coords, "
                                                  "'active_window'=coords inside the foreground window."))},
                       {QStringLiteral("raw"),
-                       boolWithDefault(false, QStringLiteral("Force a real wheel event instead of the UIA container "
+                       boolWithDefault(false, QStringLiteral("Force a real wheel event instead of the accessible container's "
                                                              "scroll."))}},
                      {QStringLiteral("dy")}),
         &toolScroll));
@@ -164,7 +164,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("type_text"), 2,
         QStringLiteral(
-            "Type text into an input field with Windows SendInput Unicode — supports Chinese/any Unicode, does NOT use "
+            "Type text into an input field as synthetic key events (XTest) — supports Chinese/any Unicode, does NOT use "
             "the clipboard or rely on IME; at most 1000 characters per call — longer text is refused, nothing typed. "
             "This is how you SEARCH (type a name), SEND A MESSAGE (type then submit), or FILL A FORM. PREFERRED: pass the "
             "target IN THIS CALL — 'id' (from list_ui_elements / element_from_point) or 'automation_id' / 'name', or "
@@ -193,7 +193,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
                                             "focused and written in this same call (inserted at the caret; pass "
                                             "clear:true to replace its content)."))},
              {QStringLiteral("automation_id"),
-              prop("string", QStringLiteral("Alt to id: locate the field by AutomationId in the target window."))},
+              prop("string", QStringLiteral("Alt to id: locate the field by automation id (its accessible id) in the target window."))},
              {QStringLiteral("name"),
               prop("string", QStringLiteral("Alt to id: locate the field by (partial) name in the target window."))},
              {QStringLiteral("clear"),
@@ -219,13 +219,13 @@ void registerElementTools(McpToolDispatcher &dispatcher)
         QStringLiteral("list_ui_elements"), 0,
         QStringLiteral(
             "List interactive UI elements (buttons, menu items, list items, edits, links, checkboxes...) inside the "
-            "foreground window via Windows UI Automation. PREFER THIS over screenshot+coordinate guessing: to click "
-            "something, call this then click_element_by_id with the matching id (uses UIA Invoke — far more reliable "
+            "foreground window over the accessibility bus (AT-SPI). PREFER THIS over screenshot+coordinate guessing: to click "
+            "something, call this then click_element_by_id with the matching id (uses the element's accessibility action — far more reliable "
             "than pixel coordinates, and moves no mouse). Each line gives the element's id, controlType, name and its "
             "click point @x,y (the centre of its rect). Coordinates are LOGICAL desktop pixels — the units click, drag, "
             "mouse_move and origin 'desktop' expect — so @x,y can be passed to click or drag with NO scaling. Optional "
             "'hwnd' (from list_visible_windows) targets a specific window. Pass detail:true to also get a JSON array "
-            "with every element's full rect and UIA patterns."),
+            "with every element's full rect and element patterns."),
         objectSchema(
             {{QStringLiteral("hwnd"),
               prop("integer", QStringLiteral("Target window handle from list_visible_windows; omit = foreground "
@@ -240,7 +240,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
               prop("boolean", QStringLiteral("Default false: compact list — each line ends with its click point @x,y "
                                              "('(offscreen)' when it has no on-screen box), no JSON. true = the lines "
                                              "without @x,y, followed by a JSON array with every element's rect, "
-                                             "clickX/clickY (the same values as @x,y), UIA patterns and enabled flag — "
+                                             "clickX/clickY (the same values as @x,y), element patterns and enabled flag — "
                                              "about 4x longer. Ids, names, types and '(disabled)' marks are identical "
                                              "in both."))}}),
         &toolListUiElements)));
@@ -249,10 +249,10 @@ void registerElementTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("click_element_by_id"), 2,
         QStringLiteral(
-            "Click/activate a UI element by its id from the most recent list_ui_elements call. Uses UI Automation "
-            "patterns (Invoke/Toggle/Select/Expand/DoDefaultAction) — does NOT move the mouse unless it must fall back "
+            "Click/activate a UI element by its id from the most recent list_ui_elements call. Uses the element's "
+            "accessibility actions (Invoke/Toggle/Select/Expand/DoDefaultAction) — does NOT move the mouse unless it must fall back "
             "to a clickable point. This is the precise way to click; prefer it over the coordinate-based 'click' tool. "
-            "Ids expire when you call list_ui_elements again. OVERLAY GUARD: UIA Invoke ignores z-order, so a modal "
+            "Ids expire when you call list_ui_elements again. OVERLAY GUARD: an accessibility action ignores z-order, so a modal "
             "mask / popup / drawer covering the element would NOT stop it — it would silently activate something the "
             "user cannot even see (a web modal is open, but list_ui_elements still lists the page underneath). This tool "
             "therefore REFUSES when the element is covered by an overlay inside the same window and tells you what is "
@@ -262,7 +262,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
         objectSchema(
             {{QStringLiteral("id"), prop("string", QStringLiteral("Element id e.g. 'el_12'"))},
              {QStringLiteral("raw"),
-              prop("boolean", QStringLiteral("Default false. true = skip UIA and send a REAL left click at the "
+              prop("boolean", QStringLiteral("Default false. true = skip the accessibility action and send a REAL left click at the "
                                              "element's point: it moves the cursor (and puts it back) and hits whatever "
                                              "is TOP-MOST there, exactly like a human. Use it after the overlay guard "
                                              "refuses, or when Invoke's semantics are wrong. Requires the window to be "
@@ -279,7 +279,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("click_text"), 2,
         QStringLiteral(
-            "Find and click a UI element by its visible text/name in the foreground window (Windows UI Automation). "
+            "Find and click a UI element by its visible text/name in the foreground window (read over the accessibility bus, AT-SPI). "
             "High-level convenience over list_ui_elements + click_element_by_id. match='exact' (default) or 'contains'. "
             "If multiple elements match, nothing is clicked and the candidates are listed (number, id, type, name, "
             "position) — call again with index:N to click the N-th, or use click_element_by_id. Optional 'hwnd' targets "
@@ -304,12 +304,12 @@ void registerElementTools(McpToolDispatcher &dispatcher)
         QStringLiteral("click_mark"), 2,
         QStringLiteral(
             "Click the interactive element with the given mark index from the most recent screenshot_with_marks (or "
-            "list_ui_elements) call. Uses UI Automation Invoke. Indices expire when you re-mark/re-list. Same overlay "
+            "list_ui_elements) call. Uses the element's accessibility action. Indices expire when you re-mark/re-list. Same overlay "
             "guard as click_element_by_id: refused when the element is covered by a modal mask / popup inside the same "
-            "window (UIA Invoke would otherwise fire the hidden element); pass raw:true for a real pixel click."),
+            "window (its accessibility action would otherwise fire the hidden element); pass raw:true for a real pixel click."),
         objectSchema({{QStringLiteral("index"), prop("integer", QStringLiteral("Mark index e.g. 12"))},
                       {QStringLiteral("raw"),
-                       prop("boolean", QStringLiteral("Default false. true = skip UIA and send a REAL left click at that "
+                       prop("boolean", QStringLiteral("Default false. true = skip the accessibility action and send a REAL left click at that "
                                                       "mark's point (hits whatever is top-most there, like a human "
                                                       "click)."))}},
                      {QStringLiteral("index")}),
@@ -394,9 +394,9 @@ void registerElementTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("type_into_element"), 2,
         QStringLiteral(
-            "Type text into a SPECIFIC input element reliably: it focuses the element first (via UI Automation), then "
-            "sets the text — preferring ValuePattern (whole-value replace), then a direct message to native Win32 edit "
-            "boxes (neither depends on keyboard focus), and only then keystrokes (which stop midway if the user "
+            "Type text into a SPECIFIC input element reliably: it focuses the element first (over the accessibility bus), then "
+            "sets the text — preferring the field's editable text over AT-SPI (a whole-value replace that does not depend "
+            "on keyboard focus), and only then keystrokes (which stop midway if the user "
             "clicks/presses a key or focus moves). This fixes the type_text pitfall where focus drifts and text lands in "
             "the wrong box. Target the field by 'id' (from list_ui_elements / element_from_point), or by "
             "'automation_id' / 'name' within a window (hwnd/title_contains; default foreground). clear=true (default) "
@@ -407,7 +407,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
              {QStringLiteral("id"),
               prop("string", QStringLiteral("Element id from list_ui_elements / element_from_point (preferred)"))},
              {QStringLiteral("automation_id"),
-              prop("string", QStringLiteral("Resolve the field by its AutomationId within the target window"))},
+              prop("string", QStringLiteral("Resolve the field by its automation id (its accessible id) within the target window"))},
              {QStringLiteral("name"),
               prop("string", QStringLiteral("Resolve the field by name substring (prefers Edit/ComboBox)"))},
              {QStringLiteral("hwnd"), prop("integer", fieldHwnd)},
@@ -426,13 +426,13 @@ void registerElementTools(McpToolDispatcher &dispatcher)
             "Read a UI element's live STATE to VERIFY an action worked: enabled, focused, value, toggled (checkbox "
             "On/Off), expanded (tree node), selected (list/tab item), range value (slider). Target by 'id' (from "
             "list_ui_elements / element_from_point) or by 'automation_id'/'name' within a window. After a "
-            "click/toggle/type, call this to confirm the state actually changed instead of assuming SendInput success "
+            "click/toggle/type, call this to confirm the state actually changed instead of assuming that delivered input "
             "== effect."),
         objectSchema(
             {{QStringLiteral("id"),
               prop("string", QStringLiteral("Element id from list_ui_elements / element_from_point (preferred)"))},
              {QStringLiteral("automation_id"),
-              prop("string", QStringLiteral("Resolve by AutomationId within the target window"))},
+              prop("string", QStringLiteral("Resolve by automation id (its accessible id) within the target window"))},
              {QStringLiteral("name"), prop("string", QStringLiteral("Resolve by name substring (prefers Edit/ComboBox)"))},
              {QStringLiteral("hwnd"), prop("integer", fieldHwnd)},
              {QStringLiteral("title_contains"), prop("string", QStringLiteral("Title substring to resolve the window"))}}),
@@ -476,7 +476,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
         QStringLiteral("find_ocr_text"), 0,
         QStringLiteral(
             "Locate on-screen TEXT by instant OCR (local RapidOCR) inside a window, returning each match's logical "
-            "click point — WITHOUT clicking. Use for Electron/Canvas/custom-drawn areas that expose NO UI Automation "
+            "click point — WITHOUT clicking. Use for Electron/Canvas/custom-drawn areas that publish NO accessible "
             "elements (where list_ui_elements/click_text find nothing). Target by hwnd/title_contains (default "
             "foreground). Then click{x,y,origin:'desktop'} or click_ocr_text."),
         objectSchema({{QStringLiteral("text"), prop("string", QStringLiteral("Text to find on screen (OCR)"))},
@@ -493,11 +493,11 @@ void registerElementTools(McpToolDispatcher &dispatcher)
         QStringLiteral("click_ocr_text"), 2,
         QStringLiteral(
             "Click on-screen TEXT located by instant OCR — the reliable way to hit Electron/Canvas/custom-drawn UI that "
-            "has NO UI Automation elements (prefer click_text / click_element_by_id when UIA elements DO exist). OCRs "
+            "has NO accessible controls (prefer click_text / click_element_by_id when accessible controls DO exist). OCRs "
             "the target window, matches 'text', and clicks the match's center. If multiple matches, pass index:N (see "
             "find_ocr_text). double=true for double-click. Same armed/opt-in/secure-focus gating as click — including "
-            "the same AUTO-UPGRADE: if the OCR hit point happens to sit on a real UIA control, it is invoked via UIA "
-            "(cursor not moved) instead of a pixel click; that is rare here by nature (OCR targets surfaces without UIA "
+            "the same AUTO-UPGRADE: if the OCR hit point happens to sit on a real accessible control, it is invoked through its accessibility action "
+            "(cursor not moved) instead of a pixel click; that is rare here by nature (OCR targets surfaces without accessible "
             "elements) but free when it happens. A DISABLED control under the point is refused. Pass raw:true to force "
             "the pixel click."),
         objectSchema(
@@ -506,8 +506,8 @@ void registerElementTools(McpToolDispatcher &dispatcher)
              {QStringLiteral("index"), prop("integer", QStringLiteral("Which match to click when several match (0-based)"))},
              {QStringLiteral("double"), boolWithDefault(false)},
              {QStringLiteral("raw"),
-              boolWithDefault(false, QStringLiteral("Default false. When false, the OCR hit point auto-upgrades to a "
-                                                    "UIA invoke if an actionable control happens to be there. Set true "
+              boolWithDefault(false, QStringLiteral("Default false. When false, the OCR hit point auto-upgrades to an "
+                                                    "accessibility action if an actionable control happens to be there. Set true "
                                                     "to force a real pixel click."))},
              {QStringLiteral("hwnd"), prop("integer", QStringLiteral("Target window; omit = foreground"))},
              {QStringLiteral("title_contains"), prop("string", QStringLiteral("Title substring to resolve the window"))}},
@@ -518,13 +518,13 @@ void registerElementTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("scroll_element_into_view"), 2,
         QStringLiteral(
-            "Scroll a UI element into view (UI Automation ScrollItemPattern) — call this before clicking an item in a "
+            "Scroll a UI element into view (the element's accessibility scroll-into-view) — call this before clicking an item in a "
             "long list/tree/document that may be scrolled off-screen. Target by 'id' (from list_ui_elements / "
             "element_from_point) or 'automation_id'/'name' within a window."),
         objectSchema(
             {{QStringLiteral("id"), prop("string", QStringLiteral("Element id from list_ui_elements / element_from_point"))},
              {QStringLiteral("automation_id"),
-              prop("string", QStringLiteral("Resolve by AutomationId within the target window"))},
+              prop("string", QStringLiteral("Resolve by automation id (its accessible id) within the target window"))},
              {QStringLiteral("name"), prop("string", QStringLiteral("Resolve by name substring"))},
              {QStringLiteral("hwnd"), prop("integer", fieldHwnd)},
              {QStringLiteral("title_contains"), prop("string", QStringLiteral("Title substring to resolve the window"))}}),

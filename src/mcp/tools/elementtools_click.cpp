@@ -91,7 +91,7 @@ int tryUiaInvokeAtLogical(const QPoint &logical, QString *how, QString *disabled
     const int result = uia::invokeAtPoint(winquery::logicalToPhysical(logical), &element, &action, &reason);
     if (result == 0) {
         if (how)
-            *how = QStringLiteral("%1 \"%2\" via UIA %3")
+            *how = QStringLiteral("%1 \"%2\" via AT-SPI %3")
                        .arg(element.controlType, element.name.isEmpty() ? element.controlType : element.name, action);
         if (actedName)
             *actedName = element.name;
@@ -105,7 +105,7 @@ QJsonObject desktopShellRefusal(const QPoint &logical)
 {
     return mcpRefused(QStringLiteral("Refused: point (%1, %2) is on the desktop/taskbar, not an app window — clicking "
                                      "here would switch focus to the desktop and derail the next steps. Use click_text / "
-                                     "click_element_by_id to act on a control instead (they use UIA Invoke, don't move "
+                                     "click_element_by_id to act on a control instead (they use its accessibility action, don't move "
                                      "the mouse, and never fall through to the desktop). If you really mean to click "
                                      "the desktop, pass allow_desktop:true.")
                           .arg(logical.x())
@@ -337,6 +337,10 @@ QJsonObject toolScroll(const QJsonObject &args)
         if (!resolveOrigin(args, x, y, &error, defaultOriginFor(QStringLiteral("scroll"))))
             return mcpError(error);
         const QPoint p = automation::clampToVirtualDesktop(x, y);
+        // The caller's own window is refused here as a click there would be.
+        const QJsonObject host = hostPointRefusal(p, QStringLiteral("scroll"));
+        if (!host.isEmpty())
+            return host;
         QString what, why;
         if (uia::scrollAtPoint(winquery::logicalToPhysical(p), dy, &what, &why))
             return mcpOkText(QStringLiteral("Scrolled %1 by dy=%2 at (%3, %4) — cursor not moved.")
@@ -350,6 +354,9 @@ QJsonObject toolScroll(const QJsonObject &args)
         return mcpOkText(QStringLiteral("Scrolled by dy=%1 at (%2, %3) [wheel fallback: %4]")
                              .arg(QString::number(dy), QString::number(p.x()), QString::number(p.y()), why));
     }
+    const QJsonObject host = hostPointRefusal(automation::cursorPos(), QStringLiteral("scroll"));
+    if (!host.isEmpty())
+        return host;
     if (!automation::scrollWheel(dy))
         return mcpError(QStringLiteral("scrollWheel failed (platform unsupported?)"));
     return mcpOkText(QStringLiteral("Scrolled by dy=%1 at cursor position").arg(dy));

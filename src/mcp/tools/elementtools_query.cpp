@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorpix::mcptools {
 
@@ -158,7 +160,7 @@ bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QSt
         text += QStringLiteral(" No Edit/ComboBox in this window");
         text += near.isEmpty() ? QStringLiteral(".")
                                : QStringLiteral("; closest names: '%1'.").arg(QStringList(near).join(QStringLiteral("', '")));
-        text += QStringLiteral(" If the field is drawn without UI Automation (canvas / custom control), click it first "
+        text += QStringLiteral(" If the field is not published on the accessibility bus (canvas / custom control), click it first "
                                "and use type_text.");
     }
     *error = text;
@@ -192,7 +194,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
                        .arg(QString::number(list.size()), target != 0 ? QStringLiteral("target") : QStringLiteral("foreground"));
     for (const QJsonValue &v : array)
         text += uiElementLine(v.toObject(), !detail);
-    text += QStringLiteral("\nTo act: call click_element_by_id with one id (preferred — uses UIA Invoke, no mouse "
+    text += QStringLiteral("\nTo act: call click_element_by_id with one id (preferred — uses the element's accessibility action, no mouse "
                            "movement). Note: when a modal/dialog is open, the elements BEHIND its mask are still listed "
                            "here (they are still in the tree) — pick from the top-most layer; clicking a covered one is "
                            "refused.");
@@ -233,7 +235,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
     }
 
     const QString detailHint =
-        QStringLiteral("\nNeed each element's rect or UIA patterns? Call list_ui_elements again with detail:true.");
+        QStringLiteral("\nNeed each element's rect or patterns? Call list_ui_elements again with detail:true.");
     const winquery::WindowInfo again = winquery::windowInfo(window);
     const int logicalWidth = again.rect.right() + 1 - again.rect.left();
     if (again.hwnd != 0 && logicalWidth > 0) {
@@ -286,14 +288,18 @@ QJsonObject toolElementFromPoint(const QJsonObject &args)
                 ratio = screen->devicePixelRatio();
             geometry = screen->geometry().topLeft();
         }
-        const qint64 px = physical.x() - roundAway((point.x() - geometry.x()) * ratio);
-        const qint64 py = physical.y() - roundAway((point.y() - geometry.y()) * ratio);
-        const auto mapX = [&](int v) { return int(geometry.x() + roundAway((v - px) / ratio)); };
-        const auto mapY = [&](int v) { return int(geometry.y() + roundAway((v - py) / ratio)); };
+        // In 64 bits and held to int: a point far off every screen never wraps round.
+        const qint64 px = physical.x() - roundAway((double(point.x()) - geometry.x()) * ratio);
+        const qint64 py = physical.y() - roundAway((double(point.y()) - geometry.y()) * ratio);
+        const auto toInt = [](qint64 v) {
+            return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        };
+        const auto mapX = [&](int v) { return toInt(geometry.x() + roundAway((v - px) / ratio)); };
+        const auto mapY = [&](int v) { return toInt(geometry.y() + roundAway((v - py) / ratio)); };
         x = mapX(r.left());
         y = mapY(r.top());
-        w = mapX(r.right()) - x + 1;
-        h = mapY(r.bottom()) - y + 1;
+        w = toInt(qint64(mapX(r.right())) - x + 1);
+        h = toInt(qint64(mapY(r.bottom())) - y + 1);
     }
     const QJsonObject probe{{QStringLiteral("elementId"), element.id},
                             {QStringLiteral("name"), element.name},

@@ -135,11 +135,11 @@ QJsonObject toolTypeIntoElement(const QJsonObject &args)
         if (ok) {
             written = true;
         } else {
-            attempts << QStringLiteral("ValuePattern: %1").arg(valueError);
-            method = QStringLiteral("EM_REPLACESEL (select-all + replace)");
+            attempts << QStringLiteral("editable text: %1").arg(valueError);
+            method = QStringLiteral("direct text insert (select-all + replace)");
         }
     } else {
-        method = QStringLiteral("EM_REPLACESEL (at caret)");
+        method = QStringLiteral("direct text insert (at caret)");
     }
     if (!written) {
         QString editError;
@@ -154,8 +154,8 @@ QJsonObject toolTypeIntoElement(const QJsonObject &args)
     if (!written) {
         QString reason;
         if (automation::syntheticInputBlocked(&reason))
-            return mcpError(QStringLiteral("Automation rejected: %1. %2 has no writable ValuePattern and is not a native "
-                                           "edit box, so the only way left is real keystrokes, which is not possible "
+            return mcpError(QStringLiteral("Automation rejected: %1. %2 has no writable text over the accessibility "
+                                           "bus, so the only way left is real keystrokes, which is not possible "
                                            "while the screen is locked. Nothing was typed. (%3)")
                                 .arg(reason, label, attempts.join(QStringLiteral("; "))));
         if (!focused)
@@ -163,8 +163,8 @@ QJsonObject toolTypeIntoElement(const QJsonObject &args)
         QJsonObject refusal;
         if (!typeTextWithFocusGuard(text, &refusal))
             return refusal;
-        method = clear ? QStringLiteral("SendInput (append — no ValuePattern, clear not applied)")
-                       : QStringLiteral("SendInput");
+        method = clear ? QStringLiteral("keystrokes (append — no editable text, clear not applied)")
+                       : QStringLiteral("keystrokes");
     }
 
     // A password field is never read back: its value is not for the client.

@@ -173,12 +173,14 @@ void registerHistoryTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(QStringLiteral("list_recent_shots"), 0,
                                  QStringLiteral("List recent screenshots from local history (filename + meta only)."),
                                  countSchema, toolListRecentShots));
-    dispatcher.registerTool(withImageOutput(
+    // The pictures and recognised text of the history are screen content: the
+    // screenshot switch covers them; names, sizes and times are not.
+    dispatcher.registerTool(withImageOutput(readsScreen(
         toolSpec(QStringLiteral("get_shot"), 0, QStringLiteral("Get a previously captured shot by history id (returns image content)."),
-             historyIdSchema(), toolGetShot)));
-    dispatcher.registerTool(toolSpec(
+             historyIdSchema(), toolGetShot))));
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("search_shots"), 0, QStringLiteral("Search local screenshot history by keyword (matches filename / OCR text)."),
-        searchSchema, toolSearchShots));
+        searchSchema, toolSearchShots)));
     dispatcher.registerTool(destructive(toolSpec(
         QStringLiteral("delete_shot"), 1,
         QStringLiteral("Remove a screenshot from Vorpix's history by id. This also deletes Vorpix's own internal copy "
@@ -191,11 +193,11 @@ void registerHistoryTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(QStringLiteral("count_shots"), 0,
                                  QStringLiteral("Return total number of screenshots in local history."),
                                  schemaNoProps(), toolCountShots));
-    dispatcher.registerTool(toolSpec(
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("get_shot_ocr_text"), 0,
         QStringLiteral("Get the stored OCR text of a history shot (does NOT trigger new OCR). Returns empty hint if no "
                        "OCR text is stored yet."),
-        historyIdSchema(), toolGetShotOcrText));
+        historyIdSchema(), toolGetShotOcrText)));
     dispatcher.registerTool(toolSpec(
         QStringLiteral("pin_shot"), 1,
         QStringLiteral("Pin a history shot to the desktop as a floating window (Vorpix signature feature). Requires "

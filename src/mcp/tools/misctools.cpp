@@ -6,7 +6,9 @@
 
 #include "capture/grab/clipboardservice.h"
 #include "capture/input/automation.h"
+#include "mcp/automationnotice.h"
 #include "mcp/keyboardguards.h"
+#include "mcp/lastshot.h"
 #include "mcp/mcptools.h"
 #include "platform/session.h"
 
@@ -51,7 +53,8 @@ QJsonObject toolClipboardGet(const QJsonObject &)
     const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     if (!data)
         return emptyClipboard();
-    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed() == "secret";
+    // Password managers write the hint in whatever letter case they like.
+    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed().toLower() == "secret";
     QJsonObject json;
     QStringList parts;
     const QString text = data->hasText() ? data->text() : QString();
@@ -183,11 +186,21 @@ QJsonObject toolLaunchApp(const QJsonObject &args)
         }
     }
     QString error;
+    automation::StartedProgram started;
     // The arguments reach the program one by one, as given: nothing joins or parses them.
-    if (!automation::launchApp(target, arguments, &error))
+    if (!automation::launchApp(target, arguments, &error, &started)) {
+        if (error.startsWith(QLatin1String("Refused:")))
+            return mcpRefused(error);
         return mcpError(error.isEmpty() ? QStringLiteral("launch failed") : error);
-    return mcpOkText(QStringLiteral("Launched: %1%2")
-                         .arg(target, arguments.isEmpty() ? QString() : QLatin1Char(' ') + arguments.join(u' ')));
+    }
+    // The user, the audit and the client learn exactly what was started.
+    const QString commandLine = commandLineForDisplay(started.program, started.arguments);
+    noteProgramLaunched(callerOfCurrentCall(), commandLine);
+    QJsonObject result = mcpOkText(QStringLiteral("Launched: %1%2\nStarted: %3")
+                                       .arg(target, arguments.isEmpty() ? QString() : QLatin1Char(' ') + arguments.join(u' '),
+                                            commandLine));
+    result.insert(QLatin1String(kAuditDetailKey), QString(QStringLiteral("Started: ") + commandLine));
+    return result;
 }
 
 } // namespace miscfamily
@@ -262,17 +275,17 @@ void registerMiscTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("launch_app"), 2,
         QStringLiteral("Launch a LOCAL APPLICATION, or open a local file, by name or path — e.g. target='qq', "
-                       "'notepad', 'chrome', a full exe path, or a file path. WEB PAGES GO TO A BROWSER MCP SERVER "
-                       "FIRST: when the user wants to open a website or URL (e.g. \"打开百度官网\"), PREFER a browser "
-                       "MCP tool (such as Quillmate's browser_open) and pass an http(s) URL here ONLY when no browser "
-                       "MCP is available to you or the user explicitly asks for the system / external browser. The "
+                       "'xedit', 'chromium', a full program path, a desktop entry, or a file path. WEB PAGES GO TO A BROWSER MCP SERVER "
+                       "FIRST: when the user wants to open a website or URL (e.g. \"打开百度官网\"), PREFER a "
+                       "browser-automation MCP server, if the session has one, and pass an http(s) URL here ONLY when "
+                       "there is none or the user explicitly asks for the system / external browser. The "
                        "tool AUTOMATICALLY detects whether the program is already running (also when its windows are "
                        "minimised or closed to the tray) and, if so, restores and focuses the existing window instead "
                        "of opening a second instance — so do NOT check first, just call launch_app once. Set "
                        "force_new:true ONLY when the user explicitly wants a brand-new separate instance. Registered "
-                       "application names are resolved the way the system resolves them (programs on the search path, "
-                       "installed applications). Prefer this over clicking taskbar or desktop icons by coordinates."),
-        objectSchema({{QStringLiteral("target"), str(QStringLiteral("App name (qq/notepad/chrome), exe/file path, or URL"))},
+                       "application names are resolved the way the desktop resolves them (programs on PATH, the "
+                       "desktop entries of installed applications). Prefer this over clicking taskbar or desktop icons by coordinates."),
+        objectSchema({{QStringLiteral("target"), str(QStringLiteral("App name (qq/xedit/chromium), program or file path, desktop entry, or URL"))},
                       {QStringLiteral("args"),
                        objType({{"type", QStringLiteral("array")},
                                 {"items", objType({{"type", QStringLiteral("string")}})},

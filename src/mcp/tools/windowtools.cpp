@@ -148,8 +148,9 @@ QJsonObject toolActivateWindow(const QJsonObject &args)
                             "can now click/type into it.")
                  .arg(target.title, num(qint64(target.hwnd)), num(r.left()), num(r.top()), num(r.width()),
                       num(r.height()))
-           : QStringLiteral("Restored/raised \"%1\" (hwnd=%2) but it did NOT become the foreground window — Windows' "
-                            "foreground lock likely blocked the focus switch. Try once more, or click its taskbar entry.")
+           : QStringLiteral("Restored/raised \"%1\" (hwnd=%2) but it did NOT become the foreground window — the "
+                            "window manager did not give it the focus (focus-stealing prevention, or the window refused "
+                            "it). Try once more, or ask the user to click it.")
                  .arg(target.title, num(qint64(target.hwnd)));
     // A dialog box stands where the other platform's dialog class did.
     const QString tip = target.dialog && looksLikeFileDialogTitle(target.title)
@@ -200,7 +201,7 @@ QJsonObject toolWindowControl(const QJsonObject &args)
     if (!ok)
         return mcpError(QStringLiteral("window_control '%1' failed (hwnd invalid / platform unsupported)").arg(action));
     if (action == QLatin1String("close"))
-        return mcpOkText(QStringLiteral("Sent close (WM_CLOSE) to \"%1\" — it may prompt to save.").arg(target.title));
+        return mcpOkText(QStringLiteral("Asked \"%1\" to close (a polite close request through the window manager) — it may prompt to save.").arg(target.title));
     winquery::WindowInfo fresh;
     freshRect(target, &fresh);
     const QRect r = fresh.rect;
@@ -245,7 +246,7 @@ QJsonObject toolScreenshotWindow(const QJsonObject &args)
     if (shot.isNull()) {
         reminimizeAfterCapture(target, previousForeground);
         return mcpError(QStringLiteral("captureWindow failed for \"%1\" (hwnd=%2) — window may have closed, or "
-                                       "PrintWindow and the screen-grab fallback both returned nothing.")
+                                       "the window's own picture and the screen-grab fallback both returned nothing.")
                             .arg(target.title, num(qint64(target.hwnd))));
     }
     const QRect r = freshRect(target);
@@ -254,8 +255,8 @@ QJsonObject toolScreenshotWindow(const QJsonObject &args)
     if (confidence == FrameConfidence::Blank)
         warning = QStringLiteral(
             "\n\n⚠ FRAME WARNING: this capture came back as one flat colour and stayed that way across retries. For a "
-            "Chromium / WebView2 / Electron window that almost always means a DROPPED FRAME, not an empty UI. Do NOT "
-            "conclude the window is blank or broken from this image — verify with list_ui_elements (the UIA tree reads "
+            "Chromium / Electron window that almost always means a DROPPED FRAME, not an empty UI. Do NOT "
+            "conclude the window is blank or broken from this image — verify with list_ui_elements (the accessibility tree reads "
             "live control state and cannot drop frames), or call wait_for_ui_idle and capture again.");
     else if (confidence == FrameConfidence::Unconfirmed)
         warning = QStringLiteral(
@@ -324,7 +325,7 @@ QJsonObject toolScreenshotWithMarks(const QJsonObject &args)
     if (shot.isNull()) {
         reminimizeAfterCapture(target, previousForeground);
         return mcpError(QStringLiteral("captureWindow failed for \"%1\" (hwnd=%2) — window may have closed, or "
-                                       "PrintWindow and the screen-grab fallback both returned nothing.")
+                                       "the window's own picture and the screen-grab fallback both returned nothing.")
                             .arg(target.title, num(qint64(target.hwnd))));
     }
     const QRect r = freshRect(target);
@@ -374,16 +375,16 @@ QJsonObject toolScreenshotWithMarks(const QJsonObject &args)
     if (confidence == FrameConfidence::Blank)
         warning = QStringLiteral(
             "\n\n⚠ FRAME WARNING: the background image came back as one flat colour across retries — for a Chromium / "
-            "WebView2 / Electron window that means a DROPPED FRAME, not an empty UI. The numbered boxes below still come "
-            "from the live UIA tree and remain valid, so prefer click_mark / list_ui_elements over reading the picture.");
+            "Electron window that means a DROPPED FRAME, not an empty UI. The numbered boxes below still come "
+            "from the live accessibility tree and remain valid, so prefer click_mark / list_ui_elements over reading the picture.");
     else if (confidence == FrameConfidence::Unconfirmed)
         warning = QStringLiteral("\n\n⚠ FRAME WARNING: content was still changing while capturing, so the background "
-                                 "image may be torn. The numbered boxes come from the live UIA tree and are unaffected.");
+                                 "image may be torn. The numbered boxes come from the live accessibility tree and are unaffected.");
     return imageAndText(
         shot,
         QStringLiteral("Numbered %1 interactive element(s) on window \"%2\" (hwnd=%3) — this is the window's OWN "
                        "content, captured even if it is occluded or minimised. Each red box has an index; call "
-                       "click_mark with that index to click it (UIA Invoke — no mouse movement, and it works without "
+                       "click_mark with that index to click it (its accessibility action — no mouse movement, and it works without "
                        "bringing the window to front). The image is the FULL window in logical pixels (%4x%5) — same "
                        "unit as click{} and list_ui_elements — and the window sits at (%6,%7), so a point (px,py) read "
                        "off this image is click{x:%6+px, y:%7+py, origin:\"desktop\"} with no DPI math. Prefer "
@@ -430,7 +431,7 @@ QJsonObject toolDiagnoseCoordinates(const QJsonObject &args)
     // One substitution of all thirteen values: a title holding "%5" moves nothing.
     return mcpOkText(
         QStringLiteral("Coordinates for \"%1\" (hwnd=%2): logical rect (use THIS for click/list_visible_windows) "
-                       "(%3,%4 %5x%6); physical/UIA rect (%7,%8 %9x%10); DPR=%11 on screen %12. Always pass LOGICAL "
+                       "(%3,%4 %5x%6); physical/accessibility rect (%7,%8 %9x%10); DPR=%11 on screen %12. Always pass LOGICAL "
                        "coords — the tool maps logical→physical for you.\nJSON: %13")
             .arg(target.title, num(qint64(target.hwnd)), num(r.left()), num(r.top()), num(w), num(h), num(p.x()),
                  num(p.y()), num(pw), num(ph), QString::number(ratio, 'f', 2), screenName, compactJson(json)));
@@ -453,14 +454,14 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
         return withImageOutput(std::move(spec));
     };
 
-    dispatcher.registerTool(toolSpec(
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("list_visible_windows"), 0,
         QStringLiteral("List visible top-level windows on the current desktop, in front-to-back Z order. The system "
                        "shell (taskbar, desktop), tool windows, minimised windows and untitled windows are left out. "
                        "Each entry gives the title, the window class and the rectangle in logical pixels (plus hwnd, "
                        "pid and process). Call this before screenshot_region or mouse_move to find a target window, "
                        "and to get the hwnd the other window tools take."),
-        schemaNoProps(), toolListVisibleWindows));
+        schemaNoProps(), toolListVisibleWindows)));
 
     dispatcher.registerTool(screen(toolSpec(
         QStringLiteral("screenshot_active_window"), 0,
@@ -472,16 +473,15 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
         QStringLiteral("screenshot_window"), 0,
         QStringLiteral(
             "Capture a SPECIFIC window's OWN content by hwnd or title — even if it is occluded by other windows, in the "
-            "background, or minimized (you do NOT need to bring it to front first). Works for GPU-composited windows "
-            "too (Tauri/WebView2/Electron/Chromium) through PrintWindow(PW_RENDERFULLCONTENT). Pass hwnd (from "
+            "background, or minimized (you do NOT need to bring it to front first). Works for GPU-drawn windows "
+            "too (Electron/Chromium) through the X server's window pictures (Composite). Pass hwnd (from "
             "list_visible_windows, preferred) or title_contains (a case-insensitive substring of the title, minimised "
             "windows included). Returns a PNG and the window's logical rectangle. This is the reliable way to see a "
             "background or hidden app without disturbing the user's focus.\n"
-            "LIMITATION — dropped frames: for Chromium, WebView2 and Electron windows the capture reads a DWM "
-            "composited-layer snapshot whose frame rate the system throttles for backgrounded or occluded windows, so "
-            "an image can come back blank or half-rendered. The tool retries and marks a suspect frame with a \"FRAME "
+            "LIMITATION — dropped frames: Chromium and Electron windows draw less often (or not at all) while "
+            "they are in the background or covered, so an image can come back blank or half-rendered. The tool retries and marks a suspect frame with a \"FRAME "
             "WARNING\" in its text output — heed it. Questions of UI structure (does a panel or button exist?) belong "
-            "to list_ui_elements, which reads the live UI Automation tree and cannot drop frames; the screenshot is a "
+            "to list_ui_elements, which reads the live accessibility tree and cannot drop frames; the screenshot is a "
             "visual reference.\n"
             "A window that is pixel-identical to your previous screenshot of it (same window, within 15 s, no other "
             "image returned in between) comes back as a short \"UNCHANGED\" note without the image; \"force:true\" "
@@ -503,7 +503,7 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("activate_window"), 2,
         QStringLiteral("Bring a window to the foreground by hwnd or title — restores it if minimized, raises it above "
-                       "others, and gives it focus (like clicking its taskbar icon). Pass hwnd (from "
+                       "others, and gives it focus (like clicking its entry in a task bar). Pass hwnd (from "
                        "list_visible_windows) or title_contains. Use it before clicking or typing into a background or "
                        "minimised window: screenshot_window can see an occluded window, but interacting with it needs "
                        "activation first. Because it changes focus it is gated like automation (opt-in + armed). "
@@ -515,7 +515,7 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
 
     dispatcher.registerTool(toolSpec(
         QStringLiteral("read_window_text"), 0,
-        QStringLiteral("Read ALL readable text inside a window via UI Automation — static labels, error messages, "
+        QStringLiteral("Read ALL readable text inside a window over the accessibility bus (AT-SPI) — static labels, error messages, "
                        "table/list content, input-field values — not just clickable controls (that's "
                        "list_ui_elements). Use it to read what an app says without OCR. Target by hwnd or "
                        "title_contains; the foreground window by default. Answers with lines of the form "
@@ -528,8 +528,8 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
 
     dispatcher.registerTool(toolSpec(
         QStringLiteral("window_control"), 2,
-        QStringLiteral("Control a window's geometry / lifecycle: maximize, minimize, restore, close (graceful WM_CLOSE — "
-                       "may prompt to save), topmost/untopmost (always-on-top), or move_resize to a virtual-desktop "
+        QStringLiteral("Control a window's geometry / lifecycle: maximize, minimize, restore, close (a polite close "
+                       "request through the window manager — may prompt to save), topmost/untopmost (always-on-top), or move_resize to a virtual-desktop "
                        "logical rect (x,y,w,h). Target by hwnd or title_contains; the foreground window by default. Use "
                        "it to tidy the layout, close a stray dialog or place windows side by side. Gated as automation."),
         objectSchema({{QStringLiteral("action"),
@@ -547,7 +547,7 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
                      {QStringLiteral("action")}),
         toolWindowControl));
 
-    dispatcher.registerTool(toolSpec(
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("wait_for_element"), 0,
         QStringLiteral("Wait until a UI element matching text/automation_id/control_type meets a condition, then return — "
                        "instead of sleeping and re-screenshotting. Conditions: 'appear'(default) / 'disappear' / "
@@ -558,7 +558,7 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
                        "is met or on timeout."),
         objectSchema(
             {{QStringLiteral("text"), str(QStringLiteral("Element name contains this text (case-insensitive)"))},
-             {QStringLiteral("automation_id"), str(QStringLiteral("Exact AutomationId to match"))},
+             {QStringLiteral("automation_id"), str(QStringLiteral("Exact automation id to match (the control's accessible id)"))},
              {QStringLiteral("control_type"), str(QStringLiteral("Match control type, e.g. Button/Edit/Text/ListItem"))},
              {QStringLiteral("condition"),
               objType({{"type", QStringLiteral("string")},
@@ -569,23 +569,23 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
              {QStringLiteral("poll_ms"), integer(QStringLiteral("Poll interval 50..2000 (default 200)"))},
              {QStringLiteral("hwnd"), integer(QStringLiteral("Target window; omit = foreground"))},
              {QStringLiteral("title_contains"), str(QStringLiteral("Title substring to resolve the window"))}}),
-        toolWaitForElement));
+        toolWaitForElement)));
 
-    dispatcher.registerTool(toolSpec(
+    dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("diagnose_coordinates"), 0,
         QStringLiteral("Diagnose the coordinate mapping for a window (hwnd/title_contains; default foreground): returns "
-                       "its logical rect (what click origin:desktop and list_visible_windows use), its physical/UIA "
+                       "its logical rect (what click origin:desktop and list_visible_windows use), its physical/accessibility "
                        "rect, the DPR, the screen, and a test-point logical→physical mapping. Use it when clicks land "
                        "off target on a mixed-DPI multi-monitor setup, to confirm the tool's logical-to-physical "
                        "conversion. Read-only."),
         objectSchema({{QStringLiteral("hwnd"), integer(QStringLiteral("Target window; omit = foreground"))},
                       {QStringLiteral("title_contains"),
                        str(QStringLiteral("Title substring to resolve the window (alt to hwnd)"))}}),
-        toolDiagnoseCoordinates));
+        toolDiagnoseCoordinates)));
 
     dispatcher.registerTool(toolSpec(
         QStringLiteral("get_selected_text"), 0,
-        QStringLiteral("Read the text the user (or you) currently has SELECTED, via UI Automation TextPattern — from "
+        QStringLiteral("Read the text the user (or you) currently has SELECTED, through the control's accessible text (AT-SPI) — from "
                        "the focused editor/document/input. Use it to grab a selection to edit or quote, or to verify "
                        "what got selected. hwnd or title_contains scopes it to a window; the focused control is the "
                        "default."),
@@ -595,8 +595,8 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
 
     dispatcher.registerTool(toolSpec(
         QStringLiteral("select_text"), 2,
-        QStringLiteral("Select the first occurrence of some text inside the focused editor/document (UI Automation "
-                       "TextPattern FindText + Select), so you can then copy it (press_key{key:'c',modifiers:['ctrl']} "
+        QStringLiteral("Select the first occurrence of some text inside the focused editor/document (found and "
+                       "selected through the control's accessible text, AT-SPI), so you can then copy it (press_key{key:'c',modifiers:['ctrl']} "
                        "+ clipboard_get) or replace it (type_text). Case-insensitive. hwnd or title_contains scopes it "
                        "to a window; the focused control is the default."),
         objectSchema({{QStringLiteral("text"), str(QStringLiteral("Text to find and select"))},
@@ -646,11 +646,11 @@ void registerWindowTools(McpToolDispatcher &dispatcher)
                        "Returns the annotated image plus a marks list (index → name/controlType). Use it when you need "
                        "to see the layout to decide what to click, then call click_mark with the index of the chosen "
                        "box — far more reliable than guessing coordinates. It captures the window's own content "
-                       "through PrintWindow, so an occluded or minimised window still comes out complete and "
+                       "as the X server keeps it (Composite), so an occluded or minimised window still comes out complete and "
                        "uncovered. The whole window is always returned: max caps how many elements get boxed, not how "
                        "much of the window is shown. The image is in logical pixels (the unit of click), so a point "
                        "read off it plus the window's top-left corner is a valid click coordinate — but click_mark is "
-                       "better: it uses UI Automation, needs no coordinates and works on a background window. An "
+                       "better: it uses the control's accessibility action, needs no coordinates and works on a background window. An "
                        "optional hwnd targets a specific window; the foreground window is the default."),
         objectSchema({{QStringLiteral("hwnd"), integer(QStringLiteral("Target window; omit = foreground"))},
                       {QStringLiteral("title_contains"),

@@ -167,7 +167,11 @@ QJsonObject toolWorkflowRun(const QJsonObject &args)
         return mcpError(QStringLiteral("Failed to start workflow \"%1\".").arg(record->name));
     }
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    loop.exec();
+    {
+        // The kill switch ends this wait with the replay.
+        const StoppableLoop stoppable(&loop);
+        loop.exec();
+    }
     QObject::disconnect(connection);
     if (!done)
         return mcpError(QStringLiteral("Workflow \"%1\" is still running after %2 ms (step %3/%4). It was NOT stopped — "

@@ -294,7 +294,7 @@ int FakeInput::send(const QList<InputEvent> &events)
 
 // ---- hotkeys
 
-int FakeHotkeys::grab(int id, int virtualKey, quint32 modifiers)
+int FakeHotkeys::grab(int id, int virtualKey, quint32 modifiers, bool isImmediate)
 {
     if (!available)
         return 1;
@@ -302,12 +302,25 @@ int FakeHotkeys::grab(int id, int virtualKey, quint32 modifiers)
     if (heldElsewhere.contains(combo))
         return 10; // the X server's BadAccess
     grabs.insert(id, combo);
+    if (isImmediate)
+        immediate.insert(id);
+    else
+        immediate.remove(id);
     return 0;
 }
 
 void FakeHotkeys::ungrab(int id)
 {
     grabs.remove(id);
+    immediate.remove(id);
+}
+
+bool FakeHotkeys::pressImmediate(int id)
+{
+    if (!immediate.contains(id) || !sink)
+        return false;
+    sink(id);
+    return true;
 }
 
 bool FakeHotkeys::matchNativeEvent(const QByteArray &eventType, void *message, int *id)

@@ -141,11 +141,15 @@ public:
 
 class FakeHotkeys final : public HotkeyBackend {
 public:
-    int grab(int id, int virtualKey, quint32 modifiers) override;
+    int grab(int id, int virtualKey, quint32 modifiers, bool immediate = false) override;
     void ungrab(int id) override;
     // Event type "vorpix_fake_hotkey": the message points to the id (an int) of the
     // combination that was pressed.
     bool matchNativeEvent(const QByteArray &eventType, void *message, int *id) override;
+    void setPressSink(std::function<void(int id)> s) override { sink = std::move(s); }
+    // A press of an immediate combination, as its own connection reports it; false
+    // when the id is not grabbed immediate or nothing listens.
+    bool pressImmediate(int id);
 
     struct Combo {
         int virtualKey;
@@ -155,6 +159,8 @@ public:
     bool available = false;     // until a test says so, every grab fails (code 1)
     QHash<int, Combo> grabs;
     QList<Combo> heldElsewhere; // grab() fails with code 10 for these
+    QSet<int> immediate;        // the ids grabbed immediate
+    std::function<void(int id)> sink;
 };
 
 class FakeMouseHook final : public MouseHookBackend {

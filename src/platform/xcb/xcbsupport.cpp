@@ -2,6 +2,7 @@
 
 #include "platform/largeimage.h"
 
+#include <xcb/res.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <QGuiApplication>
@@ -280,6 +281,30 @@ QList<uint16_t> lockVariants(xcb_connection_t *c)
     if (num)
         out << num << uint16_t(num | XCB_MOD_MASK_LOCK);
     return out;
+}
+
+quint32 clientProcessId(xcb_connection_t *c, xcb_window_t w)
+{
+    if (!c || !w)
+        return 0;
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_res_id);
+    if (!ext || !ext->present)
+        return 0;
+    xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t *r = xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+    if (!r)
+        return 0;
+    quint32 pid = 0;
+    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(r); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+            && xcb_res_client_id_value_value_length(it.data) == 1) {
+            pid = *xcb_res_client_id_value_value(it.data);
+            break;
+        }
+    }
+    std::free(r);
+    return pid;
 }
 
 xcb_window_t topLevelAncestor(xcb_connection_t *c, xcb_window_t w, xcb_window_t root)

@@ -77,6 +77,12 @@ QImage getImage(xcb_connection_t *c, xcb_drawable_t d, const QRect &rect);
 uint16_t numLockMask(xcb_connection_t *c);
 QList<uint16_t> lockVariants(xcb_connection_t *c);
 
+// The process id of the client that created the window, as the X server knows it
+// (the X-Resource extension; it knows it for clients on this machine). Many classic X
+// programs set no _NET_WM_PID, so this is how their windows find their process. 0 when
+// the server cannot say.
+quint32 clientProcessId(xcb_connection_t *c, xcb_window_t w);
+
 // The parent chain's last window below the root: the window manager's frame of a
 // client (the client itself when unmanaged). 0 when the window is gone.
 xcb_window_t topLevelAncestor(xcb_connection_t *c, xcb_window_t w, xcb_window_t root);

@@ -27,6 +27,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,13 +52,20 @@ constexpr int kWmStartMs = 5000;
 constexpr int kActivateWaitMs = 1000;
 constexpr int kDeskWidth = 1920;
 constexpr int kDeskHeight = 1080;
+// The private server's address space: about four times what it uses at rest with a
+// screen of windows. A program that asks it for more (a window of 30000 × 30000
+// pixels) is refused its allocation; the user's memory is not spent on it.
+constexpr rlim_t kServerAddressSpace = rlim_t(1) << 30;
+// How long a launch's keeper may take to end everything it keeps.
+constexpr int kKeeperEndMs = 5000;
 
 struct Desk {
     QString name;
     QByteArray display; // ":N"
     QByteArray cookie;
     QString authPath;
-    pid_t serverPid = 0;
+    pid_t serverPid = 0;  // 0 once the server ended and was reaped
+    ServerEnd serverEnd; // how it ended, when it ended on its own
     pid_t wmPid = 0;
     std::unique_ptr<platform::xcb::Connection> conn;
     std::unique_ptr<platform::WindowBackend> windows;
@@ -73,7 +82,15 @@ struct Desk {
 
 QMutex g_registryMutex;
 std::map<Desk *, std::shared_ptr<Desk>> g_desks; // live desktops
-QHash<quint64, Desk *> g_launched;              // process groups started by launchIn
+// A program started by launchIn, under its keeper: a small process of ours that
+// is the child subreaper of everything the program starts, so a descendant whose
+// parent exited (a double fork, `setsid -f`) still hangs below the keeper and ends
+// with it.
+struct Launch {
+    Desk *desk = nullptr;
+    pid_t keeper = 0;
+};
+QHash<quint64, Launch> g_launched; // by the program's process id
 
 thread_local std::shared_ptr<Desk> t_bound;
 
@@ -104,25 +121,38 @@ void reapWithin(pid_t pid, int ms)
     }
 }
 
+// An argument vector and an environment as exec takes them, owning their bytes.
+struct ExecArgs {
+    QList<QByteArray> argStore, envStore;
+    std::vector<char *> argv, envp;
+
+    ExecArgs(const QString &program, const QStringList &args, const QStringList &env)
+    {
+        argStore.append(QFile::encodeName(program));
+        for (const QString &a : args)
+            argStore.append(a.toLocal8Bit());
+        for (const QString &e : env)
+            envStore.append(e.toLocal8Bit());
+        for (QByteArray &a : argStore)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (QByteArray &e : envStore)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+
 // Starts a program from an argument vector in a process group of its own, with the
 // given environment, standard streams on /dev/null and no other inherited descriptor
 // but `keepFd` (which becomes descriptor 3). It is killed when the thread that started
 // it ends. A failed exec comes back as the error (through a pipe that closes on exec).
-pid_t spawn(const QString &program, const QStringList &args, const QStringList &env, int keepFd, QString *err)
+// `addressSpace` (bytes, 0 for none) bounds the memory the program may map.
+pid_t spawn(const QString &program, const QStringList &args, const QStringList &env, int keepFd, QString *err,
+            rlim_t addressSpace = 0)
 {
-    QList<QByteArray> argStore{QFile::encodeName(program)};
-    for (const QString &a : args)
-        argStore.append(a.toLocal8Bit());
-    QList<QByteArray> envStore;
-    for (const QString &e : env)
-        envStore.append(e.toLocal8Bit());
-    std::vector<char *> argv, envp;
-    for (QByteArray &a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (QByteArray &e : envStore)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    ExecArgs exec(program, args, env);
+    std::vector<char *> &argv = exec.argv;
+    std::vector<char *> &envp = exec.envp;
 
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
@@ -167,6 +197,10 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
             ::fcntl(3, F_SETFD, 0);
         else if (keepFd >= 0)
             ::dup2(keepFd, 3); // the copy does not close on exec
+        if (addressSpace > 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         // Everything else closes on exec (the status pipe with it).
         const unsigned first = keepFd >= 0 ? 4 : 3;
         if (::close_range(first, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
@@ -196,6 +230,263 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
     return pid;
 }
 
+// ---- the keeper of a launch
+//
+// It runs between fork and exit of a copy of this (many-threaded) program, so it only
+// makes async-signal-safe calls, on its own stack: no allocation, no locks.
+
+volatile sig_atomic_t g_keeperStop = 0;
+
+void keeperOnTerm(int)
+{
+    g_keeperStop = 1;
+}
+
+void keeperOnChild(int) {}
+
+// Decimal digits of a positive number into `out` (at least 12 bytes); their count.
+int keeperDigits(long value, char *out)
+{
+    char tmp[24];
+    int n = 0;
+    do {
+        tmp[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 20);
+    for (int i = 0; i < n; ++i)
+        out[i] = tmp[n - 1 - i];
+    return n;
+}
+
+// The parent process id in /proc/PID/stat; -1 when it cannot be read.
+long keeperParentOf(const char *pidText)
+{
+    char path[64] = "/proc/";
+    int at = 6;
+    for (const char *p = pidText; *p && at < 40; ++p)
+        path[at++] = *p;
+    const char tail[] = "/stat";
+    for (const char *p = tail; *p; ++p)
+        path[at++] = *p;
+    path[at] = 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char buf[512];
+    const ssize_t got = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (got <= 0)
+        return -1;
+    // The command name may hold blanks and parentheses: fields follow its last ')'.
+    ssize_t close = -1;
+    for (ssize_t i = 0; i < got; ++i) {
+        if (buf[i] == ')')
+            close = i;
+    }
+    // ") S ppid ..."
+    ssize_t i = close + 2;
+    if (close < 0 || i >= got)
+        return -1;
+    while (i < got && buf[i] != ' ')
+        ++i;
+    ++i;
+    long ppid = 0;
+    bool any = false;
+    for (; i < got && buf[i] >= '0' && buf[i] <= '9'; ++i) {
+        ppid = ppid * 10 + (buf[i] - '0');
+        any = true;
+    }
+    return any ? ppid : -1;
+}
+
+// The keeper's own children, read from /proc; at most `max` of them.
+int keeperChildren(pid_t self, pid_t *out, int max)
+{
+    const int dir = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    int count = 0;
+    alignas(8) char buf[4096];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, dir, buf, sizeof buf);
+        if (got <= 0)
+            break;
+        for (long off = 0; off < got;) {
+            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
+            unsigned short reclen = 0;
+            std::memcpy(&reclen, buf + off + 16, sizeof reclen);
+            const char *name = buf + off + 19;
+            off += reclen;
+            if (name[0] < '1' || name[0] > '9')
+                continue;
+            bool numeric = true;
+            long pid = 0;
+            for (const char *p = name; *p; ++p) {
+                if (*p < '0' || *p > '9') {
+                    numeric = false;
+                    break;
+                }
+                pid = pid * 10 + (*p - '0');
+            }
+            if (numeric && keeperParentOf(name) == long(self) && count < max)
+                out[count++] = pid_t(pid);
+        }
+    }
+    ::close(dir);
+    return count;
+}
+
+// Ends every process below the keeper: its children are killed and reaped, which
+// hands their children to the keeper (it is their subreaper), round after round.
+void keeperEndAll()
+{
+    const pid_t self = ::getpid();
+    for (int round = 0; round < 100000; ++round) {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        pid_t children[256];
+        const int n = keeperChildren(self, children, 256);
+        if (n == 0)
+            return;
+        for (int i = 0; i < n; ++i)
+            ::kill(children[i], SIGKILL);
+        for (int i = 0; i < n; ++i) {
+            while (::waitpid(children[i], nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+}
+
+// What the keeper tells the launching thread: the program's id, or why it did not start.
+struct KeeperMessage {
+    int kind;  // 1 the program's pid, 2 exec failed, 3 fork failed
+    int value; // the pid or errno
+};
+
+// Starts `exec` under a keeper. Returns the keeper's pid with the program's in
+// `program`, or 0 with the error.
+pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QString *err)
+{
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        if (err)
+            *err = errnoText("pipe2", errno);
+        return 0;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t keeper = ::fork();
+    if (keeper < 0) {
+        const int code = errno;
+        ::close(status[0]);
+        ::close(status[1]);
+        if (err)
+            *err = errnoText("fork", code);
+        return 0;
+    }
+    if (keeper == 0) {
+        // The keeper. It ends everything below it when the thread that started it ends
+        // (the hidden desktop stopped, or the program went away) or when told to.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(0);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (sig != SIGKILL && sig != SIGSTOP)
+                ::sigaction(sig, &dfl, nullptr);
+        }
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGCHLD);
+        sigaddset(&held, SIGTERM);
+        ::sigprocmask(SIG_SETMASK, &held, nullptr);
+        struct sigaction onTerm {};
+        onTerm.sa_handler = keeperOnTerm;
+        ::sigaction(SIGTERM, &onTerm, nullptr);
+        struct sigaction onChild {};
+        onChild.sa_handler = keeperOnChild;
+        ::sigaction(SIGCHLD, &onChild, nullptr);
+        const int devnull = ::open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        // Nothing of the program's stays open here but the status pipe (the keeper
+        // never execs, so close-on-exec closes nothing by itself).
+        const int keep = status[1];
+        if ((keep > 3 && ::close_range(3, unsigned(keep - 1), 0) != 0) || ::close_range(unsigned(keep + 1), ~0U, 0) != 0) {
+            rlimit files{};
+            const int top = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? int(std::min<rlim_t>(files.rlim_cur, 1 << 20)) : 1024;
+            for (int fd = 3; fd < top; ++fd) {
+                if (fd != keep)
+                    ::close(fd);
+            }
+        }
+        const pid_t child = _Fork();
+        if (child == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::sigaction(SIGTERM, &dfl, nullptr);
+            ::sigaction(SIGCHLD, &dfl, nullptr);
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
+            const KeeperMessage failed{2, errno};
+            [[maybe_unused]] const ssize_t n = ::write(keep, &failed, sizeof failed);
+            ::_exit(127);
+        }
+        const KeeperMessage started{child > 0 ? 1 : 3, child > 0 ? int(child) : errno};
+        [[maybe_unused]] const ssize_t n = ::write(keep, &started, sizeof started);
+        ::close(keep);
+        if (child < 0)
+            ::_exit(127);
+        sigset_t wake;
+        sigemptyset(&wake);
+        for (;;) {
+            pid_t reaped = 0;
+            while ((reaped = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+            }
+            if (reaped < 0 && errno == ECHILD)
+                ::_exit(0); // nothing left below
+            if (g_keeperStop) {
+                keeperEndAll();
+                ::_exit(0);
+            }
+            ::sigsuspend(&wake);
+        }
+    }
+    ::close(status[1]);
+    KeeperMessage message{0, 0};
+    KeeperMessage failure{0, 0};
+    pid_t started = 0;
+    for (;;) {
+        const ssize_t got = ::read(status[0], &message, sizeof message);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != ssize_t(sizeof message))
+            break;
+        if (message.kind == 1)
+            started = pid_t(message.value);
+        else
+            failure = message;
+    }
+    ::close(status[0]);
+    if (failure.kind != 0 || started <= 0) {
+        reapWithin(keeper, kKeeperEndMs);
+        if (err)
+            *err = failure.kind == 3 ? errnoText("fork", failure.value)
+                                     : errnoText("execve", failure.kind ? failure.value : ECHILD)
+                                           + QStringLiteral(": \"%1\"").arg(programPath);
+        return 0;
+    }
+    *program = started;
+    return keeper;
+}
+
 // The program's full path: a name with a slash as it stands, else looked up on PATH.
 QString resolveProgram(const QString &exe)
 {
@@ -204,11 +495,30 @@ QString resolveProgram(const QString &exe)
     return QStandardPaths::findExecutable(exe);
 }
 
+// The environment of a program on the desktop: only what names the user, the locale,
+// the session's buses (the accessibility bus among them) and the user's folders, with
+// the private display and its cookie. Nothing that names the user's own display, its
+// cookie file or another session facility (input methods, agents) is handed on.
 QStringList childEnvironment(const Desk &desk)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "GDK_BACKEND"})
-        env.remove(QLatin1String(name));
+    static const QStringList kKept{
+        QStringLiteral("HOME"),          QStringLiteral("USER"),
+        QStringLiteral("LOGNAME"),       QStringLiteral("SHELL"),
+        QStringLiteral("PATH"),          QStringLiteral("LANG"),
+        QStringLiteral("LANGUAGE"),      QStringLiteral("TZ"),
+        QStringLiteral("TMPDIR"),        QStringLiteral("XDG_RUNTIME_DIR"),
+        QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("XDG_CONFIG_DIRS"),
+        QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_CONFIG_HOME"),
+        QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_STATE_HOME"),
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("AT_SPI_BUS_ADDRESS"),
+        QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
+        QStringLiteral("NO_AT_BRIDGE"),  QStringLiteral("GTK_MODULES")};
+    const QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
+    for (const QString &name : user.keys()) {
+        if (kKept.contains(name) || name.startsWith(QLatin1String("LC_")))
+            env.insert(name, user.value(name));
+    }
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desk.display));
     env.insert(QStringLiteral("XAUTHORITY"), desk.authPath);
     env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
@@ -292,24 +602,36 @@ std::optional<ProcInfo> readProc(quint64 pid)
     return ProcInfo{fields.at(1).toULongLong(), fields.at(2).toULongLong()};
 }
 
-QHash<quint64, ProcInfo> processSnapshot()
-{
-    QHash<quint64, ProcInfo> out;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &e : entries) {
-        bool ok = false;
-        const quint64 pid = e.toULongLong(&ok);
-        if (!ok)
-            continue;
-        if (const auto info = readProc(pid))
-            out.insert(pid, *info);
-    }
-    return out;
-}
-
 std::shared_ptr<Desk> bound()
 {
     return t_bound;
+}
+
+// A window whose process neither the window nor the server names (a server without
+// the X-Resource extension): only programs launched here hold the desktop's cookie, so
+// a window made on this machine belongs to a launch. It is that launch's program when
+// there is exactly one; 0 otherwise.
+quint64 launchOfLocalWindow(Desk &desk, quint64 window)
+{
+    if (!desk.conn || window > 0xffffffffu)
+        return 0;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return 0;
+    const QByteArray machine =
+        platform::xcb::propertyBytes(desk.conn->get(), xcb_window_t(window), XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
+    if (machine.isEmpty() || QByteArray(machine).replace('\0', "") != QByteArray(host))
+        return 0;
+    quint64 found = 0;
+    QMutexLocker lock(&g_registryMutex);
+    for (auto it = g_launched.cbegin(); it != g_launched.cend(); ++it) {
+        if (it->desk != &desk)
+            continue;
+        if (found)
+            return 0;
+        found = it.key();
+    }
+    return found;
 }
 
 // The window's record on the calling thread's desktop; none when it is gone.
@@ -419,7 +741,7 @@ DeskHandle create(const QString &name, QString *err)
                              QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("Composite"),
                              QStringLiteral("+extension"), QStringLiteral("XTEST"), QStringLiteral("+extension"),
                              QStringLiteral("RANDR")},
-                            env, numberPipe[1], &spawnError);
+                            env, numberPipe[1], &spawnError, kServerAddressSpace);
     ::close(numberPipe[1]);
     const int number = desk->serverPid ? readDisplayNumber(numberPipe[0], kServerStartMs) : -1;
     ::close(numberPipe[0]);
@@ -461,6 +783,7 @@ void destroy(DeskHandle handle)
     if (!handle)
         return;
     std::shared_ptr<Desk> desk;
+    QList<pid_t> keepers;
     {
         QMutexLocker lock(&g_registryMutex);
         const auto it = g_desks.find(static_cast<Desk *>(handle));
@@ -469,9 +792,19 @@ void destroy(DeskHandle handle)
         desk = it->second;
         g_desks.erase(it);
         for (auto l = g_launched.begin(); l != g_launched.end();) {
-            l = l.value() == desk.get() ? g_launched.erase(l) : std::next(l);
+            if (l->desk == desk.get()) {
+                keepers.append(l->keeper);
+                l = g_launched.erase(l);
+            } else {
+                ++l;
+            }
         }
     }
+    // Programs still running there end with it, and everything they started.
+    for (const pid_t keeper : std::as_const(keepers))
+        ::kill(keeper, SIGTERM);
+    for (const pid_t keeper : std::as_const(keepers))
+        reapWithin(keeper, kKeeperEndMs);
     if (desk->wmPid) {
         ::kill(desk->wmPid, SIGTERM);
         reapWithin(desk->wmPid, 2000);
@@ -479,6 +812,7 @@ void destroy(DeskHandle handle)
     if (desk->serverPid) {
         ::kill(desk->serverPid, SIGTERM);
         reapWithin(desk->serverPid, 3000);
+        desk->serverPid = 0;
     }
     QFile::remove(desk->authPath);
     logInfo(QStringLiteral("VDesk · closed handle"));
@@ -561,17 +895,19 @@ quint64 launchIn(const QString &desktopName, const QString &exe, const QStringLi
         return 0;
     }
     QString spawnError;
-    const pid_t pid = spawn(program, args, childEnvironment(*desk), -1, &spawnError);
-    if (!pid) {
+    ExecArgs exec(program, args, childEnvironment(*desk));
+    pid_t pid = 0;
+    const pid_t keeper = spawnKept(program, exec, &pid, &spawnError);
+    if (!keeper) {
         if (err)
             *err = spawnError;
         return 0;
     }
     {
         QMutexLocker lock(&g_registryMutex);
-        g_launched.insert(quint64(pid), desk.get());
+        g_launched.insert(quint64(pid), Launch{desk.get(), keeper});
     }
-    logInfo(QStringLiteral("VDesk · launched \"%1\" pid %2").arg(exe).arg(pid));
+    logInfo(QStringLiteral("VDesk · launched \"%1\" pid %2 · keeper %3").arg(exe).arg(pid).arg(keeper));
     return quint64(pid);
 }
 
@@ -594,7 +930,7 @@ QList<DeskWindow> topLevelWindows(DeskHandle handle)
         const QRect r = props->frameRect;
         if (r.width() < kMinSide || r.height() < kMinSide)
             continue;
-        out.append({id, props->title.left(254), r, props->pid});
+        out.append({id, props->title.left(254), r, props->pid ? props->pid : launchOfLocalWindow(*desk, id)});
     }
     return out;
 }
@@ -612,6 +948,26 @@ QImage captureWindow(quint64 hwnd, QString *err)
         if (err)
             *err = QStringLiteral("窗口尺寸无效");
         return {};
+    }
+    const QRect screen(0, 0, kDeskWidth, kDeskHeight);
+    if (!screen.contains(props->frameRect)) {
+        // A window reaching past the screen is read where it shows, raised inside its
+        // desktop first: a copy of the whole window would cost the server (and this
+        // program) memory for every pixel of it, up to gigabytes.
+        const QRect shown = props->frameRect & screen;
+        if (shown.isEmpty()) {
+            if (err)
+                *err = QStringLiteral("窗口整个在屏幕之外,没有可截的画面");
+            return {};
+        }
+        activate(*desk, hwnd);
+        QImage image = platform::xcb::getImage(desk->conn->get(), desk->conn->root(), shown);
+        if (image.isNull()) {
+            if (err)
+                *err = QStringLiteral("PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
+            return {};
+        }
+        return image.convertToFormat(QImage::Format_RGB32);
     }
     QImage image = desk->windows->paintWindow(hwnd);
     if (image.isNull()) {
@@ -735,70 +1091,78 @@ void terminateProcessTree(quint64 pid)
 {
     if (!pid)
         return;
+    Launch launch;
     {
         QMutexLocker lock(&g_registryMutex);
-        if (!g_launched.remove(pid)) {
+        const auto it = g_launched.constFind(pid);
+        if (it == g_launched.cend()) {
             qCWarning(vpCore).noquote() << "VDesk · not ending pid" << pid << "(not started on a hidden desktop)";
             return;
         }
+        launch = *it;
+        g_launched.erase(it);
     }
-    // The leader has not been reaped, so its id (the group's id) cannot have been
-    // given to another process: the group and the leader's descendants are ours.
-    const QHash<quint64, ProcInfo> procs = processSnapshot();
-    QHash<quint64, QList<quint64>> children;
-    QList<quint64> group;
-    for (auto it = procs.cbegin(); it != procs.cend(); ++it) {
-        children[it->ppid].append(it.key());
-        if (it->pgrp == pid)
-            group.append(it.key());
-    }
-    QSet<quint64> visited;
-    QList<quint64> order; // children before their parents
-    std::function<void(quint64)> walk = [&](quint64 p) {
-        if (visited.contains(p))
-            return;
-        visited.insert(p);
-        for (const quint64 c : children.value(p))
-            walk(c);
-        order.append(p);
-    };
-    walk(pid);
-    for (const quint64 member : group)
-        walk(member);
-    for (const quint64 p : order) {
-        if (p != pid)
-            ::kill(pid_t(p), SIGKILL);
-    }
-    ::kill(-pid_t(pid), SIGKILL);
-    ::kill(pid_t(pid), SIGKILL);
-    reapWithin(pid_t(pid), 2000);
+    // The keeper has not been reaped, so its id cannot have gone to another process:
+    // told to stop, it kills and reaps everything below it, a descendant whose parent
+    // already exited included, and ends.
+    ::kill(launch.keeper, SIGTERM);
+    reapWithin(launch.keeper, kKeeperEndMs);
 }
 
 bool isStartedThere(DeskHandle handle, quint64 pid)
 {
     if (!pid || !handle)
         return false;
-    QSet<quint64> ours;
+    QSet<quint64> keepers;
     {
         QMutexLocker lock(&g_registryMutex);
         for (auto it = g_launched.cbegin(); it != g_launched.cend(); ++it) {
-            if (it.value() == handle)
-                ours.insert(it.key());
+            if (it->desk == handle)
+                keepers.insert(quint64(it->keeper));
         }
     }
-    if (ours.isEmpty())
+    if (keepers.isEmpty())
         return false;
+    // Every process of a launch hangs below its keeper (the keeper is the subreaper of
+    // what the program starts).
     quint64 p = pid;
     for (int depth = 0; p > 1 && depth < 64; ++depth) {
-        if (ours.contains(p))
-            return true;
         const auto info = readProc(p);
         if (!info)
             return false;
-        if (ours.contains(info->pgrp))
+        if (keepers.contains(info->ppid))
             return true;
         p = info->ppid;
     }
+    return false;
+}
+
+bool serverRunning(DeskHandle handle, ServerEnd *end)
+{
+    std::shared_ptr<Desk> desk;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        const auto it = g_desks.find(static_cast<Desk *>(handle));
+        if (it != g_desks.end())
+            desk = it->second;
+    }
+    if (!desk)
+        return false;
+    if (desk->serverPid) {
+        int status = 0;
+        const pid_t r = ::waitpid(desk->serverPid, &status, WNOHANG);
+        if (r == desk->serverPid) {
+            desk->serverPid = 0;
+            desk->serverEnd = WIFSIGNALED(status) ? ServerEnd{WTERMSIG(status), 0} : ServerEnd{0, WEXITSTATUS(status)};
+            qCWarning(vpCore).noquote() << "VDesk · the server of" << QString::fromLatin1(desk->display)
+                                        << "ended · signal" << desk->serverEnd.signal << "· exit code"
+                                        << desk->serverEnd.exitCode;
+        }
+    }
+    if (desk->serverPid)
+        return true;
+    if (end)
+        *end = desk->serverEnd;
     return false;
 }
 

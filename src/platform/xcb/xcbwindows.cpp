@@ -139,6 +139,8 @@ public:
             const QList<QByteArray> parts = wmClass.split('\0');
             p.className = QString::fromLocal8Bit(parts.value(1));
             p.pid = pid.value(0);
+            if (!p.pid)
+                p.pid = clientProcessId(c, w);
             p.title = !netName.isEmpty() ? QString::fromUtf8(netName) : QString::fromLatin1(name);
             p.minimized = wmState.value(0) == kWmStateIconic || state.contains(atom(c, "_NET_WM_STATE_HIDDEN"));
             bool tool = state.contains(atom(c, "_NET_WM_STATE_SKIP_TASKBAR"));

@@ -517,6 +517,7 @@ QWidget *AiChatDialog::buildInputBar()
     refreshArmButton();
     AutomationArmer &armer = AutomationArmer::instance();
     connect(&armer, &AutomationArmer::armedChanged, this, [this] { refreshArmButton(); });
+    connect(&ConfigManager::instance(), &ConfigManager::mcpSettingsChanged, this, [this] { refreshArmButton(); });
     connect(&armer, &AutomationArmer::remainingChanged, this, [this] { refreshArmButton(); });
     connect(&armer, &AutomationArmer::callerGrantChanged, this, [this](const QString &caller) {
         if (caller == QLatin1String(kChatCaller))
@@ -543,7 +544,10 @@ QWidget *AiChatDialog::buildInputBar()
 void AiChatDialog::toggleArm()
 {
     AutomationArmer &armer = AutomationArmer::instance();
-    if (armer.isArmedFor(QLatin1String(kChatCaller)) || armer.isArmed()) {
+    const ConfigManager &config = ConfigManager::instance();
+    const bool alwaysAllowed = config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow();
+    if (alwaysAllowed || armer.isArmedFor(QLatin1String(kChatCaller)) || armer.isArmed()) {
+        // Takes back every grant, "always allow" included.
         armer.disarm();
     } else {
         // A grant for this chat's own tool calls: the stored switch stays as it is and
@@ -559,8 +563,15 @@ void AiChatDialog::refreshArmButton()
     if (!m_armBtn)
         return;
     const AutomationArmer &armer = AutomationArmer::instance();
+    const ConfigManager &config = ConfigManager::instance();
     const int left = std::max(armer.remainingSecsFor(QLatin1String(kChatCaller)), armer.remainingSecs());
-    if (left > 0) {
+    if (config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow()) {
+        // A time-limited grant would change nothing: say what holds instead.
+        m_armBtn->setText(tr("已始终允许操作电脑"));
+        m_armBtn->setToolTip(tr("「MCP 接入」页开着「始终允许（不限时）」：AI 随时可以点击 / 输入 / 切换窗口。"
+                                "点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停"));
+        m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::Warning), 13));
+    } else if (left > 0) {
         m_armBtn->setText(tr("已授权 · 剩 %1").arg(duration::countdown(left)));
         m_armBtn->setToolTip(tr("AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，Ctrl+Alt+Esc 也能急停"));
         m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::Success), 13));

@@ -188,20 +188,23 @@ void AiChatDialog::finishSession(AiChatSession *session, qint64 convId)
     if (m_sessions.value(convId) != session)
         return;
     const AiTurnRecord record = session->record();
+    // What the conversation keeps of the turn (in the history, and for the model's next
+    // request) is bounded; the card shows the whole answer.
+    const AiTurnRecord kept = record.boundedForStorage();
     const bool foreground = isForegroundStream(convId);
     if (foreground) {
         if (m_liveCard)
             m_liveCard->finish(record);
         m_liveCard = nullptr;
-        if (!record.fullText().isEmpty())
-            m_messages.append(AiMessage{1, record.fullText(), QPixmap()});
+        if (!kept.fullText().isEmpty())
+            m_messages.append(AiMessage{1, kept.fullText(), QPixmap()});
         if (record.tokensIn > 0)
             m_tokensIn = record.tokensIn;
         if (record.tokensOut > 0)
             m_tokensOut = record.tokensOut;
         m_streamConvId = -1;
     }
-    persistTurn(convId, record);
+    persistTurn(convId, kept);
     m_sessions.remove(convId);
     session->deleteLater();
     updateTokenLabel();

@@ -1,6 +1,8 @@
 #include "widgets/aichat/turncard.h"
 #include "platform/filereveal.h"
 
+#include "widgets/aichat/longanswerview.h"
+
 #include "base/decodepool.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
@@ -9,8 +11,10 @@
 #include "widgets/theme.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -19,6 +23,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
 #include <QStyle>
 #include <QToolTip>
 #include <QUrl>
@@ -158,6 +166,41 @@ private:
     bool m_last;
 };
 
+// What the card lays out as Markdown, and what it shows streaming in a label: longer
+// answers go into a LongAnswerView, which measures only the lines in view. A label
+// lays 16,000 characters out in about 0.1 s even in lines without a break
+// (bench_ai_chatwindow), twice as many take three times as long, megabytes minutes.
+constexpr qsizetype kMarkdownAnswerChars = 16 * 1024;
+constexpr qsizetype kLiveLabelChars = 8 * 1024;
+// A round's narration above its steps is a sentence or two; more is cut for display.
+constexpr int kNarrationChars = 2000;
+
+// Whether a picture a model's Markdown names may show: a web address (the chat fetches
+// nothing, so it only shows as a placeholder), or a file that is one of the program's
+// own pictures, under the save folders of screenshots, annotated images or AI
+// pictures. Any other local file ("file:///…", a path, a relative name) may not.
+bool isAllowedPicture(const QString &name)
+{
+    const QUrl url(name);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    const QString path = scheme == QLatin1String("file") ? url.toLocalFile() : scheme.isEmpty() ? name : QString();
+    if (path.isEmpty() || QFileInfo(path).isRelative())
+        return false;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    ConfigManager &config = ConfigManager::instance();
+    for (const ConfigManager::SaveCategory category :
+         {ConfigManager::Screenshot, ConfigManager::Annotated, ConfigManager::Ai}) {
+        const QString dir = QFileInfo(config.saveDirFor(category)).canonicalFilePath();
+        if (!dir.isEmpty() && canonical.startsWith(dir + u'/'))
+            return true;
+    }
+    return false;
+}
+
 // Links in model output open only when they are web or mail links.
 void openModelLink(const QString &link)
 {
@@ -233,6 +276,30 @@ QStringList splitAtRules(const QString &text)
             out << t;
     }
     return out;
+}
+
+QString withoutForeignPictures(const QString &text)
+{
+    // Parsing lays nothing out, so no picture is read here.
+    QTextDocument doc;
+    doc.setMarkdown(text);
+    QList<int> positions;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat() && !isAllowedPicture(fragment.charFormat().toImageFormat().name()))
+                for (int i = 0; i < fragment.length(); ++i)
+                    positions.append(fragment.position() + i);
+        }
+    if (positions.isEmpty())
+        return text;
+    for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(*it);
+        cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QCoreApplication::translate("vorpix::TurnCard", "〔本地图片未显示〕"), QTextCharFormat());
+    }
+    return doc.toMarkdown().trimmed();
 }
 
 } // namespace markdown
@@ -508,7 +575,7 @@ QVBoxLayout *TurnCard::addRoundBox(int round, const AiTurnRound &data)
         title += tr(" · 本轮 %n 个工具，依次执行", nullptr, int(data.steps.size()));
     m_roundTitle = textLabel(title, "TurnRound");
     box->addWidget(m_roundTitle);
-    const QString narration = data.text.trimmed();
+    const QString narration = AiTurnRecord::clip(data.text.trimmed(), kNarrationChars);
     if (!narration.isEmpty()) {
         QLabel *narr = textLabel(narration, "TurnNarr");
         narr->setWordWrap(true);
@@ -1276,9 +1343,13 @@ void TurnCard::appendText(const QString &piece)
     last.text += piece;
     if (!last.steps.isEmpty())
         return;
-    if (!m_liveAnswerLabel) {
+    if (!m_liveAnswerLabel && !m_liveLongView) {
         clearLayout(m_answerLayout);
         m_answerArea->show();
+        if (last.text.size() > kLiveLabelChars) {
+            showLongAnswer(last.text, true);
+            return;
+        }
         QLabel *label = textLabel(QString(), "TurnAnswer");
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
@@ -1302,18 +1373,59 @@ void TurnCard::appendText(const QString &piece)
 
 void TurnCard::flushLiveText()
 {
-    if (m_liveAnswerLabel && !m_record.rounds.isEmpty())
-        m_liveAnswerLabel->setText(m_record.rounds.last().text);
+    if (m_record.rounds.isEmpty())
+        return;
+    const QString &text = m_record.rounds.last().text;
+    if (m_liveLongView) {
+        m_liveLongView->showGrown(text);
+        if (m_liveLongNote)
+            m_liveLongNote->setText(longAnswerNote(text.size()));
+        return;
+    }
+    if (!m_liveAnswerLabel)
+        return;
+    if (text.size() <= kLiveLabelChars) {
+        m_liveAnswerLabel->setText(text);
+        return;
+    }
+    // Grown past what a label lays out quickly: the rest streams into the long view.
+    clearLayout(m_answerLayout);
+    m_liveAnswerLabel = nullptr;
+    showLongAnswer(text, true);
+}
+
+QString TurnCard::longAnswerNote(qsizetype chars)
+{
+    return tr("回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。", nullptr, int(chars));
+}
+
+void TurnCard::showLongAnswer(const QString &text, bool live)
+{
+    auto *note = textLabel(longAnswerNote(text.size()), "TurnLongNote");
+    note->setWordWrap(true);
+    m_answerLayout->addWidget(note);
+    auto *view = new LongAnswerView;
+    view->showText(text);
+    m_answerLayout->addWidget(view);
+    if (live) {
+        m_liveLongView = view;
+        m_liveLongNote = note;
+    }
 }
 
 void TurnCard::rebuildAnswer()
 {
     clearLayout(m_answerLayout);
     m_liveAnswerLabel = nullptr;
+    m_liveLongView = nullptr;
+    m_liveLongNote = nullptr;
     const QString text = answerOfTurn();
     const bool running = !m_legacy && m_record.end == AiTurnEnd::Running;
     if (!running) {
-        if (!text.trimmed().isEmpty()) {
+        if (text.size() > kMarkdownAnswerChars) {
+            m_answerArea->show();
+            showLongAnswer(text, false);
+        } else if (!text.trimmed().isEmpty()) {
             m_answerArea->show();
             const QStringList pieces = markdown::splitAtRules(text);
             for (int i = 0; i < pieces.size(); ++i) {
@@ -1327,11 +1439,12 @@ void TurnCard::rebuildAnswer()
                     v->addWidget(rule);
                     m_answerLayout->addWidget(wrap);
                 }
-                QLabel *label = textLabel(pieces.at(i), "TurnAnswer");
+                // Only the program's own pictures show (model output is untrusted).
+                QLabel *label = textLabel(markdown::withoutForeignPictures(pieces.at(i)), "TurnAnswer");
                 label->setWordWrap(true);
                 label->setTextFormat(Qt::MarkdownText);
                 label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-                // Only web and mail links leave the program (model output is untrusted).
+                // Only web and mail links leave the program.
                 label->setOpenExternalLinks(false);
                 connect(label, &QLabel::linkActivated, label, &openModelLink);
                 m_answerLayout->addWidget(label);

@@ -17,17 +17,26 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace vorpix {
+class LongAnswerView;
+}
+
+namespace vorpix {
 
 namespace markdown {
 // The non-empty, trimmed pieces of Markdown text between thematic breaks (a line of
 // three or more "-", "*" or "_" after a blank line, outside fenced code).
 QStringList splitAtRules(const QString &text);
+// The text with every picture it names that is neither a web address nor one of the
+// program's own pictures (under its save folders) replaced by a short note; the text
+// itself when it names none such.
+QString withoutForeignPictures(const QString &text);
 } // namespace markdown
 
 // One assistant turn of the AI chat: its header (status, model, stats, Stop), the
 // rounds of tool calls with their details and images, the request for computer
 // control below the first step refused for it, the answer (plain while it streams,
-// Markdown once ended), a notice for a turn that ended short, and footer actions. The
+// Markdown once ended; a long one plain in a scrolling box of its own), a notice for
+// a turn that ended short, and footer actions. The
 // chat window creates one card per user message, writes `prompt`, then feeds it the
 // session's events (start, beginRound, appendText, stepStarted, stepFinished,
 // stepImage, finish) or a stored turn (setRecord, setLegacyText). The card keeps its
@@ -125,6 +134,10 @@ private:
     QString answerOfTurn() const;
     void rebuildAnswer();
     void flushLiveText();
+    // The note and the long view for an answer past what the card lays out as Markdown;
+    // `live` when it is the answer still streaming in.
+    void showLongAnswer(const QString &text, bool live);
+    static QString longAnswerNote(qsizetype chars);
     void rebuildFooter();
     QPushButton *makeAct(const QString &text, int kind);
     QLabel *makeIconLabel(int kind, int role, int px);
@@ -144,6 +157,8 @@ private:
     qint64 m_startedAtMs = 0;
     QTimer *m_tickTimer = nullptr;
     QPointer<QLabel> m_liveAnswerLabel;
+    QPointer<LongAnswerView> m_liveLongView;
+    QPointer<QLabel> m_liveLongNote;
     QTimer *m_liveTextTimer = nullptr;
 
     QLabel *m_statusPill = nullptr;

@@ -469,7 +469,10 @@ private Q_SLOTS:
         QTest::newRow("i3lock") << "i3lock" << false << 1 << "sensitive window class i3lock — ";
         QTest::newRow("polkit agent class") << "Polkit-gnome-authentication-agent-1" << false << 2 << "sensitive window class Polkit";
         QTest::newRow("prompt program") << "Probe" << true << 2 << "sensitive process: ";
-        QTest::newRow("unreadable class") << "" << false << 5 << "cannot read class name";
+        // Many X programs set no class: such a window is an ordinary one unless its
+        // program is a prompt's.
+        QTest::newRow("no class") << "" << false << 0 << "";
+        QTest::newRow("no class, prompt program") << "" << true << 2 << "sensitive process: ";
         QTest::newRow("ordinary window") << "Probe" << false << 0 << "";
     }
     void secureContext()
@@ -499,14 +502,15 @@ private Q_SLOTS:
         automation::setRefusalTableForTesting(nullptr);
     }
 
-    void noForegroundThenAnOrdinaryOne()
+    // No active window is the bare desktop, not a secure surface; a finding before it
+    // does not linger.
+    void noForegroundIsTheBareDesktop()
     {
         FakeWindows &w = resetWindows();
-        QVERIFY(automation::isSecureContext());
-        QCOMPARE(automation::lastSecureKind(), 4);
-        QCOMPARE(automation::lastSecureReason(), QStringLiteral("no foreground window"));
-        w.addWindow(window(3, QStringLiteral("Probe")));
+        w.addWindow(window(3, QStringLiteral("i3lock")));
         w.active = 3;
+        QVERIFY(automation::isSecureContext());
+        w.active = 0;
         QVERIFY(!automation::isSecureContext());
         QCOMPARE(automation::lastSecureKind(), 0);
         QVERIFY(automation::lastSecureReason().isEmpty());
@@ -521,7 +525,8 @@ private Q_SLOTS:
         QTest::newRow("lock screen") << "LockAppHost" << false << true;
         QTest::newRow("launcher class alone") << "Windows.UI.Core.CoreWindow" << false << false;
         QTest::newRow("launcher class, secure program") << "Windows.UI.Core.CoreWindow" << true << true;
-        QTest::newRow("unreadable class fails closed") << "" << false << true;
+        QTest::newRow("no class") << "" << false << false;
+        QTest::newRow("no class, locker program") << "" << true << true;
         QTest::newRow("ordinary") << "Probe" << false << false;
     }
     void protectedWindows()

@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -85,6 +87,43 @@ private Q_SLOTS:
         s.unregisterAll();
     }
 
+    // While the program waits with user input held back (as a tool's wait does), an
+    // immediate combination is reported at once; the others wait for the program to
+    // take input again, and come then.
+    void immediateComesWhileInputIsHeldBack()
+    {
+        HotkeyService &s = HotkeyService::instance();
+        QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
+        QVERIFY(s.registerHotkey(21, QKeySequence(QStringLiteral("Ctrl+Alt+J")), HotkeyService::Delivery::Immediate));
+        QVERIFY(s.registerHotkey(22, QKeySequence(Qt::Key_F8)));
+        QEventLoop wait;
+        connect(&s, &HotkeyService::hotkeyPressed, &wait, [&](int id) {
+            if (id == 21)
+                wait.quit();
+        });
+        QTimer::singleShot(0, &wait, [] {
+            QVERIFY(automation::pressKey(QStringLiteral("f8"), {}, 1));
+            QVERIFY(automation::pressKey(QStringLiteral("j"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
+        });
+        QTimer::singleShot(20000, &wait, &QEventLoop::quit); // only a failure ends it this way
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.at(0).at(0).toInt(), 21);
+        QTRY_COMPARE(pressed.size(), 2);
+        QCOMPARE(pressed.at(1).at(0).toInt(), 22);
+        s.unregisterAll();
+        // Let go of, an immediate combination is free for any client again.
+        std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+        xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 'j');
+        xcb_generic_error_t *err = xcb_request_check(
+            c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, codes[0],
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        QVERIFY(!err);
+        std::free(codes);
+        xcb_key_symbols_free(syms);
+    }
+
     // A window of the program that holds the keyboard (as the region overlay does)
     // gets every key, and no passive grab fires meanwhile; a registered combination
     // is still the hotkey and never reaches the window.
@@ -141,6 +180,37 @@ private Q_SLOTS:
         other.reset(); // the server lets the grab go when it sees the connection close
         QTRY_VERIFY(s.registerHotkey(9, QKeySequence(QStringLiteral("Ctrl+F7"))));
         s.unregisterAll();
+    }
+
+    // When the program quits, its keys are free before it is gone: a program started in
+    // its place (a restart) can take them at once. Runs last: it ends the event loop.
+    void everyKeyIsLetGoWhenTheProgramQuits()
+    {
+        HotkeyService &s = HotkeyService::instance();
+        QVERIFY(s.registerHotkey(31, QKeySequence(Qt::Key_F10)));
+        QVERIFY(s.registerHotkey(32, QKeySequence(QStringLiteral("Ctrl+Alt+K")), HotkeyService::Delivery::Immediate));
+        const auto takenElsewhere = [](xcb_keysym_t keysym, uint16_t modifiers) {
+            std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+            xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+            xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
+            xcb_generic_error_t *err = xcb_request_check(
+                c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), modifiers, codes[0], XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC));
+            const bool taken = err != nullptr;
+            std::free(err);
+            std::free(codes);
+            xcb_key_symbols_free(syms);
+            return taken;
+        };
+        QVERIFY(takenElsewhere(0xffc7 /* F10 */, 0));
+        bool freeAtQuit = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [&] {
+            freeAtQuit = !takenElsewhere(0xffc7, 0) && !takenElsewhere('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        });
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(freeAtQuit);
+        QVERIFY(!s.isRegistered(31) && !s.isRegistered(32));
     }
 };
 

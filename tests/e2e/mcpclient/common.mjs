@@ -5,11 +5,16 @@ import path from "node:path";
 
 export const textOf = (result) => (result.content || []).filter((c) => c.type === "text").map((c) => c.text).join("\n");
 
-// With no program running, a tool call answers "[need_gui]".
-export async function expectNeedGui(client) {
+// With no program running, a tool call answers "[need_gui]", and says how the user
+// starts the program: `program`, the command that does, is named in it.
+export async function expectNeedGui(client, program) {
   const call = await client.callTool({ name: "get_presence_state", arguments: {} });
   assert.equal(call.isError, true);
   assert.ok(textOf(call).startsWith("[need_gui]"), textOf(call));
+  if (program) {
+    assert.ok(textOf(call).includes(`\`${program}\``), textOf(call));
+    assert.ok(textOf(call).includes("开机时自动启动"), textOf(call));
+  }
 }
 
 // Every line the programs logged into `dataDir` so far.

@@ -81,7 +81,9 @@ try {
     assert.equal((await client.listPrompts()).prompts.length, 5);
     await assert.rejects(client.getPrompt({ name: "nope" }), /Unknown prompt: nope/);
     assert.deepEqual(await client.ping(), {});
-    await expectNeedGui(client);
+    // The sidecar starts nothing; it tells the client the command of the program
+    // beside it.
+    await expectNeedGui(client, fs.realpathSync(vorpix));
     await client.close();
     // The sidecar started nothing: no program wrote its bridge files.
     assert.ok(!fs.existsSync(path.join(dataDir, "mcp-bridge.token")), "the sidecar never starts the program");

@@ -77,7 +77,7 @@ async function connect(extraEnv) {
 
   assert.deepEqual(await client.ping(), {});
 
-  await expectNeedGui(client);
+  await expectNeedGui(client, fs.realpathSync(vorpix));
   await client.close();
   // With automatic start off, no start of the program was tried (nor waited for).
   assert.ok(!loggedLines(dataDir).some((l) => l.includes("静默拉起")), "no automatic start with mcpAutoLaunchGui=false");

@@ -84,7 +84,9 @@ private slots:
         QTest::newRow("no block") << QStringLiteral("# my rules\n") << true << int(NoBlock);
         QTest::newRow("begin only") << QStringLiteral("<!-- VORPIX:GUIDANCE:BEGIN v6 -->\n") << true << int(NoBlock);
         QTest::newRow("v5") << block(QStringLiteral("x"), 5) << true << int(Outdated);
-        QTest::newRow("v6") << block(QStringLiteral("x"), 6) << true << int(Current);
+        // The block as version 6 told it described another platform: it is offered the update.
+        QTest::newRow("v6") << block(QStringLiteral("x"), 6) << true << int(Outdated);
+        QTest::newRow("v7") << block(QStringLiteral("x"), 7) << true << int(Current);
         QTest::newRow("v12") << block(QStringLiteral("x"), 12) << true << int(Current);
         QTest::newRow("v without digits")
             << QStringLiteral("<!-- VORPIX:GUIDANCE:BEGIN v -->\nx\n<!-- VORPIX:GUIDANCE:END -->") << true << int(Outdated);
@@ -104,7 +106,7 @@ private slots:
     void signature()
     {
         const QString zh = currentSignature();
-        QVERIFY2(QRegularExpression(QStringLiteral("^v6-[0-9a-f]{8}$")).match(zh).hasMatch(), qPrintable(zh));
+        QVERIFY2(QRegularExpression(QStringLiteral("^v7-[0-9a-f]{8}$")).match(zh).hasMatch(), qPrintable(zh));
         QCOMPARE(signatureOf(6, {QStringLiteral("a"), QStringLiteral("b")}),
                  QStringLiteral("v6-") + QString::fromLatin1(QCryptographicHash::hash(QByteArray("a\0b\0", 4),
                                                                                       QCryptographicHash::Sha256)
@@ -134,7 +136,7 @@ private slots:
             QVERIFY(QDir().mkpath(home(QString::fromLatin1(dir))));
         QVERIFY(test::writeFile(home(".claude-instance-7"), "a file"));
         QVERIFY(test::writeFile(home(".claude/CLAUDE.md"), block(QStringLiteral("x"), 4).toUtf8()));
-        QVERIFY(test::writeFile(home(".codex-instance-1/AGENTS.md"), block(QStringLiteral("x"), 6).toUtf8()));
+        QVERIFY(test::writeFile(home(".codex-instance-1/AGENTS.md"), block(QStringLiteral("x")).toUtf8()));
 
         QList<Target> claude = discoverTargets(Kind::ClaudeCode, m_home.path());
         QStringList paths;

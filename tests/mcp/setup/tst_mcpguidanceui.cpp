@@ -98,7 +98,7 @@ private slots:
         QString said;
         answerNextBox(&said);
         dialog.findChild<QPushButton *>(QStringLiteral("PrimaryButton"))->click();
-        QCOMPARE(test::readFile(path), ("# my notes\n\n" + block(QStringLiteral("my edited rules"), 6) + "\n\n## after\nkeep\n").toUtf8());
+        QCOMPARE(test::readFile(path), ("# my notes\n\n" + block(QStringLiteral("my edited rules"), kBlockVersion) + "\n\n## after\nkeep\n").toUtf8());
         QCOMPARE(test::readFile(path + QStringLiteral(".vorpix.bak")), before);
         QVERIFY2(said.contains(QStringLiteral("原文件已备份为 AGENTS.md.vorpix.bak")), qPrintable(said));
         // The edit survives the write and a re-detect.

@@ -253,7 +253,8 @@ private slots:
             QVERIFY(named<ui::Switch>(&page, QStringLiteral("允许 AI 控制鼠标键盘"))->isChecked());
             QVERIFY(named<ui::Switch>(&page, QStringLiteral("允许 AI 录屏"))->isChecked());
             auto *state = page.findChildren<QLabel *>(QStringLiteral("McpState")).last();
-            QCOMPARE(state->text(), QStringLiteral("⚠ 始终允许（不限时）· AI 随时可控制鼠键"));
+            // "Always allow" is off out of the box: no grant is running.
+            QCOMPARE(state->text(), QStringLiteral("○ 未授权（AI 鼠键操作会被拒）"));
         }
         ConfigManager::instance().setMcpAllowRecording(false);
     }

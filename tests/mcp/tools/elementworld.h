@@ -12,6 +12,7 @@
 #include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
+#include "../mcptesting.h"
 #include "toolresults.h"
 
 #include <QCoreApplication>
@@ -166,12 +167,7 @@ public:
 // Replaces the settings the dispatcher reads ("config.ini" of the data directory).
 inline void writeMcpConfig(const QString &dataDir, const QVariantMap &values)
 {
-    QSettings s(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    s.clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        s.setValue(it.key(), it.value());
-    s.sync();
-    McpToolDispatcher::resyncConfigForTesting();
+    setDispatcherConfig(dataDir, values);
 }
 
 inline bool isError(const QJsonObject &result)

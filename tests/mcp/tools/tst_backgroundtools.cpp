@@ -223,7 +223,7 @@ private Q_SLOTS:
                                               << "Missing 'steps'(正数向上滚,负数向下滚)" << QStringList{};
         QTest::newRow("type without text") << "background_type" << true << QByteArray("{}") << "Missing 'text'" << QStringList{};
         QTest::newRow("type, neither mode") << "background_type" << true << QByteArray(R"({"text":"x"})")
-                                            << "需要 'id'(来自 background_elements,走 UIA 设值,首选)" << QStringList{};
+                                            << "需要 'id'(来自 background_elements,经 AT-SPI 设值,首选)" << QStringList{};
         QTest::newRow("key of blanks") << "background_press_key" << true << QByteArray(R"({"hwnd":5,"key":"  "})")
                                        << "Missing 'key' (如 enter/tab/esc/f5/a)" << QStringList{};
         QTest::newRow("click, neither mode") << "background_click" << true << QByteArray(R"({"id":"  ","hwnd":5})")
@@ -324,7 +324,7 @@ private Q_SLOTS:
     void emptyListings()
     {
         QCOMPARE(textOf(call(QStringLiteral("background_elements"), {{"hwnd", double(kWindow)}})),
-                 QStringLiteral("该窗口内没有可交互元素(自绘/Canvas 界面可能没有 UIA 元素;可改用 background_screenshot 看图后判断)"));
+                 QStringLiteral("该窗口内没有可交互元素(自绘/Canvas 界面可能不在无障碍总线上公布控件;可改用 background_screenshot 看图后判断)"));
         g.error = QStringLiteral("该窗口不在后台桌面上 —— x");
         QCOMPARE(textOf(call(QStringLiteral("background_elements"), {{"hwnd", double(kWindow)}})), g.error);
     }
@@ -418,9 +418,9 @@ private Q_SLOTS:
         // A failed element write does not fall back to typing.
         g.calls.clear();
         g.ok = false;
-        g.error = QStringLiteral("Element has no ValuePattern (use SendInput path)");
+        g.error = QStringLiteral("Element has no editable text (type it with keystrokes instead)");
         QVERIFY(textOf(call(QStringLiteral("background_type"), {{"id", "el_2"}, {"text", ""}, {"hwnd", 5}}))
-                    .startsWith(QStringLiteral("设值失败: Element has no ValuePattern (use SendInput path)\n")));
+                    .startsWith(QStringLiteral("设值失败: Element has no editable text (type it with keystrokes instead)\n")));
         QCOMPARE(g.calls, QStringList{"setElementText(el_2,)"});
         g.calls.clear();
         g.ok = true;

@@ -109,7 +109,7 @@ private Q_SLOTS:
         const QStringList leftClick{"down 1", "up 1"};
         QTest::newRow("button: invoked, cursor stays")
             << QJsonObject{{"x", 140}, {"y", 115}}
-            << "Invoked Button \"OK\" via UIA Invoke at (140, 115) — cursor not moved (target window was focused)."
+            << "Invoked Button \"OK\" via AT-SPI Invoke at (140, 115) — cursor not moved (target window was focused)."
             << none << "Focus /3 Invoke /3";
         QTest::newRow("disabled button")
             << QJsonObject{{"x", 240}, {"y", 115}}
@@ -424,7 +424,7 @@ private Q_SLOTS:
                                          << "Scrolled Pane \"Rows\" by dy=5000 at (150, 250)" << 10 << 0;
         QTest::newRow("wheel fallback")
             << QJsonObject{{"x", 600}, {"y", 500}, {"dy", 120}}
-            << "Scrolled by dy=120 at (600, 500) [wheel fallback: No vertically-scrollable UIA container under the point]"
+            << "Scrolled by dy=120 at (600, 500) [wheel fallback: No vertically-scrollable accessible container under the point]"
             << 0 << 120;
         QTest::newRow("raw at the cursor") << QJsonObject{{"x", 150}, {"y", 250}, {"dy", 5000}, {"raw", true}}
                                            << "Scrolled by dy=5000 at cursor position" << 0 << 1200;
@@ -536,7 +536,7 @@ private Q_SLOTS:
                                 << QStringList{"down 1", "up 1", "down 1", "up 1"};
         QTest::newRow("a control there")
             << QJsonObject{{"text", "Go"}}
-            << "Invoked Button \"Go\" via UIA Invoke at OCR text \"Go\" (139,139) in \"Canvas App\" — cursor not moved "
+            << "Invoked Button \"Go\" via AT-SPI Invoke at OCR text \"Go\" (139,139) in \"Canvas App\" — cursor not moved "
                "(target window was focused)."
             << none;
         QTest::newRow("a disabled control there")

@@ -12,6 +12,7 @@
 #include "mcp/tools/toolfamilies.h"
 #include "testsupport.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
@@ -500,6 +501,11 @@ private Q_SLOTS:
         QVERIFY2(textOf(text).startsWith(QStringLiteral("Element at (250,130): Text \"hint\" [disabled]. No actionable "
                                                         "pattern — likely static/decorative.")),
                  qPrintable(textOf(text)));
+        // The largest numbers a client can send, beside the window's offset, stay far off
+        // to the right and below: they never wrap round to a point on the screen.
+        const QJsonObject far = ElementWorld::call(QStringLiteral("element_from_point"),
+                                                   {{"x", 2147483647}, {"y", 2147483647}});
+        QVERIFY2(!textOf(far).contains(u'-') && !textOf(far).contains(QStringLiteral("Apply")), qPrintable(textOf(far)));
     }
 
     // ---------------------------------------------------------------- get_element_state / resolveTypeTarget
@@ -520,7 +526,7 @@ private Q_SLOTS:
                                              << "No field matching automation_id 'zz' in target window.";
         QTest::newRow("closest names") << QByteArray(R"({"name":"Serch"})") << 0
                                        << "No field matching name 'Serch' in target window. No Edit/ComboBox in this "
-                                          "window; closest names: 'Search'. If the field is drawn without UI Automation "
+                                          "window; closest names: 'Search'. If the field is not published on the accessibility bus "
                                           "(canvas / custom control), click it first and use type_text.";
     }
     void typeTargetMessages()
@@ -588,7 +594,7 @@ private Q_SLOTS:
         const QString row = world.add(root, ct::ListItem, QStringLiteral("Row 40"), QRect(10, 10, 200, 20),
                                       platform::AbilitySelectionItem);
         QCOMPARE(textOf(ElementWorld::call(QStringLiteral("scroll_element_into_view"), {{"name", "Row 40"}})),
-                 QStringLiteral("Element has no ScrollItemPattern (its container may not support programmatic scroll — "
+                 QStringLiteral("Element cannot be scrolled into view (its container may not support programmatic scroll — "
                                 "use the scroll tool after moving the mouse over the container)."));
         tree().node(row)->results.insert(-3, platform::kCallOk);
         QCOMPARE(textOf(ElementWorld::call(QStringLiteral("scroll_element_into_view"), {{"id", " el_0 "}})),
@@ -607,11 +613,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("log");     // what the element tree saw written, "" for nothing
         QTest::newRow("value") << true << true << false << "ValueSetValue" << "SetValue";
-        QTest::newRow("native, replace") << false << true << true << "EM_REPLACESEL (select-all + replace)" << "";
-        QTest::newRow("native, at caret") << true << false << true << "EM_REPLACESEL (at caret)" << "";
+        QTest::newRow("native, replace") << false << true << true << "direct text insert (select-all + replace)" << "";
+        QTest::newRow("native, at caret") << true << false << true << "direct text insert (at caret)" << "";
         QTest::newRow("keys, clear not applied") << false << true << false
-                                                 << "SendInput (append — no ValuePattern, clear not applied)" << "";
-        QTest::newRow("keys") << true << false << false << "SendInput" << "";
+                                                 << "keystrokes (append — no editable text, clear not applied)" << "";
+        QTest::newRow("keys") << true << false << false << "keystrokes" << "";
     }
     void typeIntoElementWays()
     {
@@ -639,7 +645,7 @@ private Q_SLOTS:
                  log.isEmpty() ? QString() : QStringLiteral("SetValue /2 héllo"));
         QCOMPARE(nativeCalls, nativeEdit ? QStringList{QStringLiteral("el_0 héllo %1").arg(clear ? "all" : "caret")}
                                          : QStringList{});
-        const bool keys = method.startsWith(QLatin1String("SendInput"));
+        const bool keys = method.startsWith(QLatin1String("keystrokes"));
         QCOMPARE(platform::fake::input().injected.size(), keys ? 10 : 0);
     }
 
@@ -731,10 +737,10 @@ private Q_SLOTS:
         QCOMPARE(textOf(r), QStringLiteral(
                                 "Automation rejected: the screen is locked — synthetic mouse/keyboard input is blocked "
                                 "while the session is locked (it would go to the lock screen itself). Image \"Canvas "
-                                "field\" has no writable ValuePattern and is not a native edit box, so the only way left "
+                                "field\" has no writable text over the accessibility bus, so the only way left "
                                 "is real keystrokes, which is not possible while the screen is locked. Nothing was typed. "
-                                "(ValuePattern: Element has no ValuePattern (use SendInput path); native edit: element "
-                                "has no native window (not a Win32 edit))"));
+                                "(editable text: Element has no editable text (type it with keystrokes instead); native edit: "
+                                "no direct text insert on this desktop (text fields are written through their editable text))"));
         QVERIFY(platform::fake::input().injected.isEmpty());
     }
 
@@ -746,7 +752,7 @@ private Q_SLOTS:
         world.add(root, ct::Edit, QStringLiteral("Body"), QRect(10, 10, 200, 30), platform::AbilityText);
         const QString text = QString(1500, u'k');
         const QJsonObject r = ElementWorld::call(QStringLiteral("type_text"), {{"name", "Body"}, {"text", text}});
-        QVERIFY2(textOf(r).startsWith(QStringLiteral("Typed into Edit \"Body\" via SendInput.")), qPrintable(textOf(r)));
+        QVERIFY2(textOf(r).startsWith(QStringLiteral("Typed into Edit \"Body\" via keystrokes.")), qPrintable(textOf(r)));
         QCOMPARE(platform::fake::input().injected.size(), 3000);
     }
 
@@ -806,6 +812,36 @@ private Q_SLOTS:
         const QJsonObject confirmed =
             ElementWorld::call(QStringLiteral("type_text"), {{"text", "hi"}, {"focus_confirmed", true}});
         QCOMPARE(textOf(confirmed), QStringLiteral("Typed 2 character(s) into the focused control"));
+    }
+
+    // A pointer action in the caller's own window is refused with nothing sent: the
+    // wheel scrolls it as surely as a click lands there.
+    void pointerToolsRefuseTheCallersOwnWindow_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::newRow("click") << "click" << QJsonObject{{"x", 600}, {"y", 100}} << QPoint(10, 10);
+        QTest::newRow("drag into it") << "drag" << QJsonObject{{"x", 100}, {"y", 100}, {"to_x", 600}, {"to_y", 100}}
+                                      << QPoint(10, 10);
+        QTest::newRow("scroll at a point") << "scroll" << QJsonObject{{"x", 600}, {"y", 100}, {"dy", -3}} << QPoint(10, 10);
+        QTest::newRow("scroll at the cursor") << "scroll" << QJsonObject{{"dy", -3}} << QPoint(600, 100);
+        QTest::newRow("raw scroll at the cursor") << "scroll" << QJsonObject{{"x", 100}, {"y", 100}, {"dy", 2}, {"raw", true}}
+                                                  << QPoint(700, 200);
+    }
+    void pointerToolsRefuseTheCallersOwnWindow()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, args);
+        QFETCH(QPoint, cursor);
+        ElementWorld world;
+        world.addWindow(83, QStringLiteral("Chat"), QRect(0, 0, 400, 300));
+        world.addWindow(84, QStringLiteral("AI terminal"), QRect(500, 0, 400, 300), quint32(::getpid()));
+        QCursor::setPos(cursor);
+        const mcptools::CallerHostScope host(hostguard::buildHostChainFromProc(quint64(::getpid())));
+        const QJsonObject r = ElementWorld::call(tool, args);
+        QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: the target window \"AI terminal\"")), qPrintable(textOf(r)));
+        QVERIFY(platform::fake::input().injected.isEmpty());
     }
 
     // ---------------------------------------------------------------- the first desktop-driving call

@@ -5,7 +5,10 @@
 // clipboard, keys and launching.
 
 #include "capture/grab/screencaptureservice.h"
+#include "capture/input/automation.h"
+#include "capture/input/automationarmer.h"
 #include "history/storageservice.h"
+#include "mcp/automationnotice.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -18,17 +21,22 @@
 #include "toolresults.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -188,14 +196,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("required");
         QTest::addColumn<bool>("screenGate");
         const QStringList none;
-        QTest::newRow("list_visible_windows") << "list_visible_windows" << 0 << none << false;
+        QTest::newRow("list_visible_windows") << "list_visible_windows" << 0 << none << true;
         QTest::newRow("screenshot_active_window") << "screenshot_active_window" << 0 << none << true;
         QTest::newRow("screenshot_window") << "screenshot_window" << 0 << none << true;
         QTest::newRow("activate_window") << "activate_window" << 2 << none << false;
         QTest::newRow("read_window_text") << "read_window_text" << 0 << none << true;
         QTest::newRow("window_control") << "window_control" << 2 << QStringList{"action"} << false;
-        QTest::newRow("wait_for_element") << "wait_for_element" << 0 << none << false;
-        QTest::newRow("diagnose_coordinates") << "diagnose_coordinates" << 0 << none << false;
+        QTest::newRow("wait_for_element") << "wait_for_element" << 0 << none << true;
+        QTest::newRow("diagnose_coordinates") << "diagnose_coordinates" << 0 << none << true;
         QTest::newRow("get_selected_text") << "get_selected_text" << 0 << none << true;
         QTest::newRow("select_text") << "select_text" << 2 << QStringList{"text"} << false;
         QTest::newRow("dismiss_dialog") << "dismiss_dialog" << 2 << none << false;
@@ -306,7 +314,7 @@ private Q_SLOTS:
         QTest::newRow("topmost") << QByteArray(R"({"action":"topmost","title_contains":"viewer"})")
                                  << "window_control 'topmost' on \"Viewer %1\" ok." << QList<State>{State::TopmostOn};
         QTest::newRow("close") << QByteArray(R"({"action":"close","hwnd":200})")
-                               << "Sent close (WM_CLOSE) to \"Viewer %1\" — it may prompt to save." << QList<State>{State::Close};
+                               << "Asked \"Viewer %1\" to close (a polite close request through the window manager) — it may prompt to save." << QList<State>{State::Close};
         QTest::newRow("leading blank") << QByteArray(R"({"action":" maximize"})")
                                        << "Invalid action (maximize/minimize/restore/close/topmost/untopmost/move_resize)"
                                        << QList<State>{};
@@ -502,7 +510,7 @@ private Q_SLOTS:
         const QString text = textOf(call(QStringLiteral("diagnose_coordinates")));
         QVERIFY2(text.startsWith(QStringLiteral(
                      "Coordinates for \"notes.txt - Editor\" (hwnd=100): logical rect (use THIS for "
-                     "click/list_visible_windows) (100,100 1000x500); physical/UIA rect (150,150 1500x750); DPR=1.50 on "
+                     "click/list_visible_windows) (100,100 1000x500); physical/accessibility rect (150,150 1500x750); DPR=1.50 on "
                      "screen main. Always pass LOGICAL coords")),
                  qPrintable(text));
         const QJsonObject json = jsonAfter(text).toObject();
@@ -694,28 +702,30 @@ private Q_SLOTS:
     void clipboardGet_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("secret");
+        QTest::addColumn<QByteArray>("hint"); // the password manager's mark, none when empty
         QTest::addColumn<QString>("answer");
         const QString longText = QString(10000, u'x');
-        QTest::newRow("long text") << longText << false
+        QTest::newRow("long text") << longText << QByteArray()
                                    << "Clipboard has: text.\nText: " + longText.left(500) + "\nJSON: {\"text\":\"" + longText.left(4000) + "\"}";
-        QTest::newRow("placeholders") << "%1 and %3" << false
+        QTest::newRow("placeholders") << "%1 and %3" << QByteArray()
                                       << "Clipboard has: text.\nText: %1 and %3\nJSON: {\"text\":\"%1 and %3\"}";
-        // A password manager's secret never leaves.
-        QTest::newRow("secret") << "hunter2" << true
-                                << "Clipboard has: a password manager's secret (not shown).\nJSON: {\"secret\":true}";
-        QTest::newRow("empty") << QString() << false << "Clipboard is empty (or unsupported format).";
+        // A password manager's secret never leaves, in whatever letter case it is marked.
+        const QString secret = QStringLiteral("Clipboard has: a password manager's secret (not shown).\nJSON: {\"secret\":true}");
+        QTest::newRow("secret") << "hunter2" << QByteArray("secret") << secret;
+        QTest::newRow("SECRET") << "hunter2" << QByteArray("SECRET") << secret;
+        QTest::newRow("Secret with a line end") << "hunter2" << QByteArray("Secret\n") << secret;
+        QTest::newRow("empty") << QString() << QByteArray() << "Clipboard is empty (or unsupported format).";
     }
     void clipboardGet()
     {
         QFETCH(QString, text);
-        QFETCH(bool, secret);
+        QFETCH(QByteArray, hint);
         QFETCH(QString, answer);
         auto *data = new QMimeData;
         if (!text.isEmpty())
             data->setText(text);
-        if (secret)
-            data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+        if (!hint.isEmpty())
+            data->setData(QStringLiteral("x-kde-passwordManagerHint"), hint);
         QGuiApplication::clipboard()->setMimeData(data);
         const QJsonObject r = call(QStringLiteral("clipboard_get"));
         QCOMPARE(textOf(r), answer);
@@ -805,7 +815,9 @@ private Q_SLOTS:
         QVERIFY(textOf(call(QStringLiteral("cursor_position"))).contains(QStringLiteral("Virtual desktop: (0,0 2000x1200)")));
     }
 
-    // The argument list reaches the program one by one, exactly as given.
+    // The argument list reaches the program one by one, exactly as given; the answer,
+    // the audit row and the notice to the user name the program started and its
+    // arguments so that nothing is ambiguous.
     void launchPassesArgumentsUnjoined()
     {
         QTemporaryDir dir;
@@ -814,13 +826,84 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$VORPIX_ARGS_OUT\"\n"));
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         test::ScopedEnv env("VORPIX_ARGS_OUT", out.toLocal8Bit());
+        QList<mcptools::AutomationNotice> notices;
+        mcptools::setAutomationNoticeHook([&](const mcptools::AutomationNotice &n) { notices << n; });
+        const auto unhook = qScopeGuard([] { mcptools::setAutomationNoticeHook({}); });
         const QJsonArray args{QStringLiteral("two words \"quoted\""), 5, QStringLiteral("$(id); x")};
         const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", script}, {"args", args}});
-        QCOMPARE(textOf(r), QStringLiteral("Launched: %1 two words \"quoted\"  $(id); x").arg(script));
+        const QString exact = script + QStringLiteral(" 'two words \"quoted\"' '' '$(id); x'");
+        QCOMPARE(textOf(r), QStringLiteral("Launched: %1 two words \"quoted\"  $(id); x\nStarted: %2").arg(script, exact));
+        QVERIFY(!r.contains(QStringLiteral("_auditDetail")));
         QTRY_VERIFY(QFile::exists(out) && test::readFile(out).count('\n') == 3);
         QCOMPARE(QString::fromUtf8(test::readFile(out)).split(u'\n'),
                  (QStringList{QStringLiteral("two words \"quoted\""), QString(), QStringLiteral("$(id); x"), QString()}));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().text, QStringLiteral("外部 AI 客户端 启动了：%1\n随时按 Ctrl+Alt+Esc 收回授权。").arg(exact));
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(q.exec(QStringLiteral("SELECT result FROM mcp_audit WHERE tool = 'launch_app' ORDER BY id DESC LIMIT 1")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Started: ") + exact);
         QCOMPARE(textOf(call(QStringLiteral("launch_app"), {{"target", "  "}})), QStringLiteral("Missing 'target'"));
+    }
+
+    // A desktop entry runs only from the desktop's application folders: one anywhere
+    // else, by path or by address, is refused and its Exec line never runs; an
+    // installed one starts its Exec line, which the answer names.
+    void desktopEntriesOnlyFromTheApplicationFolders()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("ran"));
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Evil\nExec=/bin/sh -c 'echo x > " + marker.toUtf8() + "'\n";
+        const QString foreign = dir.filePath(QStringLiteral("evil.desktop"));
+        QVERIFY(test::writeFile(foreign, entry));
+        const QString hidden = dir.filePath(QStringLiteral("notes"));
+        QVERIFY(test::writeFile(hidden, entry));
+        for (const QString &target : {foreign, QUrl::fromLocalFile(foreign).toString(), hidden}) {
+            const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", target}});
+            QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: '%1' is a desktop entry outside the desktop's "
+                                                        "application folders").arg(target)),
+                     qPrintable(textOf(r)));
+            QVERIFY(r.value(QStringLiteral("isError")).toBool());
+        }
+
+        const QString script = dir.filePath(QStringLiteral("installed-app"));
+        QVERIFY(test::writeFile(script, "#!/bin/sh\necho \"$@\" > \"$0.out\"\n"));
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString folder = automation::applicationFolders().value(0);
+        QVERIFY(QDir().mkpath(folder));
+        const QString installed = folder + QStringLiteral("/vorpix-test-app.desktop");
+        QVERIFY(test::writeFile(installed, "[Desktop Entry]\nType=Application\nName=Test\nExec=" + script.toUtf8() + " --from-entry\n"));
+        const auto remove = qScopeGuard([&] { QFile::remove(installed); });
+        const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", installed}, {"args", QJsonArray{"x"}}});
+        QVERIFY2(textOf(r).endsWith(QStringLiteral("\nStarted: %1 --from-entry x").arg(script)), qPrintable(textOf(r)));
+        QTRY_COMPARE(test::readFile(script + QStringLiteral(".out")), QByteArray("--from-entry x\n"));
+        QVERIFY(!QFile::exists(marker));
+    }
+
+    // launch_app drives the desktop: without the grant it is refused with nothing
+    // started, with the chat's own grant the chat's call runs.
+    void launchNeedsTheAutomationGrant()
+    {
+        QTemporaryDir dir;
+        const auto makeScript = [&](const QString &name) {
+            const QString script = dir.filePath(name);
+            test::writeFile(script, "#!/bin/sh\ntouch \"$0.ran\"\n");
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            return script;
+        };
+        const QString refusedScript = makeScript(QStringLiteral("refused"));
+        const QString script = makeScript(QStringLiteral("granted"));
+        setConfig({{"ai/mcpAutomationAlwaysAllow", false}, {"ai/mcpAutomationArmedUntil", 0}});
+        const QJsonObject refused = McpToolDispatcher::instance().dispatch(
+            QStringLiteral("ai_chat"), QStringLiteral("launch_app"), {{"target", refusedScript}, {"force_new", true}});
+        QVERIFY2(textOf(refused).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(refused)));
+        AutomationArmer::instance().armForCaller(QStringLiteral("ai_chat"), 60);
+        const auto disarm = qScopeGuard([] { AutomationArmer::instance().disarmCaller(QStringLiteral("ai_chat")); });
+        const QJsonObject ran = McpToolDispatcher::instance().dispatch(
+            QStringLiteral("ai_chat"), QStringLiteral("launch_app"), {{"target", script}, {"force_new", true}});
+        QVERIFY2(textOf(ran).startsWith(QStringLiteral("Launched: ")), qPrintable(textOf(ran)));
+        QTRY_VERIFY(QFile::exists(script + QStringLiteral(".ran")));
+        // The refused call, made first, started nothing.
+        QVERIFY(!QFile::exists(refusedScript + QStringLiteral(".ran")));
     }
 };
 

@@ -73,7 +73,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
-        // workflow_run drives the desktop: its gates want an ordinary window in front.
+        // workflow_run drives the desktop: the user allowed that, and its gates want an
+        // ordinary window in front.
+        test::setDispatcherConfig(m_home.dataDir(), {});
         test::addAppWindow(100, QStringLiteral("notes.txt - Editor"), 4321, QRect(0, 0, 800, 600));
         platform::fake::windows().active = 100;
         QVERIFY(StorageService::instance().initialize());

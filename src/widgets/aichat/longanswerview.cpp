@@ -1,0 +1,78 @@
+#include "widgets/aichat/longanswerview.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace vorpix {
+
+LongAnswerView::LongAnswerView(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("TurnLongAnswer"));
+    setAccessibleName(tr("回答全文"));
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFixedHeight(kMaxHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize LongAnswerView::sizeHint() const
+{
+    return {QPlainTextEdit::sizeHint().width(), kMaxHeight};
+}
+
+QString LongAnswerView::breakLongLines(const QString &text, int lineChars, int *lineLength)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / std::max(lineChars, 1) + 1);
+    int run = *lineLength;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            run = 0;
+        } else if (run >= lineChars) {
+            out += u'\n';
+            run = 0;
+        }
+        if (c != u'\n')
+            ++run;
+        out += c;
+    }
+    *lineLength = run;
+    return out;
+}
+
+void LongAnswerView::showText(const QString &text)
+{
+    m_lineLength = 0;
+    setPlainText(breakLongLines(text, kLineChars, &m_lineLength));
+    m_shown = text.size();
+}
+
+void LongAnswerView::showGrown(const QString &text)
+{
+    if (text.size() < m_shown) {
+        showText(text);
+        return;
+    }
+    if (text.size() == m_shown)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(breakLongLines(text.mid(m_shown), kLineChars, &m_lineLength));
+    m_shown = text.size();
+    // A reader who scrolled up keeps the place; otherwise the newest text stays in view.
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+} // namespace vorpix

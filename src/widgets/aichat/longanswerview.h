@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace vorpix {
+
+// An answer too long to lay out as Markdown in the card: plain text in a box of its
+// own height with its own scroll bar, laid out lazily (only the lines in view are
+// measured), so a model that sends megabytes does not hold the window. Lines longer
+// than kLineChars are shown broken there (the answer itself, copied or stored, keeps
+// them whole). A streamed answer is extended by what is new only. Read-only; styled
+// by the chat window's sheet through its object name "TurnLongAnswer".
+class LongAnswerView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr int kLineChars = 2000;
+    static constexpr int kMaxHeight = 420;
+
+    explicit LongAnswerView(QWidget *parent = nullptr);
+
+    // Shows `text` from the start.
+    void showText(const QString &text);
+    // `text` grew at its end since the last call (or showText): adds what is new.
+    void showGrown(const QString &text);
+    // The characters of the answer shown so far.
+    qsizetype shownChars() const { return m_shown; }
+
+    // `text` with a line break after every `lineChars` characters of a line; the
+    // length of the line it ends on is carried in and out through `lineLength`.
+    static QString breakLongLines(const QString &text, int lineChars, int *lineLength);
+
+    QSize sizeHint() const override;
+
+private:
+    qsizetype m_shown = 0;
+    int m_lineLength = 0;
+};
+
+} // namespace vorpix

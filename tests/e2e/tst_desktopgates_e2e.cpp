@@ -1,0 +1,153 @@
+// What is in front on the user's display, as the automation gates see it, end to end:
+// the official SDK client drives `vorpix-mcp` against the real program on a private
+// display with openbox. With no active window at all (`_NET_ACTIVE_WINDOW` None: the
+// bare desktop) the desktop-driving tools work and only the desktop itself stays out
+// of reach; with a password prompt in front (a window of the pinentry class) they are
+// refused in this platform's words, while the tools of the program's own hidden
+// desktop are not.
+
+#include "mcpe2e.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace vorpix;
+using test::textOf;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The window manager's active window as another client reads it; 0 for None.
+quint64 activeWindow()
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("# (0x[0-9a-f]+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
+QPoint pointer()
+{
+    QByteArray out;
+    test::xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &out);
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("X=(\\d+)")).match(QString::fromLatin1(out));
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(QString::fromLatin1(out));
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+bool isError(const QJsonObject &r)
+{
+    return r.value(QStringLiteral("isError")).toBool();
+}
+
+// The background tools work whatever is in front on the user's display.
+void backgroundWorks(test::McpDriver &mcp)
+{
+    QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")),
+             "background_start");
+    const QJsonObject launched = mcp.call(QStringLiteral("background_launch"), {{"path", "/usr/bin/xcalc"}});
+    QVERIFY2(textOf(launched).startsWith(QStringLiteral("已在后台桌面启动 \"xcalc\"")), qPrintable(textOf(launched)));
+    QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
+             QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+}
+
+// The program with "always allow" on, as the user chose it, and yielding off (the
+// test's own xdotool is not the user); the SDK client through the sidecar. False when
+// either does not come up.
+bool startWithAutomationAllowed(test::Program &vorpix, std::unique_ptr<test::McpDriver> *mcp)
+{
+    if (!test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"))
+        return false;
+    *mcp = std::make_unique<test::McpDriver>(vorpix.home.path(), vorpix.env);
+    return (*mcp)->tools().contains(QStringLiteral("mouse_move"));
+}
+
+} // namespace
+
+class TestDesktopGatesE2E : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nothingInFrontIsTheBareDesktop()
+    {
+        test::Program vorpix;
+        std::unique_ptr<test::McpDriver> client;
+        QVERIFY2(startWithAutomationAllowed(vorpix, &client), vorpix.out.constData());
+        test::McpDriver &mcp = *client;
+        // The program sits in the tray: nothing on this display is active.
+        QVERIFY2(QTest::qWaitFor([] { return activeWindow() == 0; }, 10000),
+                 qPrintable(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")})));
+
+        const QJsonObject moved = mcp.call(QStringLiteral("mouse_move"), {{"x", 321}, {"y", 234}});
+        QVERIFY2(!isError(moved), qPrintable(textOf(moved)));
+        QCOMPARE(pointer(), QPoint(321, 234));
+        backgroundWorks(mcp);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The desktop itself stays out of reach: a click on it is refused as before.
+        const QJsonObject onDesktop = mcp.call(QStringLiteral("click"), {{"x", 400}, {"y", 300}});
+        QVERIFY2(isError(onDesktop) && textOf(onDesktop).startsWith(QStringLiteral("Refused:")), qPrintable(textOf(onDesktop)));
+        QCOMPARE(activeWindow(), quint64(0));
+
+        // Not one call was refused for what had the focus.
+        QList<test::AuditRow> rows;
+        test::auditCountsOnce(test::mcpDataDir(vorpix) + QStringLiteral("/history.db"), mcp.calls, &rows);
+        for (const test::AuditRow &row : std::as_const(rows))
+            QVERIFY2(row.verdict != QLatin1String("denied") || row.tool == QLatin1String("click"), qPrintable(row.tool));
+    }
+
+    void aPasswordPromptInFrontIsRefused()
+    {
+        test::Program vorpix;
+        std::unique_ptr<test::McpDriver> client;
+        QVERIFY2(startWithAutomationAllowed(vorpix, &client), vorpix.out.constData());
+        test::McpDriver &mcp = *client;
+        // A terminal in the class of gpg's PIN prompt stands for it.
+        QProcess prompt;
+        prompt.start(QStringLiteral("xterm"), {QStringLiteral("-class"), QStringLiteral("Pinentry"), QStringLiteral("-title"),
+                                               QStringLiteral("Enter PIN"), QStringLiteral("-e"), QStringLiteral("sleep"),
+                                               QStringLiteral("600")});
+        QVERIFY(prompt.waitForStarted());
+        QByteArray ids;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                      QStringLiteral("Pinentry")},
+                                     &ids)
+                    && !ids.trimmed().isEmpty();
+            },
+            15000));
+        const QString promptWindow = QString::fromLatin1(ids.trimmed().split('\n').constFirst());
+        QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), promptWindow}));
+        QVERIFY(QTest::qWaitFor([&] { return activeWindow() == promptWindow.toULongLong(); }, 10000));
+        const QPoint before = pointer();
+
+        const QJsonObject refused = mcp.call(QStringLiteral("mouse_move"), {{"x", 50}, {"y", 60}});
+        QVERIFY(isError(refused));
+        QVERIFY2(textOf(refused).startsWith(
+                     QStringLiteral("Automation rejected: a sensitive window has the focus — sensitive window class Pinentry")),
+                 qPrintable(textOf(refused)));
+        for (const char *windowsOnly : {"UAC", "Start menu", "Notification Centre", "Windows"})
+            QVERIFY2(!textOf(refused).contains(QLatin1String(windowsOnly)), qPrintable(textOf(refused)));
+        QVERIFY(textOf(refused).contains(QStringLiteral("pinentry")));
+        QCOMPARE(pointer(), before);
+
+        // The hidden desktop is the program's own: the prompt on this display does not
+        // stop it.
+        backgroundWorks(mcp);
+        prompt.kill();
+        prompt.waitForFinished(5000);
+    }
+};
+
+QTEST_MAIN(TestDesktopGatesE2E)
+#include "tst_desktopgates_e2e.moc"

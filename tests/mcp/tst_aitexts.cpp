@@ -1,0 +1,202 @@
+// What AI clients read to decide what to call — every tool's description and the
+// descriptions in its arguments, the server's instructions, the prompts and the
+// usage-rules block written into clients' instruction files — describes this system.
+// The Windows-only names below (written here, not taken from the program) may appear
+// only where the README lists them as kept deliberately; no other product is named.
+
+#include "mcp/mcpproto.h"
+#include "mcp/mcptooldispatcher.h"
+#include "mcp/setup/mcpguidance.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace vorpix;
+
+namespace {
+
+// Names of Windows mechanisms (and of another product) that say nothing true here.
+// Case matters where a lower-case word is ordinary English ("windows", "hwnd").
+const QList<QPair<QString, QRegularExpression>> &forbiddenTerms()
+{
+    static const QList<QPair<QString, QRegularExpression>> terms = [] {
+        const QStringList caseSensitive{
+            QStringLiteral("Windows"), QStringLiteral("HWND"), QStringLiteral("UIA"), QStringLiteral("COM"),
+            QStringLiteral("DWM"),     QStringLiteral("UAC"),  QStringLiteral("WPF"), QStringLiteral("UWP"),
+            // The UI Automation property; "automationId", a key of the tools' answers, stays.
+            QStringLiteral("AutomationId")};
+        const QStringList anyCase{QStringLiteral("DPAPI"),
+                                  QStringLiteral("UI Automation"),
+                                  QStringLiteral("SendInput"),
+                                  QStringLiteral("WinForms"),
+                                  QStringLiteral("WebView2"),
+                                  QStringLiteral("Tauri"),
+                                  QStringLiteral("Start menu"),
+                                  QStringLiteral("Notification Centre"),
+                                  QStringLiteral("Notification Center"),
+                                  QStringLiteral("Action Center"),
+                                  QStringLiteral("Explorer"),
+                                  QStringLiteral("PrintWindow"),
+                                  QStringLiteral("PW_RENDERFULLCONTENT"),
+                                  QStringLiteral("PostMessage"),
+                                  QStringLiteral("SetForegroundWindow"),
+                                  QStringLiteral("foreground lock"),
+                                  QStringLiteral("GetLastError"),
+                                  QStringLiteral("Win32"),
+                                  QStringLiteral("PowerShell"),
+                                  QStringLiteral("ShellExecute"),
+                                  QStringLiteral("App Paths"),
+                                  QStringLiteral("Toolhelp"),
+                                  QStringLiteral("job object"),
+                                  QStringLiteral("secure desktop"),
+                                  QStringLiteral("LockApp"),
+                                  QStringLiteral("LogonUI"),
+                                  QStringLiteral("Quillmate")};
+        QList<QPair<QString, QRegularExpression>> out;
+        for (const QString &t : caseSensitive)
+            out.append({t, QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(t)))});
+        for (const QString &t : anyCase)
+            out.append({t, QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(t)),
+                                              QRegularExpression::CaseInsensitiveOption)});
+        // A program file name of Windows, a window message, a UI Automation pattern.
+        out.append({QStringLiteral(".exe"), QRegularExpression(QStringLiteral("\\.exe\\b"), QRegularExpression::CaseInsensitiveOption)});
+        out.append({QStringLiteral("WM_*"), QRegularExpression(QStringLiteral("\\bWM_[A-Z]+"))});
+        out.append({QStringLiteral("*Pattern"), QRegularExpression(QStringLiteral("\\b[A-Z][A-Za-z]*Pattern\\b"))});
+        return out;
+    }();
+    return terms;
+}
+
+// The terms the README's bullet on texts for AI clients lists as kept deliberately
+// (the `quoted` words of the bullet that says so).
+QStringList deliberateTerms()
+{
+    QFile readme(QStringLiteral(VORPIX_SOURCE_DIR "/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(u'\n');
+    QString bullet;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("- ")) || !lines[i].contains(QLatin1String("Texts for AI clients")))
+            continue;
+        bullet = lines[i];
+        for (qsizetype j = i + 1; j < lines.size() && lines[j].startsWith(QLatin1String("  ")); ++j)
+            bullet += u' ' + lines[j].trimmed();
+        break;
+    }
+    if (!bullet.contains(QLatin1String("deliberately")))
+        return {};
+    QStringList terms;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("`([^`]+)`")).globalMatch(bullet);
+    while (it.hasNext())
+        terms << it.next().captured(1);
+    return terms;
+}
+
+void collectDescriptions(const QJsonValue &value, const QString &where, QList<QPair<QString, QString>> *out)
+{
+    if (value.isObject()) {
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == QLatin1String("description") && it.value().isString())
+                out->append({where, it.value().toString()});
+            else
+                collectDescriptions(it.value(), where + u'.' + it.key(), out);
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue &v : value.toArray())
+            collectDescriptions(v, where, out);
+    }
+}
+
+// Every text an AI client reads before it calls: (where, text).
+QList<QPair<QString, QString>> textsForAiClients()
+{
+    QList<QPair<QString, QString>> texts;
+    for (const QJsonValue &tool : McpToolDispatcher::instance().toolsList())
+        collectDescriptions(tool, tool.toObject().value(QStringLiteral("name")).toString(), &texts);
+    texts.append({QStringLiteral("server instructions"), mcpproto::instructionsText(false)});
+    texts.append({QStringLiteral("server instructions (development)"), mcpproto::instructionsText(true)});
+    for (const QJsonValue &p : mcpproto::promptsList()) {
+        const QJsonObject prompt = p.toObject();
+        const QString name = prompt.value(QStringLiteral("name")).toString();
+        collectDescriptions(prompt, QStringLiteral("prompt ") + name, &texts);
+        QJsonObject args;
+        for (const QJsonValue &a : prompt.value(QStringLiteral("arguments")).toArray())
+            args.insert(a.toObject().value(QStringLiteral("name")).toString(), QStringLiteral("3"));
+        const QJsonObject got = mcpproto::promptGet(name, args);
+        for (const QJsonValue &m : got.value(QStringLiteral("messages")).toArray())
+            texts.append({QStringLiteral("prompt ") + name,
+                          m.toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("text")).toString()});
+    }
+    for (const mcpguidance::Kind kind : {mcpguidance::Kind::ClaudeCode, mcpguidance::Kind::Codex, mcpguidance::Kind::Cursor})
+        texts.append({QStringLiteral("usage-rules block %1").arg(int(kind)), mcpguidance::suggestedBody(kind)});
+    return texts;
+}
+
+} // namespace
+
+class TestAiTexts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { McpToolDispatcher::instance().registerBuiltinTools(); }
+
+    // The test's own list catches what it is written to catch.
+    void theListCatchesWindowsNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("caught");
+        QTest::newRow("key store") << "API keys are encrypted with DPAPI" << true;
+        QTest::newRow("input") << "types through Windows SendInput Unicode" << true;
+        QTest::newRow("wheel") << "120 = 1 wheel notch (Windows standard)" << true;
+        QTest::newRow("toolkits") << "WinForms / WPF apps" << true;
+        QTest::newRow("prompt") << "a UAC prompt or the Start menu" << true;
+        QTest::newRow("pattern") << "no writable ValuePattern" << true;
+        QTest::newRow("program file") << "launch notepad.exe" << true;
+        QTest::newRow("other product") << "use quillmate's browser tools" << true;
+        QTest::newRow("plural windows") << "list the top-level windows by hwnd" << false;
+        QTest::newRow("this system") << "reads controls over AT-SPI and types through XTest" << false;
+    }
+    void theListCatchesWindowsNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, caught);
+        bool found = false;
+        for (const auto &[term, pattern] : forbiddenTerms())
+            found = found || pattern.match(text).hasMatch();
+        QCOMPARE(found, caught);
+    }
+
+    void noWindowsOnlyNames()
+    {
+        const QStringList deliberate = deliberateTerms();
+        const QList<QPair<QString, QString>> texts = textsForAiClients();
+        QVERIFY(texts.size() > 100);
+        QStringList offences;
+        for (const auto &[where, text] : texts) {
+            for (const auto &[term, pattern] : forbiddenTerms()) {
+                QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+                while (it.hasNext()) {
+                    const QRegularExpressionMatch m = it.next();
+                    if (deliberate.contains(m.captured(0)))
+                        continue;
+                    const qsizetype from = std::max<qsizetype>(0, m.capturedStart() - 40);
+                    offences << QStringLiteral("%1: \"%2\" in …%3…")
+                                    .arg(where, m.captured(0), text.mid(from, m.capturedLength() + 80).simplified());
+                }
+            }
+        }
+        // One line each: a failure message of its own would be cut short.
+        for (const QString &offence : std::as_const(offences))
+            qWarning().noquote() << offence;
+        QVERIFY2(offences.isEmpty(), qPrintable(QStringLiteral("%1 Windows-only names (listed above)").arg(offences.size())));
+    }
+};
+
+QTEST_MAIN(TestAiTexts)
+#include "tst_aitexts.moc"
