@@ -1,7 +1,5 @@
 #include "ai/aiturnrecord.h"
 
-#include <QCoreApplication>
-
 #include "mcp/mcptools.h"
 
 #include <QCoreApplication>

@@ -176,6 +176,7 @@ private Q_SLOTS:
         ConfigManager chose;
         chose.loadFile(path());
         QCOMPARE(chose.language(), chosen);
+    }
 
     // The AI's mouse and keyboard need the user's grant on a new installation; a file
     // that already holds the switch keeps what it holds, through a load and a save.

@@ -1,5 +1,4 @@
 #include "widgets/aichat/turncard.h"
-#include "platform/filereveal.h"
 
 #include "widgets/aichat/longanswerview.h"
 
@@ -7,6 +6,7 @@
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "platform/filereveal.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 
