@@ -6256,6 +6256,25 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
     </message>
 </context>
 <context>
+    <name>vorpix::RecordingSink</name>
+    <message>
+        <source>无法写入 GIF 文件：%1</source>
+        <translation>Can&apos;t write the GIF file: %1</translation>
+    </message>
+    <message>
+        <source>写入 GIF 文件失败：%1（%2）</source>
+        <translation>Writing the GIF file %1 failed (%2)</translation>
+    </message>
+    <message>
+        <source>PNG 输出目录不存在：%1</source>
+        <translation>The folder for the PNG frames does not exist: %1</translation>
+    </message>
+    <message>
+        <source>有 %1 帧未能写入 PNG 输出目录：%2</source>
+        <translation>%1 of the frames could not be written to the PNG folder: %2</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::RecordingTrimDialog</name>
     <message>
         <source>剪辑录制片段</source>
@@ -9083,10 +9102,6 @@ Restore now?</translation>
         <translation>save as %1.%2</translation>
     </message>
     <message>
-        <source>打开编辑器</source>
-        <translation>open the editor</translation>
-    </message>
-    <message>
         <source>交给 %1</source>
         <translation>open in %1</translation>
     </message>
@@ -9097,10 +9112,6 @@ Restore now?</translation>
     <message>
         <source>文字替换剪贴板里的图片</source>
         <translation>replace the clipboard image with the text</translation>
-    </message>
-    <message>
-        <source>按下截图热键后依次：</source>
-        <translation>After the capture hotkey, in order:</translation>
     </message>
     <message>
         <source>另外：浮条上会多一个云图标，点它才上传（不会自动传）。</source>
@@ -9555,6 +9566,45 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <source>桌面的「默认应用」设置没能打开，请到系统设置里手动打开</source>
         <translation>The desktop&apos;s default applications settings did not open; open them from the system settings yourself</translation>
     </message>
+    <message>
+        <source>复制到剪贴板</source>
+        <comment>flow step</comment>
+        <translation>copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>钉到桌面</source>
+        <comment>flow step</comment>
+        <translation>pin to the desktop</translation>
+    </message>
+    <message>
+        <source>打开编辑器</source>
+        <comment>flow step</comment>
+        <translation>open the editor</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <comment>flow step</comment>
+        <translation>upload</translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <comment>flow step</comment>
+        <translation>recognize the text</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <comment>flow step</comment>
+        <translation>open its folder</translation>
+    </message>
+    <message>
+        <source>按下截图热键后依次：%1</source>
+        <translation>After the capture hotkey, in order: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>list separator</comment>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
@@ -9593,6 +9643,11 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
             <numerusform>Vorpix · Copied %n character</numerusform>
             <numerusform>Vorpix · Copied %n characters</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <comment>quoted text</comment>
+        <translation>“%1”</translation>
     </message>
 </context>
 <context>
@@ -10328,6 +10383,11 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
             <numerusform>Connection ended early (%1 / %n byte)</numerusform>
             <numerusform>Connection ended early (%1 / %n bytes)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <comment>list separator</comment>
+        <translation>; </translation>
     </message>
 </context>
 <context>

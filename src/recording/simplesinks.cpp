@@ -8,6 +8,7 @@
 #include "platform/heldroomfile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ public:
         if (!m_encoder->open()) {
             m_encoder.reset();
             if (error)
-                *error = QStringLiteral("无法写入 GIF 文件：") + m_path;
+                *error = QCoreApplication::translate("vorpix::RecordingSink", "无法写入 GIF 文件：%1").arg(m_path);
             return false;
         }
         return true;
@@ -64,7 +65,7 @@ public:
         if (QFileInfo(m_path).isFile())
             QFile::remove(m_path);
         if (error)
-            *error = QStringLiteral("写入 GIF 文件失败：%1（%2）").arg(m_path, reason);
+            *error = QCoreApplication::translate("vorpix::RecordingSink", "写入 GIF 文件失败：%1（%2）").arg(m_path, reason);
         return false;
     }
 
@@ -88,7 +89,7 @@ public:
     {
         if (m_dir.isEmpty() || !QFileInfo(m_dir).isDir()) {
             if (error)
-                *error = QStringLiteral("PNG 输出目录不存在：") + m_dir;
+                *error = QCoreApplication::translate("vorpix::RecordingSink", "PNG 输出目录不存在：%1").arg(m_dir);
             return false;
         }
         m_counter = 0;
@@ -140,7 +141,7 @@ public:
         if (m_failures == 0)
             return true;
         if (error)
-            *error = QStringLiteral("有 %1 帧未能写入 PNG 输出目录：%2").arg(m_failures).arg(m_dir);
+            *error = QCoreApplication::translate("vorpix::RecordingSink", "有 %1 帧未能写入 PNG 输出目录：%2").arg(m_failures).arg(m_dir);
         m_failures = 0;
         return false;
     }

@@ -136,7 +136,7 @@ void SettingsPanel::refreshFlowSummary()
         clauses << tr("加水印");
     const bool copy = m_copyAfter && m_copyAfter->isChecked();
     if (copy)
-        clauses << tr("复制到剪贴板");
+        clauses << tr("复制到剪贴板", "flow step");
     const bool save = m_saveAfter && m_saveAfter->isChecked();
     if (save) {
         NameContext ctx;
@@ -154,15 +154,15 @@ void SettingsPanel::refreshFlowSummary()
     if (chainCard) {
         defaults = m_chainSlot == 0 ? chainControlsValue() : m_chainSets[0];
         if (defaults.pin)
-            clauses << tr("钉到桌面");
+            clauses << tr("钉到桌面", "flow step");
         if (defaults.edit)
-            clauses << tr("打开编辑器");
+            clauses << tr("打开编辑器", "flow step");
         if (defaults.upload)
-            clauses << tr("上传");
+            clauses << tr("上传", "flow step");
         if (defaults.ocr)
-            clauses << tr("识别文字");
+            clauses << tr("识别文字", "flow step");
         if (defaults.openFolder && save)
-            clauses << tr("打开所在文件夹");
+            clauses << tr("打开所在文件夹", "flow step");
         const QString program = defaults.externalProgram.trimmed();
         if (defaults.external && save && !program.isEmpty())
             clauses << tr("交给 %1").arg(QFileInfo(QDir::fromNativeSeparators(program)).fileName());
@@ -174,7 +174,7 @@ void SettingsPanel::refreshFlowSummary()
         else if (what == QLatin1String("text"))
             clauses << tr("文字替换剪贴板里的图片");
     }
-    QString sentence = tr("按下截图热键后依次：") + clauses.join(QStringLiteral("、"));
+    QString sentence = tr("按下截图热键后依次：%1").arg(clauses.join(tr("、", "list separator")));
     if (m_s3Enabled && m_s3Enabled->isChecked() && !(chainCard && defaults.upload))
         sentence += u'\n' + tr("另外：浮条上会多一个云图标，点它才上传（不会自动传）。");
     m_flowSummary->setText(sentence);

@@ -187,7 +187,7 @@ void ToastNotification::notifyCopied(const QString &text)
     QFont font;
     font.setPixelSize(12);
     preview = QFontMetrics(font).elidedText(preview, Qt::ElideRight, 236);
-    notify(tr("Vorpix · 已复制 %n 字", nullptr, int(text.size())), QStringLiteral("「%1」").arg(preview), 3500, {});
+    notify(tr("Vorpix · 已复制 %n 字", nullptr, int(text.size())), tr("「%1」", "quoted text").arg(preview), 3500, {});
 }
 
 void ToastNotification::notifyPersistent(const QString &title, const QString &body)

@@ -39,9 +39,11 @@
 
 namespace vorpix::test::english {
 
+// Han characters, and the Chinese punctuation ("、", "：", "（", "「") that an English
+// text must not carry either; the ideographic space counts as a space.
 inline bool hasChinese(const QString &text)
 {
-    static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    static const QRegularExpression han(QStringLiteral("[\\x{3001}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff01}-\\x{ff60}]"));
     return han.match(text).hasMatch();
 }
 
