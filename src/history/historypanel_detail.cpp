@@ -208,6 +208,7 @@ void HistoryPanel::refreshDetail()
             value->setText(QStringLiteral("—"));
         metaFilename->setProperty("vxFullText", QVariant());
         metaFilename->setToolTip(QString());
+        metaFilename->setAccessibleName(QString());
         {
             const QSignalBlocker block(tagsEdit);
             tagsEdit->clear();
@@ -252,6 +253,7 @@ void HistoryPanel::refreshDetail()
 
     metaFilename->setProperty("vxFullText", record->displayName());
     metaFilename->setToolTip(record->displayName());
+    metaFilename->setAccessibleName(record->displayName()); // a screen reader reads it whole
     fitFileName();
     metaSize->setText(tr("%1 × %2 px").arg(record->width).arg(record->height));
     metaBytes->setText(QStringLiteral("%1 · %2").arg(bytesize::forDisplay(record->sizeBytes), record->format.toUpper()));
