@@ -6269,9 +6269,12 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
         <source>PNG 输出目录不存在：%1</source>
         <translation>The folder for the PNG frames does not exist: %1</translation>
     </message>
-    <message>
-        <source>有 %1 帧未能写入 PNG 输出目录：%2</source>
-        <translation>%1 of the frames could not be written to the PNG folder: %2</translation>
+    <message numerus="yes">
+        <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
+        <translation>
+            <numerusform>%n frame could not be written to the PNG folder: %1</numerusform>
+            <numerusform>%n frames could not be written to the PNG folder: %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -486,6 +486,15 @@
     </message>
 </context>
 <context>
+    <name>vorpix::RecordingSink</name>
+    <message numerus="yes">
+        <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
+        <translation>
+            <numerusform>有 %n 帧未能写入 PNG 输出目录：%1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::RecordingTrimDialog</name>
     <message numerus="yes">
         <source>保存后得到：%n 帧 · %1 秒（原片 %2 帧 · %3 秒）</source>

@@ -141,7 +141,7 @@ public:
         if (m_failures == 0)
             return true;
         if (error)
-            *error = QCoreApplication::translate("vorpix::RecordingSink", "有 %1 帧未能写入 PNG 输出目录：%2").arg(m_failures).arg(m_dir);
+            *error = QCoreApplication::translate("vorpix::RecordingSink", "有 %n 帧未能写入 PNG 输出目录：%1", nullptr, m_failures).arg(m_dir);
         m_failures = 0;
         return false;
     }

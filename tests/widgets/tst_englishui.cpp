@@ -625,6 +625,10 @@ private Q_SLOTS:
         QVERIFY2(paintedFaults(&root).isEmpty(), qUtf8Printable(paintedFaults(&root).join(u'\n')));
         painted->text = QStringLiteral("切换工具");
         QCOMPARE(paintedFaults(&root).filter(QStringLiteral("Chinese painted")).size(), 1);
+        painted->text = QStringLiteral("Copy、Save");
+        QCOMPARE(paintedFaults(&root).filter(QStringLiteral("Chinese painted")).size(), 1);
+        painted->text = QStringLiteral("\u3000Notes: (1)");
+        QVERIFY2(paintedFaults(&root).isEmpty(), qUtf8Printable(paintedFaults(&root).join(u'\n')));
         painted->text = QStringLiteral("Ro…ners");
         QCOMPARE(paintedFaults(&root).filter(QStringLiteral("shortened")).size(), 1);
         painted->text = QStringLiteral("Shift+arrow keys move the selection by ten pixels");
