@@ -711,13 +711,6 @@ The recorded frames are kept in: %2</translation>
     </message>
 </context>
 <context>
-    <name>startup</name>
-    <message>
-        <source>当前系统没有可用的托盘区,Vorpix 无法在后台运行。</source>
-        <translation>The system has no notification area; Vorpix cannot run in the background.</translation>
-    </message>
-</context>
-<context>
     <name>vorpix</name>
     <message>
         <source>所有支持的图片</source>
@@ -1354,10 +1347,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Attach the whole current screen without selecting a region</translation>
     </message>
     <message>
-        <source>AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，Ctrl+Alt+Esc 也能急停</source>
-        <translation>The AI can now click, type and switch windows. Click again to take it back at once; it steps aside as soon as you move the mouse, and Ctrl+Alt+Esc stops it too</translation>
-    </message>
-    <message>
         <source>允许操作电脑</source>
         <translation>Allow computer control</translation>
     </message>
@@ -1579,14 +1568,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Nothing was captured. Please try again.</translation>
     </message>
     <message>
-        <source>剪贴板钉图 F7（原位）</source>
-        <translation>Clipboard pin F7 (in place)</translation>
-    </message>
-    <message>
-        <source>本会话最近截图 F7</source>
-        <translation>Latest capture of this session F7</translation>
-    </message>
-    <message>
         <source>外部程序没启动</source>
         <translation>External program didn&apos;t start</translation>
     </message>
@@ -1737,6 +1718,26 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>标注</source>
         <translation>Annotated</translation>
     </message>
+    <message>
+        <source>识别文字</source>
+        <translation>Recognize text</translation>
+    </message>
+    <message>
+        <source>剪贴板钉图（原位）</source>
+        <translation>Clipboard pin (in place)</translation>
+    </message>
+    <message>
+        <source>剪贴板钉图 %1（原位）</source>
+        <translation>Clipboard pin %1 (in place)</translation>
+    </message>
+    <message>
+        <source>本会话最近截图</source>
+        <translation>Latest capture of this session</translation>
+    </message>
+    <message>
+        <source>本会话最近截图 %1</source>
+        <translation>Latest capture of this session %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::CaptureOverlay</name>
@@ -1871,6 +1872,22 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>已选 %1×%2 px</source>
         <translation>Selected %1×%2 px</translation>
+    </message>
+    <message>
+        <source>钉桌面</source>
+        <translation>Pin to desktop</translation>
+    </message>
+    <message>
+        <source>钉桌面 (%1)</source>
+        <translation>Pin to desktop (%1)</translation>
+    </message>
+    <message>
+        <source>复制并退出 (Enter)</source>
+        <translation>Copy and Quit (Enter)</translation>
+    </message>
+    <message>
+        <source>%1 (Enter)</source>
+        <translation>%1 (Enter)</translation>
     </message>
 </context>
 <context>
@@ -2134,10 +2151,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Mouse and keyboard control armed · %1 remaining</translation>
     </message>
     <message>
-        <source>AI 现在可以点击和输入。随时按 Ctrl+Alt+Esc 收回授权；你一动鼠标它就会主动让路。</source>
-        <translation>The AI can now click and type; Ctrl+Alt+Esc revokes the grant at any time; it steps aside as soon as you move the mouse.</translation>
-    </message>
-    <message>
         <source>截图、录屏、让 AI 替你操作这台电脑 —— 都从这里开始</source>
         <translation>Screenshots, recordings, letting the AI operate this computer for you — it all starts here</translation>
     </message>
@@ -2302,10 +2315,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Pin hotkeys</translation>
     </message>
     <message>
-        <source>F7 从剪贴板钉图 · F8 全部隐藏 · F9 全部显示 —— 在 设置 · 快捷键 里改</source>
-        <translation>F7 pins the clipboard · F8 hides all · F9 shows all — change them under Settings · Shortcuts</translation>
-    </message>
-    <message>
         <source>全部热键</source>
         <translation>All hotkeys</translation>
     </message>
@@ -2336,16 +2345,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>关闭控制中心</source>
         <translation>Close the control center</translation>
-    </message>
-    <message>
-        <source>关掉这个窗口之后要怎样？
-
-· 最小化到托盘：程序继续在后台待命，F6 等全局热键照常可用。
-· 退出程序：全部全局热键一并注销，钉图与录制也会结束。</source>
-        <translation>What should happen when you close this window?
-
-· Minimize to tray: the program keeps waiting in the background, and global hotkeys such as F6 keep working.
-· Quit: all global hotkeys are released, and pins and recordings end too.</translation>
     </message>
     <message>
         <source>退出程序</source>
@@ -2381,6 +2380,42 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>隔离桌面让 AI 在一块看不见的独立桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。</source>
         <translation>The isolated desktop lets the AI work on an invisible desktop of its own without touching your mouse or keyboard. The AI starts it through MCP; this is your way in.</translation>
+    </message>
+    <message>
+        <source>AI 现在可以点击和输入。你一动鼠标它就会主动让路；要收回授权，点「立即收回」。</source>
+        <translation>The AI can now click and type; it steps aside as soon as you move the mouse. To revoke the grant, click &quot;Revoke now&quot;.</translation>
+    </message>
+    <message>
+        <source>AI 现在可以点击和输入。随时按 %1 收回授权；你一动鼠标它就会主动让路。</source>
+        <translation>The AI can now click and type; %1 revokes the grant at any time; it steps aside as soon as you move the mouse.</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>Not set</translation>
+    </message>
+    <message>
+        <source>%1 从剪贴板钉图 · %2 全部隐藏 · %3 全部显示 —— 在 设置 · 快捷键 里改</source>
+        <translation>%1 pins the clipboard · %2 hides all · %3 shows all — change them under Settings · Shortcuts</translation>
+    </message>
+    <message>
+        <source>关掉这个窗口之后要怎样？
+
+· 最小化到托盘：程序继续在后台待命，全局热键照常可用。
+· 退出程序：全部全局热键一并注销，钉图与录制也会结束。</source>
+        <translation>What should happen when you close this window?
+
+· Minimize to tray: the program keeps waiting in the background, and the global hotkeys keep working.
+· Quit: all global hotkeys are released, and pins and recordings end too.</translation>
+    </message>
+    <message>
+        <source>关掉这个窗口之后要怎样？
+
+· 最小化到托盘：程序继续在后台待命，%1 等全局热键照常可用。
+· 退出程序：全部全局热键一并注销，钉图与录制也会结束。</source>
+        <translation>What should happen when you close this window?
+
+· Minimize to tray: the program keeps waiting in the background, and global hotkeys such as %1 keep working.
+· Quit: all global hotkeys are released, and pins and recordings end too.</translation>
     </message>
 </context>
 <context>
@@ -2678,6 +2713,10 @@ Continue?</translation>
     <message>
         <source>Vorpix · 编辑</source>
         <translation>Vorpix · Edit</translation>
+    </message>
+    <message>
+        <source>钉桌面 (F3)</source>
+        <translation>Pin to desktop (F3)</translation>
     </message>
 </context>
 <context>
@@ -3676,10 +3715,6 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <translation>Vorpix · Pin</translation>
     </message>
     <message>
-        <source>还没有任何截图记录，先截一张再按 F7 吧</source>
-        <translation>No captures yet — take one first, then press F7</translation>
-    </message>
-    <message>
         <source>已在滚动截图中</source>
         <translation>A scrolling capture is already in progress</translation>
     </message>
@@ -3730,6 +3765,38 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>这些快捷键没能注册</source>
         <translation>These shortcuts could not be registered</translation>
+    </message>
+    <message>
+        <source>这个桌面没有托盘区，程序照常在后台运行：按 %1 截图，运行「vorpix --hub」打开控制中心，「vorpix --quit」退出。点这条提示打开控制中心。</source>
+        <translation>This desktop has no tray area; the program keeps running in the background: press %1 to capture, run &quot;vorpix --hub&quot; to open the control center and &quot;vorpix --quit&quot; to quit. Click this notice to open the control center.</translation>
+    </message>
+    <message>
+        <source>这个桌面没有托盘区，程序照常在后台运行：运行「vorpix --hub」打开控制中心，「vorpix --quit」退出。点这条提示打开控制中心。</source>
+        <translation>This desktop has no tray area; the program keeps running in the background: run &quot;vorpix --hub&quot; to open the control center and &quot;vorpix --quit&quot; to quit. Click this notice to open the control center.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 没有托盘区</source>
+        <translation>Vorpix · No tray area</translation>
+    </message>
+    <message>
+        <source>剪贴板里是文字，钉图只能钉图片</source>
+        <translation>The clipboard holds text, and only images can be pinned</translation>
+    </message>
+    <message>
+        <source>已钉上这次最近的一张截图</source>
+        <translation>pinned the latest capture of this session instead</translation>
+    </message>
+    <message>
+        <source>已钉上历史里最新的一张：%1</source>
+        <translation>pinned the newest image of the history instead: %1</translation>
+    </message>
+    <message>
+        <source>还没有任何截图记录，先截一张再钉吧</source>
+        <translation>No captures yet — take one first, then pin it</translation>
+    </message>
+    <message>
+        <source>还没有任何截图记录，先截一张再按 %1 吧</source>
+        <translation>No captures yet — take one first, then press %1</translation>
     </message>
 </context>
 <context>
@@ -5076,10 +5143,6 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>Capture region</translation>
     </message>
     <message>
-        <source>剪贴板钉图 F7</source>
-        <translation>Clipboard pin F7</translation>
-    </message>
-    <message>
         <source>历史 #%1</source>
         <translation>History #%1</translation>
     </message>
@@ -5098,6 +5161,14 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>屏幕 %1(%2 × %3)</source>
         <translation>Screen %1 (%2 × %3)</translation>
+    </message>
+    <message>
+        <source>剪贴板钉图</source>
+        <translation>Clipboard pin</translation>
+    </message>
+    <message>
+        <source>剪贴板钉图 %1</source>
+        <translation>Clipboard pin %1</translation>
     </message>
 </context>
 <context>
@@ -5145,10 +5216,6 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>Vorpix · 点击穿透</source>
         <translation>Vorpix · Click-through</translation>
-    </message>
-    <message>
-        <source>已开启 · 按 F9 退出所有贴图穿透</source>
-        <translation>On · press F9 to end click-through on all pins</translation>
     </message>
     <message>
         <source>置顶</source>
@@ -5368,6 +5435,14 @@ Choose the folder that holds the engine program itself.</translation>
         <source>链接已复制，正在用浏览器打开</source>
         <translation>Link copied; opening it in the browser</translation>
     </message>
+    <message>
+        <source>已开启 · 在钉图页点「全部显示」退出所有贴图穿透</source>
+        <translation>On · click &quot;Show all&quot; on the pins page to end click-through on all pins</translation>
+    </message>
+    <message>
+        <source>已开启 · 按 %1 退出所有贴图穿透</source>
+        <translation>On · press %1 to end click-through on all pins</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::PinsPanel</name>
@@ -5422,10 +5497,6 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>桌面上还没有钉图</source>
         <translation>No pins on the desktop yet</translation>
-    </message>
-    <message>
-        <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后按 F7 直接钉上来。</source>
-        <translation>Pins float above all windows — handy for typing while you compare. After a capture click “Pin” on the toolbar, or copy an image and press F7 to pin it right away.</translation>
     </message>
     <message>
         <source>从剪贴板钉图（空态）</source>
@@ -5629,6 +5700,14 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>存放位置</source>
         <translation>Stored in</translation>
+    </message>
+    <message>
+        <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后点下面的「从剪贴板钉图」。</source>
+        <translation>Pins float above all windows — handy for typing while you compare. After a capture click “Pin” on the toolbar, or copy an image and click “Pin from clipboard” below.</translation>
+    </message>
+    <message>
+        <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后按 %1 直接钉上来。</source>
+        <translation>Pins float above all windows — handy for typing while you compare. After a capture click “Pin” on the toolbar, or copy an image and press %1 to pin it right away.</translation>
     </message>
 </context>
 <context>
@@ -7730,10 +7809,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Factory setting &quot;Original position&quot;: the image floats over the screen area it was captured from, so you can compare before and after directly; with several screens, the screen the capture was on counts.</translation>
     </message>
     <message>
-        <source>⚠️ 它只对「截图钉图」成立；从剪贴板（F7）或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
-        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard (F7) or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
-    </message>
-    <message>
         <source>默认置顶</source>
         <translation>On top by default</translation>
     </message>
@@ -7744,10 +7819,6 @@ Local recognition will stop working, but you can download it again any time.</tr
     <message>
         <source>默认点击穿透</source>
         <translation>Click-through by default</translation>
-    </message>
-    <message>
-        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 按 F9 或在 控制中心 · 钉图 里单张召回。</source>
-        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall it with F9 or one by one on the hub&apos;s pins page.</translation>
     </message>
     <message>
         <source>关闭这张钉图</source>
@@ -8237,10 +8308,6 @@ Local recognition will stop working, but you can download it again any time.</tr
     <message>
         <source>鼠键控制授权时长</source>
         <translation>Duration of the mouse and keyboard grant</translation>
-    </message>
-    <message>
-        <source>每次授权 AI 操作鼠键的有效期，到点自动收回。随时可按 Ctrl+Alt+Esc 立刻收回。⚠️ 与它同族的「始终允许（不限时）」在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。</source>
-        <translation>How long each grant of mouse and keyboard control to AI lasts before it is withdrawn automatically. Ctrl+Alt+Esc withdraws it at once at any time. ⚠️ Its sibling &quot;Always allow (no time limit)&quot; is on the Control Center · MCP page: while that is on, this setting has no effect.</translation>
     </message>
     <message>
         <source>立即清理超期</source>
@@ -9608,6 +9675,46 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <comment>list separator</comment>
         <translation>, </translation>
     </message>
+    <message>
+        <source>每次授权 AI 操作鼠键的有效期，到点自动收回。⚠️ 与它同族的「始终允许（不限时）」在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。</source>
+        <translation>How long each grant of mouse and keyboard control to AI lasts before it is withdrawn automatically. ⚠️ Its sibling &quot;Always allow (no time limit)&quot; is on the Control Center · MCP page: while that is on, this setting has no effect.</translation>
+    </message>
+    <message>
+        <source>每次授权 AI 操作鼠键的有效期，到点自动收回。随时可按 %1 立刻收回。⚠️ 与它同族的「始终允许（不限时）」在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。</source>
+        <translation>How long each grant of mouse and keyboard control to AI lasts before it is withdrawn automatically. %1 withdraws it at once at any time. ⚠️ Its sibling &quot;Always allow (no time limit)&quot; is on the Control Center · MCP page: while that is on, this setting has no effect.</translation>
+    </message>
+    <message>
+        <source>⚠ 冲突</source>
+        <translation>⚠ Clash</translation>
+    </message>
+    <message>
+        <source>%1 也用在「%2」上：同一组键只能给一个动作，换一个键或清空其中一条。</source>
+        <translation>%1 is also used by &quot;%2&quot;: one key combination can serve only one action. Choose another key or clear one of the rows.</translation>
+    </message>
+    <message>
+        <source>待应用</source>
+        <translation>Not applied</translation>
+    </message>
+    <message>
+        <source>点「应用」或「确定」后生效。</source>
+        <translation>Takes effect after &quot;Apply&quot; or &quot;OK&quot;.</translation>
+    </message>
+    <message>
+        <source>⚠️ 它只对「截图钉图」成立；从剪贴板或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
+        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
+    </message>
+    <message>
+        <source>⚠️ 它只对「截图钉图」成立；从剪贴板（%1）或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
+        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard (%1) or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
+    </message>
+    <message>
+        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 在 控制中心 · 钉图 里「全部显示」或单张召回。</source>
+        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall them with &quot;Show all&quot; or one by one on the hub&apos;s pins page.</translation>
+    </message>
+    <message>
+        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 按 %1 或在 控制中心 · 钉图 里单张召回。</source>
+        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall it with %1 or one by one on the hub&apos;s pins page.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
@@ -10021,10 +10128,6 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <translation>AI needs permission to use your mouse and keyboard for this step</translation>
     </message>
     <message>
-        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 Ctrl+Alt+Esc 收回。与输入栏的「允许操作电脑」是同一份状态。</source>
-        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse; press Ctrl+Alt+Esc anytime to revoke. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
-    </message>
-    <message>
         <source>授权 %1 并继续</source>
         <translation>Allow for %1 and continue</translation>
     </message>
@@ -10171,6 +10274,14 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
             <numerusform>This answer is long (%n character), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
             <numerusform>This answer is long (%n characters), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路。与输入栏的「允许操作电脑」是同一份状态。</source>
+        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
+    </message>
+    <message>
+        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 %1 收回。与输入栏的「允许操作电脑」是同一份状态。</source>
+        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse; press %1 anytime to revoke. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
     </message>
 </context>
 <context>
@@ -10871,10 +10982,6 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
         </translation>
     </message>
     <message>
-        <source>这条录制是 AI 开的，由它自己结束；要强行中断请按 Ctrl+Alt+Esc 收回鼠键控制权。</source>
-        <translation>The AI started this recording and ends it itself. To break in, press Ctrl+Alt+Esc to take back mouse and keyboard control.</translation>
-    </message>
-    <message>
         <source>AI 正在录制操作流 —— 录完会自动出现在左边列表里。</source>
         <translation>The AI is recording a workflow — it shows up in the list on the left when done.</translation>
     </message>
@@ -11131,6 +11238,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>%1 of %n workflow</numerusform>
             <numerusform>%1 of %n workflows</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>这条录制是 AI 开的，由它自己结束；要强行中断请在控制中心收回鼠键控制权。</source>
+        <translation>The AI started this recording and ends it itself. To break in, take back mouse and keyboard control in the control center.</translation>
+    </message>
+    <message>
+        <source>这条录制是 AI 开的，由它自己结束；要强行中断请按 %1 收回鼠键控制权。</source>
+        <translation>The AI started this recording and ends it itself. To break in, press %1 to take back mouse and keyboard control.</translation>
     </message>
 </context>
 <context>

@@ -153,6 +153,8 @@ EditorWindow::EditorWindow(const QPixmap &image, const QString &filePath, QWidge
         tool->source = m_image;
 
     m_toolbar = new FloatingToolbar(this);
+    // In this window F3 pins; the global pin hotkey pins the clipboard, not this image.
+    m_toolbar->setActionToolTip(QStringLiteral("pin"), tr("钉桌面 (F3)"));
     m_toolbar->setActiveToolId(QStringLiteral("rect"));
     m_toolbar->setUndoEnabled(false);
     m_toolbar->setRedoEnabled(false);

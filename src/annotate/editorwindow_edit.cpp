@@ -333,14 +333,20 @@ void EditorWindow::rotateBy(int degrees)
     }
     for (CounterItem &item : m_doc.counters)
         item.pos = turn(item.pos);
-    // Texts and callout boxes stay upright; until their editors measure them here, their
-    // corner turns with the image.
-    for (CalloutItem &item : m_doc.callouts) {
+    // Texts and callout boxes stay upright at their size: their centre turns with the
+    // image and the box is laid around it again. (Turning the corner as a point would
+    // move a box by its own width and push it out of a narrow image.)
+    const auto centre = [](const QRect &r) { return QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2); };
+    for (qsizetype i = 0; i < m_doc.callouts.size(); ++i) {
+        const QPoint c = centre(objectRect({3, int(i)}));
+        CalloutItem &item = m_doc.callouts[i];
         item.anchor = turn(item.anchor);
-        item.boxPos = turn(item.boxPos);
+        item.boxPos = turn(c) - (c - item.boxPos);
     }
-    for (TextItem &item : m_doc.texts)
-        item.pos = turn(item.pos);
+    for (qsizetype i = 0; i < m_doc.texts.size(); ++i) {
+        const QPoint c = centre(objectRect({1, int(i)}));
+        m_doc.texts[i].pos = turn(c) - (c - m_doc.texts[i].pos);
+    }
     // The snapshots before the turn belong to the other orientation.
     const AnnotationDoc turned = m_doc;
     m_commands.clear();

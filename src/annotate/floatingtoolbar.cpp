@@ -283,6 +283,14 @@ QToolButton *FloatingToolbar::addToolButton(QHBoxLayout *row, const QString &id,
     return button;
 }
 
+void FloatingToolbar::setActionToolTip(const QString &key, const QString &tooltip)
+{
+    for (QToolButton *button : findChildren<QToolButton *>(key)) {
+        button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
+    }
+}
+
 QToolButton *FloatingToolbar::addActionButton(QHBoxLayout *row, const QString &key,
                                               const QString &tooltip, const QIcon &icon)
 {

@@ -38,6 +38,10 @@ public:
     void setRedoEnabled(bool enabled);
     // Scales the button metrics, 0.7 to 1.0.
     void setUiScale(double s);
+    // The tool tip (and accessible name) of an action button by its key ("pin",
+    // "confirm"): the host says what the button does in its window and which key does
+    // the same. An unknown key changes nothing.
+    void setActionToolTip(const QString &key, const QString &tooltip);
 
     double uiScale() const { return m_uiScale; }
     bool isObjectMode() const { return m_objectMode; }

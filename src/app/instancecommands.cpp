@@ -10,10 +10,18 @@
 
 namespace vorpix {
 
-ParsedInstanceCommand parseInstanceCommand(const QString &message)
+ParsedInstanceCommand parseInstanceCommand(const QString &received)
 {
     ParsedInstanceCommand parsed;
-    auto rest = [&message](QLatin1String prefix) { return message.mid(prefix.size()); };
+    // A sender may pad the line (" capture-region", "quit \t"): the words match without
+    // the blanks around them. What follows a prefix is kept as sent after it, so a path
+    // whose name ends in blanks still names that file.
+    qsizetype lead = 0;
+    while (lead < received.size() && received.at(lead).isSpace())
+        ++lead;
+    const QString tail = received.mid(lead);
+    const QString message = tail.trimmed();
+    auto rest = [&tail](QLatin1String prefix) { return tail.mid(prefix.size()); };
 
     static const QLatin1String kEdit("edit:"), kSettings("settings:"), kHub("hub:"), kRun("run-workflow:");
     if (message == QLatin1String("capture-region")) {

@@ -16,8 +16,9 @@ struct ParsedInstanceCommand {
     int settingsTab = -1;
 };
 
-// Matches the prefixes and words in a fixed order, letter case significant.
-// "settings:" takes a base-10 number that fits 32 bits, else -1.
+// Matches the prefixes and words in a fixed order, letter case significant, with the
+// white space around the message left out. "settings:" takes a base-10 number that
+// fits 32 bits, else -1.
 ParsedInstanceCommand parseInstanceCommand(const QString &message);
 
 // Where the commands go. The settings, hub and AI chat commands go through the

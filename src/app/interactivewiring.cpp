@@ -20,16 +20,21 @@
 #include "widgets/toastnotification.h"
 #include "workflow/workflowstore.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
 #include <QUrl>
 #include <QTimer>
 #include <QElapsedTimer>
 
 #include <memory>
+
+#include <algorithm>
 
 namespace vorpix {
 
@@ -187,6 +192,26 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
                                                              : tr("按 %1 截图，或右键托盘图标。").arg(key));
 }
 
+void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys)
+{
+    const QString keys = ConfigManager::keysText(m_config.captureRegionHotkey());
+    const bool regionWorks =
+        !keys.isEmpty() && std::none_of(failedHotkeys.cbegin(), failedHotkeys.cend(),
+                                        [&keys](const QString &failed) { return failed.contains(u'(' + keys + u')'); });
+    QString text = regionWorks ? tr("这个桌面没有托盘区，程序照常在后台运行：按 %1 截图，运行「vorpix --hub」打开控制中心，"
+                                    "「vorpix --quit」退出。点这条提示打开控制中心。")
+                                     .arg(keys)
+                               : tr("这个桌面没有托盘区，程序照常在后台运行：运行「vorpix --hub」打开控制中心，"
+                                    "「vorpix --quit」退出。点这条提示打开控制中心。");
+    if (!failedHotkeys.isEmpty())
+        text += u'\n' + tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
+    qCInfo(vpCore).noquote() << "No tray host · notice shown ·" << text;
+    ToastNotification::notify(tr("Vorpix · 没有托盘区"), text, 20000, [] {
+        if (app::g_openHubAtPage)
+            app::g_openHubAtPage(QString());
+    });
+}
+
 void InteractiveWiring::dispatchHotkey(int id)
 {
     CaptureManager *capture = m_capture;
@@ -275,11 +300,31 @@ void InteractiveWiring::pinFromClipboard()
         return;
     if (m_pins && m_pins->pasteFromClipboard())
         return;
-    if (capture && capture->pinLastShot())
+    // What follows pins something other than the clipboard: the user is told what and
+    // why, since a pin of an older capture is not what the key promises.
+    const auto pinnedInstead = [this](const QString &what) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+        const bool text = data && data->hasText() && !data->text().trimmed().isEmpty();
+        const QString why = text ? tr("剪贴板里是文字，钉图只能钉图片") : tr("剪贴板里没有图片");
+        qCInfo(vpCapture).noquote() << "F7 pin chain · clipboard" << (text ? "holds text" : "holds no image")
+                                    << "· pinned instead ·" << what;
+        ToastNotification::notify(tr("Vorpix · 钉图"), why + QStringLiteral(" · ") + what, 5000);
+    };
+    if (capture && capture->pinLastShot()) {
+        pinnedInstead(tr("已钉上这次最近的一张截图"));
         return;
-    if (m_pins && m_pins->pinLatestFromHistory())
+    }
+    QString fromHistory;
+    if (m_pins && m_pins->pinLatestFromHistory(&fromHistory)) {
+        pinnedInstead(tr("已钉上历史里最新的一张：%1").arg(fromHistory));
         return;
-    ToastNotification::notify(tr("Vorpix · 钉图"), tr("还没有任何截图记录，先截一张再按 F7 吧"), 3500);
+    }
+    const QString keys = ConfigManager::keysText(m_config.pasteAsPinHotkey());
+    ToastNotification::notify(tr("Vorpix · 钉图"),
+                              keys.isEmpty() ? tr("还没有任何截图记录，先截一张再钉吧")
+                                             : tr("还没有任何截图记录，先截一张再按 %1 吧").arg(keys),
+                              3500);
 }
 
 void InteractiveWiring::openEditorWith(const QPixmap &image)

@@ -58,6 +58,9 @@ public:
     void retryRefusedHotkeys(int forMs, std::function<void(const QStringList &stillFailed)> settled);
     // The notice after start: the failed hotkeys, else (unless started minimised) how
     // to capture and how many saved pins came back.
+    // Without a tray host: once, how to reach the program (its region hotkey, the
+    // command line), with the hotkeys that failed; a click on it opens the hub.
+    void showNoTrayNotice(const QStringList &failedHotkeys);
     void showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins = 0);
 
     // What a pressed hotkey does.

@@ -63,10 +63,10 @@
 #include "widgets/aiactionoverlay.h"
 #include "widgets/aichat/aichatbubble.h"
 #include "widgets/iconfactory.h"
-#include "widgets/vorpixmessagebox.h"
 
 #include <QSystemTrayIcon>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -196,6 +196,11 @@ int qMain(int argc, char **argv)
         return 0;
     }
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::AllKeys);
+    // Commands of later starts that come while this one is still starting wait for
+    // their handler below ("--quit" too: it is obeyed as soon as the loop runs).
+    QStringList earlyCommands;
+    const QMetaObject::Connection earlyConnection = QObject::connect(
+        &guard, &SingleInstance::messageReceived, &app, [&earlyCommands](const QString &msg) { earlyCommands << msg; });
     if (const QString notice = localsockets::socketDirNotice(); !notice.isEmpty()) {
         startup::postPrivateSocketFolderNotice(notice);
     }
@@ -206,10 +211,12 @@ int qMain(int argc, char **argv)
         requestGracefulQuit(QStringLiteral("quit"));
     });
 
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        VorpixMessageBox::critical(nullptr, QStringLiteral("Vorpix"), startup::noSystemTrayText());
-        return 1;
-    }
+    // Without a tray host (common on minimal X11 sessions) the program runs all the
+    // same: hotkeys and the command line reach it, and a notice says so once it is up.
+    // The icon appears if a tray host comes later.
+    const bool trayHost = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!trayHost)
+        qCWarning(vpCore) << "No tray host on this desktop · running without a tray icon";
 
     TrayService &tray = TrayService::instance();
     tray.initialize();
@@ -385,8 +392,11 @@ int qMain(int argc, char **argv)
     commandTargets.openFile = [wiring](const QString &path) { wiring->openPath(path); };
     commandTargets.toggleScreenAnnotation = [wiring] { wiring->toggleScreenAnnotation(); };
     commandTargets.runWorkflow = &app::runWorkflowByRef;
+    QObject::disconnect(earlyConnection);
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
+    for (const QString &msg : std::as_const(earlyCommands))
+        QTimer::singleShot(0, &app, [commandTargets, msg] { handleInstanceCommand(msg, commandTargets); });
     startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
 
     // The session's autostart entry follows the setting.
@@ -400,12 +410,16 @@ int qMain(int argc, char **argv)
     // After a restart the previous instance may hold its keys a moment longer: those it
     // refused are tried again until it is gone, and only what is still taken is named.
     const bool minimized = startsMinimized(options);
-    if (options.relaunch)
-        wiring->retryRefusedHotkeys(kRelaunchHotkeyRetryMs, [wiring, minimized, restoredPins](const QStringList &failed) {
+    const auto notice = [wiring, minimized, restoredPins, trayHost](const QStringList &failed) {
+        if (trayHost)
             wiring->showStartNotice(failed, minimized, restoredPins);
-        });
+        else
+            wiring->showNoTrayNotice(failed);
+    };
+    if (options.relaunch)
+        wiring->retryRefusedHotkeys(kRelaunchHotkeyRetryMs, notice);
     else
-        wiring->showStartNotice(failedHotkeys, minimized, restoredPins);
+        notice(failedHotkeys);
     clock.mark("Hotkeys registered");
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="
                              << clock.elapsedMs() << "ms";

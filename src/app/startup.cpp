@@ -106,11 +106,6 @@ bool isOneShotRun(int argc, char **argv)
     }
 }
 
-QString noSystemTrayText()
-{
-    return QCoreApplication::translate("startup", "当前系统没有可用的托盘区,Vorpix 无法在后台运行。");
-}
-
 void showRevealFailure(const QString &path)
 {
     ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的文件管理器"),

@@ -40,9 +40,6 @@ PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv);
 // terminal shows only its result while the log keeps the rest.
 bool isOneShotRun(int argc, char **argv);
 
-// The message shown when the desktop has no notification area to live in.
-QString noSystemTrayText();
-
 // Tells the user that no file manager could show `path` and that the path is on the
 // clipboard instead (a notice).
 void showRevealFailure(const QString &path);

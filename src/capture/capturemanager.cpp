@@ -450,7 +450,7 @@ QPixmap CaptureManager::grabScreenUnderCursor()
 {
     const bool hide = pinManager && ConfigManager::instance().hidePinsBeforeCapture();
     if (hide) {
-        pinManager->hideAll();
+        pinManager->hideForCapture();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     const QPixmap pixmap = ScreenCaptureService::instance().captureFullScreen();
@@ -510,7 +510,7 @@ void CaptureManager::requestLastRegion()
         return;
     }
     if (pinManager)
-        pinManager->hideAll();
+        pinManager->hideForCapture();
     // The hidden pins leave the screen before it is grabbed.
     QTimer::singleShot(120, Qt::PreciseTimer, this, [this, r, centre] { grabLastRegion(r, centre); });
 }
@@ -565,7 +565,9 @@ bool CaptureManager::tryPinClipboardAtOrigin()
         return false;
     if (image.convertToFormat(QImage::Format_ARGB32) != lastCapture)
         return false;
-    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin, tr("剪贴板钉图 F7（原位）"), QString());
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
+                            keys.isEmpty() ? tr("剪贴板钉图（原位）") : tr("剪贴板钉图 %1（原位）").arg(keys), QString());
     qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-at-origin · clipboard matched last capture · (%1,%2)")
                                        .arg(lastCaptureOrigin.x())
                                        .arg(lastCaptureOrigin.y());
@@ -576,7 +578,9 @@ bool CaptureManager::pinLastShot()
 {
     if (lastCapture.isNull() || !pinManager)
         return false;
-    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin, tr("本会话最近截图 F7"), QString());
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
+                            keys.isEmpty() ? tr("本会话最近截图") : tr("本会话最近截图 %1").arg(keys), QString());
     qCInfo(vpCapture).noquote()
         << QStringLiteral("F7 pin-last-shot · 无 overlay/剪贴板 · 钉本会话最近截图 (%1,%2)")
                .arg(lastCaptureOrigin.x())

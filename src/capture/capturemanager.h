@@ -186,6 +186,8 @@ private:
     // A region pick no recording flow takes: the sending overlay's selection is kept.
     void keepPickWithoutFlow(QObject *sender, const QString &action);
     void recordLastRegionFrom_(QObject *sender);
+    // What Enter does under the current intent, on every open overlay.
+    void showIntentOnOverlays();
     bool rememberLastCapture(const QPixmap &pixmap, const QPoint &point);
     void restorePins();
     void recordForPin(const QPixmap &pixmap);

@@ -57,6 +57,7 @@ void CaptureManager::requestRegion()
 {
     if (!overlays.isEmpty()) {
         qCDebug(vpCapture).noquote() << "Overlay session already active · ignore";
+        showIntentOnOverlays(); // a wrapper may have changed what Enter does
         // The press of a gesture that could not open a capture must not start the
         // drag of a later one.
         pendingGesturePress = QPoint();
@@ -71,7 +72,7 @@ void CaptureManager::requestRegion()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     if (pinManager && ConfigManager::instance().hidePinsBeforeCapture())
-        pinManager->hideAll();
+        pinManager->hideForCapture();
 
     QElapsedTimer read;
     read.start();
@@ -157,6 +158,7 @@ void CaptureManager::requestRegion()
         }
     }
 
+    showIntentOnOverlays();
     for (const QPointer<CaptureOverlay> &overlay : std::as_const(overlays)) {
         if (overlay && overlay->screen() == cursorScreen) {
             overlay->activateForInput();
@@ -207,6 +209,16 @@ void CaptureManager::requestDelayed(int seconds)
         requestRegion();
     });
     countdown->start(seconds * 1000);
+}
+
+void CaptureManager::showIntentOnOverlays()
+{
+    // A quick OCR reads the text of the region on Enter, not a copy: the overlay says so.
+    const QString enter = intent == IntentOcr ? tr("识别文字") : QString();
+    for (const QPointer<CaptureOverlay> &overlay : std::as_const(overlays)) {
+        if (overlay && !overlay->isPickerMode())
+            overlay->setEnterAction(enter);
+    }
 }
 
 void CaptureManager::requestRegionForOcr()

@@ -889,7 +889,10 @@ void ConfigManager::setSaveAfterCapture(bool v)
     void ConfigManager::Setter(const QKeySequence &v)                                                                  \
     {                                                                                                                  \
         if (storeIfChanged(member, v))                                                                                 \
-            announce([this, v] { Q_EMIT signal(v); });                                                                 \
+            announce([this, v] {                                                                                       \
+                Q_EMIT signal(v);                                                                                      \
+                Q_EMIT hotkeyBindingsChanged();                                                                        \
+            });                                                                                                        \
     }
 
 VORPIX_HOTKEY_SETTER(setCaptureRegionHotkey, m_hkCaptureRegion, captureRegionHotkeyChanged)

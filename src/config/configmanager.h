@@ -219,6 +219,8 @@ public:
     QString ocrEnginePublicKey() const { return m_ocrEnginePublicKey; }
 
     // hotkeys
+    // A hotkey as the program's texts show it ("Ctrl+F6"); empty when none is set.
+    static QString keysText(const QKeySequence &sequence) { return sequence.toString(QKeySequence::PortableText); }
     QKeySequence captureRegionHotkey() const { return m_hkCaptureRegion; }
     QKeySequence captureFullscreenHotkey() const { return m_hkCaptureFullscreen; }
     QKeySequence pasteAsPinHotkey() const { return m_hkPasteAsPin; }
@@ -437,6 +439,9 @@ Q_SIGNALS:
     void checkUpdateOnStartChanged(bool enabled);
     // One of the MCP permission and automation settings ("ai/mcp…") changed.
     void mcpSettingsChanged();
+    // After any global hotkey's own change signal: whatever shows a hotkey to the user
+    // reads it again.
+    void hotkeyBindingsChanged();
 
 private:
     using KeyValues = QList<QPair<QString, QVariant>>;

@@ -198,6 +198,7 @@ const char *const kSchemaLate[] = {
     "opacity REAL NOT NULL, "
     "on_top INTEGER NOT NULL, "
     "border INTEGER NOT NULL, "
+    "hidden INTEGER NOT NULL DEFAULT 0, "
     "created_at DATETIME NOT NULL, "
     "updated_at DATETIME NOT NULL)",
 
@@ -399,6 +400,10 @@ bool StorageService::initialize()
 
     for (const char *statement : kSchemaLate)
         exec(QLatin1String(statement));
+    // Pins the user hid stay hidden across a restart (stores made before that knew only
+    // shown pins).
+    if (!hasColumn(QStringLiteral("pinned_sessions"), QStringLiteral("hidden")))
+        exec(QStringLiteral("ALTER TABLE pinned_sessions ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"));
     addMissingAuditColumns();
 
     rebuildSearchIndexIfStale();

@@ -132,6 +132,7 @@ public:
         double opacity = 1.0;
         bool onTop = true;
         bool border = true;
+        bool hidden = false; // hidden by the user ("hide all pins"); restored hidden
     };
 
     struct PinSessionRaw {
@@ -142,6 +143,7 @@ public:
         double opacity = 1.0;
         bool onTop = true;
         bool border = true;
+        bool hidden = false;
     };
 
     struct PinSessionStats {

@@ -26,15 +26,15 @@ QVariant blobOrNull(const QByteArray &bytes)
     return bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes);
 }
 
-// x, y, w, h, zoom, opacity, on_top, border.
+// x, y, w, h, zoom, opacity, on_top, border, hidden.
 QVariantList sessionLooks(const StorageService::PinSession &s)
 {
-    return {s.geometry.x(), s.geometry.y(), s.geometry.width(), s.geometry.height(),
-            s.zoom,         s.opacity,      s.onTop ? 1 : 0,    s.border ? 1 : 0};
+    return {s.geometry.x(), s.geometry.y(), s.geometry.width(), s.geometry.height(), s.zoom,
+            s.opacity,      s.onTop ? 1 : 0, s.border ? 1 : 0,   s.hidden ? 1 : 0};
 }
 
-const char *const kSessionColumns = "SELECT id,image_bytes,x,y,w,h,zoom,opacity,on_top,border FROM pinned_sessions "
-                                    "ORDER BY created_at ASC, id ASC";
+const char *const kSessionColumns = "SELECT id,image_bytes,x,y,w,h,zoom,opacity,on_top,border,hidden "
+                                    "FROM pinned_sessions ORDER BY created_at ASC, id ASC";
 
 template <class Session>
 void readSessionLooks(const QSqlQuery &q, Session &s)
@@ -45,6 +45,7 @@ void readSessionLooks(const QSqlQuery &q, Session &s)
     s.opacity = q.value(7).toDouble();
     s.onTop = q.value(8).toInt() != 0;
     s.border = q.value(9).toInt() != 0;
+    s.hidden = q.value(10).toInt() != 0;
 }
 
 } // namespace
@@ -177,7 +178,7 @@ qint64 StorageService::insertPinSessionEncoded(const QByteArray &pngBytes, const
     QSqlQuery q(db());
     if (!run(q,
              QStringLiteral("INSERT INTO pinned_sessions(image_bytes,x,y,w,h,zoom,opacity,on_top,border,"
-                            "created_at,updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
+                            "hidden,created_at,updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
              QVariantList{pngBytes} + sessionLooks(session) + QVariantList{now, now})) {
         warnFailed("insertPinSessionEncoded", q);
         return -1;
@@ -192,7 +193,7 @@ bool StorageService::updatePinSession(qint64 id, const PinSession &session)
     QSqlQuery q(db());
     return run(q,
                QStringLiteral("UPDATE pinned_sessions SET x=?,y=?,w=?,h=?,zoom=?,opacity=?,on_top=?,border=?,"
-                              "updated_at=? WHERE id=?"),
+                              "hidden=?,updated_at=? WHERE id=?"),
                sessionLooks(session) + QVariantList{nowIsoSeconds(), id});
 }
 

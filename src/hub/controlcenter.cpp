@@ -591,10 +591,17 @@ void ControlCenter::updateHead(Page page)
         addButton(tr("钉图默认行为"), IconFactory::Settings, tr("打开设置 · 钉图"),
                   tr("新钉图的默认外观、位置、置顶与穿透 —— 在 设置 · 钉图 里改"),
                   [this] { Q_EMIT settingsRequested(3); });
+        const auto key = [](const QString &keys) { return keys.isEmpty() ? tr("未设置") : keys; };
         auto *keys = addButton(tr("钉图热键"), IconFactory::Keyboard, tr("打开设置 · 快捷键"),
-                               tr("F7 从剪贴板钉图 · F8 全部隐藏 · F9 全部显示 —— 在 设置 · 快捷键 里改"),
+                               tr("%1 从剪贴板钉图 · %2 全部隐藏 · %3 全部显示 —— 在 设置 · 快捷键 里改")
+                                   .arg(key(m_hotkeys.pasteAsPin), key(m_hotkeys.hidePins), key(m_hotkeys.restorePins)),
                                [this] { Q_EMIT settingsRequested(1); });
-        keys->setKbd(QStringLiteral("F7 / F8 / F9"));
+        QStringList bound;
+        for (const QString &k : {m_hotkeys.pasteAsPin, m_hotkeys.hidePins, m_hotkeys.restorePins}) {
+            if (!k.isEmpty())
+                bound << k;
+        }
+        keys->setKbd(bound.join(QStringLiteral(" / ")));
         break;
     }
     case Page::Workflow:
@@ -764,8 +771,12 @@ void ControlCenter::closeEvent(QCloseEvent *event)
     if (action == CloseAction::Ask) {
         const auto answer = VorpixMessageBox::confirm(
             this, tr("关闭控制中心"),
-            tr("关掉这个窗口之后要怎样？\n\n· 最小化到托盘：程序继续在后台待命，F6 等全局热键照常可用。\n· "
-               "退出程序：全部全局热键一并注销，钉图与录制也会结束。"),
+            (m_hotkeys.captureRegion.isEmpty()
+                 ? tr("关掉这个窗口之后要怎样？\n\n· 最小化到托盘：程序继续在后台待命，全局热键照常可用。\n· "
+                      "退出程序：全部全局热键一并注销，钉图与录制也会结束。")
+                 : tr("关掉这个窗口之后要怎样？\n\n· 最小化到托盘：程序继续在后台待命，%1 等全局热键照常可用。\n· "
+                      "退出程序：全部全局热键一并注销，钉图与录制也会结束。")
+                       .arg(m_hotkeys.captureRegion)),
             tr("退出程序"), tr("最小化到托盘"), VorpixMessageBox::PlainText);
         action = answer == VorpixMessageBox::Yes ? CloseAction::Quit : CloseAction::MinimizeToTray;
     }

@@ -3,6 +3,7 @@
 #include "widgets/iconfactory.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QPixmap>
@@ -24,6 +25,7 @@ class WindowMemory;
 namespace ui {
 class Banner;
 class Button;
+class Kbd;
 class TitleBar;
 } // namespace ui
 
@@ -142,6 +144,22 @@ public:
     Page currentPage() const { return m_current; }
     void bringToFront();
 
+    // The keys of the global hotkeys that the hub's texts name, as the settings write
+    // them ("Ctrl+F6"); empty for an action without a hotkey. The owner pushes them
+    // again whenever a hotkey changes.
+    struct HotkeyTexts {
+        QString captureRegion = QStringLiteral("F6");
+        QString captureFullscreen = QStringLiteral("Ctrl+F6");
+        QString screenAnnotate = QStringLiteral("Ctrl+F7");
+        QString pasteAsPin = QStringLiteral("F7");
+        QString hidePins = QStringLiteral("F8");
+        QString restorePins = QStringLiteral("F9");
+        QString killSwitch = QStringLiteral("Ctrl+Alt+Esc");
+        bool operator==(const HotkeyTexts &) const = default;
+    };
+    void setHotkeyTexts(const HotkeyTexts &keys);
+    const HotkeyTexts &hotkeyTexts() const { return m_hotkeys; }
+
     void setHotkeySummary(const QString &text);
     void setPanelSummary(const QString &text);
     void setPinSummary(const QString &text);
@@ -244,6 +262,11 @@ private:
     ui::Button *m_startRecording = nullptr;
     ui::Button *m_sandboxButton = nullptr;
     QString m_recordingHotkey;
+    HotkeyTexts m_hotkeys;
+    // The key chips of the start page's action cards, by the card's accessible description.
+    QHash<QString, QPointer<ui::Kbd>> m_actionChips;
+    bool m_automationArmed = false;
+    int m_automationSecondsLeft = 0;
     QList<RecentItem> m_recentItems;
     QString m_mcpDetail;
     QString m_sandboxDetail;

@@ -258,7 +258,9 @@ QPushButton *ControlCenter::makeActionCard(IconFactory::Kind kind, const QString
         row->addWidget(transparent(new ui::Badge(tr("新"), ui::Tone::Brand)));
     row->addStretch();
     if (keyChip) {
-        row->addWidget(transparent(new ui::Kbd(hint)));
+        auto *chip = new ui::Kbd(hint);
+        m_actionChips.insert(QLatin1String(description), chip);
+        row->addWidget(transparent(chip));
     } else {
         auto *hintLabel = new QLabel(hint);
         hintLabel->setObjectName(QStringLiteral("HubActionHint"));
@@ -425,6 +427,7 @@ QScrollArea *ControlCenter::buildStartPage()
     for (int column = 0; column < 3; ++column)
         cards->setColumnStretch(column, 1);
     capture->addLayout(cards);
+    setHotkeyTexts(m_hotkeys); // the chips show the current keys, not the table's
     page->addLayout(capture);
 
     // Recording strip.
@@ -678,14 +681,37 @@ QString ControlCenter::countdownText(int secondsLeft)
 
 void ControlCenter::setAutomationState(bool armed, int secondsLeft)
 {
+    m_automationArmed = armed;
+    m_automationSecondsLeft = secondsLeft;
     if (!m_automationBanner)
         return;
     m_automationBanner->setVisible(armed);
     if (!armed)
         return;
     m_automationBanner->setTitle(tr("鼠键控制已授权 · 剩余 %1").arg(countdownText(secondsLeft)));
-    m_automationBanner->setText(
-        tr("AI 现在可以点击和输入。随时按 Ctrl+Alt+Esc 收回授权；你一动鼠标它就会主动让路。"));
+    m_automationBanner->setText(m_hotkeys.killSwitch.isEmpty()
+                                    ? tr("AI 现在可以点击和输入。你一动鼠标它就会主动让路；要收回授权，点「立即收回」。")
+                                    : tr("AI 现在可以点击和输入。随时按 %1 收回授权；你一动鼠标它就会主动让路。")
+                                          .arg(m_hotkeys.killSwitch));
+}
+
+void ControlCenter::setHotkeyTexts(const HotkeyTexts &keys)
+{
+    const bool changed = !(keys == m_hotkeys);
+    m_hotkeys = keys;
+    const std::pair<const char *, QString> chips[] = {{"hub-capture-region", keys.captureRegion},
+                                                      {"hub-capture-fullscreen", keys.captureFullscreen},
+                                                      {"hub-capture-annotate", keys.screenAnnotate}};
+    for (const auto &[card, text] : chips) {
+        if (ui::Kbd *chip = m_actionChips.value(QLatin1String(card))) {
+            chip->setText(text);
+            chip->setVisible(!text.isEmpty());
+        }
+    }
+    if (m_automationArmed)
+        setAutomationState(true, m_automationSecondsLeft);
+    if (changed && m_current == Page::Pins)
+        updateHead(Page::Pins);
 }
 
 // ---------------------------------------------------------------- theme refreshes

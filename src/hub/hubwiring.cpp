@@ -304,6 +304,29 @@ void syncPinsPage(PinManager *pins)
     page->setSessionInfo(info);
 }
 
+namespace {
+
+// The keys every text of the hub names, from the current settings.
+void pushHotkeyTexts(ControlCenter *hub)
+{
+    const ConfigManager &c = ConfigManager::instance();
+    const auto keys = [](const QKeySequence &s) { return ConfigManager::keysText(s); };
+    ControlCenter::HotkeyTexts texts;
+    texts.captureRegion = keys(c.captureRegionHotkey());
+    texts.captureFullscreen = keys(c.captureFullscreenHotkey());
+    texts.screenAnnotate = keys(c.screenAnnotateHotkey());
+    texts.pasteAsPin = keys(c.pasteAsPinHotkey());
+    texts.hidePins = keys(c.hidePinsHotkey());
+    texts.restorePins = keys(c.restorePinsHotkey());
+    texts.killSwitch = keys(c.killSwitchHotkey());
+    hub->setHotkeyTexts(texts);
+    hub->setRecordingHotkey(c.recordingHotkey().toString(QKeySequence::NativeText));
+    if (PinsPanel *pins = hubPinsPanel)
+        pins->setHotkeys(texts.pasteAsPin, texts.hidePins, texts.restorePins);
+}
+
+} // namespace
+
 void ensureControlCenter(const HubDeps &deps)
 {
     TrayService::instance();
@@ -326,6 +349,8 @@ void ensureControlCenter(const HubDeps &deps)
         wireMcpPage(hub, deps);
         wireSettingsPage(hub, deps);
         connectServiceSignals(hub, deps);
+        // Every key the hub shows follows a changed hotkey at once.
+        QObject::connect(&config, &ConfigManager::hotkeyBindingsChanged, hub, [hub] { pushHotkeyTexts(hub); });
     }
 
     deps.refreshSummaries();
@@ -335,7 +360,7 @@ void ensureControlCenter(const HubDeps &deps)
         return;
     hub->setRecordingDetail(config.recordingFormatIsMp4() ? QCoreApplication::translate("vorpix::HubWiring", "MP4 · 录制系统声音 · 录完可剪")
                                                           : QCoreApplication::translate("vorpix::HubWiring", "GIF · 无声 · 录完可剪"));
-    hub->setRecordingHotkey(config.recordingHotkey().toString(QKeySequence::NativeText));
+    pushHotkeyTexts(hub);
     hub->setHotkeySummary(hotkeySummaryText(hotkeys.registeredCount(), int(allHotkeySpecs(config).size())));
     hub->bringToFront();
 }

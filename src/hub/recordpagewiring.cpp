@@ -345,6 +345,8 @@ void wireRecordPage(ControlCenter *hub, const HubDeps &deps)
     ConfigManager &config = ConfigManager::instance();
     p->setOutputDir(config.saveDirFor(ConfigManager::Recording));
     p->setHotkey(config.recordingHotkey().toString(QKeySequence::PortableText));
+    QObject::connect(&config, &ConfigManager::recordingHotkeyChanged, p,
+                     [p](const QKeySequence &keys) { p->setHotkey(keys.toString(QKeySequence::PortableText)); });
     p->setOptions(recordOptionsFromConfig());
     g_syncRecordPanelFromConfig = [] {
         if (RecordPanel *live = recordPage())

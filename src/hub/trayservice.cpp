@@ -90,18 +90,17 @@ void TrayService::initialize()
 {
     if (m_icon)
         return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCWarning(vpService) << "System tray unavailable on this platform";
-        return;
-    }
+    // Made without a tray host too: the icon shows once a host appears.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qCWarning(vpService) << "System tray unavailable for now · the icon waits for a tray host";
     const bool dev = Application::isDevInstance();
     // Not a child of the service: the service outlives the application object, and
     // the icon's widgets must go before it (aboutToQuit, or the destructor below).
     m_icon = new QSystemTrayIcon;
     m_icon->setIcon(dev ? IconFactory::appLogoIconWithDevBadge() : IconFactory::appLogoIcon());
-    // Computed once: a changed region hotkey shows here from the next start on.
-    m_baseToolTip = baseToolTip();
-    m_icon->setToolTip(m_baseToolTip);
+    refreshToolTip();
+    // The tip names the region hotkey as it is now.
+    connect(&ConfigManager::instance(), &ConfigManager::captureRegionHotkeyChanged, this, &TrayService::refreshToolTip);
     buildMenu();
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -111,25 +110,6 @@ void TrayService::initialize()
     m_icon->show();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TrayService::releaseIcon);
     qCInfo(vpService) << "System tray initialized · 5 groups";
-}
-
-QString TrayService::baseToolTip() const
-{
-    QString tip =
-        tr("Vorpix · %1 截图").arg(ConfigManager::instance().captureRegionHotkey().toString(QKeySequence::PortableText));
-    if (Application::isDevInstance())
-        tip.prepend(QStringLiteral("[DEV] "));
-    return tip;
-}
-
-void TrayService::showIconToolTip()
-{
-    if (!m_icon)
-        return;
-    if (m_recordingActive)
-        m_icon->setToolTip(tr("Vorpix · 正在录制"));
-    else
-        m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
 }
 
 void TrayService::retranslate()
@@ -154,10 +134,9 @@ void TrayService::retranslate()
     for (QAction *row : {m_backgroundStatusRow, m_backgroundStopRow, m_backgroundSeparator})
         row->setVisible(background);
     setUpdatePhase(m_updatePhase, m_updatePercent);
-    if (m_icon) {
-        m_baseToolTip = baseToolTip();
-        showIconToolTip();
-    }
+    refreshToolTip();
+    if (m_icon && m_recordingActive)
+        m_icon->setToolTip(tr("Vorpix · 正在录制"));
     qCInfo(vpService) << "Tray menu rebuilt in the new language";
 }
 
@@ -358,6 +337,17 @@ void TrayService::askCustomDelay()
 void TrayService::showMessage(const QString &title, const QString &text)
 {
     ToastNotification::notify(title, text, 3500, {});
+}
+
+void TrayService::refreshToolTip()
+{
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().captureRegionHotkey());
+    m_baseToolTip = keys.isEmpty() ? QStringLiteral("Vorpix") : tr("Vorpix · %1 截图").arg(keys);
+    if (Application::isDevInstance())
+        m_baseToolTip.prepend(QStringLiteral("[DEV] "));
+    if (!m_icon || m_recordingActive)
+        return;
+    m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
 }
 
 void TrayService::setRecordingActive(bool active)

@@ -107,10 +107,9 @@ Q_SIGNALS:
 
 private:
     void buildThemeMenu(QMenu *menu);
-    QString baseToolTip() const;
-    void showIconToolTip();
     void askCustomDelay();
     void releaseIcon();
+    void refreshToolTip();
 
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;

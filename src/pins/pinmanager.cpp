@@ -11,8 +11,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorpix {
 
@@ -36,6 +39,56 @@ bool isVideoSuffix(const QString &path)
 } // namespace
 
 PinManager::~PinManager() = default;
+
+void PinManager::initialize()
+{
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PinManager::liftAbovePins);
+    // Windows that have just come up count as opened by the user (see liftAbovePins).
+    qGuiApp->installEventFilter(this);
+}
+
+bool PinManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (window && !justOpened.contains(window))
+            justOpened.append(window);
+    }
+    return false;
+}
+
+void PinManager::liftAbovePins(QWindow *focus)
+{
+    // Whether one of the program's windows had the focus just before (that window may
+    // be gone already, as a closed menu is).
+    const bool fromOwnWindow = std::exchange(programHadFocus, focus != nullptr);
+    // A window opened now, or one the user comes back to from another program: not the
+    // focus going back and forth between the program's own windows (a pin just made
+    // from the control center must show above it).
+    const bool opened = focus && justOpened.contains(focus);
+    justOpened.removeIf([focus](const QPointer<QWindow> &w) { return !w || w == focus; });
+    // A menu of the lifted window keeps it where it is.
+    if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip))
+        return;
+    if (liftedWindow && liftedWindow != focus) {
+        liftedWindow->setFlags(liftedWindow->flags() & ~Qt::WindowStaysOnTopHint);
+        liftedWindow = nullptr;
+    }
+    if (!focus || focus == liftedWindow || (focus->flags() & Qt::WindowStaysOnTopHint) || (!opened && fromOwnWindow))
+        return;
+    const Qt::WindowType type = focus->type();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return;
+    const bool pinsOnTop = std::any_of(pins.cbegin(), pins.cend(), [focus](const QPointer<PinWindow> &pin) {
+        return pin && pin->isVisible() && pin->isAlwaysOnTop() && pin->windowHandle() != focus;
+    });
+    if (!pinsOnTop)
+        return;
+    liftedWindow = focus;
+    focus->setFlags(focus->flags() | Qt::WindowStaysOnTopHint);
+    focus->raise();
+    qCDebug(vpCapture).noquote() << "Window above the pins while it has the focus ·" << focus->title();
+}
 
 QString PinManager::name() const
 {
@@ -68,6 +121,11 @@ PinWindow *PinManager::createPin_(const QPixmap &pixmap, const QPoint *origin, c
         pin->move(*origin);
     applyCreationDefaults(pin, origin);
     pin->show();
+    // Above every window, the program's own that has the focus included: a new pin
+    // made from the editor or the history shows at once, and stays above the window it
+    // was made in.
+    pin->raise();
+    justOpened.clear();
     pins.append(pin);
     wirePin(pin);
     persistPin(pin);
@@ -180,14 +238,40 @@ void PinManager::notifyPinsChanged()
 
 void PinManager::hideAll()
 {
-    // Pins hidden by an earlier call stay remembered: a capture that hides the pins
-    // after the hide hotkey must not lose the hotkey's pins.
     hiddenPins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
+    int hidden = 0;
+    const auto keepHidden = [&](PinWindow *pin) {
+        if (!hiddenPins.contains(pin))
+            hiddenPins.append(pin);
+        schedulePersist(pin);
+        ++hidden;
+    };
+    // Pins a capture has taken off the screen were showing: the user hides them too,
+    // and the end of the capture leaves them hidden.
+    for (const QPointer<PinWindow> &pin : std::exchange(captureHiddenPins, {})) {
+        if (pin)
+            keepHidden(pin);
+    }
+    for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
+        if (pin && pin->isVisible()) {
+            pin->hide();
+            keepHidden(pin);
+        }
+    }
+    if (hidden == 0)
+        return;
+    qCInfo(vpCapture) << "Pins hidden by the user ·" << hidden;
+    notifyPinsChanged();
+}
+
+void PinManager::hideForCapture()
+{
+    captureHiddenPins.removeIf([](const QPointer<PinWindow> &p) { return p.isNull(); });
     int hidden = 0;
     for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
         if (pin && pin->isVisible()) {
-            if (!hiddenPins.contains(pin))
-                hiddenPins.append(pin);
+            if (!captureHiddenPins.contains(pin))
+                captureHiddenPins.append(pin);
             pin->hide();
             ++hidden;
         }
@@ -198,19 +282,26 @@ void PinManager::hideAll()
     notifyPinsChanged();
 }
 
-void PinManager::showRemembered()
+void PinManager::showPins(QList<QPointer<PinWindow>> &list)
 {
-    for (const QPointer<PinWindow> &pin : std::as_const(hiddenPins)) {
-        if (pin)
+    for (const QPointer<PinWindow> &pin : std::exchange(list, {})) {
+        if (pin) {
             pin->show();
+            pin->raise();
+        }
     }
-    hiddenPins.clear();
+    justOpened.clear();
     notifyPinsChanged();
 }
 
 void PinManager::restoreAll()
 {
-    showRemembered();
+    const QList<QPointer<PinWindow>> shown = hiddenPins;
+    showPins(hiddenPins);
+    for (const QPointer<PinWindow> &pin : shown) {
+        if (pin)
+            schedulePersist(pin);
+    }
     for (const QPointer<PinWindow> &pin : std::as_const(pins)) {
         if (pin && pin->isClickThrough())
             pin->setClickThrough(false);
@@ -219,7 +310,13 @@ void PinManager::restoreAll()
 
 void PinManager::restoreAfterCapture()
 {
-    showRemembered();
+    showPins(captureHiddenPins);
+}
+
+bool PinManager::isHiddenByUser(const PinWindow *pin) const
+{
+    return pin && std::any_of(hiddenPins.cbegin(), hiddenPins.cend(),
+                              [pin](const QPointer<PinWindow> &p) { return p.data() == pin; });
 }
 
 void PinManager::closeAll(bool clearSessions)
@@ -282,7 +379,10 @@ bool PinManager::applyPinAction(quint64 id, PinAction action)
     auto unhide = [this, pin] {
         if (!pin->isVisible())
             pin->show();
-        hiddenPins.removeIf([pin](const QPointer<PinWindow> &p) { return p.data() == pin; });
+        const auto same = [pin](const QPointer<PinWindow> &p) { return p.data() == pin; };
+        captureHiddenPins.removeIf(same);
+        if (hiddenPins.removeIf(same) > 0)
+            schedulePersist(pin);
     };
     switch (action) {
     case Locate: {
@@ -372,12 +472,13 @@ bool PinManager::pasteFromClipboard()
         }
         pixmap = QPixmap::fromImage(image);
     }
-    createPin(pixmap, tr("剪贴板钉图 F7"), QString());
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    createPin(pixmap, keys.isEmpty() ? tr("剪贴板钉图") : tr("剪贴板钉图 %1").arg(keys), QString());
     qCInfo(vpCapture) << "Paste-as-pin · created pin from clipboard image, size =" << pixmap.size();
     return true;
 }
 
-bool PinManager::pinLatestFromHistory()
+bool PinManager::pinLatestFromHistory(QString *pinnedName)
 {
     HistoryFilter filter;
     filter.limit = 30;
@@ -399,6 +500,8 @@ bool PinManager::pinLatestFromHistory()
     if (chosen->width > 0 && double(pixmap.width()) / chosen->width > 1.01)
         pixmap.setDevicePixelRatio(double(pixmap.width()) / chosen->width);
     createPin(pixmap, tr("历史 #%1").arg(chosen->id), QFileInfo(chosen->path).fileName());
+    if (pinnedName)
+        *pinnedName = QFileInfo(chosen->path).fileName();
     qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-from-history · 钉历史最新图 id=%1 · %2x%3")
                                        .arg(chosen->id)
                                        .arg(pixmap.width())

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QTimer;
+class QWindow;
 
 namespace vorpix {
 
@@ -59,7 +60,10 @@ public:
     using Manager::Manager;
     ~PinManager() override;
 
-    void initialize() override {}
+    // Starts keeping the program's own windows above the pins while the user works in
+    // them (see liftAbovePins).
+    void initialize() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QString name() const override;
 
     // A new pin with the creation defaults; null (with a warning) for a null pixmap.
@@ -71,18 +75,25 @@ public:
                            const QString &detail);
     // Pins the clipboard's image; false when it holds none.
     bool pasteFromClipboard();
-    // Pins the newest still image of the history; false when none loads.
-    bool pinLatestFromHistory();
+    // Pins the newest still image of the history; false when none loads. `pinnedName`
+    // receives the pinned file's name.
+    bool pinLatestFromHistory(QString *pinnedName = nullptr);
 
-    // Hides every visible pin and remembers it; a second call adds to the pins
-    // remembered by the first, so none is forgotten.
+    // The user's "hide all pins" (F8): hides every visible pin. They stay hidden, also
+    // across a restart, until restoreAll or a Locate or Show of their own; a second
+    // call adds to the pins hidden by the first, so none is forgotten.
     void hideAll();
-    // The user's "show all pins" (F9): shows the remembered pins and turns
+    // The user's "show all pins" (F9): shows the pins the user hid and turns
     // click-through off on every pin, the only way out of click-through.
     void restoreAll();
-    // After a capture: shows the remembered pins again, each with its own
-    // click-through state.
+    // Before a capture: takes the pins that show now off the screen, for the
+    // capture's picture only.
+    void hideForCapture();
+    // After a capture: shows again what hideForCapture took away (and nothing the user
+    // hid), each with its own click-through state.
     void restoreAfterCapture();
+    // Whether the user hid the pin (hideAll) and has not shown it since.
+    bool isHiddenByUser(const PinWindow *pin) const;
     // Closes every pin; with true, first deletes every stored pin session.
     void closeAll(bool clearSessions);
     void focusNext(PinWindow *current);
@@ -125,8 +136,14 @@ private:
     void applyCreationDefaults(PinWindow *pin, const QPoint *origin);
     void wirePin(PinWindow *pin);
     void notifyPinsChanged();
-    void showRemembered();
 
+    void showPins(QList<QPointer<PinWindow>> &list);
+    // A window of the program's own (a dialog, the control center, the editor) that
+    // the user opens, or comes back to from another program, stays above the
+    // always-on-top pins until the focus moves on to another window: it joins their
+    // layer meanwhile. Pins, menus and windows that stay on top by themselves are left
+    // as they are; a pin made or shown meanwhile comes above it.
+    void liftAbovePins(QWindow *focus);
     void persistPin(PinWindow *pin);
     void schedulePersist(PinWindow *pin);
     void flushDirtyPins();
@@ -138,7 +155,13 @@ private:
 
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;
+    // The pins the user hid, and those a capture took off the screen for its picture.
     QList<QPointer<PinWindow>> hiddenPins;
+    QList<QPointer<PinWindow>> captureHiddenPins;
+    QPointer<QWindow> liftedWindow;
+    bool programHadFocus = false;
+    // Windows shown and not yet focused since.
+    QList<QPointer<QWindow>> justOpened;
     // Pins by their QObject: a pin is forgotten when its QObject announces its end,
     // after the PinWindow part is gone, so no pointer to that part may be formed then.
     QSet<QObject *> dirtyPins;

@@ -19,9 +19,10 @@ namespace vorpix {
 
 namespace {
 
-StorageService::PinSession recordOf(const PinWindow *pin)
+StorageService::PinSession recordOf(const PinWindow *pin, bool hiddenByUser)
 {
     StorageService::PinSession s;
+    s.hidden = hiddenByUser;
     s.geometry = pin->frameGeometry();
     s.zoom = pin->zoom();
     s.opacity = pin->opacityLevel();
@@ -78,7 +79,7 @@ void PinManager::persistPin(PinWindow *pin)
         return;
     const qint64 session = pin->sessionId();
     if (session > 0) {
-        StorageService::instance().updatePinSession(session, recordOf(pin));
+        StorageService::instance().updatePinSession(session, recordOf(pin, isHiddenByUser(pin)));
         if (storedImageKeys.value(pin, 0) != pin->pixmap().cacheKey())
             rewriteImage(pin);
         return;
@@ -89,7 +90,7 @@ void PinManager::persistPin(PinWindow *pin)
     encodeImage(pin, [this](PinWindow *done, const QByteArray &bytes, qint64 key) {
         if (done->sessionId() != -2)
             return;
-        const qint64 id = StorageService::instance().insertPinSessionEncoded(bytes, recordOf(done));
+        const qint64 id = StorageService::instance().insertPinSessionEncoded(bytes, recordOf(done, isHiddenByUser(done)));
         done->setSessionId(id < 1 ? -1 : id);
         if (id >= 1) {
             storedImageKeys.insert(done, key);
@@ -230,7 +231,11 @@ int PinManager::restoreSessions()
             pin->setZoom(row.zoom);
             pin->setOpacityLevel(row.opacity);
             pin->move(row.geometry.topLeft());
-            pin->show();
+            // A pin the user had hidden comes back hidden, until "show all pins".
+            if (row.hidden)
+                hiddenPins.append(pin);
+            else
+                pin->show();
             const QRect frame = pin->frameGeometry();
             const QPoint placed = placeRestoredFrame(frame, areas);
             if (placed != frame.topLeft()) {

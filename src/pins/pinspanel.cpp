@@ -132,16 +132,16 @@ PinsPanel::PinsPanel(QWidget *parent)
     m_empty = new ui::Empty;
     m_empty->setIcon(IconFactory::Pin);
     m_empty->setTitle(tr("桌面上还没有钉图"));
-    m_empty->setText(tr("钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后按 F7 直接钉上来。"));
     auto *emptyPaste = new ui::Button(tr("从剪贴板钉图"), ui::Button::Variant::Primary);
+    m_emptyPaste = emptyPaste;
     emptyPaste->setSizeVariant(ui::Button::SizeVariant::Small);
-    emptyPaste->setKbd(QStringLiteral("F7"));
     emptyPaste->setAccessibleName(tr("从剪贴板钉图（空态）"));
     connect(emptyPaste, &QPushButton::clicked, this, &PinsPanel::pasteFromClipboardRequested);
     auto *fromHistory = new ui::Button(tr("从历史里挑一张"), ui::Button::Variant::Default);
     fromHistory->setSizeVariant(ui::Button::SizeVariant::Small);
     fromHistory->setAccessibleName(tr("从历史里挑一张钉图"));
     connect(fromHistory, &QPushButton::clicked, this, &PinsPanel::openHistoryRequested);
+    setHotkeys(QStringLiteral("F7"), QStringLiteral("F8"), QStringLiteral("F9"));
     m_empty->addAction(emptyPaste);
     m_empty->addAction(fromHistory);
     column->addWidget(m_empty);
@@ -258,6 +258,18 @@ void PinsPanel::setPins(const QList<PinInfo> &pins)
 {
     m_pins = pins;
     rebuild();
+}
+
+void PinsPanel::setHotkeys(const QString &paste, const QString &hide, const QString &show)
+{
+    m_showAll->setKbd(show);
+    m_hideAll->setKbd(hide);
+    m_paste->setKbd(paste);
+    m_emptyPaste->setKbd(paste);
+    m_empty->setText(paste.isEmpty()
+                         ? tr("钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后点下面的「从剪贴板钉图」。")
+                         : tr("钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后按 %1 直接钉上来。")
+                               .arg(paste));
 }
 
 void PinsPanel::setSessionInfo(const SessionInfo &info)

@@ -41,6 +41,9 @@ public:
 
     void setPins(const QList<PinInfo> &pins);
     void setSessionInfo(const SessionInfo &info);
+    // The keys of the pin hotkeys the page names (paste from the clipboard, hide all,
+    // show all), as the settings write them; empty for one without a key.
+    void setHotkeys(const QString &paste, const QString &hide, const QString &show);
     // The 246 × 138 thumbnail box in device pixels of the page's screen.
     QSize thumbBoxDevicePx() const;
     // Steps through the page's visual states for rendering dumps; how many it walked.
@@ -81,6 +84,7 @@ private:
     ui::Button *m_hideAll = nullptr;
     ui::Button *m_closeAll = nullptr;
     ui::Button *m_paste = nullptr;
+    ui::Button *m_emptyPaste = nullptr;
     QComboBox *m_filter = nullptr;
     QWidget *m_grid = nullptr;
     ui::FlowLayout *m_gridLayout = nullptr;

@@ -271,7 +271,11 @@ void PinWindow::setClickThrough(bool on)
         m_clickThrough = true;
         reapplyWindowFlags();
         setOpacityLevel(0.5);
-        ToastNotification::notify(tr("Vorpix · 点击穿透"), tr("已开启 · 按 F9 退出所有贴图穿透"), 3500);
+        const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+        ToastNotification::notify(tr("Vorpix · 点击穿透"),
+                                  keys.isEmpty() ? tr("已开启 · 在钉图页点「全部显示」退出所有贴图穿透")
+                                                 : tr("已开启 · 按 %1 退出所有贴图穿透").arg(keys),
+                                  3500);
     } else {
         m_clickThrough = false;
         reapplyWindowFlags();

@@ -4,6 +4,7 @@
 #include "settings/settingspanel.h"
 
 #include "base/logger.h"
+#include "capture/input/hotkeyservice.h"
 #include "settings/aboutsources.h"
 #include "settings/settingsui.h"
 #include "widgets/button.h"
@@ -270,6 +271,8 @@ SettingsPanel::SettingsPanel(QWidget *parent)
 SettingsPanel::~SettingsPanel()
 {
     --s_liveCount;
+    if (m_hotkeysHeldBack)
+        HotkeyService::instance().resume();
 }
 
 void SettingsPanel::refreshGroupTiles()
@@ -349,6 +352,10 @@ void SettingsPanel::endHotkeyCapture(QPushButton *button)
         return;
     button->releaseKeyboard();
     button->removeEventFilter(this);
+    if (m_hotkeysHeldBack) {
+        m_hotkeysHeldBack = false;
+        HotkeyService::instance().resume();
+    }
     button->setProperty("recording", false);
     button->style()->unpolish(button);
     button->style()->polish(button);
@@ -373,6 +380,18 @@ bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
                 }
             }
             return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    // A recording key box that leaves the screen (the window closed, another page shown)
+    // stops recording: the hotkeys come back and the row keeps its key.
+    if (type == QEvent::Hide && !m_capturingKey.isEmpty()) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && button->property("hotkeyKey").toString() == m_capturingKey) {
+            endHotkeyCapture(button);
+            button->setText(m_captureSavedText);
+            m_capturingKey.clear();
+            m_captureSavedText.clear();
         }
         return QWidget::eventFilter(watched, event);
     }

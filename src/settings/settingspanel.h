@@ -131,13 +131,24 @@ public:
     int shownChainSlot() const { return m_chainSlot; }
 
     // The hotkey conflict check: true when no key is claimed twice, else false with the
-    // message.
+    // message, which names the claimants as the page shows them.
     bool detectHotkeyConflicts(QString *message) const;
+    // One key as a row or a workflow claims it: the key in portable text, the row's key
+    // (empty for a workflow) and the name the page shows for it.
+    struct HotkeyClaim {
+        QString keyText;
+        QString rowKey;
+        QString name;
+    };
+    // Every claim, the rows in table order (edits not yet applied included), then the
+    // stored workflows.
+    QList<HotkeyClaim> hotkeyClaims() const;
     // Puts the factory keys (portable text; empty clears the row) back as the pending
     // value.
     void restoreHotkeyRow(const QString &key, const QString &defaultKeys);
-    // Each row's registration as the hotkey service holds it: registered, held by
-    // another program, or not set.
+    // Each row's state: its key shared with another row or a workflow (marked as soon as
+    // the edit makes it so), an edit not applied yet, or else its registration as the
+    // hotkey service holds it: registered, held by another program, or not set.
     void refreshHotkeyStatuses();
     // A hotkey as typed ("ctrl+f6 ") in the portable form of its key sequence
     // ("Ctrl+F6"); text that is no key sequence comes back trimmed.
@@ -290,6 +301,8 @@ private:
     QTimer *m_toastTimer = nullptr;
     QString m_capturingKey;
     QString m_captureSavedText;
+    // The program's hotkeys are let go while a key box records.
+    bool m_hotkeysHeldBack = false;
     QWidget *m_headWidget = nullptr;
     QWidget *m_aboutHeadRow = nullptr;
     QScrollArea *m_scroll = nullptr;

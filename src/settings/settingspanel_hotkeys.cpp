@@ -327,6 +327,11 @@ void SettingsPanel::onHotkeyEditRequested()
         return;
     m_capturingKey = key;
     m_captureSavedText = button->text();
+    // Every key may be recorded, the program's own hotkeys too (F6 would start a capture).
+    if (!m_hotkeysHeldBack) {
+        m_hotkeysHeldBack = true;
+        HotkeyService::instance().suspend();
+    }
     button->setText(tr("按下组合键…（Esc 取消）"));
     button->setProperty("recording", true);
     button->style()->unpolish(button);
@@ -374,13 +379,35 @@ void SettingsPanel::refreshHotkeyStatuses()
 {
     const ConfigManager &c = ConfigManager::instance();
     const HotkeyService &service = HotkeyService::instance();
+    const QList<HotkeyClaim> claims = hotkeyClaims();
     for (auto it = m_hotkeyStatus.constBegin(); it != m_hotkeyStatus.constEnd(); ++it) {
         const settingshotkeys::Row *spec = settingshotkeys::row(it.key());
         QLabel *status = it.value();
         if (!spec || !status)
             continue;
+        // Who else claims this row's key, as the page names them.
+        QString keyText;
+        QStringList others;
+        for (const HotkeyClaim &claim : claims) {
+            if (claim.rowKey == it.key())
+                keyText = claim.keyText;
+        }
+        for (const HotkeyClaim &claim : claims) {
+            if (!keyText.isEmpty() && claim.keyText == keyText && claim.rowKey != it.key())
+                others << claim.name;
+        }
+        const HotkeyRow row = m_hotkeyRows.value(it.key());
         QString text, name, tip;
-        if ((c.*(spec->get))().isEmpty()) {
+        if (!others.isEmpty()) {
+            text = tr("⚠ 冲突");
+            name = QStringLiteral("StatusWarn");
+            tip = tr("%1 也用在「%2」上：同一组键只能给一个动作，换一个键或清空其中一条。")
+                      .arg(keyText, others.join(QStringLiteral("」「")));
+        } else if (!row.pending.isEmpty() || row.cleared) {
+            text = tr("待应用");
+            name = QStringLiteral("StatusDisabled");
+            tip = tr("点「应用」或「确定」后生效。");
+        } else if ((c.*(spec->get))().isEmpty()) {
             text = tr("未设置");
             name = QStringLiteral("StatusDisabled");
         } else if (service.isRegistered(spec->id)) {
@@ -393,6 +420,8 @@ void SettingsPanel::refreshHotkeyStatuses()
         }
         status->setText(text);
         status->setToolTip(tip);
+        // The shown state, for a screen reader (the name says which row it is).
+        status->setAccessibleDescription(tip.isEmpty() ? text : text + QStringLiteral(" · ") + tip);
         if (status->objectName() != name) {
             status->setObjectName(name);
             status->style()->unpolish(status);

@@ -114,20 +114,36 @@ QWidget *SettingsPanel::buildPinTab()
     m_pinPosition->addItem(tr("鼠标位置"), QStringLiteral("cursor"));
     m_pinPosition->addItem(tr("右上角"), QStringLiteral("topRight"));
     m_pinPosition->addItem(tr("右下角"), QStringLiteral("bottomRight"));
-    settingsui::addRow(body, tr("默认位置"),
-                       tr("出厂「原位置」：图浮在它被截下来的那块屏幕区域上，可以直接对照「改之前 / 改之后」，多屏时按截图当时所在的"
-                          "那块屏计算。")
-                           + tr("⚠️ 它只对「截图钉图」成立；从剪贴板（F7）或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域"
-                                "的，改选「屏幕中心」。"),
-                       m_pinPosition, false);
+    ui::FormRow *positionRow = settingsui::addRow(body, tr("默认位置"), QString(), m_pinPosition, false);
+    const auto positionHint = [positionRow] {
+        const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+        positionRow->setHint(
+            tr("出厂「原位置」：图浮在它被截下来的那块屏幕区域上，可以直接对照「改之前 / 改之后」，多屏时按截图当时所在的"
+               "那块屏计算。")
+            + (keys.isEmpty() ? tr("⚠️ 它只对「截图钉图」成立；从剪贴板或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域"
+                                   "的，改选「屏幕中心」。")
+                              : tr("⚠️ 它只对「截图钉图」成立；从剪贴板（%1）或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域"
+                                   "的，改选「屏幕中心」。")
+                                    .arg(keys)));
+    };
+    positionHint();
+    connect(&ConfigManager::instance(), &ConfigManager::pasteAsPinHotkeyChanged, positionRow, positionHint);
     m_pinOnTop = switchFor("pin-default-ontop");
     settingsui::addRow(body, tr("默认置顶"), tr("关掉后钉图会被别的窗口盖住 —— 一般只有拿它当「桌面便签」时才关。"), m_pinOnTop,
                        true);
     m_pinClickThrough = switchFor("pin-default-clickthrough");
-    settingsui::addRow(body, tr("默认点击穿透"),
-                       tr("开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 按 F9 或在 "
-                          "控制中心 · 钉图 里单张召回。"),
-                       m_pinClickThrough, true);
+    ui::FormRow *throughRow = settingsui::addRow(body, tr("默认点击穿透"), QString(), m_pinClickThrough, true);
+    const auto throughHint = [throughRow] {
+        const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+        throughRow->setHint(keys.isEmpty()
+                                ? tr("开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 在 "
+                                     "控制中心 · 钉图 里「全部显示」或单张召回。")
+                                : tr("开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 按 %1 或在 "
+                                     "控制中心 · 钉图 里单张召回。")
+                                      .arg(keys));
+    };
+    throughHint();
+    connect(&ConfigManager::instance(), &ConfigManager::restorePinsHotkeyChanged, throughRow, throughHint);
     m_pinDoubleClick = combo(240, "pin-doubleclick");
     m_pinDoubleClick->addItem(tr("关闭这张钉图"), QStringLiteral("close"));
     m_pinDoubleClick->addItem(tr("复制到剪贴板"), QStringLiteral("copy"));

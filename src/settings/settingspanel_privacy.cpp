@@ -298,10 +298,18 @@ QWidget *SettingsPanel::buildPrivacyTab()
     m_armDefaultSecs->addItem(tr("5 分钟"), 300);
     m_armDefaultSecs->addItem(tr("15 分钟"), 900);
     m_armDefaultSecs->addItem(tr("30 分钟"), 1800);
-    settingsui::addRow(body, tr("鼠键控制授权时长"),
-                       tr("每次授权 AI 操作鼠键的有效期，到点自动收回。随时可按 Ctrl+Alt+Esc 立刻收回。⚠️ 与它同族的「始终允许（不限时）」"
-                          "在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。"),
-                       m_armDefaultSecs, true);
+    ui::FormRow *armRow = settingsui::addRow(body, tr("鼠键控制授权时长"), QString(), m_armDefaultSecs, true);
+    const auto armHint = [armRow] {
+        const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
+        armRow->setHint(keys.isEmpty()
+                            ? tr("每次授权 AI 操作鼠键的有效期，到点自动收回。⚠️ 与它同族的「始终允许（不限时）」"
+                                 "在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。")
+                            : tr("每次授权 AI 操作鼠键的有效期，到点自动收回。随时可按 %1 立刻收回。⚠️ 与它同族的「始终允许（不限时）」"
+                                 "在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。")
+                                  .arg(keys));
+    };
+    armHint();
+    connect(&ConfigManager::instance(), &ConfigManager::killSwitchHotkeyChanged, armRow, armHint);
     footer = footerRow();
     m_auditStat = statLabel();
     footer->addWidget(m_auditStat, 1);

@@ -167,6 +167,7 @@ bool SettingsPanel::applyEdits()
     if (!detectHotkeyConflicts(&message)) {
         if (m_conflictBanner) {
             m_conflictBanner->setText(message);
+            m_conflictBanner->setAccessibleDescription(message);
             m_conflictBanner->show();
         }
         // The banner sits on the Hotkeys page; the line above the page says it anywhere.
@@ -342,19 +343,13 @@ void SettingsPanel::resetToDefaults()
     qCInfo(vpConfig) << "Settings reset to factory values";
 }
 
-bool SettingsPanel::detectHotkeyConflicts(QString *message) const
+QList<SettingsPanel::HotkeyClaim> SettingsPanel::hotkeyClaims() const
 {
     // Keys are compared as key sequences, not as the text someone typed ("ctrl+f6" is
     // Ctrl+F6); a row takes part by its state (cleared, recorded, stored), never by
     // what its button happens to show (a prompt, "未设置").
     const ConfigManager &c = ConfigManager::instance();
-    QHash<QString, QStringList> owners;
-    QStringList order;
-    auto add = [&](const QString &keyText, const QString &owner) {
-        if (!owners.contains(keyText))
-            order.append(keyText);
-        owners[keyText].append(owner);
-    };
+    QList<HotkeyClaim> claims;
     for (const HotkeySlot &slot : settingshotkeys::rows()) {
         const auto it = m_hotkeyRows.constFind(QLatin1String(slot.key));
         if (it == m_hotkeyRows.constEnd() || it->cleared)
@@ -362,20 +357,34 @@ bool SettingsPanel::detectHotkeyConflicts(QString *message) const
         const QKeySequence seq = it->pending.isEmpty() ? (c.*(slot.get))() : it->pending;
         const QString text = seq.toString(QKeySequence::PortableText);
         if (!text.isEmpty())
-            add(text, QString::fromLatin1(slot.key));
+            claims.append({text, QString::fromLatin1(slot.key), tr(slot.label)});
     }
     for (const settingsworkflows::Summary &w : settingsworkflows::list()) {
         const QString text = w.hotkey.trimmed();
-        if (text.isEmpty())
-            continue;
-        add(normalisedHotkeyText(text), tr("操作流「%1」").arg(w.name));
+        if (!text.isEmpty())
+            claims.append({normalisedHotkeyText(text), QString(), tr("操作流「%1」").arg(w.name)});
     }
-    for (const QString &keyText : std::as_const(order)) {
-        const QStringList &who = owners[keyText];
-        if (who.size() < 2)
+    return claims;
+}
+
+bool SettingsPanel::detectHotkeyConflicts(QString *message) const
+{
+    const QList<HotkeyClaim> claims = hotkeyClaims();
+    for (qsizetype i = 0; i < claims.size(); ++i) {
+        QStringList who{claims[i].name};
+        bool seenBefore = false;
+        for (qsizetype j = 0; j < claims.size(); ++j) {
+            if (j != i && claims[j].keyText == claims[i].keyText) {
+                if (j < i)
+                    seenBefore = true;
+                else
+                    who << claims[j].name;
+            }
+        }
+        if (seenBefore || who.size() < 2)
             continue;
         if (message)
-            *message = tr("快捷键 %1 被多个动作占用：%2").arg(keyText, who.join(QStringLiteral(", ")));
+            *message = tr("快捷键 %1 被多个动作占用：%2").arg(claims[i].keyText, who.join(QStringLiteral(", ")));
         return false;
     }
     return true;
@@ -393,6 +402,7 @@ QString SettingsPanel::normalisedHotkeyText(const QString &text)
 
 void SettingsPanel::refreshHotkeyConflictBanner()
 {
+    refreshHotkeyStatuses();
     if (!m_conflictBanner)
         return;
     QString message;
@@ -400,6 +410,7 @@ void SettingsPanel::refreshHotkeyConflictBanner()
         m_conflictBanner->hide();
     } else {
         m_conflictBanner->setText(message);
+        m_conflictBanner->setAccessibleDescription(message);
         m_conflictBanner->show();
     }
 }

@@ -39,6 +39,8 @@ Kbd::Kbd(const QString &text, QWidget *parent)
     , m_text(text)
 {
     setObjectName(QStringLiteral("VxKbd"));
+    // Painted text: a screen reader reads the keys from the name.
+    setAccessibleName(text);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     subscribeTheme(this, [this] {
@@ -52,6 +54,7 @@ void Kbd::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    setAccessibleName(text);
     updateGeometry();
     update();
 }

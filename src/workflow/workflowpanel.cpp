@@ -5,6 +5,7 @@
 #include "workflow/workflowpanel.h"
 
 #include "base/logger.h"
+#include "capture/input/hotkeyservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "widgets/badge.h"
@@ -228,6 +229,8 @@ QWidget *WorkflowPanel::buildRightDetail()
     fieldRow(tr("说明"), m_desc);
     m_hotkey = new QKeySequenceEdit;
     m_hotkey->setAccessibleName(tr("流程热键"));
+    // While it records, the program's own hotkeys give way: any key can be bound.
+    HotkeyService::instance().suspendWhileFocused(m_hotkey);
     m_hotkey->setToolTip(tr("按下想用的组合键。建议带 Ctrl / Alt —— 单个字母或 F 键容易和别的程序撞车。"));
     // One chord only: a second key pressed within the edit's pause replaces nothing
     // but is dropped.

@@ -5,6 +5,7 @@
 #include "workflow/workflowpanel.h"
 
 #include "base/checkedfile.h"
+#include "config/configmanager.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"
@@ -147,8 +148,9 @@ void WorkflowPanel::updateRecordUi()
         m_recordBtn->setText(tr("AI 正在录制 · 已记 %n 步", nullptr, recorder.stepCount()));
         m_recordBtn->setVariant(ui::Button::Variant::Default);
         m_recordBtn->setEnabled(false);
-        m_recordBtn->setToolTip(
-            tr("这条录制是 AI 开的，由它自己结束；要强行中断请按 Ctrl+Alt+Esc 收回鼠键控制权。"));
+        const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
+        m_recordBtn->setToolTip(keys.isEmpty() ? tr("这条录制是 AI 开的，由它自己结束；要强行中断请在控制中心收回鼠键控制权。")
+                                               : tr("这条录制是 AI 开的，由它自己结束；要强行中断请按 %1 收回鼠键控制权。").arg(keys));
         m_recHint->setText(tr("AI 正在录制操作流 —— 录完会自动出现在左边列表里。"));
     }
     m_recordBtn->setAccessibleName(m_recordBtn->text());

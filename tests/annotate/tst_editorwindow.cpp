@@ -468,6 +468,117 @@ private Q_SLOTS:
         QVERIFY(!w->commands().canUndo());
     }
 
+    // Every kind of annotation turns with the image, both ways. Points map as the image
+    // does: (x, y) to (H - 1 - y, x) clockwise, to (y, W - 1 - x) counter-clockwise;
+    // boxes are normalised, lines, arrows and strokes keep their direction; texts and
+    // callout boxes stay upright and keep their size, their centre turning as a point,
+    // so a text that fitted stays on the image.
+    void turnMovesEveryKind_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("degrees");
+        for (const char *tool : {"rect", "ellipse", "line", "arrow", "pencil", "counter", "text", "callout"}) {
+            QTest::addRow("%s clockwise", tool) << QString::fromLatin1(tool) << 90;
+            QTest::addRow("%s counter-clockwise", tool) << QString::fromLatin1(tool) << -90;
+        }
+    }
+    void turnMovesEveryKind()
+    {
+        QFETCH(QString, tool);
+        QFETCH(int, degrees);
+        constexpr int W = 300, H = 200;
+        QPointer<EditorWindow> w = openBlank(QSize(W, H));
+        QVERIFY(w);
+        const auto turn = [degrees](const QPoint &p) {
+            return degrees == 90 ? QPoint(H - 1 - p.y(), p.x()) : QPoint(p.y(), W - 1 - p.x());
+        };
+        const auto centre = [](const QRect &r) { return QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2); };
+        // The non-white pixels of the result: where the annotation shows.
+        const auto ink = [](const QImage &image) {
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        w->setActiveToolById(tool);
+        if (tool == QLatin1String("text") || tool == QLatin1String("callout")) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(120, 80)));
+            QVERIFY(w->textEditor());
+            QTest::keyClicks(w->textEditor(), QStringLiteral("Turn me"));
+            QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        } else if (tool == QLatin1String("counter")) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(30, 70)));
+        } else {
+            drag(w, widgetPointOf(w, QPoint(20, 15)), widgetPointOf(w, QPoint(70, 60)));
+        }
+        const AnnotationDoc before = w->document();
+        QCOMPARE(before.shapes.size() + before.texts.size() + before.counters.size() + before.callouts.size(), 1);
+        const EditorWindow::ObjHit object{tool == QLatin1String("text") ? 1 : 3, 0};
+        const QRect boxBefore = w->objectRect(object);
+        const QRect inkBefore = ink(w->composeResult().toImage());
+
+        w->rotateBy(degrees);
+        QCOMPARE(w->image().size(), QSize(H, W));
+        const AnnotationDoc after = w->document();
+        if (!before.shapes.isEmpty()) {
+            const ShapeItem &s0 = before.shapes.first();
+            const ShapeItem &s1 = after.shapes.first();
+            if (tool == QLatin1String("rect") || tool == QLatin1String("ellipse")) {
+                const QRect box = cornersRect(turn(s0.p1), turn(s0.p2));
+                QCOMPARE(s1.p1, box.topLeft());
+                QCOMPARE(s1.p2, box.bottomRight());
+            } else {
+                QCOMPARE(s1.p1, turn(s0.p1));
+                QCOMPARE(s1.p2, turn(s0.p2));
+            }
+            QCOMPARE(s1.points.size(), s0.points.size());
+            for (qsizetype i = 0; i < s0.points.size(); ++i)
+                QCOMPARE(s1.points.at(i), turn(s0.points.at(i)));
+        } else if (!before.counters.isEmpty()) {
+            QCOMPARE(after.counters.first().pos, turn(before.counters.first().pos));
+        } else {
+            if (!before.callouts.isEmpty())
+                QCOMPARE(after.callouts.first().anchor, turn(before.callouts.first().anchor));
+            const QRect box = w->objectRect(object);
+            QCOMPARE(box.size(), boxBefore.size());
+            QCOMPARE(centre(box), turn(centre(boxBefore)));
+            QVERIFY(QRect(0, 0, W, H).contains(boxBefore));
+            QVERIFY2(QRect(0, 0, H, W).contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+            if (tool == QLatin1String("text")) {
+                // What the result shows: the same upright text, around the turned centre.
+                const QRect inkAfter = ink(w->composeResult().toImage());
+                QCOMPARE(inkAfter.size(), inkBefore.size());
+                QVERIFY((centre(inkAfter) - turn(centre(inkBefore))).manhattanLength() <= 2);
+            }
+        }
+    }
+
+    // A wide text in a narrow turned image is laid around its turned centre, not at its
+    // turned corner (which would put all of it beside the image's left part).
+    void wideTextTurnsAboutItsCentre()
+    {
+        QPointer<EditorWindow> w = openBlank(QSize(200, 100));
+        QVERIFY(w);
+        w->setActiveToolById(QStringLiteral("text"));
+        QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(10, 20)));
+        QVERIFY(w->textEditor());
+        QTest::keyClicks(w->textEditor(), QStringLiteral("A line of text"));
+        QTest::keyClick(w->textEditor(), Qt::Key_Return);
+        const QRect r = w->objectRect({1, 0});
+        const QPoint pos = w->document().texts.first().pos;
+        QCOMPARE(pos, QPoint(10, 20));
+        QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+        const QPoint c((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+        const QPoint expected = QPoint(100 - 1 - c.y(), c.x()) - (c - pos);
+        QCOMPARE(w->document().texts.first().pos, expected);
+        // Four turns bring it back, within the pixel the halving of its centre may cost.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY((w->document().texts.first().pos - QPoint(10, 20)).manhattanLength() <= 2);
+    }
+
     void saveSuggestsEditedNameAndWritesPixels()
     {
         QTemporaryDir dir(homeTemplate());

@@ -11,6 +11,7 @@
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
+#include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
@@ -168,6 +169,20 @@ private Q_SLOTS:
         press(1006);
         QCOMPARE(m_pins->livePins().size(), 1);
         QCOMPARE(m_pins->livePins().first()->size().isEmpty(), false);
+        QVERIFY(shownToast().isEmpty());
+
+        // Text on the clipboard and no capture in this run: the newest image of the
+        // history is pinned, and the notice says which and why.
+        const QString newest = m_home.root() + QStringLiteral("/newest.png");
+        QVERIFY(test::solidImage({24, 16}, Qt::blue).save(newest));
+        QVERIFY(StorageService::instance().insertShot(QPixmap(newest), newest, QString(), QStringLiteral("screenshot")) > 0);
+        QApplication::clipboard()->setText(QStringLiteral("some words"));
+        press(1006);
+        QCOMPARE(m_pins->livePins().size(), 2);
+        QCOMPARE(shownToast(),
+                 QStringLiteral("Vorpix · 钉图|剪贴板里是文字，钉图只能钉图片 · 已钉上历史里最新的一张：newest.png"));
+        closeToast();
+        QVERIFY(StorageService::instance().deleteAllShots() > 0);
     }
 
     void idsReachTheirTargets_data()

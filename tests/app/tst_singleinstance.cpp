@@ -81,6 +81,14 @@ private Q_SLOTS:
         QTest::newRow("noop") << "noop" << int(InstanceCommand::None) << "" << -1;
         QTest::newRow("upper case") << "EDIT:/x.png" << int(InstanceCommand::None) << "" << -1;
         QTest::newRow("quit with suffix") << "quitx" << int(InstanceCommand::None) << "" << -1;
+        // Blanks around the whole message do not hide the command; after a prefix the
+        // rest is kept as sent.
+        QTest::newRow("leading blank") << " capture-region" << int(InstanceCommand::CaptureRegion) << "" << -1;
+        QTest::newRow("trailing blank") << "quit " << int(InstanceCommand::Quit) << "" << -1;
+        QTest::newRow("tabs and line ends") << "\tai-chat\r\n" << int(InstanceCommand::AiChat) << "" << -1;
+        QTest::newRow("settings padded") << " settings:2 " << int(InstanceCommand::Settings) << "" << 2;
+        QTest::newRow("edit padded") << "  edit:/a b.png " << int(InstanceCommand::Edit) << "/a b.png " << -1;
+        QTest::newRow("blanks only") << " \t " << int(InstanceCommand::None) << "" << -1;
     }
     void parse()
     {

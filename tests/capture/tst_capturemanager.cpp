@@ -718,7 +718,7 @@ private Q_SLOTS:
     {
         QSignalSpy attach(m_capture, &CaptureManager::aiAttachRequested);
         PinWindow *pin = m_pins->createPin(picture({20, 20}), {}, {});
-        m_pins->hideAll();
+        m_pins->hideForCapture();
         QPointer<CaptureOverlay> overlay = regionOverlay();
         m_capture->adoptOverlay(overlay);
         m_capture->setIntent(CaptureManager::IntentOcr);
@@ -738,10 +738,10 @@ private Q_SLOTS:
     void pinOutcomesShowHiddenPinsAgain()
     {
         PinWindow *earlier = m_pins->createPin(picture({20, 20}), {}, {});
-        m_pins->hideAll();
+        m_pins->hideForCapture();
         m_capture->onOverlayPinRequestedAt(picture({50, 30}), QPoint(120, 80));
         QVERIFY(earlier->isVisible());
-        m_pins->hideAll();
+        m_pins->hideForCapture();
         m_capture->onOverlayPinRequested(picture({50, 30}));
         QVERIFY(earlier->isVisible());
         const QList<PinWindow *> pins = m_pins->livePins();

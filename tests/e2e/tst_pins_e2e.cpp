@@ -117,6 +117,15 @@ bool pointAt(QPoint p)
     return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
 
+// F6, a drag from `from` to `to` on the overlay and F7: true once the selection is
+// pinned where it was taken.
+bool pinTheRegion(Program &vorpix, QPoint from, QPoint to)
+{
+    return key(QStringLiteral("F6")) && vorpix.waitForOverlays(1, QSize(1920, 1080)) && test::dragWithXdotool(from, to)
+        && key(QStringLiteral("F7"))
+        && vorpix.waitFor(QStringLiteral("Pin created at (%1,%2)").arg(from.x()).arg(from.y()).toUtf8(), 10000);
+}
+
 } // namespace
 
 class TestPinsE2E : public QObject {
@@ -206,6 +215,95 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 0; }, 10000));
     }
 
+    // Hiding all pins is the user's state: a capture cancelled with Esc, and a restart,
+    // leave the hidden pin hidden; the show-all key brings it back where it was.
+    // Meanwhile a window the user opens (the control center) comes above a shown pin.
+    void hiddenPinsStayHiddenAndWindowsComeAbovePins()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#2060c0")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY2(pinTheRegion(vorpix, QPoint(350, 250), QPoint(550, 350)), vorpix.out.constData());
+        const QSize pinSize(201, 101);
+        QCOMPARE(waitForWindowOfSize(pinSize).topLeft(), QPoint(350, 250));
+        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, 10000));
+        // The control center's window, once it shows.
+        const auto hubWindow = [] {
+            QByteArray ids;
+            (void)QTest::qWaitFor(
+                [&] {
+                    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                    QStringLiteral("^控制中心$")},
+                                   &ids);
+                },
+                test::kHubOpenMs);
+            return QString::fromLatin1(ids.split('\n').value(0).trimmed());
+        };
+        // Whether a window of the pin's size shows once the program has worked through
+        // what it was asked before: the control center it is asked for next comes up
+        // after it.
+        const auto pinShowsAfterARoundTrip = [&] {
+            if (vorpix.run({QStringLiteral("--hub")}) != 0 || hubWindow().isEmpty())
+                return true; // counts as a failure below
+            return !waitForWindowOfSize(pinSize, 100).isNull();
+        };
+
+        QVERIFY(key(QStringLiteral("F8")));
+        QVERIFY(QTest::qWaitFor([&] { return waitForWindowOfSize(pinSize, 100).isNull(); }, 10000));
+        // A capture cancelled with Esc gives back only what showed before it.
+        QVERIFY(key(QStringLiteral("F6")));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(key(QStringLiteral("Escape")));
+        QVERIFY(vorpix.waitFor("Capture cancelled by user", 10000));
+        QVERIFY(!pinShowsAfterARoundTrip());
+
+        // A restart keeps it hidden.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                bool hidden = false;
+                test::readHistory(db, QStringLiteral("SELECT hidden FROM pinned_sessions"),
+                                  [&](const QSqlQuery &q) { hidden = q.value(0).toInt() == 1; });
+                return hidden;
+            },
+            10000));
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Restored 1 pin sessions", 10000), vorpix.out.constData());
+        QVERIFY(!pinShowsAfterARoundTrip());
+        QVERIFY(key(QStringLiteral("F9")));
+        const QRect back = waitForWindowOfSize(pinSize);
+        QCOMPARE(back.topLeft(), QPoint(350, 250));
+
+        // The control center, opened by the user from another program over the pin
+        // (which stays on top of other programs), shows above it while it has the focus.
+        QString hub = hubWindow();
+        QVERIFY(!hub.isEmpty());
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), hub, QStringLiteral("300"),
+                         QStringLiteral("200")}));
+        // The pin's idle border, drawn over the other program: the pin is in front.
+        const QPoint border(350, 300);
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
+        QCOMPARE(screenPixel(border), QColor(0xFF, 0x9F, 0x45));
+        QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
+        hub = hubWindow();
+        QVERIFY(test::windowGeometry(hub).contains(border));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QColor c = screenPixel(border);
+                return c.isValid() && c != QColor(0xFF, 0x9F, 0x45);
+            },
+            10000));
+        // Back in the other program, the pin is above it again.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
+        QVERIFY(QTest::qWaitFor([&] { return screenPixel(border) == QColor(0xFF, 0x9F, 0x45); }, 10000));
+    }
+
     // A pin follows a drag exactly after its menu's text recognition (whose result
     // window belongs to the pin) and a hide and show with F8 and F9: it jumped to
     // about twice its coordinates before.
@@ -217,11 +315,7 @@ private Q_SLOTS:
         QVERIFY(probe.waitReady());
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(key(QStringLiteral("F6")));
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
-        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(650, 400)));
-        QVERIFY(key(QStringLiteral("F7")));
-        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", 10000), vorpix.out.constData());
+        QVERIFY2(pinTheRegion(vorpix, QPoint(350, 250), QPoint(650, 400)), vorpix.out.constData());
         const QRect pin = waitForWindowOfSize(QSize(301, 151));
         QCOMPARE(pin.topLeft(), QPoint(350, 250));
 

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
@@ -129,6 +130,122 @@ bool escapeIsFree()
     return free;
 }
 
+// An xterm, another program's terminal, showing `seq 1 300` in the X server's own
+// "fixed" font (6 × 13 cells), black on white, with the line after 300 holding its
+// cursor.
+class SeqTerminal {
+public:
+    static constexpr int kCell = 6, kLine = 13, kBorder = 2;
+
+    SeqTerminal()
+    {
+        m_process.setProgram(QStringLiteral("xterm"));
+        m_process.setArguments({QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("-b"),
+                                QString::number(kBorder), QStringLiteral("-fg"), QStringLiteral("black"),
+                                QStringLiteral("-bg"), QStringLiteral("white"), QStringLiteral("-geometry"),
+                                QStringLiteral("98x34+200+150"), QStringLiteral("-e"), QStringLiteral("sh"),
+                                QStringLiteral("-c"), QStringLiteral("seq 1 300; exec sleep 1000000")});
+        m_process.start();
+    }
+    ~SeqTerminal()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // Waits until the window shows the end of the output; false when it does not.
+    bool waitReady()
+    {
+        const bool mapped = QTest::qWaitFor(
+            [&] {
+                QByteArray ids;
+                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(m_process.processId())},
+                             &ids))
+                    return false;
+                m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+                return !m_window.isEmpty() && !test::windowOrigin(m_window).isNull();
+            },
+            20000);
+        if (!mapped)
+            return false;
+        m_origin = test::windowOrigin(m_window) + QPoint(kBorder, kBorder);
+        // The last screen: lines 268 to 300 and the cursor's line; its digits are the
+        // glyphs the test reads later.
+        return QTest::qWaitFor([&] { return learnGlyphs(test::screenImage()); }, 20000);
+    }
+    QString window() const { return m_window; }
+    // The top-left pixel of the first character cell on the screen.
+    QPoint textOrigin() const { return m_origin; }
+
+    // The numbers a picture shows as whole lines, top to bottom, with the row each
+    // starts at; its text column found as the one that reads the most lines.
+    QList<QPair<int, int>> readLines(const QImage &picture) const
+    {
+        QList<QPair<int, int>> best;
+        for (int x0 = 0; x0 < std::min(64, picture.width() - 4 * kCell); ++x0) {
+            const QList<QPair<int, int>> lines = readLinesAt(picture, x0);
+            if (lines.size() > best.size())
+                best = lines;
+        }
+        return best;
+    }
+
+private:
+    static QByteArray cellAt(const QImage &image, int x, int y)
+    {
+        QByteArray cell;
+        cell.reserve(kCell * kLine);
+        for (int r = 0; r < kLine; ++r)
+            for (int c = 0; c < kCell; ++c)
+                cell += qGray(image.pixel(x + c, y + r)) < 128 ? '#' : '.';
+        return cell;
+    }
+    bool learnGlyphs(const QImage &screen)
+    {
+        m_glyphs.clear();
+        if (screen.isNull())
+            return false;
+        for (int row = 0; row < 33; ++row) {
+            const QString number = QString::number(268 + row);
+            for (int col = 0; col < number.size(); ++col) {
+                const QByteArray cell = cellAt(screen, m_origin.x() + col * kCell, m_origin.y() + row * kLine);
+                const char digit = number.at(col).toLatin1();
+                if (m_glyphs.contains(cell) && m_glyphs.value(cell) != digit)
+                    return false;
+                m_glyphs.insert(cell, digit);
+            }
+            // Nothing after the number on its line.
+            if (cellAt(screen, m_origin.x() + 3 * kCell, m_origin.y() + row * kLine) != QByteArray(kCell * kLine, '.'))
+                return false;
+        }
+        return m_glyphs.size() == 10 && !m_glyphs.contains(QByteArray(kCell * kLine, '.'));
+    }
+    QList<QPair<int, int>> readLinesAt(const QImage &picture, int x0) const
+    {
+        const QByteArray blank(kCell * kLine, '.');
+        QList<QPair<int, int>> lines;
+        for (int y = 0; y + kLine <= picture.height(); ++y) {
+            QString number;
+            int col = 0;
+            for (; col < 4; ++col) {
+                const QByteArray cell = cellAt(picture, x0 + col * kCell, y);
+                if (!m_glyphs.contains(cell))
+                    break;
+                number += QLatin1Char(m_glyphs.value(cell));
+            }
+            if (number.isEmpty() || col == 4 || cellAt(picture, x0 + col * kCell, y) != blank)
+                continue;
+            lines.append({y, number.toInt()});
+        }
+        return lines;
+    }
+
+    QProcess m_process;
+    QString m_window;
+    QPoint m_origin;
+    QHash<QByteArray, char> m_glyphs;
+};
+
 } // namespace
 
 class TestScrollCaptureE2E : public QObject {
@@ -150,14 +267,11 @@ private Q_SLOTS:
         m_page.reset();
     }
 
-    // The page's window, the program with a scrolling-capture hotkey, the hotkey, a drag
-    // over the whole window and Return: a session runs and its control bar shows.
-    // Fills the rectangle the session captures and the centre of the bar's auto-scroll
-    // button.
-    void openSession(const QStringList &pageArgs, QRect *region, QPoint *autoButton)
+    // The program with a scrolling-capture hotkey, the hotkey, a drag from `from` to
+    // `to` and Return: a session runs and its control bar shows. Fills the rectangle
+    // the session captures and the centre of the bar's auto-scroll button.
+    void startSession(QPoint from, QPoint to, QRect *region, QPoint *autoButton)
     {
-        m_page = std::make_unique<ScrollPage>(pageArgs);
-        QVERIFY(m_page->waitReady());
         m_vorpix = std::make_unique<Program>();
         Program &vorpix = *m_vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
@@ -166,8 +280,7 @@ private Q_SLOTS:
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
-        // The page's whole window: header, sidebar, page and status bar.
-        QVERIFY(test::dragWithXdotool(QPoint(200, 150), QPoint(999, 709)));
+        QVERIFY(test::dragWithXdotool(from, to));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(vorpix.waitFor("ScrollCapture started", 10000));
         // The rectangle the overlay settled on (it may snap to the window's edges).
@@ -177,7 +290,6 @@ private Q_SLOTS:
         QVERIFY(started.hasMatch());
         *region = QRect(started.captured(1).toInt(), started.captured(2).toInt(), started.captured(3).toInt(),
                         started.captured(4).toInt());
-        QVERIFY(kWindow.contains(*region) && region->width() > 700 && region->height() > 500);
         QVERIFY(vorpix.waitFor("auto scroll button at", 5000));
 
         // The control bar, where the program placed it, once it shows.
@@ -189,7 +301,41 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return windowShows(vorpix.process.processId(), barSize); }, 10000));
         const QStringList m = bar.capturedTexts().mid(2);
         *autoButton = QPoint(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
+        QVERIFY(!region->contains(*autoButton));
+    }
+
+    // The page's window and a session over the whole of it (header, sidebar, page and
+    // status bar).
+    void openSession(const QStringList &pageArgs, QRect *region, QPoint *autoButton)
+    {
+        m_page = std::make_unique<ScrollPage>(pageArgs);
+        QVERIFY(m_page->waitReady());
+        startSession(QPoint(200, 150), QPoint(999, 709), region, autoButton);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(kWindow.contains(*region) && region->width() > 700 && region->height() > 500);
         QVERIFY(!kWindow.contains(*autoButton));
+    }
+
+    // The button pressed, the run waited for until it stops by itself, Ctrl+Return (the
+    // session's finish, whichever window has the focus): the one image the session saved.
+    QImage autoScrollAndFinish(QPoint autoButton, int reason)
+    {
+        Program &vorpix = *m_vorpix;
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(autoButton.x()), QString::number(autoButton.y())})
+            || !xdotool({QStringLiteral("click"), QStringLiteral("1")}) || !vorpix.waitFor("auto scroll start", 10000)
+            || !vorpix.waitFor("auto scroll stopped · reason = " + QByteArray::number(reason), 120000)
+            || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")})
+            || !vorpix.waitFor("main · finishedWithImage handler", 10000) || !vorpix.waitFor("Post-capture · clipboard", 20000))
+            return {};
+        QStringList files;
+        const bool saved = QTest::qWaitFor(
+            [&] {
+                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
+                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
+            },
+            10000);
+        return saved ? QImage(vorpix.screenshots() + u'/' + files.first()) : QImage();
     }
 
     void autoScrollCapturesTheWholePage()
@@ -208,27 +354,11 @@ private Q_SLOTS:
         ScrollPage &page = *m_page;
         const QRect window = kWindow;
 
-        // Auto scroll from the bar's button.
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("auto scroll start", 10000), vorpix.out.constData());
-        QVERIFY(vorpix.waitFor("auto scroll stopped · reason = 1", 90000));
+        // Auto scroll from the bar's button, to the end of the page, and finish.
+        const QImage saved = autoScrollAndFinish(button, 1);
+        QVERIFY2(!saved.isNull(), vorpix.out.constData());
         // 3000 - 472 rows of page: the end.
         QVERIFY(QTest::qWaitFor([&] { return page.output().contains("offset 2528"); }, 5000));
-
-        // Ctrl+Return is the session's finish, whichever window has the focus.
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
-        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
-
-        QStringList files;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
-                return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
-            },
-            10000));
-        const QImage saved(vorpix.screenshots() + u'/' + files.first());
 
         QTemporaryDir tmp;
         const QImage full = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
@@ -265,6 +395,49 @@ private Q_SLOTS:
         QCOMPARE(test::probeClipboardImage(probe, expected), expected);
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    }
+
+    // A terminal scrolls by whole lines of one font, so many places of its text look
+    // alike, and it repaints the line of its cursor. Auto scroll over an xterm showing
+    // `seq 1 300` from line 83 on: the long image holds every line from the first
+    // whole one in the rectangle to 300, each once, in order, one line height apart.
+    void autoScrollOnATerminalKeepsEveryLine()
+    {
+        SeqTerminal terminal;
+        QVERIFY(terminal.waitReady());
+        // Back to line 83 at the top: the wheel moves an xterm by 5 lines a notch.
+        const QPoint text = terminal.textOrigin();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(text.x() + 300), QString::number(text.y() + 200)}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("37"), QStringLiteral("4")}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<QPair<int, int>> shown = terminal.readLines(test::screenImage().copy(
+                    QRect(text, QSize(98 * SeqTerminal::kCell, 34 * SeqTerminal::kLine))));
+                return !shown.isEmpty() && shown.first() == qMakePair(0, 83);
+            },
+            20000));
+
+        // The text area, 33 lines high.
+        QRect region;
+        QPoint button;
+        startSession(text, text + QPoint(588, 430), &region, &button);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage saved = autoScrollAndFinish(button, 1);
+        QVERIFY2(!saved.isNull(), m_vorpix->out.constData());
+
+        const QList<QPair<int, int>> lines = terminal.readLines(saved);
+        QStringList read;
+        for (const auto &[y, n] : lines)
+            read << QStringLiteral("%1@%2").arg(n).arg(y);
+        const QString account = read.join(u' ');
+        QVERIFY2(!lines.isEmpty(), qPrintable(account));
+        QVERIFY2(lines.first().second <= 84, qPrintable(account));
+        QCOMPARE(lines.last().second, 300);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QVERIFY2(lines[i].second == lines[i - 1].second + 1, qPrintable(account));
+            QVERIFY2(lines[i].first - lines[i - 1].first == SeqTerminal::kLine, qPrintable(account));
+        }
     }
 
     // The user's own wheel over the page: each pause of the wheel stitches a frame.

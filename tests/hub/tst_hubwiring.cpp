@@ -8,6 +8,9 @@
 #include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
+#include "widgets/kbd.h"
+#include "widgets/button.h"
+#include "config/configmanager.h"
 #include "hub/hubwiring.h"
 #include "desktop/sandboxpanel.h"
 #include "pins/pinmanager.h"
@@ -224,6 +227,43 @@ private Q_SLOTS:
     {
         QCOMPARE(app::hotkeySummaryText(14, 14), QStringLiteral("14 个全局热键已注册"));
         QCOMPARE(app::hotkeySummaryText(12, 14), QStringLiteral("12/14 个全局热键已注册（其余被别的程序占用）"));
+    }
+
+    // Every text of the hub that names a hotkey follows a changed binding at once: the
+    // start page's chips and the pins page's key chips, an unbound one shown as none.
+    void hotkeyTextsFollowTheBinding()
+    {
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        auto *pins = qobject_cast<PinsPanel *>(hub->pageWidget(Page::Pins));
+        QVERIFY(pins);
+        const auto chips = [](QWidget *w) {
+            QStringList out;
+            for (ui::Kbd *k : w->findChildren<ui::Kbd *>())
+                if (!k->isHidden())
+                    out << k->text();
+            out.sort();
+            return out;
+        };
+        QVERIFY(chips(hub->placeholder(Page::Start)).contains(QStringLiteral("F6")));
+        ConfigManager &c = ConfigManager::instance();
+        c.setCaptureRegionHotkey(QKeySequence(Qt::Key_F2));
+        c.setScreenAnnotateHotkey(QKeySequence());
+        c.setHidePinsHotkey(QKeySequence(QStringLiteral("Ctrl+F8")));
+        const QStringList start = chips(hub->placeholder(Page::Start));
+        QVERIFY2(start.contains(QStringLiteral("F2")) && !start.contains(QStringLiteral("F6"))
+                     && !start.contains(QStringLiteral("Ctrl+F7")),
+                 qPrintable(start.join(u',')));
+        QCOMPARE(hub->hotkeyTexts().hidePins, QStringLiteral("Ctrl+F8"));
+        QStringList pinKeys;
+        for (ui::Button *b : pins->findChildren<ui::Button *>())
+            if (b->accessibleName() == QStringLiteral("全部隐藏钉图"))
+                pinKeys << b->kbd();
+        QCOMPARE(pinKeys, QStringList{QStringLiteral("Ctrl+F8")});
+        c.setCaptureRegionHotkey(QKeySequence(Qt::Key_F6));
+        c.setScreenAnnotateHotkey(QKeySequence(QStringLiteral("Ctrl+F7")));
+        c.setHidePinsHotkey(QKeySequence(Qt::Key_F8));
+        QCOMPARE(hub->hotkeyTexts(), ControlCenter::HotkeyTexts());
     }
 
     void ageTexts_data()

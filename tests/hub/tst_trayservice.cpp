@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace vorpix;
@@ -314,17 +315,19 @@ private Q_SLOTS:
         QCOMPARE(row->text(), QStringLiteral("全局鼠标手势"));
     }
 
-    void withoutASystemTrayOnlyAWarning()
+    // Without a tray host the icon and its menu are made all the same and wait for
+    // one; the calls the program makes on them go through.
+    void withoutASystemTrayTheIconWaits()
     {
         TrayService tray;
         test::MessageCapture log;
         tray.initialize(); // the offscreen platform has no tray
-        QVERIFY(log.contains(QStringLiteral("System tray unavailable on this platform")));
-        QVERIFY(!tray.menu() && !tray.trayIcon());
+        QVERIFY(log.contains(QStringLiteral("System tray unavailable for now · the icon waits for a tray host")));
+        QVERIFY(tray.menu() && tray.trayIcon());
         tray.setRecordingActive(true);
         tray.setUpdatePhase(3, 10);
         tray.applyMenuIcons();
-        QVERIFY(!tray.isVisible());
+        QVERIFY(tray.trayIcon()->toolTip().contains(QStringLiteral("正在录制")));
     }
 };
 

@@ -197,16 +197,33 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
     }
 
-    void secondHideKeepsTheFirstSet()
+    // Hiding all pins is the user's state: a capture takes away only what showed before
+    // it and gives back only that.
+    void captureGivesBackOnlyWhatShowed()
     {
         const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
         PinWindow *a = m_manager->createPin(image, {}, {});
         PinWindow *b = m_manager->createPin(image, {}, {});
         m_manager->hideAll(); // the hide hotkey
-        m_manager->hideAll(); // a capture that hides pins first
+        PinWindow *c = m_manager->createPin(image, {}, {}); // pinned after it: shows
+        m_manager->hideForCapture();
+        QVERIFY(!c->isVisible());
         m_manager->restoreAfterCapture();
-        QVERIFY(a->isVisible());
-        QVERIFY(b->isVisible());
+        QVERIFY(!a->isVisible());
+        QVERIFY(!b->isVisible());
+        QVERIFY(c->isVisible());
+        QVERIFY(m_manager->isHiddenByUser(a) && !m_manager->isHiddenByUser(c));
+
+        // The hide hotkey during a capture hides what the capture took away as well.
+        m_manager->hideForCapture();
+        m_manager->hideAll();
+        m_manager->restoreAfterCapture();
+        QVERIFY(!c->isVisible());
+        // Show all brings back every pin the user hid, and a second hide forgets none.
+        m_manager->hideAll();
+        m_manager->restoreAll();
+        QVERIFY(a->isVisible() && b->isVisible() && c->isVisible());
+        QVERIFY(!m_manager->isHiddenByUser(a));
     }
 
     void captureKeepsClickThroughButShowAllEndsIt()
@@ -215,7 +232,7 @@ private Q_SLOTS:
         PinWindow *through = m_manager->createPin(image, {}, {});
         PinWindow *plain = m_manager->createPin(image, {}, {});
         through->setClickThrough(true);
-        m_manager->hideAll();
+        m_manager->hideForCapture();
         m_manager->restoreAfterCapture();
         QVERIFY(through->isVisible());
         QVERIFY(through->isClickThrough());

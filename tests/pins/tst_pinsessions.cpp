@@ -124,6 +124,38 @@ private Q_SLOTS:
         QTRY_VERIFY(rows().isEmpty());
     }
 
+    // Pins the user hid stay hidden through a restart; a capture's own hiding is not
+    // stored; show all brings them back and is stored too.
+    void hiddenPinsComeBackHidden()
+    {
+        PinWindow *hidden = m_manager->createPinAt(twoTone({40, 30}), QPoint(20, 20), {}, {});
+        PinWindow *shown = m_manager->createPinAt(twoTone({40, 30}), QPoint(200, 20), {}, {});
+        QTRY_VERIFY(hidden->sessionId() > 0 && shown->sessionId() > 0);
+        m_manager->hideAll();
+        m_manager->restoreAll();
+        QTRY_VERIFY(!rows().value(0).hidden);
+        m_manager->hideAll();
+        QTRY_VERIFY(rows().value(0).hidden && rows().value(1).hidden);
+        QVERIFY(m_manager->applyPinAction(shown->id(), PinManager::Show));
+        m_manager->hideForCapture(); // a capture's hiding is no change of the user's
+        QTRY_VERIFY(!rows().value(1).hidden);
+        QVERIFY(test::passTimersDueWithin(350));
+        QVERIFY(rows().value(0).hidden && !rows().value(1).hidden);
+
+        // A restart: the pins go as at quit and come back from their rows.
+        for (PinWindow *pin : m_manager->livePins())
+            delete pin;
+        const QList<PinWindow *> back = restore(2);
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(back[0]->pos(), QPoint(20, 20));
+        QVERIFY(!back[0]->isVisible());
+        QVERIFY(back[1]->isVisible());
+        QCOMPARE(m_manager->hiddenCount(), 1);
+        m_manager->restoreAll();
+        QVERIFY(back[0]->isVisible());
+        QTRY_VERIFY(!rows().value(0).hidden);
+    }
+
     void nothingIsWrittenWhenSessionsAreOff()
     {
         ConfigManager::instance().setPinSaveSessionOnExit(false);

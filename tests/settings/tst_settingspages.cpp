@@ -8,6 +8,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "platform/fake/fakeplatform.h"
+#include "settings/hotkeyrows_p.h"
 #include "settings/settingspanel.h"
 #include "settingstest.h"
 #include "widgets/badge.h"
@@ -189,34 +190,42 @@ private Q_SLOTS:
     }
 
     // Rows and workflows share one key space; keys are compared as key sequences
-    // (letter case and blanks do not matter) and a row by its state. While a conflict
-    // stands, the banner names it and Apply stores nothing.
+    // (letter case and blanks do not matter) and a row by its state. As soon as a
+    // conflict stands, the rows concerned say so and the banner names the actions as
+    // the page shows them; Apply stores nothing.
     void conflicts_data()
     {
         QTest::addColumn<QStringList>("workflows"); // "name=hotkey"
         QTest::addColumn<QList<Press>>("regionKeys");
         QTest::addColumn<QString>("clear");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("clashing"); // rows marked as in conflict
         const QString owners = QStringLiteral("快捷键 %1 被多个动作占用：%2");
-        QTest::newRow("factory") << QStringList() << QList<Press>() << QString() << QString();
+        QTest::newRow("factory") << QStringList() << QList<Press>() << QString() << QString() << QStringList();
         QTest::newRow("row 1 takes row 2's key")
             << QStringList() << QList<Press>{{Qt::Key_F6, Qt::ControlModifier}} << QString()
-            << owners.arg(QStringLiteral("Ctrl+F6"), QStringLiteral("captureRegion, captureFullscreen"));
+            << owners.arg(QStringLiteral("Ctrl+F6"), QStringLiteral("区域截图, 全屏截图"))
+            << QStringList{QStringLiteral("captureRegion"), QStringLiteral("captureFullscreen")};
         QTest::newRow("the other row cleared")
-            << QStringList() << QList<Press>{{Qt::Key_F6, Qt::ControlModifier}} << QStringLiteral("captureFullscreen") << QString();
+            << QStringList() << QList<Press>{{Qt::Key_F6, Qt::ControlModifier}} << QStringLiteral("captureFullscreen") << QString()
+            << QStringList();
         QTest::newRow("workflow ctrl+f6")
             << QStringList{QStringLiteral("周报=ctrl+f6")} << QList<Press>() << QString()
-            << owners.arg(QStringLiteral("Ctrl+F6"), QStringLiteral("captureFullscreen, 操作流「周报」"));
+            << owners.arg(QStringLiteral("Ctrl+F6"), QStringLiteral("全屏截图, 操作流「周报」"))
+            << QStringList{QStringLiteral("captureFullscreen")};
         QTest::newRow("workflow F6 with blanks")
             << QStringList{QStringLiteral("整理= F6 ")} << QList<Press>() << QString()
-            << owners.arg(QStringLiteral("F6"), QStringLiteral("captureRegion, 操作流「整理」"));
+            << owners.arg(QStringLiteral("F6"), QStringLiteral("区域截图, 操作流「整理」"))
+            << QStringList{QStringLiteral("captureRegion")};
         QTest::newRow("workflow F6, row cleared")
-            << QStringList{QStringLiteral("整理=F6")} << QList<Press>() << QStringLiteral("captureRegion") << QString();
+            << QStringList{QStringLiteral("整理=F6")} << QList<Press>() << QStringLiteral("captureRegion") << QString()
+            << QStringList();
         QTest::newRow("two workflows")
             << QStringList{QStringLiteral("甲=Ctrl+Alt+1"), QStringLiteral("乙=ctrl+alt+1")} << QList<Press>() << QString()
-            << owners.arg(QStringLiteral("Ctrl+Alt+1"), QStringLiteral("操作流「乙」, 操作流「甲」"));
+            << owners.arg(QStringLiteral("Ctrl+Alt+1"), QStringLiteral("操作流「乙」, 操作流「甲」")) << QStringList();
         QTest::newRow("a workflow's text that is no key")
-            << QStringList{QStringLiteral("甲=未设置"), QStringLiteral("乙=…")} << QList<Press>() << QString() << QString();
+            << QStringList{QStringLiteral("甲=未设置"), QStringLiteral("乙=…")} << QList<Press>() << QString() << QString()
+            << QStringList();
     }
     void conflicts()
     {
@@ -224,6 +233,7 @@ private Q_SLOTS:
         QFETCH(QList<Press>, regionKeys);
         QFETCH(QString, clear);
         QFETCH(QString, message);
+        QFETCH(QStringList, clashing);
         for (const QString &w : workflows)
             QVERIFY(addWorkflow(w.section(u'=', 0, 0), w.section(u'=', 1)));
         SettingsPanel &panel = freshPanel();
@@ -238,6 +248,10 @@ private Q_SLOTS:
         QCOMPARE(banner->isVisibleTo(&panel), !message.isEmpty() && (!regionKeys.isEmpty() || !clear.isEmpty()));
         if (banner->isVisibleTo(&panel))
             QCOMPARE(banner->text(), message);
+        for (const settingshotkeys::Row &row : settingshotkeys::rows()) {
+            const QString key = QLatin1String(row.key);
+            QCOMPARE(statusOf(panel, key) == QStringLiteral("⚠ 冲突"), clashing.contains(key));
+        }
 
         const QByteArray before = test::configBytes();
         test::named<QSpinBox>(&panel, QStringLiteral("pin-restore-limit"))->setValue(17);

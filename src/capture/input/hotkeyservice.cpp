@@ -5,8 +5,49 @@
 #include "platform/globalinput.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 namespace vorpix {
+
+namespace {
+
+// Holds the hotkeys back while its box has the focus; lives as the box's child.
+class FocusHold final : public QObject {
+public:
+    explicit FocusHold(QObject *box) : QObject(box) { box->installEventFilter(this); }
+    ~FocusHold() override { release(); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_held) {
+                m_held = true;
+                HotkeyService::instance().suspend();
+            }
+            break;
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+            release();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void release()
+    {
+        if (m_held) {
+            m_held = false;
+            HotkeyService::instance().resume();
+        }
+    }
+    bool m_held = false;
+};
+
+} // namespace
 
 HotkeyService::HotkeyService()
 {
@@ -91,8 +132,13 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Deliver
             return false;
         }
     }
-    const int error = platform::hotkeys().grab(id, vk, mods, delivery == Delivery::Immediate);
+    if (delivery == Delivery::Immediate)
+        m_immediate.insert(id);
+    else
+        m_immediate.remove(id);
+    const int error = grab(id, sequence);
     if (error) {
+        m_immediate.remove(id);
         if (m_logFailures)
             qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "· error =" << error;
@@ -104,12 +150,60 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Deliver
     return true;
 }
 
+int HotkeyService::grab(int id, const QKeySequence &sequence)
+{
+    const QKeyCombination combo = sequence[0];
+    return platform::hotkeys().grab(id, virtualKeyFor(combo.key()), modifiersFor(combo.keyboardModifiers()),
+                                    m_immediate.contains(id));
+}
+
+void HotkeyService::suspend()
+{
+    if (m_suspended++ > 0)
+        return;
+    // The kill switch (delivered at once) stays: it must stop automation whatever the
+    // user is doing in the program's own windows.
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
+        if (!m_immediate.contains(it.key()))
+            platform::hotkeys().ungrab(it.key());
+    }
+    qCInfo(vpService) << "Hotkeys let go while a key is recorded ·" << m_table.size();
+}
+
+void HotkeyService::suspendWhileFocused(QObject *box)
+{
+    if (box)
+        new FocusHold(box);
+}
+
+void HotkeyService::resume()
+{
+    if (m_suspended == 0 || --m_suspended > 0)
+        return;
+    QList<int> lost;
+    for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
+        if (m_immediate.contains(it.key()))
+            continue;
+        if (const int error = grab(it.key(), it.value())) {
+            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << it.value().toString(QKeySequence::PortableText)
+                                           << "· id =" << it.key() << "· error =" << error << "· after recording a key";
+            lost << it.key();
+        }
+    }
+    for (const int id : std::as_const(lost)) {
+        m_table.remove(id);
+        m_immediate.remove(id);
+    }
+    qCInfo(vpService) << "Hotkeys taken again ·" << m_table.size();
+}
+
 void HotkeyService::unregisterHotkey(int id)
 {
     if (!m_table.contains(id))
         return;
     platform::hotkeys().ungrab(id);
     m_table.remove(id);
+    m_immediate.remove(id);
     qCInfo(vpService) << "Hotkey unregistered · id =" << id;
 }
 
@@ -118,10 +212,14 @@ void HotkeyService::unregisterAll()
     for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
         platform::hotkeys().ungrab(it.key());
     m_table.clear();
+    m_immediate.clear();
 }
 
 bool HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
+    // Let go: every key goes to the window that records it.
+    if (m_suspended > 0)
+        return false;
     int id = -1;
     if (!platform::hotkeys().matchNativeEvent(eventType, message, &id))
         return false;

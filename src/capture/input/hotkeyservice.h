@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QObject>
+#include <QSet>
 
 namespace vorpix {
 
@@ -36,6 +37,18 @@ public:
     // How many hotkeys are registered now.
     int registeredCount() const { return int(m_table.size()); }
 
+    // While a key box records a combination (the settings' hotkey rows, a workflow's
+    // key), the program lets go of its hotkeys so that any key reaches the box, and takes
+    // them again after: resume grabs every registered combination anew (one that another
+    // program took meanwhile is dropped, with a warning). Calls nest; a registration
+    // made meanwhile grabs at once. Immediate keys (the kill switch) are never let go.
+    void suspend();
+    void resume();
+    bool isSuspended() const { return m_suspended > 0; }
+    // Suspends the hotkeys while `box` (a key sequence box, which records whatever is
+    // pressed while it has the focus) has the keyboard focus.
+    void suspendWhileFocused(QObject *box);
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
     // The virtual key of a Qt key (0 when hotkeys cannot use it) and the modifier bits
@@ -49,9 +62,12 @@ Q_SIGNALS:
 private:
     // hotkeyPressed(id) from the event loop, unless the id is let go meanwhile.
     void reportLater(int id);
+    int grab(int id, const QKeySequence &sequence);
 
     QHash<int, QKeySequence> m_table;
+    QSet<int> m_immediate; // ids registered with Delivery::Immediate
     bool m_logFailures = true;
+    int m_suspended = 0;
 };
 
 } // namespace vorpix

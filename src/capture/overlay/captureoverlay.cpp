@@ -8,6 +8,7 @@
 #include "base/logger.h"
 #include "capture/overlay/aspectsel.h"
 #include "capture/grab/screencaptureservice.h"
+#include "config/configmanager.h"
 #include "desktop/uiaregionservice.h"
 
 #include <QCursor>
@@ -96,6 +97,9 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
     connect(m_toolbar, &FloatingToolbar::confirmRequested, this, &CaptureOverlay::confirmAsCopy);
     connect(m_toolbar, &FloatingToolbar::saveRequested, this, &CaptureOverlay::saveSelection);
     connect(m_toolbar, &FloatingToolbar::pinRequested, this, &CaptureOverlay::pinSelection);
+    // F7 pins the selection here: the pin hotkey as it is bound now.
+    const QString pinKeys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    m_toolbar->setActionToolTip(QStringLiteral("pin"), pinKeys.isEmpty() ? tr("钉桌面") : tr("钉桌面 (%1)").arg(pinKeys));
     connect(m_toolbar, &FloatingToolbar::recordRequested, this, [this](const QString &format) {
         if (m_selection.isNull())
             return;
@@ -135,6 +139,14 @@ CaptureOverlay::~CaptureOverlay()
     // The line editor is a child and goes with the widget; it must not call back.
     if (m_textEditor)
         m_textEditor->removeEventFilter(this);
+}
+
+void CaptureOverlay::setEnterAction(const QString &action)
+{
+    m_enterAction = action;
+    m_toolbar->setActionToolTip(QStringLiteral("confirm"), action.isEmpty() ? tr("复制并退出 (Enter)")
+                                                                            : tr("%1 (Enter)").arg(action));
+    update();
 }
 
 void CaptureOverlay::setRegionPicker(const RegionPickerOptions &options)

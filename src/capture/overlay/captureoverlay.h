@@ -102,6 +102,10 @@ public:
 
     // Picker mode: the overlay only picks a region, with these buttons.
     void setRegionPicker(const RegionPickerOptions &options);
+    // What Enter (and the ✓ button) does in this capture ("识别文字" for a quick OCR),
+    // shown in the key hints and on the button; empty: the ordinary copy.
+    void setEnterAction(const QString &action);
+    QString enterAction() const { return m_enterAction; }
     bool isPickerMode() const { return m_pickerMode; }
     // Raises and activates the overlay and gives it the keyboard.
     void activateForInput();
@@ -385,6 +389,7 @@ private:
     QString m_hudText;
     QPointer<QTimer> m_hudTimer;
     bool m_pickerMode = false;
+    QString m_enterAction;
     RegionPickerOptions m_pickerOptions;
     QPoint m_desktopOrigin;
     QRect m_localBounds;

@@ -200,7 +200,7 @@ void CaptureOverlay::drawStatusBar(QPainter &painter) const
     int x = 16;
     for (const StatusChip &chip : kStatusChips) {
         const QString key = QString::fromUtf8(chip.key);
-        const QString action = tr(chip.action);
+        const QString action = qstrcmp(chip.key, "Enter") == 0 && !m_enterAction.isEmpty() ? m_enterAction : tr(chip.action);
         const int kw = fm.horizontalAdvance(key);
         const int lw = fm.horizontalAdvance(action);
         drawChipBox(painter, QRect(x, y, kw + lw + 25, kChipH));

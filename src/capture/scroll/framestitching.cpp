@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstring>
 
 namespace vorpix {
@@ -76,7 +77,12 @@ void ScrollCaptureService::learnFooter(const QImage &frame)
     const int cols = std::max(1, frame.width() - kRightColumnsLeftOut);
     const quint64 limit = unchangedRowLimit(cols);
     // Whole rows at full width count here: a footer spans the pane and its scroll bar.
-    const auto unchanged = [&](int y) { return rowRgbSad(frame, y, lastFrame, y, -1) <= limit; };
+    // A row of the footer stays as it was, a caret's few pixels aside; rows of small
+    // text that scrolled by a line differ only a little, but clearly.
+    const int caret = int(std::lround(2 * std::max<qreal>(1.0, frame.devicePixelRatio())));
+    const auto unchanged = [&](int y) {
+        return rowRgbSad(frame, y, lastFrame, y, -1) <= limit && rowClearChanges(frame, y, lastFrame, y, -1) <= caret;
+    };
 
     int y = H - 1;
     int changedBottom = 0;

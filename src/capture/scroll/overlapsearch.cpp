@@ -8,6 +8,7 @@
 #include "base/logger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #ifdef __SSE2__
@@ -52,6 +53,42 @@ quint64 rowRgbSad(const QImage &a, int rowA, const QImage &b, int rowB, int cols
     for (; x < n; ++x)
         sum += pixelSad(pa[x], pb[x]);
     return sum;
+}
+
+int rowClearChanges(const QImage &a, int rowA, const QImage &b, int rowB, int cols)
+{
+    const int n = cols < 0 ? a.width() : std::min(a.width(), cols);
+    const auto *pa = reinterpret_cast<const quint32 *>(a.constScanLine(rowA));
+    const auto *pb = reinterpret_cast<const quint32 *>(b.constScanLine(rowB));
+    int changed = 0;
+    for (int x = 0; x < n; ++x)
+        changed += (pa[x] & 0xffffff) != (pb[x] & 0xffffff) && pixelSad(pa[x], pb[x]) > quint64(kClearChange);
+    return changed;
+}
+
+bool rowsUnchanged(const QImage &a, const QImage &b, int cols)
+{
+    const quint64 limit = unchangedRowLimit(cols);
+    const int n = std::min(a.width(), cols);
+    QRect spot;
+    for (int i = 0; i < a.height(); ++i) {
+        if (rowRgbSad(a, i, b, i, cols) > limit)
+            return false;
+        const auto *pa = reinterpret_cast<const quint32 *>(a.constScanLine(i));
+        const auto *pb = reinterpret_cast<const quint32 *>(b.constScanLine(i));
+        for (int x = 0; x < n; ++x) {
+            if ((pa[x] & 0xffffff) != (pb[x] & 0xffffff) && pixelSad(pa[x], pb[x]) > quint64(kClearChange))
+                spot |= QRect(x, i, 1, 1);
+        }
+    }
+    const qreal dpr = a.devicePixelRatio() > 1 ? a.devicePixelRatio() : 1.0;
+    const int side = int(std::lround(kChangeSpot * dpr));
+    return spot.isEmpty() || (spot.width() <= side && spot.height() <= side);
+}
+
+bool matchFitsContent(quint64 sad, quint64 detail, int rows, int cols)
+{
+    return sad <= quint64(std::max(rows, 0)) * quint64(std::max(cols, 0)) || sad <= detail / 4;
 }
 
 quint64 rowDetailScore(const QImage &img, int row, int cols)
@@ -168,7 +205,18 @@ int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage
                                        << "threshold =" << threshold << "(bestY =" << m.bestY << ")";
         return -1;
     }
+    quint64 templateDetail = 0;
+    for (int r = prev.height() - band; r < prev.height(); ++r)
+        templateDetail += rowDetailScore(prev, r, cols);
     if (!m.ambiguous) {
+        // The best place is still no answer when it differs from the template by much of
+        // what the template holds: the true place lay outside the search, and this is
+        // only text that looks alike.
+        if (!matchFitsContent(m.bestSad, templateDetail, band, cols)) {
+            qCWarning(vpService).noquote() << "ScrollCapture · best match differs from the content · bestSad ="
+                                           << m.bestSad << "detail =" << templateDetail << "(bestY =" << m.bestY << ")";
+            return -1;
+        }
         qCDebug(vpService).noquote() << "ScrollCapture · overlap found · y =" << m.bestY << "bestAvgPerRow =" << avg
                                      << "threshold =" << threshold;
         return m.bestY;
@@ -203,7 +251,11 @@ int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage
     const int d = (prev.height() - band) - c;
     const BandMatch t =
         matchBand(prev, c, band, next, std::max(0, topMargin - d), std::min(next.height() - band, yMax - d), cols);
-    if (t.bestY < 0 || t.ambiguous || t.bestSad / quint64(band) > threshold) {
+    quint64 anchorDetail = 0;
+    for (int k = 0; k < band; ++k)
+        anchorDetail += scores[c + k - start];
+    if (t.bestY < 0 || t.ambiguous || t.bestSad / quint64(band) > threshold
+        || !matchFitsContent(t.bestSad, anchorDetail, band, cols)) {
         qCWarning(vpService).noquote() << "ScrollCapture · textured-band fallback rejected · band at" << c
                                        << "bestSad =" << (t.bestY < 0 ? 0 : t.bestSad)
                                        << "ambiguous =" << (t.ambiguous ? "true" : "false");
@@ -213,7 +265,7 @@ int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage
     quint64 check = 0;
     for (int k = 0; k < band; ++k)
         check += rowRgbSad(prev, prev.height() - band + k, next, y + k, cols);
-    if (check / quint64(band) > threshold) {
+    if (check / quint64(band) > threshold || !matchFitsContent(check, templateDetail, band, cols)) {
         qCWarning(vpService).noquote() << "ScrollCapture · textured-band fallback: bottom rows disagree at y =" << y;
         return -1;
     }

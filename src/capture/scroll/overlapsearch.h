@@ -22,6 +22,12 @@ inline quint64 unchangedRowLimit(int cols)
 {
     return 3 * quint64(cols) + 3060;
 }
+// A pixel changes clearly between two frames when |Δblue| + |Δgreen| + |Δred| exceeds
+// this: more than rendering noise.
+inline constexpr int kClearChange = 48;
+// The largest spot, in pixels a side at a device pixel ratio of 1, in which clear
+// changes still leave a frame unmoved: a blinking caret, a terminal's cursor.
+inline constexpr int kChangeSpot = 64;
 
 struct BandMatch {
     int bestY = -1;
@@ -43,15 +49,21 @@ QImage rowsView(const QImage &image, int first, int count);
 // Rows [aStart, aStart + rows) of a against rows [y, y + rows) of b for y in yMin..yMax.
 BandMatch matchBand(const QImage &a, int aStart, int rows, const QImage &b, int yMin, int yMax, int cols);
 
-// Whether every row of two images of one size differs by at most the unchanged limit.
-inline bool rowsUnchanged(const QImage &a, const QImage &b, int cols)
-{
-    const quint64 limit = unchangedRowLimit(cols);
-    for (int i = 0; i < a.height(); ++i) {
-        if (rowRgbSad(a, i, b, i, cols) > limit)
-            return false;
-    }
-    return true;
-}
+// The pixels of two rows (first `cols` columns) that change clearly.
+int rowClearChanges(const QImage &a, int rowA, const QImage &b, int rowB, int cols);
+
+// Whether two images of one size show the same picture: every row differs by at most
+// the unchanged limit, and the pixels that change clearly lie in one spot of at most
+// kChangeSpot a side (scaled by the device pixel ratio). Small text scrolled by whole
+// lines changes only a few pixels in each row, but in rows all over the picture: that
+// is motion.
+bool rowsUnchanged(const QImage &a, const QImage &b, int cols);
+
+// A match of `rows` rows whose sum of differences is `sad` is taken only when it is
+// close to exact for its content: its differences stay within a quarter of the
+// template's own detail (the sum of rowDetailScore over its rows), or within one unit
+// per compared pixel. Thin text (a terminal's lines of digits) differs from itself one
+// line further on by little in absolute terms, but by much of what it holds.
+bool matchFitsContent(quint64 sad, quint64 detail, int rows, int cols);
 
 } // namespace vorpix::scrollmatch

@@ -573,7 +573,10 @@ void AiChatDialog::refreshArmButton()
         m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::Warning), 13));
     } else if (left > 0) {
         m_armBtn->setText(tr("已授权 · 剩 %1").arg(duration::countdown(left)));
-        m_armBtn->setToolTip(tr("AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，Ctrl+Alt+Esc 也能急停"));
+        const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
+        m_armBtn->setToolTip(keys.isEmpty() ? tr("AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路")
+                                            : tr("AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，%1 也能急停")
+                                                  .arg(keys));
         m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::Success), 13));
     } else {
         m_armBtn->setText(tr("允许操作电脑"));

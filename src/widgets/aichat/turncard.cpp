@@ -1202,8 +1202,12 @@ QWidget *TurnCard::makeAuthBox()
     v->addLayout(title);
     const int secs = std::max(1, ConfigManager::instance().mcpAutomationArmDefaultSecs());
     const QString d = secs > 59 ? tr("%n 分钟", nullptr, int(secs / 60)) : tr("%n 秒", nullptr, int(secs));
-    QLabel *desc = textLabel(tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 Ctrl+Alt+Esc 收回。"
-                                "与输入栏的「允许操作电脑」是同一份状态。"),
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
+    QLabel *desc = textLabel(keys.isEmpty() ? tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路。"
+                                                 "与输入栏的「允许操作电脑」是同一份状态。")
+                                            : tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 %1 收回。"
+                                                 "与输入栏的「允许操作电脑」是同一份状态。")
+                                                  .arg(keys),
                              "TurnAuthDesc");
     desc->setWordWrap(true);
     v->addWidget(desc);

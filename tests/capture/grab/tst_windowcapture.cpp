@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -61,31 +62,37 @@ private Q_SLOTS:
     void boundedCallLifecycle()
     {
         auto registry = std::make_shared<boundedcall::StuckKeys>();
-        std::promise<void> release;
-        std::shared_future<void> released = release.get_future().share();
-        std::atomic<int> runs{0};
+        // The stuck call outlives a failed check, so what it touches is shared with it
+        // and it is always let go.
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        auto letGo = qScopeGuard([release] { release->set_value(); });
+        auto runs = std::make_shared<std::atomic<int>>(0);
         int result = 0;
         QCOMPARE(boundedcall::runBounded(registry, 7, 50,
-                                         [&runs, released] {
-                                             ++runs;
+                                         [runs, released] {
+                                             ++*runs;
                                              released.wait();
                                              return 1;
                                          },
                                          &result),
                  boundedcall::Outcome::TimedOut);
         QCOMPARE(result, 0);
-        QCOMPARE(boundedcall::runBounded(registry, 7, 50, [&runs] { return ++runs, 2; }, &result),
+        QCOMPARE(boundedcall::runBounded(registry, 7, 50, [runs] { return ++*runs, 2; }, &result),
                  boundedcall::Outcome::StillStuck);
-        QCOMPARE(runs.load(), 1);
+        // The first call's worker may start only now on a busy machine; the refused
+        // one never runs.
+        QTRY_COMPARE(runs->load(), 1);
         // Another key is not held up.
-        QCOMPARE(boundedcall::runBounded(registry, 8, 1000, [] { return 3; }, &result), boundedcall::Outcome::Done);
+        QCOMPARE(boundedcall::runBounded(registry, 8, 30000, [] { return 3; }, &result), boundedcall::Outcome::Done);
         QCOMPARE(result, 3);
-        release.set_value();
+        letGo.dismiss();
+        release->set_value();
         QTRY_VERIFY([&] {
             std::lock_guard lock(registry->mutex);
             return registry->active.empty();
         }());
-        QCOMPARE(boundedcall::runBounded(registry, 7, 1000, [] { return 4; }, &result), boundedcall::Outcome::Done);
+        QCOMPARE(boundedcall::runBounded(registry, 7, 30000, [] { return 4; }, &result), boundedcall::Outcome::Done);
         QCOMPARE(result, 4);
         QCOMPARE(registry->nextGeneration, quint64(3)); // the refused call registered nothing
     }

@@ -29,6 +29,15 @@ public:
     KeyLog() : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint) {}
     QList<int> keys;
 
+    // Shown, with the keyboard held (as the region overlay and a key recorder hold it).
+    bool showHoldingTheKeyboard()
+    {
+        setGeometry(100, 100, 200, 150);
+        show();
+        return QTest::qWaitForWindowExposed(this)
+            && QTest::qWaitFor([&] { return windowHandle()->setKeyboardGrabEnabled(true); }, 5000);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *e) override { keys.append(e->key()); }
 };
@@ -130,10 +139,7 @@ private Q_SLOTS:
     void pressedWhileAWindowOfOursHoldsTheKeyboard()
     {
         KeyLog window;
-        window.setGeometry(100, 100, 200, 150);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(QTest::qWaitFor([&] { return window.windowHandle()->setKeyboardGrabEnabled(true); }, 5000));
+        QVERIFY(window.showHoldingTheKeyboard());
         HotkeyService &s = HotkeyService::instance();
         QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
         QVERIFY(s.registerHotkey(11, QKeySequence(Qt::Key_F7)));
@@ -152,6 +158,61 @@ private Q_SLOTS:
         QCOMPARE(pressed.size(), 2);
 
         window.windowHandle()->setKeyboardGrabEnabled(false);
+        s.unregisterAll();
+    }
+
+    // While a key is recorded the program lets go of its combinations: the key goes to
+    // the window in front (the recorder), another client could take it, and nothing is
+    // reported; afterwards they are the program's again.
+    void suspendedWhileAKeyIsRecorded()
+    {
+        KeyLog window;
+        QVERIFY(window.showHoldingTheKeyboard());
+        HotkeyService &s = HotkeyService::instance();
+        QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
+        QVERIFY(s.registerHotkey(13, QKeySequence(Qt::Key_F6)));
+        const auto freeForOthers = [] {
+            std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+            xcb_key_symbols_t *syms = xcb_key_symbols_alloc(c->get());
+            xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, 0xffc3 /* F6 */);
+            xcb_generic_error_t *err = xcb_request_check(
+                c->get(), xcb_grab_key_checked(c->get(), 0, c->root(), 0, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            std::free(codes);
+            xcb_key_symbols_free(syms);
+            const bool free = !err;
+            std::free(err);
+            return free;
+        };
+        QVERIFY(!freeForOthers());
+
+        s.suspend();
+        QVERIFY(freeForOthers());
+        QVERIFY(automation::pressKey(QStringLiteral("f6"), {}, 1));
+        QTRY_VERIFY(window.keys.contains(Qt::Key_F6));
+        s.resume();
+        QVERIFY(s.isRegistered(13));
+        QVERIFY(!freeForOthers());
+        QVERIFY(pressed.isEmpty());
+        QVERIFY(automation::pressKey(QStringLiteral("f6"), {}, 1));
+        QTRY_COMPARE(pressed.size(), 1);
+
+        window.windowHandle()->setKeyboardGrabEnabled(false);
+        s.unregisterAll();
+    }
+
+    void killSwitchStaysWhileAKeyIsRecorded()
+    {
+        HotkeyService &s = HotkeyService::instance();
+        QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
+        QVERIFY(s.registerHotkey(14, QKeySequence(Qt::CTRL | Qt::Key_F9), HotkeyService::Delivery::Immediate));
+        s.suspend();
+        QVERIFY(automation::pressKey(QStringLiteral("f9"), {QStringLiteral("ctrl")}, 1));
+        QTRY_COMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.at(0).at(0).toInt(), 14);
+        s.resume();
+        QVERIFY(s.isRegistered(14));
+        QVERIFY(automation::pressKey(QStringLiteral("f9"), {QStringLiteral("ctrl")}, 1));
+        QTRY_COMPARE(pressed.size(), 2);
         s.unregisterAll();
     }
 

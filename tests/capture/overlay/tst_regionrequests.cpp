@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace vorpix;
 
@@ -133,11 +134,23 @@ private Q_SLOTS:
         QVERIFY(!m_capture->hasActiveOverlay());
     }
 
+    // The overlay says what Enter does: a copy, or in a quick OCR the recognition, in
+    // its key hints and on the ✓ button.
     void aWrapperCalledWhileOpenChangesTheIntent()
     {
+        const auto confirmTip = [](CaptureOverlay *o) {
+            const QToolButton *b = o->findChild<QToolButton *>(QStringLiteral("confirm"));
+            return b ? b->toolTip() + u'|' + b->accessibleName() : QString();
+        };
         m_capture->requestRegion();
+        QCOMPARE(openOverlays().first()->enterAction(), QString());
+        QCOMPARE(confirmTip(openOverlays().first()), QStringLiteral("复制并退出 (Enter)|复制并退出 (Enter)"));
         m_capture->requestRegionForOcr();
         QCOMPARE(openOverlays().size(), 2);
+        for (CaptureOverlay *each : openOverlays()) {
+            QCOMPARE(each->enterAction(), QStringLiteral("识别文字"));
+            QCOMPARE(confirmTip(each), QStringLiteral("识别文字 (Enter)|识别文字 (Enter)"));
+        }
         QSignalSpy ocr(m_capture, &CaptureManager::ocrRequested);
         CaptureOverlay *o = openOverlays().first();
         CaptureOverlayTestAccess{*o}.selection() = QRect(10, 10, 100, 50);

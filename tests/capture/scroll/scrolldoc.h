@@ -50,6 +50,38 @@ inline QImage makeDocument(int width, int height, quint32 seed = 1, bool blank =
     return doc;
 }
 
+// A terminal's page: lines 1, 2, 3, … `lines` of 13 rows each, every line holding its
+// number in black 5 × 7 digits on 6-pixel cells at the left, on white (`seq 1 300` in
+// a small fixed font). Lines differ only by a few pixels of their digits.
+inline QImage makeTerminal(int width, int lines)
+{
+    static const char *const kDigits[10][7] = {
+        {"01110", "10001", "10011", "10101", "11001", "10001", "01110"},
+        {"00100", "01100", "00100", "00100", "00100", "00100", "01110"},
+        {"01110", "10001", "00001", "00010", "00100", "01000", "11111"},
+        {"11111", "00010", "00100", "00010", "00001", "10001", "01110"},
+        {"00010", "00110", "01010", "10010", "11111", "00010", "00010"},
+        {"11111", "10000", "11110", "00001", "00001", "10001", "01110"},
+        {"00110", "01000", "10000", "11110", "10001", "10001", "01110"},
+        {"11111", "00001", "00010", "00100", "01000", "01000", "01000"},
+        {"01110", "10001", "10001", "01110", "10001", "10001", "01110"},
+        {"01110", "10001", "10001", "01111", "00001", "00010", "01100"},
+    };
+    QImage doc(width, lines * 13, QImage::Format_RGB32);
+    doc.fill(Qt::white);
+    for (int line = 1; line <= lines; ++line) {
+        const QByteArray number = QByteArray::number(line);
+        for (int col = 0; col < number.size(); ++col) {
+            const int digit = number.at(col) - '0';
+            for (int r = 0; r < 7; ++r)
+                for (int c = 0; c < 5; ++c)
+                    if (kDigits[digit][r][c] == '1')
+                        doc.setPixel(2 + col * 6 + c, (line - 1) * 13 + 3 + r, 0xff000000u);
+        }
+    }
+    return doc;
+}
+
 // A window frame showing `doc` from row `offset`, `height` rows high in all.
 struct ScrollWindow {
     QImage doc;

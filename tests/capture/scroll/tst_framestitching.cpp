@@ -91,6 +91,39 @@ private Q_SLOTS:
         QCOMPARE(differingPixels(result, ideal, m_win.scrollBar), 0);
     }
 
+    // A terminal's lines of a few digits each, scrolled by whole lines: every step moves
+    // (a line one further on differs from it by only a few pixels in each row), no
+    // footer is taken from the lines that happen to agree, and the long image is the
+    // whole page.
+    void terminalLinesStitchWhole_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("5 lines a step (one wheel notch)") << 5 * 13;
+        QTest::newRow("10 lines a step") << 10 * 13;
+        QTest::newRow("3 lines a step") << 3 * 13;
+    }
+    void terminalLinesStitchWhole()
+    {
+        QFETCH(int, step);
+        m_win = ScrollWindow{test::makeTerminal(590, 300), 33 * 13};
+        m_win.scrollBar = 0;
+        m_offset = 82 * 13;
+        service().setFrameGrabber([this](const QRect &) { return m_win.frameAt(m_offset); });
+        QVERIFY(service().start(QRect(0, 0, 590, 33 * 13)));
+        while (m_offset < m_win.maxOffset()) {
+            const R r = scrollAndCapture(step);
+            QVERIFY2(r == R::Stitched || (m_offset == m_win.maxOffset() && r == R::TooLittleMotion),
+                     qPrintable(QStringLiteral("result %1 at line %2").arg(int(r)).arg(m_offset / 13 + 1)));
+        }
+        // At most the blank rows under the last line agree by themselves: no line of
+        // text is taken for a footer.
+        QVERIFY2(service().fixedFooterRows() < 13, qPrintable(QString::number(service().fixedFooterRows())));
+        const QImage result = finish().toImage();
+        const QImage ideal = m_win.doc.copy(0, 82 * 13, 590, m_win.doc.height() - 82 * 13);
+        QCOMPARE(result.size(), ideal.size());
+        QCOMPARE(differingPixels(result, ideal), 0);
+    }
+
     // A static textured sidebar of 200 columns on a 1600-wide frame is cut off: the
     // long image is the 1400-wide pane. A plain one (uniform columns) stays.
     void sidebarIsCutOff_data()

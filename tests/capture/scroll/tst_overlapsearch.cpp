@@ -136,6 +136,25 @@ private Q_SLOTS:
         QVERIFY(!scrollmatch::rowsUnchanged(prev, noisy, cols));
     }
 
+    // A terminal's page moved by whole lines is motion, however few pixels of each row
+    // change; and where the band lies beyond the search, lines that look alike are no
+    // answer.
+    void thinTextScrolledByLines()
+    {
+        ScrollWindow win{test::makeTerminal(590, 300), 33 * 13};
+        win.scrollBar = 0;
+        // Lines 161-193, then 164-196: no row differs by more than a few pixels.
+        const QImage prev = win.frameAt(160 * 13);
+        const QImage next = win.frameAt(163 * 13);
+        QVERIFY(!scrollmatch::rowsUnchanged(prev, next, 590 - 24));
+        const ScrollCaptureService::FrameAnalysis a = ScrollCaptureService::analyzeFrame(prev, prev, next, false);
+        QCOMPARE(int(a.result), int(R::Stitched));
+        QCOMPARE(a.offset, 33 * 13 - 128 - 3 * 13);
+        // 24 lines on, the band of the earlier frame is out of the later one's reach;
+        // the best place the search sees is other lines that look alike.
+        QCOMPARE(ScrollCaptureService::findOverlapOffset(win.frameAt(146 * 13), win.frameAt(170 * 13)), -1);
+    }
+
     // The scroll bar's thumb moves in the rightmost columns; those never count.
     void scrollBarColumnsDoNotCount()
     {
