@@ -63,13 +63,19 @@ function(vorpix_add_test)
   vorpix_test_code(${T_NAME})
   vorpix_use_test_pch(${T_NAME})
   set(home "${CMAKE_BINARY_DIR}/test-homes/${T_NAME}")
+  # Local sockets live in a short folder of the test's own (see scripts/test-sockets.sh),
+  # named after its home so that two build trees never share one.
+  string(SHA1 sockets "${home}")
+  string(SUBSTRING "${sockets}" 0 16 sockets)
+  set(sockets "/tmp/vorpix-test-${sockets}")
+  set(wrap ${CMAKE_SOURCE_DIR}/scripts/test-sockets.sh ${sockets} --)
   set(env
     "HOME=${home}"
     "XDG_DATA_HOME=${home}/.local/share"
     "XDG_CONFIG_HOME=${home}/.config"
     "XDG_CACHE_HOME=${home}/.cache"
     "XDG_RUNTIME_DIR=${home}/runtime"
-    "VORPIX_SOCKET_DIR=${home}/runtime"
+    "VORPIX_SOCKET_DIR=${sockets}"
     "VORPIX_TEST_HOME=${home}"
     # The session's language decides a fresh configuration's: every test starts in
     # the program's own (Chinese), whatever the machine's locale.
@@ -79,28 +85,28 @@ function(vorpix_add_test)
   if(T_X11 AND T_A11Y)
     list(APPEND labels x11 a11y)
     add_test(NAME ${T_NAME}
-      COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
+      COMMAND ${wrap} ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
               ${CMAKE_SOURCE_DIR}/scripts/a11y-session.sh -- $<TARGET_FILE:${T_NAME}>)
     list(APPEND env "QT_QPA_PLATFORM=xcb")
   elseif(T_X11 AND T_PULSE)
     # A desktop with its own sound daemon (programs that record and play sound).
     list(APPEND labels x11 pulse)
     add_test(NAME ${T_NAME}
-      COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
+      COMMAND ${wrap} ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} --
               ${CMAKE_SOURCE_DIR}/scripts/pulse-session.sh -- $<TARGET_FILE:${T_NAME}>)
     list(APPEND env "QT_QPA_PLATFORM=xcb")
   elseif(T_X11)
     list(APPEND labels x11)
     add_test(NAME ${T_NAME}
-      COMMAND ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} -- $<TARGET_FILE:${T_NAME}>)
+      COMMAND ${wrap} ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh ${T_X11_ARGS} -- $<TARGET_FILE:${T_NAME}>)
     list(APPEND env "QT_QPA_PLATFORM=xcb")
   elseif(T_PULSE)
     list(APPEND labels pulse)
     add_test(NAME ${T_NAME}
-      COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse-session.sh -- $<TARGET_FILE:${T_NAME}>)
+      COMMAND ${wrap} ${CMAKE_SOURCE_DIR}/scripts/pulse-session.sh -- $<TARGET_FILE:${T_NAME}>)
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "VORPIX_PLATFORM=fake")
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${wrap} $<TARGET_FILE:${T_NAME}>)
     # No desktop: the platform seams use their in-process stand-ins.
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "VORPIX_PLATFORM=fake")
   endif()
