@@ -113,6 +113,10 @@ function(vorpix_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  if(VORPIX_SANITIZE)
+    # The instrumented programs run a few times slower than the plain ones.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
+  endif()
   # A binary in which some function skipped and none failed shows as "Skipped", not
   # "Passed"; scripts/test.sh lists the skipped functions at the end of the run. Only
   # Qt Test's closing totals count (with no failure), so a skip never hides a failure.

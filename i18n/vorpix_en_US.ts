@@ -651,6 +651,49 @@ The frames are kept in: %3</numerusform>
         <translation>The disk of &quot;%1&quot; is full; the GIF could not be finished.
 The recorded frames are kept in: %2</translation>
     </message>
+    <message>
+        <source>录制未正确初始化</source>
+        <translation>The recording was not set up properly</translation>
+    </message>
+    <message>
+        <source>未录到任何帧</source>
+        <translation>No frames were recorded</translation>
+    </message>
+    <message>
+        <source>无可导出的录制帧</source>
+        <translation>There are no recorded frames to export</translation>
+    </message>
+    <message>
+        <source>录制帧丢失</source>
+        <translation>Recorded frames are missing</translation>
+    </message>
+    <message>
+        <source>裁剪失败,已保留未裁剪的原始录制</source>
+        <translation>Trimming failed; the untrimmed recording was kept</translation>
+    </message>
+    <message>
+        <source>无法写入 GIF 文件：%1</source>
+        <translation>Can&apos;t write the GIF file: %1</translation>
+    </message>
+    <message>
+        <source>写入 GIF 文件失败：%1（%2）</source>
+        <translation>Writing the GIF file %1 failed (%2)</translation>
+    </message>
+    <message>
+        <source>PNG 输出目录不存在：%1</source>
+        <translation>The folder for the PNG frames does not exist: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
+        <translation>
+            <numerusform>%n frame could not be written to the PNG folder: %1</numerusform>
+            <numerusform>%n frames could not be written to the PNG folder: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>内部错误：未能创建视频输出</source>
+        <translation>Internal error: the video output could not be created</translation>
+    </message>
 </context>
 <context>
     <name>ScrollCaptureService</name>
@@ -842,7 +885,7 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>未配置 AI API Key — 请打开设置 · AI 填入</source>
-        <translation>No AI API key configured</translation>
+        <translation>No AI API key is set up — open Settings · AI and enter one</translation>
     </message>
     <message>
         <source>已有标注任务进行中</source>
@@ -979,6 +1022,13 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>[错误] %1</source>
         <translation>[Error] %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
+        <translation>
+            <numerusform>Note: the answer went past %n character; the rest of it was not taken.</numerusform>
+            <numerusform>Note: the answer went past %n characters; the rest of it was not taken.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2929,6 +2979,38 @@ Continue?</translation>
     <message>
         <source>以退出码 %1 结束</source>
         <translation>it exited with code %1</translation>
+    </message>
+    <message>
+        <source>后台模式未启动(先调 background_start)</source>
+        <translation>Background mode not started; call background_start first</translation>
+    </message>
+    <message>
+        <source>后台模式未启动(先调 start)</source>
+        <translation>Background mode not started; call start first</translation>
+    </message>
+    <message>
+        <source>内部错误:不能从 worker 线程自身同步调用</source>
+        <translation>Internal error: no blocking call from the worker thread itself</translation>
+    </message>
+    <message>
+        <source>该窗口不在后台桌面上 —— background_* 只能操作 background_launch 启动的应用。要操作用户当前打开的窗口请用前台工具(screenshot_window / click / type_text)。</source>
+        <translation>The window is not on the background desktop; background_* tools act only on apps started with background_launch; for windows the user has open, use the foreground tools screenshot_window, click or type_text.</translation>
+    </message>
+    <message>
+        <source>后台桌面还在等上一步做完(程序可能没有响应),这一步没有执行;稍后再试。</source>
+        <translation>The background desktop is still waiting for the previous step to finish (the program may not be responding); this step was not run. Try again later.</translation>
+    </message>
+    <message>
+        <source>后台桌面的显示服务器(Xvfb)意外结束了(%1),后台模式已停止,在里面启动的程序也一并结束。要继续就先调 background_start 重新开一块后台桌面。</source>
+        <translation>The background desktop&apos;s display server (Xvfb) ended unexpectedly (%1); background mode has stopped, and the programs started in it have ended too. To go on, call background_start to open a new background desktop.</translation>
+    </message>
+    <message>
+        <source>后台模式需要 Xvfb,这台电脑上找不到它</source>
+        <translation>Background mode needs Xvfb, which is not installed on this computer</translation>
+    </message>
+    <message>
+        <source>创建隐藏桌面失败: %1</source>
+        <translation>Could not create the hidden desktop: %1</translation>
     </message>
 </context>
 <context>
@@ -5113,11 +5195,11 @@ Choose the folder that holds the engine program itself.</translation>
     </message>
     <message>
         <source>本地 OCR 引擎未安装 — 请在设置改用 AI 或安装本地引擎</source>
-        <translation>No log line on this path</translation>
+        <translation>The local OCR engine is not installed — install it, or switch text recognition to the AI in Settings</translation>
     </message>
     <message>
         <source>未配置 AI API Key — 请打开设置 · AI 填入</source>
-        <translation>No AI API key configured</translation>
+        <translation>No AI API key is set up — open Settings · AI and enter one</translation>
     </message>
     <message>
         <source>已有 AI 识别任务进行中</source>
@@ -6304,55 +6386,6 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
         <translation>
             <numerusform>%n frame recorded</numerusform>
             <numerusform>%n frames recorded</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>vorpix::RecordingService</name>
-    <message>
-        <source>无可导出的录制帧</source>
-        <translation>There are no recorded frames to export</translation>
-    </message>
-    <message>
-        <source>录制帧丢失</source>
-        <translation>Recorded frames are missing</translation>
-    </message>
-    <message>
-        <source>裁剪失败,已保留未裁剪的原始录制</source>
-        <translation>Trimming failed; the untrimmed recording was kept</translation>
-    </message>
-    <message>
-        <source>录制未正确初始化</source>
-        <translation>The recording was not set up properly</translation>
-    </message>
-    <message>
-        <source>未录到任何帧</source>
-        <translation>No frames were recorded</translation>
-    </message>
-    <message>
-        <source>内部错误：未能创建视频输出</source>
-        <translation>Internal error: the video output could not be created</translation>
-    </message>
-</context>
-<context>
-    <name>vorpix::RecordingSink</name>
-    <message>
-        <source>无法写入 GIF 文件：%1</source>
-        <translation>Can&apos;t write the GIF file: %1</translation>
-    </message>
-    <message>
-        <source>写入 GIF 文件失败：%1（%2）</source>
-        <translation>Writing the GIF file %1 failed (%2)</translation>
-    </message>
-    <message>
-        <source>PNG 输出目录不存在：%1</source>
-        <translation>The folder for the PNG frames does not exist: %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
-        <translation>
-            <numerusform>%n frame could not be written to the PNG folder: %1</numerusform>
-            <numerusform>%n frames could not be written to the PNG folder: %1</numerusform>
         </translation>
     </message>
 </context>
@@ -13229,6 +13262,65 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>正在上传…</source>
         <translation>Uploading…</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::vdesk</name>
+    <message>
+        <source>窗口无效或已关闭</source>
+        <translation>Window invalid or closed</translation>
+    </message>
+    <message>
+        <source>坐标 (%1,%2) 超出窗口范围 %3x%4</source>
+        <translation>The point (%1,%2) is outside the window (%3x%4)</translation>
+    </message>
+    <message>
+        <source>找不到 Xvfb(隐藏桌面需要它)</source>
+        <translation>Xvfb was not found (the hidden desktop needs it)</translation>
+    </message>
+    <message>
+        <source>CreateDesktopW failed: Xvfb 没有报出显示号</source>
+        <translation>The hidden desktop&apos;s X server (Xvfb) did not report its display number</translation>
+    </message>
+    <message>
+        <source>CreateDesktopW failed: 连不上 %1</source>
+        <translation>Cannot connect to the hidden desktop&apos;s X server %1</translation>
+    </message>
+    <message>
+        <source>SetThreadDesktop failed: 桌面已关闭</source>
+        <translation>The hidden desktop has been closed</translation>
+    </message>
+    <message>
+        <source>execve failed: 桌面 &quot;%1&quot; 不存在</source>
+        <translation>The hidden desktop &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <source>GetWindowRect failed (窗口已关闭?)</source>
+        <translation>Cannot read the window&apos;s size (has it been closed?)</translation>
+    </message>
+    <message>
+        <source>窗口尺寸无效</source>
+        <translation>Invalid window size</translation>
+    </message>
+    <message>
+        <source>窗口整个在屏幕之外,没有可截的画面</source>
+        <translation>The window lies entirely outside the screen; there is nothing to capture</translation>
+    </message>
+    <message>
+        <source>PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)</source>
+        <translation>The window has no picture to read (it is not mapped, or it has closed)</translation>
+    </message>
+    <message>
+        <source>steps 不能为 0</source>
+        <translation>Steps must not be 0</translation>
+    </message>
+    <message>
+        <source>text 不能为空</source>
+        <translation>Text must not be empty</translation>
+    </message>
+    <message>
+        <source>认不出键名 &quot;%1&quot;(可用:enter/tab/esc/space/backspace/delete/insert/home/end/pageup/pagedown/up/down/left/right/f1..f12/单个字母或数字)</source>
+        <translation>Unknown key name &quot;%1&quot; (valid: enter/tab/esc/space/backspace/delete/insert/home/end/pageup/pagedown/up/down/left/right/f1..f12/a single letter or digit)</translation>
     </message>
 </context>
 <context>

@@ -100,6 +100,12 @@
 帧已保留在：%3</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
+        <translation>
+            <numerusform>有 %n 帧未能写入 PNG 输出目录：%1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix</name>
@@ -107,6 +113,15 @@
         <source>还有 %n 个窗口未显示 —— 在上面输入关键词筛选</source>
         <translation>
             <numerusform>还有 %n 个窗口未显示 —— 在上面输入关键词筛选</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiChatBubble</name>
+    <message numerus="yes">
+        <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
+        <translation>
+            <numerusform>说明：回答超过了 %n 字，后面的内容没有接收。</numerusform>
         </translation>
     </message>
 </context>
@@ -482,15 +497,6 @@
         <source>已录 %n 帧</source>
         <translation>
             <numerusform>已录 %n 帧</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>vorpix::RecordingSink</name>
-    <message numerus="yes">
-        <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
-        <translation>
-            <numerusform>有 %n 帧未能写入 PNG 输出目录：%1</numerusform>
         </translation>
     </message>
 </context>

@@ -45,6 +45,10 @@ packages=(
   libgtest-dev libbenchmark-dev sqlite3 hyperfine maim scrot poppler-utils
   # the accessibility client the element benchmark compares with
   python3-pyatspi
+  # a small GTK 3 form (python3-gi) whose password fields the window-text tests read
+  python3-gi gir1.2-gtk-3.0
+  # the screenshot tool the hotkey and memory benchmarks compare with
+  flameshot
   # barcodes in pinned images
   libzxing-dev
   # the barcode reader the QR benchmark compares with

@@ -1,7 +1,8 @@
 // Streamed AI answers: how fast each adapter turns a 10,000-event stream into chunks
-// (beside parsing the same event payloads as bare JSON), and how long the first text
+// (beside parsing the same event payloads as bare JSON), how long the first text
 // delta takes to reach the caller on loopback (beside a bare network request reading
-// its first bytes from the same server).
+// its first bytes from the same server), and how long a request to an address nothing
+// answers at takes to fail (beside curl asking the same address).
 #include "ai/aiapiservice.h"
 #include "config/configmanager.h"
 #include "loopbackaiserver.h"
@@ -13,6 +14,9 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -183,6 +187,75 @@ static void BM_FirstBytesBareRequest(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstBytesBareRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// An address nothing answers at: from sendStreaming until the caller has the error
+// (retries included, as a chat turn sees them). 0: a port on this machine nobody listens
+// on (the connection is refused); 1: a name that does not resolve.
+static QString unansweredEndpoint(int kind)
+{
+    if (kind == 1)
+        return QStringLiteral("http://vorpix-bench-nowhere.invalid/v1");
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("http://127.0.0.1:%1/v1").arg(probe.serverPort()); // closed again here
+}
+
+static void BM_UnansweredServiceFails(benchmark::State &state)
+{
+    const QString endpoint = unansweredEndpoint(int(state.range(0)));
+    AiRequest request;
+    request.provider = AiRequest::Anthropic;
+    request.endpoint = endpoint;
+    request.apiKey = QStringLiteral("bench-key");
+    request.model = QStringLiteral("m");
+    request.messages = {{0, QStringLiteral("hi"), QPixmap()}};
+    for (auto _ : state) {
+        QEventLoop loop;
+        QElapsedTimer clock;
+        qint64 ns = -1;
+        clock.start();
+        AiRequestHandle handle = AiApiService::instance().sendStreaming(
+            request, [&](const AiChunk &) { loop.quit(); },
+            [&](const QString &) {
+                ns = clock.nsecsElapsed();
+                loop.quit();
+            });
+        loop.exec();
+        handle.cancel();
+        if (ns < 0) {
+            state.SkipWithError("no error arrived");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    state.SetLabel(state.range(0) == 0 ? "refused" : "name not found");
+}
+BENCHMARK(BM_UnansweredServiceFails)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same address asked by curl, what a user would try by hand (one process each).
+static void BM_CurlUnansweredService(benchmark::State &state)
+{
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (curl.isEmpty()) {
+        state.SkipWithError("curl is not installed");
+        return;
+    }
+    const QString endpoint = unansweredEndpoint(int(state.range(0)));
+    for (auto _ : state) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(curl, {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-X"),
+                             QStringLiteral("POST"), endpoint + QStringLiteral("/messages")});
+        if (!process.waitForFinished(60000) || process.exitCode() == 0) {
+            state.SkipWithError("curl did not fail as expected");
+            break;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+    state.SetLabel(state.range(0) == 0 ? "refused" : "name not found");
+}
+BENCHMARK(BM_CurlUnansweredService)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -1,18 +1,24 @@
 // From a press of the region-capture hotkey to the overlay on screen, measured from
-// outside the program as a person sees it: the key goes in through XTest, and the
-// time ends when the overlay's window is mapped, or when the pointer shows the
-// selection cursor. The first press after a start and later (warm) presses are timed
-// apart. Beside it, in the same run: `maim -s` from its start to the same selection
-// cursor, and ImageMagick's `import -window root` from its start to a finished
-// capture (its interactive mode grabs the whole X server, so nothing can watch its
-// cursor), and `flameshot gui` from its start to its overlay mapped. Run it inside
-// scripts/x11-session.sh (and dbus-run-session, which flameshot needs).
-#include "platform/xcb/xcbsupport.h"
+// outside the program as a person sees it: the key goes in through XTest, and the time
+// ends when the X server reports a window covering the screen viewable (its own
+// map and configure events, read by the small X client of pressclock.h: no polling,
+// no process start inside the time), or when the pointer shows the selection cursor.
+// Timed apart: the first press after a start, a press at rest (its capture memory
+// given back after the previous capture) and warm presses (2 s after the previous
+// capture). Beside it, in the same run and on the same clock: `flameshot gui` from its
+// start to its overlay viewable, `maim -s` from its start to its selection cursor,
+// ImageMagick's `import -window root` from its start to a finished capture (its
+// interactive mode grabs the whole X server, so nothing can watch its cursor), and the
+// resident memory of both programs at rest. Run it inside scripts/x11-session.sh (and
+// dbus-run-session, which flameshot needs).
+#include "pressclock.h"
 
+#include "../common/programhome.h"
 #include "../common/ratioreporter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -25,118 +31,24 @@
 #include <string>
 #include <vector>
 
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xfixes.h>
-#include <xcb/xtest.h>
-
 #include <benchmark/benchmark.h>
 
 using namespace vorpix;
 
 namespace {
 
-// The benchmark's own connection: sends keys, watches the root's children being
-// mapped and reads the pointer's cursor.
-class Watcher {
-public:
-    Watcher() : m_c(platform::xcb::Connection::open())
-    {
-        if (!m_c)
-            return;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_c->get(), m_c->root(), XCB_CW_EVENT_MASK, &mask);
-        xcb_xfixes_query_version_reply_t *v =
-            xcb_xfixes_query_version_reply(m_c->get(), xcb_xfixes_query_version(m_c->get(), 4, 0), nullptr);
-        std::free(v);
-        m_syms = xcb_key_symbols_alloc(m_c->get());
-        m_c->sync();
-    }
-    ~Watcher()
-    {
-        if (m_syms)
-            xcb_key_symbols_free(m_syms);
-    }
-    bool ok() const { return m_c != nullptr; }
+constexpr uint32_t kF6 = 0xffc3;
+constexpr uint32_t kEscape = 0xff1b;
+// A window covering half the screen or more is an overlay.
+constexpr double kOverlayCover = 0.5;
 
-    void key(xcb_keysym_t keysym)
-    {
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_syms, keysym);
-        if (!codes)
-            return;
-        for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
-            xcb_test_fake_input(m_c->get(), type, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(m_c->get());
-        std::free(codes);
-    }
-    void movePointer(int x, int y)
-    {
-        xcb_test_fake_input(m_c->get(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_c->root(), int16_t(x), int16_t(y), 0);
-        m_c->sync();
-    }
-    // The serial of the cursor the pointer shows now.
-    uint32_t cursorSerial()
-    {
-        xcb_xfixes_get_cursor_image_reply_t *r =
-            xcb_xfixes_get_cursor_image_reply(m_c->get(), xcb_xfixes_get_cursor_image(m_c->get()), nullptr);
-        const uint32_t serial = r ? r->cursor_serial : 0;
-        std::free(r);
-        return serial;
-    }
-    // Drops the events seen so far.
-    void drain()
-    {
-        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c->get()))
-            std::free(e);
-    }
-    // Waits for a window at least as wide as `minWidth` to be mapped on the root.
-    bool waitForLargeMap(int minWidth, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            xcb_generic_event_t *e = xcb_poll_for_event(m_c->get());
-            if (!e) {
-                QThread::usleep(200);
-                continue;
-            }
-            const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t *>(e)->window : 0;
-            std::free(e);
-            if (!mapped)
-                continue;
-            xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(m_c->get(), xcb_get_geometry(m_c->get(), w), nullptr);
-            const bool large = g && g->width >= minWidth;
-            std::free(g);
-            if (large)
-                return true;
-        }
-        return false;
-    }
-    // Waits until the pointer shows another cursor than `before`.
-    bool waitForCursorChange(uint32_t before, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (cursorSerial() != before)
-                return true;
-            QThread::usleep(200);
-        }
-        return false;
-    }
-    int screenWidth() const { return m_c->screen()->width_in_pixels; }
-
-private:
-    std::unique_ptr<platform::xcb::Connection> m_c;
-    xcb_key_symbols_t *m_syms = nullptr;
-};
-
-Watcher *g_watcher = nullptr;
+bench::PressClock *g_clock = nullptr;
 
 // Every timed press, by benchmark, so that medians, the spread and one-off outliers
 // can be shown beside the means Google Benchmark reports.
 std::map<std::string, std::vector<double>> g_presses;
-
+// Resident memory (MB) read during the run, by name.
+std::map<std::string, double> g_memory;
 
 double medianOf(std::vector<double> v)
 {
@@ -156,7 +68,7 @@ void printPresses()
             continue;
         const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
         const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-        std::printf("%-30s n=%-3zu median %6.1f  mean %6.1f  min %6.1f  max %6.1f", name.c_str(), v.size(),
+        std::printf("%-34s n=%-3zu median %6.1f  mean %6.1f  min %6.1f  max %6.1f", name.c_str(), v.size(),
                     medianOf(v), mean, *lo, *hi);
         if (v.size() <= 10) {
             std::printf("  [");
@@ -168,23 +80,24 @@ void printPresses()
     }
 }
 
-void medianRatio(const char *label, const std::string &ours, const std::string &theirs)
+double median(const std::string &name)
 {
-    const auto a = g_presses.find(ours), b = g_presses.find(theirs);
-    if (a == g_presses.end() || b == g_presses.end() || a->second.empty() || b->second.empty())
-        return;
-    const double m = medianOf(a->second), t = medianOf(b->second);
-    if (m > 0)
-        std::printf("%-44s %6.2fx  (medians: %s %.1f ms, %s %.1f ms)\n", label, t / m, theirs.c_str(), t,
-                    ours.c_str(), m);
+    const auto it = g_presses.find(name);
+    return it == g_presses.end() ? 0 : medianOf(it->second);
 }
 
-// The program to time: this build's, or another one named by VORPIX_BENCH_EXE (to time
-// two builds one right after the other).
-QString programPath()
+
+// VmRSS of a process in MB; 0 when it cannot be read.
+double residentMb(qint64 pid)
 {
-    const QString other = qEnvironmentVariable("VORPIX_BENCH_EXE");
-    return other.isEmpty() ? QStringLiteral(VORPIX_EXE) : other;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 // The real program in a home of its own, up to its ready line.
@@ -192,50 +105,11 @@ class Program {
 public:
     bool start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        // Its own single-instance socket, so an instance already running for this user
-        // cannot take the start over.
-        env.insert(QStringLiteral("VORPIX_SOCKET_DIR"), m_home.path());
-        env.remove(QStringLiteral("VORPIX_DEV"));
-        m_proc.setProcessEnvironment(env);
+        m_proc.setProcessEnvironment(programHomeEnvironment(m_home));
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
-        m_proc.start(programPath(), {});
-        QElapsedTimer t;
-        t.start();
-        QByteArray seen;
-        while (!seen.contains("Vorpix ready") && m_proc.state() != QProcess::NotRunning && t.elapsed() < 20000) {
-            m_proc.waitForReadyRead(50);
-            seen += m_proc.readAll();
-        }
-        // The start settles: the notice shows, and what the program prepares in idle
-        // time after the start (the screen reading, then the first overlay's fonts,
-        // styles and icons) is done, as it is when a person presses the key a moment
-        // after the start.
-        while (!seen.contains("Overlay prepared") && m_proc.state() != QProcess::NotRunning
-               && t.elapsed() < 20000) {
-            m_proc.waitForReadyRead(50);
-            seen += m_proc.readAll();
-        }
-        QThread::msleep(300);
-        m_seen = seen;
-        return seen.contains("Vorpix ready");
-    }
-    // Waits until the program has released its capture memory, as it has when a person
-    // presses the key long after the start.
-    bool waitForRest()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_seen.contains("Capture memory released") && m_proc.state() != QProcess::NotRunning
-               && t.elapsed() < 20000) {
-            m_proc.waitForReadyRead(50);
-            m_seen += m_proc.readAll();
-        }
-        QThread::msleep(300);
-        return m_seen.contains("Capture memory released");
+        m_proc.start(benchProgramPath(QStringLiteral(VORPIX_EXE)), {QStringLiteral("--minimized")});
+        m_started.start();
+        return waitForLine("Vorpix ready", 20000);
     }
     ~Program()
     {
@@ -244,50 +118,66 @@ public:
             m_proc.kill();
         m_proc.waitForFinished(1000);
     }
-    void discardOutput() { m_proc.readAll(); }
+    qint64 pid() const { return m_proc.processId(); }
+    qint64 sinceStartMs() const { return m_started.elapsed(); }
+    // Waits for the next log line holding `needle` (what came before is dropped).
+    bool waitForLine(const char *needle, int ms)
+    {
+        if (!readUntil(m_proc, m_seen, needle, ms))
+            return false;
+        m_seen.remove(0, m_seen.indexOf(needle) + qsizetype(qstrlen(needle)));
+        return true;
+    }
+    void discardOutput()
+    {
+        m_proc.waitForReadyRead(0);
+        m_seen = m_proc.readAll();
+        m_seen.clear();
+    }
     // The screen reads the program logged since the last call ("screens read in N ms"),
     // kept under `name`; waits up to a second for the line of a press just made.
     void keepReads(const std::string &name)
     {
         static const QRegularExpression read(QStringLiteral("screens read in (\\d+) ms"));
-        QByteArray out;
+        static const QRegularExpression built(QStringLiteral("overlays built in (\\d+) ms"));
         QElapsedTimer t;
         t.start();
-        while (!out.contains("screens read in") && t.elapsed() < 1000) {
+        while (!m_seen.contains("overlays built in") && t.elapsed() < 1000) {
             m_proc.waitForReadyRead(20);
-            out += m_proc.readAll();
+            m_seen += m_proc.readAll();
         }
-        for (auto it = read.globalMatch(QString::fromUtf8(out)); it.hasNext();)
+        const QString text = QString::fromUtf8(m_seen);
+        for (auto it = read.globalMatch(text); it.hasNext();)
             g_presses[name + " (read)"].push_back(it.next().captured(1).toDouble());
+        for (auto it = built.globalMatch(text); it.hasNext();)
+            g_presses[name + " (built)"].push_back(it.next().captured(1).toDouble());
+        const qsizetype end = m_seen.lastIndexOf("overlays built in");
+        if (end >= 0)
+            m_seen.remove(0, end + 17);
     }
 
 private:
     QTemporaryDir m_home;
     QProcess m_proc;
     QByteArray m_seen;
+    QElapsedTimer m_started;
 };
 
 enum class Until { Mapped, Cursor };
 
 // One press of F6 until the overlay shows, in ms (negative when none showed); Esc
-// closes it again (not timed).
+// closes it again (not timed), and the wait ends once it has gone.
 double pressMs(Until until)
 {
-    Watcher &w = *g_watcher;
-    w.movePointer(w.screenWidth() / 3, 300);
-    QThread::msleep(150);
-    w.drain();
-    const uint32_t before = w.cursorSerial();
-    QElapsedTimer t;
-    t.start();
-    w.key(0xffc3 /* F6 */);
-    const bool shown = until == Until::Mapped ? w.waitForLargeMap(w.screenWidth() / 2, 10000)
-                                              : w.waitForCursorChange(before, 10000);
-    const double ms = t.nsecsElapsed() / 1e6;
-    QThread::msleep(until == Until::Mapped ? 100 : 300);
-    w.key(0xff1b /* Escape */);
-    QThread::msleep(400);
-    return shown ? ms : -1;
+    bench::PressClock &clock = *g_clock;
+    const QSize screen = clock.screenSize();
+    clock.movePointer(screen.width() / 3, 300);
+    const double ms = until == Until::Mapped ? clock.pressUntilViewable(kF6, kOverlayCover, 10000)
+                                             : clock.pressUntilCursorChange(kF6, 10000);
+    QThread::msleep(100);
+    clock.key(kEscape);
+    clock.waitUntilNoneViewable(kOverlayCover, 5000);
+    return ms;
 }
 
 // One timed press, kept under `name` as well.
@@ -303,7 +193,9 @@ bool timePress(benchmark::State &state, Until until, const std::string &name)
     return true;
 }
 
-void BM_HotkeyFirst(benchmark::State &state, Until until, bool rested, const std::string &name)
+// The first press of a program started 6 s before, as a person presses a moment after
+// the start: by then the start's idle-time work is done and its memory given back.
+void BM_HotkeyFirst(benchmark::State &state, Until until, const std::string &name)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -312,10 +204,7 @@ void BM_HotkeyFirst(benchmark::State &state, Until until, bool rested, const std
             state.SkipWithError("vorpix did not reach its ready line (is there an X display with a tray?)");
             return;
         }
-        if (rested && !vorpix.waitForRest()) {
-            state.SkipWithError("vorpix did not release its capture memory after the start");
-            return;
-        }
+        QThread::msleep(ulong(std::max<qint64>(0, 6000 - vorpix.sinceStartMs())));
         vorpix.discardOutput();
         state.ResumeTiming();
         if (!timePress(state, until, name))
@@ -324,88 +213,105 @@ void BM_HotkeyFirst(benchmark::State &state, Until until, bool rested, const std
     }
 }
 
-void BM_HotkeyWarm(benchmark::State &state, Until until, const std::string &name)
+// Presses of one program, each `restMs` after the previous capture closed; with
+// `waitForRelease`, each also after the program said it gave its capture memory back.
+// The first press after the start is not timed. With `memory`, the program's resident
+// memory is read 20 s after its start (idle) and 10 s after its last capture.
+void BM_HotkeyAgain(benchmark::State &state, Until until, int restMs, bool waitForRelease, bool memory,
+                    const std::string &name)
 {
     Program vorpix;
     if (!vorpix.start()) {
         state.SkipWithError("vorpix did not reach its ready line (is there an X display with a tray?)");
         return;
     }
-    // The press right after the start is a first press: warm presses are those after it.
+    if (memory) {
+        QThread::msleep(ulong(std::max<qint64>(0, 20000 - vorpix.sinceStartMs())));
+        g_memory["vorpix idle, 20 s after the start"] = residentMb(vorpix.pid());
+    }
     if (pressMs(until) < 0) {
         state.SkipWithError("no overlay after the hotkey");
         return;
     }
-    vorpix.discardOutput();
     for (auto _ : state) {
+        state.PauseTiming();
+        QElapsedTimer sinceCapture;
+        sinceCapture.start();
+        if (waitForRelease && !vorpix.waitForLine("Capture memory released", 20000)) {
+            state.SkipWithError("vorpix did not release its capture memory");
+            return;
+        }
+        QThread::msleep(ulong(std::max<qint64>(0, restMs - sinceCapture.elapsed())));
+        vorpix.discardOutput();
+        state.ResumeTiming();
         if (!timePress(state, until, name))
             return;
         vorpix.keepReads(name);
+    }
+    if (memory) {
+        QThread::msleep(10000);
+        g_memory["vorpix 10 s after its last capture"] = residentMb(vorpix.pid());
     }
 }
 
 // A tool started from nothing until the pointer shows its selection cursor; the tool
 // is ended then without a selection.
-void BM_ToolToCursor(benchmark::State &state, const QString &program, const QStringList &args)
+void BM_ToolToCursor(benchmark::State &state, const std::string &name, const QString &program, const QStringList &args)
 {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) {
         state.SkipWithError("the tool is not installed");
         return;
     }
-    Watcher &w = *g_watcher;
+    bench::PressClock &clock = *g_clock;
     for (auto _ : state) {
-        w.movePointer(w.screenWidth() / 3, 300);
-        QThread::msleep(100);
-        const uint32_t before = w.cursorSerial();
+        clock.movePointer(clock.screenSize().width() / 3, 300);
         QProcess tool;
-        QElapsedTimer t;
-        t.start();
+        const auto start = bench::PressClock::Clock::now();
         tool.start(path, args);
-        const bool ready = w.waitForCursorChange(before, 10000);
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        const double ms = clock.cursorChangeSince(start, 10000);
+        state.SetIterationTime(std::max(ms, 0.0) / 1e3);
         tool.terminate();
         if (!tool.waitForFinished(3000)) {
             tool.kill();
             tool.waitForFinished(1000);
         }
         QThread::msleep(200);
-        if (!ready) {
+        if (ms < 0) {
             state.SkipWithError("the tool showed no selection cursor");
             return;
         }
+        g_presses[name].push_back(ms);
     }
 }
 
-// A tool started from nothing until it maps a window covering at least half the screen
-// (its overlay); Esc and then its end close it. It runs with a home of its own.
-void BM_ToolToOverlay(benchmark::State &state, const QString &program, const QStringList &args)
+// A tool started from nothing until a window covering at least half the screen (its
+// overlay) is viewable; Esc and then its end close it. It runs with a home of its own.
+void BM_ToolToOverlay(benchmark::State &state, const std::string &name, const QString &program,
+                      const QStringList &args)
 {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) {
         state.SkipWithError("the tool is not installed");
         return;
     }
-    Watcher &w = *g_watcher;
+    bench::PressClock &clock = *g_clock;
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     for (auto _ : state) {
-        w.movePointer(w.screenWidth() / 3, 300);
-        QThread::msleep(100);
-        w.drain();
+        clock.movePointer(clock.screenSize().width() / 3, 300);
         QProcess tool;
         tool.setProcessEnvironment(env);
         tool.setStandardOutputFile(QProcess::nullDevice());
         tool.setStandardErrorFile(QProcess::nullDevice());
-        QElapsedTimer t;
-        t.start();
+        const auto start = bench::PressClock::Clock::now();
         tool.start(path, args);
-        const bool shown = w.waitForLargeMap(w.screenWidth() / 2, 10000);
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        const double ms = clock.viewableSince(start, kOverlayCover, 10000);
+        state.SetIterationTime(std::max(ms, 0.0) / 1e3);
         QThread::msleep(100);
-        w.key(0xff1b /* Escape */);
+        clock.key(kEscape);
         if (!tool.waitForFinished(3000)) {
             tool.terminate();
             if (!tool.waitForFinished(3000)) {
@@ -413,11 +319,13 @@ void BM_ToolToOverlay(benchmark::State &state, const QString &program, const QSt
                 tool.waitForFinished(1000);
             }
         }
+        clock.waitUntilNoneViewable(kOverlayCover, 3000);
         QThread::msleep(300);
-        if (!shown) {
+        if (ms < 0) {
             state.SkipWithError("the tool showed no overlay (flameshot needs a session bus: dbus-run-session)");
             return;
         }
+        g_presses[name].push_back(ms);
     }
 }
 
@@ -443,30 +351,74 @@ void BM_ToolRun(benchmark::State &state, const QString &program, const QStringLi
     }
 }
 
+// The flameshot daemon idle in the tray, 20 s after its start, in a home of its own.
+void BM_FlameshotDaemonIdle(benchmark::State &state)
+{
+    const QString path = QStandardPaths::findExecutable(QStringLiteral("flameshot"));
+    if (path.isEmpty()) {
+        state.SkipWithError("flameshot is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        QProcess daemon;
+        daemon.setProcessEnvironment(env);
+        daemon.setStandardOutputFile(QProcess::nullDevice());
+        daemon.setStandardErrorFile(QProcess::nullDevice());
+        daemon.start(path, {});
+        daemon.waitForStarted(5000);
+        QThread::msleep(20000);
+        const double mb = residentMb(daemon.processId());
+        state.SetIterationTime(1e-3);
+        daemon.terminate();
+        if (!daemon.waitForFinished(5000)) {
+            daemon.kill();
+            daemon.waitForFinished(1000);
+        }
+        if (mb <= 0) {
+            state.SkipWithError("the flameshot daemon did not stay");
+            return;
+        }
+        g_memory["flameshot daemon idle, 20 s after its start"] = mb;
+        state.counters["RSS_MB"] = mb;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Watcher watcher;
-    if (!watcher.ok()) {
+    bench::PressClock clock;
+    if (!clock.ok()) {
         std::fprintf(stderr, "bench_hotkey needs an X display: run it inside scripts/x11-session.sh\n");
         return 1;
     }
-    g_watcher = &watcher;
+    g_clock = &clock;
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped, false, "Hotkey/first/mapped")->UseManualTime()->Unit(ms)->Iterations(5);
-    benchmark::RegisterBenchmark("Hotkey/first/cursor", BM_HotkeyFirst, Until::Cursor, false, "Hotkey/first/cursor")->UseManualTime()->Unit(ms)->Iterations(5);
-    // The first press once the program is at rest (its capture memory released).
-    benchmark::RegisterBenchmark("Hotkey/first-at-rest/mapped", BM_HotkeyFirst, Until::Mapped, true, "Hotkey/first-at-rest/mapped")->UseManualTime()->Unit(ms)->Iterations(5);
-    benchmark::RegisterBenchmark("Hotkey/warm/mapped", BM_HotkeyWarm, Until::Mapped, "Hotkey/warm/mapped")->UseManualTime()->Unit(ms)->Iterations(20);
-    benchmark::RegisterBenchmark("Hotkey/warm/cursor", BM_HotkeyWarm, Until::Cursor, "Hotkey/warm/cursor")->UseManualTime()->Unit(ms)->Iterations(20);
-    benchmark::RegisterBenchmark("maim -s/cursor", BM_ToolToCursor, QStringLiteral("maim"),
-                                 QStringList{QStringLiteral("-s"), QStringLiteral("/dev/null")})
+    benchmark::RegisterBenchmark("Hotkey/first/mapped", BM_HotkeyFirst, Until::Mapped, "Hotkey/first/mapped")
+        ->UseManualTime()->Unit(ms)->Iterations(5);
+    // A press once the program is at rest: 6 s after the previous capture, its memory
+    // given back 3 s after it. The same program's resident memory at rest beside it.
+    benchmark::RegisterBenchmark("Hotkey/at-rest/mapped", BM_HotkeyAgain, Until::Mapped, 6000, true, true,
+                                 "Hotkey/at-rest/mapped")
+        ->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("Hotkey/warm/mapped", BM_HotkeyAgain, Until::Mapped, 2000, false, false,
+                                 "Hotkey/warm/mapped")
+        ->UseManualTime()->Unit(ms)->Iterations(20);
+    benchmark::RegisterBenchmark("Hotkey/warm/cursor", BM_HotkeyAgain, Until::Cursor, 2000, false, false,
+                                 "Hotkey/warm/cursor")
         ->UseManualTime()->Unit(ms)->Iterations(10);
-    benchmark::RegisterBenchmark("flameshot gui/mapped", BM_ToolToOverlay, QStringLiteral("flameshot"),
+    benchmark::RegisterBenchmark("flameshot gui/mapped", BM_ToolToOverlay, "flameshot gui/mapped", QStringLiteral("flameshot"),
                                  QStringList{QStringLiteral("gui")})
         ->UseManualTime()->Unit(ms)->Iterations(5);
+    benchmark::RegisterBenchmark("flameshot daemon/idle", BM_FlameshotDaemonIdle)->UseManualTime()->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("maim -s/cursor", BM_ToolToCursor, "maim -s/cursor", QStringLiteral("maim"),
+                                 QStringList{QStringLiteral("-s"), QStringLiteral("/dev/null")})
+        ->UseManualTime()->Unit(ms)->Iterations(10);
     benchmark::RegisterBenchmark("import -window root/done", BM_ToolRun, QStringLiteral("import"),
                                  QStringList{QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:/dev/null")})
         ->UseManualTime()->Unit(ms)->Iterations(10);
@@ -475,21 +427,35 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nTheir start to the selection cursor / our hotkey to the selection cursor:\n");
-    reporter.ratio("maim -s vs first press", "Hotkey/first/cursor", "maim -s/cursor");
     reporter.ratio("maim -s vs warm press", "Hotkey/warm/cursor", "maim -s/cursor");
-    std::printf("\nimport -window root, start to finished capture / our hotkey to the overlay mapped:\n");
-    reporter.ratio("import -window root vs first press", "Hotkey/first/mapped", "import -window root/done");
+    std::printf("\nimport -window root, start to finished capture / our hotkey to the overlay viewable:\n");
     reporter.ratio("import -window root vs warm press", "Hotkey/warm/mapped", "import -window root/done");
-    std::printf("\nflameshot gui, start to its overlay mapped / our hotkey to the overlay mapped:\n");
-    reporter.ratio("flameshot gui vs first press", "Hotkey/first/mapped", "flameshot gui/mapped");
-    reporter.ratio("flameshot gui vs warm press", "Hotkey/warm/mapped", "flameshot gui/mapped");
-    std::printf("\nOur first press / our warm press (overlay mapped):\n");
-    reporter.ratio("first press vs warm press", "Hotkey/warm/mapped", "Hotkey/first/mapped");
-    reporter.ratio("first press at rest vs warm press", "Hotkey/warm/mapped", "Hotkey/first-at-rest/mapped");
     printPresses();
-    std::printf("\nOur first press / our warm press, medians (overlay mapped):\n");
-    medianRatio("first press vs warm press", "Hotkey/warm/mapped", "Hotkey/first/mapped");
-    medianRatio("first press at rest vs warm press", "Hotkey/warm/mapped", "Hotkey/first-at-rest/mapped");
+
+    // The one-run table: medians of the press to the overlay viewable, and memory.
+    const double warm = median("Hotkey/warm/mapped"), first = median("Hotkey/first/mapped"),
+                 rest = median("Hotkey/at-rest/mapped"), flameshot = median("flameshot gui/mapped");
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').mid(0, 3).join(' ') : "?";
+    std::printf("\nOne run (medians, ms; load average %s):\n", load.constData());
+    if (warm > 0) {
+        std::printf("  warm press            %7.1f\n", warm);
+        if (first > 0)
+            std::printf("  first after start     %7.1f  (%.2fx warm)\n", first, first / warm);
+        if (rest > 0)
+            std::printf("  at rest               %7.1f  (%.2fx warm)\n", rest, rest / warm);
+        if (flameshot > 0)
+            std::printf("  flameshot gui         %7.1f  (warm press %.2fx of it)\n", flameshot, warm / flameshot);
+    }
+    for (const auto &[name, mb] : g_memory)
+        std::printf("  %-44s RSS %6.1f MB\n", name.c_str(), mb);
+    const auto ours = g_memory.find("vorpix 10 s after its last capture");
+    const auto theirs = g_memory.find("flameshot daemon idle, 20 s after its start");
+    const auto idle = g_memory.find("vorpix idle, 20 s after the start");
+    if (ours != g_memory.end() && theirs != g_memory.end() && theirs->second > 0)
+        std::printf("  at rest / flameshot daemon: %.2fx\n", ours->second / theirs->second);
+    if (ours != g_memory.end() && idle != g_memory.end())
+        std::printf("  10 s after a capture against idle: %+.1f MB\n", ours->second - idle->second);
     benchmark::Shutdown();
     return 0;
 }

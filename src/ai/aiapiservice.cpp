@@ -204,10 +204,13 @@ bool AiApiService::shouldRetry(const Ctx &ctx, int status, QNetworkReply::Networ
         return false;
     if ((status >= 500 && status <= 599) || status == 429)
         return true;
+    // A refused connection or a name that does not resolve is an address nothing answers
+    // at (a service that is not running, a mistyped endpoint): asking again a few
+    // seconds later only keeps the user waiting for the same answer, so it fails at once
+    // with its reason. A connection the service dropped, a time-out or a passing network
+    // failure is worth the back-off.
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:

@@ -21,7 +21,8 @@ class AiRequestHandle;
 // The one HTTP client of every AI request of the program. A caller fills an
 // AiRequest and calls sendStreaming with two callbacks; the service picks the
 // request's adapter, posts the body, parses the event stream as it arrives, retries
-// attempts worth retrying (5xx, 429, dropped connections; 1, 2 and 4 s apart) and
+// attempts worth retrying (5xx, 429, dropped connections; 1, 2 and 4 s apart; never an
+// address that refuses the connection or does not resolve) and
 // ends every request exactly once: with the finished chunk, with one error text, or
 // with the request's context-overflow callback. A cancelled request ends silently.
 // Everything runs on the GUI thread.

@@ -418,8 +418,13 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
                      + summarizeDispatchResult(shown) + u';';
         QList<aishot::Persisted> saved;
         // A stored shot handed back (get_shot) is not a new picture: only new ones are kept.
+        // Their names and rows are decided here; the files are encoded and written on a
+        // worker (a 4K picture takes the better part of a second), which the next tool
+        // call and the step's thumbnail wait for.
         if (!dispatcher.isHumanPreview(use.name) && aishot::producesNewImage(use.name)) {
-            saved = aishot::persistResultImages(result);
+            aishot::Plan plan = aishot::planResultImages(result);
+            saved = plan.saved;
+            aishot::writePlanned(std::move(plan));
             for (const aishot::Persisted &p : std::as_const(saved)) {
                 if (p.id > 0)
                     step.shots << p.id;

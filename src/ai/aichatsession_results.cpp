@@ -14,7 +14,9 @@ namespace {
 const QString kType = QStringLiteral("type");
 const QString kText = QStringLiteral("text");
 const QString kContent = QStringLiteral("content");
-const QString kOldShot = QStringLiteral("[旧截图已省略以节省上下文;需要重新查看请再截一次图]");
+// Read by the model: English, as every text for an AI.
+const QString kOldShot =
+    QStringLiteral("[An older screenshot was left out to save context; take a new screenshot to see it again]");
 
 QJsonArray contentOf(const QJsonObject &result)
 {

@@ -6,6 +6,7 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -79,7 +81,12 @@ Written writeEntry(const Plan::Entry &entry)
     Written w;
     if (beforeWrite())
         beforeWrite()();
-    const QByteArray png = entry.png.isEmpty() ? pngwriter::encode(entry.image) : entry.png;
+    QImage image = entry.image;
+    if (image.isNull() && (entry.png.isEmpty() || entry.id > 0) && !image.loadFromData(entry.encoded)) {
+        w.error = QStringLiteral("the image cannot be decoded");
+        return w;
+    }
+    const QByteArray png = entry.png.isEmpty() ? pngwriter::encode(image) : entry.png;
     if (png.isEmpty()) {
         w.error = QStringLiteral("the image cannot be encoded");
         return w;
@@ -89,7 +96,7 @@ Written writeEntry(const Plan::Entry &entry)
     if (entry.id > 0) {
         if (!checkedfile::write(entry.shot.internalPath, png, &w.error, checkedfile::Existing::Replace))
             return w;
-        w.sha256 = StorageService::pixelDigest(entry.image);
+        w.sha256 = StorageService::pixelDigest(image);
     }
     w.size = png.size();
     w.ok = true;
@@ -187,20 +194,27 @@ Plan planResultImages(const QJsonObject &result, const std::function<QImage(cons
         entry.item = item;
         if (pictureOf)
             entry.image = pictureOf(item);
+        QSize pixels = entry.image.size();
+        double dpr = entry.image.devicePixelRatio();
         if (entry.image.isNull()) {
             const QByteArray data = item.value(QStringLiteral("data")).toString().toLatin1();
             if (data.isEmpty())
                 continue;
-            // Decoded by its content (a tool may answer in JPEG). The tool's own PNG is
-            // written as it is: encoding it again would only cost time; other formats are
-            // stored as PNG like every AI picture (encoded with the copy).
-            entry.png = QByteArray::fromBase64(data);
-            if (!entry.image.loadFromData(entry.png)) {
+            // Known by its content (a tool may answer in JPEG); only its header is read
+            // here, the pixels are decoded on the worker where they are needed. The
+            // tool's own PNG is written as it is: encoding it again would only cost time;
+            // other formats are stored as PNG like every AI picture (encoded with the copy).
+            entry.encoded = QByteArray::fromBase64(data);
+            QBuffer buffer(&entry.encoded);
+            QImageReader reader(&buffer);
+            pixels = reader.canRead() ? reader.size() : QSize();
+            if (pixels.isEmpty()) {
                 qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
                 continue;
             }
-            if (!entry.png.startsWith("\x89PNG\r\n\x1a\n"))
-                entry.png.clear();
+            dpr = 1.0;
+            if (entry.encoded.startsWith("\x89PNG\r\n\x1a\n"))
+                entry.png = entry.encoded;
         }
         if (folder.isEmpty())
             folder = aiFolder();
@@ -213,7 +227,7 @@ Plan planResultImages(const QJsonObject &result, const std::function<QImage(cons
         record.path = entry.path;
         if (ConfigManager::instance().mcpKeepAiShotsInHistory()) {
             StorageService &store = StorageService::instance();
-            entry.shot = store.planShot(entry.image.size(), entry.image.devicePixelRatio(), entry.path,
+            entry.shot = store.planShot(pixels, dpr, entry.path,
                                         QStringLiteral("AI"), ConfigManager::categoryToken(ConfigManager::Ai));
             entry.shot.byAi = true;
             entry.id = store.commitPlannedShot(entry.shot);
@@ -256,6 +270,17 @@ void writePlanned(Plan plan, const std::function<QByteArray(const QJsonObject &)
     watcher->setFuture(job->future);
 }
 
+QFuture<void> whenWritten(const QString &path)
+{
+    for (const std::shared_ptr<PendingWrite> &job : std::as_const(pendingWrites())) {
+        for (const Plan::Entry &entry : std::as_const(job->entries)) {
+            if (entry.path == path)
+                return QFuture<void>(job->future);
+        }
+    }
+    return QtFuture::makeReadyFuture();
+}
+
 void waitForPendingWrites(int stillWriting)
 {
     while (pendingWrites().size() > qMax(0, stillWriting)) {
@@ -268,14 +293,14 @@ void waitForPendingWrites(int stillWriting)
 QList<Persisted> persistResultImages(const QJsonObject &result)
 {
     Plan plan = planResultImages(result);
-    QList<Written> written;
-    for (const Plan::Entry &entry : std::as_const(plan.entries))
-        written.append(writeEntry(entry));
-    finishEntries(plan.entries, written);
+    const QList<Persisted> planned = plan.saved;
+    writePlanned(std::move(plan));
+    waitForPendingWrites();
+    // A copy that could not be written is gone again (file and row).
     QList<Persisted> saved;
-    for (qsizetype i = 0; i < plan.saved.size(); ++i) {
-        if (written.at(i).ok)
-            saved.append(plan.saved.at(i));
+    for (const Persisted &p : planned) {
+        if (QFileInfo(p.path).size() > 0)
+            saved.append(p);
     }
     return saved;
 }

@@ -3,6 +3,7 @@
 #include "history/storageservice.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
@@ -27,7 +28,8 @@ inline constexpr int kKeepFiles = 200;
 // ("screen_preview"); exact, case-sensitive names.
 bool producesNewImage(const QString &tool);
 // One record per image saved, in the order of the result's image items; empty for an
-// error result. The result itself is not changed. The files are written when it returns.
+// error result. The result itself is not changed. The files are written when it returns
+// (on a worker, as writePlanned does, while this waits).
 QList<Persisted> persistResultImages(const QJsonObject &result);
 
 // The same in two steps, so that a reply can name the copies before they are written.
@@ -39,7 +41,8 @@ QList<Persisted> persistResultImages(const QJsonObject &result);
 struct Plan {
     struct Entry {
         QJsonObject item;
-        QImage image;
+        QImage image;      // null when only `encoded` holds it (decoded on the worker)
+        QByteArray encoded; // the item's own bytes when it came without a picture
         QByteArray png;
         QString path;
         PreparedShot shot; // ok when the image goes into the history
@@ -54,6 +57,10 @@ void writePlanned(Plan plan, const std::function<QByteArray(const QJsonObject &)
 // after a reply finds the files that reply named. With `stillWriting` the oldest are
 // waited for until no more than that many are left.
 void waitForPendingWrites(int stillWriting = 0);
+// Finishes once the planned copy at `path` is written (its row completed); already
+// finished when no write of that file is pending. Readers of a named copy (a chat
+// step's thumbnail) start after it.
+QFuture<void> whenWritten(const QString &path);
 // Whether the tool only takes a new picture of the screen: it looks at no file an
 // earlier reply named, so it need not wait for those copies.
 bool picturesTheScreenOnly(const QString &tool);

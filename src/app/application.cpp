@@ -2,6 +2,7 @@
 
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "config/configmanager.h"
 #include "platform/colorscheme.h"
 #include "platform/windowfunctions.h"
@@ -34,6 +35,8 @@ Application::Application(int &argc, char **argv)
     setFont(font);
     // Named pickers are found by their names on the accessibility bus, as on Windows.
     ui::installNamedComboAccessible();
+    // Watches for the quit from the start, so that every quit closes what it must.
+    QuitWatch::instance();
 }
 
 Application::~Application() = default;

@@ -8,6 +8,7 @@
 #include "desktop/hiddendesktopservice.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/automationnotice.h"
+#include "mcp/mcptools.h"
 #include "ocr/ocrservice.h"
 #include "widgets/toastnotification.h"
 
@@ -54,18 +55,24 @@ bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTe
             if (weakLoop)
                 weakLoop->quit();
         });
+    bool stopped = false;
     if (!state->done) {
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        // The kill switch ends the wait at once.
+        stopped = !mcptools::execUnlessStopped(loop) && !state->done;
     }
     const bool timedOut = !state->done;
-    // The engine may be stuck on this image: end it, so the next call starts afresh.
+    // The engine may be stuck on this image, and after the kill switch nothing of the
+    // call goes on (an AI engine would still be reading the screen's picture): it is
+    // ended, so the next call starts afresh.
     if (timedOut)
         OcrService::instance().abort();
     if (boxes)
         *boxes = timedOut ? QList<McpToolDispatcher::OcrTextBox>() : state->boxes;
     if (error)
-        *error = timedOut ? QStringLiteral("OCR timeout") : state->error;
+        *error = stopped    ? QStringLiteral("OCR stopped by the kill switch")
+                 : timedOut ? QStringLiteral("OCR timeout")
+                            : state->error;
     return !timedOut && state->ok;
 }
 

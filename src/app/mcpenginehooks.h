@@ -7,6 +7,8 @@ namespace vorpix::mcphooks {
 // Recognises the text lines of an image through the OCR service and waits for them
 // in a nested event loop, at most `timeoutMs`; a late answer of the engine after the
 // wait is dropped safely. The error is "OCR timeout" when the engine did not answer.
+// The kill switch ends the wait at once ("OCR stopped by the kill switch"). Either way
+// the service's requests are ended.
 bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTextBox> *boxes, QString *error,
                             int timeoutMs);
 

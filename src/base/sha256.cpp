@@ -141,6 +141,9 @@ bool Sha256::processorInstructions()
 
 void Sha256::addData(QByteArrayView bytes)
 {
+    // Nothing to add (and an empty view may hold no pointer at all, which no copy may read).
+    if (bytes.isEmpty())
+        return;
     Context &c = *m_context;
     auto data = reinterpret_cast<const unsigned char *>(bytes.data());
     size_t size = size_t(bytes.size());

@@ -91,10 +91,8 @@ void CaptureManager::adoptOverlay(CaptureOverlay *overlay)
     connect(overlay, &CaptureOverlay::recordRequested, this, &CaptureManager::onOverlayRecordRequested);
     connect(overlay, &CaptureOverlay::scrollCaptureRequested, this,
             &CaptureManager::onOverlayScrollCaptureRequested);
-    connect(overlay, &QObject::destroyed, this, [this](QObject *gone) {
-        overlays.removeIf([gone](const QPointer<CaptureOverlay> &o) {
-            return o.isNull() || static_cast<QObject *>(o.data()) == gone;
-        });
+    connect(overlay, &CaptureOverlay::destroying, this, [this](CaptureOverlay *gone) {
+        overlays.removeIf([gone](const QPointer<CaptureOverlay> &o) { return o.isNull() || o.data() == gone; });
     });
 }
 

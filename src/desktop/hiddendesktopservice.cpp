@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -18,18 +19,27 @@ namespace vorpix {
 
 namespace {
 
-const char *const kNotStarted = "后台模式未启动(先调 background_start)";
-const char *const kNotStartedAsync = "后台模式未启动(先调 start)";
-const char *const kFromWorker = "内部错误:不能从 worker 线程自身同步调用";
-const char *const kNotOnDesk =
-    "该窗口不在后台桌面上 —— background_* 只能操作 background_launch 启动的应用。"
-    "要操作用户当前打开的窗口请用前台工具(screenshot_window / click / type_text)。";
+// The failures are the user's texts (the isolated-desktop page shows them); the
+// background tools hand them to AI clients in the catalogue's English.
+const char *const kDeskContext = "vorpix::HiddenDesktopService";
+const char *const kNotStarted = QT_TRANSLATE_NOOP("vorpix::HiddenDesktopService", "后台模式未启动(先调 background_start)");
+const char *const kNotStartedAsync = QT_TRANSLATE_NOOP("vorpix::HiddenDesktopService", "后台模式未启动(先调 start)");
+const char *const kFromWorker = QT_TRANSLATE_NOOP("vorpix::HiddenDesktopService", "内部错误:不能从 worker 线程自身同步调用");
+const char *const kNotOnDesk = QT_TRANSLATE_NOOP("vorpix::HiddenDesktopService",
+                                                 "该窗口不在后台桌面上 —— background_* 只能操作 background_launch 启动的应用。"
+                                                 "要操作用户当前打开的窗口请用前台工具(screenshot_window / click / type_text)。");
+
+QString deskText(const char *source)
+{
+    return QCoreApplication::translate(kDeskContext, source);
+}
 
 QString timedOutText(int ms)
 {
-    return QStringLiteral("后台桌面 %1 秒内没有做完这一步(程序可能没有响应)。这一步可能已经生效 —— "
-                          "重复之前先回读确认(截图或读控件状态)。")
-        .arg(ms / 1000.0, 0, 'g', 3);
+    return QCoreApplication::translate("vorpix::HiddenDesktopService",
+                                       "后台桌面 %n 秒内没有做完这一步(程序可能没有响应)。这一步可能已经生效 —— "
+                                       "重复之前先回读确认(截图或读控件状态)。",
+                                       nullptr, std::max(1, (ms + 500) / 1000));
 }
 
 // The desktop's windows that belong to programs started there (on the worker).
@@ -55,7 +65,8 @@ QList<vdesk::DeskWindow> taggedWindowsStartedHere()
 
 QString stillBusyText()
 {
-    return QStringLiteral("后台桌面还在等上一步做完(程序可能没有响应),这一步没有执行;稍后再试。");
+    return QCoreApplication::translate("vorpix::HiddenDesktopService",
+                                       "后台桌面还在等上一步做完(程序可能没有响应),这一步没有执行;稍后再试。");
 }
 
 } // namespace
@@ -131,13 +142,9 @@ QString HiddenDesktopService::lostReason() const
 {
     if (!m_lost)
         return {};
-    // Texts of the background tools are Chinese whatever the interface language.
-    const QString how = m_lostEnd.signal == SIGKILL ? QStringLiteral("被信号 9 强行结束,多半是内存不够")
-                        : m_lostEnd.signal          ? QStringLiteral("被信号 %1 结束").arg(m_lostEnd.signal)
-                                                    : QStringLiteral("以退出码 %1 结束").arg(m_lostEnd.exitCode);
-    return QStringLiteral("后台桌面的显示服务器(Xvfb)意外结束了(%1),后台模式已停止,在里面启动的程序也一并结束。"
-                          "要继续就先调 background_start 重新开一块后台桌面。")
-        .arg(how);
+    return tr("后台桌面的显示服务器(Xvfb)意外结束了(%1),后台模式已停止,在里面启动的程序也一并结束。"
+              "要继续就先调 background_start 重新开一块后台桌面。")
+        .arg(lostCause());
 }
 
 HiddenDesktopService::~HiddenDesktopService()
@@ -156,7 +163,7 @@ bool HiddenDesktopService::start(QString *err)
         return true;
     if (!vdesk::isSupported()) {
         if (err)
-            *err = QStringLiteral("后台模式需要 Xvfb,这台电脑上找不到它");
+            *err = tr("后台模式需要 Xvfb,这台电脑上找不到它");
         return false;
     }
     m_lost = false;
@@ -165,7 +172,7 @@ bool HiddenDesktopService::start(QString *err)
     desk = vdesk::create(m_deskName, &createError);
     if (!desk) {
         if (err)
-            *err = QStringLiteral("创建隐藏桌面失败: %1").arg(createError);
+            *err = tr("创建隐藏桌面失败: %1").arg(createError);
         return false;
     }
     // A call left stuck by an earlier desktop does not block this one.
@@ -266,9 +273,9 @@ R HiddenDesktopService::runSync(R failure, QString *err, std::function<R(QString
     if (QThread::currentThread() != worker)
         checkServer();
     if (!running || !context || !worker || !worker->isRunning())
-        return fail(m_lost ? lostReason() : QString::fromUtf8(kNotStarted));
+        return fail(m_lost ? lostReason() : deskText(kNotStarted));
     if (QThread::currentThread() == worker)
-        return fail(QString::fromUtf8(kFromWorker));
+        return fail(deskText(kFromWorker));
 
     // The job runs on the worker; the caller waits for it through the bounded-call
     // helper, keyed by the worker, so one job that hangs costs one waiting thread and
@@ -331,7 +338,7 @@ R HiddenDesktopService::runSync(R failure, QString *err, std::function<R(QString
         return fail(started ? timedOutText(syncTimeoutMs) : stillBusyText());
     }
     if (!shared->started)
-        return fail(QString::fromUtf8(kNotStarted)); // dropped: the worker ended meanwhile
+        return fail(deskText(kNotStarted)); // dropped: the worker ended meanwhile
     if (err && !shared->error.isEmpty())
         *err = shared->error;
     return shared->value;
@@ -377,7 +384,7 @@ R HiddenDesktopService::onOwnWindow(const char *tool, std::optional<quint64> hwn
         // Element ids all come from the worker's own listings, of windows checked then;
         // the window may have changed hands since.
         if (!isOnThisDesk(hwnd ? untaggedHandle(*hwnd) : uia::cachedRootWindow())) {
-            *e = QString::fromUtf8(kNotOnDesk);
+            *e = deskText(kNotOnDesk);
             return failure;
         }
         return act(e);
@@ -459,7 +466,7 @@ void HiddenDesktopService::launchApp(const QString &exe, const QStringList &args
                                      std::function<void(quint64, const QString &)> callback)
 {
     if (!running || !context || !worker || !worker->isRunning()) {
-        callback(0, QString::fromUtf8(kNotStartedAsync));
+        callback(0, deskText(kNotStartedAsync));
         return;
     }
     if (const QString refusal = lockRefusal(QStringLiteral("background_launch")); !refusal.isEmpty()) {
@@ -496,7 +503,7 @@ void HiddenDesktopService::listWindows(std::function<void(const QList<vdesk::Des
 void HiddenDesktopService::captureWindow(quint64 hwnd, std::function<void(const QImage &, const QString &)> callback)
 {
     if (!running || !context || !worker || !worker->isRunning()) {
-        callback({}, QString::fromUtf8(kNotStartedAsync));
+        callback({}, deskText(kNotStartedAsync));
         return;
     }
     postToWorker([this, hwnd, callback = std::move(callback)] {
@@ -505,7 +512,7 @@ void HiddenDesktopService::captureWindow(quint64 hwnd, std::function<void(const 
         if (isOnThisDesk(untaggedHandle(hwnd)))
             image = vdesk::captureWindow(untaggedHandle(hwnd), &error);
         else
-            error = QString::fromUtf8(kNotOnDesk);
+            error = deskText(kNotOnDesk);
         QMetaObject::invokeMethod(this, [image, error, callback] { callback(image, error); }, Qt::QueuedConnection);
     });
 }

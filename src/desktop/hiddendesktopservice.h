@@ -66,7 +66,8 @@ public:
     // How the desktop's server ended when the mode stopped by itself the last time, in
     // the user's words; empty after a start or a stop asked for.
     QString lostCause() const;
-    // The same as the background tools tell it; empty when the mode did not stop by itself.
+    // The same with what it means for the background tools (start again); empty when
+    // the mode did not stop by itself.
     QString lostReason() const;
     QString deskName() const { return m_deskName; }
     QDateTime startedAt() const { return m_startedAt; }

@@ -1,6 +1,7 @@
 #include "history/historypanel.h"
 
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -271,6 +272,10 @@ void HistoryPanel::onHistoryChanged()
 
 void HistoryPanel::closeEvent(QCloseEvent *event)
 {
+    if (QuitWatch::instance().quitting()) {
+        QWidget::closeEvent(event);
+        return;
+    }
     hide();
     event->ignore();
 }

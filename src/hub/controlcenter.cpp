@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "app/windowmemory.h"
 #include "widgets/button.h"
 #include "widgets/theme.h"
@@ -424,7 +425,10 @@ void ControlCenter::setPageWidget(Page page, QWidget *widget)
     m_pageWidgets[i] = widget;
     QWidget *placeholder = m_placeholders[i];
     if (widget) {
-        widget->setWindowFlags(Qt::Widget);
+        // One move into the stack, as a plain child (a page that is also a window of
+        // its own loses that): each move of a page under the hub's style sheet costs
+        // as much as building it.
+        widget->setParent(m_stack, Qt::Widget);
         m_stack->insertWidget(i, widget);
         if (placeholder && m_stack->indexOf(placeholder) >= 0) {
             m_stack->removeWidget(placeholder);
@@ -766,6 +770,11 @@ void ControlCenter::showEvent(QShowEvent *event)
 
 void ControlCenter::closeEvent(QCloseEvent *event)
 {
+    // The program quits: the window closes with it, asking nothing.
+    if (QuitWatch::instance().quitting()) {
+        QWidget::closeEvent(event);
+        return;
+    }
     event->ignore();
     CloseAction action = closeAction;
     if (action == CloseAction::Ask) {

@@ -1,6 +1,7 @@
 #include "hub/hubwiring.h"
 
 #include "app/appcallbacks.h"
+#include "base/logger.h"
 #include "capture/input/automationarmer.h"
 #include "capture/capturemanager.h"
 #include "capture/input/hotkeyservice.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QTimer>
 
@@ -45,6 +47,8 @@ void toast(const QString &title, const QString &text)
 {
     ToastNotification::notify(title, text, 3500);
 }
+
+void buildPage(ControlCenter *hub, const HubDeps &deps, ControlCenter::Page page);
 
 void connectHubRequests(ControlCenter *hub, const HubDeps &deps)
 {
@@ -81,10 +85,10 @@ void connectHubRequests(ControlCenter *hub, const HubDeps &deps)
                          else if (page == ControlCenter::Page::Pins && pins)
                              pins->restoreAll();
                      });
-    QObject::connect(hub, &ControlCenter::pageAttachRequested, hub, [](ControlCenter::Page page) {
-        if (page == ControlCenter::Page::Ai && g_attachAiToHub)
-            g_attachAiToHub();
-    });
+    // A page is built when it is first shown, in the language then in use: the first
+    // opening builds only the page it opens at.
+    QObject::connect(hub, &ControlCenter::pageAttachRequested, hub,
+                     [hub, deps](ControlCenter::Page page) { buildPage(hub, deps, page); });
     // The MCP page runs its own self-test once it is installed.
     QObject::connect(hub, &ControlCenter::mcpHelpRequested, hub, [hub] {
         VorpixMessageBox::info(
@@ -242,6 +246,49 @@ void wireMcpPage(ControlCenter *hub, const HubDeps &deps)
     hub->setPageWidget(ControlCenter::Page::Mcp, page);
 }
 
+void buildPage(ControlCenter *hub, const HubDeps &deps, ControlCenter::Page page)
+{
+    if (hub->hasPageWidget(page))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    using Page = ControlCenter::Page;
+    switch (page) {
+    case Page::History:
+        wireHistoryPage(hub, deps);
+        break;
+    case Page::Record:
+        wireRecordPage(hub, deps);
+        break;
+    case Page::Pins:
+        wirePinsPage(hub, deps);
+        break;
+    case Page::Ai:
+        if (g_attachAiToHub)
+            g_attachAiToHub();
+        break;
+    case Page::Workflow:
+        wireWorkflowPage(hub);
+        break;
+    case Page::Sandbox:
+        wireSandboxPage(hub);
+        break;
+    case Page::Mcp:
+        wireMcpPage(hub, deps);
+        break;
+    case Page::Settings:
+        wireSettingsPage(hub, deps);
+        break;
+    case Page::Start:
+        return; // part of the window itself
+    }
+    for (const ControlCenter::NavSpec &spec : ControlCenter::navSpecs()) {
+        if (spec.page == page)
+            qCInfo(vpUi).noquote()
+                << QStringLiteral("Control center · page %1 built in %2 ms").arg(QLatin1String(spec.key)).arg(timer.elapsed());
+    }
+}
+
 void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
 {
     AutomationArmer &armer = AutomationArmer::instance();
@@ -339,15 +386,6 @@ void ensureControlCenter(const HubDeps &deps)
         // The update badge joins the title bar with the update service.
         hub->addTitleBarTrailing(new UpdateBadge);
         connectHubRequests(hub, deps);
-        wireHistoryPage(hub, deps);
-        // The workflow, MCP and settings pages are installed here as their subsystems
-        // arrive; until then each shows its placeholder.
-        wirePinsPage(hub, deps);
-        wireRecordPage(hub, deps);
-        wireSandboxPage(hub);
-        wireWorkflowPage(hub);
-        wireMcpPage(hub, deps);
-        wireSettingsPage(hub, deps);
         connectServiceSignals(hub, deps);
         // Every key the hub shows follows a changed hotkey at once.
         QObject::connect(&config, &ConfigManager::hotkeyBindingsChanged, hub, [hub] { pushHotkeyTexts(hub); });

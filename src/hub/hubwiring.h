@@ -48,9 +48,9 @@ extern QPointer<PinsPanel> hubPinsPanel;
 extern QPointer<QWidget> hubRecordPanel;
 extern QPointer<QWidget> hubSettingsPanel;
 
-// Creates the hub with its pages and wiring on first use, then (every call) refreshes
-// the start page's summaries and brings the window to the front. Pages whose
-// subsystem is not in this build stay placeholders.
+// Creates the hub and its wiring on first use, then (every call) refreshes the start
+// page's summaries and brings the window to the front. Every other page is built and
+// wired when it is first shown.
 void ensureControlCenter(const HubDeps &deps);
 
 // Refills the pins page from the pin manager and the stored pin sessions; nothing

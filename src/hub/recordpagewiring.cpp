@@ -9,6 +9,7 @@
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
+#include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
 #include "recording/audiocapture.h"
 #include "recording/durationtext.h"
@@ -361,6 +362,7 @@ void wireRecordPage(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(p, &RecordPanel::openHistoryRequested, hub, [hub] { hub->showPage(ControlCenter::Page::History); });
     QObject::connect(p, &RecordPanel::openOutputDirRequested, &TrayService::instance(),
                      &TrayService::openSaveDirRequested);
+    linkRecordAndSettingsPages();
     hub->setPageWidget(ControlCenter::Page::Record, p);
 }
 

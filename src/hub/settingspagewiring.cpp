@@ -74,15 +74,20 @@ void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(page, &SettingsPanel::restartRequested, page, [] { Application::restartSelf(); });
     QObject::connect(page, &SettingsPanel::workflowRunRequested, page,
                      [](qint64 id) { runWorkflowByRef(QString::number(id)); });
-    // The recording page writes the same recording keys at once: the settings page
-    // follows it, so its next Apply does not put older values back.
-    if (auto *record = qobject_cast<RecordPanel *>(hubRecordPanel.data())) {
-        const auto follow = [page] { QTimer::singleShot(0, page, [page] { page->syncRecordingFromConfig(); }); };
-        QObject::connect(record, &RecordPanel::optionsChanged, page, follow);
-        QObject::connect(record, &RecordPanel::restoreDefaultsRequested, page, follow);
-    }
+    linkRecordAndSettingsPages();
     hub->setPageWidget(Page::Settings, page);
     page->showTab(page->currentGroup());
+}
+
+void linkRecordAndSettingsPages()
+{
+    auto *record = qobject_cast<RecordPanel *>(hubRecordPanel.data());
+    SettingsPanel *page = settingsPage();
+    if (!record || !page)
+        return;
+    const auto follow = [page] { QTimer::singleShot(0, page, [page] { page->syncRecordingFromConfig(); }); };
+    QObject::connect(record, &RecordPanel::optionsChanged, page, follow);
+    QObject::connect(record, &RecordPanel::restoreDefaultsRequested, page, follow);
 }
 
 } // namespace vorpix::app

@@ -343,13 +343,16 @@ QString bridgeTimeoutText(const QString &tool, int elapsedMs, bool readOnly)
 {
     const int seconds = (std::max(elapsedMs, 0) + 500) / 1000;
     const QString text =
-        readOnly ? QStringLiteral("[timeout] Vorpix 主程序 %1 秒内没有回复(工具 %2 执行超时)。这是只读工具,稍等后可重试一次。")
+        readOnly ? QStringLiteral("[timeout] The Vorpix main program did not answer within %1 s (tool %2 timed out). "
+                                  "This tool only reads: wait a moment and retry it once.")
                  : QStringLiteral(
-                       "[timeout] Vorpix 主程序 %1 秒内没有回复(工具 %2 执行超时)。⚠ "
-                       "请求已送达主程序,动作**可能已经执行**(常见是动作做完、之后的确认步骤卡在目标程序上)。不要直接重发 —— "
-                       "先回读(list_ui_elements / get_element_state / read_window_text / "
-                       "screenshot_window)看它是否已生效,确认没生效再重做。主程序可能还在处理这一次调用,"
-                       "紧接着的调用也可能超时,稍等十几秒再回读。");
+                       "[timeout] The Vorpix main program did not answer within %1 s (tool %2 timed out). ⚠ The "
+                       "request reached the main program, so the action **may already have happened** (typically the "
+                       "action was done and a confirmation step after it is stuck on the target program). Do not "
+                       "resend it at once — read back first (list_ui_elements / get_element_state / read_window_text "
+                       "/ screenshot_window) to see whether it took effect, and redo it only if it did not. The main "
+                       "program may still be busy with this call, so the next call may time out too: wait ten-odd "
+                       "seconds before reading back.");
     return text.arg(seconds).arg(tool);
 }
 
@@ -372,13 +375,16 @@ bool isNotification(const QJsonObject &message)
 QString needGuiText(const QString &program, bool autoLaunchOff)
 {
     QString text = QStringLiteral(
-                       "[need_gui] Vorpix 主程序未运行 —— 请先打开 Vorpix(它会常驻托盘),再重试此操作。"
-                       "告诉用户怎么打开:从桌面的应用菜单启动 Vorpix,或在终端运行 `%1`;要它以后随登录自动启动,"
-                       "在 Vorpix 的 设置 · 通用 打开「开机时自动启动」。本工具(MCP 转发程序)自己不会启动 Vorpix。")
+                       "[need_gui] The Vorpix main program is not running — ask the user to open Vorpix (it stays in "
+                       "the tray), then retry this call. Tell the user how: start Vorpix from the desktop's "
+                       "application menu, or run `%1` in a terminal; to have it start with every login, turn on "
+                       "「开机时自动启动」 on the 「通用」 page of Vorpix's settings. This tool (the MCP forwarder) never "
+                       "starts Vorpix by itself.")
                        .arg(program);
     if (autoLaunchOff)
-        text += QStringLiteral("(也可以在 控制中心 · MCP 接入 打开「主程序没开时自动拉起」:之后用 `%1 --mcp` 启动的"
-                               "客户端在 Vorpix 没开时会把它拉起来。)")
+        text += QStringLiteral(" (The user can also turn on 「主程序没开时自动拉起」 on the 「MCP 接入」 page of Vorpix's "
+                               "control center: clients started with `%1 --mcp` then start Vorpix when it is not "
+                               "running.)")
                     .arg(program);
     return text;
 }

@@ -23,9 +23,10 @@ QJsonArray McpToolDispatcher::resourcesList(int limit, const QString &caller)
     QJsonArray out;
     const QList<ShotRecord> shots = StorageService::instance().listShots(filter);
     for (const ShotRecord &shot : shots) {
-        QString description = QStringLiteral("Vorpix 截图历史 · %1").arg(shot.category);
+        QString description = QStringLiteral("Vorpix screenshot history · %1").arg(shot.category);
         if (screenshotsAllowed && !shot.ocrText.isEmpty())
-            description = QStringLiteral("Vorpix 截图历史 · %1 · 文字:%2").arg(shot.category, shot.ocrText.left(120));
+            description =
+                QStringLiteral("Vorpix screenshot history · %1 · text: %2").arg(shot.category, shot.ocrText.left(120));
         const QString title = QStringLiteral("%1 · %2×%3")
                                   .arg(shot.createdAt.toString(QStringLiteral("MM-dd HH:mm")))
                                   .arg(shot.width)

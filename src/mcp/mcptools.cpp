@@ -383,6 +383,16 @@ StoppableLoop::~StoppableLoop()
     g_stoppableLoops.removeOne(m_loop);
 }
 
+bool execUnlessStopped(QEventLoop &loop)
+{
+    if (waitsForInnermostCall() && g_innermostCall->stopped())
+        return false;
+    const quint64 generation = g_stopGeneration;
+    const StoppableLoop stoppable(&loop);
+    loop.exec();
+    return generation == g_stopGeneration;
+}
+
 bool responsiveWaitActive()
 {
     return g_responsiveWaitDepth > 0;

@@ -113,8 +113,9 @@ bool responsiveWaitActive();
 // The kill switch's reach into the tool calls running now. The dispatcher keeps a
 // ToolCallScope around each handler; stopRunningToolCalls() stops every call open at
 // that moment: waits in them end at once (sleepResponsive throws ToolCallStopped when
-// it waits for the call itself; event loops of a tool's own end when registered with
-// StoppableLoop), and the dispatcher answers such a call as stopped. Calls started
+// it waits for the call itself; event loops of a tool's own end when run through
+// execUnlessStopped or registered with StoppableLoop), and the dispatcher answers such
+// a call as stopped. Calls started
 // afterwards run as usual. GUI thread.
 struct ToolCallStopped {};
 class ToolCallScope {
@@ -143,6 +144,11 @@ public:
 private:
     QEventLoop *m_loop;
 };
+// A tool's own wait for what the event loop brings (the OCR engine's answer, the
+// recorder's finished file, a replay's end): runs `loop` until it quits, or until a
+// stop quits it. False when a stop ended it, or when the call it waits for was stopped
+// before and the wait did not begin; the caller then gives up its wait.
+bool execUnlessStopped(QEventLoop &loop);
 // For a tool that waits in an event loop of its own (the OCR function): while it
 // lives, other tool calls are answered as busy, as during sleepResponsive.
 class BusyWaitScope {

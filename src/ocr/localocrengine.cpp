@@ -218,12 +218,12 @@ void LocalOcrEngine::recognize(const QPixmap &image, DoneCallback onDone, FailCa
 {
     if (image.isNull()) {
         if (onError)
-            onError(QCoreApplication::translate("vorpix::LocalOcrEngine", "空图像"));
+            onError(tr("空图像"));
         return;
     }
     if (!lookupEngine()) {
         if (onError)
-            onError(QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 引擎不可用"));
+            onError(tr("本地 OCR 引擎不可用"));
         return;
     }
     const qint64 n = ++sequence;
@@ -238,7 +238,7 @@ void LocalOcrEngine::recognize(const QPixmap &image, DoneCallback onDone, FailCa
         dir.isEmpty() ? QString() : dir + QStringLiteral("/vorpix_ocr_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(n);
     if (path.isEmpty() || !writeNewImage(path, picture)) {
         if (onError)
-            onError(QCoreApplication::translate("vorpix::LocalOcrEngine", "临时图写入失败"));
+            onError(tr("临时图写入失败"));
         return;
     }
     auto *req = new OcrReq;
@@ -361,7 +361,9 @@ std::optional<LocalOcrEngine::Reply> LocalOcrEngine::parseReply(const QByteArray
     } else {
         // A blank message would leave the user a failure with nothing to read.
         const QString message = data.toString().trimmed();
-        out.error = !message.isEmpty() ? message : QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 失败 code=%1").arg(code);
+        out.error = !message.isEmpty()
+                        ? message
+                        : QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 失败 code=%1").arg(code);
     }
     return out;
 }
@@ -424,7 +426,7 @@ void LocalOcrEngine::finishCurrent(int code, const QString &text, const QList<Bo
     } else {
         qCWarning(vpService) << "LocalOCR · failed · code =" << code << error.size() << "chars of error";
         if (onError)
-            onError(error.isEmpty() ? QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 失败") : error);
+            onError(error.isEmpty() ? tr("本地 OCR 失败") : error);
     }
     pump();
 }
@@ -444,7 +446,7 @@ void LocalOcrEngine::onReqTimeout()
 {
     qCWarning(vpService) << "LocalOCR · request timeout · restarting engine";
     teardownProcess();
-    failCurrent(QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 超时"));
+    failCurrent(tr("本地 OCR 超时"));
     if (!queue.isEmpty())
         ensureProcess();
 }
@@ -461,7 +463,7 @@ void LocalOcrEngine::onProcGone()
     qCWarning(vpService) << "LocalOCR · engine exited unexpectedly";
     const bool wasReady = ready;
     teardownProcess();
-    failCurrent(QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 引擎已退出"));
+    failCurrent(tr("本地 OCR 引擎已退出"));
     if (wasReady) {
         // A ready engine that dies is started again for the requests that wait, later
         // (never from inside the call that is starting it).
@@ -495,7 +497,7 @@ void LocalOcrEngine::restartOrGiveUp()
         FailCallback onError = std::move(req->onError);
         discard(req);
         if (onError)
-            onError(QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 引擎无法启动"));
+            onError(tr("本地 OCR 引擎无法启动"));
     }
 }
 

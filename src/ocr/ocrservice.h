@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QCoreApplication>
 
 class QProcess;
 class QTemporaryDir;
@@ -85,17 +84,17 @@ public:
     // "local", "ai" or anything else (auto) for an engine choice.
     static QString modeFor(Engine engine);
 
-    static QString emptyImageText() { return QCoreApplication::translate("vorpix::OcrService", "空图像"); }
-    static QString localMissingText() { return QCoreApplication::translate("vorpix::OcrService", "本地 OCR 引擎未安装 — 请在设置改用 AI 或安装本地引擎"); }
-    static QString noKeyText() { return QCoreApplication::translate("vorpix::OcrService", "未配置 AI API Key — 请打开设置 · AI 填入"); }
-    static QString aiBusyText() { return QCoreApplication::translate("vorpix::OcrService", "已有 AI 识别任务进行中"); }
+    // The failures, in the interface's language.
+    static QString emptyImageText() { return tr("空图像"); }
+    static QString localMissingText() { return tr("本地 OCR 引擎未安装 — 请在设置改用 AI 或安装本地引擎"); }
+    static QString noKeyText() { return tr("未配置 AI API Key — 请打开设置 · AI 填入"); }
+    static QString aiBusyText() { return tr("已有 AI 识别任务进行中"); }
     static QString aiEmptyText()
     {
-        return QCoreApplication::translate("vorpix::OcrService",
-                                           "AI 未返回任何内容 — 可能原因:API Key 余额耗尽 / 模型不支持 Vision / 网络中断。"
-                                           "请检查设置 · AI 选用支持 Vision 的模型(如 claude-sonnet-4)。");
+        return tr("AI 未返回任何内容 — 可能原因:API Key 余额耗尽 / 模型不支持 Vision / 网络中断。"
+                  "请检查设置 · AI 选用支持 Vision 的模型(如 claude-sonnet-4)。");
     }
-    static QString abortedText() { return QCoreApplication::translate("vorpix::OcrService", "OCR 已中止"); }
+    static QString abortedText() { return tr("OCR 已中止"); }
 
 Q_SIGNALS:
     void recognitionStarted();

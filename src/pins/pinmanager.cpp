@@ -1,6 +1,7 @@
 #include "pins/pinmanager.h"
 
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "pins/pinwindow.h"
@@ -42,6 +43,7 @@ PinManager::~PinManager() = default;
 
 void PinManager::initialize()
 {
+    connect(&QuitWatch::instance(), &QuitWatch::quitStarting, this, &PinManager::saveBeforeQuit);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PinManager::liftAbovePins);
     // Windows that have just come up count as opened by the user (see liftAbovePins).
     qGuiApp->installEventFilter(this);

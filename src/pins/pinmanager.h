@@ -60,8 +60,9 @@ public:
     using Manager::Manager;
     ~PinManager() override;
 
-    // Starts keeping the program's own windows above the pins while the user works in
-    // them (see liftAbovePins).
+    // Saves the pins' sessions when the program begins to quit, and starts keeping the
+    // program's own windows above the pins while the user works in them (see
+    // liftAbovePins).
     void initialize() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QString name() const override;
@@ -116,6 +117,9 @@ public:
 
     // Writes every open pin now; the number of open pins.
     int saveLayoutNow();
+    // Writes, before the windows close, what the pins' rows still lack: changes that
+    // wait for the debounce and images still being encoded (waited for here).
+    void saveBeforeQuit();
     // Reopens the newest stored pins (at most "pin/restoreLimit"); rows already open
     // in a pin are skipped. Returns how many rows it is restoring; the pins appear
     // when their images have been decoded.
@@ -152,6 +156,15 @@ private:
     // Encodes the pin's image as PNG on the thread pool; `done` runs on the GUI thread
     // with the bytes and the image's cache key, unless the pin has gone.
     void encodeImage(PinWindow *pin, std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done);
+    // Hands an encoding's bytes to its `done` (waiting for them if need be), once.
+    void finishEncode(QObject *watcher);
+    struct PendingEncode {
+        QObject *watcher = nullptr; // a QFutureWatcher<QByteArray>
+        QPointer<PinWindow> pin;
+        qint64 imageKey = 0;
+        std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done;
+    };
+    QList<PendingEncode> pendingEncodes;
 
     QTimer *changeTimer = nullptr;
     QList<QPointer<PinWindow>> pins;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace vorpix {
 
 namespace {
@@ -105,17 +107,48 @@ void PinManager::encodeImage(PinWindow *pin,
                              std::function<void(PinWindow *pin, const QByteArray &png, qint64 imageKey)> done)
 {
     const QImage image = pin->pixmap().toImage();
-    const qint64 key = pin->pixmap().cacheKey();
-    QPointer<PinWindow> guarded(pin);
     auto *watcher = new QFutureWatcher<QByteArray>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, guarded, key, done = std::move(done)] {
-        const QByteArray bytes = watcher->result();
-        watcher->deleteLater();
-        if (guarded)
-            done(guarded, bytes, key);
-    });
+    pendingEncodes.append({watcher, QPointer<PinWindow>(pin), pin->pixmap().cacheKey(), std::move(done)});
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { finishEncode(watcher); });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
                                          [image] { return StorageService::encodePng(image); }));
+}
+
+void PinManager::finishEncode(QObject *object)
+{
+    const auto it = std::find_if(pendingEncodes.begin(), pendingEncodes.end(),
+                                 [object](const PendingEncode &e) { return e.watcher == object; });
+    if (it == pendingEncodes.end())
+        return;
+    const PendingEncode encode = *it;
+    pendingEncodes.erase(it);
+    auto *watcher = static_cast<QFutureWatcher<QByteArray> *>(object);
+    watcher->disconnect(this);
+    watcher->waitForFinished();
+    const QByteArray bytes = watcher->result();
+    watcher->deleteLater();
+    if (encode.pin)
+        encode.done(encode.pin, bytes, encode.imageKey);
+}
+
+void PinManager::saveBeforeQuit()
+{
+    // A finished encoding may find the image changed meanwhile and start another: a
+    // few rounds settle every pin.
+    int waited = 0;
+    for (int round = 0; round < 4; ++round) {
+        flushDirtyPins();
+        if (persistTimer)
+            persistTimer->stop();
+        if (pendingEncodes.isEmpty())
+            break;
+        while (!pendingEncodes.isEmpty()) {
+            finishEncode(pendingEncodes.first().watcher);
+            ++waited;
+        }
+    }
+    qCInfo(vpCapture) << "Pin sessions saved before quit ·" << livePins().size() << "pins ·" << waited
+                      << "images finished";
 }
 
 void PinManager::rewriteImage(PinWindow *pin)

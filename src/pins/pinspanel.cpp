@@ -5,6 +5,7 @@
 #include "widgets/banner.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/empty.h"
 #include "widgets/flowlayout.h"
 #include "widgets/formrow.h"
@@ -420,12 +421,10 @@ QFrame *PinsPanel::makeCard(const PinInfo &pin)
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 8);
     body->setSpacing(2);
-    auto *title = new QLabel;
+    // Cut to the card's width with the style sheet's font, wherever the file lies.
+    auto *title = new ui::ElidedLabel(Qt::ElideMiddle);
     title->setObjectName(QStringLiteral("PinTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setText(QFontMetrics(titleFont).elidedText(pin.title, Qt::ElideMiddle, 222));
+    title->setFullText(pin.title);
     title->setToolTip(pin.title);
     body->addWidget(title);
     auto *source = new QLabel(tr("来源：%1").arg(pin.source.isEmpty() ? tr("未知") : pin.source));

@@ -1,6 +1,7 @@
 #include "pins/pinwindow.h"
 
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "config/configmanager.h"
 #include "pins/pinmanager.h"
 #include "pins/pintoolbar.h"
@@ -49,40 +50,6 @@ bool nearlyEqual(double a, double b)
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
-// The application is quitting from the moment it receives its quit event: the close
-// events the quit sends to every window must not forget the pins' saved sessions. A
-// quit that a window cancels clears the mark on the next turn of the event loop.
-class QuitWatch : public QObject {
-public:
-    static QuitWatch &instance()
-    {
-        static QuitWatch *watch = [] {
-            auto *w = new QuitWatch;
-            qApp->installEventFilter(w);
-            return w;
-        }();
-        return *watch;
-    }
-    bool quitting() const { return m_quitting || QCoreApplication::closingDown(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == qApp && event->type() == QEvent::Quit) {
-            m_quitting = true;
-            QTimer::singleShot(0, this, [this] { m_quitting = false; });
-        }
-        return false;
-    }
-
-private:
-    QuitWatch()
-        : QObject(qApp)
-    {
-    }
-    bool m_quitting = false;
-};
-
 QPoint frameCentre(const QRect &r)
 {
     return {(r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2};
@@ -107,7 +74,7 @@ PinWindow::PinWindow(const QPixmap &image, QWidget *parent)
     , m_id(++g_pinIds)
     , m_pixmap(image)
 {
-    QuitWatch::instance();
+    QuitWatch::instance(); // watching before any quit, so that a quit keeps the session
     setObjectName(QStringLiteral("PinWindow"));
     const ConfigManager &cfg = ConfigManager::instance();
     m_roundedCorners = cfg.pinRoundedCorners();
@@ -725,6 +692,7 @@ void PinWindow::resizeEvent(QResizeEvent *event)
 
 void PinWindow::closeEvent(QCloseEvent *event)
 {
+    // The quit closes every window: the pin's saved session stays for the next start.
     if (!QuitWatch::instance().quitting())
         emit userClosed();
     QWidget::closeEvent(event);

@@ -33,6 +33,15 @@ public:
     virtual int send(const QList<InputEvent> &events) = 0;
     // The whole virtual desktop in native pixels (what normalised moves span).
     virtual QRect virtualScreen() = 0;
+    // Waits until the clicks injected so far have reached their windows, at most
+    // `timeoutMs`; false after that. A window manager that acts on clicks holds the
+    // pointer from a press until it passes the press on, while keys go straight to
+    // the focused window: a key typed right after a click can overtake it.
+    virtual bool waitForClicksDelivered(int timeoutMs)
+    {
+        Q_UNUSED(timeoutMs)
+        return true;
+    }
 };
 
 // The absolute-move normalisation: a native coordinate p on a desktop that starts

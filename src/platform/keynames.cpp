@@ -2,6 +2,7 @@
 // the user's desktop and the hidden one.
 #include "platform/vdesk.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace vorpix::vdesk {
@@ -49,8 +50,9 @@ int virtualKeyForName(const QString &key, bool *extended)
 
 QString unknownKeyText(const QString &key)
 {
-    return QStringLiteral("认不出键名 \"%1\"(可用:enter/tab/esc/space/backspace/delete/insert/home/end/pageup/"
-                          "pagedown/up/down/left/right/f1..f12/单个字母或数字)")
+    return QCoreApplication::translate("vorpix::vdesk",
+                                       "认不出键名 \"%1\"(可用:enter/tab/esc/space/backspace/delete/insert/home/end/"
+                                       "pageup/pagedown/up/down/left/right/f1..f12/单个字母或数字)")
         .arg(key);
 }
 

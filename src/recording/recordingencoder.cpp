@@ -1,6 +1,7 @@
 #include "recording/recordingencoder.h"
 
 #include "base/logger.h"
+
 #include <QCoreApplication>
 
 namespace vorpix {
@@ -81,7 +82,7 @@ void RecordingEncoder::startSink(std::unique_ptr<VideoSink> sink)
     m_toldOutOfRoom = false;
     framesWritten.store(0);
     if (!sink) {
-        emit failed(QCoreApplication::translate("vorpix::RecordingService", "内部错误：未能创建视频输出"));
+        emit failed(QCoreApplication::translate("RecordingService", "内部错误：未能创建视频输出"));
         return;
     }
     QString error;

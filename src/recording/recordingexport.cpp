@@ -79,7 +79,7 @@ void RecordingService::exportSegments(const QList<FrameRange> &keep)
         return;
     }
     if (!m_trimFramesDir) {
-        emit recordingFailed(QCoreApplication::translate("vorpix::RecordingService", "无可导出的录制帧"));
+        emit recordingFailed(QCoreApplication::translate("RecordingService", "无可导出的录制帧"));
         return;
     }
     exportGifSegments(keep);
@@ -92,7 +92,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                                                    QDir::Name);
     if (all.isEmpty()) {
         m_trimFramesDir.reset();
-        emit recordingFailed(QCoreApplication::translate("vorpix::RecordingService", "录制帧丢失"));
+        emit recordingFailed(QCoreApplication::translate("RecordingService", "录制帧丢失"));
         return;
     }
     const int n = int(all.size());
@@ -268,7 +268,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             return;
         }
         QFile::remove(dst);
-        emit recordingFailed(QCoreApplication::translate("vorpix::RecordingService", "裁剪失败,已保留未裁剪的原始录制"));
+        emit recordingFailed(QCoreApplication::translate("RecordingService", "裁剪失败,已保留未裁剪的原始录制"));
         const qint64 size = QFileInfo(src).size();
         if (size < 1)
             return;

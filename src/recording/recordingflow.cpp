@@ -9,6 +9,7 @@
 #include "history/bytesize.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
 #include "hub/controlcenter.h"
 #include "hub/trayservice.h"
 #include "recording/recordingfiles.h"
@@ -412,9 +413,11 @@ bool RecordingFlow::mcpStop(int timeoutMs, QString *path, qint64 *bytes, int *du
         loop.quit();
     });
     svc->stop();
+    bool stopped = false;
     if (!done) {
         QTimer::singleShot(timeoutMs > 1000 ? timeoutMs : 1000, &loop, &QEventLoop::quit);
-        loop.exec();
+        // The kill switch ends the wait at once; the file is still finished and kept.
+        stopped = !mcptools::execUnlessStopped(loop) && !done;
     }
     disconnect(finished);
     disconnect(failed);
@@ -430,7 +433,10 @@ bool RecordingFlow::mcpStop(int timeoutMs, QString *path, qint64 *bytes, int *du
         return true;
     }
     if (error)
-        *error = done ? QStringLiteral("Recording failed: ") + reason : QString();
+        *error = stopped ? QStringLiteral("The wait for the file was stopped by the kill switch; the recording is still "
+                                          "being finished, and list_recordings shows it once it is saved.")
+                 : done  ? QStringLiteral("Recording failed: ") + reason
+                         : QString();
     return false;
 }
 

@@ -44,7 +44,8 @@ public:
     // runs, with its figures. Start: refuses while one runs or is being finished; such
     // recordings have no sound, draw no keys, skip the trim dialog and stop after
     // maxSeconds (0: never). Stop: waits in a nested event loop for the stored file, at
-    // most timeoutMs (at least 1000); a time-out returns false with an empty error.
+    // most timeoutMs (at least 1000); a time-out returns false with an empty error. The
+    // kill switch ends that wait at once (the file is still finished and kept).
     bool mcpStatus(int *elapsedMs, int *frames, bool *paused, bool *startedByMcp) const;
     bool mcpStart(const QRect &region, bool mp4, int maxSeconds, QString *error);
     bool mcpStop(int timeoutMs, QString *path, qint64 *bytes, int *durationMs, qint64 *historyId, QString *error);

@@ -236,7 +236,7 @@ void RecordingService::stop()
     if (!m_encoder) {
         teardownEncoderThread();
         m_framesDir.reset();
-        emit recordingFailed(QCoreApplication::translate("vorpix::RecordingService", "录制未正确初始化"));
+        emit recordingFailed(QCoreApplication::translate("RecordingService", "录制未正确初始化"));
         return;
     }
     if (hadSound)
@@ -355,7 +355,7 @@ void RecordingService::onEncoderFinished()
         m_gifskiMode = false;
         if (m_framesSent == 0) {
             m_framesDir.reset();
-            emit recordingFailed(QCoreApplication::translate("vorpix::RecordingService", "未录到任何帧"));
+            emit recordingFailed(QCoreApplication::translate("RecordingService", "未录到任何帧"));
             return;
         }
         m_pendingFrameCount = m_framesSent;
@@ -378,7 +378,7 @@ void RecordingService::onEncoderFinished()
         return;
     }
     if (m_framesSent == 0) {
-        emit recordingFailed(QCoreApplication::translate("vorpix::RecordingService", "未录到任何帧"));
+        emit recordingFailed(QCoreApplication::translate("RecordingService", "未录到任何帧"));
         return;
     }
     const qint64 size = QFileInfo(m_outPath).size();

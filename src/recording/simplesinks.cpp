@@ -28,7 +28,7 @@ public:
         if (!m_encoder->open()) {
             m_encoder.reset();
             if (error)
-                *error = QCoreApplication::translate("vorpix::RecordingSink", "无法写入 GIF 文件：%1").arg(m_path);
+                *error = QCoreApplication::translate("RecordingService", "无法写入 GIF 文件：%1").arg(m_path);
             return false;
         }
         return true;
@@ -65,7 +65,7 @@ public:
         if (QFileInfo(m_path).isFile())
             QFile::remove(m_path);
         if (error)
-            *error = QCoreApplication::translate("vorpix::RecordingSink", "写入 GIF 文件失败：%1（%2）").arg(m_path, reason);
+            *error = QCoreApplication::translate("RecordingService", "写入 GIF 文件失败：%1（%2）").arg(m_path, reason);
         return false;
     }
 
@@ -89,7 +89,7 @@ public:
     {
         if (m_dir.isEmpty() || !QFileInfo(m_dir).isDir()) {
             if (error)
-                *error = QCoreApplication::translate("vorpix::RecordingSink", "PNG 输出目录不存在：%1").arg(m_dir);
+                *error = QCoreApplication::translate("RecordingService", "PNG 输出目录不存在：%1").arg(m_dir);
             return false;
         }
         m_counter = 0;
@@ -141,7 +141,8 @@ public:
         if (m_failures == 0)
             return true;
         if (error)
-            *error = QCoreApplication::translate("vorpix::RecordingSink", "有 %n 帧未能写入 PNG 输出目录：%1", nullptr, m_failures).arg(m_dir);
+            *error = QCoreApplication::translate("RecordingService", "有 %n 帧未能写入 PNG 输出目录：%1", nullptr, m_failures)
+                         .arg(m_dir);
         m_failures = 0;
         return false;
     }

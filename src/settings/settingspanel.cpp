@@ -58,6 +58,27 @@ const QList<SettingsPanel::TabSpec> &SettingsPanel::tabSpecs()
     return kSpecs;
 }
 
+// The page of one group, built by the group's own builder.
+QWidget *SettingsPanel::buildGroup(int tab)
+{
+    switch (tab) {
+    case General:
+        return buildGeneralTab();
+    case Hotkeys:
+        return buildHotkeysTab();
+    case Capture:
+        return buildCaptureTab();
+    case Pin:
+        return buildPinTab();
+    case Ai:
+        return buildAiTab();
+    case Privacy:
+        return buildPrivacyTab();
+    default:
+        return buildAboutTab();
+    }
+}
+
 int SettingsPanel::liveInstanceCount()
 {
     return s_liveCount;
@@ -114,17 +135,37 @@ SettingsPanel::SettingsPanel(QWidget *parent)
     pageColumn->setContentsMargins(0, 0, 0, 0);
     pageColumn->setSpacing(0);
 
-    // The long page: one head and one page per group.
+    // The long page: one head and one page per group, in its scroll area. The area is
+    // in place (under this page's style sheet) before the groups are built, so each
+    // control joins the styled tree once: moving the finished page of a thousand
+    // controls under a style sheet costs as much as building it.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(ui::QssTemplate(settingsui::kScrollAreaTemplate).fillTokens());
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("SettingsLongPageHost"));
+    auto *hostLayout = new QHBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    hostLayout->addStretch(1);
     m_longPage = new QWidget;
     m_longPage->setObjectName(QStringLiteral("SettingsLongPage"));
+    m_longPage->setMaximumWidth(948);
+    hostLayout->addWidget(m_longPage, 100);
+    hostLayout->addStretch(1);
+    m_scroll->setWidget(host);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_animating)
+            syncNavToScroll();
+    });
+    pageColumn->addWidget(m_scroll, 1);
     auto *longLayout = new QVBoxLayout(m_longPage);
     longLayout->setContentsMargins(24, 20, 24, 24);
     longLayout->setSpacing(0);
-    using Builder = QWidget *(SettingsPanel::*)();
-    static const Builder builders[] = {&SettingsPanel::buildGeneralTab, &SettingsPanel::buildHotkeysTab,
-                                       &SettingsPanel::buildCaptureTab, &SettingsPanel::buildPinTab,
-                                       &SettingsPanel::buildAiTab,      &SettingsPanel::buildPrivacyTab,
-                                       &SettingsPanel::buildAboutTab};
     const QList<TabSpec> &specs = tabSpecs();
     for (int i = 0; i < specs.size(); ++i) {
         auto *head = new QWidget;
@@ -153,7 +194,7 @@ SettingsPanel::SettingsPanel(QWidget *parent)
         longLayout->addWidget(head);
         m_groupHeads.append(head);
 
-        QWidget *page = (this->*builders[i])();
+        QWidget *page = buildGroup(specs[i].tab);
         if (page->layout())
             page->layout()->setContentsMargins(0, 8, 0, 0);
         // Scrolling the page over a value widget never changes it.
@@ -166,29 +207,6 @@ SettingsPanel::SettingsPanel(QWidget *parent)
         m_pages.append(page);
     }
     longLayout->addStretch(1);
-    auto *host = new QWidget;
-    host->setObjectName(QStringLiteral("SettingsLongPageHost"));
-    auto *hostLayout = new QHBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    hostLayout->setSpacing(0);
-    hostLayout->addStretch(1);
-    m_longPage->setMaximumWidth(948);
-    hostLayout->addWidget(m_longPage, 100);
-    hostLayout->addStretch(1);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("SettingsScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(ui::QssTemplate(settingsui::kScrollAreaTemplate).fillTokens());
-    m_scroll->setWidget(host);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_animating)
-            syncNavToScroll();
-    });
-    pageColumn->addWidget(m_scroll, 1);
 
     columns->addWidget(buildNav());
     columns->addLayout(pageColumn, 1);

@@ -250,7 +250,8 @@ private:
     void revealSearchEntry(int index);
     void revealFirstMatch();
 
-    // Group builders, in group order.
+    // Group builders, in group order, and the one for a Tab.
+    QWidget *buildGroup(int tab);
     QWidget *buildGeneralTab();
     QWidget *buildHotkeysTab();
     QWidget *buildCaptureTab();

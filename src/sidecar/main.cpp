@@ -195,7 +195,8 @@ void handleRequest(const QJsonObject &request)
         else if (reply->contains(QStringLiteral("__error__")))
             sendError(id, -32002, reply->value(QStringLiteral("__error__")).toString());
         else if (reply->contains(QStringLiteral("isError")))
-            sendError(id, -32002, QStringLiteral("Cannot read resource — Vorpix 主程序未运行或无响应"));
+            sendError(id, -32002,
+                      QStringLiteral("Cannot read resource — the Vorpix main program is not running or not answering"));
         else
             sendResult(id, *reply);
     } else if (method == QLatin1String("prompts/list")) {

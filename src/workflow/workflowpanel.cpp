@@ -5,6 +5,7 @@
 #include "workflow/workflowpanel.h"
 
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "capture/input/hotkeyservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -611,6 +612,10 @@ void WorkflowPanel::toggle()
 
 void WorkflowPanel::closeEvent(QCloseEvent *event)
 {
+    if (QuitWatch::instance().quitting()) {
+        QWidget::closeEvent(event);
+        return;
+    }
     hide();
     event->ignore();
 }

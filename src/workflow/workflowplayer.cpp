@@ -98,7 +98,7 @@ void WorkflowPlayer::runNextStep()
     const int total = int(m_workflow.steps.size());
     if (m_index >= total) {
         WorkflowStore::instance().noteRun(m_workflow.id);
-        finishRun(true, QCoreApplication::translate("vorpix::WorkflowPlayer", "%n 步全部完成", nullptr, total));
+        finishRun(true, tr("%n 步全部完成", nullptr, total));
         return;
     }
     const WorkflowStep &step = m_workflow.steps.at(m_index);
@@ -110,7 +110,7 @@ void WorkflowPlayer::runNextStep()
     if (m_args.value(QLatin1String(WorkflowRecorder::kSecretTextKey)).toBool()) {
         // What went into a password field was never recorded: the user types it.
         stepDone(false,
-                 QCoreApplication::translate("vorpix::WorkflowPlayer", "这一步要往密码框里输入,录制时没有保存密码 —— 回放在这里停下,请自己输入后再继续"),
+                 tr("这一步要往密码框里输入,录制时没有保存密码 —— 回放在这里停下,请自己输入后再继续"),
                  false);
         return;
     }
@@ -128,7 +128,7 @@ bool WorkflowPlayer::endIfStopped()
         return true;
     if (!m_stopRequested)
         return false;
-    finishRun(false, QCoreApplication::translate("vorpix::WorkflowPlayer", "已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
+    finishRun(false, tr("已被用户停止(第 %1/%2 步)").arg(m_index).arg(m_workflow.steps.size()));
     return true;
 }
 
@@ -206,7 +206,7 @@ bool WorkflowPlayer::attempt(QString *error, int *yieldMs)
 void WorkflowPlayer::nextRetry()
 {
     if (m_retriesLeft <= 0) {
-        stepDone(false, m_lastError);
+        stepDone(false, m_lastError, true, true);
         return;
     }
     --m_retriesLeft;
@@ -219,13 +219,13 @@ void WorkflowPlayer::retryCall()
         return;
     // A stop during the retry wait: no further attempt, the step fails.
     if (m_stopRequested) {
-        stepDone(false, m_lastError);
+        stepDone(false, m_lastError, true, true);
         return;
     }
     runAttempt();
 }
 
-void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot)
+void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot, bool toolAnswer)
 {
     const int total = int(m_workflow.steps.size());
     const QString tool = m_workflow.steps.at(m_index).tool;
@@ -239,10 +239,11 @@ void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot)
         callTool(QStringLiteral("screenshot_fullscreen"), {}, nullptr);
     if (m_startedBy == StartedBy::User) {
         qCWarning(vpService).noquote() << "Workflow 回放 · 第" << m_index + 1 << "步的工具回答:" << error;
-        finishRun(false, tr("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, userWordsFor(error)));
+        const QString said = toolAnswer ? userWordsFor(error) : error;
+        finishRun(false, tr("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, said));
         return;
     }
-    finishRun(false, QStringLiteral("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, error));
+    finishRun(false, tr("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, error));
 }
 
 QJsonObject WorkflowPlayer::dispatch(const QString &tool, const QJsonObject &args) const
@@ -337,17 +338,17 @@ bool WorkflowPlayer::checkAssert(const WorkflowStep &step, QString *error)
     if (step.assertKind == QLatin1String("element_exists")) {
         if (!step.assertValue.isEmpty() && !relocateElement(step.assertValue).isEmpty())
             return true;
-        *error = QCoreApplication::translate("vorpix::WorkflowPlayer", "断言失败:界面上找不到元素「%1」").arg(step.assertValue);
+        *error = tr("断言失败:界面上找不到元素「%1」").arg(step.assertValue);
         return false;
     }
     if (step.assertKind == QLatin1String("text_contains")) {
         const QJsonObject result = dispatch(QStringLiteral("read_window_text"), {});
         if (result.value(QStringLiteral("isError")) != QJsonValue(true) && firstText(result).contains(step.assertValue))
             return true;
-        *error = QCoreApplication::translate("vorpix::WorkflowPlayer", "断言失败:窗口文本里没有「%1」").arg(step.assertValue);
+        *error = tr("断言失败:窗口文本里没有「%1」").arg(step.assertValue);
         return false;
     }
-    *error = QCoreApplication::translate("vorpix::WorkflowPlayer", "未知的断言类型:%1").arg(step.assertKind);
+    *error = tr("未知的断言类型:%1").arg(step.assertKind);
     return false;
 }
 

@@ -100,7 +100,9 @@ private:
     // The current step's element looked up again by its label; true when that gave
     // another id (now in the arguments).
     bool relocateCurrentElement();
-    void stepDone(bool ok, const QString &error, bool screenshot = true);
+    // `error` is the player's own text (the user's words already) or, with
+    // `toolAnswer`, what the step's tool answered (written for an AI client).
+    void stepDone(bool ok, const QString &error, bool screenshot = true, bool toolAnswer = false);
     bool callTool(const QString &tool, const QJsonObject &args, QString *error, int *yieldMs = nullptr);
     QString relocateElement(const QString &label);
     bool checkAssert(const WorkflowStep &step, QString *error);

@@ -150,6 +150,20 @@ inline QByteArray round(Path path, const QString &text, const QList<Call> &calls
     return s;
 }
 
+// A plain answer on the chat-completions path in text deltas of `piece` characters
+// each, as a model streams a long one.
+inline QByteArray chatInPieces(const QString &text, qsizetype piece)
+{
+    QByteArray s;
+    for (qsizetype at = 0; at < text.size(); at += piece)
+        s += event(nullptr,
+                   QJsonObject{{"choices", QJsonArray{QJsonObject{{"index", 0},
+                                                                  {"delta", QJsonObject{{"content", text.mid(at, piece)}}}}}}});
+    s += event(nullptr, QJsonObject{{"choices", QJsonArray{QJsonObject{
+                                                    {"index", 0}, {"delta", QJsonObject{}}, {"finish_reason", "stop"}}}}});
+    return s + "data: [DONE]\n\n";
+}
+
 // The path a request URL of the loopback server belongs to.
 inline QByteArray urlPath(Path path)
 {

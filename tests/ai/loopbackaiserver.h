@@ -21,6 +21,7 @@ public:
         QList<QByteArray> parts; // written one after another, each its own chunk
         int gapMs = 0;           // pause between parts
         bool holdOpen = false;   // never finish the body
+        bool drop = false;       // close the connection after the head, before any part
     };
     struct Request {
         QByteArray method, path, body;
@@ -60,6 +61,14 @@ public:
             for (qsizetype i = 0; i < stream.size(); i += partSize)
                 a.parts << stream.mid(i, partSize);
         }
+        return a;
+    }
+    // A stream that breaks off: its head, then the connection closes before any event.
+    static Answer dropped()
+    {
+        Answer a;
+        a.headers = {{"Content-Type", "text/event-stream"}};
+        a.drop = true;
         return a;
     }
     static Answer status(int code, const QByteArray &body = QByteArray(), const QByteArray &contentType = "application/json")
@@ -114,6 +123,10 @@ private:
         for (const auto &h : a.headers)
             head += h.first + ": " + h.second + "\r\n";
         s->write(head + "\r\n");
+        if (a.drop) {
+            s->disconnectFromHost();
+            return;
+        }
         auto parts = std::make_shared<QList<QByteArray>>(a.parts);
         auto step = std::make_shared<std::function<void()>>();
         QPointer<QTcpSocket> guard(s);

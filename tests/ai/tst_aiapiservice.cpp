@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -268,6 +269,57 @@ private Q_SLOTS:
         QCOMPARE(server.requests.size(), 5);
         QCOMPARE(started.size(), 2);
         QCOMPARE(once->ends, 1);
+    }
+
+    // An address nothing answers at fails with its first attempt and names the reason;
+    // a stream the service breaks off before its first event is still worth the back-off.
+    void unansweredAddressesFailAtOnce_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("reason");
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/v1").arg(closedPort)
+                                 << QStringLiteral("Connection refused");
+        QTest::newRow("name that does not resolve") << QStringLiteral("http://vorpix-ai-service.invalid/v1")
+                                                    << QStringLiteral("not found");
+    }
+    void unansweredAddressesFailAtOnce()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, reason);
+        test::MessageCapture log;
+        LoopbackAiServer unused;
+        AiRequest r = request(unused);
+        r.endpoint = endpoint;
+        QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
+        auto call = send(r);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(call->ends, 1);
+        const QString text = call->trace.value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("error:AI 请求失败 · ")) && text.contains(reason), qPrintable(text));
+        QVERIFY2(!log.contains(QStringLiteral("可重试错误")), qPrintable(log.matching(QStringLiteral("可重试错误")).join(u'\n')));
+        QCOMPARE(log.matching(QStringLiteral("AI request · provider =")).size(), 1);
+    }
+
+    void droppedConnectionIsRetried()
+    {
+        test::MessageCapture log;
+        LoopbackAiServer server;
+        server.answers = {LoopbackAiServer::dropped(), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
+        QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
+        auto call = send(request(server));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
+        QCOMPARE(server.requests.size(), 2);
+        const QStringList retries = log.matching(QStringLiteral("可重试错误"));
+        QCOMPARE(retries.size(), 1);
+        QVERIFY2(retries[0].contains(QLatin1String("attempt = 1 delay = 1000 ms")), qPrintable(retries[0]));
+        QVERIFY2(retries[0].contains(QLatin1String("netErr = 2")), qPrintable(retries[0])); // the remote end closed
     }
 
     // Cancelling while a retry waits ends the request there: no callback, no further

@@ -4,6 +4,7 @@
 
 #include "ai/aiapiservice.h"
 #include "ai/aichatsession.h"
+#include "ai/aishot.h"
 #include "ai/aiprofile.h"
 #include "base/datapaths.h"
 #include "capture/input/automationarmer.h"
@@ -19,9 +20,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QMutex>
+#include <QThread>
 #include <QTest>
 
 #include <numeric>
@@ -40,6 +44,7 @@ namespace {
 // Everything a session said, in order.
 struct Trace {
     QStringList events;
+    QStringList imagePaths;
     AiChatSession *session = nullptr;
     int ends = 0;
 
@@ -53,8 +58,9 @@ struct Trace {
         QObject::connect(s, &AiChatSession::toolFinished, s, [this](const AiToolStep &st) {
             events << QStringLiteral("finish:%1:%2").arg(st.name).arg(int(st.state));
         });
-        QObject::connect(s, &AiChatSession::toolImageReturned, s, [this](const QString &tool, qint64 id, const QString &) {
+        QObject::connect(s, &AiChatSession::toolImageReturned, s, [this](const QString &tool, qint64 id, const QString &path) {
             events << QStringLiteral("image:%1:%2").arg(tool).arg(id > 0 ? QStringLiteral("row") : QStringLiteral("-1"));
+            imagePaths << path;
         });
         QObject::connect(s, &AiChatSession::done, s, [this](const QString &t, int in, int out) {
             events << QStringLiteral("done:%1:%2/%3").arg(t).arg(in).arg(out);
@@ -281,11 +287,28 @@ private Q_SLOTS:
         QFETCH(bool, keep);
         ConfigManager::instance().setMcpKeepAiShotsInHistory(keep);
         const int rows = shotCount();
+        // The copies are encoded and written off the GUI thread.
+        QMutex writersLock;
+        QList<QThread *> writers;
+        aishot::setBeforeWriteForTesting([&] {
+            QMutexLocker lock(&writersLock);
+            writers << QThread::currentThread();
+        });
         m_server->answers = {LoopbackAiServer::sse(chatscript::round(Path::Chat, QString(), {Call{"c1", "fake_images", {}}})),
                              LoopbackAiServer::sse(chatscript::round(Path::Chat, QStringLiteral("三张图")))};
         Trace trace;
         RUN_TURN(session, request(Path::Chat), trace, 20000);
         ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
+        aishot::waitForPendingWrites();
+        aishot::setBeforeWriteForTesting({});
+        QCOMPARE(writers.size(), 3);
+        for (QThread *writer : std::as_const(writers))
+            QVERIFY(writer != QThread::currentThread());
+        // Each named copy holds its picture.
+        QCOMPARE(trace.imagePaths.size(), 3);
+        const QList<QSize> sizes{{40, 30}, {20, 10}, {16, 16}};
+        for (qsizetype i = 0; i < sizes.size(); ++i)
+            QCOMPARE(QImage(trace.imagePaths.at(i), "PNG").size(), sizes.at(i));
         const QString image = keep ? QStringLiteral("image:fake_images:row") : QStringLiteral("image:fake_images:-1");
         QCOMPARE(trace.count(image), 3);
         QCOMPARE(shotCount(), rows + (keep ? 3 : 0));
@@ -620,6 +643,16 @@ private Q_SLOTS:
         if (stage == QLatin1String("streaming") || stage == QLatin1String("back-off"))
             QCOMPARE(AiApiService::instance().activeCount(), 0);
         QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
+        if (stage == QLatin1String("back-off")) {
+            // The retry was due `delay` ms after the 429: once every timer due by then
+            // has fired, a retry still waiting would have been sent (and logged).
+            const QString backoff = log.matching(QStringLiteral("指数退避")).value(0);
+            const int delay =
+                QRegularExpression(QStringLiteral("delay = (\\d+) ms")).match(backoff).captured(1).toInt();
+            QVERIFY2(delay > 0, qPrintable(backoff));
+            QVERIFY(test::passTimersDueWithin(delay));
+            QCOMPARE(log.matching(QStringLiteral("AI request · provider =")).size(), 1);
+        }
         QVERIFY(test::settleBackgroundWork());
         QCoreApplication::processEvents();
         QCOMPARE(trace.ends, 0);

@@ -187,11 +187,13 @@ private Q_SLOTS:
         QCOMPARE(request.messages.size(), 1);
         QCOMPARE(request.messages.first().text, QStringLiteral("now"));
         QCOMPARE(request.rawTurns, raw); // every raw item kept, none separated
-        // Dropping the newest question as well takes the whole round units, never half.
+        // With no room at all, the newest question stays alone: its rounds go, each of
+        // their units whole.
         AiRequest again = onlyNew;
-        QVERIFY(aihistory::trim(again, fmt, 1) >= 1);
-        QVERIFY(again.rawTurns.isEmpty() || again.rawTurns == raw);
-        Q_UNUSED(units);
+        QCOMPARE(aihistory::trim(again, fmt, 1), units);
+        QCOMPARE(again.messages.size(), 1);
+        QCOMPARE(again.messages.first().text, QStringLiteral("now"));
+        QCOMPARE(again.rawTurns, QJsonArray());
     }
 
     void imagesCountFlat()

@@ -48,7 +48,7 @@ QJsonArray parse(const QByteArray &json)
 QString imageCount(const QJsonArray &turns)
 {
     const QByteArray all = QJsonDocument(turns).toJson(QJsonDocument::Compact);
-    return QString::number(all.count("OLD")) + u'/' + QString::number(all.count("旧截图已省略"));
+    return QString::number(all.count("OLD")) + u'/' + QString::number(all.count("An older screenshot was left out"));
 }
 
 } // namespace
@@ -129,7 +129,8 @@ private Q_SLOTS:
         const QJsonArray slim = AiChatSession::slimOldScreenshots(turns, 1);
         QCOMPARE(imageCount(slim), QStringLiteral("0/2"));
         QCOMPARE(slim.at(0)["content"][0]["content"][1].toObject(),
-                 text(QStringLiteral("[旧截图已省略以节省上下文;需要重新查看请再截一次图]")));
+                 text(QStringLiteral("[An older screenshot was left out to save context; take a new screenshot to see it "
+                                     "again]")));
         QCOMPARE(slim.at(0)["content"][0]["tool_use_id"].toString(), QStringLiteral("a"));
         QCOMPARE(slim.at(1)["content"][0]["text"].toString(), QStringLiteral("Image returned by tool x:"));
         QCOMPARE(slim.at(2), turns.at(2)); // the newest stays

@@ -130,16 +130,43 @@ private Q_SLOTS:
         QVERIFY(!checkRequiredFields(QStringLiteral("none"), {}, spec));
     }
 
+    // The base a check requests: the config's own (trimmed), else its preset's; an
+    // Anthropic base gets its version segment.
+    void bases_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("baseUrl");
+        QTest::addColumn<QString>("base"); // empty: none
+        QTest::newRow("nothing") << "" << int(Protocol::OpenAiCompatible) << "" << "";
+        QTest::newRow("preset") << "deepseek" << int(Protocol::OpenAiCompatible) << "" << "https://api.deepseek.com/v1";
+        QTest::newRow("preset without endpoint") << "openai_compatible_custom" << int(Protocol::OpenAiCompatible) << "   "
+                                                 << "";
+        QTest::newRow("own base beats the preset") << "deepseek" << int(Protocol::OpenAiCompatible)
+                                                   << " https://relay.example/v1 " << "https://relay.example/v1";
+        QTest::newRow("anthropic relay") << "" << int(Protocol::Anthropic) << " https://relay.example/ "
+                                         << "https://relay.example/v1";
+        QTest::newRow("anthropic with version") << "" << int(Protocol::Anthropic) << "https://relay.example/v1"
+                                                << "https://relay.example/v1";
+    }
     void bases()
     {
+        QFETCH(QString, preset);
+        QFETCH(int, protocol);
+        QFETCH(QString, baseUrl);
+        QFETCH(QString, base);
         ServiceConfig c;
-        QVERIFY(!Verifier::effectiveBase(c, Spec::instance()));
-        c.presetKey = QStringLiteral("deepseek");
-        QCOMPARE(Verifier::effectiveBase(c, Spec::instance()), presetEndpoint(QStringLiteral("deepseek"), Spec::instance()));
-        c.protocol = Protocol::Anthropic;
-        c.presetKey.reset();
-        c.baseUrl = QStringLiteral(" https://relay.example/ ");
-        QCOMPARE(*Verifier::effectiveBase(c, Spec::instance()), anthropicBaseUrl(QStringLiteral("https://relay.example/")));
+        if (!preset.isEmpty())
+            c.presetKey = preset;
+        c.protocol = Protocol(protocol);
+        c.baseUrl = baseUrl;
+        const std::optional<QString> got = Verifier::effectiveBase(c, Spec::instance());
+        QCOMPARE(got.value_or(QString()), base);
+        QCOMPARE(got.has_value(), !base.isEmpty());
+    }
+
+    void proxyHints()
+    {
         QVERIFY(Verifier::needsProxyHint(QStringLiteral("HTTPS://API.OPENAI.COM:443/v1/models")));
         QVERIFY(Verifier::needsProxyHint(QStringLiteral("https://openrouter.ai/api/v1")));
         QVERIFY(!Verifier::needsProxyHint(QStringLiteral("https://api.deepseek.com/v1")));

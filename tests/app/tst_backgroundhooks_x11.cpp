@@ -64,7 +64,16 @@ private Q_SLOTS:
                                       {QStringLiteral("--title"), title, QStringLiteral("--log"), log}, &err);
         QVERIFY2(pid, qPrintable(err));
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(title).hwnd != 0, 30000);
-        const D::BgWindow w = findWindow(title);
+        // The window's place and the button's (the peer reports it again after each
+        // move) once both are read after the peer settled: the button inside the window.
+        D::BgWindow w;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                w = findWindow(title);
+                const QPoint centre = test::peerButtonCentre(log, w.rect);
+                return !centre.isNull() && QRect(QPoint(0, 0), w.rect.size()).contains(centre);
+            }(),
+            10000);
         bool listed = false;
         for (const vdesk::DeskWindow &d : service.listWindowsSync()) {
             if (d.hwnd == w.hwnd) {
@@ -74,7 +83,6 @@ private Q_SLOTS:
             }
         }
         QVERIFY(listed);
-        QTRY_VERIFY(!test::peerButtonCentre(log, w.rect).isNull());
 
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT(!(shot = bg.screenshot(w.hwnd, &err)).isNull(), 10000);

@@ -163,11 +163,12 @@ private Q_SLOTS:
             SingleInstance old;
             QVERIFY(old.tryAcquire(QStringLiteral("x")));
         }
+        // With no time to wait at all it still succeeds: the first look found the lock
+        // free. The lock is then the new instance's.
         SingleInstance next;
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(next.waitForPreviousExit(5000));
-        QVERIFY(t.elapsed() < 4000); // well before the wait's limit: no retry loop ran
+        QVERIFY(next.waitForPreviousExit(0));
+        SingleInstance third;
+        QVERIFY(!third.waitForPreviousExit(0));
     }
 
     // A socket left by a crashed owner costs the next start no retries.

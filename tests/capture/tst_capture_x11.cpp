@@ -5,6 +5,7 @@
 // thumbnail toast shows.
 #include "app/windowpicker.h"
 #include "capture/capturemanager.h"
+#include "capture/overlay/captureoverlay.h"
 #include "capture/grab/dxgicapture.h"
 #include "config/configmanager.h"
 #include "desktop/winquery.h"
@@ -18,15 +19,21 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace vorpix;
 
@@ -64,6 +71,22 @@ private:
         return seen;
     }
 
+    // The window manager of this test's X session, which the session script started
+    // beside the test.
+    static pid_t windowManager()
+    {
+        const QString parent = QString::number(getppid());
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+        if (!children.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "openbox")
+                return pid_t(pid.trimmed().toInt());
+        }
+        return 0;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -82,6 +105,33 @@ private Q_SLOTS:
         m_capture = new CaptureManager(qApp);
         m_capture->setHistoryManager(m_history);
         m_capture->setPinManager(new PinManager(qApp));
+    }
+
+    // On a busy machine the window manager may take long to map the overlay, and no
+    // keyboard grab succeeds until it has: the overlay takes the keyboard once it is
+    // on the screen, however long that took (here the window manager is held still
+    // while far more grab attempts go by than the overlay makes once it is shown).
+    void overlayTakesTheKeyboardOnceMapped()
+    {
+        const pid_t wm = windowManager();
+        QVERIFY(wm > 0);
+        QCOMPARE(::kill(wm, SIGSTOP), 0);
+        auto resume = qScopeGuard([wm] { ::kill(wm, SIGCONT); });
+        ScreenSnapshot screen;
+        screen.geometry = screen.nativeRect = screen.overlayRect = QGuiApplication::primaryScreen()->geometry();
+        screen.pixmap = QPixmap(screen.geometry.size());
+        screen.pixmap.fill(Qt::darkGray);
+        QPointer<CaptureOverlay> overlay = new CaptureOverlay({screen});
+        auto close = qScopeGuard([&overlay] { delete overlay; });
+        overlay->show();
+        overlay->activateForInput();
+        for (int attempt = 0; attempt < 120; ++attempt)
+            QVERIFY(test::passTimersDueWithin(20));
+        QVERIFY(!overlay->windowHandle()->isExposed());
+        QVERIFY(!test::keyboardHeldElsewhere());
+        resume.dismiss();
+        QCOMPARE(::kill(wm, SIGCONT), 0);
+        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 30000));
     }
 
     void fullScreenOfTheScreenUnderTheCursor()

@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cerrno>
@@ -209,6 +210,15 @@ bool writeFile(const QString &path, const QByteArray &content)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(content) == content.size();
+}
+
+QString userLanguageIn(const QString &text)
+{
+    QString outside = text;
+    outside.remove(QRegularExpression(QStringLiteral("「[^」]*」")));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]+")).match(outside);
+    return m.hasMatch() ? m.captured(0) : QString();
 }
 
 bool threadNamed(const QString &name)

@@ -151,6 +151,10 @@ bool threadNamed(const QString &name);
 // Path of a program built in this tree (for end-to-end tests).
 QString builtProgram(const QString &relativePath);
 
+// The first run of Chinese (with its punctuation) in a text for an AI client, outside
+// the 「…」 that quote a label of the program's window; empty when there is none.
+QString userLanguageIn(const QString &text);
+
 // A numbered counter disc drawn from the design's own figures (the diameter, ring
 // width and number size of the counters' size table), apart from the annotation
 // code: the reference the tools' and owners' counters are compared with.

@@ -292,11 +292,10 @@ private Q_SLOTS:
                 QThread::msleep(5);
         });
         s.syncTimeoutMs = 300;
-        QElapsedTimer t;
-        t.start();
+        // The call comes back while the worker is still held (it is let go below): it
+        // did not wait for the worker.
         QString err;
         QVERIFY(!s.clickPointSync(w.hwnd, at.x(), at.y(), vdesk::LeftButton, false, &err));
-        QVERIFY(t.elapsed() < 3000);
         QVERIFY2(err.contains(QStringLiteral("没有执行")), qPrintable(err));
         // A second call while the worker is still stuck is refused at once.
         QVERIFY(!s.typeTextSync(w.hwnd, QStringLiteral("x"), &err));

@@ -265,15 +265,20 @@ private Q_SLOTS:
         QVERIFY(summaries.last().at(0).toString().startsWith(QStringLiteral("隔离桌面运行中 ")));
     }
 
+    // Without a chosen window the capture says what to do and hands on no picture.
     void captureWithoutSelectionExplains()
     {
         SandboxPanel page;
         QVERIFY(service().start());
         page.refreshWindows();
+        QSignalSpy saved(&page, &SandboxPanel::saveImageRequested);
         bool asked = false;
-        test::answerNextMessageBox(true, &asked);
+        QString said;
+        test::answerNextMessageBox(true, &asked, &said);
         page.captureSelected();
         QVERIFY(asked);
+        QCOMPARE(said, QStringLiteral("先在上面的表里选一个窗口 —— 隐藏桌面不渲染到屏幕上，只能一个窗口一个窗口地抓。"));
+        QCOMPARE(saved.size(), 0);
     }
 };
 

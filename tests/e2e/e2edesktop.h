@@ -4,9 +4,9 @@
 // and how it presses the program's controls: a file manager on the session bus that
 // records what it was asked to show, a default handler ("xdg-open") that records what
 // it was asked to open, and the program's controls found by accessible name on the
-// accessibility bus (tests registered with the A11Y flag).
+// accessibility bus by a client of its own (tests registered with the A11Y flag).
 
-#include "desktop/uia.h"
+#include "a11yclient.h"
 #include "e2eprogram.h"
 
 #include <QDBusConnection>
@@ -197,23 +197,40 @@ inline quint64 showHubPage(Program &program, const QString &page)
     return waitForWindowTitled(QStringLiteral("控制中心"));
 }
 
-// The element of `window` whose accessible name is `name` (or starts with it, with
-// `prefix`), as a screen reader finds it, once it is on screen; an empty id when it is
-// not there within `ms`. With `pressable`, labels of that name are passed over.
-inline uia::UiElement waitForControl(quint64 window, const QString &name, bool prefix = false, bool pressable = false,
-                                     int ms = 15000)
+// The accessibility client the end-to-end tests share (one pyatspi process a test).
+inline A11yClient &a11y()
 {
-    uia::UiElement found;
-    // After a time-out the id stays empty, which the callers check.
+    static A11yClient client;
+    return client;
+}
+
+// The process that shows `window` (its _NET_WM_PID); 0 when it is not known.
+inline qint64 processOfWindow(quint64 window)
+{
+    QByteArray out;
+    return xdotool({QStringLiteral("getwindowpid"), QString::number(window)}, &out) ? out.trimmed().toLongLong() : 0;
+}
+
+// The control inside `window` whose accessible name is `name` (or starts with it, with
+// `prefix`), as a screen reader finds it on the accessibility bus, once it is on screen;
+// a null node when it is not there within `ms`. With `pressable`, labels of that name
+// are passed over.
+inline A11yNode waitForControl(quint64 window, const QString &name, bool prefix = false, bool pressable = false,
+                               int ms = 15000)
+{
+    const qint64 pid = processOfWindow(window);
+    A11yNode found;
+    if (!pid)
+        return found;
+    // After a time-out the node stays null, which the callers check.
     (void)QTest::qWaitFor(
         [&] {
-            QString error;
-            for (const uia::UiElement &e : uia::findElements(window, name, QString(), QString(), 50, &error)) {
-                if ((prefix ? e.name.startsWith(name) : e.name == name)
-                    && !(pressable && e.controlType == QLatin1String("Text"))) {
-                    found = e;
-                    return true;
-                }
+            const QRect frame = windowGeometry(QString::number(window));
+            for (const A11yNode &n : a11y().find(pid, A11yQuery{name, QString(), prefix})) {
+                if ((pressable && n.role == QLatin1String("label")) || (frame.isValid() && !frame.intersects(n.rect)))
+                    continue;
+                found = n;
+                return true;
             }
             return false;
         },
@@ -221,23 +238,42 @@ inline uia::UiElement waitForControl(quint64 window, const QString &name, bool p
     return found;
 }
 
-// Presses the control named `name` in `window` through its accessible action (or a
-// click where it has none); false, with a warning saying why, when it is not found or
-// does not take the press.
+// The controls on screen inside `window` (of `role` when one is given), in tree order.
+inline QList<A11yNode> controlsIn(quint64 window, const QString &role = QString(), int limit = 2000)
+{
+    const QRect frame = windowGeometry(QString::number(window));
+    QList<A11yNode> out;
+    for (const A11yNode &n : a11y().find(processOfWindow(window), A11yQuery{QString(), role}, limit)) {
+        if (frame.isValid() && frame.contains(n.rect.center()))
+            out.append(n);
+    }
+    return out;
+}
+
+// Every name and text the controls on screen inside `window` show, one a line, as a
+// screen reader reads them.
+inline QString shownIn(quint64 window)
+{
+    QStringList lines;
+    for (const A11yNode &n : controlsIn(window)) {
+        if (!n.name.isEmpty())
+            lines << n.name;
+        if (!n.text.isEmpty() && n.text != n.name)
+            lines << n.text;
+    }
+    return lines.join(u'\n');
+}
+
+// Presses the control named `name` in `window` through its accessible action; false,
+// with a warning saying why, when it is not found or does not take the press.
 inline bool pressControl(quint64 window, const QString &name, bool prefix = false)
 {
-    const uia::UiElement control = waitForControl(window, name, prefix, true);
-    if (control.id.isEmpty()) {
+    const A11yNode control = waitForControl(window, name, prefix, true);
+    if (control.isNull()) {
         qWarning().noquote() << "no control named" << name << "in window" << window;
         return false;
     }
-    QString method, error;
-    bool timedOut = false;
-    if (!uia::invokeElementById(control.id, &method, &error, &timedOut)) {
-        qWarning().noquote() << "the control" << name << "did not take the press:" << error;
-        return false;
-    }
-    return true;
+    return a11y().press(control);
 }
 
 } // namespace vorpix::test

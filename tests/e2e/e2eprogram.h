@@ -63,25 +63,6 @@ inline bool dragWithXdotool(QPoint from, QPoint to)
         && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
-// True while another client holds the keyboard (an overlay or a menu that grabbed
-// it): a grab of our own is refused. A grab that succeeds is let go at once.
-inline bool keyboardHeldElsewhere()
-{
-    const std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
-    if (!c)
-        return false;
-    xcb_grab_keyboard_reply_t *r = xcb_grab_keyboard_reply(
-        c->get(), xcb_grab_keyboard(c->get(), 0, c->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    const bool held = r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-    if (r && r->status == XCB_GRAB_STATUS_SUCCESS) {
-        xcb_ungrab_keyboard(c->get(), XCB_CURRENT_TIME);
-        c->sync();
-    }
-    std::free(r);
-    return held;
-}
-
 // A window's frame on screen, as xdotool reports it; empty when it cannot.
 inline QRect windowGeometry(const QString &id)
 {

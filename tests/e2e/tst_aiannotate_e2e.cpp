@@ -3,9 +3,13 @@
 // typed intent: the program's own text recogniser finds both words, the service gets
 // their list and answers with the index of "Save", and an editor opens with one mark,
 // whose copied image another program finds with the mark's colour around "Save". A
-// pin's "explain" entry streams the service's answer into its bubble.
-#include "desktop/uia.h"
+// pin's "explain" entry streams the service's answer into its bubble; an answer past
+// what the program takes of one is cut there, saying so, with the program answering a
+// screen reader all along.
+#include "a11yclient.h"
+#include "ai/aichatsession.h"
 #include "aie2e.h"
+#include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -231,13 +235,23 @@ private Q_SLOTS:
 
     void pinExplainStreamsIntoTheBubble()
     {
+        // The second answer: lines of 1,023 characters without a space, 64 lines past
+        // what the program takes of one answer, in pieces as a stream comes.
+        const QString line = QString(QString(1023, u'x') + u'\n');
+        const qsizetype bound = AiChatSession::kMaxTurnTextChars;
+        const QString huge = line.repeated(bound / line.size() + 64);
+        const QByteArray hugeStream = chatscript::chatInPieces(huge, 65536);
         LoopbackAiServer server;
-        server.responder = [](const LoopbackAiServer::Request &) {
+        server.responder = [&](const LoopbackAiServer::Request &) {
+            if (server.requests.size() > 1)
+                return LoopbackAiServer::sse(hugeStream, 256 * 1024);
             LoopbackAiServer::Answer a = LoopbackAiServer::sse(
                 chatscript::round(chatscript::Chat, QStringLiteral("这是一块纯蓝色的区域，没有文字。")), 60);
             a.gapMs = 30;
             return a;
         };
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
                                   QStringLiteral("--colour"), QStringLiteral("#2060c0")});
         const quint64 probeWindow = probe.waitReady();
@@ -276,8 +290,7 @@ private Q_SLOTS:
         QString shown;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         QString err;
-                         shown = uia::readWindowText(bubble, 50, &err);
+                         shown = test::shownIn(bubble);
                          return shown.contains(QStringLiteral("这是一块纯蓝色的区域，没有文字。"));
                      },
                      20000),
@@ -287,6 +300,27 @@ private Q_SLOTS:
         QCOMPARE(promptOf(server.requests.first()),
                  QStringLiteral("详细解释这张图里的内容。如果是代码,逐行说明;如果是报错,定位原因;如果是 UI,描述结构和交互。"));
         QVERIFY(server.requests.first().body.contains("data:image/png;base64,"));
+
+        // 翻译, answered with more than the program takes: the bubble shows what it took
+        // and says where it stopped, and answers the screen reader meanwhile (a frozen
+        // one answers nothing).
+        const test::A11yQuery translate{QStringLiteral("翻译"), QStringLiteral("push button")};
+        const auto translateEnabled = [&] { return a11y.find(pid, translate, 1).value(0).has("enabled"); };
+        QVERIFY(QTest::qWaitFor(translateEnabled, 20000)); // the first answer has ended
+        QVERIFY(a11y.press(pid, translate));
+        QVERIFY(QTest::qWaitFor([&] { return server.requests.size() == 2; }, 20000));
+        const QString note = QStringLiteral("说明：回答超过了 %1 字，后面的内容没有接收。").arg(bound);
+        test::A11yNode answer;
+        const bool cut = QTest::qWaitFor(
+            [&] {
+                answer = a11y.find(pid, test::A11yQuery{QStringLiteral("回答")}, 1).value(0);
+                return !answer.isNull() && answer.text.endsWith(note);
+            },
+            120000);
+        QVERIFY2(cut, qPrintable(answer.text.right(200) + a11y.lastError()));
+        QCOMPARE(QString(answer.text).remove(u'\n'),
+                 QString(QStringLiteral("[translate]") + huge.left(bound) + note).remove(u'\n'));
+        QVERIFY(QTest::qWaitFor(translateEnabled, 20000));
     }
 };
 

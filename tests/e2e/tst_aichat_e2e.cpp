@@ -4,9 +4,8 @@
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
 // takes back; the card, the pointer, the audit and the history show it. The overlay's
 // ask-AI action opens a conversation with the capture, docked in the hub.
-#include "desktop/uia.h"
-#include "a11yclient.h"
 #include "aie2e.h"
+#include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "mcpe2e.h"
 #include "platform/backend.h"
@@ -44,32 +43,16 @@ quint64 windowTitled(qint64 pid, const QString &title, int ms = 15000)
     return found;
 }
 
-// The text of a window's controls as the accessibility bus reads it, asked until it
-// holds `needle`.
-bool windowShows(quint64 window, const QString &needle, QString *seen, int ms = 20000)
+// What the program shows, as a screen reader reads it from the accessibility bus (the
+// names and texts of its controls on screen, one a line), asked until it holds `needle`.
+bool programShows(qint64 pid, const QString &needle, QString *seen, int ms = 20000)
 {
     return QTest::qWaitFor(
         [&] {
-            QString err;
-            *seen = uia::readWindowText(window, 400, &err);
+            *seen = test::a11y().names(pid).join(u'\n');
             return seen->contains(needle);
         },
         ms);
-}
-
-uia::UiElement element(quint64 window, const QString &name)
-{
-    uia::UiElement found;
-    (void)QTest::qWaitFor(
-        [&] {
-            QString err;
-            for (const uia::UiElement &e : uia::findElements(window, name, QString(), QString(), 5, &err))
-                if (e.name == name)
-                    found = e;
-            return !found.id.isEmpty();
-        },
-        15000);
-    return found;
 }
 
 } // namespace
@@ -124,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         QString seen;
-        QVERIFY2(windowShows(chat, QStringLiteral("需要你授权我操作电脑。"), &seen),
+        QVERIFY2(programShows(pid, QStringLiteral("需要你授权我操作电脑。"), &seen),
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QCOMPARE(server.requests.size(), 3);
         QVERIFY(server.requests.first().body.contains("look at my screen"));
@@ -142,8 +125,8 @@ private Q_SLOTS:
         // The finished turn's steps are folded; a click on the bar opens them, and below
         // the refused step is the grant: the chat alone, for five minutes, and the
         // conversation goes on; the arm button's shield turns the success green.
-        const uia::UiElement arm = element(chat, QStringLiteral("ai-allow-automation"));
-        QVERIFY(!arm.id.isEmpty() && !arm.rect.isEmpty());
+        const test::A11yNode arm = test::waitForControl(chat, QStringLiteral("ai-allow-automation"));
+        QVERIFY(!arm.isNull() && !arm.rect.isEmpty());
         const auto greenPixels = [&arm] {
             const QImage screen = test::screenImage().copy(arm.rect);
             int n = 0;
@@ -153,18 +136,14 @@ private Q_SLOTS:
             return n;
         };
         QCOMPARE(greenPixels(), 0);
-        const uia::UiElement bar = element(chat, QStringLiteral("执行过程"));
+        const test::A11yNode bar = test::waitForControl(chat, QStringLiteral("执行过程"));
         QVERIFY(!bar.rect.isEmpty());
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
                          QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(windowShows(chat, QStringLiteral("没有操作电脑的许可 · 未执行"), &seen), qPrintable(seen));
-        const uia::UiElement grant = element(chat, QStringLiteral("授权 5 分钟 并继续"));
-        QVERIFY2(!grant.id.isEmpty(), qPrintable(seen));
-        QString method, err;
-        bool timedOut = false;
-        QVERIFY2(uia::invokeElementById(grant.id, &method, &err, &timedOut), qPrintable(err));
+        QVERIFY2(programShows(pid, QStringLiteral("没有操作电脑的许可 · 未执行"), &seen), qPrintable(seen));
+        QVERIFY2(test::pressControl(chat, QStringLiteral("授权 5 分钟 并继续")), qPrintable(seen));
         QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
-        QVERIFY2(windowShows(chat, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY2(programShows(pid, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY(server.requests.at(3).body.contains(QStringLiteral("已授权操作电脑，请继续。").toUtf8()));
         QCOMPARE(mouseAt(), QByteArray("X=640\nY=360"));
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() > 3; }, 10000));
@@ -233,18 +212,10 @@ private Q_SLOTS:
     {
         const QString line = QString(1023, u'x') + u'\n';
         const QString answer = line.repeated(2048);
-        QByteArray stream;
-        for (qsizetype at = 0; at < answer.size(); at += 8192)
-            stream += "data: "
-                      + QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{
-                                                                 {"index", 0},
-                                                                 {"delta", QJsonObject{{"content", answer.mid(at, 8192)}}}}}}})
-                            .toJson(QJsonDocument::Compact)
-                      + "\n\n";
-        stream += "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
+        const QByteArray stream = chatscript::chatInPieces(answer, 8192);
         LoopbackAiServer server;
         server.answers = {LoopbackAiServer::sse(stream, 64 * 1024)};
-        test::A11yClient a11y;
+        test::A11yClient &a11y = test::a11y();
         QVERIFY(a11y.start());
 
         Program vorpix;
@@ -334,27 +305,24 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.constData());
 
-        // No chat window of its own: the hub shows the chat with the capture.
-        quint64 hub = 0;
-        QString seen;
+        // No chat window of its own: the capture shows inside the hub's window, where the
+        // chat is docked (a chat window of its own would show it there instead).
+        const quint64 hub = windowTitled(pid, QStringLiteral("控制中心"));
+        QVERIFY(hub);
+        test::A11yNode capture;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                for (const quint64 w : platform::windows().topLevelWindows()) {
-                    const auto props = platform::windows().properties(w);
-                    if (!props || !props->mapped || props->pid != quint32(pid))
-                        continue;
-                    QString err;
-                    const QString text = uia::readWindowText(w, 400, &err);
-                    if (text.contains(QStringLiteral("当前截图.png"))) {
-                        hub = w;
-                        seen = text;
-                    }
-                }
-                return hub != 0;
+                const QList<test::A11yNode> hits =
+                    test::a11y().find(pid, test::A11yQuery{QStringLiteral("当前截图.png"), QString(), true});
+                capture = hits.value(0);
+                return !hits.isEmpty();
             },
             20000));
-        QVERIFY2(seen.contains(QStringLiteral("201 × 101 · 点击大图")), qPrintable(seen));
-        QVERIFY(!windowTitled(pid, QStringLiteral("AI 对话"), 500));
+        QVERIFY2(test::windowGeometry(QString::number(hub)).contains(capture.rect.center()),
+                 qPrintable(QStringLiteral("%1,%2").arg(capture.rect.x()).arg(capture.rect.y())));
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("201 × 101 · 点击大图"), &seen), qPrintable(seen));
+        QVERIFY(!windowTitled(pid, QStringLiteral("AI 对话"), 0));
     }
 };
 

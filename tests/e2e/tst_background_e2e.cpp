@@ -22,8 +22,9 @@ using test::textOf;
 
 namespace {
 
-const QString kUnavailable = QStringLiteral("后台模式不可用:隐藏桌面要由托盘里运行的 Vorpix 用 Xvfb 建一块私有显示 —— "
-                                            "本模式(无界面的 --mcp)没有接入它,或这台电脑上没有装 Xvfb。");
+const QString kUnavailable = QStringLiteral("Background mode is unavailable: the hidden desktop is a private display that "
+                                            "the Vorpix program in the tray creates with Xvfb — this mode (the headless "
+                                            "--mcp server) has no access to it, or Xvfb is not installed on this computer.");
 const QStringList kTools{"background_start",   "background_stop",       "background_launch",   "background_windows",
                          "background_screenshot", "background_elements", "background_click",    "background_ocr",
                          "background_scroll",  "background_type",       "background_press_key"};
@@ -96,6 +97,16 @@ bool alive(const QString &pid)
     return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+// Whether the process is stopped by a signal (state T in /proc).
+bool stopped(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+}
+
 // The processes whose command line matches, anywhere on the machine.
 QStringList processes(const QString &pattern)
 {
@@ -152,7 +163,7 @@ private Q_SLOTS:
         QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_launch")));
-        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")));
 
         const QString envFile = dir.filePath(QStringLiteral("env"));
         const int n = 300000 + QRandomGenerator::global()->bounded(50000);
@@ -161,7 +172,7 @@ private Q_SLOTS:
             QStringLiteral("background_launch"),
             {{"path", "/bin/sh"},
              {"args", QJsonArray{"-c", QStringLiteral("env > \"$1\"; setsid -f %1; exec %2").arg(escaped, stays), "sh", envFile}}});
-        QVERIFY2(textOf(launched).startsWith(QStringLiteral("已在后台桌面启动 \"sh\"")), qPrintable(textOf(launched)));
+        QVERIFY2(textOf(launched).startsWith(QStringLiteral("Started \"sh\" on the background desktop")), qPrintable(textOf(launched)));
         QVERIFY(QTest::qWaitFor([&] { return !processes(escaped).isEmpty() && !processes(stays).isEmpty(); }, 10000));
 
         // Its display is the private one, with the private key; nothing names the user's
@@ -184,7 +195,8 @@ private Q_SLOTS:
             QVERIFY2(env.value(QLatin1String(name)) == vorpix.env.value(QLatin1String(name)), name);
 
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
-                 QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+                 QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
+                                "child processes) were ended and the desktop was closed."));
         QVERIFY2(QTest::qWaitFor([&] { return processes(escaped).isEmpty() && processes(stays).isEmpty(); }, 10000),
                  qPrintable(processes(escaped).join(u' ') + u'|' + processes(stays).join(u' ')));
     }
@@ -197,7 +209,7 @@ private Q_SLOTS:
         QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_launch")));
-        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")));
         const QList<qint64> servers = test::childrenRunning(vorpix.process.processId(), QStringLiteral("Xvfb"));
         QCOMPARE(servers.size(), 1);
         const qint64 limit = processLimit(servers.first(), QStringLiteral("Max address space"));
@@ -220,15 +232,16 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          lost = textOf(mcp.call(QStringLiteral("background_windows")));
-                         return lost.startsWith(QStringLiteral("后台桌面的显示服务器(Xvfb)意外结束了"));
+                         return lost.startsWith(QStringLiteral("The background desktop's display server (Xvfb) ended unexpectedly"));
                      },
                      10000),
                  qPrintable(lost));
-        QVERIFY2(lost.contains(QStringLiteral("信号 9")), qPrintable(lost));
+        QVERIFY2(lost.contains(QStringLiteral("it was killed")), qPrintable(lost));
         QVERIFY(QTest::qWaitFor([&] { return processes(QStringLiteral("Wide Term")).isEmpty(); }, 10000));
-        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")));
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
-                 QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+                 QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
+                                "child processes) were ended and the desktop was closed."));
     }
 
     // `vorpix --mcp` serves the client itself and hands every tool call to the running
@@ -277,11 +290,12 @@ private Q_SLOTS:
 
         // Before the start the launch fails with the service's own words.
         const QJsonObject early = mcp.call(QStringLiteral("background_launch"), {{"path", "/usr/bin/true"}});
-        QVERIFY2(textOf(early).startsWith(QStringLiteral("在后台桌面启动失败: 后台模式未启动(先调 background_start)")),
+        QVERIFY2(textOf(early).startsWith(QStringLiteral("Could not start it on the background desktop: Background mode not started; "
+                                                         "call background_start first")),
                  qPrintable(textOf(early)));
-        QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")),
+        QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")),
                  vorpix.out.right(2000).constData());
-        QCOMPARE(textOf(mcp.call(QStringLiteral("background_start"))), QStringLiteral("后台模式已在运行(本调用无副作用)。"));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_start"))), QStringLiteral("Background mode is already running (this call changed nothing)."));
 
         // The peer with known colours, OK, a line edit, a list, a canvas and a grandchild.
         const QString log = dir.filePath(QStringLiteral("peer.log"));
@@ -291,7 +305,7 @@ private Q_SLOTS:
             {{"path", test::builtProgram(QStringLiteral("tests/desktop/vorpix_deskpeer"))},
              {"args", QJsonArray{"--extended", "--title", "Deskpeer Rich", "--color", "#2050c0", "--size", "760x480",
                                  "--log", log, "--grandchild", sleeper.mid(6)}}});
-        QVERIFY2(textOf(launched).startsWith(QStringLiteral("已在后台桌面启动 \"vorpix_deskpeer\" (pid=")), qPrintable(textOf(launched)));
+        QVERIFY2(textOf(launched).startsWith(QStringLiteral("Started \"vorpix_deskpeer\" on the background desktop (pid=")), qPrintable(textOf(launched)));
         const QString peerPid = QRegularExpression(QStringLiteral("pid=(\\d+)")).match(textOf(launched)).captured(1);
         // zenity, with an argument of blanks and quotes, its output kept in a file.
         const QString zenityOut = dir.filePath(QStringLiteral("zenity.out"));
@@ -338,7 +352,7 @@ private Q_SLOTS:
                  }, 20000),
                  qPrintable(elements));
         const QString clicked = textOf(mcp.call(QStringLiteral("background_click"), {{"id", elementId(elements, QStringLiteral("OK"))}}));
-        QVERIFY2(clicked.startsWith(QStringLiteral("已在后台桌面执行 ")), qPrintable(clicked));
+        QVERIFY2(clicked.startsWith(QStringLiteral("Ran ")), qPrintable(clicked));
         QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("ok 1"); }, 10000));
         QVERIFY(QTest::qWaitFor([&] {
             return !elementId(textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}})), QStringLiteral("OK 1")).isEmpty();
@@ -393,25 +407,21 @@ private Q_SLOTS:
             {QStringLiteral("background_elements"), {{"hwnd", userHwnd}}}};
         for (const auto &[tool, args] : refused) {
             const QJsonObject r = mcp.call(tool, args);
-            QVERIFY2(isError(r) && textOf(r).contains(QStringLiteral("该窗口不在后台桌面上")), qPrintable(tool + u' ' + textOf(r)));
+            QVERIFY2(isError(r) && textOf(r).contains(QStringLiteral("is not on the background desktop")), qPrintable(tool + u' ' + textOf(r)));
         }
         QVERIFY(user.linesStartingWith(QStringLiteral("key ")).isEmpty());
 
         // A frozen program there does not freeze the bridge: the click ends in an error
-        // within the bound, and the bridge answers the next call.
+        // while the program is still frozen, and the bridge answers the next call.
         elements = textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}}));
         const QString okId = elementId(elements, QStringLiteral("OK 1"));
         QVERIFY2(!okId.isEmpty(), qPrintable(elements));
         QVERIFY(::kill(pid_t(peerPid.toLongLong()), SIGSTOP) == 0);
-        QElapsedTimer frozen;
-        frozen.start();
+        QVERIFY(QTest::qWaitFor([&] { return stopped(peerPid); }, 10000));
         const QJsonObject stuck = mcp.call(QStringLiteral("background_click"), {{"id", okId}});
-        QVERIFY2(isError(stuck) && textOf(stuck).startsWith(QStringLiteral("点击失败: ")), qPrintable(textOf(stuck)));
-        QVERIFY2(frozen.elapsed() < 20000, qPrintable(QString::number(frozen.elapsed())));
-        QElapsedTimer presence;
-        presence.start();
+        QVERIFY2(isError(stuck) && textOf(stuck).startsWith(QStringLiteral("Click failed: ")), qPrintable(textOf(stuck)));
         QVERIFY(!isError(mcp.call(QStringLiteral("get_presence_state"))));
-        QVERIFY(presence.elapsed() < 5000);
+        QVERIFY(stopped(peerPid));
         ::kill(pid_t(peerPid.toLongLong()), SIGCONT);
 
         // Throughout, the user's pointer and active window stayed where they were.
@@ -420,9 +430,10 @@ private Q_SLOTS:
         // Stop ends what was launched, and the peer's grandchild with it.
         QVERIFY(!processes(sleeper).isEmpty());
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
-                 QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+                 QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
+                                "child processes) were ended and the desktop was closed."));
         QVERIFY(QTest::qWaitFor([&] { return processes(sleeper).isEmpty() && !alive(peerPid); }, 10000));
-        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))), QStringLiteral("后台模式本就未运行。"));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))), QStringLiteral("Background mode was not running."));
         QCOMPARE(userDisplayState(), userState);
     }
 };

@@ -51,12 +51,13 @@ bool isError(const QJsonObject &r)
 // The background tools work whatever is in front on the user's display.
 void backgroundWorks(test::McpDriver &mcp)
 {
-    QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("后台模式已启动")),
+    QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")),
              "background_start");
     const QJsonObject launched = mcp.call(QStringLiteral("background_launch"), {{"path", "/usr/bin/xcalc"}});
-    QVERIFY2(textOf(launched).startsWith(QStringLiteral("已在后台桌面启动 \"xcalc\"")), qPrintable(textOf(launched)));
+    QVERIFY2(textOf(launched).startsWith(QStringLiteral("Started \"xcalc\" on the background desktop")), qPrintable(textOf(launched)));
     QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
-             QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+             QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
+                            "child processes) were ended and the desktop was closed."));
 }
 
 // The program with "always allow" on, as the user chose it, and yielding off (the

@@ -263,6 +263,7 @@ private Q_SLOTS:
         const QPoint log = listedPoint(listing(), QStringLiteral("Edit"), QStringLiteral("Log"), &logId);
         QVERIFY(log.x() >= 0);
         const QString chinese = QStringLiteral("你好，世界 Vorpix 截图");
+        const int beforeTyping = peerLines();
         const QJsonObject typed = call(QStringLiteral("type_text"), {{"text", chinese}, {"x", log.x()}, {"y", log.y()}});
         QVERIFY2(textOf(typed).startsWith(QStringLiteral("Typed %1 character(s) into the focused control (clicked (%2, %3) "
                                                          "first to focus it)")
@@ -270,7 +271,7 @@ private Q_SLOTS:
                                               .arg(log.x())
                                               .arg(log.y())),
                  qPrintable(textOf(typed)));
-        QVERIFY2(waitForPeerLine(QStringLiteral("log=") + chinese), qPrintable(peerLinesFrom(0, QStringLiteral("log=")).join(u'|')));
+        QVERIFY2(waitForPeerLine(QStringLiteral("log=") + chinese), qPrintable(peerLinesFrom(beforeTyping, QString()).join(u'|')));
 
         // Too long: refused before a single key.
         const int before = peerLines();
@@ -393,9 +394,13 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("canvas press at %1,%2").arg(point.x()).arg(point.y())});
     }
 
-    // An element a listing handed out is captured at its own size.
+    // An element a listing handed out is captured at its own size: the button's as the
+    // peer itself reports it, showing what another program reads from the screen there.
     void elementShot()
     {
+        QRect reported;
+        QVERIFY(QTest::qWaitFor([&] { return (reported = m_peer->reportedGeometry(QStringLiteral("Save"))).isValid(); }, 10000));
+        QVERIFY(activate(m_peerWindow)); // in front, so the screen shows it too
         const QString detail = textOf(callPeer(QStringLiteral("list_ui_elements"), {{"detail", true}}));
         const QJsonArray elements = QJsonDocument::fromJson(detail.section(QStringLiteral("\nJSON: "), 1).toUtf8()).array();
         QJsonObject save;
@@ -404,9 +409,18 @@ private Q_SLOTS:
                 save = e.toObject();
         QVERIFY2(!save.isEmpty(), qPrintable(detail));
         const QJsonObject shot = call(QStringLiteral("screenshot_element"), {{"id", save.value(QStringLiteral("id"))}});
-        const QJsonObject rect = save.value(QStringLiteral("rect")).toObject();
-        QVERIFY2(!imageOf(shot).isNull(), qPrintable(textOf(shot)));
-        QCOMPARE(imageOf(shot).size(), QSize(rect.value(QStringLiteral("w")).toInt(), rect.value(QStringLiteral("h")).toInt()));
+        const QImage image = imageOf(shot).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!image.isNull(), qPrintable(textOf(shot)));
+        QCOMPARE(image.size(), reported.size());
+        const QPoint origin = test::windowOrigin(QString::number(m_peerWindow));
+        QVERIFY(!origin.isNull());
+        const QImage screen = test::screenImage().copy(QRect(origin + reported.topLeft(), reported.size()));
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += test::nearColour(image.pixelColor(x, y), screen.pixelColor(x, y)) ? 0 : 1;
+        QVERIFY2(differing * 50 < image.width() * image.height(),
+                 qPrintable(QStringLiteral("%1 of %2 pixels differ from the screen").arg(differing).arg(image.width() * image.height())));
     }
 
     // A toast that arrives a moment after the click is caught with its frame; a still

@@ -120,7 +120,7 @@ private Q_SLOTS:
         tile = box.center();
         QVERIFY(test::clickAt(tile));
         // Selected: the detail pane names the file.
-        QVERIFY(!test::waitForControl(hub, QFileInfo(shotPath).fileName()).id.isEmpty());
+        QVERIFY(!test::waitForControl(hub, QFileInfo(shotPath).fileName()).isNull());
     }
 
     void cleanupTestCase()

@@ -2,8 +2,9 @@
 // hotkey (pressed through XTest while another program is in front) and the tray
 // menu's capture row each open the overlay; a drag and Return put the region on the
 // clipboard, in a file named by the template and in the history, with the thumbnail
-// toast. Keys another client holds are named in one notice; the tray's quit row
-// ends the program with exit code 0.
+// toast. Keys another client holds are named in one notice, read from the
+// accessibility bus; the tray's quit row ends the program with exit code 0.
+#include "a11yclient.h"
 #include "desktopsupport.h"
 #include "e2eprogram.h"
 #include "platform/xcb/xcbsupport.h"
@@ -65,15 +66,14 @@ private Q_SLOTS:
         QVERIFY(probeWindow);
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(vorpix.out.contains("Hotkey registered · id = 1001 · seq = F6"));
         QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
 
-        // The probe is in front and has the focus; F6 still reaches the program.
+        // The probe is in front and has the focus; F6 still reaches the program, whose
+        // overlay comes up, and not the probe.
         QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(probe.linesStartingWith(QStringLiteral("key F6")).isEmpty());
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         test::captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x30, 0xa0, 0x50));
     }
 
@@ -90,8 +90,7 @@ private Q_SLOTS:
         // region capture.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                                QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         test::captureTheProbeRegion(vorpix, probe, probeWindow, QColor(0x20, 0x50, 0xc0));
     }
 
@@ -112,9 +111,7 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                                QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                                QStringLiteral("Right"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 延时截图", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 15000), vorpix.out.constData());
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080), 15000), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(1400, 900), QPoint(1919, 1079)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         const QImage shot = vorpix.waitForScreenshot();
@@ -127,18 +124,33 @@ private Q_SLOTS:
                                               .arg(foreign).arg(shot.width()).arg(shot.height())));
     }
 
+    // The notice is read as a screen reader reads it (the client runs before the
+    // program starts, so the notice is on the bus while it shows).
     void keysHeldElsewhereAreNamedInOneNotice()
     {
         // Another program holds F7 and Ctrl+Alt+A before the start.
         OtherClientGrabs other({{0xffc4 /* F7 */, 0}, {0x61 /* a */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1}});
         QVERIFY(other.ok());
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(vorpix.out.contains("Hotkeys not registered at start · 钉图(F7) · AI 对话(Ctrl+Alt+A)"),
-                 vorpix.out.constData());
-        QCOMPARE(vorpix.out.count("Hotkeys not registered"), 1);
+        const qint64 pid = vorpix.process.processId();
+        QStringList shown;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         shown = a11y.names(pid);
+                         return shown.contains(QStringLiteral("Vorpix · 部分热键注册失败"));
+                     },
+                     10000),
+                 qPrintable(shown.join(u'|')));
+        const QStringList notices = shown.filter(QStringLiteral("以下快捷键被占用"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first(), QStringLiteral("以下快捷键被占用，可在设置中改键：\n钉图(F7)\nAI 对话(Ctrl+Alt+A)"));
         // The other keys work.
-        QVERIFY(vorpix.out.contains("Hotkey registered · id = 1008 · seq = F8"));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     }
 
     // "立即重启" as the program does it: the new instance starts with --relaunch while

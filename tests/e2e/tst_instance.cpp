@@ -138,6 +138,44 @@ private Q_SLOTS:
         QCOMPARE(received.filter(QStringLiteral("command received · capture-region")).size(), 1);
     }
 
+    // "--quit" with pins on the desktop, the hub and the chat window open: every window
+    // closes and the program ends through the event loop, without the forced exit, and
+    // the pins' sessions are in the history for the next start (one of them pinned just
+    // before the quit).
+    void quitClosesWindowsAndKeepsThePins()
+    {
+        QProcess *owner = start({QStringLiteral("--minimized")});
+        QVERIFY(waitForLine(owner, QStringLiteral("Vorpix ready")));
+        // Another program holds a picture on the clipboard; F7 pins it, twice.
+        const QString picture = m_home.filePath(QStringLiteral("pin.png"));
+        QImage pixels(120, 80, QImage::Format_RGB32);
+        pixels.fill(Qt::darkCyan);
+        QVERIFY(pixels.save(picture));
+        QProcess holder;
+        holder.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                               QStringLiteral("image/png"), QStringLiteral("-i"), picture});
+        QVERIFY(holder.waitForStarted(5000));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
+        QVERIFY(waitForLine(owner, QStringLiteral("Pin created · total = 1")));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--hub"), QStringLiteral("settings")}), 15000));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--ai-chat")}), 15000));
+        QVERIFY(waitForLine(owner, QStringLiteral("Control center · page settings"), test::kHubOpenMs));
+        QVERIFY(waitForLine(owner, QStringLiteral("command received · ai-chat")));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
+        QVERIFY(waitForLine(owner, QStringLiteral("Pin created · total = 2")));
+
+        QProcess *quitter = start({QStringLiteral("--quit")});
+        QVERIFY(finishedCleanly(quitter, 15000));
+        QVERIFY(finishedCleanly(owner, 15000));
+        holder.kill();
+        holder.waitForFinished(5000);
+        QVERIFY(!linesOf(owner).filter(QStringLiteral("收到 quit 命令")).isEmpty());
+        const QStringList forced = linesOf(owner).filter(QStringLiteral("改为强制退出"));
+        QVERIFY2(forced.isEmpty(), qPrintable(forced.join(u'\n')));
+        QVERIFY(!linesOf(owner).filter(QStringLiteral("Pin sessions saved before quit · 2 pins")).isEmpty());
+        QCOMPARE(test::historyRows(dataDir() + QStringLiteral("/history.db"), QStringLiteral("pinned_sessions")), 2);
+    }
+
     // After the owner is killed outright, the next start takes over without retrying.
     void killedOwnerIsReplacedAtOnce()
     {

@@ -1,5 +1,6 @@
-// Live annotation of the real program, driven from outside: its hotkey opens a canvas
-// on every screen, and a drag on the second screen draws there, as another client
+// Live annotation of the real program, driven from outside: its hotkey (or --annotate
+// at the first start) opens a canvas on every screen, as the window system lists the
+// program's windows, and a drag on either screen draws there, as another client
 // reading the screen sees it.
 #include "desktopsupport.h"
 #include "e2eprogram.h"
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -67,30 +69,65 @@ int pixelsOf(const QImage &image, const QColor &colour)
     return n;
 }
 
+// The program's shown windows that cover a whole screen of the two (1920 × 1080 at
+// x = 0 and at x = 1920): its canvases, as the window system lists them.
+QList<QPoint> canvasesOf(qint64 pid)
+{
+    QList<QPoint> at;
+    for (const QString &id : test::visibleWindows(pid)) {
+        const QRect frame = test::windowGeometry(id);
+        if (frame.size() == QSize(1920, 1080) && (frame.topLeft() == QPoint(0, 0) || frame.topLeft() == QPoint(1920, 0)))
+            at.append(frame.topLeft());
+    }
+    std::sort(at.begin(), at.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    return at;
+}
+
+// Both canvases are up: one on each screen.
+bool canvasesUp(qint64 pid)
+{
+    return QTest::qWaitFor([&] { return canvasesOf(pid) == QList<QPoint>{QPoint(0, 0), QPoint(1920, 0)}; }, 15000);
+}
+
+// Drags across `area`'s middle until a stroke shows there: the first drag can come
+// before the canvas takes the pointer.
+bool drawAcross(const QRect &area)
+{
+    const int y = area.center().y();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!test::dragWithXdotool(QPoint(area.left() + 50, y), QPoint(area.right() - 50, y)))
+            return false;
+        if (QTest::qWaitFor([&] { return redPixels(screenArea(area)) > 100; }, 1000))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestLiveAnnotationE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A canvas on each screen, and a stroke drawn on either; Escape takes both canvases
+    // and the strokes off the screen.
     void hotkeyOpensEveryScreenAndADragDraws()
     {
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        // The second screen begins at x = 1920: a stroke there, away from the tool bar.
-        const QRect area(2300, 500, 400, 100);
-        QCOMPARE(redPixels(screenArea(area)), 0);
+        const qint64 pid = vorpix.process.processId();
+        // Away from the tool bar: the first screen's middle, and the second's (x ≥ 1920).
+        const QRect first(700, 500, 400, 100), second(2300, 500, 400, 100);
+        QCOMPARE(redPixels(screenArea(first)), 0);
+        QCOMPARE(redPixels(screenArea(second)), 0);
+        QVERIFY(canvasesOf(pid).isEmpty());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F7")}));
-        QVERIFY2(vorpix.waitFor("Live annotation started · canvases = 2", 10000), vorpix.out.constData());
-        // The log line comes before the window system has mapped the canvases: a drag
-        // made earlier lands on the desktop, so drag until the stroke shows.
-        bool drawn = false;
-        for (int attempt = 0; attempt < 10 && !drawn; ++attempt) {
-            QVERIFY(test::dragWithXdotool(QPoint(2350, 550), QPoint(2650, 550)));
-            drawn = QTest::qWaitFor([&] { return redPixels(screenArea(area)) > 100; }, 1000);
-        }
-        QVERIFY2(drawn, vorpix.out.constData());
+        QVERIFY2(canvasesUp(pid), vorpix.out.constData());
+        QVERIFY2(drawAcross(second), vorpix.out.constData());
+        QVERIFY2(drawAcross(first), vorpix.out.constData());
+        QVERIFY(redPixels(screenArea(second)) > 100);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY2(vorpix.waitFor("Live annotation ended", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(pid).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return redPixels(screenArea(first)) == 0 && redPixels(screenArea(second)) == 0; }, 10000));
     }
 
     // What lies under the canvas stays visible, with and without a compositing manager
@@ -128,30 +165,26 @@ private Q_SLOTS:
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F7")}));
-        QVERIFY2(vorpix.waitFor("Live annotation started · canvases = 2", 10000), vorpix.out.constData());
+        QVERIFY2(canvasesUp(vorpix.process.processId()), vorpix.out.constData());
         // A stroke that shows proves the canvas is up over the probe's window.
-        const QRect strokeArea(2300, 500, 400, 100);
-        bool drawn = false;
-        for (int attempt = 0; attempt < 10 && !drawn; ++attempt) {
-            QVERIFY(test::dragWithXdotool(QPoint(2350, 550), QPoint(2650, 550)));
-            drawn = QTest::qWaitFor([&] { return redPixels(screenArea(strokeArea)) > 100; }, 1000);
-        }
-        QVERIFY2(drawn, vorpix.out.constData());
+        QVERIFY2(drawAcross(QRect(2300, 500, 400, 100)), vorpix.out.constData());
         const QImage seen = screenArea(beside);
         QVERIFY2(pixelsOf(seen, green) == beside.width() * beside.height(),
                  qPrintable(QStringLiteral("the probe's window shows %1 under the canvas").arg(seen.pixelColor(10, 10).name())));
         // Each way was chosen by what the window system offers.
-        QVERIFY2(vorpix.out.contains(compositor ? "· translucent" : "· frozen screen"), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor(compositor ? "· translucent" : "· frozen screen", 10000), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY2(vorpix.waitFor("Live annotation ended", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(vorpix.process.processId()).isEmpty(); }, 10000));
     }
 
-    // A first start with --annotate begins live annotation at once.
+    // A first start with --annotate begins live annotation at once: the canvases come
+    // up and take a stroke.
     void annotateOptionAtFirstStart()
     {
         Program vorpix;
         QVERIFY2(vorpix.start({QStringLiteral("--annotate")}), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Live annotation started · canvases = 2", 10000), vorpix.out.constData());
+        QVERIFY2(canvasesUp(vorpix.process.processId()), vorpix.out.constData());
+        QVERIFY2(drawAcross(QRect(700, 500, 400, 100)), vorpix.out.constData());
     }
 };
 

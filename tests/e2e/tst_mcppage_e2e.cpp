@@ -5,8 +5,7 @@
 // page its screenshot call is refused and the audit shows the refusal; the page's
 // self-test agrees on the tool count; and the start page names Cursor as connected.
 
-#include "desktop/uia.h"
-#include "a11yclient.h"
+#include "e2edesktop.h"
 #include "mcpe2e.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -29,32 +28,10 @@ quint64 windowOf(qint64 pid, const QString &title = QString())
     return 0;
 }
 
-// The element of that name and control type in the window, once it is there (an
-// element without an id when it never comes).
-uia::UiElement waitForElement(quint64 window, const QString &name, const QString &type)
+// Everything the program shows on screen, as a screen reader reads it, one line each.
+QString shown(qint64 pid)
 {
-    uia::UiElement found;
-    (void)QTest::qWaitFor(
-        [&] {
-            QString error;
-            for (const uia::UiElement &e : uia::listClickableElements(window, 0, &error)) {
-                if (e.name == name && (type.isEmpty() || e.controlType == type)) {
-                    found = e;
-                    return true;
-                }
-            }
-            return false;
-        },
-        15000);
-    return found;
-}
-
-bool press(const uia::UiElement &element)
-{
-    QString method;
-    QString error;
-    bool timedOut = false;
-    return !element.id.isEmpty() && uia::invokeElementById(element.id, &method, &error, &timedOut);
+    return test::a11y().names(pid).join(u'\n');
 }
 
 int catalogueSize(const QString &dataDir)
@@ -144,16 +121,27 @@ private Q_SLOTS:
         QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
         const QString dataDir = test::mcpDataDir(vorpix);
         const qint64 pid = vorpix.process.processId();
+        // Before: the start page knows of no client.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
+        quint64 hub = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (hub = windowOf(pid)) != 0; }, test::kHubOpenMs));
+        QString startPage;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         startPage = shown(pid);
+                         return startPage.contains(QStringLiteral("MCP 未接入"));
+                     },
+                     15000),
+                 qPrintable(startPage));
+        QVERIFY2(!startPage.contains(QStringLiteral("MCP 已接入")), qPrintable(startPage));
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page mcp", test::kHubOpenMs), vorpix.out.constData());
-        quint64 hub = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (hub = windowOf(pid)) != 0; }, 15000));
 
         // Cursor's one-click write and the dialog's confirmation.
-        QVERIFY(press(waitForElement(hub, QStringLiteral("Cursor · 一键写入"), QString())));
+        QVERIFY(test::pressControl(hub, QStringLiteral("Cursor · 一键写入")));
         quint64 dialog = 0;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = windowOf(pid, QStringLiteral("接入 Cursor"))) != 0; }, 15000));
-        QVERIFY(press(waitForElement(dialog, QStringLiteral("接入选中"), QString())));
+        QVERIFY(test::pressControl(dialog, QStringLiteral("接入选中")));
         const QString cursorFile = vorpix.home.filePath(QStringLiteral(".cursor/mcp.json"));
         QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(cursorFile); }, 15000), vorpix.out.constData());
         QFile file(cursorFile);
@@ -168,8 +156,12 @@ private Q_SLOTS:
         QCOMPARE(tools.size(), catalogueSize(dataDir));
         QVERIFY(tools.contains(QStringLiteral("screenshot_fullscreen")));
 
-        // The gate switched off on the page refuses the screenshot.
-        QVERIFY(press(waitForElement(hub, QStringLiteral("允许 AI 截屏"), QString())));
+        // The screenshot goes through while the gate is open, and is refused once it is
+        // switched off on the page.
+        const QJsonObject shot = mcp.call(QStringLiteral("screenshot_fullscreen"));
+        QVERIFY2(!shot.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(shot)));
+        QVERIFY(!test::imageOf(shot).isNull());
+        QVERIFY(test::pressControl(hub, QStringLiteral("允许 AI 截屏")));
         QJsonObject refused;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -178,23 +170,17 @@ private Q_SLOTS:
             },
             10000));
         QVERIFY2(textOf(refused).contains(QStringLiteral("「允许 AI 截屏」")), qPrintable(textOf(refused)));
-        QVERIFY(press(waitForElement(hub, QStringLiteral("mcp-tab-audit"), QString())));
-        QVERIFY(press(waitForElement(hub, QStringLiteral("刷新调用审计"), QString())));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                QString error;
-                return uia::readWindowText(hub, 0, &error).contains(QStringLiteral("门控拒绝"));
-            },
-            10000));
+        QVERIFY(test::pressControl(hub, QStringLiteral("mcp-tab-audit")));
+        QVERIFY(test::pressControl(hub, QStringLiteral("刷新调用审计")));
+        QVERIFY(QTest::qWaitFor([&] { return shown(pid).contains(QStringLiteral("门控拒绝")); }, 10000));
 
         // The page's self-test takes the client's road and finds the same tools.
-        QVERIFY(press(waitForElement(hub, QStringLiteral("开始 MCP 链路自检"), QString())));
+        QVERIFY(test::pressControl(hub, QStringLiteral("开始 MCP 链路自检")));
         const QString expected = QStringLiteral("工具数=%1").arg(tools.size());
         QString log;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         QString error;
-                         log = uia::readWindowText(hub, 0, &error);
+                         log = shown(pid);
                          return log.contains(QStringLiteral("[OK] MCP 链路往返 OK")) && log.contains(expected);
                      },
                      20000),
@@ -202,12 +188,13 @@ private Q_SLOTS:
 
         // The start page names Cursor as connected.
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                QString error;
-                return uia::readWindowText(hub, 0, &error).contains(QStringLiteral("Cursor"));
-            },
-            10000));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         startPage = shown(pid);
+                         return startPage.contains(QStringLiteral("MCP 已接入")) && startPage.contains(QStringLiteral("Cursor"));
+                     },
+                     10000),
+                 qPrintable(startPage));
     }
 };
 

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cstdlib>
+#include <memory>
+
 using namespace vorpix;
 
 using test::Program;
@@ -73,6 +76,59 @@ QColor screenPixel(QPoint p)
     if (!grab.waitForFinished(10000))
         return {};
     return QImage::fromData(grab.readAllStandardOutput()).pixelColor(0, 0);
+}
+
+// The X id of the one visible window of the program with this size; 0 when none.
+quint64 windowIdOfSize(QSize size)
+{
+    QByteArray ids;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                  QStringLiteral("vorpix")},
+                 &ids))
+        return 0;
+    for (const QByteArray &id : ids.split('\n')) {
+        if (!id.trimmed().isEmpty() && test::windowGeometry(QString::fromLatin1(id.trimmed())).size() == size)
+            return id.trimmed().toULongLong();
+    }
+    return 0;
+}
+
+// Whether `window` is the uppermost of the shown top-level windows at `point`, in the
+// stacking order the X server keeps (each window by the frame the window manager put
+// round it), whatever any window has painted yet.
+bool uppermostAt(quint64 window, QPoint point)
+{
+    const std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    // The window's top-level ancestor: the child of the root it lies in.
+    xcb_window_t top = xcb_window_t(window);
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c->get(), xcb_query_tree(c->get(), top), nullptr);
+        if (!tree)
+            return false;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == c->root() || parent == XCB_NONE)
+            break;
+        top = parent;
+    }
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c->get(), xcb_query_tree(c->get(), c->root()), nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    xcb_window_t uppermost = XCB_NONE;
+    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && uppermost == XCB_NONE; --i) { // top first
+        xcb_get_window_attributes_reply_t *a =
+            xcb_get_window_attributes_reply(c->get(), xcb_get_window_attributes(c->get(), children[i]), nullptr);
+        xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c->get(), xcb_get_geometry(c->get(), children[i]), nullptr);
+        if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && QRect(g->x, g->y, g->width, g->height).contains(point))
+            uppermost = children[i];
+        std::free(a);
+        std::free(g);
+    }
+    std::free(tree);
+    return uppermost == top;
 }
 
 // The place of the one stored pin (x, y, w, h of its row); null when there is none.
@@ -158,11 +214,16 @@ private Q_SLOTS:
         QCOMPARE(pin.topLeft(), QPoint(350, 250));
         QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, 10000));
         // Its idle border is drawn over the probe: the pin is in front.
-        QCOMPARE(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45));
+        const quint64 pinWindow = windowIdOfSize(QSize(201, 101));
+        QVERIFY(pinWindow);
+        QVERIFY(uppermostAt(pinWindow, QPoint(350, 300)));
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45), 10000);
         // The window manager raises and activates the probe (xdotool waits until it is
-        // active, so the raise is done): the pin stays in front.
+        // active, so the raise is done): the pin stays in front. The stacking order
+        // says so at once; the pixels once the windows have painted what was exposed.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
-        QCOMPARE(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45));
+        QVERIFY(uppermostAt(pinWindow, QPoint(350, 300)));
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45), 10000);
 
         // One wheel notch up zooms by 5 % around the centre.
         QVERIFY(pointAt(pin.center()));

@@ -147,16 +147,19 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("40"), QStringLiteral("800")}));
         QVERIFY(QTest::qWaitFor([&] { return test::windowGeometry(pin).topLeft() == QPoint(40, 800); }, 10000));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("100")}));
-        QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
         const QPoint centre = workAreaCentre();
         QVERIFY(!centre.isNull());
         QRect frame;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         frame = test::windowGeometry(pin);
-                         return qAbs(frame.center().x() - centre.x()) <= 1 && qAbs(frame.center().y() - centre.y()) <= 1;
-                     },
-                     10000),
+        const auto centred = [&] {
+            frame = test::windowGeometry(pin);
+            return qAbs(frame.center().x() - centre.x()) <= 1 && qAbs(frame.center().y() - centre.y()) <= 1;
+        };
+        // The move makes the page build its cards again; a press that met the card
+        // being replaced is made once more.
+        QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
+        if (!QTest::qWaitFor(centred, 5000))
+            QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
+        QVERIFY2(QTest::qWaitFor(centred, 10000),
                  qPrintable(QStringLiteral("pin at %1,%2, work area centre %3,%4")
                                 .arg(frame.center().x())
                                 .arg(frame.center().y())
@@ -211,14 +214,22 @@ private Q_SLOTS:
         QVERIFY(vorpix->process.waitForFinished(10000));
         QCOMPARE(storedPins(), 1);
 
-        // The start decides about restoring before it reports ready.
+        // No pin comes back by itself: the button finds the stored pin still to restore
+        // (a restore of the start's own, done or under way, would hold it), and says so.
         vorpix->out.clear();
         QVERIFY2(vorpix->start(), vorpix->out.constData());
         QVERIFY(openPinsPage());
-        QVERIFY(pinWindow().isEmpty());
-        QVERIFY(!vorpix->out.contains("Restored"));
-
         QVERIFY(test::pressControl(hub, QStringLiteral("恢复上次会话")));
+        QStringList said;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         said = test::a11y().names(pid());
+                         return said.contains(QStringLiteral("正在还原 1 张钉图"))
+                                || said.contains(QStringLiteral("上次会话里没有钉图"));
+                     },
+                     10000),
+                 qPrintable(said.join(u'|')));
+        QVERIFY2(said.contains(QStringLiteral("正在还原 1 张钉图")), qPrintable(said.join(u'|')));
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
         QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));

@@ -72,20 +72,19 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("hist/histlist_dark.png"))));
     }
 
-    // A window whose subsystem is not in this build is named and the exit says so;
-    // the windows that are there are still written.
-    void windowsOfOtherSubsystems()
+    // The hub's workflow and sandbox pages, each in both themes; the dump ends with 0.
+    void hubPanels()
     {
         test::Program vorpix;
         const QString folder = m_out.filePath(QStringLiteral("hub"));
         const DumpRun r = dump(vorpix, {QStringLiteral("--dump-hubpanels"), folder});
-        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/sandbox_dark.png")));
-        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/sandbox_light.png")));
-        if (QFileInfo::exists(folder + QStringLiteral("/workflow_dark.png"))) {
-            QCOMPARE(r.code, 0);
-        } else {
-            QCOMPARE(r.code, 3);
-            QVERIFY2(r.err.contains("--dump-hubpanels: left out, not in this build: WorkflowPanel"), r.err.constData());
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY2(!r.err.contains("left out"), r.err.constData());
+        for (const QString page : {QStringLiteral("workflow"), QStringLiteral("sandbox")}) {
+            const QImage dark(folder + QStringLiteral("/%1_dark.png").arg(page));
+            const QImage light(folder + QStringLiteral("/%1_light.png").arg(page));
+            QVERIFY2(!dark.isNull() && !light.isNull(), qPrintable(page));
+            QVERIFY2(qGray(dark.pixel(4, 4)) < qGray(light.pixel(4, 4)), qPrintable(page));
         }
     }
 

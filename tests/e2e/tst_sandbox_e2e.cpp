@@ -2,9 +2,6 @@
 // accessibility bus as a screen reader would: a program typed into its path field and
 // launched shows nowhere on the user's display, runs against the hidden desktop's own
 // server, and ends with that server when the program quits.
-#include "desktop/uia.h"
-#include "platform/backend.h"
-#include "platform/windowsystem.h"
 #include "a11yclient.h"
 #include "mcpe2e.h"
 
@@ -13,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace vorpix;
@@ -69,13 +67,22 @@ QString statValue(const QStringList &names, const QString &caption)
     return at >= 0 && at + 1 < names.size() ? names.at(at + 1) : QString();
 }
 
-uia::UiElement findOne(const QList<uia::UiElement> &elements, const QString &name, const QString &type)
+// The processes that run `path` with the key to an X server kept in this test's
+// runtime folder (where the program started here writes the hidden desktop's key).
+QList<qint64> launchedHere(const QString &path)
 {
-    for (const uia::UiElement &e : elements) {
-        if (e.name == name && e.controlType == type)
-            return e;
+    // The program finds its runtime folder as this process does: the same environment.
+    const QByteArray runtime = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) + '/';
+    QList<qint64> out;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (ok && QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).canonicalFilePath()
+                          == QFileInfo(path).canonicalFilePath()
+            && environmentValue(pid, "XAUTHORITY").startsWith(runtime))
+            out << pid;
     }
-    return {};
+    return out;
 }
 
 } // namespace
@@ -153,41 +160,26 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitFor("Control center · page sandbox", test::kHubOpenMs), vorpix.out.constData());
         const qint64 program = vorpix.process.processId();
 
-        // The hub on the accessibility bus: the path field and the launch button.
-        uia::UiElement edit, launch;
-        quint64 hub = 0;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (const quint64 w : platform::windows().topLevelWindows()) {
-                    const auto props = platform::windows().properties(w);
-                    if (props && props->mapped && props->pid == quint32(program))
-                        hub = w;
-                }
-                if (!hub)
-                    return false;
-                QString listError;
-                const QList<uia::UiElement> elements = uia::listClickableElements(hub, 0, &listError);
-                edit = findOne(elements, QStringLiteral("要在隔离桌面里启动的程序"), QStringLiteral("Edit"));
-                launch = findOne(elements, QStringLiteral("在隔离桌面启动"), QStringLiteral("Button"));
-                return !edit.id.isEmpty() && !launch.id.isEmpty();
-            },
-            20000));
-        const QString peer = QStringLiteral(VORPIX_DESKPEER);
-        QString err;
-        bool timedOut = false;
-        QVERIFY2(uia::setElementValueById(edit.id, peer, &err, &timedOut),
-                 qPrintable(err + u' ' + edit.controlType + u' ' + edit.patterns.join(u',') + u' ' + edit.name));
-        QString method;
-        QVERIFY2(uia::invokeElementById(launch.id, &method, &err, &timedOut), qPrintable(err));
+        // The hub on the accessibility bus, as a screen reader finds it: the path field
+        // filled in and the launch button pressed.
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        const test::A11yNode edit =
+            a11y.waitFor(program, test::A11yQuery{QStringLiteral("要在隔离桌面里启动的程序"), QStringLiteral("text")}, 20000);
+        QVERIFY(!edit.isNull());
+        QVERIFY2(a11y.setText(edit, QStringLiteral(VORPIX_DESKPEER)), qPrintable(a11y.lastError()));
+        QVERIFY(a11y.press(program, test::A11yQuery{QStringLiteral("在隔离桌面启动"), QStringLiteral("push button")}));
 
-        QVERIFY2(vorpix.waitFor("Sandbox · launched ·", 20000), vorpix.out.constData());
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Sandbox · launched · \"[^\"]*\" pid (\\d+)")).match(QString::fromUtf8(vorpix.out));
-        QVERIFY2(m.hasMatch(), vorpix.out.constData());
-        const qint64 launched = m.captured(1).toLongLong();
-        QVERIFY(test::processAlive(launched));
-        const QList<qint64> servers = test::childrenRunning(program, QStringLiteral("Xvfb"));
+        // The hidden desktop is an X server the program started; the program launched
+        // runs against it (with the key the program wrote into its own runtime folder).
+        QList<qint64> servers;
+        QVERIFY(QTest::qWaitFor([&] { return !(servers = test::childrenRunning(program, QStringLiteral("Xvfb"))).isEmpty(); },
+                                20000));
         QCOMPARE(servers.size(), 1);
+        QList<qint64> peers;
+        QVERIFY(QTest::qWaitFor([&] { return !(peers = launchedHere(QStringLiteral(VORPIX_DESKPEER))).isEmpty(); }, 20000));
+        QCOMPARE(peers.size(), 1);
+        const qint64 launched = peers.first();
 
         // It runs against the hidden desktop's server, and nothing of it shows here.
         const QByteArray display = environmentValue(launched, "DISPLAY");

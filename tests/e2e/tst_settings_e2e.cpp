@@ -5,7 +5,7 @@
 // settings file as it was, a settings bundle moves the settings to another
 // installation, the history leaves as a ZIP that unzip accepts, and a model service
 // made on the AI group answers its test and is offered by the open chat's picker.
-#include "desktop/uia.h"
+#include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "loopbackaiserver.h"
 #include "overlayupload.h"
@@ -125,35 +125,62 @@ bool keyIsFree(xcb_keysym_t keysym, uint16_t modifiers)
     return free; // the grab ends with the connection
 }
 
-// The one element of the window with exactly this name that is in sight, waited for.
-uia::UiElement element(quint64 window, const QString &name, const QString &controlType = QString())
+// Whether a control is of the kind a test names: "Edit" (a text field), "ComboBox",
+// "ListItem", or any kind when empty.
+bool ofKind(const test::A11yNode &n, const QString &kind)
 {
-    uia::UiElement found;
+    if (kind.isEmpty())
+        return true;
+    if (kind == QLatin1String("Edit"))
+        return n.role == QLatin1String("text") || n.role == QLatin1String("password text") || n.role == QLatin1String("entry");
+    if (kind == QLatin1String("ComboBox"))
+        return n.role == QLatin1String("combo box");
+    if (kind == QLatin1String("ListItem"))
+        return n.role == QLatin1String("list item");
+    return false;
+}
+
+// The controls of the window's program on screen inside the window with exactly this
+// name (any name when empty) and of this kind, as a screen reader finds them.
+QList<test::A11yNode> controls(quint64 window, const QString &name, const QString &kind = QString(), int limit = 50)
+{
+    const QRect frame = test::windowGeometry(QString::number(window));
+    // Asked of the bus by role too, so a window's few fields are not lost behind the
+    // many other controls of the program.
+    const QString role = kind == QLatin1String("ComboBox") ? QStringLiteral("combo box")
+                         : kind == QLatin1String("ListItem") ? QStringLiteral("list item")
+                                                             : QString();
+    QList<test::A11yNode> out;
+    for (const test::A11yNode &n : test::a11y().find(test::processOfWindow(window), test::A11yQuery{name, role}, limit)) {
+        if (ofKind(n, kind) && (!frame.isValid() || frame.intersects(n.rect)))
+            out.append(n);
+    }
+    return out;
+}
+
+// The one control of the window with exactly this name that is in sight, waited for.
+test::A11yNode element(quint64 window, const QString &name, const QString &kind = QString())
+{
+    test::A11yNode found;
     const bool seen = QTest::qWaitFor(
         [&] {
-            QString err;
-            for (const uia::UiElement &e : uia::findElements(window, name, QString(), controlType, 400, &err)) {
-                if (e.name == name) {
-                    found = e;
-                    return true;
-                }
-            }
-            return false;
+            const QList<test::A11yNode> hits = controls(window, name, kind);
+            if (!hits.isEmpty())
+                found = hits.first();
+            return !hits.isEmpty();
         },
         15000);
-    return seen ? found : uia::UiElement();
+    return seen ? found : test::A11yNode();
 }
 
 bool press(quint64 window, const QString &name)
 {
-    const uia::UiElement e = element(window, name);
-    if (e.id.isEmpty())
+    const test::A11yNode e = element(window, name);
+    if (e.isNull()) {
+        qWarning().noquote() << "no control named" << name << "in window" << window;
         return false;
-    QString method, err;
-    bool timedOut = false;
-    const bool ok = uia::invokeElementById(e.id, &method, &err, &timedOut);
-    qInfo().noquote() << "pressed" << name << e.controlType << method << err;
-    return ok;
+    }
+    return test::a11y().press(e);
 }
 
 // Answers the message box with this title: by pressing the named button, or (no
@@ -172,13 +199,11 @@ bool answerMessage(const QString &title, const QString &button = QString())
         press(box, button);
     }
     const bool gone = QTest::qWaitFor([box] { return !windowsMatching(QStringLiteral(".")).contains(box); }, 10000);
-    if (!gone)
-    {
+    if (!gone) {
         QStringList names;
-        QString err;
-        for (const uia::UiElement &e : uia::findElements(box, QString(), QString(), QString(), 80, &err))
-            names.append(e.name + u'/' + e.controlType);
-        qWarning().noquote() << "still up:" << title << "·" << visibleWindows() << "·" << names.join(u',') << err;
+        for (const test::A11yNode &e : controls(box, QString(), QString(), 80))
+            names.append(e.name + u'/' + e.role);
+        qWarning().noquote() << "still up:" << title << "·" << visibleWindows() << "·" << names.join(u',');
     }
     return gone;
 }
@@ -186,24 +211,21 @@ bool answerMessage(const QString &title, const QString &button = QString())
 // Sets the text of the edit field with this name (its form label has the same name).
 bool type(quint64 window, const QString &name, const QString &text)
 {
-    const uia::UiElement e = element(window, name, QStringLiteral("Edit"));
-    if (e.id.isEmpty())
-        return false;
-    QString err;
-    bool timedOut = false;
-    return uia::setElementValueById(e.id, text, &err, &timedOut);
+    const test::A11yNode e = element(window, name, QStringLiteral("Edit"));
+    return !e.isNull() && test::a11y().setText(e, text);
 }
 
-// The name of the first element of the window that matches the expression, waited
-// for (texts a label shows are element names on the accessibility bus).
-QString shownText(quint64 window, const QRegularExpression &expression, int ms = 15000)
+// The first text the program shows (a label's text is its name on the accessibility
+// bus) that matches the expression, waited for (a reading of the whole program takes a
+// while on a busy machine, so the wait is long).
+QString shownText(quint64 window, const QRegularExpression &expression, int ms = 60000)
 {
     QString text;
     QTest::qWaitFor(
         [&] {
-            for (const uia::UiElement &e : uia::findElements(window, QString(), QString(), QString(), 600, nullptr)) {
-                if (expression.match(e.name).hasMatch()) {
-                    text = e.name;
+            for (const QString &shown : test::a11y().names(test::processOfWindow(window))) {
+                if (expression.match(shown).hasMatch()) {
+                    text = shown;
                     return true;
                 }
             }
@@ -215,7 +237,7 @@ QString shownText(quint64 window, const QRegularExpression &expression, int ms =
 
 // Clicks into the text field (a third in from its left edge, clear of a trailing
 // button), selects what it holds and types `text` over it.
-bool clickAndType(const uia::UiElement &field, const QString &text)
+bool clickAndType(const test::A11yNode &field, const QString &text)
 {
     if (!field.rect.isValid())
         return false;
@@ -263,12 +285,17 @@ QString fileType(const QString &path)
 // with a click, the items its list then shows, the list closed again with Escape.
 QStringList pickerItems(quint64 window, const QString &name)
 {
-    const uia::UiElement picker = element(window, name, QStringLiteral("ComboBox"));
+    const test::A11yNode picker = element(window, name, QStringLiteral("ComboBox"));
     if (!picker.rect.isValid())
         return {};
-    const auto shownItems = [window] {
+    const qint64 pid = test::processOfWindow(window);
+    // In the order the list shows them, top to bottom.
+    const auto shownItems = [pid] {
+        QList<test::A11yNode> found = test::a11y().find(pid, test::A11yQuery{QString(), QStringLiteral("list item")}, 400);
+        std::stable_sort(found.begin(), found.end(),
+                         [](const test::A11yNode &a, const test::A11yNode &b) { return a.rect.top() < b.rect.top(); });
         QStringList names;
-        for (const uia::UiElement &e : uia::findElements(window, QString(), QString(), QStringLiteral("ListItem"), 400, nullptr))
+        for (const test::A11yNode &e : found)
             names.append(e.name);
         return names;
     };
@@ -292,15 +319,15 @@ QStringList pickerItems(quint64 window, const QString &name)
     return items;
 }
 
-// The item the named picker shows (its value on the accessibility bus), once it
+// The item the named picker shows (its text on the accessibility bus), once it
 // matches the expression; empty when it does not within the time.
 QString pickerShows(quint64 window, const QString &name, const QRegularExpression &expression)
 {
     QString shown;
     const bool matched = QTest::qWaitFor(
         [&] {
-            const uia::UiElement picker = element(window, name, QStringLiteral("ComboBox"));
-            shown = picker.id.isEmpty() ? QString() : uia::getElementValueById(picker.id);
+            const test::A11yNode picker = element(window, name, QStringLiteral("ComboBox"));
+            shown = picker.isNull() ? QString() : picker.text;
             return expression.match(shown).hasMatch();
         },
         15000);
@@ -317,17 +344,23 @@ bool typePathInChooser(const QString &title, const QString &path)
     const quint64 chooser = dialogWindow(title);
     if (!chooser)
         return false;
-    QList<uia::UiElement> edits;
+    QList<test::A11yNode> edits;
     const bool found = QTest::qWaitFor(
-        [&] { return !(edits = uia::findElements(chooser, QString(), QString(), QStringLiteral("Edit"), 5, nullptr)).isEmpty(); },
+        [&] {
+            edits.clear();
+            const QRect frame = test::windowGeometry(QString::number(chooser));
+            for (const test::A11yNode &n :
+                 test::a11y().find(test::processOfWindow(chooser), test::A11yQuery{QString(), QStringLiteral("text")}, 400))
+                if (frame.contains(n.rect.center()))
+                    edits.append(n);
+            return !edits.isEmpty();
+        },
         10000);
-    QString err;
-    bool timedOut = false;
-    if (!found || !uia::setElementValueById(edits.last().id, path, &err, &timedOut)) {
+    if (!found || !test::a11y().setText(edits.last(), path)) {
         QStringList names;
-        for (const uia::UiElement &e : edits)
+        for (const test::A11yNode &e : edits)
             names.append(e.name);
-        qWarning().noquote() << "no name field in" << title << names << err;
+        qWarning().noquote() << "no name field in" << title << names << test::a11y().lastError();
         return false;
     }
     // The chooser is modal and active; Return ends it (xdotool's exit code may report the
@@ -381,13 +414,24 @@ private Q_SLOTS:
         QVERIFY2(fileType(vorpix.screenshots() + u'/' + files.first()).startsWith(QLatin1String("JPEG")),
                  qPrintable(fileType(vorpix.screenshots() + u'/' + files.first())));
 
-        // Another change, then Cancel: the file stays as it is and the hub leaves the page.
+        // Another change, then Cancel: the file stays as it is, the hub leaves the page,
+        // and the page shows the stored choice again.
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);
         const QByteArray before = test::readFile(config);
-        QVERIFY(press(hub, QStringLiteral("暗色")));
+        const test::A11yNode dark = element(hub, QStringLiteral("暗色"));
+        QVERIFY(!dark.isNull() && !dark.isChecked());
+        QVERIFY(test::a11y().press(dark));
+        QVERIFY(QTest::qWaitFor([&] { return element(hub, QStringLiteral("暗色")).isChecked(); }, 10000));
         QVERIFY(press(hub, QStringLiteral("settings-cancel")));
-        QVERIFY2(vorpix.waitFor("Control center · page start", test::kHubOpenMs), vorpix.out.constData());
+        // The hub leaves the page: its controls go from the screen.
+        QVERIFY(test::a11y().waitGone(vorpix.process.processId(), test::A11yQuery{QStringLiteral("settings-cancel")},
+                                      test::kHubOpenMs));
         QCOMPARE(test::readFile(config), before);
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);
+        test::A11yNode shownAgain;
+        QVERIFY(QTest::qWaitFor([&] { return !(shownAgain = element(hub, QStringLiteral("暗色"))).isNull(); },
+                                test::kHubOpenMs));
+        QVERIFY(!shownAgain.isChecked());
     }
 
     // The upload card filled in with the storage's address and keys and applied: the
@@ -455,17 +499,10 @@ private Q_SLOTS:
             // keyboard would hold it just then and leave the recorder without it. The
             // recorder focuses its button right before it takes the keyboard: the probe
             // waits for that.
-            const uia::UiElement recorder = element(hub, QStringLiteral("hotkey-captureRegion"));
-            QVERIFY(!recorder.id.isEmpty());
-            QString method, err;
-            bool timedOut = false;
-            QVERIFY2(uia::invokeElementById(recorder.id, &method, &err, &timedOut), qPrintable(err));
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    uia::UiElementState state;
-                    return uia::getElementState(recorder.id, &state, nullptr) && state.focused;
-                },
-                10000));
+            const test::A11yNode recorder = element(hub, QStringLiteral("hotkey-captureRegion"));
+            QVERIFY(!recorder.isNull());
+            QVERIFY(test::a11y().press(recorder));
+            QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(recorder).has("focused"); }, 10000));
             QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)); // recording
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
             QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000)); // recorded
@@ -497,7 +534,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          for (quint64 w : windowsNamed(QStringLiteral("导入设置")))
-                             if (!uia::findElements(w, QStringLiteral("import-confirm"), QString(), QString(), 5, nullptr).isEmpty())
+                             if (!controls(w, QStringLiteral("import-confirm")).isEmpty())
                                  review = w;
                          return review != 0;
                      },
@@ -505,8 +542,8 @@ private Q_SLOTS:
                  qPrintable(visibleWindows() + u'\n' + [] {
                      QStringList names;
                      for (quint64 w : windowsNamed(QStringLiteral("导入设置")))
-                         for (const uia::UiElement &e : uia::listClickableElements(w, 60, nullptr))
-                             names.append(e.name + u'/' + e.controlType);
+                         for (const test::A11yNode &e : controls(w, QString(), QString(), 60))
+                             names.append(e.name + u'/' + e.role);
                      return names.join(u',');
                  }()));
         QVERIFY(press(review, QStringLiteral("import-confirm")));
@@ -599,7 +636,7 @@ private Q_SLOTS:
         QVERIFY(test::waitForMenu(vorpix.process.processId(), before, 10000));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("compatible_custom")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY(!element(dialog, QStringLiteral("服务商：其它 OpenAI 兼容（自定义接口地址）")).id.isEmpty());
+        QVERIFY(!element(dialog, QStringLiteral("服务商：其它 OpenAI 兼容（自定义接口地址）")).isNull());
 
         QVERIFY(type(dialog, QStringLiteral("名称"), QStringLiteral("Loopback E2E")));
         QVERIFY(type(dialog, QStringLiteral("接口地址"), endpoint));
@@ -625,22 +662,20 @@ private Q_SLOTS:
 
         // The new row (a fresh installation already lists its default service above it):
         // of the two rows' test buttons, the one nearer its name, once both are laid out.
-        uia::UiElement rowTest;
+        test::A11yNode rowTest;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const uia::UiElement name = element(hub, QStringLiteral("Loopback E2E"));
-                QList<uia::UiElement> buttons = uia::findElements(hub, QStringLiteral("测试连接（真发一句对话）"), QString(), QString(), 400, nullptr);
-                buttons.removeIf([](const uia::UiElement &e) { return e.name != QStringLiteral("测试连接（真发一句对话）") || !e.rect.isValid(); });
+                const test::A11yNode name = element(hub, QStringLiteral("Loopback E2E"));
+                QList<test::A11yNode> buttons = controls(hub, QStringLiteral("测试连接（真发一句对话）"));
+                buttons.removeIf([](const test::A11yNode &e) { return !e.rect.isValid(); });
                 if (!name.rect.isValid() || buttons.size() != 2)
                     return false;
-                const auto distance = [&](const uia::UiElement &e) { return qAbs(e.rect.center().y() - name.rect.center().y()); };
+                const auto distance = [&](const test::A11yNode &e) { return qAbs(e.rect.center().y() - name.rect.center().y()); };
                 rowTest = distance(buttons.first()) < distance(buttons.last()) ? buttons.first() : buttons.last();
                 return true;
             },
             15000));
-        QString method, err;
-        bool timedOut = false;
-        QVERIFY2(uia::invokeElementById(rowTest.id, &method, &err, &timedOut), qPrintable(err));
+        QVERIFY(test::a11y().press(rowTest));
         const QString row = shownText(hub, QRegularExpression(QStringLiteral("^✓ 可以使用 · \\d+ ms$")));
         QVERIFY2(!row.isEmpty(), qPrintable(shownText(hub, QRegularExpression(QStringLiteral("^[✓✗]")), 1000)));
         QCOMPARE(service.requests.size(), 3);

@@ -161,9 +161,11 @@ private Q_SLOTS:
         headless.waitForFinished(10000);
         QVERIFY2(byMcp.contains(QStringLiteral("\"result\"")) && !byMcp.contains(QStringLiteral("need_gui")), qPrintable(byMcp));
         QCOMPARE(test::readFile(token), tokenBefore);
+        // setpriv became the program, so the one process is the one started first.
         QByteArray programs;
-        run(QStringLiteral("pgrep"), {QStringLiteral("-u"), m_uid, QStringLiteral("-x"), QStringLiteral("vorpix")}, &programs);
-        QCOMPARE(programs.trimmed().split('\n').size(), 1);
+        QVERIFY(run(QStringLiteral("pgrep"), {QStringLiteral("-u"), m_uid, QStringLiteral("-x"), QStringLiteral("vorpix")},
+                    &programs));
+        QCOMPARE(programs.trimmed(), QByteArray::number(gui.processId()));
 
         gui.terminate();
         QVERIFY(gui.waitForFinished(15000));

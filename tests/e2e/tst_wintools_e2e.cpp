@@ -1,8 +1,9 @@
 // The window and misc tool families end to end: the official SDK client starts the
 // sidecar vorpix-mcp, which forwards to the running program, on a private display with
 // openbox and an accessibility bus. The peers are real programs: the Qt accessibility
-// peer and the desktop peer (its Qt file dialog), zenity's GTK dialogs, mousepad, an
-// xterm the client itself runs in, and inputprobe as another clipboard user. What the
+// peer and the desktop peer (its Qt file dialog), zenity's GTK dialogs, a GTK sign-in
+// form, mousepad, an xterm the client itself runs in, and inputprobe as another
+// clipboard user. What the
 // tools did is read back from outside: xprop, xdotool, the peers' output, /proc.
 
 #include "mcpe2e.h"
@@ -398,6 +399,21 @@ private Q_SLOTS:
         const QString gtk = textOf(call(QStringLiteral("read_window_text"), {{"title_contains", "Notice"}}));
         QVERIFY2(gtk.contains(QStringLiteral("Backup finished: 12 files")), qPrintable(gtk));
 
+        // A GTK form whose password fields hand the bus their mask and their typed text:
+        // the fields are read by their names, their contents never.
+        Peer form(QStringLiteral(VORPIX_GTK_SIGNIN_PEER), {QStringLiteral("GTK Sign-in")});
+        QVERIFY2(QTest::qWaitFor([&] { return form.out().contains(QStringLiteral("ready")); }, 20000),
+                 qPrintable(form.process.readAllStandardError()));
+        QString signin;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     signin = textOf(call(QStringLiteral("read_window_text"), {{"title_contains", "GTK Sign-in"}}));
+                     return signin.contains(QStringLiteral("alice@example.com"));
+                 }, 20000),
+                 qPrintable(signin));
+        QVERIFY2(signin.contains(QStringLiteral("Edit: Password")) && signin.contains(QStringLiteral("Edit: PIN")), qPrintable(signin));
+        for (const QString &secret : {QStringLiteral("hunter2-gtk"), QStringLiteral("8642-secret"), QStringLiteral("\u25cf")})
+            QVERIFY2(!signin.contains(secret), qPrintable(signin));
+
         // With screenshots off nothing of what is on the screen is handed over.
         setScreenshots(false);
         for (const char *tool : {"read_window_text", "get_selected_text", "clipboard_get"}) {
@@ -510,16 +526,17 @@ private Q_SLOTS:
                                                  QStringLiteral("--text"), QStringLiteral("Erase the disk?")});
         const quint64 id = waitForWindow(QStringLiteral("Erase"));
         QVERIFY(id && activate(id));
-        // Not confirmed by default: left open, its buttons named.
+        // Not confirmed by default: left open, its buttons named. That nothing was
+        // pressed shows in what comes next: the dialog is still there for "No", and
+        // zenity ends with No's code (a "Yes" would have ended it with 0 before that).
         const QJsonObject asked = call(QStringLiteral("dismiss_dialog"));
         QVERIFY2(isError(asked) && textOf(asked).startsWith(QStringLiteral("\"Erase\" asks a question — its buttons are")),
                  qPrintable(textOf(asked)));
         QVERIFY(textOf(asked).contains(QStringLiteral("\"No\"")) && textOf(asked).contains(QStringLiteral("\"Yes\"")));
-        QVERIFY(!question.waitForExit(500));
-        QVERIFY(findWindow(QStringLiteral("Erase")));
         const QString no = textOf(call(QStringLiteral("dismiss_dialog"), {{"hwnd", double(id)}, {"button_text", "No"}}));
         QVERIFY2(no.startsWith(QStringLiteral("Dismissed dialog \"Erase\" by clicking \"No\"")), qPrintable(no));
         QVERIFY(question.waitForExit());
+        QCOMPARE(question.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(question.process.exitCode(), 1);
     }
 
@@ -578,11 +595,14 @@ private Q_SLOTS:
         };
         QCOMPARE(mousepads(), 1);
         QCOMPARE(editorWindows(), 1);
-        // Running already: brought to the front, no second one.
+        // Running already: brought to the front, no second one. The tool answers only
+        // once a program it starts has been executed (a detached start waits for that,
+        // to report a failure), so a second editor would be counted here already.
         const QString focused = textOf(call(QStringLiteral("launch_app"), {{"target", "mousepad"}}));
         QVERIFY2(focused.startsWith(QStringLiteral("Focused existing window for 'mousepad'")), qPrintable(focused));
-        QVERIFY(QTest::qWaitFor([&] { return activeWindow() == first; }, 5000));
         QCOMPARE(mousepads(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return activeWindow() == first; }, 5000));
+        QCOMPARE(editorWindows(), 1);
 
         // An argument with blanks, quotes and shell characters arrives as one, and no
         // shell ran it.

@@ -1,10 +1,13 @@
 // Workflows end to end: the official SDK client drives `vorpix-mcp` against the real
 // program on a private display with a window manager and an accessibility bus. The
-// workflows are read back from history.db as another reader sees it, and replays are
-// seen in the program's call audit (every replayed step is a "workflow_replay" row).
+// workflows are read back from history.db as another reader sees it, replays are seen
+// in the program's call audit (every replayed step is a "workflow_replay" row) and in
+// the peers' own output, and the program's controls are pressed and read by an
+// accessibility client of the test's own.
 
 #include "a11yclient.h"
 #include "a11ypeer.h"
+#include "e2edesktop.h"
 #include "mcpe2e.h"
 
 #include <QJsonArray>
@@ -68,19 +71,21 @@ quint64 activeWindowId()
 }
 
 // A control of the program, found over the accessibility bus by its name in any of
-// the program's shown windows; its window goes to `window`.
-uia::UiElement programControl(qint64 pid, const QString &name, quint64 *window = nullptr)
+// the program's shown windows, as a screen reader finds it; its window goes to
+// `window`. A null node when there is none.
+test::A11yNode programControl(qint64 pid, const QString &name, quint64 *window = nullptr)
 {
+    const QList<test::A11yNode> hits = test::a11y().find(pid, test::A11yQuery{name, QString()}, 5);
+    if (hits.isEmpty())
+        return {};
     for (const quint64 w : platform::windows().topLevelWindows()) {
         const auto props = platform::windows().properties(w);
         if (!props || !props->mapped || props->pid != quint32(pid))
             continue;
-        QString err;
-        const uia::UiElement e = test::elementNamed(uia::listClickableElements(w, 0, &err), name);
-        if (!e.id.isEmpty()) {
+        if (test::windowGeometry(QString::number(w)).contains(hits.first().rect.center())) {
             if (window)
                 *window = w;
-            return e;
+            return hits.first();
         }
     }
     return {};
@@ -104,11 +109,11 @@ QHash<QString, QString> listedIds(test::McpDriver &mcp)
     return ids;
 }
 
-// The text of a window as the accessibility bus gives it, one "Type: text" per line.
+// What a window shows, as a screen reader reads it: the names and texts of its
+// controls, one a line.
 QString windowText(quint64 window)
 {
-    QString err;
-    return uia::readWindowText(window, 0, &err);
+    return test::shownIn(window);
 }
 
 bool activate(quint64 window)
@@ -181,7 +186,7 @@ private Q_SLOTS:
         const QStringList tools = mcp.tools();
         for (const char *name : {"workflow_list", "workflow_run", "workflow_record_start", "workflow_record_stop"})
             QVERIFY2(tools.contains(name), qPrintable(tools.join(u' ')));
-        QVERIFY(textOf(mcp.call(QStringLiteral("workflow_list"))).contains(QStringLiteral("\"slow\" · 3 步 · 跑过 0 次")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("workflow_list"))).contains(QStringLiteral("\"slow\" · 3 step(s) · run 0 time(s)")));
 
         const QJsonObject first = mcp.call(QStringLiteral("workflow_run"),
                                            {{QStringLiteral("name"), QStringLiteral("slow")}, {QStringLiteral("timeout_ms"), 1000}});
@@ -194,7 +199,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("slow")) == 1; }, 20000), vorpix.out.constData());
         QCOMPARE(replayedCalls(db), 3);
         const QJsonObject third = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("slow")}});
-        QCOMPARE(textOf(third), QStringLiteral("Workflow \"slow\" finished: 3 步全部完成"));
+        QCOMPARE(textOf(third), QStringLiteral("Workflow \"slow\" finished: All 3 steps completed"));
         QCOMPARE(runCount(db, QStringLiteral("slow")), 2);
     }
 
@@ -214,7 +219,6 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
         QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 1; }, 10000), vorpix.out.constData());
-        QVERIFY(vorpix.waitFor("run-workflow · 已启动 · 1", 5000));
 
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("keyed")}), 0);
         QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 2; }, 10000), vorpix.out.constData());
@@ -319,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(activate(window));
         QVERIFY(windowText(window).contains(QStringLiteral("Waiting")));
         r = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("fill search")}});
-        QCOMPARE(textOf(r), QStringLiteral("Workflow \"fill search\" finished: 2 步全部完成"));
+        QCOMPARE(textOf(r), QStringLiteral("Workflow \"fill search\" finished: All 2 steps completed"));
         QVERIFY(windowText(window).contains(QStringLiteral("OK pressed")));
         QVERIFY(windowText(window).contains(QStringLiteral("quarterly report")));
         QCOMPARE(runCount(db, QStringLiteral("fill search")), 1);
@@ -327,19 +331,18 @@ private Q_SLOTS:
         // Ctrl+Alt+K bound on the workflow page, where the new workflow is the first.
         const qint64 pid = vorpix.process.processId();
         QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
-        uia::UiElement hotkeyField;
+        test::A11yNode hotkeyField;
         quint64 hub = 0;
-        QVERIFY(QTest::qWaitFor([&] { return !(hotkeyField = programControl(pid, QStringLiteral("流程热键"), &hub)).id.isEmpty(); },
+        QVERIFY(QTest::qWaitFor([&] { return !(hotkeyField = programControl(pid, QStringLiteral("流程热键"), &hub)).isNull(); },
                                 20000));
         QVERIFY(windowText(hub).contains(QStringLiteral("fill search")));
         QVERIFY(activate(hub));
-        QString err, method;
-        bool timedOut = false;
-        QVERIFY2(uia::focusElementById(hotkeyField.id, &err), qPrintable(err));
+        QVERIFY(test::a11y().focus(hotkeyField));
+        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(hotkeyField).has("focused"); }, 10000));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
-        const uia::UiElement save = programControl(pid, QStringLiteral("保存改动"));
-        QVERIFY(!save.id.isEmpty());
-        QVERIFY2(uia::invokeElementById(save.id, &method, &err, &timedOut), qPrintable(err));
+        const test::A11yNode save = programControl(pid, QStringLiteral("保存改动"));
+        QVERIFY(!save.isNull());
+        QVERIFY(test::a11y().press(save));
         QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("fill search")) == QLatin1String("Ctrl+Alt+K"); }, 10000),
                  qPrintable(storedHotkey(db, QStringLiteral("fill search"))));
 
@@ -347,8 +350,18 @@ private Q_SLOTS:
         window = peer->waitForWindow(QStringLiteral("Vorpix Workflow Peer"));
         QVERIFY(window);
         QVERIFY(activate(window));
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
-        QVERIFY2(peer->waitForLine(QStringLiteral("clicked OK"), 20000), vorpix.out.right(2000).constData());
+        // The page stores the key a moment before the program takes it from the window
+        // system; a press that comes first reaches the peer, which ignores it, and no
+        // replay starts: pressed again then (a press while a replay runs starts none).
+        int presses = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         ++presses;
+                         return test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")})
+                             && peer->waitForLine(QStringLiteral("clicked OK"), 10000);
+                     },
+                     60000),
+                 qPrintable(QStringLiteral("%1 presses").arg(presses)));
         QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
         QVERIFY(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("fill search")) == 2; }, 10000));
     }
@@ -388,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(activate(window));
         QCOMPARE(textOf(mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("confirm")}})),
-                 QStringLiteral("Workflow \"confirm\" finished: 1 步全部完成"));
+                 QStringLiteral("Workflow \"confirm\" finished: 1 step completed"));
         QVERIFY(dialog->waitForFinished(10000));
         QCOMPARE(dialog->exitCode(), 0);
     }
@@ -427,19 +440,17 @@ private Q_SLOTS:
         QVERIFY(mcp.tools().contains(QStringLiteral("clipboard_set")));
         QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page workflow", test::kHubOpenMs), vorpix.out.constData());
-        uia::UiElement record;
+        test::A11yNode record;
         quint64 hub = 0;
-        QVERIFY(QTest::qWaitFor([&] { return !(record = programControl(pid, QStringLiteral("录制新操作流"), &hub)).id.isEmpty(); },
+        QVERIFY(QTest::qWaitFor([&] { return !(record = programControl(pid, QStringLiteral("录制新操作流"), &hub)).isNull(); },
                                 20000));
         QVERIFY(activate(hub));
         QTRY_COMPARE(activeWindowId(), hub);
 
-        QString err, method;
-        bool timedOut = false;
-        QVERIFY2(uia::invokeElementById(record.id, &method, &err, &timedOut), qPrintable(err));
-        uia::UiElement stop;
+        QVERIFY(test::a11y().press(record));
+        test::A11yNode stop;
         quint64 badge = 0;
-        QVERIFY2(QTest::qWaitFor([&] { return !(stop = programControl(pid, QStringLiteral("停止并保存操作流录制"), &badge)).id.isEmpty(); },
+        QVERIFY2(QTest::qWaitFor([&] { return !(stop = programControl(pid, QStringLiteral("停止并保存操作流录制"), &badge)).isNull(); },
                                  10000),
                  vorpix.out.constData());
         QVERIFY(badge != hub);
@@ -461,7 +472,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(windowText(badge).contains(QStringLiteral("正在录制操作流 · 已记 2 步")), qPrintable(windowText(badge)));
         QVERIFY(windowText(badge).contains(QStringLiteral("刚刚：clipboard_set")));
 
-        QVERIFY2(uia::invokeElementById(stop.id, &method, &err, &timedOut), qPrintable(err));
+        QVERIFY(test::a11y().press(stop));
         const auto toastShown = [&] {
             for (const quint64 w : platform::windows().topLevelWindows()) {
                 const auto props = platform::windows().properties(w);
@@ -473,9 +484,15 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor(toastShown, 5000), vorpix.out.constData());
         // The hub opens on the new workflow, named after the time of the recording;
         // the clipboard texts show by their length only.
-        QTRY_VERIFY2(windowText(hub).contains(QStringLiteral("Edit: 录制 ")), qPrintable(windowText(hub)));
+        const auto newWorkflowNamed = [&] {
+            for (const test::A11yNode &field : test::controlsIn(hub, QStringLiteral("text")))
+                if (field.text.startsWith(QStringLiteral("录制 ")))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY2(newWorkflowNamed(), qPrintable(windowText(hub)));
         QVERIFY(!windowText(hub).contains(QStringLiteral("second")));
-        QTRY_VERIFY(programControl(pid, QStringLiteral("停止并保存操作流录制")).id.isEmpty());
+        QTRY_VERIFY(programControl(pid, QStringLiteral("停止并保存操作流录制")).isNull());
     }
 };
 

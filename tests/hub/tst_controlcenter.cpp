@@ -1,6 +1,7 @@
 // The hub window: its page table and keys, first size, lazily installed pages, the
 // close actions, the style sheet in both themes and the start page's recent captures,
 // countdown and status rows.
+#include "base/quitwatch.h"
 #include "hub/controlcenter.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -410,6 +411,28 @@ private Q_SLOTS:
         QVERIFY(badge->width() >= 16);
         hub.setNavBadge(Page::History, QString());
         QVERIFY(!badge->isVisible());
+    }
+
+    // Last: the quit event leaves the test without nested event loops. The program's
+    // quit closes the window at once, whatever the close action: it neither asks nor
+    // only hides, which would cancel the quit.
+    void quitClosesWithoutAsking()
+    {
+        QuitWatch::instance();
+        QPointer<ControlCenter> hub = new ControlCenter;
+        hub->closeAction = ControlCenter::CloseAction::Ask;
+        hub->bringToFront();
+        QVERIFY(hub->isVisible());
+        QSignalSpy quit(hub.data(), &ControlCenter::quitRequested);
+        bool asked = false;
+        test::answerNextMessageBox(true, &asked);
+        QEvent quitEvent(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quitEvent);
+        QVERIFY(quitEvent.isAccepted());
+        QVERIFY(!asked);
+        QCOMPARE(quit.size(), 0);
+        QVERIFY(!hub || !hub->isVisible());
+        delete hub;
     }
 };
 

@@ -96,8 +96,16 @@ private Q_SLOTS:
         QPointer<ControlCenter> first = app::hubGuard;
         QVERIFY(first);
         QVERIFY(first->isVisible());
+        // Only the page it opens at is built; every other page when it is first shown.
+        for (const Page page : {Page::History, Page::Record, Page::Pins, Page::Workflow, Page::Sandbox, Page::Mcp,
+                                Page::Settings})
+            QVERIFY(!first->hasPageWidget(page));
+        QVERIFY(!app::hubPinsPanel && !app::hubHistoryPanel && !app::hubSettingsPanel);
+        first->showPage(Page::Pins);
         QVERIFY(first->hasPageWidget(Page::Pins));
         QCOMPARE(app::hubPinsPanel.data(), first->pageWidget(Page::Pins));
+        QVERIFY(!first->hasPageWidget(Page::History));
+        first->showPage(Page::Start);
         auto *detail = first->findChild<QFrame *>(QStringLiteral("HubStrip"))->findChild<QLabel *>(QStringLiteral("HubActionHint"));
         QVERIFY(detail);
         QCOMPARE(detail->text(), QStringLiteral("MP4 · 录制系统声音 · 录完可剪"));
@@ -122,6 +130,7 @@ private Q_SLOTS:
     {
         ControlCenter *hub = app::hubGuard;
         QVERIFY(hub);
+        hub->showPage(Page::History);
         auto *page = qobject_cast<HistoryPanel *>(app::hubHistoryPanel.data());
         QVERIFY(page);
         QCOMPARE(hub->pageWidget(Page::History), page);
@@ -151,6 +160,7 @@ private Q_SLOTS:
     {
         ControlCenter *hub = app::hubGuard;
         QVERIFY(hub);
+        hub->showPage(Page::Sandbox);
         auto *page = qobject_cast<SandboxPanel *>(app::hubSandboxPanel.data());
         QVERIFY(page);
         QCOMPARE(hub->pageWidget(Page::Sandbox), page);
@@ -406,7 +416,10 @@ private Q_SLOTS:
         QVERIFY(!app::hubGuard);
         app::ensureControlCenter(m_deps);
         QVERIFY(app::hubGuard);
+        QVERIFY(!app::hubGuard->hasPageWidget(Page::Pins));
+        app::g_openHubAtPage(QStringLiteral("pins"));
         QVERIFY(app::hubGuard->hasPageWidget(Page::Pins));
+        QCOMPARE(app::hubPinsPanel.data(), app::hubGuard->pageWidget(Page::Pins));
     }
 };
 

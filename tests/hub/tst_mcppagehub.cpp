@@ -73,12 +73,13 @@ private Q_SLOTS:
         app::ensureControlCenter(m_deps);
         ControlCenter *hub = app::hubGuard;
         QVERIFY(hub);
-        auto *page = qobject_cast<McpPanel *>(hub->pageWidget(Page::Mcp));
-        QVERIFY(page);
-        QCOMPARE(app::hubMcpPanel.data(), page);
+        QVERIFY(!app::hubMcpPanel); // built when first shown
         QVERIFY(hubShows(hub, QStringLiteral("还没有客户端接入")));
 
         hub->showPage(Page::Mcp);
+        auto *page = qobject_cast<McpPanel *>(hub->pageWidget(Page::Mcp));
+        QVERIFY(page);
+        QCOMPARE(app::hubMcpPanel.data(), page);
         page->refreshSummary();
         QVERIFY(hubShows(hub, QStringLiteral("MCP 未自检  ·  ")));
 

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace vorpix;
@@ -125,6 +126,8 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i)
             addRecording(QStringLiteral("Vorpix_%1.mp4").arg(i), 1000 * (i + 1), 30);
         app::ensureControlCenter(m_deps);
+        QVERIFY(!app::hubRecordPanel); // built when first shown
+        app::hubGuard->showPage(ControlCenter::Page::Record);
         auto *page = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
         QVERIFY(page);
         QCOMPARE(app::hubGuard->pageWidget(ControlCenter::Page::Record), page);
@@ -165,6 +168,38 @@ private Q_SLOTS:
 
         app::runClipAction(987654, RecordPanel::ClipAction::Delete);
         QCOMPARE(ToastNotification::current()->body(), QStringLiteral("这一条已经不在历史里了"));
+    }
+
+    // The settings page follows what the record page writes, whichever of the two the
+    // user opened first.
+    void settingsFollowTheRecordPage_data()
+    {
+        QTest::addColumn<bool>("settingsFirst");
+        QTest::newRow("record page first") << false;
+        QTest::newRow("settings page first") << true;
+    }
+    void settingsFollowTheRecordPage()
+    {
+        QFETCH(bool, settingsFirst);
+        delete app::hubGuard.data();
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        using Page = ControlCenter::Page;
+        for (const Page page : settingsFirst ? QList<Page>{Page::Settings, Page::Record} : QList<Page>{Page::Record, Page::Settings})
+            hub->showPage(page);
+        auto *record = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
+        QVERIFY(record);
+        QSpinBox *gifWidth = nullptr;
+        for (QSpinBox *box : hub->pageWidget(Page::Settings)->findChildren<QSpinBox *>()) {
+            if (box->accessibleName() == QLatin1String("recording-gif-width"))
+                gifWidth = box;
+        }
+        QVERIFY(gifWidth);
+        RecordPanel::Options o = app::recordOptionsFromConfig();
+        o.gifMaxWidth = gifWidth->value() == 960 ? 1280 : 960;
+        Q_EMIT record->optionsChanged(o);
+        QCOMPARE(ConfigManager::instance().gifMaxWidth(), o.gifMaxWidth);
+        QTRY_COMPARE(gifWidth->value(), o.gifMaxWidth);
     }
 };
 

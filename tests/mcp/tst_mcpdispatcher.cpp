@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -215,6 +216,29 @@ private Q_SLOTS:
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().at(1).toInt(), 0);
         QVERIFY(firstText(d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {}))
+                    .startsWith(QStringLiteral("Automation is not armed.")));
+    }
+
+    // The chat's grant ends at its time, whether or not the countdown has ticked: its
+    // calls pass in the last second and are refused from the end on.
+    void aCallerGrantEndsOnTime()
+    {
+        setConfig({{"ai/mcpAutomationAlwaysAllow", false}});
+        qint64 clock = 2'000'000'000;
+        AutomationArmer::setClock([&clock] { return clock; });
+        const auto restore = qScopeGuard([] {
+            AutomationArmer::instance().disarmCaller(QStringLiteral("ai_chat"));
+            AutomationArmer::setClock({});
+        });
+        AutomationArmer::instance().armForCaller(QStringLiteral("ai_chat"), 300);
+        clock += 299;
+        const QJsonObject last = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {});
+        QVERIFY2(!last.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(last)));
+        clock += 1;
+        QVERIFY(firstText(d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {}))
+                    .startsWith(QStringLiteral("Automation is not armed.")));
+        clock += 3600;
+        QVERIFY(firstText(d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("type_text"), {}))
                     .startsWith(QStringLiteral("Automation is not armed.")));
     }
 
@@ -672,46 +696,6 @@ private Q_SLOTS:
         QCOMPARE(rows[3].tool, QStringLiteral("resources/list"));
         QCOMPARE(rows[4].tool, QStringLiteral("resources/read"));
         QCOMPARE(rows[4].verdict, QStringLiteral("denied"));
-    }
-
-    void hookRecordsAreReplacedWhole()
-    {
-        using D = McpToolDispatcher;
-        // Nothing lent yet: every member is empty.
-        const D::BackgroundHooks &bg = D::backgroundHooks();
-        QVERIFY(!bg.available && !bg.running && !bg.start && !bg.stop && !bg.launch && !bg.windows && !bg.screenshot
-                && !bg.elements && !bg.clickElement && !bg.setElementText && !bg.clickPoint && !bg.scroll
-                && !bg.pressKey && !bg.typeText);
-        const D::RecordingHooks &rec = D::recordingHooks();
-        QVERIFY(!rec.status && !rec.start && !rec.stop);
-
-        D::BackgroundHooks full;
-        full.available = [] { return true; };
-        full.running = [] { return true; };
-        full.windows = [] { return QList<D::BgWindow>{{7, QStringLiteral("w"), QRect(1, 2, 3, 4), 42}}; };
-        D::setBackgroundHooks(full);
-        QCOMPARE(D::backgroundHooks().windows().value(0).pid, quint64(42));
-        // A second record with only `available` leaves the others empty, nothing merged.
-        D::BackgroundHooks onlyAvailable;
-        onlyAvailable.available = [] { return false; };
-        D::setBackgroundHooks(onlyAvailable);
-        QVERIFY(D::backgroundHooks().available && !D::backgroundHooks().available());
-        QVERIFY(!D::backgroundHooks().running && !D::backgroundHooks().windows);
-
-        D::RecordingHooks recording;
-        recording.status = [](int *elapsed, int *frames, bool *paused, bool *byMcp) {
-            *elapsed = 1500, *frames = 30, *paused = false, *byMcp = true;
-            return true;
-        };
-        D::setRecordingHooks(recording);
-        int elapsed = 0, frames = 0;
-        bool paused = true, byMcp = false;
-        QVERIFY(D::recordingHooks().status(&elapsed, &frames, &paused, &byMcp));
-        QCOMPARE(frames, 30);
-        QVERIFY(byMcp && !paused);
-        D::setRecordingHooks({});
-        D::setBackgroundHooks({});
-        QVERIFY(!D::recordingHooks().status && !D::backgroundHooks().available);
     }
 
     // The workflow recorder hears of every call whose handler ran, with the acted

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 using namespace vorpix;
 using namespace vorpix::mcptools;
 
@@ -160,13 +162,27 @@ private Q_SLOTS:
         sleepResponsive(100);
         QVERIFY(seenInside);
         QVERIFY(!responsiveWaitActive());
-        bool seenFromWorker = true;
-        QThread *worker = QThread::create([&] { sleepResponsive(150); });
+        // A worker's wait is a plain sleep: looked at all through it, the GUI thread never
+        // sees a wait under way.
+        std::atomic<bool> inside{false}, done{false};
+        QThread *worker = QThread::create([&] {
+            inside = true;
+            sleepResponsive(300);
+            done = true;
+        });
         worker->start();
-        QTest::qWait(50);
-        seenFromWorker = responsiveWaitActive();
+        int looks = 0;
+        bool seenFromWorker = false;
+        while (!done) {
+            if (inside && !done) {
+                ++looks;
+                seenFromWorker = seenFromWorker || responsiveWaitActive();
+            }
+            QThread::yieldCurrentThread();
+        }
         worker->wait();
         delete worker;
+        QVERIFY(looks > 0);
         QVERIFY(!seenFromWorker);
     }
 
@@ -383,10 +399,11 @@ private Q_SLOTS:
         last[63] = 'b';
         QVERIFY(!mcpproto::bridgeTokenMatches(token, last));
         QVERIFY(!mcpproto::bridgeTokenMatches(token, token.left(63)));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1499, true).contains(QStringLiteral(" 1 秒")));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1500, true).contains(QStringLiteral(" 2 秒")));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), -9, false).contains(QStringLiteral(" 0 秒")));
-        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("click"), 0, false).contains(QStringLiteral("可能已经执行")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1499, true).contains(QStringLiteral(" 1 s ")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), 1500, true).contains(QStringLiteral(" 2 s ")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("t"), -9, false).contains(QStringLiteral(" 0 s ")));
+        QVERIFY(mcpproto::bridgeTimeoutText(QStringLiteral("click"), 0, false)
+                    .contains(QStringLiteral("may already have happened")));
         const QJsonArray catalog = QJsonDocument::fromJson(
                                        R"([{"name":"a","annotations":{"readOnlyHint":true}},{"name":"a"},{"name":"b"}])")
                                        .array();

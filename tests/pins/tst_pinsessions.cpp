@@ -1,5 +1,5 @@
 // Pins kept across restarts: rows written as pins open and change, deleted when the
-// user closes a pin, kept at quit, and reopened newest first up to the limit, moved
+// user closes a pin, kept (and brought up to date) at quit, and reopened newest first up to the limit, moved
 // back on screen when their place is gone. The rows are read as the store holds them.
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -84,6 +84,7 @@ private Q_SLOTS:
         cfg.setPinDefaultPosition(QStringLiteral("origin"));
         store().clearPinSessions();
         m_manager = new PinManager(qApp);
+        m_manager->initialize();
     }
 
     void cleanup()
@@ -252,15 +253,29 @@ private Q_SLOTS:
         QTRY_COMPARE(QImage::fromData(rows().value(0).imageBytes).size(), QSize(60, 100));
         QTRY_COMPARE(rows().value(0).geometry, frame);
 
+        // A quit right after a change or a new pin, before their rows are written (the
+        // change waits for its debounce, the new pin's image is still being encoded):
+        // the quit writes both before the windows close, with no event loop turning.
+        pin->move(frame.topLeft() + QPoint(40, 20));
+        const QRect moved = pin->frameGeometry();
+        PinWindow *fresh = m_manager->createPinAt(twoTone({30, 50}), QPoint(20, 30), {}, {});
+        const QRect freshFrame = fresh->frameGeometry();
+        QCOMPARE(rows().size(), 1);
         QEvent quit(QEvent::Quit);
         QCoreApplication::sendEvent(qApp, &quit);
+        QList<StorageService::PinSessionRaw> kept = rows();
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[0].geometry, moved);
+        QCOMPARE(kept[1].geometry, freshFrame);
+        QCOMPARE(QImage::fromData(kept[1].imageBytes).size(), QSize(30, 50));
         QTRY_VERIFY(m_manager->livePins().isEmpty());
-        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows().size(), 2);
         QTest::qWait(0); // the quit is over
+        store().deletePinSession(kept[1].id);
 
         const QList<PinWindow *> back = restore(1);
         QCOMPARE(back.size(), 1);
-        QCOMPARE(back[0]->frameGeometry(), frame);
+        QCOMPARE(back[0]->frameGeometry(), moved);
         QCOMPARE(back[0]->pixmap().size(), QSize(60, 100));
         QCOMPARE(back[0]->pixmap().toImage().pixelColor(30, 10), QColor(Qt::blue));
         QCOMPARE(back[0]->source(), QStringLiteral("上次会话还原"));

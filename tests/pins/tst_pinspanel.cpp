@@ -7,7 +7,9 @@
 #include "widgettest.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 
 using namespace vorpix;
@@ -113,16 +115,66 @@ private Q_SLOTS:
         QVERIFY(shot.pixelColor(5, 5) != QColor(Qt::darkGreen));
     }
 
-    void longTitleElided()
+    // The title as drawn on the shown page: cut in the middle with the style sheet's
+    // bold 13 px font to the room the card gives it, whole when it fits. Wide and narrow
+    // letters in one table: a measure with another font or width cuts one of them wrong.
+    // The window the page sits in may give its labels a family of their own: the title
+    // is measured in that one, not in the program's font the label was made with.
+    void titleFitsItsCard_data()
     {
-        PinsPanel page;
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("family");
+        const QString path = QStringLiteral("/home/someone/Pictures/Vorpix/Screenshots/2024-06/"
+                                            "Vorpix_Region_20240611_093015_weekly-report.png");
+        QTest::newRow("short") << QStringLiteral("pin-3") << false << QString();
+        QTest::newRow("wide letters") << QString(80, u'W') << true << QString();
+        QTest::newRow("path") << path << true << QString();
+        QTest::newRow("Chinese") << QString(40, QChar(0x56fe)) << true << QString();
+        QTest::newRow("path, in the window's own family") << path << true << QStringLiteral("Noto Sans Mono CJK SC");
+    }
+    void titleFitsItsCard()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, cut);
+        QFETCH(QString, family);
+        QWidget window;
+        if (!family.isEmpty())
+            window.setStyleSheet(QStringLiteral("QLabel { font-family: '%1'; }").arg(family));
+        auto *layout = new QVBoxLayout(&window);
+        auto *panel = new PinsPanel;
+        layout->addWidget(panel);
+        PinsPanel &page = *panel;
+        window.resize(1200, 800);
         PinInfo p = pin(3);
-        p.title = QString(80, u'W');
+        p.title = title;
         p.zoom = 2.0;
         page.setPins({p});
-        auto *title = page.findChild<QLabel *>(QStringLiteral("PinTitle"));
-        QVERIFY(title->text().contains(QChar(0x2026)));
-        QCOMPARE(title->toolTip(), p.title);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *label = page.findChild<QLabel *>(QStringLiteral("PinTitle"));
+        QVERIFY(label);
+        if (!family.isEmpty())
+            QCOMPARE(QFontInfo(label->font()).family(), family);
+        // The style sheet's font, not the default one the label was made with.
+        QCOMPARE(label->font().pixelSize(), 13);
+        QVERIFY(label->font().weight() >= QFont::DemiBold);
+        const int room = label->contentsRect().width();
+        QVERIFY(room > 100);
+        QTRY_VERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= room,
+                     qPrintable(QStringLiteral("%1 px of text in %2 px").arg(label->fontMetrics().horizontalAdvance(label->text())).arg(room)));
+        QCOMPARE(label->text().contains(QChar(0x2026)), cut);
+        if (cut) {
+            // Cut as little as the room allows in the font drawn with, keeping the file
+            // name's end.
+            QCOMPARE(label->text(), label->fontMetrics().elidedText(title, Qt::ElideMiddle, room));
+            QCOMPARE(label->text().right(3), title.right(3));
+        } else {
+            QCOMPARE(label->text(), title);
+        }
+        // The whole title for the pointer's tip and for a screen reader.
+        QCOMPARE(label->toolTip(), title);
+        QCOMPARE(label->accessibleName(), title);
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("PinZoom"))->text(), QStringLiteral("200%"));
     }
 

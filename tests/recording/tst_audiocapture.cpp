@@ -128,8 +128,21 @@ private slots:
         QVERIFY(capture.timestampsFollowTheFrames(48000, 2));
     }
 
-    void pausedTimeLeavesNoGap()
+    // Sound made while paused is never delivered. The sound server hands the sine out
+    // in bursts, so the pause lasts until another reader of the same source has been
+    // handed sound made after the pause began, and a burst more: the capture thread
+    // then had such sound to read (and drop) while paused.
+    void pausedSoundIsDropped()
     {
+        QProcess other;
+        other.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=1", "-d", "vorpix_sine"});
+        QVERIFY(other.waitForStarted());
+        qint64 heard = 0;
+        const auto hear = [&] {
+            other.waitForReadyRead(20);
+            heard += other.readAllStandardOutput().size();
+            return heard;
+        };
         std::unique_ptr<AudioSource> mic = makeAudioSource(AudioSourceKind::Microphone);
         AudioFormat format;
         QString error;
@@ -139,12 +152,15 @@ private slots:
         QTRY_VERIFY(capture.bytes() >= 48000 * 2 / 5);
         mic->setPaused(true);
         const qint64 atPause = capture.bytes();
-        // 600 ms paused would bring 57,600 bytes of sound; only what was in flight may
-        // arrive (well under 0.3 s of it, however slow the machine).
-        QVERIFY(test::passTimersDueWithin(600));
-        QVERIFY2(capture.bytes() - atPause < 48000 * 2 * 3 / 10, qPrintable(QString::number(capture.bytes() - atPause)));
+        const qint64 heardAtPause = hear();
+        QVERIFY(QTest::qWaitFor([&] { return hear() >= heardAtPause + 48000 * 2 * 3; }, 30000));
+        const qint64 atResume = capture.bytes();
         mic->setPaused(false);
-        QTRY_VERIFY(capture.bytes() >= atPause + 48000 * 2 / 5);
+        other.kill();
+        other.waitForFinished();
+        // At most a block that was on its way when the pause began.
+        QVERIFY2(atResume - atPause <= 48000 * 2 / 100, qPrintable(QString::number(atResume - atPause)));
+        QTRY_VERIFY(capture.bytes() >= atResume + 48000 * 2 / 5);
         mic->stop();
         mic->stop();
         QVERIFY(capture.timestampsFollowTheFrames(48000, 1));

@@ -13,11 +13,11 @@ using namespace vorpix;
 namespace {
 
 // `ms` of a loud 480 Hz square wave, 48000 Hz stereo.
-QByteArray square(int ms)
+QByteArray square(int ms, int amplitude = 12000)
 {
     QList<int> samples;
     for (int i = 0; i < 48 * ms; ++i) {
-        const int v = (i / 50) % 2 ? 12000 : -12000;
+        const int v = (i / 50) % 2 ? amplitude : -amplitude;
         samples << v << v;
     }
     return test::pcmOf(samples);
@@ -54,13 +54,36 @@ private slots:
         parec.kill();
         parec.waitForFinished();
 
-        // Paused: writes are ignored and nothing more is handed to the device.
+        // Paused: writes are ignored and nothing more is handed to the device. What is
+        // played goes out in the order written, so once the quieter block written after
+        // the resume is heard, a louder one kept from the pause would have been heard
+        // before it.
+        QProcess after;
+        after.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=2", "-d", "vorpix_null.monitor"});
+        QVERIFY(after.waitForStarted());
         renderer->pause();
-        renderer->write(square(500));
-        QTest::qWait(300);
+        renderer->write(square(500, 24000));
         QCOMPARE(renderer->framesRendered(), qint64(48000));
         renderer->resume();
-        renderer->write(square(100));
+        renderer->write(square(100, 6000));
+        int quiet = 0, loud = 0;
+        QByteArray heard; // whole samples only: a read may end inside one
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                heard += after.readAllStandardOutput();
+                const qsizetype whole = heard.size() & ~qsizetype(1);
+                const QByteArray part = heard.left(whole);
+                heard.remove(0, whole);
+                for (int s : test::samplesOf(part)) {
+                    quiet += qAbs(s) > 5000 && qAbs(s) < 7000 ? 1 : 0;
+                    loud += qAbs(s) > 20000 ? 1 : 0;
+                }
+                return quiet > 2000;
+            }(),
+            10000);
+        after.kill();
+        after.waitForFinished();
+        QCOMPARE(loud, 0);
         QTRY_COMPARE_WITH_TIMEOUT(renderer->framesRendered(), qint64(48000 + 4800), 10000);
         renderer->close();
         QVERIFY(!renderer->isOpen());

@@ -2,6 +2,7 @@
 #include "recording/mp4sink.h"
 
 #include "mediatesting.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QPainter>
@@ -70,6 +71,24 @@ class TestMp4Sink : public QObject
 
 private slots:
     void initTestCase() { VORPIX_REQUIRE_FFPROBE(); }
+
+    // The hardware encoder is asked for once in a process (this platform drives none,
+    // and the probe says so); every recording goes to the software H.264 encoder. First
+    // of the tests, so that its recordings are the first of the process.
+    void oneProbeThenSoftwareEncoding()
+    {
+        const test::MessageCapture log;
+        QTemporaryDir dir;
+        for (const QString &name : {QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}) {
+            QString error;
+            QVERIFY2(record(dir.filePath(name), QSize(320, 240), 10, 1, false, &error), qPrintable(error));
+            const QJsonObject video = test::probedStream(test::ffprobe(dir.filePath(name)), QStringLiteral("video"));
+            QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+        }
+        const QStringList probes = log.matching(QStringLiteral("硬件 H.264 编码器探测"));
+        QCOMPARE(probes.size(), 1);
+        QVERIFY2(probes.first().contains(QStringLiteral("不可用")), qPrintable(probes.first()));
+    }
 
     void automaticBitrate_data()
     {
@@ -219,14 +238,6 @@ private slots:
         }
         QVERIFY2(error.startsWith(QStringLiteral("收尾 MP4失败（HRESULT 0x")), qPrintable(error));
         QVERIFY(!QFile::exists(path));
-    }
-
-    void hardwareProbeFallsBackToSoftware()
-    {
-        // No hardware encoder is driven here: the probe says so once, and recording
-        // goes on with the software encoder.
-        QVERIFY(!hardwareEncoderUsable());
-        QVERIFY(!hardwareEncoderUsable());
     }
 };
 

@@ -112,7 +112,10 @@ private slots:
         QVERIFY(xdotool({"mousemove", QString::number(click.x()), QString::number(click.y())}));
         const Recorded r = record([] {
             QVERIFY(xdotool({"mousedown", "1"}));
-            QTest::qWait(300); // held over several ticks: still one ring
+            // Held over several frames: still one ring.
+            RecordingService &s = RecordingService::instance();
+            const int held = s.framesRecorded();
+            QVERIFY(QTest::qWaitFor([&] { return s.framesRecorded() >= held + 3; }, 10000));
             QVERIFY(xdotool({"mouseup", "1"}));
         });
         QVERIFY2(r.frames.size() >= 7, qPrintable(QString::number(r.frames.size())));

@@ -1,11 +1,14 @@
 // The recording flow over the real recording service and the platform stand-ins: one
 // recording at a time (also while the last one is still being finished), the file
 // name it claims, the trim step, the history entry and the after-action toasts, the
-// trimming toasts, and the recorder as the MCP tools reach it.
+// trimming toasts, and the recorder as the MCP tools reach it (also when the kill
+// switch ends their wait).
 #include "app/application.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
+#include "mcp/tools/toolfamilies.h"
 #include "mediatesting.h"
 #include "platform/fake/fakeplatform.h"
 #include "recording/recordingflow.h"
@@ -16,8 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorpix;
 
@@ -269,6 +277,47 @@ private Q_SLOTS:
         QString path;
         QVERIFY2(hooks.stop(60000, &path, nullptr, nullptr, nullptr, &error), qPrintable(error));
         QVERIFY(path.endsWith(QStringLiteral(".gif")));
+        McpToolDispatcher::setRecordingHooks({});
+    }
+
+    // The kill switch while recording_stop waits for the file: the call ends at once,
+    // answered as stopped and audited as denied; the recording is still finished and
+    // kept with its history entry.
+    void killSwitchEndsTheWaitForTheFile()
+    {
+        {
+            QSettings config(m_home.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+            config.setValue(QStringLiteral("ai/mcpAutomationAlwaysAllow"), true);
+        }
+        McpToolDispatcher::resyncConfigForTesting();
+        McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+        mcptools::registerRecordingTools(dispatcher);
+        m_flow->installMcpHooks();
+        const qint64 historyBefore = m_flow->lastHistoryId();
+        QString error;
+        QVERIFY(m_flow->mcpStart(QRect(0, 0, 320, 240), false, 0, &error));
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, 10000);
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        // The encoder finishes on its own thread and reports back later: the stop comes
+        // first, in the tool's wait (or just before it).
+        QTimer::singleShot(0, this, [] { mcptools::stopRunningToolCalls(); });
+        const QJsonObject answer =
+            dispatcher.dispatch(QStringLiteral("external_mcp"), QStringLiteral("recording_stop"), {});
+        const QString text =
+            answer.value(QStringLiteral("content")).toArray().first().toObject().value(QStringLiteral("text")).toString();
+        QVERIFY2(text.startsWith(QStringLiteral("Refused: the user pressed the kill switch (")), qPrintable(text));
+        QVERIFY2(finished.isEmpty(), "the call waited until the file was finished");
+        QSqlQuery audit(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(audit.exec(QStringLiteral("SELECT tool, result, verdict FROM mcp_audit ORDER BY id DESC LIMIT 1")));
+        QVERIFY(audit.next());
+        QCOMPARE(audit.value(0).toString(), QStringLiteral("recording_stop"));
+        QCOMPARE(audit.value(1).toString(), QStringLiteral("stopped by the kill switch"));
+        QCOMPARE(audit.value(2).toString(), QStringLiteral("denied"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QVERIFY(QFileInfo::exists(finished.first().first().toString()));
+        QTRY_VERIFY(m_flow->lastHistoryId() > historyBefore);
+        QVERIFY(!service().isRecording());
         McpToolDispatcher::setRecordingHooks({});
     }
 

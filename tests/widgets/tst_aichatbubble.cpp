@@ -2,6 +2,7 @@
 // Escape and closing end the request in every state, nothing of it arriving later.
 
 #include "ai/aiapiservice.h"
+#include "ai/aichatsession.h"
 #include "ai/aiprofile.h"
 #include "widgets/aichat/aichatbubble.h"
 #include "widgets/toastnotification.h"
@@ -12,9 +13,9 @@
 #include "testsupport.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTest>
 
 using namespace vorpix;
@@ -28,9 +29,14 @@ QPixmap picture()
     return p;
 }
 
-QTextEdit *output(QWidget *b)
+QPlainTextEdit *output(QWidget *b)
 {
-    return b->findChild<QTextEdit *>(QStringLiteral("BubbleOutput"));
+    return b->findChild<QPlainTextEdit *>(QStringLiteral("BubbleOutput"));
+}
+
+QString shownText(QWidget *b)
+{
+    return output(b)->toPlainText();
 }
 
 QPushButton *button(QWidget *b, const char *name)
@@ -95,7 +101,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!bubble->isBusy());
         QVERIFY(presetsEnabled(bubble));
         QVERIFY(!button(bubble, "StopBtn")->isEnabled());
-        const QString shown = output(bubble)->toPlainText();
+        const QString shown = shownText(bubble);
         QVERIFY2(shown.startsWith(QStringLiteral("[%1]").arg(key)), qPrintable(shown));
         QVERIFY(shown.endsWith(QStringLiteral("这是一个设置窗口。")));
         QVERIFY(!shown.contains(QStringLiteral("[错误]")));
@@ -106,14 +112,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard);
     }
 
+    // A model that sends more than the chat takes of one turn, in lines of 1,023
+    // characters without a space: the bubble shows what it took as plain text (long
+    // lines broken for display only), says where it stopped taking it, and ends the
+    // request.
+    void aHugeAnswerIsCutAndSaysSo()
+    {
+        const qsizetype bound = AiChatSession::kMaxTurnTextChars;
+        const QString line = QString(QString(1023, u'x') + u'\n');
+        const QString answer = line.repeated(bound / line.size() + 64); // 64 lines past the bound
+        m_server->answers = {LoopbackAiServer::sse(chatscript::chatInPieces(answer, 65536), 256 * 1024)};
+        AiChatBubble bubble(picture());
+        bubble.showNextTo(QPoint(40, 40));
+        bubble.launchPreset(QStringLiteral("explain"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bubble.isBusy(), 120000);
+        QString shown = shownText(&bubble);
+        const QString note = QStringLiteral("说明：回答超过了 %1 字，后面的内容没有接收。").arg(bound);
+        QVERIFY2(shown.endsWith(note), qPrintable(shown.right(80)));
+        QCOMPARE(shown.remove(u'\n'), QString(QStringLiteral("[explain]") + answer.left(bound) + note).remove(u'\n'));
+        QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
+        QVERIFY(presetsEnabled(&bubble));
+    }
+
     void anErrorShowsInRed()
     {
         m_server->answers = {LoopbackAiServer::status(401, "{\"error\":\"bad key\"}")};
         auto bubble = std::make_unique<AiChatBubble>(picture());
         bubble->launchPreset(QStringLiteral("summarize"));
         QTRY_VERIFY(!bubble->isBusy());
-        QVERIFY(output(bubble.get())->toHtml().contains(QStringLiteral("[错误] AI 请求失败")));
-        QVERIFY(output(bubble.get())->toHtml().contains(QStringLiteral("#ff6b6b"), Qt::CaseInsensitive));
+        const QString html = output(bubble.get())->document()->toHtml();
+        QVERIFY2(html.contains(QStringLiteral("[错误] AI 请求失败")), qPrintable(html.right(600)));
+        QVERIFY(html.contains(QStringLiteral("#ff6b6b"), Qt::CaseInsensitive));
     }
 
     void withoutAKeyOnlyTheToast()
@@ -123,7 +152,7 @@ private Q_SLOTS:
         bubble.launchPreset(QStringLiteral("explain"));
         QVERIFY(!bubble.isBusy());
         QVERIFY(presetsEnabled(&bubble));
-        QCOMPARE(output(&bubble)->toPlainText().trimmed(), QStringLiteral("[explain]"));
+        QCOMPARE(shownText(&bubble).trimmed(), QStringLiteral("[explain]"));
         ToastNotification *toast = ToastNotification::current();
         QVERIFY(toast);
         QCOMPARE(toast->title(), QStringLiteral("Vorpix · 需要 AI Key"));
@@ -160,7 +189,7 @@ private Q_SLOTS:
             QTest::keyClick(bubble, Qt::Key_Escape);
             QTRY_VERIFY(!guard); // closed and deleted
         } else {
-            QTRY_VERIFY(output(bubble)->toPlainText().contains(QStringLiteral("abc")));
+            QTRY_VERIFY(shownText(bubble).contains(QStringLiteral("abc")));
             QTest::mouseClick(button(bubble, "StopBtn"), Qt::LeftButton);
             QVERIFY(!bubble->isBusy());
             QVERIFY(presetsEnabled(bubble));
@@ -169,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(test::settleBackgroundWork());
         QCOMPARE(m_server->requests.size(), 1);
         if (guard) {
-            QVERIFY(!output(bubble)->toPlainText().contains(QStringLiteral("[错误]")));
+            QVERIFY(!shownText(bubble).contains(QStringLiteral("[错误]")));
             delete bubble;
         }
     }

@@ -283,6 +283,14 @@ private Q_SLOTS:
         QCOMPARE(arm->text(), QStringLiteral("已授权 · 剩 5:00"));
         m_now += 241;
         QTRY_COMPARE(arm->text(), QStringLiteral("已授权 · 剩 0:59"));
+        m_now += 58;
+        QTRY_COMPARE(arm->text(), QStringLiteral("已授权 · 剩 0:01"));
+        // At its end the grant is gone and the button offers it again.
+        m_now += 1;
+        QTRY_COMPARE(arm->text(), QStringLiteral("允许操作电脑"));
+        QVERIFY(!AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
+        arm->click();
+        QCOMPARE(arm->text(), QStringLiteral("已授权 · 剩 5:00"));
         // The kill switch ends it, and the button shows that.
         AutomationArmer::instance().disarm();
         QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));

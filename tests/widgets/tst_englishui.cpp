@@ -205,7 +205,10 @@ private Q_SLOTS:
         app::installHubCallbacks(m_deps);
         // The AI page holds the chat, as in the program.
         aichatwiring::install(new CaptureManager(qApp), [](const QPixmap &) {});
-        m_pins->createPin(test::solidPixmap(400, 240, QColor(0xc7, 0x75, 0x2c)), QStringLiteral("Region"), m_shot);
+        // The pin's title is its file: one path of a user's, the same wherever the
+        // checkout lies, long enough that the pins page must cut it.
+        m_pins->createPin(test::solidPixmap(400, 240, QColor(0xc7, 0x75, 0x2c)), QStringLiteral("Region"),
+                          QStringLiteral("/home/someone/Pictures/Vorpix/Screenshots/Vorpix_Region_20240611_093015.png"));
         QCOMPARE(int(m_pins->livePins().size()), 1);
 
         app::ensureControlCenter(m_deps);

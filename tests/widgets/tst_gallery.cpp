@@ -1,8 +1,8 @@
 // Renders each widget of the UI kit in the light and the dark theme into PNG files
 // under <build>/gallery, for a person to look at, and checks in each picture what a
 // user would see: the theme's tone (a dark picture in the dark theme, a light one in
-// the light theme) and the content each shows (icons drawn, a thumbnail's colour, a
-// program's window in the preview).
+// the light theme) and the content each shows (texts and icons drawn, fills and signs
+// in their colours, a thumbnail's colour, a program's window in the preview).
 
 #include "ai/access/aiformkit.h"
 #include "ai/access/aiservicedialog.h"
@@ -48,12 +48,14 @@
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowstore.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
@@ -132,6 +134,83 @@ bool shoot(QWidget *widget, const QString &name, bool dark, QPixmap *shot = null
     if (shot)
         *shot = picture;
     return saved;
+}
+
+// The part of a grab of `root` that `w` covers.
+QImage partOf(const QPixmap &picture, const QWidget *root, const QWidget *w)
+{
+    const qreal dpr = picture.devicePixelRatio();
+    const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+    return picture.toImage()
+        .copy(QRect(QPoint(qRound(r.x() * dpr), qRound(r.y() * dpr)), r.size() * dpr))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 24)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+           && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// What is drawn on a part beyond its plain fill: the pixels far from its most common
+// colour (the text or icon a widget shows).
+int inkOf(const QImage &part)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            ++counts[part.pixel(x, y) & 0xffffff];
+    QRgb fill = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), fill = it.key();
+    int ink = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            ink += near(part.pixel(x, y), fill, 32) ? 0 : 1;
+    return ink;
+}
+
+// The share of a part's pixels near a colour.
+double shareNear(const QImage &part, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            n += near(part.pixel(x, y), colour.rgb()) ? 1 : 0;
+    return part.isNull() ? 0 : double(n) / (part.width() * part.height());
+}
+
+// The pixels of a part in the hue of `colour`, clearly coloured (not a grey).
+int pixelsOfHue(const QImage &part, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            const QColor c = part.pixelColor(x, y);
+            const int apart = qAbs(c.hsvHue() - colour.hsvHue());
+            n += c.hsvHue() >= 0 && qMin(apart, 360 - apart) <= 8 && c.hsvSaturation() > 120 && c.value() > 80 ? 1 : 0;
+        }
+    return n;
+}
+
+// Every visible text of the grab shows: each button and label with a text has ink.
+QStringList blankTexts(const QPixmap &picture, const QWidget *root)
+{
+    QStringList blank;
+    for (const QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        QString text;
+        if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            text = b->text();
+        else if (auto *l = qobject_cast<const QLabel *>(w))
+            text = l->text();
+        if (!text.trimmed().isEmpty() && inkOf(partOf(picture, root, w)) < 12)
+            blank << text;
+    }
+    return blank;
 }
 
 QWidget *page(QWidget *parent = nullptr)
@@ -370,12 +449,37 @@ private Q_SLOTS:
     }
 
     void widgets_data() { icons_data(); }
+    // Every text of the kit's widgets shows; filled buttons show their fill (not the
+    // page behind them) and the danger one its red; a switch that is on looks unlike
+    // one that is off.
     void widgets()
     {
         QFETCH(bool, dark);
         test::useTheme(dark);
-        QVERIFY(shoot(controlsPage().get(), QStringLiteral("controls"), dark));
-        QVERIFY(shoot(panelsPage().get(), QStringLiteral("panels"), dark));
+        const std::unique_ptr<QWidget> controls = controlsPage();
+        QPixmap picture;
+        QVERIFY(shoot(controls.get(), QStringLiteral("controls"), dark, &picture));
+        QStringList blank = blankTexts(picture, controls.get());
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
+        const auto button = [&](const QString &text) {
+            for (ui::Button *b : controls->findChildren<ui::Button *>())
+                if (b->text() == text)
+                    return partOf(picture, controls.get(), b);
+            return QImage();
+        };
+        const QColor canvas = ui::c(ui::Role::SurfaceCanvas);
+        for (const QString &filled : {QStringLiteral("保存"), QStringLiteral("全部清空"), QStringLiteral("已连接")})
+            QVERIFY2(shareNear(button(filled), canvas) < 0.3, qPrintable(filled));
+        QVERIFY2(shareNear(button(QStringLiteral("全部清空")), ui::c(ui::Role::Danger)) > 0.3,
+                 qPrintable(QString::number(shareNear(button(QStringLiteral("全部清空")), ui::c(ui::Role::Danger)))));
+        const QList<ui::Switch *> switches = controls->findChildren<ui::Switch *>();
+        QVERIFY(switches.size() >= 2 && !switches[0]->isChecked() && switches[1]->isChecked());
+        QVERIFY(partOf(picture, controls.get(), switches[0]) != partOf(picture, controls.get(), switches[1]));
+
+        const std::unique_ptr<QWidget> panels = panelsPage();
+        QVERIFY(shoot(panels.get(), QStringLiteral("panels"), dark, &picture));
+        blank = blankTexts(picture, panels.get());
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
     }
 
     void dialogs_data() { icons_data(); }
@@ -383,17 +487,33 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         test::useTheme(dark);
+        // The message boxes show their title, text and buttons; the critical one's sign
+        // is in the danger colour.
         VorpixMessageBox question(nullptr, VorpixMessageBox::Question, QStringLiteral("删除截图"),
                                   QStringLiteral("确定要删除这 3 张截图吗？文件会移到回收站。"), QStringLiteral("删除"),
                                   QStringLiteral("取消"));
-        QVERIFY(shoot(&question, QStringLiteral("messagebox-question"), dark));
+        QPixmap picture;
+        QVERIFY(shoot(&question, QStringLiteral("messagebox-question"), dark, &picture));
+        QStringList blank = blankTexts(picture, &question);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
         VorpixMessageBox critical(nullptr, VorpixMessageBox::Critical, QStringLiteral("Vorpix"),
                                   QStringLiteral("当前系统没有可用的托盘区,Vorpix 无法在后台运行。"), QString(), QString());
-        QVERIFY(shoot(&critical, QStringLiteral("messagebox-critical"), dark));
+        QVERIFY(shoot(&critical, QStringLiteral("messagebox-critical"), dark, &picture));
+        blank = blankTexts(picture, &critical);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
+        const QLabel *sign = critical.findChild<QLabel *>(QStringLiteral("MsgKindIcon"));
+        QVERIFY(sign);
+        const int red = pixelsOfHue(partOf(picture, &critical, sign), ui::c(ui::Role::Danger));
+        QVERIFY2(red >= 20, qPrintable(QString::number(red)));
+        // The picker's preview shows the colour it was opened with.
         ColorPickerDialog picker(QColor(0xF0, 0x7A, 0x1F, 200), nullptr, QString(), true);
-        QVERIFY(shoot(&picker, QStringLiteral("colorpicker"), dark));
+        QVERIFY(shoot(&picker, QStringLiteral("colorpicker"), dark, &picture));
+        const int orange = pixelsOfHue(picture.toImage().convertToFormat(QImage::Format_RGB32), QColor(0xF0, 0x7A, 0x1F));
+        QVERIFY2(orange >= 30 * 150, qPrintable(QString::number(orange)));
         IntentDialog intent;
-        QVERIFY(shoot(&intent, QStringLiteral("intent"), dark));
+        QVERIFY(shoot(&intent, QStringLiteral("intent"), dark, &picture));
+        blank = blankTexts(picture, &intent);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
     }
 
     void notices_data() { icons_data(); }

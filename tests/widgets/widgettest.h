@@ -11,9 +11,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
-#include <QTimer>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace vorpix::test {
@@ -58,15 +59,20 @@ inline QColor iconColour(const QIcon &icon)
 }
 
 // Answers the next modal message box once it is up: accepted (its primary button) or
-// closed; `asked` (when given) turns true when a box was there to answer.
-inline void answerNextMessageBox(bool primary, bool *asked = nullptr)
+// closed; `asked` (when given) turns true when a box was there to answer, and `text`
+// gets what the box said.
+inline void answerNextMessageBox(bool primary, bool *asked = nullptr, QString *text = nullptr)
 {
-    QTimer::singleShot(0, [primary, asked] {
+    QTimer::singleShot(0, [primary, asked, text] {
         QDialog *box = nullptr;
         if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, 5000))
             return;
         if (asked)
             *asked = true;
+        if (text) {
+            const QLabel *body = box->findChild<QLabel *>(QStringLiteral("MsgBody"));
+            *text = body ? body->text() : QString();
+        }
         if (primary)
             box->accept();
         else

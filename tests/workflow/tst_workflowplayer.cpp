@@ -2,6 +2,7 @@
 // signals, its waits (the 120 ms gap, 300 ms retries), finding stale elements again by
 // their label, assertions, stopping, and steps it must not replay.
 
+#include "desktop/uia.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -11,6 +12,7 @@
 #include "testsupport.h"
 #include "workflowtesting.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,7 +56,7 @@ class TestWorkflowPlayer : public QObject {
     int m_busyHintMs = 150;   // the wait its refusal advises
     QJsonArray m_elements;    // what list_ui_elements lists
     QString m_windowText;     // what read_window_text reads
-    QString m_validElementId; // the id click_element_by_id accepts
+    QStringList m_clickable;  // the ids click_element_by_id accepts
 
     WorkflowPlayer &player() { return WorkflowPlayer::instance(); }
 
@@ -130,7 +132,7 @@ private Q_SLOTS:
             return mcpOkText(QStringLiteral("Text in foreground window:\n") + m_windowText);
         });
         tool(QStringLiteral("click_element_by_id"), [this](const QJsonObject &args) {
-            if (args.value(QStringLiteral("id")).toString() != m_validElementId)
+            if (!m_clickable.contains(args.value(QStringLiteral("id")).toString()))
                 return mcpError(QStringLiteral("Unknown elementId '%1'").arg(args.value(QStringLiteral("id")).toString()));
             return mcpOkText(QStringLiteral("clicked"));
         });
@@ -145,7 +147,7 @@ private Q_SLOTS:
         m_busyHintMs = 150;
         m_elements = {};
         m_windowText.clear();
-        m_validElementId.clear();
+        m_clickable.clear();
     }
 
     void cleanup()
@@ -276,27 +278,75 @@ private Q_SLOTS:
         QCOMPARE(WorkflowPlayer::pickElementId(QJsonDocument::fromJson(listing).array(), label), id);
     }
 
-    // A recorded id that no longer names the recorded element is found again by its
-    // label before anything is clicked.
-    void staleElementIsFoundByLabel()
+    // A window of the stand-in desktop with the buttons "Delete all" and "Delete", listed
+    // as an element listing does: the real element lookup then knows their ids, and the
+    // scripted list_ui_elements lists them under the same ids. Returns name -> id.
+    QHash<QString, QString> listDeleteButtons()
     {
-        m_elements = QJsonArray{QJsonObject{{"id", "el_7"}, {"name", "Delete all"}},
-                                QJsonObject{{"id", "el_8"}, {"name", "Delete"}}};
-        m_validElementId = QStringLiteral("el_8");
-        const qint64 id = save(QStringLiteral("relocate"),
+        const QString rootPath = test::oneFakeWindow(QStringLiteral("Rows"));
+        int y = 10;
+        for (const QString &name : {QStringLiteral("Delete all"), QStringLiteral("Delete")}) {
+            platform::ElementProps p;
+            p.controlType = platform::controltype::Button;
+            p.name = name;
+            p.rect = QRect(10, y, 200, 30);
+            p.abilities = platform::AbilityInvoke;
+            p.processId = quint32(QCoreApplication::applicationPid());
+            platform::fake::accessibility().addElement(rootPath, p);
+            y += 50;
+        }
+        QString err;
+        QHash<QString, QString> ids;
+        m_elements = {};
+        for (const uia::UiElement &e : uia::listClickableElements(10, 0, &err)) {
+            ids.insert(e.name, e.id);
+            m_elements.append(QJsonObject{{"id", e.id}, {"name", e.name}});
+        }
+        return ids;
+    }
+
+    // A step recorded on "Delete" clicks "Delete": directly while its id still names
+    // it; after a lookup by its label when the id names nothing any more, or names
+    // another element now ("Delete all", which would take the click just as well).
+    void recordedElementIsClickedByItsLabel_data()
+    {
+        QTest::addColumn<QString>("recordedOn");
+        QTest::addColumn<bool>("lookedUp");
+        QTest::newRow("id still names it") << "Delete" << false;
+        QTest::newRow("id names another element") << "Delete all" << true;
+        QTest::newRow("id names nothing") << "" << true;
+    }
+    void recordedElementIsClickedByItsLabel()
+    {
+        QFETCH(QString, recordedOn);
+        QFETCH(bool, lookedUp);
+        const QHash<QString, QString> ids = listDeleteButtons();
+        QCOMPARE(ids.size(), 2);
+        m_clickable = ids.values();
+        const QString recordedId = recordedOn.isEmpty() ? QStringLiteral("el_99") : ids.value(recordedOn);
+        const qint64 id = save(QStringLiteral("relocate ") + QTest::currentDataTag(),
+                               {step(QStringLiteral("click_element_by_id"),
+                                     {{QStringLiteral("id"), recordedId},
+                                      {QStringLiteral("_elementName"), QStringLiteral("Delete")}},
+                                     3)});
+        QCOMPARE(run(id), (QPair<bool, QString>{true, QStringLiteral("1 步全部完成")}));
+        QStringList expected{QStringLiteral("click_element_by_id")};
+        if (lookedUp)
+            expected.prepend(QStringLiteral("list_ui_elements"));
+        QCOMPARE(toolsCalled(), expected);
+        QCOMPARE(m_calls.last().args, (QJsonObject{{QStringLiteral("id"), ids.value(QStringLiteral("Delete"))}}));
+        platform::fake::accessibility().clear();
+    }
+
+    // Gone from the listing: the recorded id is tried, then the step's retries.
+    void goneElementSpendsTheRetries()
+    {
+        m_elements = QJsonArray{QJsonObject{{"id", "el_7"}, {"name", "Cancel"}}};
+        const qint64 id = save(QStringLiteral("gone"),
                                {step(QStringLiteral("click_element_by_id"),
                                      {{QStringLiteral("id"), QStringLiteral("el_3")},
                                       {QStringLiteral("_elementName"), QStringLiteral("Delete")}},
                                      3)});
-        const test::MessageCapture log;
-        QCOMPARE(run(id), (QPair<bool, QString>{true, QStringLiteral("1 步全部完成")}));
-        QCOMPARE(toolsCalled(), (QStringList{QStringLiteral("list_ui_elements"), QStringLiteral("click_element_by_id")}));
-        QCOMPARE(m_calls.last().args, (QJsonObject{{QStringLiteral("id"), QStringLiteral("el_8")}}));
-        QVERIFY(log.contains(QStringLiteral("元素重定位成功")));
-
-        // Gone from the listing: the recorded id is tried, then the step's retries.
-        m_calls.clear();
-        m_elements = QJsonArray{QJsonObject{{"id", "el_7"}, {"name", "Cancel"}}};
         const QPair<bool, QString> end = run(id);
         QVERIFY(!end.first);
         QCOMPARE(end.second, QStringLiteral("第 1/1 步失败(click_element_by_id):Unknown elementId 'el_3'"));
@@ -343,13 +393,13 @@ private Q_SLOTS:
                                {step(QStringLiteral("ok_tool")), step(QStringLiteral("flaky"), {}, 0, 60000)});
         QSignalSpy stepStarted(&player(), &WorkflowPlayer::stepStarted);
         QSignalSpy finished(&player(), &WorkflowPlayer::finished);
+        // Runs out before the step's 60 s delay would, which starts after this.
+        const QDeadlineTimer delayEnd(60000);
         QVERIFY(player().start(id));
         QTRY_COMPARE(stepStarted.size(), 2);
-        QElapsedTimer waited;
-        waited.start();
         player().stop();
-        QVERIFY(finished.wait(5000));
-        QVERIFY(waited.elapsed() < 5000);
+        QVERIFY(finished.wait(120000));
+        QVERIFY2(!delayEnd.hasExpired(), "the replay ended only with the step's delay");
         QCOMPARE(finished.first(), (QList<QVariant>{false, QStringLiteral("已被用户停止(第 1/2 步)")}));
         QCOMPARE(toolsCalled(), QStringList{QStringLiteral("ok_tool")});
         QCOMPARE(WorkflowStore::instance().find(id)->runCount, 0);

@@ -8,6 +8,7 @@
 #include "platform/fake/fakeplatform.h"
 #include "workflow/workflowrecorder.h"
 #include "testsupport.h"
+#include "workflowtesting.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -27,21 +28,7 @@ class TestWorkflowRecorder : public QObject {
     QList<uia::UiElement> formWithPasswordField()
     {
         platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
-        tree.clear();
-        platform::fake::windows().clear();
-        platform::WindowProps w;
-        w.id = 10;
-        w.title = QStringLiteral("Sign in");
-        w.pid = 4242;
-        w.frameRect = QRect(0, 0, 800, 600);
-        w.mapped = true;
-        platform::fake::windows().addWindow(w);
-        platform::fake::windows().active = 10;
-        platform::ElementProps root;
-        root.controlType = platform::controltype::Window;
-        root.name = w.title;
-        root.rect = w.frameRect;
-        const QString rootPath = tree.addWindow(10, root);
+        const QString rootPath = test::oneFakeWindow(QStringLiteral("Sign in"));
         const auto add = [&](int type, const QString &name, int y, quint32 abilities, bool password) {
             platform::ElementProps p;
             p.controlType = type;

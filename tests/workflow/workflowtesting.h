@@ -2,6 +2,8 @@
 
 // What the workflow tests share.
 
+#include "platform/fake/fakeaccessibility.h"
+#include "platform/fake/fakeplatform.h"
 #include "workflow/workflowplayer.h"
 
 #include <QSignalSpy>
@@ -17,6 +19,29 @@ inline bool endReplay()
     QSignalSpy finished(&player, &WorkflowPlayer::finished);
     player.stop();
     return finished.wait(5000);
+}
+
+// The stand-in desktop with one window, id 10 (800 × 600, another program's, in
+// front), and its root element, and nothing else: the path of the root, under which a
+// test adds the window's controls.
+inline QString oneFakeWindow(const QString &title)
+{
+    platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
+    tree.clear();
+    platform::fake::windows().clear();
+    platform::WindowProps w;
+    w.id = 10;
+    w.title = title;
+    w.pid = 4242;
+    w.frameRect = QRect(0, 0, 800, 600);
+    w.mapped = true;
+    platform::fake::windows().addWindow(w);
+    platform::fake::windows().active = 10;
+    platform::ElementProps root;
+    root.controlType = platform::controltype::Window;
+    root.name = title;
+    root.rect = w.frameRect;
+    return tree.addWindow(10, root);
 }
 
 } // namespace vorpix::test

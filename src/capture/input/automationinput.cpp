@@ -40,6 +40,9 @@ int buttonFor(const QString &name)
     return 0;
 }
 
+// How long a click waits for a window manager that intercepts it to pass it on.
+constexpr int kClickDeliveryMs = 5000;
+
 int sendOne(const InputEvent &e)
 {
     return platform::input().send({e});
@@ -143,6 +146,10 @@ bool clickAtCursor(const QString &button, bool doubleClick)
             return false;
         }
     }
+    // What comes next (keys typed into the field just clicked) must not overtake it.
+    if (!platform::input().waitForClicksDelivered(kClickDeliveryMs))
+        qCWarning(vpService).noquote() << "click: another program still holds the pointer after" << kClickDeliveryMs
+                                       << "ms · going on";
     qCInfo(vpService).noquote() << "click ok:" << button << (doubleClick ? "x2" : "x1") << "· at"
                                 << pointText(QCursor::pos());
     return true;

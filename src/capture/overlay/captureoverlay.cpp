@@ -23,8 +23,9 @@ namespace vorpix {
 
 namespace {
 
-// How often and how long the overlay retries the keyboard grab until the window
-// manager has mapped the window.
+// How often the overlay retries the keyboard grab, and how many times once its window
+// is on the screen (before that every grab fails, however long the window manager
+// takes to map it on a busy machine: that wait is not counted).
 constexpr int kGrabRetryMs = 20;
 constexpr int kGrabRetries = 50;
 
@@ -136,6 +137,7 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
 
 CaptureOverlay::~CaptureOverlay()
 {
+    Q_EMIT destroying(this);
     // The line editor is a child and goes with the widget; it must not call back.
     if (m_textEditor)
         m_textEditor->removeEventFilter(this);
@@ -300,7 +302,8 @@ void CaptureOverlay::takeKeyboard()
     if (m_keyboardGrabbed && !wasGrabbed)
         qCInfo(vpCapture).noquote() << "Overlay holds the keyboard · for =" << (m_textEditor ? "editor" : "overlay");
     if (!m_keyboardGrabbed && m_grabRetries < kGrabRetries) {
-        ++m_grabRetries;
+        if (window && window->isExposed())
+            ++m_grabRetries;
         QTimer::singleShot(kGrabRetryMs, this, [this] {
             if (isVisible() && holdsKeyboard())
                 takeKeyboard();

@@ -168,6 +168,9 @@ Q_SIGNALS:
     void regionPickedForRecording(const QRect &desktopRegion, const QString &format = QString());
     void recordRequested(const QRect &desktopRegion, const QString &format);
     void scrollCaptureRequested(const QRect &desktopRegion);
+    // From the destructor, while the overlay is still whole: holders of it let it go
+    // (QObject::destroyed comes when only its QWidget part is left).
+    void destroying(vorpix::CaptureOverlay *overlay);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,10 +4,12 @@
 // keyboard focus or screen. They reach the desktop only through the hook record the
 // main program installs; without it (the headless mode) every tool says background
 // mode is unavailable. Every hook call is bounded by the service, so a program that
-// stops answering there costs one error, never the bridge. Answers are Chinese.
+// stops answering there costs one error, never the bridge. Answers are English; a
+// failure the desktop wrote for the user reaches the client in English too.
 
 #include "mcp/tools/toolfamilies.h"
 
+#include "mcp/clienttext.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 
@@ -43,8 +45,9 @@ std::optional<QJsonObject> bgUnavailable()
 {
     if (hooks().available && hooks().available())
         return std::nullopt;
-    return mcpError(QStringLiteral("后台模式不可用:隐藏桌面要由托盘里运行的 Vorpix 用 Xvfb 建一块私有显示 —— "
-                                   "本模式(无界面的 --mcp)没有接入它,或这台电脑上没有装 Xvfb。"));
+    return mcpError(QStringLiteral("Background mode is unavailable: the hidden desktop is a private display that the "
+                                   "Vorpix program in the tray creates with Xvfb — this mode (the headless --mcp server) "
+                                   "has no access to it, or Xvfb is not installed on this computer."));
 }
 
 // The opening of every tool that works on the running desktop: available, then running.
@@ -55,8 +58,8 @@ std::optional<QJsonObject> notOnRunningDesktop()
     if (hooks().running && hooks().running())
         return std::nullopt;
     if (const QString lost = hooks().lostReason ? hooks().lostReason() : QString(); !lost.isEmpty())
-        return mcpError(lost);
-    return mcpError(QStringLiteral("后台模式未启动 —— 先调 background_start。"));
+        return mcpError(clientText(lost));
+    return mcpError(QStringLiteral("Background mode is not running — call background_start first."));
 }
 
 // "hwnd" only as a JSON number; a string, 0 or anything else counts as missing.
@@ -85,7 +88,7 @@ std::optional<QJsonObject> missingWindow(const QJsonObject &args, quint64 *hwnd)
     *hwnd = handleArg(args);
     if (*hwnd)
         return std::nullopt;
-    return mcpError(QStringLiteral("Missing 'hwnd' (来自 background_windows)"));
+    return mcpError(QStringLiteral("Missing 'hwnd' (from background_windows)"));
 }
 
 QImage capture(quint64 hwnd, QString *error)
@@ -95,7 +98,9 @@ QImage capture(quint64 hwnd, QString *error)
 
 QJsonObject captureFailure(const QString &error)
 {
-    return mcpError(error.isEmpty() ? QStringLiteral("抓图失败(窗口可能已关闭)") : QStringLiteral("抓图失败: %1").arg(error));
+    return mcpError(error.isEmpty() ? QStringLiteral("Capture failed (the window may have closed; background_windows "
+                                                     "lists those still there).")
+                                    : QStringLiteral("Capture failed: %1").arg(clientText(error)));
 }
 
 QJsonObject toolBackgroundStart(const QJsonObject &)
@@ -103,13 +108,14 @@ QJsonObject toolBackgroundStart(const QJsonObject &)
     if (auto r = bgUnavailable())
         return *r;
     if (hooks().running && hooks().running())
-        return mcpOkText(QStringLiteral("后台模式已在运行(本调用无副作用)。"));
+        return mcpOkText(QStringLiteral("Background mode is already running (this call changed nothing)."));
     QString error;
     if (hooks().start && hooks().start(&error))
-        return mcpOkText(QStringLiteral("后台模式已启动 —— 已创建独立桌面,在其中启动的应用不会碰用户的鼠标/键盘/焦点。\n"
-                                        "下一步:background_launch 启动目标应用 → background_windows 找窗口 → "
-                                        "background_screenshot 看画面。用完请 background_stop 清理。"));
-    return mcpError(QStringLiteral("启动后台模式失败: %1").arg(error));
+        return mcpOkText(QStringLiteral("Background mode started — a separate desktop was created; apps started in it "
+                                        "never touch the user's mouse, keyboard or focus.\n"
+                                        "Next: background_launch the app → background_windows to find its window → "
+                                        "background_screenshot to see it. Call background_stop when you are done."));
+    return mcpError(QStringLiteral("Could not start background mode: %1").arg(clientText(error)));
 }
 
 QJsonObject toolBackgroundStop(const QJsonObject &)
@@ -117,10 +123,11 @@ QJsonObject toolBackgroundStop(const QJsonObject &)
     if (auto r = bgUnavailable())
         return *r;
     if (!(hooks().running && hooks().running()))
-        return mcpOkText(QStringLiteral("后台模式本就未运行。"));
+        return mcpOkText(QStringLiteral("Background mode was not running."));
     if (hooks().stop)
         hooks().stop();
-    return mcpOkText(QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+    return mcpOkText(QStringLiteral("Background mode stopped: the processes started on its desktop (with their child "
+                                    "processes) were ended and the desktop was closed."));
 }
 
 QJsonObject toolBackgroundLaunch(const QJsonObject &args)
@@ -129,7 +136,7 @@ QJsonObject toolBackgroundLaunch(const QJsonObject &args)
         return *r;
     const QString path = args.value(QStringLiteral("path")).toString().trimmed();
     if (path.isEmpty())
-        return mcpError(QStringLiteral("Missing 'path' (要启动的 exe 绝对路径)"));
+        return mcpError(QStringLiteral("Missing 'path' (the program to start: an absolute path, or a name on PATH)"));
     // The list goes on as it is, one argument each: never joined into one string.
     QStringList arguments;
     for (const QJsonValue &a : args.value(QStringLiteral("args")).toArray())
@@ -137,13 +144,15 @@ QJsonObject toolBackgroundLaunch(const QJsonObject &args)
     QString error;
     const quint64 pid = hooks().launch ? hooks().launch(path, arguments, &error) : 0;
     if (pid)
-        return mcpOkText(QStringLiteral("已在后台桌面启动 \"%1\" (pid=%2)。\nGUI 应用需要几秒才会出现窗口 —— 用 "
-                                        "background_windows 轮询查看。")
+        return mcpOkText(QStringLiteral("Started \"%1\" on the background desktop (pid=%2).\nGUI apps take a few seconds "
+                                        "to show a window — poll background_windows.")
                              .arg(QFileInfo(QString(path).replace(u'\\', u'/')).fileName(), num(qint64(pid))));
-    return mcpError(QStringLiteral("在后台桌面启动失败: %1\n⚠️ 若目标应用做了**单实例保护**且已在用户桌面运行,新进程通常会把"
-                                   "请求转交给已有实例后自己退出 —— 此时后台桌面里什么都不会出现。请先退出已运行的实例;"
-                                   "Chromium 系可加 --user-data-dir=<独立目录> 绕过。")
-                        .arg(error));
+    return mcpError(QStringLiteral("Could not start it on the background desktop: %1\n⚠️ An app with **single-instance "
+                                   "protection** that already runs on the user's desktop usually hands the request to "
+                                   "that instance and exits — then nothing appears on the background desktop. Ask the "
+                                   "user to quit the running instance first; Chromium-based apps can be given "
+                                   "--user-data-dir=<a folder of their own> instead.")
+                        .arg(clientText(error)));
 }
 
 QJsonObject toolBackgroundWindows(const QJsonObject &)
@@ -153,9 +162,10 @@ QJsonObject toolBackgroundWindows(const QJsonObject &)
     const QList<McpToolDispatcher::BgWindow> windows = hooks().windows ? hooks().windows()
                                                                         : QList<McpToolDispatcher::BgWindow>();
     if (windows.isEmpty())
-        return mcpOkText(QStringLiteral("后台桌面上暂无顶层窗口。应用可能还在启动(GUI 冷启动几秒很常见),稍等重试;"
-                                        "若一直为空,多半是目标进程已退出(单实例保护)。"));
-    QString text = QStringLiteral("后台桌面上有 %1 个窗口:\n").arg(windows.size());
+        return mcpOkText(QStringLiteral("No top-level windows on the background desktop yet. The app may still be "
+                                        "starting (a GUI cold start often takes a few seconds): wait and retry. If it "
+                                        "stays empty, the process has most likely exited (single-instance protection)."));
+    QString text = QStringLiteral("%1 window(s) on the background desktop:\n").arg(windows.size());
     QJsonArray json;
     for (const McpToolDispatcher::BgWindow &w : windows) {
         text += QStringLiteral("  · \"%1\"  %2x%3  hwnd=%4 pid=%5\n")
@@ -166,8 +176,8 @@ QJsonObject toolBackgroundWindows(const QJsonObject &)
                                 {QStringLiteral("h"), w.rect.height()},
                                 {QStringLiteral("pid"), double(w.pid)}});
     }
-    return mcpOkText(text + QStringLiteral("\n注:尺寸是**物理像素**(该桌面无 DPI 缩放上下文)。用 background_screenshot{hwnd} "
-                                           "看画面。\nJSON: ")
+    return mcpOkText(text + QStringLiteral("\nNote: sizes are **physical pixels** (that desktop has no DPI scaling). See "
+                                           "a window with background_screenshot{hwnd}.\nJSON: ")
                      + compactJson(json));
 }
 
@@ -200,11 +210,12 @@ QJsonObject toolBackgroundElements(const QJsonObject &args)
         hooks().elements ? hooks().elements(hwnd, max, &error) : QList<McpToolDispatcher::BgElement>();
     if (elements.isEmpty()) {
         if (!error.isEmpty())
-            return mcpError(error);
-        return mcpError(QStringLiteral("该窗口内没有可交互元素(自绘/Canvas 界面可能不在无障碍总线上公布控件;可改用 "
-                                       "background_screenshot 看图后判断)"));
+            return mcpError(clientText(error));
+        return mcpError(QStringLiteral("No interactive elements in this window (custom-drawn or canvas UIs may publish no "
+                                       "controls on the accessibility bus); look at it with background_screenshot "
+                                       "instead."));
     }
-    QString text = QStringLiteral("%1 个可交互元素:\n").arg(elements.size());
+    QString text = QStringLiteral("%1 interactive element(s):\n").arg(elements.size());
     QJsonArray json;
     for (const McpToolDispatcher::BgElement &e : elements) {
         text += QStringLiteral("  [%1] %2 \"%3\"%4\n")
@@ -215,8 +226,9 @@ QJsonObject toolBackgroundElements(const QJsonObject &args)
                                 {QStringLiteral("enabled"), e.enabled},
                                 {QStringLiteral("patterns"), QJsonArray::fromStringList(e.patterns)}});
     }
-    return mcpOkText(text + QStringLiteral("\n用 background_click{id} 点击 —— 走控件自己的无障碍动作(AT-SPI),不移动任何鼠标(后台桌面本就有自己的光标)。"
-                                           "\nJSON: ")
+    return mcpOkText(text + QStringLiteral("\nClick one with background_click{id} — it uses the control's own "
+                                           "accessibility action (AT-SPI) and moves no pointer (the background desktop "
+                                           "has its own cursor).\nJSON: ")
                      + compactJson(json));
 }
 
@@ -230,14 +242,19 @@ QJsonObject toolBackgroundClick(const QJsonObject &args)
     if (!id.isEmpty()) {
         QString action, error;
         if (hooks().clickElement && hooks().clickElement(id, &action, &error))
-            return mcpOkText(QStringLiteral("已在后台桌面执行 %1(元素 %2)。用 background_screenshot 确认界面变化。")
-                                 .arg(action.isEmpty() ? QStringLiteral("默认动作") : action, id));
-        return mcpError(QStringLiteral("点击失败: %1(elementId 会在下次 background_elements 后失效,必要时重新枚举)").arg(error));
+            return mcpOkText(QStringLiteral("Ran %1 on element %2 on the background desktop. Confirm the change with "
+                                            "background_screenshot.")
+                                 .arg(action.isEmpty() ? QStringLiteral("the default action") : action, id));
+        return mcpError(QStringLiteral("Click failed: %1 (element ids expire when background_elements runs again; list "
+                                       "them again if needed)")
+                            .arg(clientText(error)));
     }
     if (!point)
-        return mcpError(QStringLiteral("需要 'id'(来自 background_elements,首选)或 'hwnd'+'x'+'y'(坐标兜底)。"));
+        return mcpError(QStringLiteral("Needs 'id' (from background_elements, preferred) or 'hwnd' + 'x' + 'y' "
+                                       "(coordinates, the fallback)."));
     if (!hwnd)
-        return mcpError(QStringLiteral("坐标模式还需要 'hwnd'(来自 background_windows) —— 坐标是相对该窗口左上角的。"));
+        return mcpError(QStringLiteral("Coordinate mode also needs 'hwnd' (from background_windows) — the coordinates "
+                                       "are relative to that window's top-left corner."));
     const int x = argInt(args, "x", 0), y = argInt(args, "y", 0);
     const QJsonValue b = args.value(QStringLiteral("button"));
     const QString button = (b.isString() ? b.toString() : QStringLiteral("left")).toLower();
@@ -245,13 +262,16 @@ QJsonObject toolBackgroundClick(const QJsonObject &args)
     const bool twice = isTrue(args, "double");
     QString error;
     if (!(hooks().clickPoint && hooks().clickPoint(hwnd, x, y, code, twice, &error)))
-        return mcpError(QStringLiteral("坐标点击失败: %1").arg(error));
-    static const QString kButtonWords[] = {QStringLiteral("左"), QStringLiteral("右"), QStringLiteral("中")};
-    return mcpOkText(QStringLiteral("已向后台窗口 (%1,%2) 投递%3键%4。\n⚠️ 这是隐藏桌面私有显示上的**合成鼠标输入**,只保证已送达"
-                                    "目标窗口,**不保证应用真的响应**。**务必用 background_screenshot 确认界面真的变了**。\n"
-                                    "提示:能用 background_elements 拿到 id 就优先走 id 模式,那条路是无障碍接口(AT-SPI)的程序化调用,成功与否"
-                                    "是确定的。")
-                         .arg(num(x), num(y), kButtonWords[code], twice ? QStringLiteral("双击") : QStringLiteral("单击")));
+        return mcpError(QStringLiteral("Click at the point failed: %1").arg(clientText(error)));
+    static const QString kButtonWords[] = {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("middle")};
+    return mcpOkText(QStringLiteral("Sent a %3 %4 to the background window at (%1,%2).\n⚠️ This is **synthetic mouse "
+                                    "input** on the hidden desktop's private display: it is certain to reach the window, "
+                                    "**not that the app reacted**. **Always confirm with background_screenshot that the "
+                                    "screen really changed.**\nTip: when background_elements gives you an id, prefer the "
+                                    "id mode — a programmatic call over the accessibility interface (AT-SPI) whose "
+                                    "success is definite.")
+                         .arg(num(x), num(y), kButtonWords[code],
+                              twice ? QStringLiteral("double-click") : QStringLiteral("click")));
 }
 
 QJsonObject toolBackgroundScroll(const QJsonObject &args)
@@ -262,7 +282,7 @@ QJsonObject toolBackgroundScroll(const QJsonObject &args)
     if (auto r = missingWindow(args, &hwnd))
         return *r;
     if (!args.contains(QStringLiteral("steps")))
-        return mcpError(QStringLiteral("Missing 'steps'(正数向上滚,负数向下滚)"));
+        return mcpError(QStringLiteral("Missing 'steps' (positive scrolls up, negative down)"));
     const int steps = argInt(args, "steps", 0);
     const bool horizontal = isTrue(args, "horizontal");
     int x = argInt(args, "x", 0), y = argInt(args, "y", 0);
@@ -277,12 +297,15 @@ QJsonObject toolBackgroundScroll(const QJsonObject &args)
     }
     QString error;
     if (!(hooks().scroll && hooks().scroll(hwnd, x, y, steps, horizontal, &error)))
-        return mcpError(QStringLiteral("滚动失败: %1").arg(error));
+        return mcpError(QStringLiteral("Scrolling failed: %1").arg(clientText(error)));
     const int sent = std::clamp(steps, -kMaxScrollSteps, kMaxScrollSteps);
-    return mcpOkText(QStringLiteral("已向后台窗口 (%1,%2) 投递 %3 格%4滚动消息。\n⚠️ 同 background_click 的坐标模式:只保证消息已"
-                                    "投递,不保证应用响应 ——用 background_screenshot 确认内容真的滚了。")
-                         .arg(num(x), num(y), num(sent), horizontal ? QStringLiteral("水平") : QStringLiteral("垂直"))
-                     + (sent != steps ? QStringLiteral("\n注:一次最多滚 %1 格,要的是 %2 格。").arg(kMaxScrollSteps).arg(steps)
+    return mcpOkText(QStringLiteral("Sent %3 %4 wheel step(s) to the background window at (%1,%2).\n⚠️ As with "
+                                    "background_click's coordinate mode, only delivery is certain, not that the app "
+                                    "scrolled — confirm with background_screenshot.")
+                         .arg(num(x), num(y), num(sent), horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"))
+                     + (sent != steps ? QStringLiteral("\nNote: at most %1 steps go out per call; %2 were asked for.")
+                                            .arg(kMaxScrollSteps)
+                                            .arg(steps)
                                       : QString()));
 }
 
@@ -298,25 +321,30 @@ QJsonObject toolBackgroundType(const QJsonObject &args)
     QString error;
     if (!id.isEmpty()) {
         if (hooks().setElementText && hooks().setElementText(id, text, &error))
-            return mcpOkText(QStringLiteral("已把元素 %1 的值设为 \"%2\"。\n注:这是**整体替换**(经 AT-SPI 改写控件的可编辑文本),不是逐字符"
-                                            "输入,所以不触发按键级的输入联想/补全。用 background_elements 或 "
-                                            "background_screenshot 确认。")
+            return mcpOkText(QStringLiteral("Set the value of element %1 to \"%2\".\nNote: this **replaces the whole "
+                                            "value** (the control's editable text, through AT-SPI); it is not typed key by "
+                                            "key, so per-keystroke autocomplete does not fire. Confirm with "
+                                            "background_elements or background_screenshot.")
                                  .arg(id, preview));
-        return mcpError(QStringLiteral("设值失败: %1\n该控件可能不提供可编辑文本接口(富文本/自绘编辑器常见)。可改走键入模式:先 "
-                                       "background_click 点中它,再 background_type{hwnd, text} 逐键输入。")
-                            .arg(error));
+        return mcpError(QStringLiteral("Setting the value failed: %1\nThe control may have no editable text (common in "
+                                       "rich-text or custom-drawn editors). Use keystroke mode instead: background_click "
+                                       "it first, then background_type{hwnd, text}.")
+                            .arg(clientText(error)));
     }
     const quint64 hwnd = handleArg(args);
     if (!hwnd)
-        return mcpError(QStringLiteral("需要 'id'(来自 background_elements,经 AT-SPI 设值,首选)或 'hwnd'(来自 "
-                                       "background_windows,走逐字符打字,兜底)。"));
+        return mcpError(QStringLiteral("Needs 'id' (from background_elements: the value is set through AT-SPI, preferred) "
+                                       "or 'hwnd' (from background_windows: typed key by key, the fallback)."));
     if (!(hooks().typeText && hooks().typeText(hwnd, text, &error)))
-        return mcpError(QStringLiteral("打字失败: %1").arg(error));
-    return mcpOkText(QStringLiteral("已向后台窗口的**焦点控件**逐字符打入 \"%1\"。\n先决条件:目标输入框必须**已获得焦点** —— "
-                                    "通常先 background_click 点它一下。\n与 id 模式的差别:这是逐字符输入,会触发 input/change "
-                                    "事件与输入联想/实时校验,而 id 模式是整体替换控件文本。\n注:这是隐藏桌面私有显示上的"
-                                    "真实按键(每个字都有按下和抬起),靠 keydown 驱动逻辑的界面也收得到。\n⚠️ 只保证投递,用 "
-                                    "background_screenshot 确认真的输进去了。")
+        return mcpError(QStringLiteral("Typing failed: %1").arg(clientText(error)));
+    return mcpOkText(QStringLiteral("Typed \"%1\" key by key into the **focused control** of the background window.\n"
+                                    "Prerequisite: the input field must **already have the focus** — usually "
+                                    "background_click it once first.\nUnlike the id mode this types key by key, so "
+                                    "input/change events, autocomplete and live validation fire, whereas the id mode "
+                                    "replaces the control's text as a whole.\nNote: these are real key presses on the "
+                                    "hidden desktop's private display (each key goes down and up), so UIs driven by "
+                                    "key-down events receive them too.\n⚠️ Only delivery is certain: confirm with "
+                                    "background_screenshot that the text arrived.")
                          .arg(preview));
 }
 
@@ -329,23 +357,24 @@ QJsonObject toolBackgroundPressKey(const QJsonObject &args)
         return *r;
     const QString key = args.value(QStringLiteral("key")).toString().trimmed();
     if (key.isEmpty())
-        return mcpError(QStringLiteral("Missing 'key' (如 enter/tab/esc/f5/a)"));
+        return mcpError(QStringLiteral("Missing 'key' (e.g. enter/tab/esc/f5/a)"));
     const bool ctrl = isTrue(args, "ctrl"), shift = isTrue(args, "shift"), alt = isTrue(args, "alt");
     const int repeat = args.contains(QStringLiteral("repeat")) ? argInt(args, "repeat", 1) : 1;
     QString error;
     if (!(hooks().pressKey && hooks().pressKey(hwnd, key, ctrl, shift, alt, repeat, &error)))
-        return mcpError(QStringLiteral("按键失败: %1").arg(error));
+        return mcpError(QStringLiteral("Key press failed: %1").arg(clientText(error)));
     const int sent = std::clamp(repeat, 1, kMaxKeyRepeat);
-    QString text = QStringLiteral("已向后台窗口的焦点控件投递 %1%2 键%3。\n⚠️ 只保证消息已投递,不保证应用响应 —— 用 "
-                                  "background_screenshot 确认。")
+    QString text = QStringLiteral("Sent the key %1%2%3 to the focused control of the background window.\n⚠️ Only "
+                                  "delivery is certain, not that the app reacted — confirm with background_screenshot.")
                        .arg(ctrl ? QStringLiteral("Ctrl+") : QString(),
                             (shift ? QStringLiteral("Shift+") : QString()) + (alt ? QStringLiteral("Alt+") : QString()) + key,
                             sent > 1 ? QStringLiteral(" ×%1").arg(sent) : QString());
     if (sent != repeat && repeat > 1)
-        text += QStringLiteral("\n注:一次最多按 %1 次,要的是 %2 次。").arg(kMaxKeyRepeat).arg(repeat);
+        text += QStringLiteral("\nNote: at most %1 presses go out per call; %2 were asked for.").arg(kMaxKeyRepeat).arg(repeat);
     if (ctrl || shift || alt)
-        text += QStringLiteral("\n注:修饰键在隐藏桌面上是真实按下的(私有显示上的键盘输入),Ctrl+S 这类快捷键会像用户按的一样"
-                               "生效 —— 按之前想清楚它会做什么。");
+        text += QStringLiteral("\nNote: modifier keys are really pressed on the hidden desktop (keyboard input on its "
+                               "private display), so shortcuts such as Ctrl+S take effect as if the user pressed them — "
+                               "know what it will do before you press it.");
     return mcpOkText(text);
 }
 
@@ -355,7 +384,7 @@ QJsonObject toolBackgroundOcr(const QJsonObject &args)
         return *r;
     const McpToolDispatcher::OcrHook &ocr = McpToolDispatcher::ocrHook();
     if (!ocr)
-        return mcpError(QStringLiteral("OCR unavailable(未注入 OCR 实现)"));
+        return mcpError(QStringLiteral("OCR is unavailable (no text recognition is installed in this process)."));
     quint64 hwnd = 0;
     if (auto r = missingWindow(args, &hwnd))
         return *r;
@@ -366,9 +395,10 @@ QJsonObject toolBackgroundOcr(const QJsonObject &args)
         return captureFailure(error);
     QList<McpToolDispatcher::OcrTextBox> boxes;
     if (!ocr(QPixmap::fromImage(image), &boxes, &error, 20000))
-        return mcpError(QStringLiteral("OCR 失败: %1").arg(error));
+        return mcpError(QStringLiteral("OCR failed: %1").arg(clientText(error)));
     if (boxes.isEmpty())
-        return mcpOkText(QStringLiteral("后台窗口里没识别到文字(纯图形界面?可用 background_screenshot 看图判断)"));
+        return mcpOkText(QStringLiteral("No text was recognised in the background window (a purely graphical UI? Look at "
+                                        "it with background_screenshot)."));
     QString lines;
     int taken = 0;
     for (const McpToolDispatcher::OcrTextBox &b : boxes) {
@@ -380,12 +410,14 @@ QJsonObject toolBackgroundOcr(const QJsonObject &args)
         ++taken;
     }
     if (taken == 0)
-        return mcpOkText(QStringLiteral("识别到 %1 段文字,但没有包含 \"%2\" 的。去掉 text 参数可看全部。")
+        return mcpOkText(QStringLiteral("Recognised %1 piece(s) of text, but none contains \"%2\". Leave out the text "
+                                        "argument to see them all.")
                              .arg(num(boxes.size()), filter));
-    return mcpOkText(QStringLiteral("后台窗口里%1 %2 段文字(坐标=文字中心,已是 background_click 要的口径,**不用任何换算**直接传):\n"
-                                    "%3\n点它:background_click{hwnd:%4, x:…, y:…} —— 注意那是合成消息,只保证投递,点完请 "
-                                    "background_screenshot 确认。")
-                         .arg(filter.isEmpty() ? QString() : QStringLiteral("匹配 \"%1\" 的").arg(filter), num(taken),
+    return mcpOkText(QStringLiteral("%2 piece(s) of text%1 in the background window (coordinates = the text's centre, "
+                                    "already what background_click takes — pass them **without any conversion**):\n%3\n"
+                                    "Click one: background_click{hwnd:%4, x:…, y:…} — that is synthetic input, certain "
+                                    "only to be delivered; confirm with background_screenshot afterwards.")
+                         .arg(filter.isEmpty() ? QString() : QStringLiteral(" matching \"%1\"").arg(filter), num(taken),
                               lines, num(qint64(hwnd))));
 }
 

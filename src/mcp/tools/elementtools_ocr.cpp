@@ -4,6 +4,7 @@
 #include "mcp/tools/elementtools_p.h"
 
 #include "capture/input/automation.h"
+#include "mcp/clienttext.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -65,8 +66,11 @@ bool ocrFindInWindow(const QJsonObject &args, const QString &text, bool contains
         const BusyWaitScope busy;
         recognised = (*g_ocrHook)(image, &boxes, error, kOcrTimeLimitMs);
     }
-    if (!recognised)
+    if (!recognised) {
+        // The engines' failures are written for the user.
+        *error = QStringLiteral("Text recognition (OCR) failed: %1").arg(clientText(*error));
         return false;
+    }
     const QPoint origin = target.rect.topLeft();
     for (const McpToolDispatcher::OcrTextBox &box : std::as_const(boxes)) {
         allTexts->append(box.text);

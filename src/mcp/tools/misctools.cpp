@@ -7,6 +7,7 @@
 #include "capture/grab/clipboardservice.h"
 #include "capture/input/automation.h"
 #include "mcp/automationnotice.h"
+#include "mcp/clienttext.h"
 #include "mcp/keyboardguards.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcptools.h"
@@ -191,7 +192,7 @@ QJsonObject toolLaunchApp(const QJsonObject &args)
     if (!automation::launchApp(target, arguments, &error, &started)) {
         if (error.startsWith(QLatin1String("Refused:")))
             return mcpRefused(error);
-        return mcpError(error.isEmpty() ? QStringLiteral("launch failed") : error);
+        return mcpError(error.isEmpty() ? QStringLiteral("launch failed") : clientText(error));
     }
     // The user, the audit and the client learn exactly what was started.
     const QString commandLine = commandLineForDisplay(started.program, started.arguments);

@@ -6,6 +6,7 @@
 
 #include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "mcp/clienttext.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "recording/recordingsupport.h"
@@ -146,7 +147,7 @@ QJsonObject toolRecordingStart(const QJsonObject &args)
                                : 120;
     QString error;
     if (!hooks().start(rect, mp4, maxSeconds, &error))
-        return mcpError(error.isEmpty() ? QStringLiteral("Failed to start recording.") : error);
+        return mcpError(error.isEmpty() ? QStringLiteral("Failed to start recording.") : clientText(error));
     return mcpOkText(
         QStringLiteral("Recording started — %1, format %2, NO AUDIO (AI-initiated recordings never capture the "
                        "microphone or system sound; ask the user to record from the Vorpix UI if they need audio). It "
@@ -177,7 +178,7 @@ QJsonObject toolRecordingStop(const QJsonObject &args)
     int durationMs = 0;
     if (!hooks().stop(timeout, &path, &bytes, &durationMs, &historyId, &error)) {
         if (!error.isEmpty())
-            return mcpError(error);
+            return mcpError(clientText(error));
         return mcpError(QStringLiteral("Stop was issued, but the file was not finished within %1 ms — encoding is still "
                                        "running. The recording is NOT lost: call list_recordings in a few seconds to "
                                        "pick it up.")

@@ -3,6 +3,7 @@
 
 #include "mcp/tools/toolfamilies.h"
 
+#include "mcp/clienttext.h"
 #include "mcp/mcptools.h"
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
@@ -108,7 +109,7 @@ QJsonObject toolWorkflowList(const QJsonObject &args)
         }
         if (r.steps.size() > 4)
             first << QStringLiteral("…");
-        text += QStringLiteral("  id=%1 · \"%2\" · %3 步 · 跑过 %4 次%5\n      %6\n")
+        text += QStringLiteral("  id=%1 · \"%2\" · %3 step(s) · run %4 time(s)%5\n      %6\n")
                     .arg(QString::number(r.id), r.name, QString::number(r.steps.size()), QString::number(r.runCount),
                          r.description.isEmpty() ? QString() : QStringLiteral(" · ") + r.description,
                          first.join(QStringLiteral(" → ")));
@@ -180,8 +181,8 @@ QJsonObject toolWorkflowRun(const QJsonObject &args)
                             .arg(record->name, QString::number(timeout), QString::number(player().currentIndex() + 1),
                                  QString::number(player().currentStepCount())));
     if (ok)
-        return mcpOkText(QStringLiteral("Workflow \"%1\" finished: %2").arg(record->name, summary));
-    return mcpError(QStringLiteral("Workflow \"%1\" stopped: %2").arg(record->name, summary));
+        return mcpOkText(QStringLiteral("Workflow \"%1\" finished: %2").arg(record->name, clientText(summary)));
+    return mcpError(QStringLiteral("Workflow \"%1\" stopped: %2").arg(record->name, clientText(summary)));
 }
 
 } // namespace workflowfamily

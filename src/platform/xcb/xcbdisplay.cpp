@@ -389,6 +389,7 @@ public:
         state.chunks = int((bytes + kChunk - 1) / kChunk);
         state.bytes = bytes;
         state.done = std::make_unique<std::atomic<bool>[]>(size_t(state.chunks));
+        state.mapsInOneCall = bytes > 0 && ::madvise(start, 4096, MADV_POPULATE_WRITE) == 0;
         const int workers = std::clamp(std::min(QThreadPool::globalInstance()->maxThreadCount(), 4), 1, state.chunks);
         for (int i = 0; i < workers; ++i)
             QThreadPool::globalInstance()->start([shared = m_state] { shared->fill(); });
@@ -402,7 +403,10 @@ public:
     SegmentFiller &operator=(const SegmentFiller &) = delete;
 
     // Returns once every page holding a byte before `end` is mapped. The caller's thread
-    // fills chunks too rather than only wait (there may be no free worker thread).
+    // fills chunks too rather than only wait (there may be no free worker thread), also
+    // a chunk a worker has taken but not finished: that worker may not be running at this
+    // moment (a busy machine, or a virtual processor its host has set aside), and mapping
+    // pages already in place costs nothing.
     void waitFor(qsizetype end)
     {
         State &state = *m_state;
@@ -410,10 +414,12 @@ public:
         for (int i = 0; i < last; ++i) {
             if (state.done[size_t(i)].load(std::memory_order_acquire))
                 continue;
-            if (!state.fillOne())
-                state.done[size_t(i)].wait(false, std::memory_order_acquire);
-            else
+            if (state.fillOne())
                 --i; // look at the same chunk again
+            else if (state.mapsInOneCall)
+                state.fillChunk(i);
+            else
+                state.done[size_t(i)].wait(false, std::memory_order_acquire);
         }
     }
 
@@ -426,6 +432,10 @@ private:
         int chunks = 0;
         std::atomic<int> next{0};
         std::unique_ptr<std::atomic<bool>[]> done;
+        // Pages are mapped by one call that leaves pages in place alone, so two threads
+        // may map the same chunk. Without it pages are touched one by one, which writes
+        // into them: then only the thread that took a chunk maps it.
+        bool mapsInOneCall = true; // decided before any worker starts
 
         void fill()
         {
@@ -438,18 +448,25 @@ private:
             const int i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= chunks)
                 return false;
+            fillChunk(i);
+            return true;
+        }
+        void fillChunk(int i)
+        {
             quint8 *from = start + qsizetype(i) * kChunk;
             const qsizetype length = std::min(kChunk, bytes - qsizetype(i) * kChunk);
-            // One call maps a chunk's pages; touching them one by one is the fallback
-            // on systems without it (the segment starts on a page and chunks are whole
-            // pages, so no other chunk's page is written).
-            if (::madvise(from, size_t(length), MADV_POPULATE_WRITE) != 0) {
+            // One call maps a chunk's pages (where it fails, the server's write maps
+            // them); touching them one by one is the fallback on systems without it (the
+            // segment starts on a page and chunks are whole pages, so no other chunk's
+            // page is written).
+            if (mapsInOneCall) {
+                ::madvise(from, size_t(length), MADV_POPULATE_WRITE);
+            } else {
                 for (qsizetype at = 0; at < length; at += 4096)
                     *reinterpret_cast<volatile quint8 *>(from + at) = 0;
             }
             done[size_t(i)].store(true, std::memory_order_release);
             done[size_t(i)].notify_all();
-            return true;
         }
     };
     std::shared_ptr<State> m_state;

@@ -73,6 +73,35 @@ public:
         return injected;
     }
 
+    // The press is delivered once nobody holds the pointer any more: our own grab of
+    // it then succeeds, and is let go at once.
+    bool waitForClicksDelivered(int timeoutMs) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_conn || m_conn->hasError())
+            return false;
+        xcb_connection_t *c = m_conn->get();
+        m_conn->sync(); // the server has handled what was injected
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            xcb_grab_pointer_reply_t *r = xcb_grab_pointer_reply(
+                c, xcb_grab_pointer(c, 0, m_conn->root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                    XCB_CURRENT_TIME),
+                nullptr);
+            const bool delivered = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+            std::free(r);
+            if (delivered) {
+                xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+                m_conn->sync();
+                return true;
+            }
+            if (clock.elapsed() >= timeoutMs)
+                return false;
+            QThread::msleep(5);
+        }
+    }
+
     QRect virtualScreen() override
     {
         if (!m_conn)

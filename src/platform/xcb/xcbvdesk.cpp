@@ -10,6 +10,7 @@
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -666,13 +667,13 @@ std::optional<Target> resolveTarget(Desk *desk, quint64 hwnd, int x, int y, QStr
     const auto props = desk ? windowProps(*desk, hwnd) : std::nullopt;
     if (!props) {
         if (err)
-            *err = QStringLiteral("窗口无效或已关闭");
+            *err = QCoreApplication::translate("vorpix::vdesk", "窗口无效或已关闭");
         return std::nullopt;
     }
     const QRect r = props->frameRect;
     if (x < 0 || y < 0 || x >= r.width() || y >= r.height()) {
         if (err)
-            *err = QStringLiteral("坐标 (%1,%2) 超出窗口范围 %3x%4").arg(x).arg(y).arg(r.width()).arg(r.height());
+            *err = QCoreApplication::translate("vorpix::vdesk", "坐标 (%1,%2) 超出窗口范围 %3x%4").arg(x).arg(y).arg(r.width()).arg(r.height());
         return std::nullopt;
     }
     return Target{r.topLeft() + QPoint(x, y)};
@@ -712,7 +713,7 @@ DeskHandle create(const QString &name, QString *err)
     };
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty())
-        return fail(QStringLiteral("找不到 Xvfb(隐藏桌面需要它)"));
+        return fail(QCoreApplication::translate("vorpix::vdesk", "找不到 Xvfb(隐藏桌面需要它)"));
 
     auto desk = std::make_shared<Desk>();
     desk->name = name;
@@ -754,13 +755,13 @@ DeskHandle create(const QString &name, QString *err)
     };
     if (number < 0) {
         cleanup();
-        return fail(spawnError.isEmpty() ? QStringLiteral("CreateDesktopW failed: Xvfb 没有报出显示号") : spawnError);
+        return fail(spawnError.isEmpty() ? QCoreApplication::translate("vorpix::vdesk", "CreateDesktopW failed: Xvfb 没有报出显示号") : spawnError);
     }
     desk->display = ":" + QByteArray::number(number);
     desk->conn = platform::xcb::Connection::open(desk->display, desk->cookie);
     if (!desk->conn) {
         cleanup();
-        return fail(QStringLiteral("CreateDesktopW failed: 连不上 %1").arg(QString::fromLatin1(desk->display)));
+        return fail(QCoreApplication::translate("vorpix::vdesk", "CreateDesktopW failed: 连不上 %1").arg(QString::fromLatin1(desk->display)));
     }
     const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (!wm.isEmpty()) {
@@ -835,7 +836,7 @@ bool bindCurrentThread(DeskHandle handle, DeskHandle *previous, QString *err)
     }
     if (!desk) {
         if (err)
-            *err = QStringLiteral("SetThreadDesktop failed: 桌面已关闭");
+            *err = QCoreApplication::translate("vorpix::vdesk", "SetThreadDesktop failed: 桌面已关闭");
         return false;
     }
     if (previous)
@@ -885,7 +886,7 @@ quint64 launchIn(const QString &desktopName, const QString &exe, const QStringLi
     }
     if (!desk) {
         if (err)
-            *err = QStringLiteral("execve failed: 桌面 \"%1\" 不存在").arg(desktopName);
+            *err = QCoreApplication::translate("vorpix::vdesk", "execve failed: 桌面 \"%1\" 不存在").arg(desktopName);
         return 0;
     }
     const QString program = resolveProgram(exe);
@@ -941,12 +942,12 @@ QImage captureWindow(quint64 hwnd, QString *err)
     const auto props = desk && hwnd ? desk->windows->properties(hwnd) : std::nullopt;
     if (!props || !desk->windows->isWindow(hwnd)) {
         if (err)
-            *err = QStringLiteral("GetWindowRect failed (窗口已关闭?)");
+            *err = QCoreApplication::translate("vorpix::vdesk", "GetWindowRect failed (窗口已关闭?)");
         return {};
     }
     if (props->frameRect.width() <= 0 || props->frameRect.height() <= 0) {
         if (err)
-            *err = QStringLiteral("窗口尺寸无效");
+            *err = QCoreApplication::translate("vorpix::vdesk", "窗口尺寸无效");
         return {};
     }
     const QRect screen(0, 0, kDeskWidth, kDeskHeight);
@@ -957,14 +958,14 @@ QImage captureWindow(quint64 hwnd, QString *err)
         const QRect shown = props->frameRect & screen;
         if (shown.isEmpty()) {
             if (err)
-                *err = QStringLiteral("窗口整个在屏幕之外,没有可截的画面");
+                *err = QCoreApplication::translate("vorpix::vdesk", "窗口整个在屏幕之外,没有可截的画面");
             return {};
         }
         activate(*desk, hwnd);
         QImage image = platform::xcb::getImage(desk->conn->get(), desk->conn->root(), shown);
         if (image.isNull()) {
             if (err)
-                *err = QStringLiteral("PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
+                *err = QCoreApplication::translate("vorpix::vdesk", "PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
             return {};
         }
         return image.convertToFormat(QImage::Format_RGB32);
@@ -972,7 +973,7 @@ QImage captureWindow(quint64 hwnd, QString *err)
     QImage image = desk->windows->paintWindow(hwnd);
     if (image.isNull()) {
         if (err)
-            *err = QStringLiteral("PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
+            *err = QCoreApplication::translate("vorpix::vdesk", "PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
@@ -1003,7 +1004,7 @@ bool postScroll(quint64 hwnd, int x, int y, int steps, bool horizontal, QString 
         return false;
     if (steps == 0) {
         if (err)
-            *err = QStringLiteral("steps 不能为 0");
+            *err = QCoreApplication::translate("vorpix::vdesk", "steps 不能为 0");
         return false;
     }
     steps = std::clamp(steps, -30, 30);
@@ -1027,12 +1028,12 @@ bool postText(quint64 hwnd, const QString &text, QString *err)
     const std::shared_ptr<Desk> desk = bound();
     if (!desk || !windowProps(*desk, hwnd)) {
         if (err)
-            *err = QStringLiteral("窗口无效或已关闭");
+            *err = QCoreApplication::translate("vorpix::vdesk", "窗口无效或已关闭");
         return false;
     }
     if (text.isEmpty()) {
         if (err)
-            *err = QStringLiteral("text 不能为空");
+            *err = QCoreApplication::translate("vorpix::vdesk", "text 不能为空");
         return false;
     }
     activate(*desk, hwnd);
@@ -1056,7 +1057,7 @@ bool postKey(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, 
     const std::shared_ptr<Desk> desk = bound();
     if (!desk || !windowProps(*desk, hwnd)) {
         if (err)
-            *err = QStringLiteral("窗口无效或已关闭");
+            *err = QCoreApplication::translate("vorpix::vdesk", "窗口无效或已关闭");
         return false;
     }
     const int vk = virtualKeyForName(key);

@@ -1,10 +1,12 @@
 #include "widgets/aichat/aichatbubble.h"
 
 #include "ai/aiapiservice.h"
+#include "ai/aichatsession.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
 #include "widgets/opaqueshape.h"
 #include "widgets/theme.h"
+#include "widgets/aichat/longanswerview.h"
 #include "widgets/toastnotification.h"
 
 #include <QHBoxLayout>
@@ -13,8 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -36,7 +37,7 @@ AiChatBubble::AiChatBubble(const QPixmap &image, QWidget *parent)
     QString sheet = QStringLiteral(
         "QWidget#AiChatBubble{background:transparent;}"
         "QLabel#TitleLabel{color:@text;font-size:13px;font-weight:normal;}"
-        "QTextEdit{background:@editbg;color:@text;border:1px solid @border;border-radius:4px;"
+        "QPlainTextEdit{background:@editbg;color:@text;border:1px solid @border;border-radius:4px;"
         "font-family:'Segoe UI',sans-serif;font-size:12px;padding:6px;}"
         "QPushButton{background:@btnbg;color:@text;border:none;border-radius:4px;padding:6px 8px;font-size:12px;}"
         "QPushButton:hover{background:@btnhover;}"
@@ -71,10 +72,13 @@ AiChatBubble::AiChatBubble(const QPixmap &image, QWidget *parent)
     header->addWidget(close);
     layout->addLayout(header);
 
-    m_output = new QTextEdit(this);
+    m_output = new LongAnswerView(this);
     m_output->setObjectName(QStringLiteral("BubbleOutput"));
     m_output->setAccessibleName(tr("回答"));
-    m_output->setReadOnly(true);
+    m_output->setMinimumHeight(0);
+    m_output->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_output->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_output->setPlaceholderText(tr("点击下方按钮开始 · Esc 关闭"));
     layout->addWidget(m_output, 1);
 
@@ -150,8 +154,7 @@ void AiChatBubble::launchPreset(const QString &key)
     if (isBusy())
         return;
     const QString prompt = promptFor(key);
-    m_output->clear();
-    m_output->append(QStringLiteral("<i style=\"color:#888\">[%1]</i>\n\n").arg(key.toHtmlEscaped()));
+    m_output->showText(QStringLiteral("[%1]\n\n").arg(key));
     startStreaming(prompt);
 }
 
@@ -165,6 +168,8 @@ void AiChatBubble::startStreaming(const QString &prompt)
     request.messages = {AiMessage{0, prompt, m_image}};
     request.provider = aiRequestProviderFor(ConfigManager::instance().aiProvider());
     setBusy(true);
+    m_answerChars = 0;
+    m_cut = false;
     QPointer<AiChatBubble> self(this);
     // A callback answers only while its request is the bubble's current one.
     const quint64 generation = ++m_generation;
@@ -203,16 +208,35 @@ void AiChatBubble::endRequest()
 
 void AiChatBubble::appendDelta(const QString &text)
 {
-    QTextCursor cursor(m_output->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    m_output->setTextCursor(cursor);
-    m_output->ensureCursorVisible();
+    if (m_cut)
+        return;
+    const qsizetype room = std::max<qsizetype>(AiChatSession::kMaxTurnTextChars - m_answerChars, 0);
+    m_output->addText(text.left(room));
+    m_answerChars += std::min(text.size(), room);
+    if (text.size() > room)
+        cutOff();
+}
+
+void AiChatBubble::cutOff()
+{
+    m_cut = true;
+    qCWarning(vpService).noquote() << "AiChatBubble: the answer passed" << AiChatSession::kMaxTurnTextChars
+                                   << "characters — the rest of it is not taken";
+    m_output->addText(QStringLiteral("\n\n")
+                      + tr("说明：回答超过了 %n 字，后面的内容没有接收。", nullptr, int(AiChatSession::kMaxTurnTextChars)));
+    // Not from inside the reply's own callback: the request is ended from a timer.
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (m_generation == generation)
+            stop();
+    });
 }
 
 void AiChatBubble::appendError(const QString &message)
 {
-    m_output->append(QStringLiteral("\n<span style=\"color:#FF6B6B\">%1</span>").arg(tr("[错误] %1").arg(message).toHtmlEscaped()));
+    QTextCharFormat red;
+    red.setForeground(QColor(0xFF, 0x6B, 0x6B));
+    m_output->addText(QStringLiteral("\n"));
+    m_output->addText(tr("[错误] %1").arg(message), red);
 }
 
 void AiChatBubble::setBusy(bool busy)

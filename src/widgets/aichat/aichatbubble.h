@@ -10,18 +10,21 @@
 
 class QLabel;
 class QPushButton;
-class QTextEdit;
 
 namespace vorpix {
 
 class AiRequestHandle;
+class LongAnswerView;
 
 // A small floating panel beside a pin that asks the AI one question about the pin's
 // image and streams the answer: four presets (explain, translate, summarize, OCR), a
 // Stop button, Escape or ✕ to close. It asks nothing while no AI key is usable. The
 // request belongs to the bubble: Stop and closing cancel it in every state (also while
 // the client waits to retry), after which nothing of it arrives. It closes by itself
-// only when asked and deletes itself then.
+// only when asked and deletes itself then. The answer shows as plain text in a view
+// that lays out only what is in view, so a model that sends megabytes does not hold
+// the program; the bubble takes as much of one answer as the chat takes of a turn
+// and says where it stopped taking it.
 class AiChatBubble : public QWidget {
     Q_OBJECT
 public:
@@ -49,13 +52,16 @@ private:
     void stop();
     void endRequest();
     void appendError(const QString &message);
+    void cutOff();
 
     QPixmap m_image;
     std::unique_ptr<AiRequestHandle> m_reply;
     quint64 m_generation = 0;
     bool m_streaming = false;
+    qsizetype m_answerChars = 0;
+    bool m_cut = false;
     QLabel *m_title = nullptr;
-    QTextEdit *m_output = nullptr;
+    LongAnswerView *m_output = nullptr;
     QPushButton *m_explainButton = nullptr;
     QPushButton *m_translateButton = nullptr;
     QPushButton *m_summarizeButton = nullptr;

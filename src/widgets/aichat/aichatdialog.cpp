@@ -9,6 +9,7 @@
 #include "ai/aiturnrecord.h"
 #include "app/application.h"
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
 #include "mcp/mcptooldispatcher.h"
@@ -735,6 +736,10 @@ void AiChatDialog::present()
 
 void AiChatDialog::closeEvent(QCloseEvent *event)
 {
+    if (QuitWatch::instance().quitting()) {
+        QWidget::closeEvent(event);
+        return;
+    }
     if (!m_embedded)
         hide();
     event->ignore();

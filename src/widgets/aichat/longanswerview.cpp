@@ -62,15 +62,19 @@ void LongAnswerView::showGrown(const QString &text)
         showText(text);
         return;
     }
-    if (text.size() == m_shown)
+    addText(text.mid(m_shown));
+}
+
+void LongAnswerView::addText(const QString &piece, const QTextCharFormat &format)
+{
+    if (piece.isEmpty())
         return;
     QScrollBar *bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(breakLongLines(text.mid(m_shown), kLineChars, &m_lineLength));
-    m_shown = text.size();
-    // A reader who scrolled up keeps the place; otherwise the newest text stays in view.
+    cursor.insertText(breakLongLines(piece, kLineChars, &m_lineLength), format);
+    m_shown += piece.size();
     if (atEnd)
         bar->setValue(bar->maximum());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCharFormat>
 
 namespace vorpix {
 
@@ -9,7 +10,8 @@ namespace vorpix {
 // measured), so a model that sends megabytes does not hold the window. Lines longer
 // than kLineChars are shown broken there (the answer itself, copied or stored, keeps
 // them whole). A streamed answer is extended by what is new only. Read-only; styled
-// by the chat window's sheet through its object name "TurnLongAnswer".
+// by the chat window's sheet through its object name "TurnLongAnswer". The pin's AI
+// bubble shows its answers in one too, at the bubble's own size.
 class LongAnswerView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -22,6 +24,9 @@ public:
     void showText(const QString &text);
     // `text` grew at its end since the last call (or showText): adds what is new.
     void showGrown(const QString &text);
+    // Adds `piece` at the end, in `format` where one is given. A reader who scrolled up
+    // keeps the place; otherwise the newest text stays in view.
+    void addText(const QString &piece, const QTextCharFormat &format = QTextCharFormat());
     // The characters of the answer shown so far.
     qsizetype shownChars() const { return m_shown; }
 

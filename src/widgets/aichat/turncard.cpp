@@ -2,6 +2,7 @@
 
 #include "widgets/aichat/longanswerview.h"
 
+#include "ai/aishot.h"
 #include "base/decodepool.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
@@ -1076,7 +1077,9 @@ QPixmap TurnCard::shotThumbnail(qint64 shotId, bool *pending)
         for (TurnCard *card : cards)
             card->thumbnailArrived(shotId, key);
     });
-    watcher->setFuture(QtConcurrent::run(imageDecodePool(), readThumbnail, shotPath(shotId)));
+    // A picture a tool has just returned may still be on its way to the disk.
+    const QString path = shotPath(shotId);
+    watcher->setFuture(aishot::whenWritten(path).then(imageDecodePool(), [path] { return readThumbnail(path); }));
     return {};
 }
 

@@ -212,7 +212,8 @@ private Q_SLOTS:
         else
             QCOMPARE(popup.top(), button.bottom() + 3);
         QVERIFY(area.contains(popup));
-        QVERIFY(picker->searchField()->hasFocus() || !QGuiApplication::focusWindow());
+        // The keyboard goes to the search field at once.
+        QTRY_VERIFY(picker->searchField()->hasFocus());
     }
 };
 

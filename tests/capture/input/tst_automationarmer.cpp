@@ -134,6 +134,43 @@ private Q_SLOTS:
         QVERIFY(!armer.isArmed());
     }
 
+    // A caller's grant (the chat's one-off consent) counts down second by second to its
+    // end: the last tick says 0, the grant is gone, and the countdown stops.
+    void callerGrantEnds()
+    {
+        qint64 clock = now();
+        AutomationArmer::setClock([&clock] { return clock; });
+        AutomationArmer armer;
+        QStringList events;
+        connect(&armer, &AutomationArmer::callerGrantChanged, &armer,
+                [&events](const QString &caller, int secs) { events << QStringLiteral("%1 %2").arg(caller).arg(secs); });
+        armer.armForCaller(QStringLiteral("ai_chat"), 12);
+        QTimer *countdown = armer.findChild<QTimer *>(QStringLiteral("countdown"));
+        QVERIFY(countdown && countdown->isActive());
+        clock += 10;
+        QMetaObject::invokeMethod(countdown, "timeout");
+        QVERIFY(armer.isArmedFor(QStringLiteral("ai_chat")));
+        QCOMPARE(armer.remainingSecsFor(QStringLiteral("ai_chat")), 2);
+        clock += 1;
+        QMetaObject::invokeMethod(countdown, "timeout");
+        QCOMPARE(armer.remainingSecsFor(QStringLiteral("ai_chat")), 1);
+        // Its last second is over: asked without a tick, the grant is gone already.
+        clock += 1;
+        QVERIFY(!armer.isArmedFor(QStringLiteral("ai_chat")));
+        QCOMPARE(armer.remainingSecsFor(QStringLiteral("ai_chat")), 0);
+        QMetaObject::invokeMethod(countdown, "timeout");
+        QCOMPARE(events, (QStringList{QStringLiteral("ai_chat 12"), QStringLiteral("ai_chat 2"),
+                                      QStringLiteral("ai_chat 1"), QStringLiteral("ai_chat 0")}));
+        QVERIFY(!countdown->isActive());
+        // Later ticks say nothing more; the shared grant was never touched.
+        clock += 5;
+        QMetaObject::invokeMethod(countdown, "timeout");
+        QCOMPARE(events.size(), 4);
+        QVERIFY(!armer.isArmed());
+        QCOMPARE(config().mcpAutomationArmedUntil(), qint64(0));
+        AutomationArmer::setClock({});
+    }
+
     // An end so far ahead that the count of seconds overflows is no grant.
     void endBeyondTheCount()
     {

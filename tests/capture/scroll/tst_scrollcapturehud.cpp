@@ -128,31 +128,58 @@ private Q_SLOTS:
         QVERIFY(!visibleAtSignal);
     }
 
-    // Below the rectangle when there is room; above it near the screen's bottom;
-    // inside its lower right corner (and excluded from capture) when it covers all.
+    // Below the rectangle and centred under it when there is room; above it near the
+    // screen's bottom; 10 px from the rectangle either way; 4 px inside the screen's free
+    // area at its edges; inside the rectangle's lower right corner (and excluded from
+    // capture) when it covers all. Positions relative to the free area `a`, with W x H
+    // the bar's size.
+    void barPlacement_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("middle") << "centred below";
+        QTest::newRow("at the left edge") << "left edge below";
+        QTest::newRow("at the right edge") << "right edge below";
+        QTest::newRow("near the bottom") << "centred above";
+        QTest::newRow("the whole area") << "inside";
+    }
     void barPlacement()
     {
+        QFETCH(QString, where);
         const QRect a = available();
         ScrollCaptureHud hud;
         hud.show();
-        const QRect mid(a.left() + 100, a.top() + 100, 300, 200);
-        hud.setAnchorRect(mid);
-        QCOMPARE(hud.y(), mid.bottom() + 10);
-        QCOMPARE(hud.x() + hud.width() / 2, std::clamp((mid.left() + mid.right()) / 2, a.left() + 4 + hud.width() / 2,
-                                                       a.right() - 4 - hud.width() + hud.width() / 2));
-        QVERIFY(!isExcluded(&hud));
-
-        const QRect low(a.left() + 100, a.bottom() - 150, 300, 140);
-        hud.setAnchorRect(low);
-        QCOMPARE(hud.y(), low.top() - hud.height() - 10);
-
-        hud.setAnchorRect(a);
-        // x = r.right - W - 10 and y = r.bottom - H - 10, then kept 4 pixels inside.
-        QCOMPARE(hud.pos(), QPoint(std::max(std::min(a.right() - hud.width() - 10, a.right() - hud.width() - 4), a.left() + 4),
-                                   std::max(std::min(a.bottom() - hud.height() - 10, a.bottom() - hud.height() - 4), a.top() + 4)));
-        QVERIFY(isExcluded(&hud));
+        hud.setAnchorRect(QRect(a.topLeft(), QSize(100, 100)));
+        const int W = hud.width(), H = hud.height();
+        QRect r = a;
+        if (where == QLatin1String("centred below"))
+            r = QRect(a.center().x() - 150, a.top() + 100, 300, 200);
+        else if (where == QLatin1String("left edge below"))
+            r = QRect(a.left(), a.top() + 100, 40, 200);
+        else if (where == QLatin1String("right edge below"))
+            r = QRect(a.right() - 39, a.top() + 100, 40, 200);
+        else if (where == QLatin1String("centred above"))
+            r = QRect(a.center().x() - 150, a.bottom() - 149, 300, 140);
+        hud.setAnchorRect(r);
+        QCOMPARE(hud.size(), QSize(W, H));
+        if (where == QLatin1String("centred below")) {
+            QCOMPARE(hud.y(), r.bottom() + 10);
+            QVERIFY2(qAbs(hud.x() + W / 2 - r.center().x()) <= 1, qPrintable(QString::number(hud.x())));
+        } else if (where == QLatin1String("left edge below")) {
+            QCOMPARE(hud.pos(), QPoint(a.left() + 4, r.bottom() + 10));
+        } else if (where == QLatin1String("right edge below")) {
+            QCOMPARE(hud.pos(), QPoint(a.right() - W - 4, r.bottom() + 10));
+        } else if (where == QLatin1String("centred above")) {
+            QCOMPARE(hud.y(), r.top() - H - 10);
+            QVERIFY2(qAbs(hud.x() + W / 2 - r.center().x()) <= 1, qPrintable(QString::number(hud.x())));
+        } else {
+            QCOMPARE(hud.pos(), QPoint(a.right() - W - 10, a.bottom() - H - 10));
+        }
+        // Over the rectangle only when there is no room beside it.
+        QCOMPARE(isExcluded(&hud), where == QLatin1String("inside"));
     }
 
+    // Right of the rectangle (12 px away) and centred on it beside it; below it when a
+    // rectangle as wide as the screen leaves no room at either side.
     void previewPlacement()
     {
         const QRect a = available();
@@ -161,9 +188,11 @@ private Q_SLOTS:
         const QRect left(a.left() + 20, a.top() + 100, 200, 300);
         preview.setAnchorRect(left);
         QCOMPARE(preview.x(), left.right() + 12);
-        QCOMPARE(preview.y() + preview.height() / 2,
-                 std::clamp((left.top() + left.bottom()) / 2, a.top() + 4 + preview.height() / 2,
-                            a.bottom() - 4 - preview.height() + preview.height() / 2));
+        QVERIFY2(qAbs(preview.y() + preview.height() / 2 - left.center().y()) <= 1, qPrintable(QString::number(preview.y())));
+        // At the top of the screen it keeps 4 px from the free area's top.
+        const QRect top(a.left() + 20, a.top(), 200, 40);
+        preview.setAnchorRect(top);
+        QCOMPARE(preview.pos(), QPoint(top.right() + 12, a.top() + 4));
         const QRect wideShort(a.left(), a.top() + 10, a.width(), 100);
         preview.setAnchorRect(wideShort);
         QCOMPARE(preview.y(), wideShort.bottom() + 12);

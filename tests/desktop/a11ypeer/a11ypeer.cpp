@@ -19,8 +19,9 @@
 //   vorpix-a11y-peer --spinner      a window "Vorpix Spinner" that never stops changing
 //
 // The main window prints "geometry Press me X Y W H" (the button's rectangle inside
-// the window) when it shows or resizes, so a test knows where the button is without
-// asking the code under test; the window's place comes from the X server.
+// the window) when it shows or resizes, the elements window "geometry Save X Y W H",
+// so a test knows where the button is without asking the code under test; the
+// window's place comes from the X server.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -222,7 +223,9 @@ QWidget *elementsWindow()
     };
 
     auto *files = new QHBoxLayout;
-    button(QStringLiteral("Save"), files)->setObjectName(QStringLiteral("saveButton"));
+    QPushButton *save = button(QStringLiteral("Save"), files);
+    save->setObjectName(QStringLiteral("saveButton"));
+    new GeometryReporter(save, QStringLiteral("Save"));
     button(QStringLiteral("Save as"), files)->setObjectName(QStringLiteral("saveAsButton"));
     button(QStringLiteral("OK"), files)->setObjectName(QStringLiteral("okButton"));
     auto *disabled = button(QStringLiteral("Disabled"), files);

@@ -166,9 +166,25 @@ private Q_SLOTS:
         for (const QString &tool : kTools) {
             const QJsonObject r = call(tool, parse(R"({"hwnd":1,"id":"el_1","text":"x","key":"a","steps":1,"path":"/bin/true"})"));
             QVERIFY(r.value(QStringLiteral("isError")).toBool());
-            QCOMPARE(textOf(r), QStringLiteral("后台模式不可用:隐藏桌面要由托盘里运行的 Vorpix 用 Xvfb 建一块私有显示 —— "
-                                               "本模式(无界面的 --mcp)没有接入它,或这台电脑上没有装 Xvfb。"));
+            QCOMPARE(textOf(r), QStringLiteral("Background mode is unavailable: the hidden desktop is a private display that "
+                                               "the Vorpix program in the tray creates with Xvfb — this mode (the headless "
+                                               "--mcp server) has no access to it, or Xvfb is not installed on this "
+                                               "computer."));
         }
+    }
+
+    // A new hook record replaces the whole earlier one: lending only `available` leaves
+    // no `running` or `windows` of the record before it, so the tools say the desktop is
+    // not started and call nothing of the old record.
+    void aNewHookRecordReplacesTheOldOne()
+    {
+        D::BackgroundHooks onlyAvailable;
+        onlyAvailable.available = [] { return true; };
+        D::setBackgroundHooks(onlyAvailable);
+        const QJsonObject r = call(QStringLiteral("background_windows"));
+        QVERIFY(r.value(QStringLiteral("isError")).toBool());
+        QCOMPARE(textOf(r), QStringLiteral("后台模式未启动 —— 先调 background_start。"));
+        QCOMPARE(g.calls, QStringList());
     }
 
     void catalogue()
@@ -206,30 +222,30 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("args");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("calls");
-        const QString notStarted = QStringLiteral("后台模式未启动 —— 先调 background_start。");
+        const QString notStarted = QStringLiteral("Background mode is not running — call background_start first.");
         QTest::newRow("click, not running, no arguments") << "background_click" << false << QByteArray("{}") << notStarted << QStringList{};
         QTest::newRow("ocr, not running") << "background_ocr" << false << QByteArray(R"({"hwnd":5})") << notStarted << QStringList{};
         QTest::newRow("windows, not running") << "background_windows" << false << QByteArray("{}") << notStarted << QStringList{};
         // Launch leaves the running check to its hook.
         QTest::newRow("launch, not running") << "background_launch" << false << QByteArray(R"({"path":" /opt/app/run "})")
-                                             << "已在后台桌面启动 \"run\" (pid=4242)。" << QStringList{"launch(/opt/app/run|)"};
+                                             << "Started \"run\" on the background desktop (pid=4242)." << QStringList{"launch(/opt/app/run|)"};
         QTest::newRow("hwnd as a string") << "background_screenshot" << true << QByteArray(R"({"hwnd":"94850070347783"})")
-                                          << "Missing 'hwnd' (来自 background_windows)" << QStringList{};
+                                          << "Missing 'hwnd' (from background_windows)" << QStringList{};
         QTest::newRow("hwnd 0") << "background_elements" << true << QByteArray(R"({"hwnd":0})")
-                                << "Missing 'hwnd' (来自 background_windows)" << QStringList{};
+                                << "Missing 'hwnd' (from background_windows)" << QStringList{};
         QTest::newRow("path of blanks") << "background_launch" << true << QByteArray(R"({"path":"  "})")
-                                        << "Missing 'path' (要启动的 exe 绝对路径)" << QStringList{};
+                                        << "Missing 'path' (the program to start" << QStringList{};
         QTest::newRow("scroll without steps") << "background_scroll" << true << QByteArray(R"({"hwnd":5})")
-                                              << "Missing 'steps'(正数向上滚,负数向下滚)" << QStringList{};
+                                              << "Missing 'steps' (positive scrolls up, negative down)" << QStringList{};
         QTest::newRow("type without text") << "background_type" << true << QByteArray("{}") << "Missing 'text'" << QStringList{};
         QTest::newRow("type, neither mode") << "background_type" << true << QByteArray(R"({"text":"x"})")
-                                            << "需要 'id'(来自 background_elements,经 AT-SPI 设值,首选)" << QStringList{};
+                                            << "Needs 'id' (from background_elements: the value is set through AT-SPI" << QStringList{};
         QTest::newRow("key of blanks") << "background_press_key" << true << QByteArray(R"({"hwnd":5,"key":"  "})")
-                                       << "Missing 'key' (如 enter/tab/esc/f5/a)" << QStringList{};
+                                       << "Missing 'key' (e.g. enter/tab/esc/f5/a)" << QStringList{};
         QTest::newRow("click, neither mode") << "background_click" << true << QByteArray(R"({"id":"  ","hwnd":5})")
-                                             << "需要 'id'(来自 background_elements,首选)或 'hwnd'+'x'+'y'(坐标兜底)。" << QStringList{};
+                                             << "Needs 'id' (from background_elements, preferred) or 'hwnd' + 'x' + 'y'" << QStringList{};
         QTest::newRow("click, point without hwnd") << "background_click" << true << QByteArray(R"({"x":1,"y":2})")
-                                                   << "坐标模式还需要 'hwnd'(来自 background_windows)" << QStringList{};
+                                                   << "Coordinate mode also needs 'hwnd' (from background_windows)" << QStringList{};
     }
     void checksInOrder()
     {
@@ -248,20 +264,23 @@ private Q_SLOTS:
     {
         g.running = false;
         g.ok = false;
+        // The desktop's failure, written for the user, reaches the client in English.
         g.error = QStringLiteral("创建隐藏桌面失败: Xvfb exited");
         QCOMPARE(textOf(call(QStringLiteral("background_start"), {{"anything", 1}})),
-                 QStringLiteral("启动后台模式失败: 创建隐藏桌面失败: Xvfb exited"));
+                 QStringLiteral("Could not start background mode: Could not create the hidden desktop: Xvfb exited"));
         g.ok = true;
         const QString started = textOf(call(QStringLiteral("background_start")));
         QCOMPARE(started.count(u'\n'), 1);
-        QVERIFY(started.startsWith(QStringLiteral("后台模式已启动 —— ")));
-        QCOMPARE(textOf(call(QStringLiteral("background_stop"))), QStringLiteral("后台模式本就未运行。"));
+        QVERIFY(started.startsWith(QStringLiteral("Background mode started — ")));
+        QCOMPARE(textOf(call(QStringLiteral("background_stop"))), QStringLiteral("Background mode was not running."));
         g.running = true;
-        QCOMPARE(textOf(call(QStringLiteral("background_start"))), QStringLiteral("后台模式已在运行(本调用无副作用)。"));
+        QCOMPARE(textOf(call(QStringLiteral("background_start"))),
+                 QStringLiteral("Background mode is already running (this call changed nothing)."));
         // Stop calls the stop hook and nothing else.
         g.calls.clear();
         QCOMPARE(textOf(call(QStringLiteral("background_stop"))),
-                 QStringLiteral("后台模式已停止:桌面内启动的进程(含子进程树)已终止,桌面已销毁。"));
+                 QStringLiteral("Background mode stopped: the processes started on its desktop (with their child "
+                                "processes) were ended and the desktop was closed."));
         QCOMPARE(g.calls, QStringList{"stop"});
     }
 
@@ -270,13 +289,15 @@ private Q_SLOTS:
     {
         QCOMPARE(textOf(call(QStringLiteral("background_launch"),
                              {{"path", "C:\\Apps\\tool.exe"}, {"args", QJsonArray{"a b \"c\"", 1, "x"}}})),
-                 QStringLiteral("已在后台桌面启动 \"tool.exe\" (pid=4242)。\nGUI 应用需要几秒才会出现窗口 —— 用 background_windows 轮询查看。"));
+                 QStringLiteral("Started \"tool.exe\" on the background desktop (pid=4242).\nGUI apps take a few "
+                                "seconds to show a window — poll background_windows."));
         QCOMPARE(g.calls, QStringList{"launch(C:\\Apps\\tool.exe|a b \"c\"||x)"});
         g.calls.clear();
         g.ok = false;
         g.error = QStringLiteral("后台模式未启动(先调 background_start)");
         QVERIFY(textOf(call(QStringLiteral("background_launch"), {{"path", "/bin/app"}, {"args", "one string"}}))
-                    .startsWith(QStringLiteral("在后台桌面启动失败: 后台模式未启动(先调 background_start)\n⚠️")));
+                    .startsWith(QStringLiteral("Could not start it on the background desktop: Background mode not "
+                                               "started; call background_start first\n⚠️")));
         QCOMPARE(g.calls, QStringList{"launch(/bin/app|)"});
     }
 
@@ -284,9 +305,10 @@ private Q_SLOTS:
     {
         const QString text = textOf(call(QStringLiteral("background_windows")));
         const QString w1 = QString::number(kWindow), w2 = QString::number(kWindow + 1);
-        QCOMPARE(text, QStringLiteral("后台桌面上有 2 个窗口:\n  · \"Peer %1\"  801x600  hwnd=") + w1
+        QCOMPARE(text, QStringLiteral("2 window(s) on the background desktop:\n  · \"Peer %1\"  801x600  hwnd=") + w1
                            + QStringLiteral(" pid=77\n  · \"\"  120x130  hwnd=") + w2
-                           + QStringLiteral(" pid=78\n\n注:尺寸是**物理像素**(该桌面无 DPI 缩放上下文)。用 background_screenshot{hwnd} 看画面。\n"
+                           + QStringLiteral(" pid=78\n\nNote: sizes are **physical pixels** (that desktop has no DPI "
+                                            "scaling). See a window with background_screenshot{hwnd}.\n"
                                             "JSON: [{\"h\":600,\"hwnd\":")
                            + w1 + QStringLiteral(",\"pid\":77,\"title\":\"Peer %1\",\"w\":801},{\"h\":130,\"hwnd\":") + w2
                            + QStringLiteral(",\"pid\":78,\"title\":\"\",\"w\":120}]"));
@@ -314,7 +336,8 @@ private Q_SLOTS:
         a.insert(QStringLiteral("hwnd"), double(kWindow));
         const QString text = textOf(call(QStringLiteral("background_elements"), a));
         QCOMPARE(g.calls, QStringList{QStringLiteral("elements(%1,%2)").arg(kWindow).arg(asked)});
-        QVERIFY2(text.startsWith(QStringLiteral("2 个可交互元素:\n  [el_0] Button \"OK %1\"\n  [el_1] Button \"Later\" (disabled)\n")),
+        QVERIFY2(text.startsWith(QStringLiteral("2 interactive element(s):\n  [el_0] Button \"OK %1\"\n  [el_1] Button "
+                                                "\"Later\" (disabled)\n")),
                  qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("JSON: [{\"controlType\":\"Button\",\"enabled\":true,\"id\":\"el_0\",\"name\":\"OK %1\","
                                              "\"patterns\":[\"Invoke\"]},{\"controlType\":\"Button\",\"enabled\":false,\"id\":\"el_1\","
@@ -324,8 +347,9 @@ private Q_SLOTS:
     void emptyListings()
     {
         QCOMPARE(textOf(call(QStringLiteral("background_elements"), {{"hwnd", double(kWindow)}})),
-                 QStringLiteral("该窗口内没有可交互元素(自绘/Canvas 界面可能不在无障碍总线上公布控件;可改用 background_screenshot 看图后判断)"));
-        g.error = QStringLiteral("该窗口不在后台桌面上 —— x");
+                 QStringLiteral("No interactive elements in this window (custom-drawn or canvas UIs may publish no "
+                                "controls on the accessibility bus); look at it with background_screenshot instead."));
+        g.error = QStringLiteral("Element list failed: x");
         QCOMPARE(textOf(call(QStringLiteral("background_elements"), {{"hwnd", double(kWindow)}})), g.error);
     }
 
@@ -339,10 +363,11 @@ private Q_SLOTS:
         QVERIFY(!r.contains(QStringLiteral("isError")));
         g.ok = false;
         QCOMPARE(textOf(call(QStringLiteral("background_screenshot"), {{"hwnd", double(kWindow)}})),
-                 QStringLiteral("抓图失败(窗口可能已关闭)"));
-        g.error = QStringLiteral("该窗口不在后台桌面上");
+                 QStringLiteral("Capture failed (the window may have closed; background_windows lists those still "
+                                "there)."));
+        g.error = QStringLiteral("窗口无效或已关闭");
         QCOMPARE(textOf(call(QStringLiteral("background_screenshot"), {{"hwnd", double(kWindow)}})),
-                 QStringLiteral("抓图失败: 该窗口不在后台桌面上"));
+                 QStringLiteral("Capture failed: Window invalid or closed"));
     }
 
     void clicks_data()
@@ -351,17 +376,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("answer");
         QTest::newRow("element first") << QByteArray(R"({"id":" el_3 ","hwnd":5,"x":1,"y":2})") << "clickElement(el_3)"
-                                       << "已在后台桌面执行 默认动作(元素 el_3)。用 background_screenshot 确认界面变化。";
+                                       << "Ran the default action on element el_3 on the background desktop. Confirm "
+                                          "the change with background_screenshot.";
         QTest::newRow("RIGHT") << QByteArray(R"({"hwnd":5,"x":"7","y":9,"button":"RIGHT"})") << "clickPoint(5,7,9,1,0)"
-                               << "已向后台窗口 (7,9) 投递右键单击。";
+                               << "Sent a right click to the background window at (7,9).";
         QTest::newRow("blank right") << QByteArray(R"({"hwnd":5,"x":0,"y":0,"button":" right"})") << "clickPoint(5,0,0,0,0)"
-                                     << "已向后台窗口 (0,0) 投递左键单击。";
+                                     << "Sent a left click to the background window at (0,0).";
         QTest::newRow("middle double") << QByteArray(R"({"hwnd":5,"x":3,"y":4,"button":"middle","double":true})")
-                                       << "clickPoint(5,3,4,2,1)" << "已向后台窗口 (3,4) 投递中键双击。";
+                                       << "clickPoint(5,3,4,2,1)" << "Sent a middle double-click to the background window at (3,4).";
         QTest::newRow("double as a string") << QByteArray(R"({"hwnd":5,"x":3,"y":4,"double":"true"})")
-                                            << "clickPoint(5,3,4,0,0)" << "已向后台窗口 (3,4) 投递左键单击。";
+                                            << "clickPoint(5,3,4,0,0)" << "Sent a left click to the background window at (3,4).";
         QTest::newRow("blank id, point") << QByteArray(R"({"id":"  ","hwnd":5,"x":3,"y":4})") << "clickPoint(5,3,4,0,0)"
-                                         << "已向后台窗口 (3,4) 投递左键单击。";
+                                         << "Sent a left click to the background window at (3,4).";
     }
     void clicks()
     {
@@ -371,13 +397,13 @@ private Q_SLOTS:
         const QString text = textOf(this->call(QStringLiteral("background_click"), parse(args.constData())));
         QVERIFY2(text.startsWith(answer), qPrintable(text));
         QCOMPARE(g.calls, QStringList{call});
-        // The failures carry the hook's words.
+        // The failures carry the hook's words, in English.
         g.ok = false;
         g.error = QStringLiteral("坐标 (900,0) 超出窗口范围 801x600");
         const QString failed = textOf(this->call(QStringLiteral("background_click"), parse(args.constData())));
-        QVERIFY2(failed.startsWith(call.startsWith(QLatin1String("clickElement")) ? QStringLiteral("点击失败: ")
-                                                                                 : QStringLiteral("坐标点击失败: "))
-                     && failed.contains(g.error),
+        QVERIFY2(failed.startsWith(call.startsWith(QLatin1String("clickElement")) ? QStringLiteral("Click failed: ")
+                                                                                 : QStringLiteral("Click at the point failed: "))
+                     && failed.contains(QStringLiteral("The point (900,0) is outside the window (801x600)")),
                  qPrintable(failed));
     }
 
@@ -388,14 +414,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         // The window's centre by default (801 × 600 → 400, 300).
         QTest::newRow("centre") << QByteArray(R"({"hwnd":@W@,"steps":-2})")
-                                << "scroll(@W@,400,300,-2,0)" << "已向后台窗口 (400,300) 投递 -2 格垂直滚动消息。";
+                                << "scroll(@W@,400,300,-2,0)" << "Sent -2 vertical wheel step(s) to the background window at (400,300).";
         QTest::newRow("lone x") << QByteArray(R"({"hwnd":@W@,"steps":1,"x":5,"horizontal":true})")
-                                << "scroll(@W@,400,300,1,1)" << "已向后台窗口 (400,300) 投递 1 格水平滚动消息。";
+                                << "scroll(@W@,400,300,1,1)" << "Sent 1 horizontal wheel step(s) to the background window at (400,300).";
         QTest::newRow("unlisted window") << QByteArray(R"({"hwnd":5,"steps":3})") << "scroll(5,0,0,3,0)"
-                                         << "已向后台窗口 (0,0) 投递 3 格垂直滚动消息。";
+                                         << "Sent 3 vertical wheel step(s) to the background window at (0,0).";
         // What is sent, not what was asked: the desktop scrolls at most 30 notches.
         QTest::newRow("beyond 30") << QByteArray(R"({"hwnd":5,"steps":-100,"x":1,"y":1})") << "scroll(5,1,1,-100,0)"
-                                   << "已向后台窗口 (1,1) 投递 -30 格垂直滚动消息。";
+                                   << "Sent -30 vertical wheel step(s) to the background window at (1,1).";
     }
     void scrolls()
     {
@@ -413,22 +439,24 @@ private Q_SLOTS:
     {
         const QString hundred = QString(100, u'x');
         const QString set = textOf(call(QStringLiteral("background_type"), {{"id", "el_2"}, {"text", hundred}, {"hwnd", 5}}));
-        QVERIFY(set.startsWith(QStringLiteral("已把元素 el_2 的值设为 \"%1\"。\n").arg(QString(60, u'x'))));
+        QVERIFY(set.startsWith(QStringLiteral("Set the value of element el_2 to \"%1\".\n").arg(QString(60, u'x'))));
         QCOMPARE(g.calls, QStringList{QStringLiteral("setElementText(el_2,%1)").arg(hundred)});
         // A failed element write does not fall back to typing.
         g.calls.clear();
         g.ok = false;
         g.error = QStringLiteral("Element has no editable text (type it with keystrokes instead)");
         QVERIFY(textOf(call(QStringLiteral("background_type"), {{"id", "el_2"}, {"text", ""}, {"hwnd", 5}}))
-                    .startsWith(QStringLiteral("设值失败: Element has no editable text (type it with keystrokes instead)\n")));
+                    .startsWith(QStringLiteral("Setting the value failed: Element has no editable text (type it with "
+                                               "keystrokes instead)\n")));
         QCOMPARE(g.calls, QStringList{"setElementText(el_2,)"});
         g.calls.clear();
         g.ok = true;
         const QString typed = textOf(call(QStringLiteral("background_type"), {{"hwnd", 5}, {"text", "a\nb"}}));
-        QVERIFY(typed.startsWith(QStringLiteral("已向后台窗口的**焦点控件**逐字符打入 \"a\nb\"。")));
+        QVERIFY(typed.startsWith(QStringLiteral("Typed \"a\nb\" key by key into the **focused control** of the background "
+                                                "window.")));
         // Real key presses here: no remark that key-downs are missing.
         QVERIFY(!typed.contains(QStringLiteral("WM_CHAR")));
-        QVERIFY(typed.contains(QStringLiteral("⚠️ 只保证投递")));
+        QVERIFY(typed.contains(QStringLiteral("⚠️ Only delivery is certain")));
         QCOMPARE(g.calls, QStringList{"typeText(5,a\nb)"});
     }
 
@@ -439,18 +467,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("modifierNote");
         QTest::newRow("trimmed") << QByteArray(R"({"hwnd":5,"key":" Enter "})") << "pressKey(5,Enter,000,1)"
-                                 << "已向后台窗口的焦点控件投递 Enter 键。" << false;
+                                 << "Sent the key Enter to the focused control" << false;
         QTest::newRow("ctrl shift") << QByteArray(R"({"hwnd":5,"key":"s","ctrl":true,"shift":true})") << "pressKey(5,s,110,1)"
-                                    << "已向后台窗口的焦点控件投递 Ctrl+Shift+s 键。" << true;
+                                    << "Sent the key Ctrl+Shift+s to the focused control" << true;
         QTest::newRow("ctrl as a string") << QByteArray(R"({"hwnd":5,"key":"s","ctrl":"true"})") << "pressKey(5,s,000,1)"
-                                          << "已向后台窗口的焦点控件投递 s 键。" << false;
+                                          << "Sent the key s to the focused control" << false;
         QTest::newRow("three") << QByteArray(R"({"hwnd":5,"key":"down","repeat":3})") << "pressKey(5,down,000,3)"
-                               << "已向后台窗口的焦点控件投递 down 键 ×3。" << false;
+                               << "Sent the key down ×3 to the focused control" << false;
         QTest::newRow("zero") << QByteArray(R"({"hwnd":5,"key":"down","repeat":0})") << "pressKey(5,down,000,0)"
-                              << "已向后台窗口的焦点控件投递 down 键。" << false;
+                              << "Sent the key down to the focused control" << false;
         // What is sent: at most 20 presses.
         QTest::newRow("fifty") << QByteArray(R"({"hwnd":5,"key":"tab","repeat":50,"alt":true})") << "pressKey(5,tab,001,50)"
-                               << "已向后台窗口的焦点控件投递 Alt+tab 键 ×20。" << true;
+                               << "Sent the key Alt+tab ×20 to the focused control" << true;
     }
     void keys()
     {
@@ -461,7 +489,7 @@ private Q_SLOTS:
         const QString text = textOf(this->call(QStringLiteral("background_press_key"), parse(args.constData())));
         QVERIFY2(text.startsWith(answer), qPrintable(text));
         QCOMPARE(g.calls, QStringList{call});
-        QCOMPARE(text.contains(QStringLiteral("修饰键在隐藏桌面上是真实按下的")), modifierNote);
+        QCOMPARE(text.contains(QStringLiteral("modifier keys are really pressed on the hidden desktop")), modifierNote);
         QVERIFY(!text.contains(QStringLiteral("🔴")));
     }
 
@@ -472,25 +500,31 @@ private Q_SLOTS:
                    {QStringLiteral("Cookie %1"), QRect(100, 100, 50, 20)},
                    {QStringLiteral("Submit"), QRect(200, 200, 80, 30)}};
         const QString all = textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}}));
-        QVERIFY2(all.startsWith(QStringLiteral("后台窗口里 3 段文字(坐标=文字中心,已是 background_click 要的口径,**不用任何换算**直接传):\n"
-                                               "  \"OK\" → (15,5)\n  \"Cookie %1\" → (124,109)\n  \"Submit\" → (239,214)\n")),
+        QVERIFY2(all.startsWith(QStringLiteral("3 piece(s) of text in the background window (coordinates = the text's "
+                                               "centre, already what background_click takes — pass them **without any "
+                                               "conversion**):\n  \"OK\" → (15,5)\n  \"Cookie %1\" → (124,109)\n  "
+                                               "\"Submit\" → (239,214)\n")),
                  qPrintable(all));
         QVERIFY(all.contains(QStringLiteral("background_click{hwnd:%1, x:…, y:…}").arg(kWindow)));
         QCOMPARE(g.calls, (QStringList{QStringLiteral("screenshot(%1)").arg(kWindow), "ocr(400x300,20000)"}));
         const QString filtered = textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}, {"text", " ok "}}));
-        QVERIFY2(filtered.startsWith(QStringLiteral("后台窗口里匹配 \"ok\" 的 2 段文字")), qPrintable(filtered));
+        QVERIFY2(filtered.startsWith(QStringLiteral("2 piece(s) of text matching \"ok\" in the background window")),
+                 qPrintable(filtered));
         QVERIFY(!filtered.contains(QStringLiteral("Submit")));
         QCOMPARE(textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}, {"text", "zzz"}})),
-                 QStringLiteral("识别到 3 段文字,但没有包含 \"zzz\" 的。去掉 text 参数可看全部。"));
+                 QStringLiteral("Recognised 3 piece(s) of text, but none contains \"zzz\". Leave out the text argument "
+                                "to see them all."));
         g.boxes.clear();
         QCOMPARE(textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}})),
-                 QStringLiteral("后台窗口里没识别到文字(纯图形界面?可用 background_screenshot 看图判断)"));
+                 QStringLiteral("No text was recognised in the background window (a purely graphical UI? Look at it "
+                                "with background_screenshot)."));
         g.ocrOk = false;
         g.error = QStringLiteral("OCR timeout");
-        QCOMPARE(textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}})), QStringLiteral("OCR 失败: OCR timeout"));
+        QCOMPARE(textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}})), QStringLiteral("OCR failed: OCR timeout"));
         // No recogniser installed: said before the arguments are read.
         D::setOcrHook({});
-        QCOMPARE(textOf(call(QStringLiteral("background_ocr"))), QStringLiteral("OCR unavailable(未注入 OCR 实现)"));
+        QCOMPARE(textOf(call(QStringLiteral("background_ocr"))),
+                 QStringLiteral("OCR is unavailable (no text recognition is installed in this process)."));
     }
 };
 

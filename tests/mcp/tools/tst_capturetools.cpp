@@ -12,10 +12,10 @@
 #include "testsupport.h"
 #include "toolresults.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QCursor>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -184,10 +184,27 @@ private Q_SLOTS:
                                                                  : c.red() > 200 && c.blue() < 50);
     }
 
+    // The whole screen under the mouse cursor, at its logical size.
+    void fullScreen_data()
+    {
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("left") << QPoint(100, 100) << QSize(400, 300) << QColor(Qt::red);
+        QTest::newRow("right") << QPoint(650, 150) << QSize(400, 200) << QColor(Qt::blue);
+    }
     void fullScreen()
     {
-        const QImage image = imageOf(call(QStringLiteral("screenshot_fullscreen")));
-        QVERIFY(image.size() == QSize(400, 300) || image.size() == QSize(400, 200));
+        QFETCH(QPoint, cursor);
+        QFETCH(QSize, size);
+        QFETCH(QColor, colour);
+        QCursor::setPos(cursor);
+        QTRY_COMPARE(QCursor::pos(), cursor);
+        const QJsonObject shot = call(QStringLiteral("screenshot_fullscreen"));
+        const QImage image = imageOf(shot);
+        QVERIFY2(!image.isNull(), qPrintable(textOf(shot)));
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2), colour);
     }
 
     // The element's own window, cropped to the element; sizes reported in logical pixels.

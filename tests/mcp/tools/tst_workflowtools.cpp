@@ -243,7 +243,7 @@ private Q_SLOTS:
         const qint64 six = save(QStringLiteral("six"), {"a1", "a2", "a3", "a4", "a5", "a6"}, 0, QStringLiteral("long one"));
         const QJsonObject r = call(QStringLiteral("workflow_list"));
         QCOMPARE(textOf(r), QStringLiteral("1 workflow(s):\n"
-                                           "  id=%1 · \"six\" · 6 步 · 跑过 0 次 · long one\n"
+                                           "  id=%1 · \"six\" · 6 step(s) · run 0 time(s) · long one\n"
                                            "      a1 → a2 → a3 → a4 → …\n"
                                            "\nRun one with workflow_run{name:\"...\"}.\n"
                                            "JSON: [{\"description\":\"long one\",\"id\":%1,\"name\":\"six\",\"runCount\":0,"
@@ -278,11 +278,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("args");
         QTest::addColumn<QString>("text");
-        QTest::newRow("id wins over name") << QJsonObject{{"id", -1}, {"name", "bad"}} << "Workflow \"good\" finished: 1 步全部完成";
+        QTest::newRow("id wins over name") << QJsonObject{{"id", -1}, {"name", "bad"}} << "Workflow \"good\" finished: 1 step completed";
         QTest::newRow("unknown id, name given") << QJsonObject{{"id", 999999}, {"name", "good"}}
                                                 << "No workflow with id=999999. Call workflow_list to see what exists.";
         QTest::newRow("id as text falls back to the name") << QJsonObject{{"id", "1"}, {"name", " bad "}}
-                                                           << "Workflow \"bad\" stopped: 第 1/1 步失败(broken):it broke";
+                                                           << "Workflow \"bad\" stopped: Step 1/1 failed (broken): it broke";
         QTest::newRow("unknown name") << QJsonObject{{"name", "Good"}}
                                       << "No workflow named \"Good\". Call workflow_list to see what exists.";
         QTest::newRow("neither") << QJsonObject{{"name", "  "}} << "Provide either 'name' (preferred) or 'id'.";
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(m_probes.size(), 1);
         QCOMPARE(m_probes.first(), (QPair<int, bool>{2, false}));
         QVERIFY(isError(r));
-        QCOMPARE(textOf(r), QStringLiteral("Workflow \"paced\" stopped: 第 3/3 步失败(workflow_run):Another workflow "
+        QCOMPARE(textOf(r), QStringLiteral("Workflow \"paced\" stopped: Step 3/3 failed (workflow_run): Another workflow "
                                            "(\"paced\") is already replaying. Wait for it to finish — two flows would "
                                            "fight over the mouse."));
     }
