@@ -77,6 +77,9 @@ function(vorpix_add_test)
     "XDG_RUNTIME_DIR=${home}/runtime"
     "VORPIX_SOCKET_DIR=${sockets}"
     "VORPIX_TEST_HOME=${home}"
+    # The session's language decides a fresh configuration's: every test starts in
+    # the program's own (Chinese), whatever the machine's locale.
+    "LANG=C.UTF-8" "LANGUAGE=" "LC_ALL=" "LC_MESSAGES="
     "QT_LOGGING_RULES=qt.qpa.*=false")
   set(labels ${T_LABELS})
   if(T_X11 AND T_A11Y)

@@ -40,6 +40,44 @@
     </message>
 </context>
 <context>
+    <name>AudioRenderer</name>
+    <message>
+        <source>找不到音频输出设备</source>
+        <translation>No sound output device was found</translation>
+    </message>
+    <message>
+        <source>音频格式无效（%1 Hz / %2 ch）</source>
+        <translation>Invalid sound format (%1 Hz / %2 ch)</translation>
+    </message>
+    <message>
+        <source>音频输出设备打开超时</source>
+        <translation>Opening the sound output device timed out</translation>
+    </message>
+</context>
+<context>
+    <name>AudioSource</name>
+    <message>
+        <source>采集线程打开音频设备失败</source>
+        <translation>The capture thread could not open the sound device</translation>
+    </message>
+    <message>
+        <source>录制中音频设备失效，该时段没有声音</source>
+        <translation>The sound device failed during the recording; that stretch has no sound</translation>
+    </message>
+    <message>
+        <source>找不到音频输出设备，无法录制系统声音</source>
+        <translation>No sound output device was found, so system sound cannot be recorded</translation>
+    </message>
+    <message>
+        <source>找不到麦克风</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>音频设备未打开</source>
+        <translation>The sound device is not open</translation>
+    </message>
+</context>
+<context>
     <name>AutomationNotice</name>
     <message>
         <source>外部 AI 客户端 %1（pid %2）</source>
@@ -85,6 +123,42 @@ Press %3 at any time to take the grant back.</translation>
     <message>
         <source>%1失败（HRESULT 0x%2）</source>
         <translation>%1 failed (HRESULT 0x%2)</translation>
+    </message>
+    <message>
+        <source>MP4 录制要求宽高均为正偶数，当前为 %1×%2</source>
+        <translation>MP4 recording needs an even, positive width and height; the size is %1×%2</translation>
+    </message>
+    <message>
+        <source>创建 MP4 输出「%1」</source>
+        <translation>Creating the MP4 output “%1”</translation>
+    </message>
+    <message>
+        <source>添加 H.264 视频流（系统的 FFmpeg 可能缺少 H.264 编码器 libx264）</source>
+        <translation>Adding the H.264 video stream (the system&apos;s FFmpeg may lack the libx264 H.264 encoder)</translation>
+    </message>
+    <message>
+        <source>配置 RGB32 输入格式</source>
+        <translation>Setting the RGB32 input format</translation>
+    </message>
+    <message>
+        <source>添加 AAC 音频流</source>
+        <translation>Adding the AAC audio stream</translation>
+    </message>
+    <message>
+        <source>配置 PCM 音频输入格式</source>
+        <translation>Setting the PCM audio input format</translation>
+    </message>
+    <message>
+        <source>「%1」所在的磁盘已满，录制没能开始</source>
+        <translation>The disk of &quot;%1&quot; is full; the recording could not start</translation>
+    </message>
+    <message>
+        <source>收尾 MP4</source>
+        <translation>Finishing the MP4</translation>
+    </message>
+    <message>
+        <source>AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道</source>
+        <translation>AAC supports only 44100/48000 Hz with 1 or 2 channels; this sound is %1 Hz / %2 channels</translation>
     </message>
 </context>
 <context>
@@ -578,47 +652,47 @@ The frames are kept in: %3</numerusform>
 The recorded frames are kept in: %2</translation>
     </message>
     <message>
-        <source>无可导出的录制帧</source>
-        <translation>There are no recorded frames to export</translation>
-    </message>
-    <message>
-        <source>录制帧丢失</source>
-        <translation>The recorded frames were lost</translation>
-    </message>
-    <message>
-        <source>裁剪失败,已保留未裁剪的原始录制</source>
-        <translation>Trimming failed; the untrimmed recording was kept</translation>
-    </message>
-    <message>
         <source>录制未正确初始化</source>
-        <translation>The recording was not set up correctly</translation>
+        <translation>The recording was not set up properly</translation>
     </message>
     <message>
         <source>未录到任何帧</source>
         <translation>No frames were recorded</translation>
     </message>
     <message>
-        <source>内部错误：未能创建视频输出</source>
-        <translation>Internal error: the video output could not be created</translation>
+        <source>无可导出的录制帧</source>
+        <translation>There are no recorded frames to export</translation>
+    </message>
+    <message>
+        <source>录制帧丢失</source>
+        <translation>Recorded frames are missing</translation>
+    </message>
+    <message>
+        <source>裁剪失败,已保留未裁剪的原始录制</source>
+        <translation>Trimming failed; the untrimmed recording was kept</translation>
     </message>
     <message>
         <source>无法写入 GIF 文件：%1</source>
-        <translation>Cannot write the GIF file: %1</translation>
+        <translation>Can&apos;t write the GIF file: %1</translation>
     </message>
     <message>
         <source>写入 GIF 文件失败：%1（%2）</source>
-        <translation>Writing the GIF file failed: %1 (%2)</translation>
+        <translation>Writing the GIF file %1 failed (%2)</translation>
     </message>
     <message>
         <source>PNG 输出目录不存在：%1</source>
-        <translation>The PNG output folder does not exist: %1</translation>
+        <translation>The folder for the PNG frames does not exist: %1</translation>
     </message>
     <message numerus="yes">
         <source>有 %n 帧未能写入 PNG 输出目录：%1</source>
         <translation>
-            <numerusform>%n frame could not be written to the PNG output folder: %1</numerusform>
-            <numerusform>%n frames could not be written to the PNG output folder: %1</numerusform>
+            <numerusform>%n frame could not be written to the PNG folder: %1</numerusform>
+            <numerusform>%n frames could not be written to the PNG folder: %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>内部错误：未能创建视频输出</source>
+        <translation>Internal error: the video output could not be created</translation>
     </message>
 </context>
 <context>
@@ -626,6 +700,57 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>区域宽度不一致（可能 DPI 变化）</source>
         <translation>Region widths differ (display scaling may have changed)</translation>
+    </message>
+</context>
+<context>
+    <name>VideoTrim</name>
+    <message>
+        <source>没有要保留的片段</source>
+        <translation>Nothing is left to keep</translation>
+    </message>
+    <message>
+        <source>打开源文件「%1」</source>
+        <translation>Opening the source file “%1”</translation>
+    </message>
+    <message>
+        <source>源文件里没有可读的视频流</source>
+        <translation>The source file has no video stream that can be read</translation>
+    </message>
+    <message>
+        <source>配置视频解码输出（NV12）</source>
+        <translation>Setting the video decoder output (NV12)</translation>
+    </message>
+    <message>
+        <source>创建输出文件「%1」</source>
+        <translation>Creating the output file “%1”</translation>
+    </message>
+    <message>
+        <source>配置输出视频流</source>
+        <translation>Setting up the output video stream</translation>
+    </message>
+    <message>
+        <source>配置视频输入格式</source>
+        <translation>Setting the video input format</translation>
+    </message>
+    <message>
+        <source>配置输出音频流</source>
+        <translation>Setting up the output audio stream</translation>
+    </message>
+    <message>
+        <source>读取源样本失败</source>
+        <translation>Reading a sample of the source failed</translation>
+    </message>
+    <message>
+        <source>写入输出样本失败</source>
+        <translation>Writing a sample of the output failed</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>收尾输出文件失败</source>
+        <translation>Finishing the output file failed</translation>
     </message>
 </context>
 <context>
@@ -653,6 +778,50 @@ The recorded frames are kept in: %2</translation>
             <numerusform>%n more windows not shown — type a keyword above to filter</numerusform>
         </translation>
     </message>
+    <message>
+        <source>密钥不对（SecretAccessKey 或 AccessKeyId 有误）</source>
+        <translation>Wrong credentials (bad SecretAccessKey or AccessKeyId)</translation>
+    </message>
+    <message>
+        <source>AccessKeyId 不存在</source>
+        <translation>AccessKeyId does not exist</translation>
+    </message>
+    <message>
+        <source>桶不存在，检查 bucket 名和 region 是否匹配</source>
+        <translation>Bucket not found — check that the bucket name and region match</translation>
+    </message>
+    <message>
+        <source>这对密钥没有写入权限（需要 s3:PutObject）</source>
+        <translation>These credentials cannot write (s3:PutObject is required)</translation>
+    </message>
+    <message>
+        <source>本机时钟与服务器相差太多，校准系统时间后重试</source>
+        <translation>This machine&apos;s clock is too far from the server&apos;s — fix the system time and try again</translation>
+    </message>
+    <message>
+        <source>服务器拒绝：%1</source>
+        <translation>Server refused: %1</translation>
+    </message>
+    <message>
+        <source>被拒绝（403）—— 多半是密钥或权限问题</source>
+        <translation>Refused (403) — most likely a credential or permission problem</translation>
+    </message>
+    <message>
+        <source>找不到（404）—— 检查 endpoint 和 bucket</source>
+        <translation>Not found (404) — check the endpoint and bucket</translation>
+    </message>
+    <message>
+        <source>服务器出错（%1），稍后再试</source>
+        <translation>Server error (%1), try again later</translation>
+    </message>
+    <message>
+        <source>连不上服务器：%1</source>
+        <translation>Cannot reach the server: %1</translation>
+    </message>
+    <message>
+        <source>上传失败，HTTP %1</source>
+        <translation>Upload failed, HTTP %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AboutSources</name>
@@ -673,10 +842,6 @@ The recorded frames are kept in: %2</translation>
         <translation>High-quality GIF encoding (separate process)</translation>
     </message>
     <message>
-        <source>本地文字识别引擎（独立进程）</source>
-        <translation>Local text recognition engine (separate process)</translation>
-    </message>
-    <message>
         <source>钉图里的二维码识别</source>
         <translation>QR code detection in pinned images</translation>
     </message>
@@ -695,6 +860,97 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>开源软件声明</source>
         <translation>Open Source Software Notice</translation>
+    </message>
+    <message>
+        <source>本地文字识别引擎 vorpix-ocr 的识别库（独立进程）</source>
+        <translation>Recognition library of the local text recognition engine vorpix-ocr (separate process)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiActionOverlay</name>
+    <message>
+        <source>你正在操作 · AI 已暂停 %1s</source>
+        <translation>You are working · AI paused, %1 seconds</translation>
+    </message>
+    <message>
+        <source>你正在操作 · AI 已暂停</source>
+        <translation>You are working · AI paused</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiAnnotateService</name>
+    <message>
+        <source>空图像</source>
+        <translation>Empty image</translation>
+    </message>
+    <message>
+        <source>未配置 AI API Key — 请打开设置 · AI 填入</source>
+        <translation>No AI API key is set up — open Settings · AI and enter one</translation>
+    </message>
+    <message>
+        <source>已有标注任务进行中</source>
+        <translation>An annotation is already running</translation>
+    </message>
+    <message>
+        <source>AI 标注已中止</source>
+        <translation>AI annotation stopped</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiApiService</name>
+    <message>
+        <source>AI 请求失败 · %1</source>
+        <translation>AI request failed · %1</translation>
+    </message>
+    <message>
+        <source>提示：聊天模型可能未设置，或填了该服务商不支持的模型名。请打开「设置 · AI」在「聊天模型」里选一个当前服务商支持的模型。</source>
+        <translation>Hint: the chat model may not be set, or it names a model this service does not offer. Open Settings · AI and choose a model this service supports under &quot;Chat model&quot;.</translation>
+    </message>
+    <message>
+        <source>AI 请求失败 · %1 (HTTP %2)%3%4</source>
+        <translation>AI request failed · %1 (HTTP %2)%3%4</translation>
+    </message>
+    <message>
+        <source>（默认）</source>
+        <translation>(default)</translation>
+    </message>
+    <message>
+        <source>AI 接口地址不对 —— 返回的是网页 HTML，不是 API 的回答。
+当前地址：%1
+
+请打开「设置 · AI」改成正确的 API 地址：
+• Anthropic Claude: </source>
+        <translation>The AI address is wrong — it answered with a web page (HTML), not with an API answer.
+Current address: %1
+
+Open Settings · AI and enter the right API address:
+• Anthropic Claude: </translation>
+    </message>
+    <message>
+        <source>
+• 第三方中转请确认路径（通常含 /v1/messages 或 /v1/chat/completions）
+（留空则用服务商的默认地址）</source>
+        <translation>
+• For a relay service, check the path (it usually holds /v1/messages or /v1/chat/completions)
+(left empty, the service&apos;s default address is used)</translation>
+    </message>
+    <message>
+        <source>AI 的回答里没有文字（HTTP %1，模型 %2）</source>
+        <translation>The AI&apos;s answer held no text (HTTP %1, model %2)</translation>
+    </message>
+    <message>
+        <source> · 没读完的剩余内容：%1</source>
+        <translation> · what was left unread: %1</translation>
+    </message>
+    <message>
+        <source>
+请检查：① 模型是否支持看图（如 claude-sonnet-4 / claude-opus-4 / gpt-4o）② API Key 是否有效、有余额 ③ 设置 · AI 里的服务商是否与地址和密钥相符</source>
+        <translation>
+Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus-4 / gpt-4o) ② that the API key is valid and has credit left ③ that the service in Settings · AI matches the address and the key</translation>
+    </message>
+    <message>
+        <source>未配置 API Key — 请打开设置 · AI 填入</source>
+        <translation>Meaning: no API key configured, open Settings · AI and enter one</translation>
     </message>
 </context>
 <context>
@@ -763,16 +1019,16 @@ The recorded frames are kept in: %2</translation>
         <source>请先在设置中填入 API Key</source>
         <translation>Please enter an API key in Settings first</translation>
     </message>
+    <message>
+        <source>[错误] %1</source>
+        <translation>[Error] %1</translation>
+    </message>
     <message numerus="yes">
         <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
         <translation>
             <numerusform>Note: the answer went past %n character; the rest of it was not taken.</numerusform>
             <numerusform>Note: the answer went past %n characters; the rest of it was not taken.</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>[错误] %1</source>
-        <translation>[Error] %1</translation>
     </message>
 </context>
 <context>
@@ -1096,6 +1352,101 @@ The recorded frames are kept in: %2</translation>
         <source>「MCP 接入」页开着「始终允许（不限时）」：AI 随时可以点击 / 输入 / 切换窗口。点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停</source>
         <translation>&quot;Always allow (no time limit)&quot; is on in the MCP page: the AI can click, type and switch windows at any time. Click to take it back (this also turns &quot;Always allow&quot; off); Ctrl+Alt+Esc stops it at once too</translation>
     </message>
+    <message>
+        <source>AI 对话</source>
+        <translation>AI chat</translation>
+    </message>
+    <message>
+        <source>Provider 配置档 —— 在 设置 · AI 里增删改</source>
+        <translation>AI service — add, edit or remove services in Settings · AI</translation>
+    </message>
+    <message>
+        <source>AI 设置</source>
+        <translation>AI settings</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>（未配置 Provider）</source>
+        <translation>(no AI service set up)</translation>
+    </message>
+    <message>
+        <source>（在 AI 设置里填模型名）</source>
+        <translation>(enter the model name in AI settings)</translation>
+    </message>
+    <message>
+        <source>搜索历史对话标题…</source>
+        <translation>Search conversation titles…</translation>
+    </message>
+    <message>
+        <source>带上当前屏幕</source>
+        <translation>Attach the screen</translation>
+    </message>
+    <message>
+        <source>不用框选，直接把当前整屏作为附件带上</source>
+        <translation>Attach the whole current screen without selecting a region</translation>
+    </message>
+    <message>
+        <source>允许操作电脑</source>
+        <translation>Allow computer control</translation>
+    </message>
+    <message>
+        <source>授权 AI 操作鼠标键盘（限时，过期自动收回）</source>
+        <translation>Let the AI use the mouse and keyboard (for a limited time; taken back when it runs out)</translation>
+    </message>
+    <message>
+        <source>流式接收中 · %1</source>
+        <translation>Receiving · %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条消息</source>
+        <translation>
+            <numerusform>%n message</numerusform>
+            <numerusform>%n messages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>还没配置 API Key —— 现在发消息只会收到一条报错。</source>
+        <translation>No API key yet — a message sent now only gets an error back.</translation>
+    </message>
+    <message>
+        <source>去配置</source>
+        <translation>Set up</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiChatSession</name>
+    <message>
+        <source>说明：当前模型（或服务）不支持工具调用，这次只能纯文字回答，不会截图或操作界面。需要这些能力请换一个支持 function calling 的模型。</source>
+        <translation>Note: this model (or service) cannot call tools, so this answer is text only: no screenshots and no actions on the screen. For those, choose a model that supports function calling.</translation>
+    </message>
+    <message numerus="yes">
+        <source>说明：对话已经很长，这次省略了较早的 %n 条消息，模型看不到它们了。要引用前面的内容，请把关键信息重新说一遍。</source>
+        <translation>
+            <numerusform>Note: the conversation is long, so %n earlier message was left out and the model cannot see it. To refer back to it, say the key points again.</numerusform>
+            <numerusform>Note: the conversation is long, so %n earlier messages were left out and the model cannot see them. To refer back to them, say the key points again.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiTurnRecord</name>
+    <message numerus="yes">
+        <source>…(共 %n 字)</source>
+        <translation>
+            <numerusform>… (%n character in all)</numerusform>
+            <numerusform>… (%n characters in all)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AnnotateToolbar</name>
@@ -1143,12 +1494,89 @@ The recorded frames are kept in: %2</translation>
         <source>退出屏幕批注 (Esc)</source>
         <translation>Exit screen annotation (Esc)</translation>
     </message>
+    <message>
+        <source>指针</source>
+        <translation>Pointer</translation>
+    </message>
+    <message>
+        <source>指针(鼠标穿透到桌面,批注仍可见)</source>
+        <translation>Pointer (clicks go through to the desktop; the annotations stay visible)</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>荧光</source>
+        <translation>Marker</translation>
+    </message>
+    <message>
+        <source>荧光笔</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>箭头</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>文字(点击落字,回车/点别处提交)</source>
+        <translation>Text (click to place it; Enter or a click elsewhere finishes it)</translation>
+    </message>
+    <message>
+        <source>%1(%2)</source>
+        <comment>a tool and its key</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ArrowTool</name>
+    <message>
+        <source>箭头</source>
+        <translation>Arrow</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AudioLevelBar</name>
     <message>
         <source>录音电平 —— 有声音时会跳动。一直是平的就说明没采到声音</source>
         <translation>Recording level — it moves when there is sound. A flat line means nothing is being picked up</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::BlurTool</name>
+    <message>
+        <source>模糊</source>
+        <translation>Blur</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::BrushTool</name>
+    <message>
+        <source>画笔</source>
+        <translation>Pen</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::CalloutTool</name>
+    <message>
+        <source>标注框</source>
+        <translation>Callout</translation>
     </message>
 </context>
 <context>
@@ -1287,7 +1715,7 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>AI 智能标注</source>
-        <translation>AI Smart Annotation</translation>
+        <translation>AI smart annotation</translation>
     </message>
     <message>
         <source>Vorpix · 暂不可用</source>
@@ -1322,11 +1750,11 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>窗口截图</source>
@@ -1339,6 +1767,10 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>标注</source>
         <translation>Annotated</translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <translation>Recognize text</translation>
     </message>
     <message>
         <source>剪贴板钉图（原位）</source>
@@ -1355,10 +1787,6 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>本会话最近截图 %1</source>
         <translation>Latest capture of this session %1</translation>
-    </message>
-    <message>
-        <source>识别文字</source>
-        <translation>Recognize text</translation>
     </message>
 </context>
 <context>
@@ -1486,6 +1914,14 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>已复制 %1</source>
         <translation>Copied %1</translation>
+    </message>
+    <message>
+        <source>切换工具</source>
+        <translation>Switch tool</translation>
+    </message>
+    <message>
+        <source>已选 %1×%2 px</source>
+        <translation>Selected %1×%2 px</translation>
     </message>
     <message>
         <source>钉桌面</source>
@@ -1618,11 +2054,11 @@ The recorded frames are kept in: %2</translation>
     <name>vorpix::ControlCenter</name>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>窗口截图</source>
@@ -1634,7 +2070,7 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>延时截图</source>
-        <translation>Delayed Capture</translation>
+        <translation>Delayed capture</translation>
     </message>
     <message>
         <source>3 / 5 / 10 秒</source>
@@ -1857,10 +2293,6 @@ The recorded frames are kept in: %2</translation>
         <translation>Show all pins</translation>
     </message>
     <message>
-        <source>隔离桌面让 AI 在一个独立的 Windows 桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。</source>
-        <translation>The isolated desktop lets the AI work on a desktop of its own without ever touching your keyboard and mouse. The AI starts it through MCP; this is the way in for you.</translation>
-    </message>
-    <message>
         <source>MCP 接入让 Claude Code / Claude Desktop / Codex 这些客户端直接调用 Vorpix 的截图与桌面操作能力。接入配置在设置里。</source>
         <translation>MCP lets clients such as Claude Code, Claude Desktop and Codex use Vorpix&apos;s screenshot and desktop-control abilities directly. The connection is set up in Settings.</translation>
     </message>
@@ -1882,7 +2314,7 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>打开保存目录</source>
-        <translation>Open Save Folder</translation>
+        <translation>Open save folder</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -1996,6 +2428,18 @@ The recorded frames are kept in: %2</translation>
         <translation>MCP configured</translation>
     </message>
     <message>
+        <source>隔离桌面让 AI 在一块看不见的独立桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。</source>
+        <translation>The isolated desktop lets the AI work on an invisible desktop of its own without touching your mouse or keyboard. The AI starts it through MCP; this is your way in.</translation>
+    </message>
+    <message>
+        <source>AI 现在可以点击和输入。你一动鼠标它就会主动让路；要收回授权，点「立即收回」。</source>
+        <translation>The AI can now click and type; it steps aside as soon as you move the mouse. To revoke the grant, click &quot;Revoke now&quot;.</translation>
+    </message>
+    <message>
+        <source>AI 现在可以点击和输入。随时按 %1 收回授权；你一动鼠标它就会主动让路。</source>
+        <translation>The AI can now click and type; %1 revokes the grant at any time; it steps aside as soon as you move the mouse.</translation>
+    </message>
+    <message>
         <source>未设置</source>
         <translation>Not set</translation>
     </message>
@@ -2023,13 +2467,12 @@ The recorded frames are kept in: %2</translation>
 · Minimize to tray: the program keeps waiting in the background, and global hotkeys such as %1 keep working.
 · Quit: all global hotkeys are released, and pins and recordings end too.</translation>
     </message>
+</context>
+<context>
+    <name>vorpix::CounterTool</name>
     <message>
-        <source>AI 现在可以点击和输入。你一动鼠标它就会主动让路；要收回授权，点「立即收回」。</source>
-        <translation>The AI can now click and type; it steps aside as soon as you move the mouse. To revoke the grant, click &quot;Revoke now&quot;.</translation>
-    </message>
-    <message>
-        <source>AI 现在可以点击和输入。随时按 %1 收回授权；你一动鼠标它就会主动让路。</source>
-        <translation>The AI can now click and type; %1 revokes the grant at any time; it steps aside as soon as you move the mouse.</translation>
+        <source>计数</source>
+        <translation>Counter</translation>
     </message>
 </context>
 <context>
@@ -2306,10 +2749,6 @@ Continue?</translation>
         <source>打印…</source>
         <translation>Print…</translation>
     </message>
-    <message>
-        <source>在资源管理器中定位</source>
-        <translation>Show in File Manager</translation>
-    </message>
     <message numerus="yes">
         <source>幻灯片放映 · 每张 %n 秒 · 空格暂停 · ←→ 翻页 · Esc 退出</source>
         <translation>
@@ -2318,8 +2757,23 @@ Continue?</translation>
         </translation>
     </message>
     <message>
+        <source>在文件管理器中定位</source>
+        <translation>Show in the file manager</translation>
+    </message>
+    <message>
+        <source>Vorpix · 编辑</source>
+        <translation>Vorpix · Edit</translation>
+    </message>
+    <message>
         <source>钉桌面 (F3)</source>
         <translation>Pin to desktop (F3)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::EllipseTool</name>
+    <message>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
     </message>
 </context>
 <context>
@@ -2557,6 +3011,13 @@ Continue?</translation>
     <message>
         <source>创建隐藏桌面失败: %1</source>
         <translation>Could not create the hidden desktop: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::HighlighterTool</name>
+    <message>
+        <source>高亮笔</source>
+        <translation>Highlighter</translation>
     </message>
 </context>
 <context>
@@ -2981,6 +3442,81 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
     </message>
 </context>
 <context>
+    <name>vorpix::HotkeyTable</name>
+    <message>
+        <source>区域截图</source>
+        <translation>Capture region</translation>
+    </message>
+    <message>
+        <source>全屏截图</source>
+        <translation>Capture full screen</translation>
+    </message>
+    <message>
+        <source>打开历史</source>
+        <translation>Open history</translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>钉图</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>隐藏钉图</source>
+        <translation>Hide pinned images</translation>
+    </message>
+    <message>
+        <source>恢复钉图</source>
+        <translation>Show pinned images</translation>
+    </message>
+    <message>
+        <source>自动化紧急停止</source>
+        <translation>Automation emergency stop</translation>
+    </message>
+    <message>
+        <source>AI 对话</source>
+        <translation>AI chat</translation>
+    </message>
+    <message>
+        <source>屏幕批注</source>
+        <translation>Screen annotation</translation>
+    </message>
+    <message>
+        <source>窗口截图</source>
+        <translation>Window capture</translation>
+    </message>
+    <message>
+        <source>长截图</source>
+        <translation>Scrolling capture</translation>
+    </message>
+    <message>
+        <source>文字识别</source>
+        <translation>Text recognition</translation>
+    </message>
+    <message>
+        <source>重复上次区域</source>
+        <translation>Repeat last region</translation>
+    </message>
+    <message>
+        <source>操作流「%1」</source>
+        <translation>Workflow “%1”</translation>
+    </message>
+    <message>
+        <source>已有一条操作流正在回放,等它跑完再试</source>
+        <translation>A workflow is already replaying, try again when it has finished</translation>
+    </message>
+    <message>
+        <source>没找到叫「%1」的操作流</source>
+        <translation>No workflow named %1</translation>
+    </message>
+    <message>
+        <source>操作流没能启动</source>
+        <translation>The workflow could not be started</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::HubWiring</name>
     <message>
         <source>MCP 是什么</source>
@@ -3173,7 +3709,7 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <name>vorpix::IntentDialog</name>
     <message>
         <source>AI 智能标注</source>
-        <translation>AI Smart Annotation</translation>
+        <translation>AI smart annotation</translation>
     </message>
     <message>
         <source>告诉 AI 想重点标什么（可选）</source>
@@ -3298,6 +3834,19 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>这是一个文件夹，不是图片：%1</source>
         <translation>This is a folder, not an image: %1</translation>
+    </message>
+    <message>
+        <source>%1 — 可能被别的程序占用了</source>
+        <translation>%1 — another program may be using them</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>list separator</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>这些快捷键没能注册</source>
+        <translation>These shortcuts could not be registered</translation>
     </message>
     <message>
         <source>这个桌面没有托盘区，程序照常在后台运行：按 %1 截图，运行「vorpix --hub」打开控制中心，「vorpix --quit」退出。点这条提示打开控制中心。</source>
@@ -3479,8 +4028,15 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <translation>Cannot read the license text: %1</translation>
     </message>
     <message>
-        <source>这一项的版本不经过构建系统，没有可信的出处，填一个数字就是编的。</source>
-        <translation>This item&apos;s version does not go through the build system, so there is no trustworthy source for it; filling in a number would be made up.</translation>
+        <source>随程序一起提供，没有单独的版本号。</source>
+        <translation>Comes with the program; it has no version number of its own.</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::LineTool</name>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
     </message>
 </context>
 <context>
@@ -3515,7 +4071,7 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     </message>
     <message>
         <source>本地 OCR 引擎无法启动</source>
-        <translation>The local OCR engine could not be started</translation>
+        <translation>The local OCR engine could not start</translation>
     </message>
 </context>
 <context>
@@ -3683,7 +4239,7 @@ Note: AI sessions already running will not reload the rules automatically — re
     </message>
     <message>
         <source>安全门控与鼠键</source>
-        <translation>Safety gates and input</translation>
+        <translation>Gates and input</translation>
     </message>
     <message>
         <source>链路自检</source>
@@ -4253,10 +4809,6 @@ Tick the targets to connect — some or all:</translation>
         <translation>Protocol %1</translation>
     </message>
     <message>
-        <source>平台：Linux / X11（automation 工具已编入）</source>
-        <translation>Platform: Linux / X11 (automation tools compiled in)</translation>
-    </message>
-    <message>
         <source>（已允许 AI 删历史，谨慎）</source>
         <translation>(the AI may delete history — use with care)</translation>
     </message>
@@ -4269,36 +4821,8 @@ Tick the targets to connect — some or all:</translation>
         <translation> (AI is allowed to record)</translation>
     </message>
     <message>
-        <source>（出厂默认关；recording_start 会被拒）</source>
-        <translation> (off by default; recording_start will be refused)</translation>
-    </message>
-    <message>
-        <source>（后续 moveCursorTo 实测会跳过）</source>
-        <translation>(the live moveCursorTo test below will be skipped)</translation>
-    </message>
-    <message>
-        <source>AutomationArmer:%1</source>
-        <translation>AutomationArmer: %1</translation>
-    </message>
-    <message>
-        <source>未武装（正常 — 实际 dispatch 时才需武装）</source>
-        <translation>not armed (expected — arming is only required at dispatch time)</translation>
-    </message>
-    <message>
-        <source>armed · 剩余 %1 s</source>
-        <translation>armed · %1 s remaining</translation>
-    </message>
-    <message>
-        <source>当前前台是敏感窗口 — AI 自动化会被 dispatcher 拒</source>
-        <translation>The foreground window is sensitive — AI automation will be refused by the dispatcher</translation>
-    </message>
-    <message>
         <source>命中原因：%1</source>
         <translation>Matched reason: %1</translation>
-    </message>
-    <message>
-        <source>当前前台非敏感窗口 — secure 检查可放行</source>
-        <translation>The foreground window is not sensitive — the security check would allow it</translation>
     </message>
     <message>
         <source>前台窗口：</source>
@@ -4317,24 +4841,12 @@ Tick the targets to connect — some or all:</translation>
         <translation>Cursor: (%1, %2)</translation>
     </message>
     <message>
-        <source>跳过 moveCursorTo 实测（虚拟桌面无效）</source>
-        <translation>Skipping the live moveCursorTo test (the virtual desktop is invalid)</translation>
-    </message>
-    <message>
-        <source>moveCursorTo (%1,%2) → 已发起，250ms 后自动复位</source>
-        <translation>moveCursorTo (%1,%2) → sent, restoring in 250 ms</translation>
-    </message>
-    <message>
         <source>光标已回到原位 (%1,%2)</source>
         <translation>The cursor is back at (%1,%2)</translation>
     </message>
     <message>
         <source>复位失败，请手动归位</source>
         <translation>Could not restore the cursor — please move it back manually</translation>
-    </message>
-    <message>
-        <source>moveCursorTo 失败 — XTest 出错或被系统拦截</source>
-        <translation>moveCursorTo failed — XTest errored or was blocked by the system</translation>
     </message>
     <message>
         <source>──── 同步阶段：%1 通过 / %2 失败 / %3 跳过 — 异步复位结果稍后追加 ────</source>
@@ -4509,6 +5021,80 @@ Tick the targets to connect — some or all:</translation>
         <source>最近一次调用 %1 · %2</source>
         <translation>Last call %1 · %2</translation>
     </message>
+    <message>
+        <source>平台：Linux / X11（鼠键操作工具可用）</source>
+        <translation>Platform: Linux / X11 (mouse and keyboard tools available)</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation>allowed</translation>
+    </message>
+    <message>
+        <source>不允许</source>
+        <translation>not allowed</translation>
+    </message>
+    <message>
+        <source>AI 截屏：%1</source>
+        <translation>AI screenshots: %1</translation>
+    </message>
+    <message>
+        <source>AI 删除历史：%1 %2</source>
+        <translation>AI deleting history: %1 %2</translation>
+    </message>
+    <message>
+        <source>AI 录屏：%1 %2</source>
+        <translation>AI recording: %1 %2</translation>
+    </message>
+    <message>
+        <source>（出厂默认关，AI 开始录屏会被拒绝）</source>
+        <translation>(off by default; an AI&apos;s recording is refused)</translation>
+    </message>
+    <message>
+        <source>AI 操作鼠标键盘：%1 %2</source>
+        <translation>AI using mouse and keyboard: %1 %2</translation>
+    </message>
+    <message>
+        <source>（下面不试移动光标）</source>
+        <translation>(the pointer test below is skipped)</translation>
+    </message>
+    <message>
+        <source>限时授权：未授权（正常 —— AI 真要操作时才需要授权）</source>
+        <translation>Timed grant: none (expected — it is needed only when the AI acts)</translation>
+    </message>
+    <message numerus="yes">
+        <source>限时授权：还剩 %n 秒</source>
+        <translation>
+            <numerusform>Timed grant: %n second left</numerusform>
+            <numerusform>Timed grant: %n seconds left</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>当前前台是敏感窗口 —— AI 的鼠键操作会被拒绝</source>
+        <translation>The window in front is a sensitive one — the AI&apos;s mouse and keyboard actions are refused</translation>
+    </message>
+    <message>
+        <source>当前前台不是敏感窗口 —— AI 的鼠键操作可以放行</source>
+        <translation>The window in front is not a sensitive one — the AI&apos;s mouse and keyboard actions may go ahead</translation>
+    </message>
+    <message>
+        <source>跳过移动光标的试验（读不到桌面范围）</source>
+        <translation>Pointer test skipped (the desktop&apos;s size could not be read)</translation>
+    </message>
+    <message>
+        <source>光标移到 (%1,%2) → 已发起，250 毫秒后自动复位</source>
+        <translation>Pointer moved to (%1,%2); it goes back in 250 ms</translation>
+    </message>
+    <message>
+        <source>移动光标失败 —— X 服务器拒绝了模拟输入（XTest）</source>
+        <translation>Moving the pointer failed — the X server refused the simulated input (XTest)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::MosaicTool</name>
+    <message>
+        <source>马赛克</source>
+        <translation>Mosaic</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::OcrEngineInstaller</name>
@@ -4591,14 +5177,14 @@ Click &quot;Download&quot; again to resume where it stopped.</translation>
         <translation>Cannot move the engine to %1.</translation>
     </message>
     <message>
-        <source>这个目录里没有找到引擎程序（RapidOCR-json.exe）。
-请选择解压后**包含 RapidOCR-json.exe 与 models 文件夹**的那一层目录。</source>
-        <translation>No engine program (RapidOCR-json.exe) was found in this folder.
-Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the models folder**.</translation>
-    </message>
-    <message>
         <source>拷贝引擎失败：%1</source>
         <translation>Failed to copy the engine: %1</translation>
+    </message>
+    <message>
+        <source>这个目录里没有找到引擎程序（vorpix-ocr）。
+请选择直接包含引擎程序的那一层目录。</source>
+        <translation>No engine program (vorpix-ocr) was found in this folder.
+Choose the folder that holds the engine program itself.</translation>
     </message>
 </context>
 <context>
@@ -4636,7 +5222,7 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>历史 #%1</source>
@@ -4913,14 +5499,6 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
         <source>已复制内容：%1</source>
         <translation>Copied: %1</translation>
     </message>
-    <message>
-        <source>已在浏览器打开并复制链接</source>
-        <translation>Opened in your browser and copied the link</translation>
-    </message>
-    <message>
-        <source>没能打开浏览器 · 链接已复制</source>
-        <translation>Could not open the browser · link copied</translation>
-    </message>
     <message numerus="yes">
         <source>%1 · %n 字符 · 全部已复制</source>
         <translation>
@@ -4936,6 +5514,10 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
         </translation>
     </message>
     <message>
+        <source>链接已复制，正在用浏览器打开</source>
+        <translation>Link copied; opening it in the browser</translation>
+    </message>
+    <message>
         <source>已开启 · 在钉图页点「全部显示」退出所有贴图穿透</source>
         <translation>On · click &quot;Show all&quot; on the pins page to end click-through on all pins</translation>
     </message>
@@ -4946,14 +5528,6 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
 </context>
 <context>
     <name>vorpix::PinsPanel</name>
-    <message>
-        <source>钉图第一次有了列表</source>
-        <translation>Pins have a list at last</translation>
-    </message>
-    <message>
-        <source>以前钉图只能从托盘右键的二级菜单里管，而且只有「全部隐藏 / 全部显示 / 清空所有」三个一刀切动作。开了点击穿透的那张更是鼠标点不着 —— 现在可以在这里逐张召回。</source>
-        <translation>Pins used to be managed only from the tray&apos;s submenu, with three all-or-nothing actions: hide all, show all and close all. A click-through pin could not even be clicked — now each one can be recalled here.</translation>
-    </message>
     <message>
         <source>全部显示</source>
         <translation>Show all</translation>
@@ -5027,10 +5601,6 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
         <translation>Close the program or even restart the computer and these images stay where they were</translation>
     </message>
     <message>
-        <source>每次钉图、拖动、缩放、切换置顶或穿透，都会写进磁盘库的 pinned_sessions 表（位图异步落盘，不卡主线程）。程序下次启动时逐行还原：图、位置、缩放比例、置顶与穿透状态一并回来。</source>
-        <translation>Every pin, drag, zoom and on-top or click-through change is written to the pinned_sessions table of the database (images in the background, so nothing stalls). At the next start they come back one by one: image, position, zoom, on-top and click-through.</translation>
-    </message>
-    <message>
         <source>上次保存</source>
         <translation>Last saved</translation>
     </message>
@@ -5041,10 +5611,6 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
     <message>
         <source>还原时机</source>
         <translation>Restored when</translation>
-    </message>
-    <message>
-        <source>数据表</source>
-        <translation>Table</translation>
     </message>
     <message>
         <source>启动时自动恢复上次会话</source>
@@ -5073,10 +5639,6 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
     <message>
         <source>（数据库尚未就绪）</source>
         <translation>(database not ready yet)</translation>
-    </message>
-    <message>
-        <source>%1 → pinned_sessions</source>
-        <translation>%1 → pinned_sessions</translation>
     </message>
     <message>
         <source>桌面上没有钉图</source>
@@ -5136,7 +5698,7 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
     </message>
     <message>
         <source>定位到屏幕</source>
-        <translation>Locate on screen</translation>
+        <translation>Locate</translation>
     </message>
     <message>
         <source>定位到屏幕 %1</source>
@@ -5204,6 +5766,22 @@ Choose the folder, after unpacking, that **holds RapidOCR-json.exe and the model
             <numerusform> · %n click-through</numerusform>
             <numerusform> · %n click-through</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>桌面上的每张钉图都在这里</source>
+        <translation>Every pin on your desktop is here</translation>
+    </message>
+    <message>
+        <source>可以一张一张地找回、隐藏、复制或关掉 —— 开了点击穿透、鼠标点不着的那张也一样。</source>
+        <translation>Bring back, hide, copy or close them one by one — even a click-through pin the mouse cannot reach.</translation>
+    </message>
+    <message>
+        <source>每次钉图、拖动、缩放、切换置顶或穿透，都会存进历史数据库。程序下次启动时逐张还原：图、位置、缩放比例、置顶与穿透状态一并回来。</source>
+        <translation>Every pin, drag, zoom and on-top or click-through change is saved in the history database. At the next start each pin comes back with its image, position, zoom and on-top and click-through state.</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Stored in</translation>
     </message>
     <message>
         <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后点下面的「从剪贴板钉图」。</source>
@@ -5906,6 +6484,13 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
 </context>
 <context>
+    <name>vorpix::RectTool</name>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::S3Uploader</name>
     <message>
         <source>上传配置不完整：endpoint / bucket / 密钥都要填</source>
@@ -5925,10 +6510,6 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     <message>
         <source>浏览器</source>
         <translation>Browser</translation>
-    </message>
-    <message>
-        <source>资源管理器</source>
-        <translation>File manager</translation>
     </message>
     <message>
         <source>终端</source>
@@ -6076,7 +6657,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>存进历史</source>
-        <translation>Save to the history</translation>
+        <translation>Save to history</translation>
     </message>
     <message>
         <source>暂停</source>
@@ -6334,6 +6915,10 @@ A common cause: the program allows only one instance and is already open on your
         <source>隔离桌面的显示服务器意外结束了（%1），里面的程序已一并结束。点「启动隔离桌面」重新开一块。</source>
         <translation>The isolated desktop&apos;s display server ended unexpectedly (%1); the programs on it were ended too. Click &quot;Start the isolated desktop&quot; to open a new one.</translation>
     </message>
+    <message>
+        <source>文件管理器</source>
+        <translation>File manager</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ScrollCaptureFlow</name>
@@ -6546,7 +7131,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>检查更新</source>
-        <translation>Check for Updates</translation>
+        <translation>Check for updates</translation>
     </message>
     <message>
         <source>相关链接</source>
@@ -6590,11 +7175,11 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>看本页下方的「开源依赖」表 —— 每个组件的许可证类型都在那儿</source>
-        <translation>See the &quot;Open-source dependencies&quot; table further down — every component&apos;s licence is listed there</translation>
+        <translation>See the &quot;Open-source software&quot; table further down — every component&apos;s licence is listed there</translation>
     </message>
     <message>
         <source>开源依赖</source>
-        <translation>Open-source dependencies</translation>
+        <translation>Open-source software</translation>
     </message>
     <message>
         <source>Vorpix 站在这些项目肩上。gifski 是 AGPL —— 我们以独立进程调用的方式使用它，不与主程序静态链接；许可证全文随安装包分发（licenses 目录），所装版本的源码见表内「源码」列。</source>
@@ -6714,7 +7299,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>上传后的链接</source>
-        <translation>Link after upload</translation>
+        <translation>Upload link</translation>
     </message>
     <message>
         <source>识别出的文字</source>
@@ -6948,11 +7533,11 @@ Screenshots taken by AI or MCP are never uploaded. Turn it on?</translation>
     </message>
     <message>
         <source>系统声音 + 麦克风（推荐，讲解录屏用）</source>
-        <translation>System audio + microphone (recommended for narrated recordings)</translation>
+        <translation>System + microphone (recommended)</translation>
     </message>
     <message>
         <source>只录系统声音（电脑正在播的）</source>
-        <translation>System audio only (what the computer is playing)</translation>
+        <translation>System sound only</translation>
     </message>
     <message>
         <source>只录麦克风</source>
@@ -6960,7 +7545,7 @@ Screenshots taken by AI or MCP are never uploaded. Turn it on?</translation>
     </message>
     <message>
         <source>自动（推荐，声音太轻时自动补上来）</source>
-        <translation>Automatic (recommended — quiet audio is brought up for you)</translation>
+        <translation>Auto (recommended, lifts quiet sound)</translation>
     </message>
     <message>
         <source>不处理（录到什么是什么）</source>
@@ -7016,15 +7601,15 @@ Screenshots taken by AI or MCP are never uploaded. Turn it on?</translation>
     </message>
     <message>
         <source>先挪出录制区，躲不开才排除（推荐）</source>
-        <translation>Move it out of the recorded area, exclude it only when it can&apos;t (recommended)</translation>
+        <translation>Move aside, else hide (recommended)</translation>
     </message>
     <message>
         <source>一律系统级排除（远程桌面里会看不见它）</source>
-        <translation>Always exclude it from capture (it also disappears in remote desktop)</translation>
+        <translation>Always hide it (also in remote desktop)</translation>
     </message>
     <message>
         <source>不处理（全屏录制时它会入镜）</source>
-        <translation>Do nothing (a full-screen recording shows it)</translation>
+        <translation>Leave it (full-screen videos show it)</translation>
     </message>
     <message>
         <source>控制条防自录</source>
@@ -7076,7 +7661,7 @@ Screenshots taken by AI or MCP are never uploaded. Turn it on?</translation>
     </message>
     <message>
         <source>当前设备（跟随系统默认，在系统声音设置里改）—— %1</source>
-        <translation>Current devices (follows the system default; change it in Windows sound settings) — %1</translation>
+        <translation>Current devices (follows the system default; change it in the system sound settings) — %1</translation>
     </message>
     <message>
         <source>文字识别</source>
@@ -7127,26 +7712,12 @@ Drag-select-to-copy text is unaffected — it runs automatically in the backgrou
         <translation>Point to a downloaded folder…</translation>
     </message>
     <message>
-        <source>已从官方下载并解压过引擎时用这个；程序不解压 .7z，请选解压后的目录</source>
-        <translation>Use this if you already downloaded and extracted the engine yourself. Vorpix does not extract .7z archives — pick the extracted folder.</translation>
-    </message>
-    <message>
         <source>卸载</source>
         <translation>Uninstall</translation>
     </message>
     <message>
-        <source>已安装 · RapidOCR v%1 · 占用 %2 · 离线可用，不消耗 AI 额度</source>
-        <translation>Installed · RapidOCR v%1 · %2 on disk · works offline and uses no AI quota</translation>
-    </message>
-    <message>
         <source>重新下载</source>
         <translation>Download again</translation>
-    </message>
-    <message>
-        <source>未安装 —— 「本地识别」「拖选复制文字」以及 MCP 的 OCR 工具都不可用。
-引擎约 91 MB，故未随安装包发布；下载一次后永久离线可用，不需要 API Key。</source>
-        <translation>Not installed — local recognition, drag-select-to-copy text and the MCP OCR tools are all unavailable.
-The engine is about 91 MB, so it does not ship with the installer. Download it once and it works offline forever, with no API key.</translation>
     </message>
     <message>
         <source>正在获取引擎清单…</source>
@@ -7167,10 +7738,6 @@ The engine is about 91 MB, so it does not ship with the installer. Download it o
     <message>
         <source>引擎已安装，现在可以离线识别文字了。</source>
         <translation>The engine is installed — text recognition now works offline.</translation>
-    </message>
-    <message>
-        <source>选择解压后的引擎目录（内含 RapidOCR-json 与 models）</source>
-        <translation>Choose the extracted engine folder (it must contain RapidOCR-json and models)</translation>
     </message>
     <message>
         <source>将删除 %1。
@@ -7231,20 +7798,12 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Border</translation>
     </message>
     <message>
-        <source>不开边框时浅色截图会和浅色桌面糊在一起，分不清哪儿是图。出厂色取设计令牌里的品牌橙，点开可自选。</source>
-        <translation>Without a border a light capture blurs into a light desktop; the factory colour is the brand orange of the design tokens; click to choose another.</translation>
-    </message>
-    <message>
         <source>钉图边框颜色</source>
         <translation>Pin border colour</translation>
     </message>
     <message>
         <source>投影</source>
         <translation>Shadow</translation>
-    </message>
-    <message>
-        <source>出厂「关闭」 —— 之前的版本一直画着投影，用户反馈「钉图周边阴影多余」才去掉的。想要回来就在这里开；钉图很多（10 张以上）时开着会多一点合成开销。</source>
-        <translation>Factory value off; earlier versions always drew the shadow and it was dropped after users found it superfluous; with many pins, 10 or more, it costs some compositing.</translation>
     </message>
     <message>
         <source>默认行为</source>
@@ -7381,10 +7940,6 @@ Local recognition will stop working, but you can download it again any time.</tr
     <message>
         <source>退出时保存钉图会话</source>
         <translation>Save pin sessions on exit</translation>
-    </message>
-    <message>
-        <source>把每张钉图的图像、位置、缩放、透明度、置顶/穿透状态写进磁盘库的 pinned_sessions 表。关掉后「一行都不写」 —— 这是隐私诉求，不是「写了不读」。已经存下的记录由下面那颗「清空已保存会话」负责。</source>
-        <translation>Each pin&apos;s image, position, zoom, opacity and on-top or click-through state go to the pinned_sessions table; when off not a single row is written, a privacy choice; rows already stored are removed with the clear button below.</translation>
     </message>
     <message>
         <source>启动时恢复钉图</source>
@@ -7672,10 +8227,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>No usage data is reported over the network</translation>
     </message>
     <message>
-        <source>没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 全仓零遥测代码，所以这里也没有对应的开关可关。你的截图、OCR 文本、窗口标题、操作流录制内容「永远不会离开这台机器」，除非你自己主动点了「AI 提问」或「上传图床」这两个入口。</source>
-        <translation>No tracking points, no automatic crash reports, no anonymous statistics, no user-experience programme, and no telemetry code anywhere, so there is no switch for it either; your screenshots, OCR text, window titles and recorded workflows never leave this machine unless you yourself use one of the two entries AI question or image-host upload.</translation>
-    </message>
-    <message>
         <source>「什么时候发」：开着「自动检查更新」时，启动时一次、之后每隔 4 小时一次；或你在「关于」页手动点检查。发现新版本时，还会从同一个发布服务器下载安装包（同样不带任何本机信息）。</source>
         <translation>&quot;When&quot;: with &quot;Check for updates automatically&quot; on, once at start and then every 4 hours; or when you click Check on the About page. When a new version is found, the installer is downloaded from the same release server (again with no information about this computer).</translation>
     </message>
@@ -7732,10 +8283,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Local OCR engine download</translation>
     </message>
     <message>
-        <source>「什么时候发」：只在你点「下载本地识别引擎」那一下（约 91 MB，装一次就不再下）。</source>
-        <translation>When: only at the moment you click the download of the local recognition engine, about 91 MB, downloaded once.</translation>
-    </message>
-    <message>
         <source>「发什么」：一个普通的文件下载请求，不带任何标识。</source>
         <translation>What: an ordinary file download request carrying no identification.</translation>
     </message>
@@ -7750,10 +8297,6 @@ Local recognition will stop working, but you can download it again any time.</tr
     <message>
         <source>OCR 设置 →</source>
         <translation>OCR settings</translation>
-    </message>
-    <message>
-        <source>历史遗留：早期版本的配置文件里可能还留着 privacy/crashReport 与 privacy/usageStats 两个键。它们从未连接过任何上报通道，已经在上一个版本连同代码一起删除，启动时会自动把残留的键从 config.ini 里抹掉 —— 把这类键留在配置文件里本身就会造成误解。</source>
-        <translation>Legacy: configuration files of early versions may still contain the two keys privacy/crashReport and privacy/usageStats; they were never connected to any reporting channel, were removed together with their code in the previous version, and are erased from config.ini at start, since leaving such keys in the file would itself mislead.</translation>
     </message>
     <message>
         <source>MCP 审计</source>
@@ -8150,10 +8693,6 @@ Restore now?</translation>
         <translation>Appearance</translation>
     </message>
     <message>
-        <source>主题与语言对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。</source>
-        <translation>Theme and language apply to every window at once; the capture overlay and the recording bar deliberately stay dark glass.</translation>
-    </message>
-    <message>
         <source>跟随系统</source>
         <translation>Follow system</translation>
     </message>
@@ -8178,20 +8717,12 @@ Restore now?</translation>
         <translation>Interface language</translation>
     </message>
     <message>
-        <source>切换后立即重装 .qm 并重建已打开窗口；正在进行的截图 / 录制不受影响。</source>
-        <translation>Takes effect right after switching; a capture or recording in progress is not affected.</translation>
-    </message>
-    <message>
         <source>自动（跟随系统 DPI）</source>
-        <translation>Auto (follow system DPI)</translation>
+        <translation>Auto (system DPI)</translation>
     </message>
     <message>
         <source>界面缩放</source>
         <translation>Interface scale</translation>
-    </message>
-    <message>
-        <source>只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix 才生效 —— Qt 只在进程启动那一刻读一次缩放系数。</source>
-        <translation>Only changes how large the control center and the windows are drawn; capture coordinates are always logical pixels and do not change. Restart Vorpix to apply — Qt reads the scale factor only when the process starts.</translation>
     </message>
     <message>
         <source>启动行为</source>
@@ -8262,16 +8793,12 @@ Restore now?</translation>
         <translation>Apply associations</translation>
     </message>
     <message>
-        <source>这个系统没有可直接跳转的「默认应用」页，请到系统设置里手动打开</source>
-        <translation>This system has no &quot;Default applications&quot; page to open directly; please open it in the system settings</translation>
-    </message>
-    <message>
         <source>托盘与关闭</source>
         <translation>Tray and close</translation>
     </message>
     <message>
         <source>最小化到托盘（后台待命）</source>
-        <translation>Minimize to tray (stay in the background)</translation>
+        <translation>Minimize to tray</translation>
     </message>
     <message>
         <source>退出程序</source>
@@ -8315,7 +8842,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>拖框选择区域</source>
@@ -8323,7 +8850,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>截当前光标所在屏</source>
@@ -8666,10 +9193,6 @@ Restore now?</translation>
         <translation>save as %1.%2</translation>
     </message>
     <message>
-        <source>打开编辑器</source>
-        <translation>open the editor</translation>
-    </message>
-    <message>
         <source>交给 %1</source>
         <translation>open in %1</translation>
     </message>
@@ -8680,10 +9203,6 @@ Restore now?</translation>
     <message>
         <source>文字替换剪贴板里的图片</source>
         <translation>replace the clipboard image with the text</translation>
-    </message>
-    <message>
-        <source>按下截图热键后依次：</source>
-        <translation>After the capture hotkey, in order:</translation>
     </message>
     <message>
         <source>另外：浮条上会多一个云图标，点它才上传（不会自动传）。</source>
@@ -8728,10 +9247,6 @@ Restore now?</translation>
     <message>
         <source>文件命名</source>
         <translation>File naming</translation>
-    </message>
-    <message>
-        <source>空 = ~/图片/Vorpix/</source>
-        <translation>Empty = ~/Pictures/Vorpix/</translation>
     </message>
     <message>
         <source>默认保存目录</source>
@@ -9073,20 +9588,113 @@ This cannot be undone. To confirm, type DELETE:</translation>
         <translation>Current v%1 · %2 · %3</translation>
     </message>
     <message>
-        <source>⚠️ 它只对「截图钉图」成立；从剪贴板或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
-        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
+        <source>没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 程序不做任何统计上报，所以这里也没有对应的开关。你的截图、OCR 文本、窗口标题、操作流录制内容「永远不会离开这台机器」，除非你自己主动点了「AI 提问」或「上传图床」这两个入口。</source>
+        <translation>No tracking, no automatic crash reports, no anonymous statistics, no &quot;experience improvement program&quot; — the program reports nothing, so there is no switch for it here. Your captures, recognised text, window titles and recorded workflows never leave this computer unless you use &quot;Ask AI&quot; or &quot;Upload&quot; yourself.</translation>
     </message>
     <message>
-        <source>⚠️ 它只对「截图钉图」成立；从剪贴板（%1）或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
-        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard (%1) or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
+        <source>「什么时候发」：只在你点「下载引擎」那一下（装一次就不再下）。</source>
+        <translation>When: only when you click &quot;Download engine&quot; (once installed, it is not downloaded again).</translation>
     </message>
     <message>
-        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 在 控制中心 · 钉图 里「全部显示」或单张召回。</source>
-        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall them with &quot;Show all&quot; or one by one on the hub&apos;s pins page.</translation>
+        <source>较旧的配置文件里可能还有 privacy/crashReport 与 privacy/usageStats 两项：它们从不上报任何东西，启动时会被自动从 config.ini 里清掉。</source>
+        <translation>Older settings files may still hold privacy/crashReport and privacy/usageStats: they never reported anything and are removed from config.ini at start.</translation>
     </message>
     <message>
-        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 按 %1 或在 控制中心 · 钉图 里单张召回。</source>
-        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall it with %1 or one by one on the hub&apos;s pins page.</translation>
+        <source>空 = %1</source>
+        <translation>Empty = %1</translation>
+    </message>
+    <message>
+        <source>截图、标注后的图、录屏、AI 图片和识别结果各存在其中的 Screenshots、Annotated、Recordings、AI、Recognition 文件夹里。</source>
+        <translation>Captures, annotated images, recordings, AI images and recognition results each go into its Screenshots, Annotated, Recordings, AI and Recognition folders.</translation>
+    </message>
+    <message>
+        <source>已有一份引擎（含引擎程序的目录）时用这个：它会被复制到程序目录的 ocr 文件夹</source>
+        <translation>Use this when you already have an engine (a folder with the engine program): it is copied into the ocr folder of the program&apos;s folder</translation>
+    </message>
+    <message>
+        <source>已安装 · 本地识别引擎 v%1（基于 Tesseract，用系统的中英文语言数据）· 占用 %2 · 离线可用，不消耗 AI 额度</source>
+        <translation>Installed · local recognition engine v%1 (built on Tesseract, with the system&apos;s English and Chinese language data) · %2 on disk · works offline and uses no AI quota</translation>
+    </message>
+    <message>
+        <source>未安装 —— 「本地识别」「拖选复制文字」以及 MCP 的 OCR 工具都不可用。
+本地引擎是程序自带的 vorpix-ocr（放在程序目录的 ocr 文件夹里），装好后离线可用，不需要 API Key。</source>
+        <translation>Not installed — local recognition, drag-select-to-copy text and the MCP OCR tools are unavailable.
+The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the program&apos;s folder); once it is there it works offline, with no API key.</translation>
+    </message>
+    <message>
+        <source>选择本地识别引擎所在的目录（内含引擎程序 vorpix-ocr）</source>
+        <translation>Choose the folder of the local recognition engine (it holds the engine program vorpix-ocr)</translation>
+    </message>
+    <message>
+        <source>不开边框时浅色截图会和浅色桌面糊在一起，分不清哪儿是图。出厂是品牌橙色，点开可自选。</source>
+        <translation>Without a border a light capture blurs into a light desktop. The factory colour is the brand orange; click to choose another.</translation>
+    </message>
+    <message>
+        <source>出厂「关闭」。开着时钉图四周有一圈投影；钉图很多（10 张以上）时会多一点绘制开销。</source>
+        <translation>Off by default. When on, pins have a shadow around them; with many pins (10 or more) drawing costs a little more.</translation>
+    </message>
+    <message>
+        <source>把每张钉图的图像、位置、缩放、透明度、置顶/穿透状态存进历史数据库。关掉后什么都不存；已经存下的记录用下面的「清空已保存会话」删除。</source>
+        <translation>Saves each pin&apos;s image, position, zoom, opacity and on-top and click-through state in the history database. When off, nothing is saved; delete what was saved with &quot;Clear saved sessions&quot; below.</translation>
+    </message>
+    <message>
+        <source>主题对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。</source>
+        <translation>The theme applies to every window at once; the capture overlay and the recording bar deliberately stay dark glass.</translation>
+    </message>
+    <message>
+        <source>应用后控制中心、托盘菜单和 AI 对话立即换成新语言；已经打开的编辑器、钉图等窗口下次打开时换。</source>
+        <translation>After Apply, the control center, the tray menu and the AI chat switch at once; editors, pins and other windows already open switch the next time they open.</translation>
+    </message>
+    <message>
+        <source>只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix 才生效。</source>
+        <translation>Only changes how large the control center and the windows are drawn; capture coordinates are always logical pixels and do not change. Restart Vorpix to apply it.</translation>
+    </message>
+    <message>
+        <source>这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序。想把它设成默认，请在文件管理器里右键一张图片，在「打开方式」里选 Vorpix 并设为默认。</source>
+        <translation>This only adds Vorpix to the &quot;Open with&quot; list; it does not make Vorpix the default image viewer. To make it the default, right-click an image in your file manager, choose Vorpix under &quot;Open with&quot; and set it as the default.</translation>
+    </message>
+    <message>
+        <source>桌面的「默认应用」设置没能打开，请到系统设置里手动打开</source>
+        <translation>The desktop&apos;s default applications settings did not open; open them from the system settings yourself</translation>
+    </message>
+    <message>
+        <source>复制到剪贴板</source>
+        <comment>flow step</comment>
+        <translation>copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>钉到桌面</source>
+        <comment>flow step</comment>
+        <translation>pin to the desktop</translation>
+    </message>
+    <message>
+        <source>打开编辑器</source>
+        <comment>flow step</comment>
+        <translation>open the editor</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <comment>flow step</comment>
+        <translation>upload</translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <comment>flow step</comment>
+        <translation>recognize the text</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <comment>flow step</comment>
+        <translation>open its folder</translation>
+    </message>
+    <message>
+        <source>按下截图热键后依次：%1</source>
+        <translation>After the capture hotkey, in order: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>list separator</comment>
+        <translation>, </translation>
     </message>
     <message>
         <source>每次授权 AI 操作鼠键的有效期，到点自动收回。⚠️ 与它同族的「始终允许（不限时）」在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。</source>
@@ -9111,6 +9719,22 @@ This cannot be undone. To confirm, type DELETE:</translation>
     <message>
         <source>点「应用」或「确定」后生效。</source>
         <translation>Takes effect after &quot;Apply&quot; or &quot;OK&quot;.</translation>
+    </message>
+    <message>
+        <source>⚠️ 它只对「截图钉图」成立；从剪贴板或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
+        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
+    </message>
+    <message>
+        <source>⚠️ 它只对「截图钉图」成立；从剪贴板（%1）或历史钉出来的图没有原位坐标，会退回屏幕中心。嫌它盖住原区域的，改选「屏幕中心」。</source>
+        <translation>⚠️ This holds only for pins made from a capture; images pinned from the clipboard (%1) or the history have no original position and go to the screen centre. If it covers the original area, choose &quot;Screen centre&quot;.</translation>
+    </message>
+    <message>
+        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 在 控制中心 · 钉图 里「全部显示」或单张召回。</source>
+        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall them with &quot;Show all&quot; or one by one on the hub&apos;s pins page.</translation>
+    </message>
+    <message>
+        <source>开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 按 %1 或在 控制中心 · 钉图 里单张召回。</source>
+        <translation>When on, clicks fall through to the window below; a click-through pin cannot be clicked, so recall it with %1 or one by one on the hub&apos;s pins page.</translation>
     </message>
     <message>
         <source>这个文件还会改下面这些设置。不勾的保持现在的值：</source>
@@ -9144,6 +9768,27 @@ This cannot be undone. To confirm, type DELETE:</translation>
     </message>
 </context>
 <context>
+    <name>vorpix::StampTool</name>
+    <message>
+        <source>图章</source>
+        <translation>Stamp</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::StorageService</name>
+    <message>
+        <source>(新对话)</source>
+        <translation>(new conversation)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::TextTool</name>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ToastNotification</name>
     <message>
         <source>（无内容）</source>
@@ -9159,6 +9804,26 @@ This cannot be undone. To confirm, type DELETE:</translation>
             <numerusform>Vorpix · Copied %n character</numerusform>
             <numerusform>Vorpix · Copied %n characters</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <comment>quoted text</comment>
+        <translation>“%1”</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::TranslateService</name>
+    <message>
+        <source>源文本为空</source>
+        <translation>The source text is empty</translation>
+    </message>
+    <message>
+        <source>已有翻译任务进行中</source>
+        <translation>A translation is already running</translation>
+    </message>
+    <message>
+        <source>翻译已中止</source>
+        <translation>Translation aborted</translation>
     </message>
 </context>
 <context>
@@ -9193,11 +9858,11 @@ This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>区域截图</source>
-        <translation>Capture Region</translation>
+        <translation>Capture region</translation>
     </message>
     <message>
         <source>全屏截图</source>
-        <translation>Capture Full Screen</translation>
+        <translation>Capture full screen</translation>
     </message>
     <message>
         <source>重复上次区域</source>
@@ -9205,7 +9870,7 @@ This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>延时截图</source>
-        <translation>Delayed Capture</translation>
+        <translation>Delayed capture</translation>
     </message>
     <message>
         <source>自定义...</source>
@@ -9233,7 +9898,7 @@ This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>打开保存目录</source>
-        <translation>Open Save Folder</translation>
+        <translation>Open save folder</translation>
     </message>
     <message>
         <source>钉图会话</source>
@@ -9269,11 +9934,11 @@ This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>问 AI 关于…</source>
-        <translation>Ask AI About…</translation>
+        <translation>Ask AI about…</translation>
     </message>
     <message>
         <source>AI 智能标注</source>
-        <translation>AI Smart Annotation</translation>
+        <translation>AI smart annotation</translation>
     </message>
     <message>
         <source>AI 自动识别截图中关键 UI 元素并画框标注</source>
@@ -9301,7 +9966,7 @@ This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>检查更新</source>
-        <translation>Check for Updates</translation>
+        <translation>Check for updates</translation>
     </message>
     <message>
         <source>主题</source>
@@ -9361,7 +10026,7 @@ This cannot be undone. To confirm, type DELETE:</translation>
     </message>
     <message>
         <source>控制中心…</source>
-        <translation>Control Center…</translation>
+        <translation>Control center…</translation>
     </message>
     <message>
         <source>应用总入口：历史 / 钉图 / 操作流 / 设置集中在一处</source>
@@ -9651,14 +10316,6 @@ This cannot be undone. To confirm, type DELETE:</translation>
         </translation>
     </message>
     <message>
-        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路。与输入栏的「允许操作电脑」是同一份状态。</source>
-        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
-    </message>
-    <message>
-        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 %1 收回。与输入栏的「允许操作电脑」是同一份状态。</source>
-        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse; press %1 anytime to revoke. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
-    </message>
-    <message>
         <source>〔本地图片未显示〕</source>
         <translation>[local picture not shown]</translation>
     </message>
@@ -9668,6 +10325,14 @@ This cannot be undone. To confirm, type DELETE:</translation>
             <numerusform>This answer is long (%n character), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
             <numerusform>This answer is long (%n characters), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路。与输入栏的「允许操作电脑」是同一份状态。</source>
+        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
+    </message>
+    <message>
+        <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 %1 收回。与输入栏的「允许操作电脑」是同一份状态。</source>
+        <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse; press %1 anytime to revoke. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
     </message>
 </context>
 <context>
@@ -9884,6 +10549,11 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
             <numerusform>Connection ended early (%1 / %n bytes)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>；</source>
+        <comment>list separator</comment>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::UpdateService</name>
@@ -10087,7 +10757,7 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
     </message>
     <message>
         <source>按名称 / 步骤里的工具名搜</source>
-        <translation>Search by name or by the tool names in the steps</translation>
+        <translation>Search by name or step tool</translation>
     </message>
     <message>
         <source>搜索操作流</source>
@@ -10585,6 +11255,34 @@ Select any one on the left and press the combination you want in the Hotkey row 
 
 Hotkeys work globally (Vorpix need not be in front). If a key does nothing, another program most likely took it first — pick another one.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 步</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>跑过 %n 次</source>
+        <translation>
+            <numerusform>%n run</numerusform>
+            <numerusform>%n runs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条</source>
+        <translation>
+            <numerusform>%n workflow</numerusform>
+            <numerusform>%n workflows</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %n 条</source>
+        <translation>
+            <numerusform>%1 of %n workflow</numerusform>
+            <numerusform>%1 of %n workflows</numerusform>
+        </translation>
+    </message>
     <message>
         <source>这条录制是 AI 开的，由它自己结束；要强行中断请在控制中心收回鼠键控制权。</source>
         <translation>The AI started this recording and ends it itself. To break in, take back mouse and keyboard control in the control center.</translation>
@@ -10649,25 +11347,25 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message numerus="yes">
         <source>%n 步全部完成</source>
         <translation>
-            <numerusform>%n step completed</numerusform>
-            <numerusform>All %n steps completed</numerusform>
+            <numerusform>The one step is done</numerusform>
+            <numerusform>All %n steps are done</numerusform>
         </translation>
     </message>
     <message>
         <source>这一步要往密码框里输入,录制时没有保存密码 —— 回放在这里停下,请自己输入后再继续</source>
-        <translation>This step types into a password field, and no password was kept when it was recorded — the replay stops here: type it yourself, then go on</translation>
+        <translation>This step types into a password field, and no password was recorded — the replay stops here; type it yourself and go on</translation>
     </message>
     <message>
         <source>已被用户停止(第 %1/%2 步)</source>
-        <translation>Stopped by the user (at step %1/%2)</translation>
+        <translation>Stopped by the user (step %1/%2)</translation>
     </message>
     <message>
         <source>断言失败:界面上找不到元素「%1」</source>
-        <translation>Check failed: no element “%1” on the screen</translation>
+        <translation>Check failed: no element &quot;%1&quot; on the screen</translation>
     </message>
     <message>
         <source>断言失败:窗口文本里没有「%1」</source>
-        <translation>Check failed: the window&apos;s text does not contain “%1”</translation>
+        <translation>Check failed: the window&apos;s text has no &quot;%1&quot;</translation>
     </message>
     <message>
         <source>未知的断言类型:%1</source>
@@ -10712,6 +11410,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::WorkflowRecorder</name>
+    <message>
+        <source>录制 %1</source>
+        <translation>Recording %1</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::WorkflowWiring</name>
     <message>
         <source>Vorpix · 操作流</source>
@@ -10742,6 +11447,64 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>Vorpix · 回放中断</source>
         <translation>Vorpix · Replay Stopped</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ZipWriter</name>
+    <message>
+        <source>%1 超过 4 GiB,本打包器不支持 ZIP64</source>
+        <translation>%1 is over 4 GiB; this ZIP writer does not support ZIP64</translation>
+    </message>
+    <message numerus="yes">
+        <source>条目有 %n 个,超过 65535 个,本打包器不支持 ZIP64</source>
+        <translation>
+            <numerusform>There is %n entry, more than 65,535; this ZIP writer does not support ZIP64</numerusform>
+            <numerusform>There are %n entries, more than 65,535; this ZIP writer does not support ZIP64</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>有文件名超过 65535 字节,ZIP 放不下</source>
+        <translation>A file name is longer than 65,535 bytes, too long for a ZIP</translation>
+    </message>
+    <message>
+        <source>其中一个文件</source>
+        <translation>One of the files</translation>
+    </message>
+    <message>
+        <source>整个压缩包</source>
+        <translation>The whole archive</translation>
+    </message>
+    <message>
+        <source>无法写入 %1:%2</source>
+        <translation>%1 the path, %2 the system&apos;s error text for the failed open</translation>
+    </message>
+    <message>
+        <source>条目已满 65535 个,本打包器不支持 ZIP64,%1 没有加进去</source>
+        <translation>The archive already holds 65,535 entries and this ZIP writer does not support ZIP64; %1 was not added</translation>
+    </message>
+    <message>
+        <source>%1 的名字超过 65535 字节,ZIP 放不下</source>
+        <translation>The name of %1 is longer than 65,535 bytes, too long for a ZIP</translation>
+    </message>
+    <message>
+        <source>加上 %1 后整个压缩包</source>
+        <translation>The whole archive with %1</translation>
+    </message>
+    <message>
+        <source>写入 %1 失败:%2</source>
+        <translation>%1 the entry name, %2 the system&apos;s error text</translation>
+    </message>
+    <message>
+        <source>读不出 %1:%2</source>
+        <translation>%1 the source path, %2 the system&apos;s error text</translation>
+    </message>
+    <message>
+        <source>文件在读的时候变短了</source>
+        <translation>The file became shorter while it was read</translation>
+    </message>
+    <message>
+        <source>写中央目录失败:%1</source>
+        <translation>%1 the system&apos;s error text</translation>
     </message>
 </context>
 <context>
@@ -10881,6 +11644,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>%n more skipped: OAuth credentials are bound to the device that issued them and won&apos;t work on another machine.</numerusform>
             <numerusform>%n more skipped: OAuth credentials are bound to the device that issued them and won&apos;t work on another machine.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>我的 DeepSeek</source>
+        <translation>My DeepSeek</translation>
     </message>
 </context>
 <context>
@@ -11091,10 +11858,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>✓ %1 实测调通</source>
         <translation>✓ Verified working %1</translation>
-    </message>
-    <message>
-        <source>未核实（照官方文档抄录）</source>
-        <translation>Unverified (copied from the provider&apos;s documentation)</translation>
     </message>
     <message>
         <source>接口地址 &lt;span style=&quot;color:%1&quot;&gt;*&lt;/span&gt;</source>
@@ -11329,16 +12092,16 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>✗ 验证失败，请检查配置</source>
         <translation>✗ Verification failed — check the settings</translation>
     </message>
+    <message>
+        <source>未核实：按服务商的公开文档填写，还没有用真实密钥试过</source>
+        <translation>Not verified: filled in from the service&apos;s public documentation, not yet tried with a real key</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::aiaccess::AiServicesCard</name>
     <message>
         <source>模型服务</source>
         <translation>Model services</translation>
-    </message>
-    <message>
-        <source>密钥用系统凭据加密单独存放，不进 config.ini · 增删改即时生效，不受底部「应用」影响</source>
-        <translation>Keys are encrypted by the system and stored separately, never in config.ini · Changes take effect immediately and don&apos;t depend on &quot;Apply&quot; below</translation>
     </message>
     <message>
         <source>粘贴导入</source>
@@ -11479,6 +12242,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>这个服务还没有 API Key，AI 对话、识字和翻译用不了它。</source>
         <translation>This service has no API key yet; AI chat, text recognition and translation cannot use it.</translation>
     </message>
+    <message>
+        <source>密钥加密后单独存放在你的配置目录里（不是系统的钥匙串），不进 config.ini · 增删改即时生效，不受底部「应用」影响</source>
+        <translation>Keys are encrypted and kept apart in your configuration folder (not in a system keyring), never in config.ini · changes apply at once, without &quot;Apply&quot; below</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::aiaccess::ConnectionTester</name>
@@ -11506,10 +12273,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Search providers</translation>
     </message>
     <message>
-        <source>清单来自 Tessary 规范 v%1 ·「未核实」= 照官方文档抄录，还没人用真密钥调通过</source>
-        <translation>List from the Tessary spec v%1 · &quot;Unverified&quot; = copied from official docs, not yet tested with a real key</translation>
-    </message>
-    <message>
         <source>选择服务商…</source>
         <translation>Choose a provider…</translation>
     </message>
@@ -11524,6 +12287,296 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>服务商：%1</source>
         <translation>Provider: %1</translation>
+    </message>
+    <message>
+        <source>服务商清单 v%1 ·「未核实」表示按服务商的公开文档填写，还没有用真实密钥试过</source>
+        <translation>Service list v%1 · &quot;Not verified&quot; means filled in from the service&apos;s public documentation, not yet tried with a real key</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiannotateflow</name>
+    <message>
+        <source>Vorpix · 需要 AI Key</source>
+        <translation>Vorpix · API Key Required</translation>
+    </message>
+    <message>
+        <source>AI 标注需要 AI API Key，正在打开设置…</source>
+        <translation>AI annotation needs an API key — opening Settings…</translation>
+    </message>
+    <message>
+        <source>Vorpix · AI 标注</source>
+        <translation>Vorpix · AI Annotation</translation>
+    </message>
+    <message>
+        <source>AI 没识别到关键元素 · 可在编辑器手工标注</source>
+        <translation>The AI found no key elements — you can annotate manually in the editor</translation>
+    </message>
+    <message numerus="yes">
+        <source>已生成 %n 处标注 · 可在编辑器调整</source>
+        <translation>
+            <numerusform>%n mark added · adjust it in the editor</numerusform>
+            <numerusform>%n marks added · adjust them in the editor</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · AI 标注失败</source>
+        <translation>Vorpix · AI Annotation Failed</translation>
+    </message>
+    <message>
+        <source>正在 OCR 识别文字位置…</source>
+        <translation>Locating text via OCR…</translation>
+    </message>
+    <message>
+        <source>AI 推理 UI 元素分类中…</source>
+        <translation>AI is classifying UI elements…</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiprofile</name>
+    <message>
+        <source>顶层必须是 JSON 对象</source>
+        <translation>The top level must be a JSON object</translation>
+    </message>
+    <message>
+        <source>`kind` 必须是字符串</source>
+        <translation>Kind must be a string</translation>
+    </message>
+    <message>
+        <source>`v` 必须是非负整数</source>
+        <translation>V must be a non-negative integer</translation>
+    </message>
+    <message>
+        <source>打包的 `data` 必须是对象</source>
+        <translation>The bundle&apos;s data must be an object</translation>
+    </message>
+    <message>
+        <source>duplicate field `profiles`</source>
+        <translation>duplicate field `profiles`</translation>
+    </message>
+    <message>
+        <source>`profiles` 必须是数组</source>
+        <translation>Profiles must be an array</translation>
+    </message>
+    <message>
+        <source>OpenAI 兼容（自定义接口地址）</source>
+        <translation>OpenAI-compatible (custom address)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiprofile::presets</name>
+    <message>
+        <source>Anthropic / 协议档</source>
+        <translation>Anthropic-compatible</translation>
+    </message>
+    <message>
+        <source>Anthropic 官方</source>
+        <translation>Anthropic (official)</translation>
+    </message>
+    <message>
+        <source>Claude Code 中转（Anthropic 协议）</source>
+        <translation>Claude Code relay (Anthropic protocol)</translation>
+    </message>
+    <message>
+        <source>填写中转服务给出的接口地址</source>
+        <translation>Enter the address the relay service gives you</translation>
+    </message>
+    <message>
+        <source>国际</source>
+        <translation>International</translation>
+    </message>
+    <message>
+        <source>Codex 中转（OpenAI 协议）</source>
+        <translation>Codex relay (OpenAI protocol)</translation>
+    </message>
+    <message>
+        <source>国内</source>
+        <translation>Mainland China</translation>
+    </message>
+    <message>
+        <source>DeepSeek 深度求索</source>
+        <translation>DeepSeek</translation>
+    </message>
+    <message>
+        <source>智谱 GLM</source>
+        <translation>Zhipu GLM</translation>
+    </message>
+    <message>
+        <source>阿里云百炼（通义千问）</source>
+        <translation>Alibaba Cloud Bailian (Qwen)</translation>
+    </message>
+    <message>
+        <source>月之暗面 Kimi</source>
+        <translation>Moonshot Kimi</translation>
+    </message>
+    <message>
+        <source>硅基流动 SiliconFlow</source>
+        <translation>SiliconFlow</translation>
+    </message>
+    <message>
+        <source>火山方舟（豆包）</source>
+        <translation>Volcano Ark (Doubao)</translation>
+    </message>
+    <message>
+        <source>腾讯混元</source>
+        <translation>Tencent Hunyuan</translation>
+    </message>
+    <message>
+        <source>百度千帆</source>
+        <translation>Baidu Qianfan</translation>
+    </message>
+    <message>
+        <source>阶跃星辰</source>
+        <translation>StepFun</translation>
+    </message>
+    <message>
+        <source>百川智能</source>
+        <translation>Baichuan</translation>
+    </message>
+    <message>
+        <source>小米 MiMo</source>
+        <translation>Xiaomi MiMo</translation>
+    </message>
+    <message>
+        <source>OpenAI 官方</source>
+        <translation>OpenAI (official)</translation>
+    </message>
+    <message>
+        <source>本地 / 自建</source>
+        <translation>Local / self-hosted</translation>
+    </message>
+    <message>
+        <source>Ollama（本机）</source>
+        <translation>Ollama (this computer)</translation>
+    </message>
+    <message>
+        <source>LM Studio（本机）</source>
+        <translation>LM Studio (this computer)</translation>
+    </message>
+    <message>
+        <source>vLLM（自建）</source>
+        <translation>vLLM (self-hosted)</translation>
+    </message>
+    <message>
+        <source>其它 OpenAI 兼容（自定义接口地址）</source>
+        <translation>Other OpenAI-compatible (custom address)</translation>
+    </message>
+    <message>
+        <source>填写服务的接口地址，例如 https://example.com/v1</source>
+        <translation>Enter the service&apos;s address, for example https://example.com/v1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::captureflows</name>
+    <message>
+        <source>Vorpix · 需要 AI Key</source>
+        <translation>Vorpix · API Key Required</translation>
+    </message>
+    <message>
+        <source>问 AI 需要 API Key，正在打开设置…</source>
+        <translation>Ask-AI needs an API key — opening Settings…</translation>
+    </message>
+    <message>
+        <source>Vorpix · 暂不可用</source>
+        <translation>Vorpix · Not available yet</translation>
+    </message>
+    <message>
+        <source>%1还不可用</source>
+        <translation>%1 is not available yet</translation>
+    </message>
+    <message>
+        <source>问 AI</source>
+        <translation>Ask AI</translation>
+    </message>
+    <message>
+        <source>OCR 需要 AI API Key，正在打开设置…</source>
+        <translation>OCR needs an API key — opening Settings…</translation>
+    </message>
+    <message>
+        <source>截图后识别文字已跳过</source>
+        <translation>Text recognition after capture skipped</translation>
+    </message>
+    <message>
+        <source>识别文字还没配好（设置 · AI）</source>
+        <translation>Text recognition isn&apos;t set up yet (Settings · AI)</translation>
+    </message>
+    <message>
+        <source>Vorpix · OCR 中</source>
+        <translation>Vorpix · OCR Running</translation>
+    </message>
+    <message>
+        <source>正在识别文字…</source>
+        <translation>Recognizing text…</translation>
+    </message>
+    <message>
+        <source>Vorpix · OCR 完成</source>
+        <translation>Vorpix · OCR Done</translation>
+    </message>
+    <message>
+        <source>未识别到文字</source>
+        <translation>No text recognized</translation>
+    </message>
+    <message numerus="yes">
+        <source>识别 %n 字符 · 已复制到剪贴板</source>
+        <translation>
+            <numerusform>%n character recognised · copied to the clipboard</numerusform>
+            <numerusform>%n characters recognised · copied to the clipboard</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>识别 %n 字符 · 已存进历史（按设置未自动复制）</source>
+        <translation>
+            <numerusform>%n character recognised · saved in the history (not copied, as set)</numerusform>
+            <numerusform>%n characters recognised · saved in the history (not copied, as set)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · OCR 失败</source>
+        <translation>Vorpix · OCR Failed</translation>
+    </message>
+    <message>
+        <source>翻译需要 AI API Key，正在打开设置…</source>
+        <translation>Translation needs an API key — opening Settings…</translation>
+    </message>
+    <message>
+        <source>Vorpix · 翻译中</source>
+        <translation>Vorpix · Translating</translation>
+    </message>
+    <message>
+        <source>正在 OCR 提取文字…</source>
+        <translation>Extracting text via OCR…</translation>
+    </message>
+    <message>
+        <source>Vorpix · 翻译</source>
+        <translation>Vorpix · Translate</translation>
+    </message>
+    <message numerus="yes">
+        <source>识别 %n 字符 · 正在翻译…</source>
+        <translation>
+            <numerusform>%n character recognised · translating…</numerusform>
+            <numerusform>%n characters recognised · translating…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · 翻译完成</source>
+        <translation>Vorpix · Translation Done</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 字符 · 已复制到剪贴板</source>
+        <translation>
+            <numerusform>%n character · copied to the clipboard</numerusform>
+            <numerusform>%n characters · copied to the clipboard</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · 翻译失败</source>
+        <translation>Vorpix · Translation Failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::languageswitch</name>
+    <message>
+        <source>界面语言已切换</source>
+        <translation>Interface language switched</translation>
     </message>
 </context>
 <context>
@@ -11575,6 +12628,28 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>检查更新的进程意外退出</source>
         <translation>The update check process ended unexpectedly</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::mcphooks</name>
+    <message>
+        <source>已暂停 AI 操作</source>
+        <translation>AI actions paused</translation>
+    </message>
+    <message numerus="yes">
+        <source>检测到你在操作 · 停手约 %n 秒后自动继续</source>
+        <translation>
+            <numerusform>You are using the computer · AI continues about %n second after you stop</numerusform>
+            <numerusform>You are using the computer · AI continues about %n seconds after you stop</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已恢复</source>
+        <translation>Resumed</translation>
+    </message>
+    <message>
+        <source>AI 可以继续操作了</source>
+        <translation>AI can carry on now</translation>
     </message>
 </context>
 <context>
@@ -11656,6 +12731,430 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>作者QQ</source>
         <translation>Author&apos;s QQ</translation>
+    </message>
+    <message>
+        <source>把命令、输出和想法记在同一页的终端</source>
+        <translation>A terminal that keeps commands, output and notes on one page</translation>
+    </message>
+    <message>
+        <source>每条命令连同输出自动存档，可以加批注、打标签、全文搜索；出问题时回头翻，比翻 shell 历史快得多。</source>
+        <translation>Every command is archived with its output, ready for notes, tags and full-text search; when something breaks, looking back is much faster than digging through the shell history.</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>downloads</translation>
+    </message>
+    <message>
+        <source>评分</source>
+        <translation>rating</translation>
+    </message>
+    <message>
+        <source>配色</source>
+        <translation>color schemes</translation>
+    </message>
+    <message>
+        <source>GPU 渲染</source>
+        <translation>GPU rendering</translation>
+    </message>
+    <message>
+        <source>命令存档</source>
+        <translation>Command archive</translation>
+    </message>
+    <message>
+        <source>每条命令和它的输出、退出码、耗时一起保存</source>
+        <translation>Each command is kept with its output, exit code and run time</translation>
+    </message>
+    <message>
+        <source>随手批注</source>
+        <translation>Quick notes</translation>
+    </message>
+    <message>
+        <source>在任意一段输出旁写下当时的判断</source>
+        <translation>Write down what you thought next to any piece of output</translation>
+    </message>
+    <message>
+        <source>全文搜索</source>
+        <translation>Full-text search</translation>
+    </message>
+    <message>
+        <source>按命令、输出或批注查找，几毫秒出结果</source>
+        <translation>Find by command, output or note in milliseconds</translation>
+    </message>
+    <message>
+        <source>导出分享</source>
+        <translation>Export and share</translation>
+    </message>
+    <message>
+        <source>把一次排查整理成 Markdown 发给同事</source>
+        <translation>Turn an investigation into Markdown for your colleagues</translation>
+    </message>
+    <message>
+        <source>使用文档</source>
+        <translation>Documentation</translation>
+    </message>
+    <message>
+        <source>更新日志</source>
+        <translation>Changelog</translation>
+    </message>
+    <message>
+        <source>只存在你自己电脑上的密钥与令牌保险箱</source>
+        <translation>A vault for keys and tokens that lives only on your computer</translation>
+    </message>
+    <message>
+        <source>云端上传</source>
+        <translation>cloud uploads</translation>
+    </message>
+    <message>
+        <source>位加密</source>
+        <translation>bit encryption</translation>
+    </message>
+    <message>
+        <source>用户</source>
+        <translation>users</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>命令行</source>
+        <translation>command line</translation>
+    </message>
+    <message>
+        <source>本机保存</source>
+        <translation>Stored locally</translation>
+    </message>
+    <message>
+        <source>数据只在本机，主密码派生的密钥加密</source>
+        <translation>Data stays on this computer, encrypted with a key derived from your master password</translation>
+    </message>
+    <message>
+        <source>命令行注入</source>
+        <translation>Command injection</translation>
+    </message>
+    <message>
+        <source>把令牌临时注入到一条命令的环境变量里</source>
+        <translation>Hands a token to one command through its environment, for that run only</translation>
+    </message>
+    <message>
+        <source>到期提醒</source>
+        <translation>Expiry reminders</translation>
+    </message>
+    <message>
+        <source>令牌快过期时提前提醒你更换</source>
+        <translation>Reminds you to replace a token before it expires</translation>
+    </message>
+    <message>
+        <source>一键轮换</source>
+        <translation>One-click rotation</translation>
+    </message>
+    <message>
+        <source>记下每次更换的时间和原因</source>
+        <translation>Records when and why each token was replaced</translation>
+    </message>
+    <message>
+        <source>交流群 </source>
+        <translation>Group </translation>
+    </message>
+    <message>
+        <source>一眼看清本机在跑哪些服务、占了哪些端口</source>
+        <translation>See at a glance which services run here and which ports they hold</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>refresh</translation>
+    </message>
+    <message>
+        <source>平台</source>
+        <translation>platforms</translation>
+    </message>
+    <message>
+        <source>托盘常驻</source>
+        <translation>tray</translation>
+    </message>
+    <message>
+        <source>端口总览</source>
+        <translation>Port overview</translation>
+    </message>
+    <message>
+        <source>监听端口、进程和启动命令列在一张表里</source>
+        <translation>Listening ports, processes and their start commands in one table</translation>
+    </message>
+    <message>
+        <source>一键结束</source>
+        <translation>End with one click</translation>
+    </message>
+    <message>
+        <source>占着端口的进程，点一下就结束</source>
+        <translation>End the process that holds a port with one click</translation>
+    </message>
+    <message>
+        <source>健康检查</source>
+        <translation>Health checks</translation>
+    </message>
+    <message>
+        <source>给常用服务配一个 URL，挂了就提醒</source>
+        <translation>Give a service a URL and be told when it goes down</translation>
+    </message>
+    <message>
+        <source>日志尾随</source>
+        <translation>Log tail</translation>
+    </message>
+    <message>
+        <source>直接看服务最近的输出</source>
+        <translation>See a service&apos;s latest output directly</translation>
+    </message>
+    <message>
+        <source>把一个文件夹变成可以分享的网页，一条命令上线</source>
+        <translation>Turn a folder into a web page to share, online with one command</translation>
+    </message>
+    <message>
+        <source>上线</source>
+        <translation>to go online</translation>
+    </message>
+    <message>
+        <source>站点</source>
+        <translation>sites</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>uptime</translation>
+    </message>
+    <message>
+        <source>一条命令</source>
+        <translation>One command</translation>
+    </message>
+    <message>
+        <source>在文件夹里运行一次就得到网址</source>
+        <translation>Run it once in a folder and get an address</translation>
+    </message>
+    <message>
+        <source>自动证书</source>
+        <translation>Automatic certificates</translation>
+    </message>
+    <message>
+        <source>HTTPS 证书自动申请和续期</source>
+        <translation>HTTPS certificates requested and renewed for you</translation>
+    </message>
+    <message>
+        <source>版本回滚</source>
+        <translation>Roll back</translation>
+    </message>
+    <message>
+        <source>每次发布都保留，随时退回</source>
+        <translation>Every release is kept; go back at any time</translation>
+    </message>
+    <message>
+        <source>访问统计</source>
+        <translation>Visitor statistics</translation>
+    </message>
+    <message>
+        <source>不用 Cookie 的访问量统计</source>
+        <translation>Visit counts without cookies</translation>
+    </message>
+    <message>
+        <source>一个快捷键打开任何程序、文件和网址</source>
+        <translation>One shortcut opens any program, file or address</translation>
+    </message>
+    <message>
+        <source>响应</source>
+        <translation>response</translation>
+    </message>
+    <message>
+        <source>插件</source>
+        <translation>plugins</translation>
+    </message>
+    <message>
+        <source>模糊匹配</source>
+        <translation>fuzzy matching</translation>
+    </message>
+    <message>
+        <source>全局热键</source>
+        <translation>Global hotkey</translation>
+    </message>
+    <message>
+        <source>模糊搜索</source>
+        <translation>Fuzzy search</translation>
+    </message>
+    <message>
+        <source>敲几个字母就找到想开的东西</source>
+        <translation>Type a few letters to find what you want to open</translation>
+    </message>
+    <message>
+        <source>计算与换算</source>
+        <translation>Calculations and conversions</translation>
+    </message>
+    <message>
+        <source>直接在输入框里算数、换单位</source>
+        <translation>Calculate and convert units right in the input box</translation>
+    </message>
+    <message>
+        <source>剪贴板历史</source>
+        <translation>Clipboard history</translation>
+    </message>
+    <message>
+        <source>最近复制过的内容随时取回</source>
+        <translation>Bring back anything you copied recently</translation>
+    </message>
+    <message>
+        <source>用几十行脚本写自己的命令</source>
+        <translation>Write your own commands in a few dozen lines of script</translation>
+    </message>
+    <message>
+        <source>插件市场</source>
+        <translation>Plugin store</translation>
+    </message>
+    <message>
+        <source>作者 QQ </source>
+        <translation>Author&apos;s QQ </translation>
+    </message>
+    <message>
+        <source>拖一下就把窗口排成整齐的格子</source>
+        <translation>Drag windows into a tidy grid</translation>
+    </message>
+    <message>
+        <source>为大屏和多屏设计的窗口排布工具：预设布局、按应用记忆位置，开会投屏时一键恢复。</source>
+        <translation>A window layout tool for large and multiple screens: preset layouts, positions remembered per application, and one click to restore them when you present.</translation>
+    </message>
+    <message>
+        <source>预设布局</source>
+        <translation>preset layouts</translation>
+    </message>
+    <message>
+        <source>多屏</source>
+        <translation>multi-screen</translation>
+    </message>
+    <message>
+        <source>多显示器</source>
+        <translation>Multiple monitors</translation>
+    </message>
+    <message>
+        <source>拖放吸附</source>
+        <translation>Drag and snap</translation>
+    </message>
+    <message>
+        <source>拖到屏幕边缘就落进对应格子</source>
+        <translation>Drag to a screen edge and the window drops into its cell</translation>
+    </message>
+    <message>
+        <source>布局记忆</source>
+        <translation>Layout memory</translation>
+    </message>
+    <message>
+        <source>每个应用记住它上次的位置</source>
+        <translation>Each application keeps its last position</translation>
+    </message>
+    <message>
+        <source>场景切换</source>
+        <translation>Scenes</translation>
+    </message>
+    <message>
+        <source>写代码、开会、看资料各一套布局</source>
+        <translation>One layout for coding, one for meetings, one for reading</translation>
+    </message>
+    <message>
+        <source>键盘操作</source>
+        <translation>Keyboard control</translation>
+    </message>
+    <message>
+        <source>不碰鼠标也能移动和缩放窗口</source>
+        <translation>Move and resize windows without the mouse</translation>
+    </message>
+    <message>
+        <source>读 PDF 和网页时顺手做的笔记，都连回原文</source>
+        <translation>Reading notes that link back to their source</translation>
+    </message>
+    <message>
+        <source>高亮和笔记始终指回原文的那一页、那一段；复习时从笔记一步跳回上下文。</source>
+        <translation>Highlights and notes always point back to their page and paragraph; when you review, one step takes you from a note back to its context.</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>formats</translation>
+    </message>
+    <message>
+        <source>本地</source>
+        <translation>local</translation>
+    </message>
+    <message>
+        <source>原文锚点</source>
+        <translation>Source anchors</translation>
+    </message>
+    <message>
+        <source>每条笔记都记住它在原文的位置</source>
+        <translation>Every note remembers where it stands in the source</translation>
+    </message>
+    <message>
+        <source>双向链接</source>
+        <translation>Two-way links</translation>
+    </message>
+    <message>
+        <source>笔记之间互相引用，形成自己的知识网</source>
+        <translation>Notes refer to each other and grow into your own web of knowledge</translation>
+    </message>
+    <message>
+        <source>间隔复习</source>
+        <translation>Spaced review</translation>
+    </message>
+    <message>
+        <source>按遗忘曲线安排复习</source>
+        <translation>Reviews planned along the forgetting curve</translation>
+    </message>
+    <message>
+        <source>纯文本存储</source>
+        <translation>Plain-text storage</translation>
+    </message>
+    <message>
+        <source>笔记就是 Markdown 文件，不被锁住</source>
+        <translation>Notes are Markdown files; nothing is locked in</translation>
+    </message>
+    <message>
+        <source>把 Markdown 排成能直接打印的 PDF</source>
+        <translation>Typesets Markdown into print-ready PDFs</translation>
+    </message>
+    <message>
+        <source>版式</source>
+        <translation>layouts</translation>
+    </message>
+    <message>
+        <source>出 PDF</source>
+        <translation>to a PDF</translation>
+    </message>
+    <message>
+        <source>CJK 排版</source>
+        <translation>CJK typesetting</translation>
+    </message>
+    <message>
+        <source>中文排版</source>
+        <translation>Chinese typesetting</translation>
+    </message>
+    <message>
+        <source>标点挤压、行首行尾禁则都照规范来</source>
+        <translation>Punctuation spacing and line-break rules done by the book</translation>
+    </message>
+    <message>
+        <source>版式模板</source>
+        <translation>Layout templates</translation>
+    </message>
+    <message>
+        <source>简历、报告、讲义各有模板</source>
+        <translation>Templates for résumés, reports and handouts</translation>
+    </message>
+    <message>
+        <source>代码高亮</source>
+        <translation>Code highlighting</translation>
+    </message>
+    <message>
+        <source>代码块带行号和高亮</source>
+        <translation>Code blocks with line numbers and highlighting</translation>
+    </message>
+    <message>
+        <source>批量导出</source>
+        <translation>Batch export</translation>
+    </message>
+    <message>
+        <source>整个文件夹一次转完</source>
+        <translation>Convert a whole folder at once</translation>
     </message>
 </context>
 <context>
@@ -12129,6 +13628,33 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::startup</name>
+    <message>
+        <source>Vorpix · 没有可用的文件管理器</source>
+        <translation>Vorpix · No file manager available</translation>
+    </message>
+    <message>
+        <source>路径已复制到剪贴板：%1</source>
+        <translation>Path copied to the clipboard: %1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 没有可用的浏览器</source>
+        <translation>Vorpix · No browser available</translation>
+    </message>
+    <message>
+        <source>网址已复制到剪贴板：%1</source>
+        <translation>Address copied to the clipboard: %1</translation>
+    </message>
+    <message>
+        <source>Vorpix · 已改用私有的通信目录</source>
+        <translation>Vorpix · Using a private socket folder</translation>
+    </message>
+    <message>
+        <source>共用的通信目录不安全，可能被其他用户抢先创建：%1</source>
+        <translation>The shared socket folder is unsafe; another user may have created it first: %1</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ui::TitleBar</name>
     <message>
         <source>应用图标</source>
@@ -12149,6 +13675,49 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>还原</source>
         <translation>Restore</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::uploadflow</name>
+    <message>
+        <source>已上传 · 链接已复制</source>
+        <translation>Uploaded · link copied</translation>
+    </message>
+    <message>
+        <source>已上传 · 链接已复制（替换了剪贴板里的图片）</source>
+        <translation>Uploaded · Link copied (replaced the image on the clipboard)</translation>
+    </message>
+    <message>
+        <source>已上传 · 点这里复制链接</source>
+        <translation>Uploaded · Click here to copy the link</translation>
+    </message>
+    <message>
+        <source>先配一下上传去哪</source>
+        <translation>Set up where to upload first</translation>
+    </message>
+    <message>
+        <source>支持 S3 / R2 / 阿里云 OSS / MinIO —— 填好 endpoint、bucket 和密钥就能一键上传并复制链接</source>
+        <translation>Works with S3 / R2 / Alibaba Cloud OSS / MinIO — fill in the endpoint, bucket and keys to upload and copy the link in one click</translation>
+    </message>
+    <message>
+        <source>截图后自动上传已跳过</source>
+        <translation>Auto-upload after capture skipped</translation>
+    </message>
+    <message>
+        <source>上传还没配好（设置 · 截图 · 分享上传）</source>
+        <translation>Upload isn&apos;t set up yet (Settings · Capture · Share and upload)</translation>
+    </message>
+    <message>
+        <source>上传失败</source>
+        <translation>Upload failed</translation>
+    </message>
+    <message>
+        <source>图片编码失败</source>
+        <translation>Failed to encode the image</translation>
+    </message>
+    <message>
+        <source>正在上传…</source>
+        <translation>Uploading…</translation>
     </message>
 </context>
 <context>

@@ -133,6 +133,30 @@
             <numerusform>已复制 %n 条对话</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n 条消息</source>
+        <translation>
+            <numerusform>%n 条消息</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiChatSession</name>
+    <message numerus="yes">
+        <source>说明：对话已经很长，这次省略了较早的 %n 条消息，模型看不到它们了。要引用前面的内容，请把关键信息重新说一遍。</source>
+        <translation>
+            <numerusform>说明：对话已经很长，这次省略了较早的 %n 条消息，模型看不到它们了。要引用前面的内容，请把关键信息重新说一遍。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::AiTurnRecord</name>
+    <message numerus="yes">
+        <source>…(共 %n 字)</source>
+        <translation>
+            <numerusform>…(共 %n 字)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::CaptureManager</name>
@@ -386,6 +410,12 @@
         <source>%n 次被拒</source>
         <translation>
             <numerusform>%n 次被拒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>限时授权：还剩 %n 秒</source>
+        <translation>
+            <numerusform>限时授权：还剩 %n 秒</numerusform>
         </translation>
     </message>
 </context>
@@ -894,6 +924,30 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n 步</source>
+        <translation>
+            <numerusform>%n 步</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>跑过 %n 次</source>
+        <translation>
+            <numerusform>跑过 %n 次</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条</source>
+        <translation>
+            <numerusform>%n 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %n 条</source>
+        <translation>
+            <numerusform>%1 / %n 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>已记满 %n 步（每条操作流最多这么多步），后面的动作不再记录 —— 请停止并保存。</source>
         <translation>
             <numerusform>已记满 %n 步（每条操作流最多这么多步），后面的动作不再记录 —— 请停止并保存。</numerusform>
@@ -942,6 +996,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>已录 %n 步但写库失败 —— 录制还在继续，稍后再点一次停止</source>
         <translation>
             <numerusform>已录 %n 步但写库失败 —— 录制还在继续，稍后再点一次停止</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ZipWriter</name>
+    <message numerus="yes">
+        <source>条目有 %n 个,超过 65535 个,本打包器不支持 ZIP64</source>
+        <translation>
+            <numerusform>条目有 %n 个,超过 65535 个,本打包器不支持 ZIP64</numerusform>
         </translation>
     </message>
 </context>
@@ -1003,11 +1066,56 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
     </message>
 </context>
 <context>
+    <name>vorpix::aiannotateflow</name>
+    <message numerus="yes">
+        <source>已生成 %n 处标注 · 可在编辑器调整</source>
+        <translation>
+            <numerusform>已生成 %n 处标注 · 可在编辑器调整</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::captureflows</name>
+    <message numerus="yes">
+        <source>识别 %n 字符 · 已复制到剪贴板</source>
+        <translation>
+            <numerusform>识别 %n 字符 · 已复制到剪贴板</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>识别 %n 字符 · 已存进历史（按设置未自动复制）</source>
+        <translation>
+            <numerusform>识别 %n 字符 · 已存进历史（按设置未自动复制）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>识别 %n 字符 · 正在翻译…</source>
+        <translation>
+            <numerusform>识别 %n 字符 · 正在翻译…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 字符 · 已复制到剪贴板</source>
+        <translation>
+            <numerusform>%n 字符 · 已复制到剪贴板</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::localdata</name>
     <message numerus="yes">
         <source>历史记录 %n 条</source>
         <translation>
             <numerusform>历史记录 %n 条</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::mcphooks</name>
+    <message numerus="yes">
+        <source>检测到你在操作 · 停手约 %n 秒后自动继续</source>
+        <translation>
+            <numerusform>检测到你在操作 · 停手约 %n 秒后自动继续</numerusform>
         </translation>
     </message>
 </context>

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -52,7 +53,7 @@ void AiAnnotateService::annotate(const QPixmap &image, const QString &intent,
 {
     if (image.isNull()) {
         if (onError)
-            onError(QStringLiteral("空图像"));
+            onError(QCoreApplication::translate("vorpix::AiAnnotateService", "空图像"));
         return;
     }
     if (isBusy()) {
@@ -62,7 +63,7 @@ void AiAnnotateService::annotate(const QPixmap &image, const QString &intent,
     }
     if (!isConfigured()) {
         if (onError)
-            onError(QStringLiteral("未配置 AI API Key — 请打开设置 · AI 填入"));
+            onError(QCoreApplication::translate("vorpix::AiAnnotateService", "未配置 AI API Key — 请打开设置 · AI 填入"));
         return;
     }
     m_run = std::make_unique<Run>();

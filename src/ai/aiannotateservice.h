@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -55,8 +56,8 @@ public:
     static int typeFromString(const QString &text);
     static QPixmap renderAnnotationAsLayer(const Annotation &mark, const QSize &size);
 
-    static QString busyText() { return QStringLiteral("已有标注任务进行中"); }
-    static QString abortedText() { return QStringLiteral("AI 标注已中止"); }
+    static QString busyText() { return QCoreApplication::translate("vorpix::AiAnnotateService", "已有标注任务进行中"); }
+    static QString abortedText() { return QCoreApplication::translate("vorpix::AiAnnotateService", "AI 标注已中止"); }
 
 Q_SIGNALS:
     void annotationStarted();

@@ -164,7 +164,7 @@ void AiApiService::drainSseBuffer(const Ctx &ctx)
     while (!ctx->ended && ctx->sse.nextPayload(&payload)) {
         ctx->provider->parseSseFrame(payload, *ctx->parseContext, onChunk, onDone);
         if (!ctx->parseContext->error.isEmpty() && !ctx->ended) {
-            endWithError(ctx, aiprovider::scrubSecrets(QStringLiteral("AI 请求失败 · %1").arg(ctx->parseContext->error),
+            endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(ctx->parseContext->error),
                                                        ctx->reply ? ctx->reply->url() : QUrl(), ctx->key));
             // The rest of the stream is of no use; the reply's end cleans up.
             if (ctx->reply)
@@ -310,12 +310,12 @@ QString AiApiService::failureText(const Ctx &ctx, QNetworkReply *reply, int stat
     if (status == 400 && lower.contains(QLatin1String("model"))) {
         for (const char *word : {"not exist", "does not exist", "not found", "invalid", "unavailable"}) {
             if (lower.contains(QLatin1String(word))) {
-                hint = QStringLiteral("\n\n提示:聊天模型可能未设置,或填了该服务商不支持的模型名。请打开「设置 · AI」在「聊天模型」里选一个当前服务商支持的模型。");
+                hint = QStringLiteral("\n\n") + tr("提示：聊天模型可能未设置，或填了该服务商不支持的模型名。请打开「设置 · AI」在「聊天模型」里选一个当前服务商支持的模型。");
                 break;
             }
         }
     }
-    const QString text = QStringLiteral("AI 请求失败 · %1 (HTTP %2)%3%4")
+    const QString text = tr("AI 请求失败 · %1 (HTTP %2)%3%4")
                              .arg(reply->errorString(), QString::number(status),
                                   snippet.isEmpty() ? QString() : QStringLiteral("\n") + snippet, hint);
     return aiprovider::scrubSecrets(text, reply->url(), ctx->key);
@@ -330,17 +330,17 @@ QString AiApiService::emptyResponseText(const Ctx &ctx, QNetworkReply *reply, in
         || lower.contains(QLatin1String("enable javascript")) || lower.contains(QLatin1String("<title>"))) {
         QString current = aiprovider::displayUrl(reply->url());
         if (current.isEmpty())
-            current = QStringLiteral("(默认)");
-        text = QStringLiteral("AI endpoint 配错了 — 返回的是网页 HTML 而非 API 响应。\n当前 endpoint: %1\n\n请打开「设置 · AI」改为正确的 API 端点:\n• Anthropic Claude: ")
+            current = tr("（默认）");
+        text = tr("AI 接口地址不对 —— 返回的是网页 HTML，不是 API 的回答。\n当前地址：%1\n\n请打开「设置 · AI」改成正确的 API 地址：\n• Anthropic Claude: ")
                    .arg(current)
             + AnthropicProvider().defaultEndpoint() + QStringLiteral("\n• OpenAI GPT: ") + OpenAiChatProvider().defaultEndpoint()
-            + QStringLiteral("\n• 第三方代理需要确认 path(通常含 /v1/messages 或 /v1/chat/completions)\n(留空则按 Provider 默认值)");
+            + tr("\n• 第三方中转请确认路径（通常含 /v1/messages 或 /v1/chat/completions）\n（留空则用服务商的默认地址）");
     } else {
         const QString model = ctx->request.model.isEmpty() ? ConfigManager::instance().aiChatModel() : ctx->request.model;
-        text = QStringLiteral("AI 流没有文本内容 (HTTP %1, model=%2)").arg(QString::number(status), model);
+        text = tr("AI 的回答里没有文字（HTTP %1，模型 %2）").arg(QString::number(status), model);
         if (ctx->sse.pendingSize() > 0)
-            text += QStringLiteral(" · 未消化 SSE 残留:%1").arg(remainder.left(300));
-        text += QStringLiteral("\n请检查:① 模型是否支持 Vision(claude-sonnet-4 / claude-opus-4 / gpt-4o)② API Key 是否有效有余额 ③ 设置 · AI Provider 是否与 endpoint/key 匹配");
+            text += tr(" · 没读完的剩余内容：%1").arg(remainder.left(300));
+        text += tr("\n请检查：① 模型是否支持看图（如 claude-sonnet-4 / claude-opus-4 / gpt-4o）② API Key 是否有效、有余额 ③ 设置 · AI 里的服务商是否与地址和密钥相符");
     }
     return aiprovider::scrubSecrets(text, reply->url(), ctx->key);
 }

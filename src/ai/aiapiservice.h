@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -60,7 +61,7 @@ public:
     bool hasApiKey() const;
     int activeCount() const { return int(m_activeContexts.size()); }
 
-    static QString missingKeyText() { return QStringLiteral("未配置 API Key — 请打开设置 · AI 填入"); }
+    static QString missingKeyText() { return QCoreApplication::translate("vorpix::AiApiService", "未配置 API Key — 请打开设置 · AI 填入"); }
 
 Q_SIGNALS:
     void requestStarted();

@@ -256,8 +256,10 @@ void AiChatSession::onError(const QString &message)
         m_reply.reset();
         m_resendSameRound = true;
         QPointer<AiChatSession> self(this);
-        appendNote(QStringLiteral("> 说明：当前模型（或服务）不支持工具调用，这次只能纯文字回答，不会截图或操作界面。"
-                                  "需要这些能力请换一个支持 function calling 的模型。\n\n"));
+        appendNote(QStringLiteral("> ")
+                   + tr("说明：当前模型（或服务）不支持工具调用，这次只能纯文字回答，不会截图或操作界面。"
+                        "需要这些能力请换一个支持 function calling 的模型。")
+                   + QStringLiteral("\n\n"));
         if (self && !m_finished)
             scheduleSend();
         return;
@@ -533,9 +535,11 @@ void AiChatSession::flushTrimNotice()
     if (m_trimmedPending <= 0 || m_trimNoticeShown)
         return;
     m_trimNoticeShown = true;
-    const QString note = QStringLiteral("> 说明：对话已经很长，这次省略了较早的 %1 条消息，模型看不到它们了。"
-                                        "要引用前面的内容，请把关键信息重新说一遍。\n\n")
-                             .arg(m_trimmedPending);
+    const QString note = QStringLiteral("> ")
+                         + tr("说明：对话已经很长，这次省略了较早的 %n 条消息，模型看不到它们了。"
+                              "要引用前面的内容，请把关键信息重新说一遍。",
+                              nullptr, m_trimmedPending)
+                         + QStringLiteral("\n\n");
     m_trimmedPending = 0;
     appendNote(note);
 }

@@ -154,7 +154,7 @@ ParseResult parseProfiles(const QString &text, const QString &defaultModel)
     if (parseError.error != QJsonParseError::NoError)
         return failure(ParseError::InvalidJson, parseError.errorString());
     if (!doc.isObject())
-        return failure(ParseError::InvalidJson, QStringLiteral("顶层必须是 JSON 对象"));
+        return failure(ParseError::InvalidJson, QCoreApplication::translate("vorpix::aiprofile", "顶层必须是 JSON 对象"));
     const QJsonObject envelope = doc.object();
 
     QString kind;
@@ -162,13 +162,13 @@ ParseResult parseProfiles(const QString &text, const QString &defaultModel)
     if (kindValue.isString())
         kind = kindValue.toString();
     else if (!kindValue.isUndefined() && !kindValue.isNull())
-        return failure(ParseError::InvalidJson, QStringLiteral("`kind` 必须是字符串"));
+        return failure(ParseError::InvalidJson, QCoreApplication::translate("vorpix::aiprofile", "`kind` 必须是字符串"));
 
     const QJsonValue version = envelope.value(QLatin1String("v"));
     if (!version.isUndefined() && !version.isNull()) {
         const double v = version.toDouble(-1);
         if (!version.isDouble() || v < 0 || v != std::floor(v))
-            return failure(ParseError::InvalidJson, QStringLiteral("`v` 必须是非负整数"));
+            return failure(ParseError::InvalidJson, QCoreApplication::translate("vorpix::aiprofile", "`v` 必须是非负整数"));
         if (v > kShareVersion) {
             ParseResult r = failure(ParseError::UnsupportedVersion);
             r.error.foundVersion = v >= 9.2e18 ? std::numeric_limits<qint64>::max() : qint64(v);
@@ -198,17 +198,17 @@ ParseResult parseProfiles(const QString &text, const QString &defaultModel)
     }
 
     if (!data.isObject())
-        return failure(ParseError::InvalidJson, QStringLiteral("打包的 `data` 必须是对象"));
+        return failure(ParseError::InvalidJson, QCoreApplication::translate("vorpix::aiprofile", "打包的 `data` 必须是对象"));
     const QJsonObject bundle = data.toObject();
     const bool hasProfiles = present(bundle, QStringLiteral("profiles"));
     const bool hasApiProfiles = present(bundle, QStringLiteral("api_profiles"));
     if (hasProfiles && hasApiProfiles)
-        return failure(ParseError::InvalidJson, QStringLiteral("duplicate field `profiles`"));
+        return failure(ParseError::InvalidJson, QCoreApplication::translate("vorpix::aiprofile", "duplicate field `profiles`"));
     QJsonArray list;
     if (hasProfiles || hasApiProfiles) {
         const QJsonValue v = bundle.value(hasProfiles ? QLatin1String("profiles") : QLatin1String("api_profiles"));
         if (!v.isArray())
-            return failure(ParseError::InvalidJson, QStringLiteral("`profiles` 必须是数组"));
+            return failure(ParseError::InvalidJson, QCoreApplication::translate("vorpix::aiprofile", "`profiles` 必须是数组"));
         list = v.toArray();
     }
     out.bundle = true;
@@ -275,7 +275,7 @@ AiProfileShare::ImportResult AiProfileShare::parseFromText(const QString &text)
         else
             item.profile.provider = preset ? aiProviderForPreset(*preset) : QStringLiteral("custom");
         item.profile.endpoint = p.baseUrl;
-        item.profile.name = !p.name.isEmpty() ? p.name : preset ? preset->label : p.rawProvider;
+        item.profile.name = !p.name.isEmpty() ? p.name : preset ? aiprofile::presetText(preset->label) : p.rawProvider;
         item.profile.model = p.modelFallback ? effectiveModelFor(key, QString()) : p.model;
         item.apiKey = p.apiKey;
         item.modelFallback = p.modelFallback;

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -217,7 +218,7 @@ QList<AiPreset> buildPresets()
         list << entry;
     }
     if (list.isEmpty())
-        list << AiPreset {aiprofile::kCustomPresetKey, QStringLiteral("OpenAI 兼容（自定义接口地址）"), {}};
+        list << AiPreset {aiprofile::kCustomPresetKey, QCoreApplication::translate("vorpix::aiprofile", "OpenAI 兼容（自定义接口地址）"), {}};
     return list;
 }
 

@@ -77,6 +77,11 @@ public:
 QString protocolToString(Protocol protocol);
 std::optional<Protocol> protocolFromString(const QString &text);
 
+// A text of the catalogue (a preset's name, group or hint) in the interface language:
+// the catalogue is written in Chinese, and its texts are in the program's translation
+// catalogue (aispec_texts.cpp lists them).
+QString presetText(const QString &text);
+
 } // namespace aiprofile
 
 // One entry of the built-in chat provider list, derived from the catalogue.

@@ -149,7 +149,7 @@ QString AiTurnRecord::clip(const QString &text, int limit)
 {
     if (text.size() <= limit)
         return text;
-    return text.left(limit) + QStringLiteral("…(共 %1 字)").arg(text.size());
+    return text.left(limit) + QCoreApplication::translate("vorpix::AiTurnRecord", "…(共 %n 字)", nullptr, int(text.size()));
 }
 
 QString AiTurnRecord::sanitizeArgs(const QJsonObject &args, const QString &tool)

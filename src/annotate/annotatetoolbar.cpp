@@ -28,16 +28,15 @@ struct ToolRow {
     int key;
 };
 
-// Shown as they stand in every language.
 const ToolRow kTools[] = {
-    {Pointer, "指针", "指针(鼠标穿透到桌面,批注仍可见)", 0},
-    {Pen, "画笔", "画笔", Qt::Key_P},
-    {Highlighter, "荧光", "荧光笔", Qt::Key_H},
-    {Line, "直线", "直线", Qt::Key_L},
-    {Arrow, "箭头", "箭头", Qt::Key_A},
-    {Rect, "矩形", "矩形", Qt::Key_R},
-    {Ellipse, "椭圆", "椭圆", Qt::Key_O},
-    {Text, "文字", "文字(点击落字,回车/点别处提交)", Qt::Key_T},
+    {Pointer, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "指针"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "指针(鼠标穿透到桌面,批注仍可见)"), 0},
+    {Pen, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "画笔"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "画笔"), Qt::Key_P},
+    {Highlighter, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "荧光"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "荧光笔"), Qt::Key_H},
+    {Line, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "直线"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "直线"), Qt::Key_L},
+    {Arrow, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "箭头"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "箭头"), Qt::Key_A},
+    {Rect, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "矩形"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "矩形"), Qt::Key_R},
+    {Ellipse, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "椭圆"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "椭圆"), Qt::Key_O},
+    {Text, QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "文字"), QT_TRANSLATE_NOOP("vorpix::AnnotateToolbar", "文字(点击落字,回车/点别处提交)"), Qt::Key_T},
 };
 
 QPixmap logicalPixmap(int side, qreal dpr)
@@ -98,11 +97,11 @@ AnnotateToolbar::AnnotateToolbar(QWidget *parent)
     };
 
     for (const ToolRow &r : kTools) {
-        QString text = QString::fromUtf8(r.label);
-        QString tip = QString::fromUtf8(r.tooltip);
+        QString text = tr(r.label);
+        QString tip = tr(r.tooltip);
         if (r.key) {
             const QString name = QKeySequence(r.key).toString(QKeySequence::PortableText);
-            text += QStringLiteral("(%1)").arg(name);
+            text = tr("%1(%2)", "a tool and its key").arg(text, name);
             tip += QStringLiteral(" (%1)").arg(name);
         }
         QToolButton *b = makeBtn(text, tip, true);

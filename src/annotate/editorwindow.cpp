@@ -947,7 +947,7 @@ void EditorWindow::paintEvent(QPaintEvent *)
         QString title;
         const QString name = QFileInfo(m_filePath).fileName();
         if (m_filePath.isEmpty())
-            title = QStringLiteral("Vorpix · 编辑");
+            title = tr("Vorpix · 编辑");
         else if (m_playlist.size() < 2 || m_playlistIndex < 0)
             title = QStringLiteral("Vorpix · %1").arg(name);
         else

@@ -266,7 +266,7 @@ QMenu *EditorWindow::buildContextMenu()
     add(IconFactory::Pin, tr("钉到桌面"), [this] { doPin(); });
     if (!m_filePath.isEmpty()) {
         menu->addSeparator();
-        add(IconFactory::Folder, tr("在资源管理器中定位"), [this] { locateInExplorer(); });
+        add(IconFactory::Folder, tr("在文件管理器中定位"), [this] { locateInExplorer(); });
         add(IconFactory::Trash, tr("删除到回收站"), [this] { deleteCurrentToTrash(); });
     }
     menu->addSeparator();

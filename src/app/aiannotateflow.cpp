@@ -16,11 +16,6 @@ namespace vorpix::aiannotateflow {
 
 namespace {
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("vorpix::aiannotateflow", source);
-}
-
 } // namespace
 
 void annotateCaptureWithAi(const QPixmap &image, TrayService *tray, const EditorOpener &openEditor)
@@ -29,7 +24,7 @@ void annotateCaptureWithAi(const QPixmap &image, TrayService *tray, const Editor
         return;
     AiAnnotateService &service = AiAnnotateService::instance();
     if (!service.isConfigured()) {
-        ToastNotification::notify(text("Vorpix · 需要 AI Key"), text("AI 标注需要 AI API Key，正在打开设置…"), 3500);
+        ToastNotification::notify(QCoreApplication::translate("vorpix::aiannotateflow", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::aiannotateflow", "AI 标注需要 AI API Key，正在打开设置…"), 3500);
         if (app::g_openSettingsPage)
             app::g_openSettingsPage(4);
         return;
@@ -58,12 +53,12 @@ void annotateCaptureWithAi(const QPixmap &image, TrayService *tray, const Editor
                 editor->raise();
                 editor->activateWindow();
             }
-            message(text("Vorpix · AI 标注"), marks.isEmpty() ? text("AI 没识别到关键元素 · 可在编辑器手工标注")
-                                                            : text("已生成 %1 处标注 · 可在编辑器调整").arg(marks.size()));
+            message(QCoreApplication::translate("vorpix::aiannotateflow", "Vorpix · AI 标注"), marks.isEmpty() ? QCoreApplication::translate("vorpix::aiannotateflow", "AI 没识别到关键元素 · 可在编辑器手工标注")
+                                                            : QCoreApplication::translate("vorpix::aiannotateflow", "已生成 %n 处标注 · 可在编辑器调整", nullptr, int(marks.size())));
         },
         [message](const QString &error) {
             ToastNotification::dismissPersistent();
-            message(text("Vorpix · AI 标注失败"), error);
+            message(QCoreApplication::translate("vorpix::aiannotateflow", "Vorpix · AI 标注失败"), error);
         });
 }
 
@@ -71,10 +66,10 @@ void showStage(int stage)
 {
     switch (stage) {
     case AiAnnotateService::Ocr:
-        ToastNotification::notifyPersistent(text("Vorpix · AI 标注"), text("正在 OCR 识别文字位置…"));
+        ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::aiannotateflow", "Vorpix · AI 标注"), QCoreApplication::translate("vorpix::aiannotateflow", "正在 OCR 识别文字位置…"));
         break;
     case AiAnnotateService::Reasoning:
-        ToastNotification::notifyPersistent(text("Vorpix · AI 标注"), text("AI 推理 UI 元素分类中…"));
+        ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::aiannotateflow", "Vorpix · AI 标注"), QCoreApplication::translate("vorpix::aiannotateflow", "AI 推理 UI 元素分类中…"));
         break;
     case AiAnnotateService::Done:
         ToastNotification::dismissPersistent();

@@ -107,6 +107,39 @@ AiChatDialog *chatWindow()
     return chat;
 }
 
+bool rebuildChatWindow()
+{
+    AiChatDialog *old = g_chat;
+    if (!old)
+        return true;
+    if (old->hasRunningTurn())
+        return false;
+    const bool docked = old->isEmbedded();
+    detachFromHub();
+    const bool shown = old->isVisible();
+    const QRect geometry = old->geometry();
+    const qint64 conversation = old->currentConversationId();
+    const QString draft = old->draftText();
+    const QPixmap attachment = old->pendingAttachment();
+    g_chat = nullptr;
+    old->hide();
+    old->deleteLater();
+    AiChatDialog *chat = chatWindow();
+    if (conversation > 0)
+        chat->showConversation(conversation);
+    chat->setDraftText(draft);
+    if (!attachment.isNull())
+        chat->restorePendingAttachment(attachment);
+    if (docked) {
+        attachToHub();
+    } else if (shown) {
+        chat->present();
+        chat->setGeometry(geometry);
+    }
+    qCInfo(vpUi) << "AI chat window rebuilt · conversation =" << conversation;
+    return true;
+}
+
 void install(CaptureManager *capture, std::function<void(const QPixmap &)> openEditor)
 {
     g_capture = capture;

@@ -21,6 +21,10 @@ void install(CaptureManager *capture, std::function<void(const QPixmap &)> openE
 AiChatDialog *chatWindow();
 // The chat window when it exists; null otherwise (attachments never create it).
 AiChatDialog *existingChatWindow();
+// Builds the chat window again (in the current language) with its conversation, draft,
+// attachment and place; a window docked in the hub comes back undocked, for the hub to
+// take again. False, and nothing changes, while a turn is still running.
+bool rebuildChatWindow();
 
 } // namespace aichatwiring
 

@@ -14,6 +14,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -134,7 +135,14 @@ void Application::applyLanguage()
         m_qtTranslator = nullptr;
     }
     const QString qtDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (ConfigManager::instance().language() == QLatin1String("en_US")) {
+    const bool english = ConfigManager::instance().language() == QLatin1String("en_US");
+    // Dates, numbers and Qt's own dialogs follow the program's language, not the
+    // session's. The desktop's file dialogs speak the session's language: where that
+    // differs from the program's, Qt's own dialogs (translated with it) are used.
+    QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Chinese, QLocale::China));
+    setAttribute(Qt::AA_DontUseNativeDialogs,
+                 !sessionSpeaks(QProcessEnvironment::systemEnvironment(), english ? QStringLiteral("en") : QStringLiteral("zh")));
+    if (english) {
         m_appTranslator = new QTranslator(this);
         if (m_appTranslator->load(QStringLiteral(":/i18n/vorpix_en_US"))) {
             installTranslator(m_appTranslator);
@@ -158,6 +166,23 @@ void Application::applyLanguage()
         m_qtTranslator->deleteLater();
         m_qtTranslator = nullptr;
     }
+}
+
+bool Application::sessionSpeaks(const QProcessEnvironment &environment, const QString &language)
+{
+    // The language the desktop's own programs show their texts in (gettext's order).
+    const auto code = [](const QString &locale) { return locale.section(u'.', 0, 0).section(u'@', 0, 0).section(u'_', 0, 0); };
+    QString locale;
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = environment.value(QLatin1String(name));
+        if (!locale.isEmpty())
+            break;
+    }
+    const QString localeCode = code(locale);
+    if (localeCode.isEmpty() || localeCode == QLatin1String("C") || localeCode == QLatin1String("POSIX"))
+        return language == QLatin1String("en");
+    const QStringList preferred = environment.value(QStringLiteral("LANGUAGE")).split(u':', Qt::SkipEmptyParts);
+    return (preferred.isEmpty() ? localeCode : code(preferred.constFirst())) == language;
 }
 
 bool Application::restartSelf()

@@ -4,6 +4,8 @@
 
 class QTranslator;
 
+class QProcessEnvironment;
+
 namespace vorpix {
 
 // The main program's application object: identity, world, data directory, language
@@ -24,7 +26,13 @@ public:
     static bool isEffectiveDark();
 
     void applyTheme();
+    // Installs the catalogues of "ui/language" and makes dates, numbers and Qt's own
+    // dialogs follow it.
     void applyLanguage();
+    // Whether the desktop's own programs (its file dialogs) show their texts in
+    // `language` ("zh", "en") in a session with this environment; a session without a
+    // language ("C") shows English.
+    static bool sessionSpeaks(const QProcessEnvironment &environment, const QString &language);
     void onSystemColorSchemeChanged();
 
     // Starts a new instance with "--relaunch" and quits this one. Returns false (and

@@ -21,11 +21,6 @@ std::function<void(const QPixmap &image)> g_presentAiChat;
 
 namespace {
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("vorpix::captureflows", source);
-}
-
 void message(const QString &title, const QString &body)
 {
     ToastNotification::notify(title, body, 3500);
@@ -55,13 +50,13 @@ void storeOcrText(qint64 recordId, const QString &recognised)
 void askAiAbout(const QPixmap &image)
 {
     if (!AiApiService::instance().hasApiKey()) {
-        message(text("Vorpix · 需要 AI Key"), text("问 AI 需要 API Key，正在打开设置…"));
+        message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::captureflows", "问 AI 需要 API Key，正在打开设置…"));
         openAiSettings();
         return;
     }
     if (!g_presentAiChat) {
         qCInfo(vpCore) << "Ask AI · no chat window yet";
-        message(text("Vorpix · 暂不可用"), text("%1还不可用").arg(text("问 AI")));
+        message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 暂不可用"), QCoreApplication::translate("vorpix::captureflows", "%1还不可用").arg(QCoreApplication::translate("vorpix::captureflows", "问 AI")));
         return;
     }
     ControlCenter *hub = app::hubGuard;
@@ -83,35 +78,35 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
     OcrService &ocr = OcrService::instance();
     if (!ocr.isConfigured()) {
         if (interactive) {
-            message(text("Vorpix · 需要 AI Key"), text("OCR 需要 AI API Key，正在打开设置…"));
+            message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::captureflows", "OCR 需要 AI API Key，正在打开设置…"));
             openAiSettings();
         } else {
-            message(text("截图后识别文字已跳过"), text("识别文字还没配好（设置 · AI）"));
+            message(QCoreApplication::translate("vorpix::captureflows", "截图后识别文字已跳过"), QCoreApplication::translate("vorpix::captureflows", "识别文字还没配好（设置 · AI）"));
         }
         return;
     }
     if (interactive)
-        ToastNotification::notifyPersistent(text("Vorpix · OCR 中"), text("正在识别文字…"));
+        ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 中"), QCoreApplication::translate("vorpix::captureflows", "正在识别文字…"));
     ocr.recognize(
         image,
         [recordId, autoCopy](const QString &recognised) {
             qCInfo(vpCore) << "Capture OCR · done · chars =" << recognised.size() << "· copied =" << autoCopy;
             ToastNotification::dismissPersistent();
             if (recognised.isEmpty()) {
-                message(text("Vorpix · OCR 完成"), text("未识别到文字"));
+                message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"), QCoreApplication::translate("vorpix::captureflows", "未识别到文字"));
                 return;
             }
             if (autoCopy) {
                 ClipboardService::instance().setText(recognised);
                 storeOcrText(recordId, recognised);
-                message(text("Vorpix · OCR 完成"), text("识别 %1 字符 · 已复制到剪贴板").arg(recognised.size()));
+                message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"), QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 已复制到剪贴板", nullptr, int(recognised.size())));
             } else {
                 storeOcrText(recordId, recognised);
-                message(text("Vorpix · OCR 完成"),
-                        text("识别 %1 字符 · 已存进历史（按设置未自动复制）").arg(recognised.size()));
+                message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"),
+                        QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 已存进历史（按设置未自动复制）", nullptr, int(recognised.size())));
             }
         },
-        [](const QString &error) { failed(text("Vorpix · OCR 失败"), error); },
+        [](const QString &error) { failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 失败"), error); },
         OcrService::Configured);
 }
 
@@ -121,31 +116,31 @@ void translateCaptureText(const QPixmap &image, qint64 recordId)
         return;
     OcrService &ocr = OcrService::instance();
     if (!ocr.isConfigured()) {
-        message(text("Vorpix · 需要 AI Key"), text("翻译需要 AI API Key，正在打开设置…"));
+        message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::captureflows", "翻译需要 AI API Key，正在打开设置…"));
         openAiSettings();
         return;
     }
-    ToastNotification::notifyPersistent(text("Vorpix · 翻译中"), text("正在 OCR 提取文字…"));
+    ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译中"), QCoreApplication::translate("vorpix::captureflows", "正在 OCR 提取文字…"));
     ocr.recognize(
         image,
         [recordId](const QString &recognised) {
             if (recognised.isEmpty()) {
-                failed(text("Vorpix · 翻译"), text("未识别到文字"));
+                failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译"), QCoreApplication::translate("vorpix::captureflows", "未识别到文字"));
                 return;
             }
             storeOcrText(recordId, recognised);
-            ToastNotification::notifyPersistent(text("Vorpix · 翻译中"),
-                                                text("识别 %1 字符 · 正在翻译…").arg(recognised.size()));
+            ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译中"),
+                                                QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 正在翻译…", nullptr, int(recognised.size())));
             TranslateService::instance().translate(
                 recognised, QStringLiteral("Simplified Chinese"),
                 [](const QString &translation) {
                     ToastNotification::dismissPersistent();
                     ClipboardService::instance().setText(translation);
-                    message(text("Vorpix · 翻译完成"), text("%1 字符 · 已复制到剪贴板").arg(translation.size()));
+                    message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译完成"), QCoreApplication::translate("vorpix::captureflows", "%n 字符 · 已复制到剪贴板", nullptr, int(translation.size())));
                 },
-                [](const QString &error) { failed(text("Vorpix · 翻译失败"), error); });
+                [](const QString &error) { failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译失败"), error); });
         },
-        [](const QString &error) { failed(text("Vorpix · OCR 失败"), error); },
+        [](const QString &error) { failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 失败"), error); },
         OcrService::Configured);
 }
 

@@ -79,7 +79,7 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
             if (hasNext) {
                 o.workflowToRun = takeNext().trimmed();
             } else if (warnings) {
-                warnings->append(QStringLiteral("--run-workflow 后面要跟操作流的名字或 id,已忽略"));
+                warnings->append(QStringLiteral("--run-workflow needs the name or id of a workflow; ignored"));
             }
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             o.help = true;
@@ -139,6 +139,7 @@ RunKind chooseRun(const StartOptions &o)
 
 QString usageText()
 {
+    // "--relaunch" and "--elevated-restart" are the program's own (a restart), not listed.
     return QStringLiteral(
         "Usage: vorpix [option...] [image]\n"
         "  (no option)                  start Vorpix in the tray; when it runs, start a region capture\n"
@@ -154,14 +155,14 @@ QString usageText()
         "  --screenshot full [out.png]  save a screenshot of every screen and exit\n"
         "  --mcp, --mcp-server          serve MCP over standard input and output\n"
         "  --ensure-running             start in the tray unless Vorpix already runs\n"
-        "  --relaunch                   start after the running Vorpix has quit\n"
-        "  --elevated-restart           the start of a restart with raised rights\n"
         "  --quit                       quit the running Vorpix\n"
-        "  --update-manifest            print the update manifest and exit (the running Vorpix checks through it)\n"
-        "  --dump-hubpanels, --dump-softs, --dump-mcppin, --dump-histlist, --dump-aiset, --dump-aichat <folder>\n"
-        "                               render windows into PNG files in the folder and exit (for developers)\n"
         "  --version                    print the version and exit\n"
-        "  -h, --help                   show this help and exit\n");
+        "  -h, --help                   show this help and exit\n"
+        "\n"
+        "For developers:\n"
+        "  --update-manifest            print the update manifest the update check reads and exit\n"
+        "  --dump-hubpanels, --dump-softs, --dump-mcppin, --dump-histlist, --dump-aiset, --dump-aichat <folder>\n"
+        "                               render windows into PNG files in the folder and exit\n");
 }
 
 QString forwardMessage(const StartOptions &o)

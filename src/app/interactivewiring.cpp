@@ -144,9 +144,9 @@ void InteractiveWiring::reregisterAndReport()
     const QStringList failed = app::reregisterAllHotkeys(m_hotkeys, m_config);
     if (failed.isEmpty())
         return;
-    const QString text = failed.join(QStringLiteral("、")) + QStringLiteral(" — 可能被别的程序占用了");
+    const QString text = tr("%1 — 可能被别的程序占用了").arg(failed.join(tr("、", "list separator")));
     qCWarning(vpCore).noquote() << "Hotkeys not registered ·" << text;
-    ToastNotification::notify(QStringLiteral("这些快捷键没能注册"), text, 5000);
+    ToastNotification::notify(tr("这些快捷键没能注册"), text, 5000);
 }
 
 void InteractiveWiring::retryRefusedHotkeys(int forMs, std::function<void(const QStringList &stillFailed)> settled)

@@ -13,6 +13,7 @@
 #include "app/hubcallbacks.h"
 #include "app/instancecommands.h"
 #include "app/interactivewiring.h"
+#include "app/languageswitch.h"
 #include "base/datapaths.h"
 #include "base/localsockets.h"
 #include "app/mcpenginehooks.h"
@@ -85,7 +86,12 @@ int qMain(int argc, char **argv)
     platform::useOneMemoryArena();
     platform::ignoreBrokenPipes();
     const startup::StartClock clock;
-    logger::setConsoleEcho(!startup::isOneShotRun(argc, argv));
+    // A one-shot run shows only its result. Any other start may turn out to hand its
+    // command to the running instance and end: its lines wait until it knows.
+    if (startup::isOneShotRun(argc, argv))
+        logger::setConsoleEcho(false);
+    else
+        logger::holdConsoleEcho();
     const bool scaleSet = startup::applyUiScaleFromSettings(argc > 0 ? argv[0] : nullptr);
     const bool platformOptionSet = platform::preferGrayscaleTextRendering();
     // Without a reachable X display the application object is built on the offscreen
@@ -133,8 +139,10 @@ int qMain(int argc, char **argv)
         qCWarning(vpCore).noquote() << warning;
     const RunKind run = chooseRun(options);
     // Runs beside the interactive instance write only what they change themselves.
-    if (run != RunKind::Interactive)
+    if (run != RunKind::Interactive) {
         ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+        logger::releaseConsoleEcho(true);
+    }
     switch (run) {
     case RunKind::Help:
         return startmodes::runHelp();
@@ -164,15 +172,20 @@ int qMain(int argc, char **argv)
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
     // Without a desktop this process cannot be the instance (no tray, no hotkeys, no
     // overlay): it only hands its command to one that runs on a display.
-    if (!platform::runsOnDesktop())
+    if (!platform::runsOnDesktop()) {
+        logger::releaseConsoleEcho(false);
         return startmodes::runForwardOnly(forwardMessage(options));
+    }
     SingleInstance guard;
     const QString message = forwardMessage(options);
     if (options.elevatedRestart)
         guard.waitForPreviousExit(3000);
     if (options.relaunch)
         guard.waitForPreviousExit(5000);
-    if (!guard.tryAcquire(message)) {
+    const bool instance = guard.tryAcquire(message);
+    // The command went to the running instance: its result is all the terminal shows.
+    logger::releaseConsoleEcho(instance);
+    if (!instance) {
         if (guard.messageDelivered())
             return 0;
         std::fputs("vorpix: another instance is running but did not take the command (see the log)\n", stderr);
@@ -189,10 +202,7 @@ int qMain(int argc, char **argv)
     const QMetaObject::Connection earlyConnection = QObject::connect(
         &guard, &SingleInstance::messageReceived, &app, [&earlyCommands](const QString &msg) { earlyCommands << msg; });
     if (const QString notice = localsockets::socketDirNotice(); !notice.isEmpty()) {
-        usernotice::post(QStringLiteral("socket-folder"),
-                         QCoreApplication::translate("vorpix::startup", "Vorpix · 已改用私有的通信目录"),
-                         QCoreApplication::translate("vorpix::startup", "共用的通信目录不安全，可能被其他用户抢先创建：%1")
-                             .arg(notice));
+        startup::postPrivateSocketFolderNotice(notice);
     }
     // From here on the run ends through the event loop: logout (SIGTERM), Ctrl+C and a
     // closed terminal quit it like the tray does, so the exit-time saves happen.
@@ -211,10 +221,8 @@ int qMain(int argc, char **argv)
     TrayService &tray = TrayService::instance();
     tray.initialize();
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
-    setRevealFailureHandler([](const QString &path) {
-        ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的文件管理器"),
-                                  QCoreApplication::translate("vorpix::startup", "路径已复制到剪贴板：%1").arg(path), 6000);
-    });
+    setRevealFailureHandler(&startup::showRevealFailure);
+    setBrowserFailureHandler(&startup::showBrowserFailure);
     clock.mark("Tray initialized");
 
     // Pins: every pin window belongs to the pin manager. Saved pin sessions come back
@@ -365,6 +373,8 @@ int qMain(int argc, char **argv)
     hubDeps.pinFromClipboard = [wiring] { wiring->pinFromClipboard(); };
     hubDeps.openEditor = [wiring](const QPixmap &image) { wiring->openEditorWith(image); };
     app::installHubCallbacks(hubDeps);
+    // Open windows follow a change of the interface language.
+    app::languageswitch::install(hubDeps);
 
     // Images and videos opened from the hub, the history, the command line and later
     // starts.

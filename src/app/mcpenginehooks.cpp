@@ -1,5 +1,9 @@
 #include "app/mcpenginehooks.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
 #include "desktop/userpresenceservice.h"
@@ -72,9 +76,9 @@ bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTe
     return !timedOut && state->ok;
 }
 
-QString yieldSecondsText(int windowMs)
+int yieldSeconds(int windowMs)
 {
-    return windowMs % 1000 == 0 ? QString::number(windowMs / 1000) : QString::number(windowMs / 1000.0, 'f', 1);
+    return std::max(1, (windowMs + 999) / 1000);
 }
 
 McpToolDispatcher::BackgroundHooks backgroundDesktopHooks()
@@ -146,14 +150,16 @@ void install(McpToolDispatcher::ActionOverlayHooks overlay)
         if (yielding)
             yielding(true);
         const int window = UserPresenceService::instance().yieldWindowMs();
-        ToastNotification::notify(QStringLiteral("已暂停 AI 操作"),
-                                  QStringLiteral("检测到你在操作 · 停手约 %1 秒后自动继续").arg(yieldSecondsText(window)),
+        ToastNotification::notify(QCoreApplication::translate("vorpix::mcphooks", "已暂停 AI 操作"),
+                                  QCoreApplication::translate("vorpix::mcphooks", "检测到你在操作 · 停手约 %n 秒后自动继续",
+                                                              nullptr, yieldSeconds(window)),
                                   window + 100);
     });
     QObject::connect(&presence, &UserPresenceService::yieldingEnded, &presence, [yielding] {
         if (yielding)
             yielding(false);
-        ToastNotification::notify(QStringLiteral("已恢复"), QStringLiteral("AI 可以继续操作了"), 1800);
+        ToastNotification::notify(QCoreApplication::translate("vorpix::mcphooks", "已恢复"),
+                                  QCoreApplication::translate("vorpix::mcphooks", "AI 可以继续操作了"), 1800);
     });
 }
 

@@ -12,8 +12,9 @@ namespace vorpix::mcphooks {
 bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTextBox> *boxes, QString *error,
                             int timeoutMs);
 
-// The yield window in seconds as the pause notice says it: "2" for 2000, "2.5" for 2500.
-QString yieldSecondsText(int windowMs);
+// The yield window in whole seconds as the pause notice counts them, rounded up: 2
+// for 2000 ms, 3 for 2500 ms.
+int yieldSeconds(int windowMs);
 
 // The hidden background desktop for the background_* tools: each member forwards to
 // HiddenDesktopService and blocks until its worker answers. Elements and windows are

@@ -6,6 +6,8 @@
 #include "base/datapaths.h"
 #include "base/logger.h"
 #include "platform/windowfunctions.h"
+#include "base/usernotice.h"
+#include "widgets/toastnotification.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,6 +104,25 @@ bool isOneShotRun(int argc, char **argv)
     default:
         return false;
     }
+}
+
+void showRevealFailure(const QString &path)
+{
+    ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的文件管理器"),
+                              QCoreApplication::translate("vorpix::startup", "路径已复制到剪贴板：%1").arg(path), 6000);
+}
+
+void showBrowserFailure(const QString &url)
+{
+    ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的浏览器"),
+                              QCoreApplication::translate("vorpix::startup", "网址已复制到剪贴板：%1").arg(url), 6000);
+}
+
+void postPrivateSocketFolderNotice(const QString &notice)
+{
+    usernotice::post(QStringLiteral("socket-folder"),
+                     QCoreApplication::translate("vorpix::startup", "Vorpix · 已改用私有的通信目录"),
+                     QCoreApplication::translate("vorpix::startup", "共用的通信目录不安全，可能被其他用户抢先创建：%1").arg(notice));
 }
 
 void StartClock::mark(const char *label) const

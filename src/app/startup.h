@@ -40,6 +40,18 @@ PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv);
 // terminal shows only its result while the log keeps the rest.
 bool isOneShotRun(int argc, char **argv);
 
+// Tells the user that no file manager could show `path` and that the path is on the
+// clipboard instead (a notice).
+void showRevealFailure(const QString &path);
+
+// Tells the user that no browser opened `url` and that the address is on the
+// clipboard instead (a notice).
+void showBrowserFailure(const QString &url);
+
+// Posts the notice of a socket folder that was unsafe to share, so the program uses a
+// private one (`notice` names it).
+void postPrivateSocketFolderNotice(const QString &notice);
+
 // Start-time marks on the core category: "perf · <label padded to 22> · <ms> ms".
 class StartClock {
 public:

@@ -17,11 +17,6 @@ namespace vorpix::uploadflow {
 
 namespace {
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("vorpix::uploadflow", source);
-}
-
 bool isJpeg(const QString &extension)
 {
     return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg");
@@ -41,12 +36,12 @@ void announceSuccess(const QString &url, bool interactive, bool copyLink)
 {
     if (copyLink) {
         ClipboardService::instance().setText(url);
-        ToastNotification::notify(interactive ? text("已上传 · 链接已复制")
-                                              : text("已上传 · 链接已复制（替换了剪贴板里的图片）"),
+        ToastNotification::notify(interactive ? QCoreApplication::translate("vorpix::uploadflow", "已上传 · 链接已复制")
+                                              : QCoreApplication::translate("vorpix::uploadflow", "已上传 · 链接已复制（替换了剪贴板里的图片）"),
                                   url, 5000);
         return;
     }
-    ToastNotification::notify(text("已上传 · 点这里复制链接"), url, 6000,
+    ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "已上传 · 点这里复制链接"), url, 6000,
                               [url] { ClipboardService::instance().setText(url); });
 }
 
@@ -61,12 +56,12 @@ void uploadCapture(const QPixmap &image, bool interactive, bool copyLink)
     if (!isUploadSetUp(cfg, s3)) {
         if (interactive) {
             ToastNotification::notify(
-                text("先配一下上传去哪"),
-                text("支持 S3 / R2 / 阿里云 OSS / MinIO —— 填好 endpoint、bucket 和密钥就能一键上传并复制链接"), 3500);
+                QCoreApplication::translate("vorpix::uploadflow", "先配一下上传去哪"),
+                QCoreApplication::translate("vorpix::uploadflow", "支持 S3 / R2 / 阿里云 OSS / MinIO —— 填好 endpoint、bucket 和密钥就能一键上传并复制链接"), 3500);
             if (app::g_openSettingsPage)
                 app::g_openSettingsPage(2);
         } else {
-            ToastNotification::notify(text("截图后自动上传已跳过"), text("上传还没配好（设置 · 截图 · 分享上传）"), 3500);
+            ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "截图后自动上传已跳过"), QCoreApplication::translate("vorpix::uploadflow", "上传还没配好（设置 · 截图 · 分享上传）"), 3500);
         }
         return;
     }
@@ -91,11 +86,11 @@ void uploadCapture(const QPixmap &image, bool interactive, bool copyLink)
     }
     if (bytes.isEmpty()) {
         qCWarning(vpCore).noquote() << "Upload · encoding failed · format =" << extension;
-        ToastNotification::notify(text("上传失败"), text("图片编码失败"), 3500);
+        ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "上传失败"), QCoreApplication::translate("vorpix::uploadflow", "图片编码失败"), 3500);
         return;
     }
     if (interactive)
-        ToastNotification::notify(text("正在上传…"), QStringLiteral("%1 · %2").arg(fileName, bytesize::forDisplay(bytes.size())),
+        ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "正在上传…"), QStringLiteral("%1 · %2").arg(fileName, bytesize::forDisplay(bytes.size())),
                                   2000);
 
     QObject *app = QCoreApplication::instance();
@@ -105,7 +100,7 @@ void uploadCapture(const QPixmap &image, bool interactive, bool copyLink)
         uploader->deleteLater();
     });
     QObject::connect(uploader, &S3Uploader::failed, app, [uploader](const QString &message) {
-        ToastNotification::notify(text("上传失败"), message, 6000);
+        ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "上传失败"), message, 6000);
         uploader->deleteLater();
     });
     uploader->upload(s3, fileName, bytes, contentTypeFor(extension));

@@ -98,6 +98,18 @@ QString appDataDir()
     return appDataDirFor(QCoreApplication::applicationDirPath(), isPortable(), isDevWorld());
 }
 
+QString cacheDir()
+{
+    QString dir = isPortable() ? appDataDir() + QStringLiteral("/cache")
+                               : QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return {};
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
 bool ensureAppDataDir()
 {
     const QString dir = appDataDir();

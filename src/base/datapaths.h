@@ -44,6 +44,11 @@ void applyApplicationIdentity();
 // otherwise the per-user application-data location. Follows VORPIX_DEV on every call.
 QString appDataDir();
 
+// Where files the program can make again live (pictures drawn for style sheets): the
+// per-user cache location ($XDG_CACHE_HOME), or "cache" inside the data directory in
+// portable mode. Created (owner-only) when missing; empty when it cannot be.
+QString cacheDir();
+
 // Creates the data directory (and missing parents) and makes it owner-only.
 // Returns false when it could not be created.
 bool ensureAppDataDir();

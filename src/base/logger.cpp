@@ -28,6 +28,12 @@ QFile *g_logFile = nullptr;
 QString g_logFilePath;
 QMutex g_logMutex;
 std::atomic_bool g_consoleEcho{true};
+// While held, lines meant for the terminal wait here (g_logMutex) until the run knows
+// whether it becomes the instance (they are printed) or only hands over a command
+// (they are dropped; the log file has them).
+bool g_consoleHeld = false;
+QList<QByteArray> g_heldLines;
+constexpr int kHeldLineLimit = 4000;
 
 QChar levelLetter(QtMsgType type)
 {
@@ -50,8 +56,13 @@ void msgHandler(QtMsgType type, const QMessageLogContext &context, const QString
 
     if (g_consoleEcho) {
         const QByteArray local = line.toLocal8Bit() + '\n';
-        std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
-        std::fflush(stderr);
+        if (g_consoleHeld) {
+            if (g_heldLines.size() < kHeldLineLimit)
+                g_heldLines.append(local);
+        } else {
+            std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
+            std::fflush(stderr);
+        }
     }
 
     if (!g_logFile || !g_logFile->isOpen())
@@ -90,6 +101,31 @@ void logger::setConsoleEcho(bool on)
     // Qt's own handler.
     if (!on)
         qInstallMessageHandler(msgHandler);
+}
+
+void logger::holdConsoleEcho()
+{
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_consoleHeld = true;
+    }
+    qInstallMessageHandler(msgHandler);
+}
+
+void logger::releaseConsoleEcho(bool print)
+{
+    QMutexLocker lock(&g_logMutex);
+    if (!g_consoleHeld)
+        return;
+    g_consoleHeld = false;
+    if (print) {
+        for (const QByteArray &held : std::as_const(g_heldLines))
+            std::fwrite(held.constData(), 1, size_t(held.size()), stderr);
+        std::fflush(stderr);
+    } else {
+        g_consoleEcho = false;
+    }
+    g_heldLines.clear();
 }
 
 QString logger::currentLogFilePath()

@@ -35,6 +35,12 @@ QString formatLine(const QTime &time, qint64 pid, QtMsgType type, const char *ca
 // Whether messages are also written to standard error (on by default). A one-shot
 // run of the command line turns it off: the terminal then shows only its result.
 void setConsoleEcho(bool on);
+// Keeps the lines meant for standard error back until releaseConsoleEcho(): a start
+// that may only hand its command to the running instance prints nothing but its result.
+void holdConsoleEcho();
+// Prints the lines kept back and echoes on (`print`), or drops them and echoes no more.
+// Nothing when nothing is held.
+void releaseConsoleEcho(bool print);
 // The file the handler writes to, empty before initLogger() or when it could not open.
 QString currentLogFilePath();
 // Empties that file in place; the handler goes on writing to it. False when there is

@@ -116,7 +116,7 @@ void ConfigManager::loadAiProfiles()
             p.model = QStringLiteral("claude-haiku-4-5");
         p.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         migrateAiProfileToSchema2(p);
-        p.name = aiPresetById(p.preset)->label;
+        p.name = aiprofile::presetText(aiPresetById(p.preset)->label);
         m_aiProfiles << p;
         m_activeAiProfileId = p.id;
 

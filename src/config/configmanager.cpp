@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -154,6 +155,30 @@ ConfigManager::ReadSettings ConfigManager::readAsAtStart(const QString &path, bo
     return {reader.fixedValues(), reader.m_aiProfiles, reader.m_activeAiProfileId};
 }
 
+QString ConfigManager::sessionLanguage(const QProcessEnvironment &environment)
+{
+    const auto languageOf = [](const QString &locale) -> QString {
+        // "zh_TW.UTF-8", "en", "de_DE@euro": the part before "_", "." or "@".
+        const QString language = locale.section(u'.', 0, 0).section(u'@', 0, 0).section(u'_', 0, 0).toLower();
+        if (language.isEmpty() || language == QLatin1String("c") || language == QLatin1String("posix"))
+            return {};
+        return language == QLatin1String("zh") ? QStringLiteral("zh_CN") : QStringLiteral("en_US");
+    };
+    for (const QString &entry : environment.value(QStringLiteral("LANGUAGE")).split(u':', Qt::SkipEmptyParts)) {
+        const QString language = entry.section(u'_', 0, 0).section(u'.', 0, 0).toLower();
+        if (language == QLatin1String("zh") || language == QLatin1String("en"))
+            return languageOf(entry);
+    }
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString locale = environment.value(QLatin1String(name));
+        if (locale.isEmpty())
+            continue;
+        const QString language = languageOf(locale);
+        return language.isEmpty() ? QStringLiteral("zh_CN") : language;
+    }
+    return QStringLiteral("zh_CN");
+}
+
 void ConfigManager::readAll()
 {
     QSettings &s = *m_settings;
@@ -169,7 +194,7 @@ void ConfigManager::readAll()
 
     // ui
     m_theme = str("ui/theme", QStringLiteral("light"));
-    m_language = str("ui/language", QStringLiteral("zh_CN"));
+    m_language = str("ui/language", sessionLanguage(QProcessEnvironment::systemEnvironment()));
     m_uiScale = str("ui/scale", QStringLiteral("auto"));
     m_closeAction = str("ui/closeAction", QStringLiteral("tray"));
     m_trayRecordingIndicator = boolean("ui/trayRecordingIndicator", true);

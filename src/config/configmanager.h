@@ -19,6 +19,8 @@
 class QSettings;
 class QTemporaryDir;
 
+class QProcessEnvironment;
+
 namespace vorpix {
 
 // Default pin border colour (FF9F45); also used by the settings window's reset.
@@ -134,7 +136,13 @@ public:
 
     // ui
     QString theme() const { return m_theme; }
+    // "zh_CN" or "en_US"; a settings file without a language follows the session's.
     QString language() const { return m_language; }
+    // The interface language a session asks for, from its environment: the first
+    // Chinese or English entry of LANGUAGE, else the first set of LC_ALL, LC_MESSAGES
+    // and LANG. Chinese gives "zh_CN"; English, or any other language, "en_US"; no
+    // language at all (unset, "C", "POSIX") the program's own, "zh_CN".
+    static QString sessionLanguage(const QProcessEnvironment &environment);
     QString uiScale() const { return m_uiScale; }
     QString closeAction() const { return m_closeAction; }
     bool trayRecordingIndicator() const { return m_trayRecordingIndicator; }

@@ -126,7 +126,7 @@ const QList<SandboxPanel::QuickApp> &SandboxPanel::quickApps()
     static const QList<QuickApp> apps = {
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "记事本"), "xedit"},
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "浏览器"), "x-www-browser"},
-        {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "资源管理器"), "pcmanfm"},
+        {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "文件管理器"), "pcmanfm"},
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "终端"), "x-terminal-emulator"},
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "计算器"), "xcalc"},
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "画图"), "xpaint"},

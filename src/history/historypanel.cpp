@@ -482,6 +482,10 @@ void HistoryPanel::refreshVectorIcons()
 
 bool HistoryPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == metaFilename && event->type() == QEvent::Resize) {
+        fitFileName();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == previewLabel) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);

@@ -190,6 +190,8 @@ private:
 
     QFrame *buildRightDetail();
     void refreshDetail();
+    // The file name shortened to its row (the whole name is kept and is its tool tip).
+    void fitFileName();
     QWidget *makeRowActions(qint64 id);
     // The selected shot's image; null, after a toast with this title, when unreadable.
     QPixmap currentPixmapFor(const QString &toastTitle) const;

@@ -129,6 +129,9 @@ QFrame *HistoryPanel::buildRightDetail()
     QVBoxLayout *metaLayout = nullptr;
     QFrame *metaSection = makeSection(pane, &metaLayout);
     metaFilename = addMetaRow(metaLayout, metaSection, tr("文件名"));
+    // A long name is shortened in its middle to the row's width; the whole name is its
+    // tool tip.
+    metaFilename->installEventFilter(this);
     metaSize = addMetaRow(metaLayout, metaSection, tr("尺寸"));
     metaBytes = addMetaRow(metaLayout, metaSection, tr("大小"));
     metaCreated = addMetaRow(metaLayout, metaSection, tr("创建"));
@@ -203,6 +206,9 @@ void HistoryPanel::refreshDetail()
         previewLabel->setText(tr("选择一项查看预览"));
         for (QLabel *value : {metaFilename, metaSize, metaBytes, metaCreated, metaSha})
             value->setText(QStringLiteral("—"));
+        metaFilename->setProperty("vxFullText", QVariant());
+        metaFilename->setToolTip(QString());
+        metaFilename->setAccessibleName(QString());
         {
             const QSignalBlocker block(tagsEdit);
             tagsEdit->clear();
@@ -245,7 +251,10 @@ void HistoryPanel::refreshDetail()
         watcher->setFuture(QtConcurrent::run(imageDecodePool(), &HistoryPanel::decodePreview, source, target));
     }
 
-    metaFilename->setText(record->displayName());
+    metaFilename->setProperty("vxFullText", record->displayName());
+    metaFilename->setToolTip(record->displayName());
+    metaFilename->setAccessibleName(record->displayName()); // a screen reader reads it whole
+    fitFileName();
     metaSize->setText(tr("%1 × %2 px").arg(record->width).arg(record->height));
     metaBytes->setText(QStringLiteral("%1 · %2").arg(bytesize::forDisplay(record->sizeBytes), record->format.toUpper()));
     metaCreated->setText(record->createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -255,6 +264,16 @@ void HistoryPanel::refreshDetail()
         tagsEdit->setText(record->tags.join(QStringLiteral(", ")));
     }
     ocrLabel->setText(record->ocrText.isEmpty() ? tr("（未识别 · 在覆盖层点 OCR 按钮可填充）") : record->ocrText);
+}
+
+void HistoryPanel::fitFileName()
+{
+    const QString full = metaFilename->property("vxFullText").toString();
+    if (full.isEmpty())
+        return;
+    const QMargins margins = metaFilename->contentsMargins();
+    const int room = std::max(0, metaFilename->width() - margins.left() - margins.right() - 2);
+    metaFilename->setText(metaFilename->fontMetrics().elidedText(full, Qt::ElideMiddle, room));
 }
 
 QImage HistoryPanel::decodePreview(const QString &path, const QSize &target)

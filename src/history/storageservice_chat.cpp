@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -58,7 +59,7 @@ qint64 StorageService::createConversation(const QString &title)
     const QDateTime now = m_now();
     QSqlQuery q(db());
     if (!run(q, QStringLiteral("INSERT INTO conversations(title, created_at, updated_at) VALUES(?,?,?)"),
-             {title.isEmpty() ? QStringLiteral("(新对话)") : title, now, now})) {
+             {title.isEmpty() ? QCoreApplication::translate("vorpix::StorageService", "(新对话)") : title, now, now})) {
         warnFailed("createConversation", q);
         return -1;
     }

@@ -376,7 +376,7 @@ QWidget *ControlCenter::buildStubPage(Page page)
         buttonText = tr("显示全部钉图");
         break;
     case Page::Sandbox:
-        text = tr("隔离桌面让 AI 在一个独立的 Windows 桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。");
+        text = tr("隔离桌面让 AI 在一块看不见的独立桌面上操作，完全不碰你的键鼠。它由 AI 通过 MCP 拉起，这里给你一个人类入口。");
         buttonText = tr("启动隔离桌面");
         break;
     case Page::Mcp:

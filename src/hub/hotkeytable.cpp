@@ -6,6 +6,8 @@
 #include "widgets/toastnotification.h"
 #include "workflow/workflowstore.h"
 
+#include <QCoreApplication>
+
 namespace vorpix::app {
 
 QHash<int, qint64> g_workflowHotkeys;
@@ -16,25 +18,25 @@ namespace {
 struct FixedRow {
     int id;
     QKeySequence (ConfigManager::*getter)() const;
-    const char *label; // UTF-8, shown as it is
+    const char *label; // translated in context vorpix::HotkeyTable
 };
 
 // The fixed rows in table order: the pin rows hide (1008) before they restore (1007).
 const FixedRow kFixedRows[] = {
-    {HkCaptureRegion, &ConfigManager::captureRegionHotkey, "区域截图"},
-    {HkCaptureFullscreen, &ConfigManager::captureFullscreenHotkey, "全屏截图"},
-    {HkToggleHistory, &ConfigManager::toggleHistoryHotkey, "打开历史"},
-    {HkRecording, &ConfigManager::recordingHotkey, "录屏"},
-    {HkPasteAsPin, &ConfigManager::pasteAsPinHotkey, "钉图"},
-    {HkHidePins, &ConfigManager::hidePinsHotkey, "隐藏钉图"},
-    {HkRestorePins, &ConfigManager::restorePinsHotkey, "恢复钉图"},
-    {HkKillSwitch, &ConfigManager::killSwitchHotkey, "自动化紧急停止"},
-    {HkAiChat, &ConfigManager::aiChatHotkey, "AI 对话"},
-    {HkScreenAnnotate, &ConfigManager::screenAnnotateHotkey, "屏幕批注"},
-    {HkActiveWindow, &ConfigManager::activeWindowHotkey, "窗口截图"},
-    {HkScrollCapture, &ConfigManager::scrollCaptureHotkey, "长截图"},
-    {HkOcr, &ConfigManager::ocrHotkey, "文字识别"},
-    {HkLastRegion, &ConfigManager::lastRegionHotkey, "重复上次区域"},
+    {HkCaptureRegion, &ConfigManager::captureRegionHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "区域截图")},
+    {HkCaptureFullscreen, &ConfigManager::captureFullscreenHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "全屏截图")},
+    {HkToggleHistory, &ConfigManager::toggleHistoryHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "打开历史")},
+    {HkRecording, &ConfigManager::recordingHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "录屏")},
+    {HkPasteAsPin, &ConfigManager::pasteAsPinHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "钉图")},
+    {HkHidePins, &ConfigManager::hidePinsHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "隐藏钉图")},
+    {HkRestorePins, &ConfigManager::restorePinsHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "恢复钉图")},
+    {HkKillSwitch, &ConfigManager::killSwitchHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "自动化紧急停止")},
+    {HkAiChat, &ConfigManager::aiChatHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "AI 对话")},
+    {HkScreenAnnotate, &ConfigManager::screenAnnotateHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "屏幕批注")},
+    {HkActiveWindow, &ConfigManager::activeWindowHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "窗口截图")},
+    {HkScrollCapture, &ConfigManager::scrollCaptureHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "长截图")},
+    {HkOcr, &ConfigManager::ocrHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "文字识别")},
+    {HkLastRegion, &ConfigManager::lastRegionHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "重复上次区域")},
 };
 
 } // namespace
@@ -45,7 +47,7 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
     for (const FixedRow &row : kFixedRows) {
         const QKeySequence sequence = (config.*row.getter)();
         if (!sequence.isEmpty())
-            specs.append({row.id, sequence, QString::fromUtf8(row.label)});
+            specs.append({row.id, sequence, QCoreApplication::translate("vorpix::HotkeyTable", row.label)});
     }
 
     // Workflow ids are positions in the current list: every change renumbers them,
@@ -58,7 +60,7 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
         if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
             continue;
         g_workflowHotkeys.insert(next, workflow.id);
-        specs.append({next, sequence, QStringLiteral("操作流「%1」").arg(workflow.name)});
+        specs.append({next, sequence, QCoreApplication::translate("vorpix::HotkeyTable", "操作流「%1」").arg(workflow.name)});
         ++next;
     }
     return specs;
@@ -103,9 +105,10 @@ void runWorkflowByRef(const QString &reference)
         qCInfo(vpCore).noquote() << "run-workflow · 已启动 ·" << ref;
         return;
     }
-    const QString message = wasBusy ? QStringLiteral("已有一条操作流正在回放,等它跑完再试")
-                                    : QStringLiteral("没找到叫「%1」的操作流").arg(ref);
-    ToastNotification::notify(QStringLiteral("操作流没能启动"), message, 4000);
+    const QString message =
+        wasBusy ? QCoreApplication::translate("vorpix::HotkeyTable", "已有一条操作流正在回放,等它跑完再试")
+                : QCoreApplication::translate("vorpix::HotkeyTable", "没找到叫「%1」的操作流").arg(ref);
+    ToastNotification::notify(QCoreApplication::translate("vorpix::HotkeyTable", "操作流没能启动"), message, 4000);
     qCWarning(vpCore).noquote() << "run-workflow · 失败 ·" << ref << "·" << message;
 }
 

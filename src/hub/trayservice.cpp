@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cmath>
 
@@ -109,6 +110,34 @@ void TrayService::initialize()
     m_icon->show();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TrayService::releaseIcon);
     qCInfo(vpService) << "System tray initialized · 5 groups";
+}
+
+void TrayService::retranslate()
+{
+    if (!m_menu)
+        return;
+    if (m_menu->isVisible()) {
+        connect(m_menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &TrayService::retranslate); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    QMenu *old = m_menu;
+    m_menu = nullptr;
+    m_menuHotkeyRows.clear();
+    const bool background = m_backgroundMode;
+    buildMenu();
+    if (m_icon)
+        m_icon->setContextMenu(m_menu);
+    old->deleteLater();
+    // The rows keep what they showed: the background rows, the update phase.
+    m_backgroundMode = background;
+    for (QAction *row : {m_backgroundStatusRow, m_backgroundStopRow, m_backgroundSeparator})
+        row->setVisible(background);
+    setUpdatePhase(m_updatePhase, m_updatePercent);
+    refreshToolTip();
+    if (m_icon && m_recordingActive)
+        m_icon->setToolTip(tr("Vorpix · 正在录制"));
+    qCInfo(vpService) << "Tray menu rebuilt in the new language";
 }
 
 void TrayService::buildMenu()
@@ -260,7 +289,7 @@ void TrayService::buildThemeMenu(QMenu *menu)
 {
     QMenu *theme = menu->addMenu(tr("主题"));
     withIcon(theme->menuAction(), IconFactory::Palette);
-    m_themeGroup = new QActionGroup(this);
+    m_themeGroup = new QActionGroup(theme);
     // Exclusive, yet a theme none of the rows names leaves all three unchecked.
     m_themeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     auto row = [this, theme](const QString &text, const QString &key) {
@@ -276,7 +305,8 @@ void TrayService::buildThemeMenu(QMenu *menu)
     theme->addSeparator();
     m_autoRow = row(tr("跟随系统"), QStringLiteral("auto"));
     syncThemeMenuCheckedState();
-    connect(&ConfigManager::instance(), &ConfigManager::themeChanged, this, &TrayService::syncThemeMenuCheckedState);
+    connect(&ConfigManager::instance(), &ConfigManager::themeChanged, this, &TrayService::syncThemeMenuCheckedState,
+            Qt::UniqueConnection);
 }
 
 void TrayService::syncThemeMenuCheckedState()
@@ -326,18 +356,17 @@ void TrayService::setRecordingActive(bool active)
         return;
     m_recordingActive = active;
     const bool dev = Application::isDevInstance();
-    if (active) {
+    if (active)
         m_icon->setIcon(IconFactory::appLogoIconWithRecordingBadge(dev));
-        m_icon->setToolTip(tr("Vorpix · 正在录制"));
-    } else {
+    else
         m_icon->setIcon(dev ? IconFactory::appLogoIconWithDevBadge() : IconFactory::appLogoIcon());
-        m_icon->setToolTip(m_baseToolTip);
-    }
+    m_icon->setToolTip(active ? tr("Vorpix · 正在录制") : m_baseToolTip);
 }
 
 void TrayService::setUpdatePhase(int phase, int percent)
 {
     m_updatePhase = phase;
+    m_updatePercent = percent;
     if (!m_updateRow || phase > 6)
         return;
     QString text;

@@ -44,6 +44,10 @@ public:
     void initialize();
     // Builds the context menu once (initialize() does it).
     void buildMenu();
+    // Builds the menu and the tool tip again in the current language, in the state they
+    // show (background rows, update row, recording). A menu that is open is rebuilt
+    // once it closes.
+    void retranslate();
     // Appends a row; with a registry key it shows that hotkey and follows its setting.
     QAction *addMenuRow(QMenu *menu, const QString &text, const char *hotkeyKey);
 
@@ -116,6 +120,7 @@ private:
     QAction *m_globalMouseRow = nullptr;
     QAction *m_updateRow = nullptr;
     int m_updatePhase = 0;
+    int m_updatePercent = 0;
     QAction *m_backgroundSeparator = nullptr;
     QAction *m_backgroundStatusRow = nullptr;
     QAction *m_backgroundStopRow = nullptr;

@@ -450,8 +450,7 @@ void OcrEngineInstaller::installFromDirectory(const QString &folder)
     if (m_state != Idle)
         return;
     if (findEngineExeIn(folder).isEmpty()) {
-        Q_EMIT finished(false, tr("这个目录里没有找到引擎程序（RapidOCR-json.exe）。\n"
-                                  "请选择解压后**包含 RapidOCR-json.exe 与 models 文件夹**的那一层目录。"));
+        Q_EMIT finished(false, tr("这个目录里没有找到引擎程序（vorpix-ocr）。\n请选择直接包含引擎程序的那一层目录。"));
         return;
     }
     setState(Finalizing);

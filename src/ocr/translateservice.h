@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -39,9 +40,9 @@ public:
     static QByteArray cacheKey(const QString &text, const QString &language);
 
     static QString defaultLanguage() { return QStringLiteral("Simplified Chinese"); }
-    static QString emptySourceText() { return QStringLiteral("源文本为空"); }
-    static QString busyText() { return QStringLiteral("已有翻译任务进行中"); }
-    static QString abortedText() { return QStringLiteral("翻译已中止"); }
+    static QString emptySourceText() { return QCoreApplication::translate("vorpix::TranslateService", "源文本为空"); }
+    static QString busyText() { return QCoreApplication::translate("vorpix::TranslateService", "已有翻译任务进行中"); }
+    static QString abortedText() { return QCoreApplication::translate("vorpix::TranslateService", "翻译已中止"); }
 
 Q_SIGNALS:
     void translateStarted();

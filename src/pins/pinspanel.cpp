@@ -86,9 +86,8 @@ PinsPanel::PinsPanel(QWidget *parent)
     column->setSpacing(12);
     m_banner = new ui::Banner(ui::Banner::Kind::Info);
     m_banner->setIcon(IconFactory::Info);
-    m_banner->setTitle(tr("钉图第一次有了列表"));
-    m_banner->setText(tr("以前钉图只能从托盘右键的二级菜单里管，而且只有「全部隐藏 / 全部显示 / 清空所有」三个一刀切动作。"
-                         "开了点击穿透的那张更是鼠标点不着 —— 现在可以在这里逐张召回。"));
+    m_banner->setTitle(tr("桌面上的每张钉图都在这里"));
+    m_banner->setText(tr("可以一张一张地找回、隐藏、复制或关掉 —— 开了点击穿透、鼠标点不着的那张也一样。"));
     column->addWidget(m_banner);
 
     auto *tools = new QHBoxLayout;
@@ -159,8 +158,8 @@ PinsPanel::PinsPanel(QWidget *parent)
     m_sessionCard->setFrameless(true);
     m_sessionCard->setHeader(tr("钉图会话"), tr("关掉 Vorpix 甚至重启电脑，桌面上这几张图还在原位"), ui::Card::HeadNote::Below);
     QVBoxLayout *body = m_sessionCard->body();
-    auto *hint = new QLabel(tr("每次钉图、拖动、缩放、切换置顶或穿透，都会写进磁盘库的 pinned_sessions 表（位图异步落盘，不卡主线程）。"
-                               "程序下次启动时逐行还原：图、位置、缩放比例、置顶与穿透状态一并回来。"));
+    auto *hint = new QLabel(tr("每次钉图、拖动、缩放、切换置顶或穿透，都会存进历史数据库。程序下次启动时逐张还原：图、位置、缩放比例、"
+                               "置顶与穿透状态一并回来。"));
     hint->setObjectName(QStringLiteral("PinRowHint"));
     hint->setWordWrap(true);
     body->addWidget(hint);
@@ -185,7 +184,7 @@ PinsPanel::PinsPanel(QWidget *parent)
     when->setText(tr("程序启动后 · 托盘就绪时"));
     addRow(tr("还原时机"), when);
     m_tableValue = sessionValueLabel(QStringLiteral("PinSessionPath"));
-    addRow(tr("数据表"), m_tableValue);
+    addRow(tr("存放位置"), m_tableValue);
     body->addLayout(rows);
     auto *restoreRow = new ui::FormRow(tr("启动时自动恢复上次会话"), tr("关掉后启动是干净桌面，会话记录仍保留，可随时手动恢复"));
     restoreRow->setDivider(false);
@@ -286,7 +285,7 @@ void PinsPanel::setSessionInfo(const SessionInfo &info)
         m_lastSaveValue->setText(tr("尚未保存过会话"));
     }
     m_tableValue->setText(info.dbPath.isEmpty() ? tr("（数据库尚未就绪）")
-                                                : tr("%1 → pinned_sessions").arg(pathdisplay::forDisplay(info.dbPath)));
+                                                : pathdisplay::forDisplay(info.dbPath));
     // Only the user's flip is reported; the switch still animates to the new state.
     m_syncingSwitch = true;
     m_restoreSwitch->setChecked(info.restoreOnStart);

@@ -1,5 +1,6 @@
 // Barcodes in a pin's image: the background scan, the badge and opening a code.
 #include "capture/grab/clipboardservice.h"
+#include "platform/filereveal.h"
 #include "config/configmanager.h"
 #include "pins/pinwindow.h"
 #include "pins/qrcodebadge.h"
@@ -106,11 +107,9 @@ void PinWindow::activateQrCode(const QrDecodeUtil::Code &code)
         ToastNotification::notify(tr("Vorpix · 二维码"), tr("已复制内容：%1").arg(cut(code.text, 38, 40)), 3500);
         return;
     }
-    // The link is on the clipboard either way; say whether the browser took it.
-    if (QDesktopServices::openUrl(QUrl::fromUserInput(u)))
-        ToastNotification::notify(tr("Vorpix · 二维码"), tr("已在浏览器打开并复制链接"), 3500);
-    else
-        ToastNotification::notify(tr("Vorpix · 二维码"), tr("没能打开浏览器 · 链接已复制"), 3500);
+    // The link is on the clipboard either way; a browser that does not come says so.
+    ToastNotification::notify(tr("Vorpix · 二维码"), tr("链接已复制，正在用浏览器打开"), 3500);
+    openWebAddress(QUrl::fromUserInput(u));
 }
 
 } // namespace vorpix

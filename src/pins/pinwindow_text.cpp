@@ -1,6 +1,7 @@
 // The pin's invisible text layer (select and copy recognised text), its text menu and
 // whole-image recognition with the result dialog.
 #include "base/logger.h"
+#include "platform/filereveal.h"
 #include "capture/grab/clipboardservice.h"
 #include "ocr/translateservice.h"
 #include "pins/pintoolbar.h"
@@ -238,7 +239,7 @@ void PinWindow::showTextActionMenu(const QPoint &globalPos)
                 ToastNotification::notify(tr("Vorpix · 翻译失败"), message, 3500);
             });
     } else if (chosen == search) {
-        QDesktopServices::openUrl(webSearchUrl(text));
+        openWebAddress(webSearchUrl(text));
     } else if (chosen == all) {
         QRect bounds;
         for (const OcrService::TextBox &box : std::as_const(m_textBoxes))

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 
 namespace vorpix {
 
@@ -33,6 +34,44 @@ void handOverPath(const QString &path, bool folderOpened)
 }
 
 } // namespace
+
+namespace {
+
+std::function<void(const QString &)> &browserFailureHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+void handOverAddress(const QUrl &url, const QString &why)
+{
+    const QString address = url.toString();
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(address);
+    qCWarning(vpCore).noquote() << "Web address · no browser opened it ·" << why << "· address copied ·" << address;
+    if (browserFailureHandler())
+        browserFailureHandler()(address);
+}
+
+} // namespace
+
+void setBrowserFailureHandler(std::function<void(const QString &url)> handler)
+{
+    browserFailureHandler() = std::move(handler);
+}
+
+void openWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        handOverAddress(url, QStringLiteral("not a web address"));
+        return;
+    }
+    platform::shell().openWithOpener(url, [url](bool opened) {
+        if (!opened)
+            handOverAddress(url, QStringLiteral("no browser took it"));
+    });
+}
 
 void setRevealFailureHandler(std::function<void(const QString &path)> handler)
 {
@@ -75,8 +114,11 @@ void revealNewestInDir(const QString &dir, const QStringList &patterns)
     } else {
         QDir().mkpath(absolute);
     }
-    if (!platform::shell().openWithDefaultHandler(absolute))
-        handOverPath(absolute, false);
+    // The opener's end says whether anything showed the folder.
+    platform::shell().openWithOpener(QUrl::fromLocalFile(absolute), [absolute](bool opened) {
+        if (!opened)
+            handOverPath(absolute, false);
+    });
 }
 
 } // namespace vorpix

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -17,6 +18,16 @@ void revealFileInManager(const QString &path);
 // clipboard; set once by the interactive instance (a toast). Without one the log
 // keeps it.
 void setRevealFailureHandler(std::function<void(const QString &path)> handler);
+
+// Opens a web address (http, https) with the desktop's opener (xdg-open). When there
+// is no opener, or it finds no browser for the address, the address goes on the
+// clipboard and the user is told (through the handler below). Other schemes are
+// refused the same way.
+void openWebAddress(const QUrl &url);
+
+// Tells the user that no browser opened `url` and that it is on the clipboard; set
+// once by the interactive instance (a notice). Without one the log keeps it.
+void setBrowserFailureHandler(std::function<void(const QString &url)> handler);
 
 // The absolute path of the newest file (by modification time) in the folder whose
 // name matches one of the wildcard patterns (an empty list matches every file);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace vorpix::platform {
@@ -17,12 +19,17 @@ public:
     // Opens a folder (or file) with the desktop's default handler; false when none
     // could be started.
     virtual bool openWithDefaultHandler(const QString &absolutePath) = 0;
+    // Opens a web address in the user's browser, or a local folder, with the desktop's
+    // opener; `done` hears (on this thread) false when nothing took it, true once a
+    // program did or is at work.
+    virtual void openWithOpener(const QUrl &url, std::function<void(bool opened)> done) = 0;
 };
 
 } // namespace vorpix::platform
 
 namespace vorpix::platform::linuxshell {
 // The file manager over the freedesktop FileManager1 D-Bus interface, default
-// handlers through xdg-open (Qt's desktop services).
+// handlers through xdg-open (Qt's desktop services), web addresses through xdg-open,
+// whose error end says that no browser took the address.
 std::unique_ptr<ShellBackend> createShell();
 } // namespace vorpix::platform::linuxshell

@@ -48,7 +48,11 @@ QStringList registeredExtensions();
 bool unregister();
 // The registration opens files with this executable.
 bool isRegistered();
-// Opens the desktop's choice of default applications; false where there is none.
+// The command of the desktop's own tool for choosing default applications (GNOME's,
+// KDE's, Xfce's, MATE's, Cinnamon's or LXQt's, the first installed one); empty where
+// the desktop has none.
+QStringList systemDefaultAppsSettingsCommand();
+// Starts that tool; false where there is none or it did not start.
 bool openSystemDefaultAppsSettings();
 } // namespace FileAssociation
 

@@ -47,7 +47,7 @@ protected:
         std::unique_ptr<platform::SoundCaptureStream> stream =
             platform::openSoundCapture(m_loopback, m_format.sampleRate, m_format.channels);
         if (!stream) {
-            lastError = captureText("采集线程打开音频设备失败");
+            lastError = captureText(QT_TRANSLATE_NOOP("AudioSource", "采集线程打开音频设备失败"));
             return;
         }
         const int rate = m_format.sampleRate;
@@ -66,7 +66,7 @@ protected:
                 QByteArray pcm;
                 if (!stream->read(&pcm)) {
                     qCWarning(vpService) << "AudioSource · 采集设备失效，后续只补静音";
-                    lastError = captureText("录制中音频设备失效，该时段没有声音");
+                    lastError = captureText(QT_TRANSLATE_NOOP("AudioSource", "录制中音频设备失效，该时段没有声音"));
                     alive = false;
                 } else if (!isPaused && pcm.size() >= block) {
                     ++packets;
@@ -115,8 +115,8 @@ public:
         platform::SoundDeviceFormat device;
         if (!platform::defaultSoundDeviceFormat(m_loopback, &device)) {
             if (error)
-                *error = m_loopback ? captureText("找不到音频输出设备，无法录制系统声音")
-                                    : captureText("找不到麦克风");
+                *error = m_loopback ? captureText(QT_TRANSLATE_NOOP("AudioSource", "找不到音频输出设备，无法录制系统声音"))
+                                    : captureText(QT_TRANSLATE_NOOP("AudioSource", "找不到麦克风"));
             return false;
         }
         const int channels = qMin(device.channels, 2);
@@ -141,7 +141,7 @@ public:
     {
         if (m_format.sampleRate <= 0 || m_format.channels <= 0) {
             if (error)
-                *error = captureText("音频设备未打开");
+                *error = captureText(QT_TRANSLATE_NOOP("AudioSource", "音频设备未打开"));
             return false;
         }
         stop();

@@ -47,7 +47,7 @@ protected:
     {
         std::unique_ptr<platform::SoundPlaybackStream> stream = platform::openSoundPlayback(m_rate, m_channels, 200);
         if (!stream) {
-            lastError = renderText("找不到音频输出设备");
+            lastError = renderText(QT_TRANSLATE_NOOP("AudioRenderer", "找不到音频输出设备"));
             state = -1;
             return;
         }
@@ -110,7 +110,7 @@ public:
         close();
         if ((channels != 1 && channels != 2) || sampleRate <= 0) {
             if (error)
-                *error = renderText("音频格式无效（%1 Hz / %2 ch）").arg(sampleRate).arg(channels);
+                *error = renderText(QT_TRANSLATE_NOOP("AudioRenderer", "音频格式无效（%1 Hz / %2 ch）")).arg(sampleRate).arg(channels);
             return false;
         }
         const qint64 warmupBytes = (qint64(sampleRate) * qMax<qint64>(bufferUs, 0) / 1000000) * channels * 2;
@@ -123,7 +123,7 @@ public:
             return true;
         }
         if (error)
-            *error = m_thread->state == -1 ? m_thread->lastError : renderText("音频输出设备打开超时");
+            *error = m_thread->state == -1 ? m_thread->lastError : renderText(QT_TRANSLATE_NOOP("AudioRenderer", "音频输出设备打开超时"));
         close();
         return false;
     }

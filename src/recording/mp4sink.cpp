@@ -42,7 +42,7 @@ public:
             return false;
         };
         if (m_width <= 0 || m_height <= 0 || m_width % 2 || m_height % 2)
-            return fail(sinkText("MP4 录制要求宽高均为正偶数，当前为 %1×%2").arg(m_width).arg(m_height));
+            return fail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "MP4 录制要求宽高均为正偶数，当前为 %1×%2")).arg(m_width).arg(m_height));
         if (m_width < kMinWidth)
             return fail(QCoreApplication::translate("RecordingService",
                                                     "录制区域太小（%1×%2），MP4 编码要求宽度至少 %n 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。",
@@ -54,22 +54,22 @@ public:
         m_writer = platform::makeMediaFileWriter();
         platform::MediaStatus rc = m_writer->create(m_path, hardware, true);
         if (rc != 0)
-            return fail(hrFail(sinkText("创建 MP4 输出「%1」").arg(m_path), rc));
+            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "创建 MP4 输出「%1」")).arg(m_path), rc));
         rc = m_writer->addVideoStream(m_width, m_height, m_fps, 1, m_bitrate, &m_videoStream);
         if (rc != 0)
-            return fail(hrFail(sinkText("添加 H.264 视频流（系统可能缺少 H.264 编码器，如 Windows N 版需装 Media Feature Pack）"), rc));
+            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "添加 H.264 视频流（系统的 FFmpeg 可能缺少 H.264 编码器 libx264）")), rc));
         rc = m_writer->setVideoInput(m_videoStream, platform::PixelLayout::Rgb32);
         if (rc != 0)
-            return fail(hrFail(sinkText("配置 RGB32 输入格式"), rc));
+            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "配置 RGB32 输入格式")), rc));
 
         if (m_audioChannels >= 1) {
             rc = m_writer->addAudioStream(m_audioSampleRate, m_audioChannels, 16000, &m_audioStream);
             if (rc != 0) {
-                m_audioError = hrFail(sinkText("添加 AAC 音频流"), rc);
+                m_audioError = hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "添加 AAC 音频流")), rc);
             } else {
                 rc = m_writer->setAudioInput(m_audioStream);
                 if (rc != 0)
-                    m_audioError = hrFail(sinkText("配置 PCM 音频输入格式"), rc);
+                    m_audioError = hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "配置 PCM 音频输入格式")), rc);
             }
             if (!m_audioError.isEmpty()) {
                 m_audioStream = -1;
@@ -81,10 +81,10 @@ public:
         rc = m_writer->beginWriting();
         if (rc != 0 && m_writer->outOfRoom()) {
             m_full = true;
-            return fail(sinkText("「%1」所在的磁盘已满，录制没能开始").arg(QFileInfo(m_path).absolutePath()));
+            return fail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "「%1」所在的磁盘已满，录制没能开始")).arg(QFileInfo(m_path).absolutePath()));
         }
         if (rc != 0)
-            return fail(hrFail(sinkText("开始写入"), rc));
+            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "开始写入")), rc));
         m_nextTimestamp = 0;
         if (!m_probe) {
             qCInfo(vpService).noquote()
@@ -141,7 +141,7 @@ public:
             if (rc != 0) {
                 ok = false;
                 if (error)
-                    *error = hrFail(sinkText("收尾 MP4"), rc);
+                    *error = hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "收尾 MP4")), rc);
             }
         }
         if (!m_probe) {
@@ -168,7 +168,7 @@ public:
             return true;
         }
         if (error)
-            *error = sinkText("AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道").arg(sampleRate).arg(channels);
+            *error = sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道")).arg(sampleRate).arg(channels);
         return false;
     }
 

@@ -102,7 +102,7 @@ bool trimVideo(const QString &source, const QString &destination,
     const RangeMap map(keepUs);
     if (map.items.isEmpty()) {
         if (error)
-            *error = trimText("没有要保留的片段");
+            *error = trimText(QT_TRANSLATE_NOOP("VideoTrim", "没有要保留的片段"));
         return false;
     }
 
@@ -123,7 +123,7 @@ bool trimVideo(const QString &source, const QString &destination,
     std::unique_ptr<MediaFileReader> reader = platform::makeMediaFileReader();
     MediaStatus rc = reader->open(source);
     if (rc != 0)
-        return fail(hrFail(trimText("打开源文件「%1」").arg(source), rc));
+        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "打开源文件「%1」")).arg(source), rc));
 
     int videoStream = -1, audioStream = -1;
     int width = 0, height = 0, rateNum = 30, rateDen = 1;
@@ -145,10 +145,10 @@ bool trimVideo(const QString &source, const QString &destination,
         }
     }
     if (videoStream < 0 || width == 0 || height == 0)
-        return fail(trimText("源文件里没有可读的视频流"));
+        return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "源文件里没有可读的视频流")));
     rc = reader->setVideoOutput(videoStream, PixelLayout::Nv12);
     if (rc != 0)
-        return fail(hrFail(trimText("配置视频解码输出（NV12）"), rc));
+        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置视频解码输出（NV12）")), rc));
 
     int sampleRate = 0, channels = 0;
     if (audioStream >= 0 && (reader->setAudioOutputPcm16(audioStream, &sampleRate, &channels) != 0
@@ -160,24 +160,24 @@ bool trimVideo(const QString &source, const QString &destination,
     writer = platform::makeMediaFileWriter();
     rc = writer->create(destination, hardwareEncoderUsable(), false);
     if (rc != 0)
-        return fail(hrFail(trimText("创建输出文件「%1」").arg(destination), rc));
+        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "创建输出文件「%1」")).arg(destination), rc));
     int fps = rateDen > 0 ? rateNum / rateDen : 0;
     if (fps <= 0)
         fps = 30;
     int outVideo = -1, outAudio = -1;
     rc = writer->addVideoStream(width, height, rateNum, rateDen, mp4AutoBitrate(width, height, fps), &outVideo);
     if (rc != 0)
-        return fail(hrFail(trimText("配置输出视频流"), rc));
+        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出视频流")), rc));
     rc = writer->setVideoInput(outVideo, PixelLayout::Nv12);
     if (rc != 0)
-        return fail(hrFail(trimText("配置视频输入格式"), rc));
+        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置视频输入格式")), rc));
     if (audioStream >= 0) {
         rc = writer->addAudioStream(sampleRate, channels, 16000, &outAudio);
         if (rc == 0)
             rc = writer->setAudioInput(outAudio);
         if (rc != 0) {
             qCWarning(vpService).noquote() << "VideoTrim · 输出音频流配置失败，结果将只有画面 ·"
-                                           << hrFail(trimText("配置输出音频流"), rc);
+                                           << hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出音频流")), rc);
             outAudio = -1;
         }
     }
@@ -195,7 +195,7 @@ bool trimVideo(const QString &source, const QString &destination,
     for (;;) {
         MediaFileReader::Sample sample;
         if (reader->readSample(&sample) != 0)
-            return fail(trimText("读取源样本失败"));
+            return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "读取源样本失败")));
         if (sample.endOfStream)
             break;
         if (!sample.hasSample)
@@ -212,12 +212,12 @@ bool trimVideo(const QString &source, const QString &destination,
                 rc = writer->writeSample(out, reinterpret_cast<const uchar *>(sample.data.constData()),
                                          sample.data.size(), sample.stride, outTime * 10, sample.duration);
                 if (rc != 0)
-                    return fail(trimText("写入输出样本失败"));
+                    return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "写入输出样本失败")));
             }
         }
         if (++counter > 15) {
             if (cancelled && cancelled())
-                return fail(trimText("已取消"));
+                return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "已取消")));
             if (progress) {
                 const int p = int(qBound<qint64>(qint64(0), t * 100 / lastEnd, qint64(99)));
                 if (p != lastPercent) {
@@ -232,7 +232,7 @@ bool trimVideo(const QString &source, const QString &destination,
     writing = false;
     rc = writer->finalize();
     if (rc != 0)
-        return fail(trimText("收尾输出文件失败"));
+        return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "收尾输出文件失败")));
     writer.reset();
     if (progress)
         progress(100);

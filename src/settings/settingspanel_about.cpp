@@ -2,6 +2,7 @@
 // update state, links, the open-source components and the showcase. Everything it
 // reads of the update subsystem comes through AboutSources.
 #include "settings/settingspanel.h"
+#include "platform/filereveal.h"
 
 #include "base/pathdisplay.h"
 #include "ocr/ocrengineinstaller.h"
@@ -161,9 +162,9 @@ QWidget *SettingsPanel::buildAboutTab()
     };
     const QList<LinkSpec> links = {
         {tr("官网"), IconFactory::Home, about.websiteUrl(),
-         [] { QDesktopServices::openUrl(QUrl(AboutSources::instance().websiteUrl())); }},
+         [] { openWebAddress(QUrl(AboutSources::instance().websiteUrl())); }},
         {tr("文档"), IconFactory::FileText, tr("使用手册与 MCP 接入指南（在官网同一个站点上）"),
-         [] { QDesktopServices::openUrl(QUrl(AboutSources::instance().docsUrl())); }},
+         [] { openWebAddress(QUrl(AboutSources::instance().docsUrl())); }},
         {tr("快捷键"), IconFactory::Keyboard, tr("全局热键与窗口内快捷键都在「快捷键」页"), [this] { showTab(Hotkeys); }},
         {tr("MCP 接入"), IconFactory::Plug, tr("把这台电脑接给 AI 客户端"), [this] { Q_EMIT mcpPageRequested(); }},
         {tr("开源许可"), IconFactory::ScanLine, tr("看本页下方的「开源依赖」表 —— 每个组件的许可证类型都在那儿"),
@@ -235,7 +236,7 @@ QWidget *SettingsPanel::buildAboutTab()
             src->setToolTip(tr("打开 %1 —— 与你装的这一版对应的源码").arg(d.sourceLabel));
             src->setAccessibleName(tr("%1 的源码").arg(d.name));
             const QString url = d.sourceUrl;
-            connect(src, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
+            connect(src, &QPushButton::clicked, this, [url] { openWebAddress(QUrl(url)); });
             table->addWidget(src, r, 3, Qt::AlignLeft | Qt::AlignTop);
         } else {
             auto *none = new QLabel(QStringLiteral("—"));

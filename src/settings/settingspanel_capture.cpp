@@ -4,6 +4,8 @@
 // settingspanel_upload.cpp, settingspanel_recording.cpp and settingspanel_ocr.cpp).
 #include "settings/settingspanel.h"
 
+#include "base/pathdisplay.h"
+
 #include "capture/output/capturenaming.h"
 #include "config/configmanager.h"
 #include "settings/settingsui.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -133,7 +136,7 @@ void SettingsPanel::refreshFlowSummary()
         clauses << tr("加水印");
     const bool copy = m_copyAfter && m_copyAfter->isChecked();
     if (copy)
-        clauses << tr("复制到剪贴板");
+        clauses << tr("复制到剪贴板", "flow step");
     const bool save = m_saveAfter && m_saveAfter->isChecked();
     if (save) {
         NameContext ctx;
@@ -151,15 +154,15 @@ void SettingsPanel::refreshFlowSummary()
     if (chainCard) {
         defaults = m_chainSlot == 0 ? chainControlsValue() : m_chainSets[0];
         if (defaults.pin)
-            clauses << tr("钉到桌面");
+            clauses << tr("钉到桌面", "flow step");
         if (defaults.edit)
-            clauses << tr("打开编辑器");
+            clauses << tr("打开编辑器", "flow step");
         if (defaults.upload)
-            clauses << tr("上传");
+            clauses << tr("上传", "flow step");
         if (defaults.ocr)
-            clauses << tr("识别文字");
+            clauses << tr("识别文字", "flow step");
         if (defaults.openFolder && save)
-            clauses << tr("打开所在文件夹");
+            clauses << tr("打开所在文件夹", "flow step");
         const QString program = defaults.externalProgram.trimmed();
         if (defaults.external && save && !program.isEmpty())
             clauses << tr("交给 %1").arg(QFileInfo(QDir::fromNativeSeparators(program)).fileName());
@@ -171,7 +174,7 @@ void SettingsPanel::refreshFlowSummary()
         else if (what == QLatin1String("text"))
             clauses << tr("文字替换剪贴板里的图片");
     }
-    QString sentence = tr("按下截图热键后依次：") + clauses.join(QStringLiteral("、"));
+    QString sentence = tr("按下截图热键后依次：%1").arg(clauses.join(tr("、", "list separator")));
     if (m_s3Enabled && m_s3Enabled->isChecked() && !(chainCard && defaults.upload))
         sentence += u'\n' + tr("另外：浮条上会多一个云图标，点它才上传（不会自动传）。");
     m_flowSummary->setText(sentence);
@@ -245,12 +248,18 @@ QFrame *SettingsPanel::buildSaveCard()
     dirLayout->setContentsMargins(0, 0, 0, 0);
     m_defaultDir = new QLineEdit;
     m_defaultDir->setAccessibleName(QStringLiteral("capture-default-dir"));
-    m_defaultDir->setPlaceholderText(tr("空 = ~/图片/Vorpix/"));
+    // Empty: the user's pictures folder, as the files are saved.
+    m_defaultDir->setPlaceholderText(
+        tr("空 = %1").arg(pathdisplay::forDisplay(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                                                  + QStringLiteral("/Vorpix"))));
     auto *browse = new QPushButton(tr("选择..."));
     browse->setAccessibleName(QStringLiteral("capture-default-dir-browse"));
     dirLayout->addWidget(m_defaultDir, 1);
     dirLayout->addWidget(browse);
-    settingsui::addRow(body, tr("默认保存目录"), QString(), dirBox, true);
+    settingsui::addRow(body, tr("默认保存目录"),
+                       tr("截图、标注后的图、录屏、AI 图片和识别结果各存在其中的 Screenshots、Annotated、Recordings、AI、"
+                          "Recognition 文件夹里。"),
+                       dirBox, true);
 
     connect(m_nameTemplate, &QLineEdit::textChanged, this, &SettingsPanel::refreshNameTemplatePreview);
     connect(m_nameTemplate, &QLineEdit::textChanged, this, &SettingsPanel::refreshFlowSummary);

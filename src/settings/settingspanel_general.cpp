@@ -28,7 +28,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     // Appearance.
     QVBoxLayout *body = nullptr;
     layout->addWidget(settingsui::makeCard(
-        tr("外观"), &body, tr("主题与语言对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。")));
+        tr("外观"), &body, tr("主题对所有窗口即时生效；截图遮罩 / 录制控制条刻意保持深色玻璃，不跟随。")));
     m_theme = new ui::Segment;
     m_theme->addItem(tr("跟随系统"), IconFactory::Monitor, "theme-auto");
     m_theme->addItem(tr("亮色"), std::nullopt, "theme-light");
@@ -40,7 +40,8 @@ QWidget *SettingsPanel::buildGeneralTab()
     m_language->setAccessibleName(QStringLiteral("general-language"));
     m_language->addItem(QStringLiteral("简体中文"));
     m_language->addItem(QStringLiteral("English"));
-    settingsui::addRow(body, tr("界面语言"), tr("切换后立即重装 .qm 并重建已打开窗口；正在进行的截图 / 录制不受影响。"),
+    settingsui::addRow(body, tr("界面语言"),
+                       tr("应用后控制中心、托盘菜单和 AI 对话立即换成新语言；已经打开的编辑器、钉图等窗口下次打开时换。"),
                        m_language, true);
     m_scale = new QComboBox;
     m_scale->setMaximumWidth(160);
@@ -51,7 +52,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     m_scale->addItem(QStringLiteral("150%"), QStringLiteral("150"));
     settingsui::addRow(body, tr("界面缩放"),
                        tr("只影响控制中心与各窗口的绘制大小，「截图坐标始终按逻辑像素计算」，不受它影响。改完需要重启 Vorpix "
-                          "才生效 —— Qt 只在进程启动那一刻读一次缩放系数。"),
+                          "才生效。"),
                        m_scale, true);
 
     // Start-up.
@@ -82,10 +83,15 @@ QWidget *SettingsPanel::buildGeneralTab()
 
     // File associations: they act at once and live in the desktop's entries.
     layout->addWidget(settingsui::makeCard(tr("文件关联"), &body, tr("把 Vorpix 加入这些格式的右键「打开方式」列表。")));
+    // The desktop's own tool for default applications, where it has one.
+    const bool defaultAppsTool = !FileAssociation::systemDefaultAppsSettingsCommand().isEmpty();
     auto *banner = new ui::Banner(ui::Banner::Kind::Info);
     banner->setTitle(tr("不抢默认程序"));
-    banner->setText(tr("这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序 —— 默认程序由你在桌面的「默认应用」"
-                       "设置里决定。想把它设成默认，请点下方的「打开系统默认应用设置」。"));
+    banner->setText(defaultAppsTool
+                        ? tr("这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序 —— 默认程序由你在桌面的「默认应用」"
+                             "设置里决定。想把它设成默认，请点下方的「打开系统默认应用设置」。")
+                        : tr("这里只往右键「打开方式」里加一项，并不会把 Vorpix 设成默认看图程序。想把它设成默认，请在文件管理器里"
+                             "右键一张图片，在「打开方式」里选 Vorpix 并设为默认。"));
     body->addWidget(banner);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
@@ -113,6 +119,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     QPushButton *none = makeButton(tr("全不选"), "assoc-select-none");
     buttons->addStretch();
     QPushButton *system = makeButton(tr("打开系统默认应用设置"), "assoc-open-system");
+    system->setVisible(defaultAppsTool);
     QPushButton *apply = makeButton(tr("应用关联"), "assoc-apply");
     apply->setObjectName(QStringLiteral("PrimaryButton"));
     body->addLayout(buttons);
@@ -131,7 +138,7 @@ QWidget *SettingsPanel::buildGeneralTab()
     });
     connect(system, &QPushButton::clicked, this, [this] {
         if (!FileAssociation::openSystemDefaultAppsSettings())
-            showInlineToast(tr("这个系统没有可直接跳转的「默认应用」页，请到系统设置里手动打开"), InlineToastType::Warning);
+            showInlineToast(tr("桌面的「默认应用」设置没能打开，请到系统设置里手动打开"), InlineToastType::Warning);
     });
     connect(apply, &QPushButton::clicked, this, &SettingsPanel::applyAssociations);
 

@@ -78,7 +78,7 @@ QFrame *SettingsPanel::buildOcrCard()
     m_ocrMain->setAccessibleName(QStringLiteral("ocr-engine-download"));
     m_ocrFolder = new QPushButton(tr("指定已下载的目录…"));
     m_ocrFolder->setAccessibleName(QStringLiteral("ocr-engine-folder"));
-    m_ocrFolder->setToolTip(tr("已从官方下载并解压过引擎时用这个；程序不解压 .7z，请选解压后的目录"));
+    m_ocrFolder->setToolTip(tr("已有一份引擎（含引擎程序的目录）时用这个：它会被复制到程序目录的 ocr 文件夹"));
     m_ocrUninstall = new QPushButton(tr("卸载"));
     m_ocrUninstall->setAccessibleName(QStringLiteral("ocr-engine-uninstall"));
     for (QPushButton *b : {m_ocrMain, m_ocrFolder, m_ocrUninstall}) {
@@ -114,13 +114,14 @@ void SettingsPanel::refreshOcrEngineUi()
     const bool busy = state != OcrEngineInstaller::Idle;
     if (!busy) {
         if (installed) {
-            m_ocrStatus->setText(tr("已安装 · RapidOCR v%1 · 占用 %2 · 离线可用，不消耗 AI 额度")
+            m_ocrStatus->setText(tr("已安装 · 本地识别引擎 v%1（基于 Tesseract，用系统的中英文语言数据）· 占用 %2 · 离线可用，"
+                                    "不消耗 AI 额度")
                                      .arg(OcrEngineInstaller::engineVersion(),
                                           bytesize::forDisplay(OcrEngineInstaller::installedBytes())));
             m_ocrMain->setText(tr("重新下载"));
         } else {
-            m_ocrStatus->setText(tr("未安装 —— 「本地识别」「拖选复制文字」以及 MCP 的 OCR 工具都不可用。\n引擎约 91 MB，故未随安装包"
-                                    "发布；下载一次后永久离线可用，不需要 API Key。"));
+            m_ocrStatus->setText(tr("未安装 —— 「本地识别」「拖选复制文字」以及 MCP 的 OCR 工具都不可用。\n本地引擎是程序自带的 "
+                                    "vorpix-ocr（放在程序目录的 ocr 文件夹里），装好后离线可用，不需要 API Key。"));
             m_ocrMain->setText(tr("下载引擎"));
         }
     } else {
@@ -160,7 +161,7 @@ void SettingsPanel::onOcrFinished(bool ok, const QString &message)
 void SettingsPanel::installOcrFromFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("选择解压后的引擎目录（内含 RapidOCR-json 与 models）"), QString(), QFileDialog::ShowDirsOnly);
+        this, tr("选择本地识别引擎所在的目录（内含引擎程序 vorpix-ocr）"), QString(), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         OcrEngineInstaller::instance().installFromDirectory(folder);
 }

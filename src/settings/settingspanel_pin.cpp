@@ -89,7 +89,7 @@ QWidget *SettingsPanel::buildPinTab()
     m_pinBorderColorButton->setCursor(Qt::PointingHandCursor);
     m_pinBorderColorButton->setAccessibleName(QStringLiteral("pin-border-color"));
     row = settingsui::addRow(body, tr("边框"),
-                             tr("不开边框时浅色截图会和浅色桌面糊在一起，分不清哪儿是图。出厂色取设计令牌里的品牌橙，点开可自选。"),
+                             tr("不开边框时浅色截图会和浅色桌面糊在一起，分不清哪儿是图。出厂是品牌橙色，点开可自选。"),
                              m_pinBorder, true);
     row->addControl(m_pinBorderColorButton);
     connect(m_pinBorder, &QPushButton::toggled, m_pinBorderColorButton, &QWidget::setEnabled);
@@ -103,8 +103,7 @@ QWidget *SettingsPanel::buildPinTab()
     });
     m_pinShadow = switchFor("pin-shadow");
     settingsui::addRow(body, tr("投影"),
-                       tr("出厂「关闭」 —— 之前的版本一直画着投影，用户反馈「钉图周边阴影多余」才去掉的。想要回来就在这里开；钉图很多"
-                          "（10 张以上）时开着会多一点合成开销。"),
+                       tr("出厂「关闭」。开着时钉图四周有一圈投影；钉图很多（10 张以上）时会多一点绘制开销。"),
                        m_pinShadow, true);
 
     // Default behaviour.
@@ -181,8 +180,8 @@ QWidget *SettingsPanel::buildPinTab()
     layout->addWidget(settingsui::makeCard(tr("会话"), &body, tr("把桌面上的钉图布局跨重启保留下来。")));
     m_pinSaveSession = switchFor("pin-save-session");
     settingsui::addRow(body, tr("退出时保存钉图会话"),
-                       tr("把每张钉图的图像、位置、缩放、透明度、置顶/穿透状态写进磁盘库的 pinned_sessions 表。关掉后「一行都不写」 "
-                          "—— 这是隐私诉求，不是「写了不读」。已经存下的记录由下面那颗「清空已保存会话」负责。"),
+                       tr("把每张钉图的图像、位置、缩放、透明度、置顶/穿透状态存进历史数据库。关掉后什么都不存；已经存下的记录用下面"
+                          "的「清空已保存会话」删除。"),
                        m_pinSaveSession, false);
     m_pinRestoreOnStart = switchFor("pin-restore-on-start");
     settingsui::addRow(body, tr("启动时恢复钉图"),

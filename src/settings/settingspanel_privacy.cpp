@@ -229,7 +229,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
     auto *banner = new ui::Banner(ui::Banner::Kind::Success);
     banner->setIcon(IconFactory::Shield);
     banner->setTitle(tr("不联网上报任何使用数据"));
-    banner->setText(tr("没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 全仓零遥测代码，所以这里也没有对应的开关可关。"
+    banner->setText(tr("没有埋点、没有崩溃自动上报、没有匿名统计、没有「改善用户体验计划」—— 程序不做任何统计上报，所以这里也没有对应的开关。"
                        "你的截图、OCR 文本、窗口标题、操作流录制内容「永远不会离开这台机器」，除非你自己主动点了「AI 提问」或「上传图床」"
                        "这两个入口。"));
     body->addWidget(banner);
@@ -260,15 +260,14 @@ QWidget *SettingsPanel::buildPrivacyTab()
                               tr("「发到哪」：「你自己的」 S3 兼容存储（endpoint / bucket 都是你填的）。")}),
                        gotoButton(tr("配置 S3 →"), "net-goto-s3", Capture), true);
     settingsui::addRow(body, tr("本地 OCR 引擎下载"),
-                       lines({tr("「什么时候发」：只在你点「下载本地识别引擎」那一下（约 91 MB，装一次就不再下）。"),
+                       lines({tr("「什么时候发」：只在你点「下载引擎」那一下（装一次就不再下）。"),
                               tr("「发什么」：一个普通的文件下载请求，不带任何标识。"),
                               tr("「发到哪」：https://download.vorpix.app/vorpix/ocr/（清单用 config.ini 的 ocr/engineManifestUrl 可改）"),
                               tr("装好之后识字全程离线，一个字节都不出去。")}),
                        gotoButton(tr("OCR 设置 →"), "net-goto-ocr", Capture), true);
     auto *legacy = statLabel();
-    legacy->setText(tr("历史遗留：早期版本的配置文件里可能还留着 privacy/crashReport 与 privacy/usageStats 两个键。它们从未连接过任何"
-                       "上报通道，已经在上一个版本连同代码一起删除，启动时会自动把残留的键从 config.ini 里抹掉 —— 把这类键留在配置文件"
-                       "里本身就会造成误解。"));
+    legacy->setText(tr("较旧的配置文件里可能还有 privacy/crashReport 与 privacy/usageStats 两项：它们从不上报任何东西，启动时会被自动"
+                       "从 config.ini 里清掉。"));
     body->addWidget(legacy);
 
     // MCP audit.

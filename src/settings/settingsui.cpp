@@ -222,7 +222,7 @@ QWidget *makeCheckRow(QCheckBox *box, const QString &hint)
 QString checkMarkAsset()
 {
     const QColor colour = ui::onBrandText();
-    const QString path = datapaths::appDataDir() + QStringLiteral("/_check_%1@48.png").arg(colour.name().mid(1));
+    const QString path = datapaths::cacheDir() + QStringLiteral("/check_%1@48.png").arg(colour.name().mid(1));
     if (QFileInfo::exists(path))
         return path;
     QPixmap pm(48, 48);

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -65,33 +66,34 @@ quint32 ZipWriter::crc32(const char *data, qint64 size, quint32 crc)
 
 QString ZipWriter::tooLargeText(const QString &what)
 {
-    return QStringLiteral("%1 超过 4 GiB,本打包器不支持 ZIP64").arg(what);
+    return QCoreApplication::translate("vorpix::ZipWriter", "%1 超过 4 GiB,本打包器不支持 ZIP64").arg(what);
 }
 
 bool ZipWriter::fits(const QList<Planned> &entries, QString *error)
 {
     if (entries.size() > kMaxEntries) {
         if (error)
-            *error = QStringLiteral("条目有 %1 个,超过 65535 个,本打包器不支持 ZIP64").arg(entries.size());
+            *error = QCoreApplication::translate("vorpix::ZipWriter", "条目有 %n 个,超过 65535 个,本打包器不支持 ZIP64", nullptr,
+                                                int(entries.size()));
         return false;
     }
     quint64 total = kEndRecordSize;
     for (const Planned &e : entries) {
         if (e.nameBytes > kMaxNameBytes) {
             if (error)
-                *error = QStringLiteral("有文件名超过 65535 字节,ZIP 放不下");
+                *error = QCoreApplication::translate("vorpix::ZipWriter", "有文件名超过 65535 字节,ZIP 放不下");
             return false;
         }
         if (e.size > kMaxEntrySize) {
             if (error)
-                *error = tooLargeText(QStringLiteral("其中一个文件"));
+                *error = tooLargeText(QCoreApplication::translate("vorpix::ZipWriter", "其中一个文件"));
             return false;
         }
         total += quint64(kLocalHeaderSize + kCentralHeaderSize) + 2 * quint64(e.nameBytes) + e.size;
     }
     if (total > kMaxArchiveSize) {
         if (error)
-            *error = tooLargeText(QStringLiteral("整个压缩包"));
+            *error = tooLargeText(QCoreApplication::translate("vorpix::ZipWriter", "整个压缩包"));
         return false;
     }
     return true;
@@ -101,7 +103,7 @@ ZipWriter::ZipWriter(const QString &path)
     : m_out(std::make_unique<checkedfile::Stream>(path))
 {
     if (!m_out->isOpen()) {
-        m_error = QStringLiteral("无法写入 %1:%2").arg(path, m_out->error());
+        m_error = QCoreApplication::translate("vorpix::ZipWriter", "无法写入 %1:%2").arg(path, m_out->error());
         m_out.reset();
     }
 }
@@ -133,9 +135,9 @@ bool ZipWriter::admits(const QByteArray &name, quint64 size, const QString &what
         return false;
     };
     if (m_entries.size() >= kMaxEntries)
-        return refuse(QStringLiteral("条目已满 65535 个,本打包器不支持 ZIP64,%1 没有加进去").arg(what));
+        return refuse(QCoreApplication::translate("vorpix::ZipWriter", "条目已满 65535 个,本打包器不支持 ZIP64,%1 没有加进去").arg(what));
     if (name.size() > kMaxNameBytes)
-        return refuse(QStringLiteral("%1 的名字超过 65535 字节,ZIP 放不下").arg(what));
+        return refuse(QCoreApplication::translate("vorpix::ZipWriter", "%1 的名字超过 65535 字节,ZIP 放不下").arg(what));
     if (size > kMaxEntrySize)
         return refuse(tooLargeText(what));
     // The archive must stay closable: this entry with its local header, every central
@@ -143,7 +145,7 @@ bool ZipWriter::admits(const QByteArray &name, quint64 size, const QString &what
     const quint64 end = quint64(m_out->pos()) + kLocalHeaderSize + quint64(name.size()) + size + m_centralBytes
                         + kCentralHeaderSize + quint64(name.size()) + kEndRecordSize;
     if (end > kMaxArchiveSize)
-        return refuse(tooLargeText(QStringLiteral("加上 %1 后整个压缩包").arg(what)));
+        return refuse(tooLargeText(QCoreApplication::translate("vorpix::ZipWriter", "加上 %1 后整个压缩包").arg(what)));
     return true;
 }
 
@@ -176,7 +178,7 @@ bool ZipWriter::writeEntry(const QByteArray &name, quint64 size,
     stamp(QDateTime::currentDateTime(), &e.dosTime, &e.dosDate);
     const qint64 start = m_out->pos();
     auto undo = [&](const QString &reason) {
-        m_error = QStringLiteral("写入 %1 失败:%2").arg(QString::fromUtf8(name), reason);
+        m_error = QCoreApplication::translate("vorpix::ZipWriter", "写入 %1 失败:%2").arg(QString::fromUtf8(name), reason);
         m_failure = Failure::Output;
         m_outputErrno = m_out->errorNumber();
         // The archive stays valid for the entries before this one.
@@ -224,7 +226,7 @@ bool ZipWriter::addFile(const QString &sourcePath, const QString &entryName)
         return false;
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("读不出 %1:%2").arg(sourcePath, source.errorString());
+        m_error = QCoreApplication::translate("vorpix::ZipWriter", "读不出 %1:%2").arg(sourcePath, source.errorString());
         m_failure = Failure::Source;
         return false;
     }
@@ -239,8 +241,8 @@ bool ZipWriter::addFile(const QString &sourcePath, const QString &entryName)
         while (copied < size) {
             chunk = source.read(std::min<qint64>(kChunk, qint64(size - copied)));
             if (chunk.isEmpty()) {
-                *sourceError = QStringLiteral("读不出 %1:%2").arg(
-                    sourcePath, source.error() != QFileDevice::NoError ? source.errorString() : QStringLiteral("文件在读的时候变短了"));
+                *sourceError = QCoreApplication::translate("vorpix::ZipWriter", "读不出 %1:%2").arg(
+                    sourcePath, source.error() != QFileDevice::NoError ? source.errorString() : QCoreApplication::translate("vorpix::ZipWriter", "文件在读的时候变短了"));
                 return false;
             }
             crc = crc32(chunk.constData(), chunk.size(), crc);
@@ -286,7 +288,7 @@ bool ZipWriter::close()
     put32(end, directoryOffset);
     put16(end, 0);
     if (!m_out->write(directory) || !m_out->write(end) || !m_out->commit()) {
-        m_error = QStringLiteral("写中央目录失败:%1").arg(m_out->error());
+        m_error = QCoreApplication::translate("vorpix::ZipWriter", "写中央目录失败:%1").arg(m_out->error());
         m_failure = Failure::Output;
         m_outputErrno = m_out->errorNumber();
         m_out->abandon();

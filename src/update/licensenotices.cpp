@@ -1,4 +1,5 @@
 #include "update/licensenotices.h"
+#include "platform/filereveal.h"
 
 #include "platform/runtimeversions.h"
 #include "update/buildinfo.h"
@@ -66,7 +67,7 @@ MediaLicence mediaLicence()
 
 std::function<void(const QUrl &)> &LicenseNotices::openExternal()
 {
-    static std::function<void(const QUrl &)> open = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    static std::function<void(const QUrl &)> open = [](const QUrl &url) { openWebAddress(url); };
     return open;
 }
 
@@ -274,7 +275,7 @@ QList<LicenseNotices::DependencyRow> LicenseNotices::dependencyRows(const QStrin
         row.name = c.name;
         row.version = c.version;
         if (row.version.isEmpty())
-            row.versionNote = tr("这一项的版本不经过构建系统，没有可信的出处，填一个数字就是编的。");
+            row.versionNote = tr("随程序一起提供，没有单独的版本号。");
         row.license = c.licenseShort;
         row.purpose = c.purpose;
         if (c.showSourceLink) {

@@ -369,7 +369,7 @@ void UpdateDownloader::retryOrNext_(const QString &reason, bool skipRetries)
     QStringList parts;
     for (int i = 0; i < m_job.urls.size(); ++i)
         parts << tr("%1：%2").arg(QUrl(m_job.urls.at(i)).host(QUrl::FullyDecoded), m_sourceErrors.value(i));
-    failNow_(tr("所有下载源都失败了（%1）").arg(parts.join(QStringLiteral("；"))));
+    failNow_(tr("所有下载源都失败了（%1）").arg(parts.join(tr("；", "list separator"))));
 }
 
 void UpdateDownloader::failNow_(const QString &reason)

@@ -122,8 +122,8 @@ QString AiActionOverlay::labelText() const
 {
     if (m_state == State::Yielding) {
         if (m_yieldSeconds > 0)
-            return QStringLiteral("你正在操作 · AI 已暂停 %1s").arg(m_yieldSeconds);
-        return QStringLiteral("你正在操作 · AI 已暂停");
+            return tr("你正在操作 · AI 已暂停 %1s").arg(m_yieldSeconds);
+        return tr("你正在操作 · AI 已暂停");
     }
     QString text = m_action;
     if (!m_detail.isEmpty())

@@ -1,6 +1,7 @@
 #include "widgets/qsstemplate.h"
 
 #include "app/application.h"
+#include "base/datapaths.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 
@@ -203,7 +204,7 @@ QString chevronDownAsset(std::optional<bool> dark, bool dim)
 {
     const bool isDark = resolveDark(dark);
     const QString path =
-        Application::dataPath() + QStringLiteral("/_chevron%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark));
+        datapaths::cacheDir() + QStringLiteral("/chevron%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark));
     if (QFileInfo::exists(path))
         return path;
     const QColor color = c(dim ? Role::TextDisabled : Role::TextSecondary, isDark);
@@ -221,7 +222,7 @@ QString chevronUpAsset(std::optional<bool> dark, bool dim)
 {
     const bool isDark = resolveDark(dark);
     const QString path =
-        Application::dataPath() + QStringLiteral("/_chevron_up%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark));
+        datapaths::cacheDir() + QStringLiteral("/chevron_up%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark));
     if (QFileInfo::exists(path))
         return path;
     // The down chevron flipped vertically (an exact mirror, no resampling).

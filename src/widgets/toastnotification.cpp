@@ -77,8 +77,10 @@ ToastNotification::ToastNotification(const QString &title, const QString &body, 
     m_bodyLabel->setWordWrap(true);
     texts->addWidget(m_titleLabel);
     texts->addWidget(m_bodyLabel);
+    // Held at the top by a stretch, not by an alignment: an aligned layout gets only
+    // its preferred height, which cuts a body of more lines (a long path).
+    texts->addStretch(1);
     row->addLayout(texts, 1);
-    row->setAlignment(texts, Qt::AlignTop);
 
     m_closeButton = new QToolButton(this);
     m_closeButton->setText(QStringLiteral("✕"));
@@ -115,6 +117,8 @@ ToastNotification::ToastNotification(const QString &title, const QString &body, 
 
     setClickThrough(!m_persistent);
 
+    // Sized with the style sheets' fonts.
+    ensurePolished();
     adjustSize();
     setMinimumHeight(78);
     layoutToScreen();
@@ -183,7 +187,7 @@ void ToastNotification::notifyCopied(const QString &text)
     QFont font;
     font.setPixelSize(12);
     preview = QFontMetrics(font).elidedText(preview, Qt::ElideRight, 236);
-    notify(tr("Vorpix · 已复制 %n 字", nullptr, int(text.size())), QStringLiteral("「%1」").arg(preview), 3500, {});
+    notify(tr("Vorpix · 已复制 %n 字", nullptr, int(text.size())), tr("「%1」", "quoted text").arg(preview), 3500, {});
 }
 
 void ToastNotification::notifyPersistent(const QString &title, const QString &body)
@@ -331,6 +335,21 @@ void ToastNotification::setClickThrough(bool on)
 {
     setWindowFlag(Qt::WindowTransparentForInput, on);
     m_closeButton->setVisible(!on);
+}
+
+bool ToastNotification::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The texts settle their fonts and lines after the first layout: a body that then
+    // needs more lines (a long path) makes the toast taller instead of being cut.
+    if (event->type() == QEvent::LayoutRequest && layout() && layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height()) {
+            resize(width(), needed);
+            layoutToScreen();
+        }
+    }
+    return handled;
 }
 
 void ToastNotification::mousePressEvent(QMouseEvent *event)

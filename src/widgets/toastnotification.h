@@ -56,6 +56,7 @@ public:
     QPixmap thumbnail() const { return m_thumbnail; }
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

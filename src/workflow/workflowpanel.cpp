@@ -411,9 +411,8 @@ void WorkflowPanel::refilter()
                 match = r.steps.at(i).tool.contains(filter, Qt::CaseInsensitive);
             if (!match)
                 continue;
-            auto *item = new QListWidgetItem(QStringLiteral("%1\n%2 步 · 跑过 %3 次")
-                                                 .arg(r.name, QString::number(r.steps.size()),
-                                                      QString::number(r.runCount)));
+            auto *item = new QListWidgetItem(r.name + u'\n' + tr("%n 步", nullptr, int(r.steps.size()))
+                                             + QStringLiteral(" · ") + tr("跑过 %n 次", nullptr, r.runCount));
             item->setData(Qt::UserRole, qlonglong(r.id));
             m_list->addItem(item);
             if (r.id == keep)
@@ -422,8 +421,7 @@ void WorkflowPanel::refilter()
         }
     }
     const int total = int(all.size());
-    m_countBadge->setText(filter.isEmpty() ? QStringLiteral("%1 条").arg(total)
-                                           : QStringLiteral("%1 / %2 条").arg(shown).arg(total));
+    m_countBadge->setText(filter.isEmpty() ? tr("%n 条", nullptr, total) : tr("%1 / %n 条", nullptr, total).arg(shown));
     m_countBadge->setVisible(total > 0);
     m_emptyHint->setVisible(shown == 0);
     m_list->setVisible(shown > 0);

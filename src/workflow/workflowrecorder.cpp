@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "desktop/uia.h"
 #include "workflow/workflowreview.h"
+#include <QCoreApplication>
 
 namespace vorpix {
 
@@ -51,7 +52,8 @@ qint64 WorkflowRecorder::stopAndSave(const QString &name, const QString &descrip
         // The year keeps takes of different years apart; two takes in one second get
         // the import rule's counter.
         record.name = store.freeName(
-            QStringLiteral("录制 %1").arg(WorkflowStore::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            QCoreApplication::translate("vorpix::WorkflowRecorder", "录制 %1")
+                .arg(WorkflowStore::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
     record.description = description;
     record.steps = m_steps;

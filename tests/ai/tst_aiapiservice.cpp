@@ -174,7 +174,7 @@ private Q_SLOTS:
                                              << QStringList {"提示"};
         QTest::newRow("400 unknown model hint") << 400 << QByteArray("application/json")
                                                 << QByteArray(R"({"error":{"message":"The model `m1` does not exist"}})") << false
-                                                << "error:AI 请求失败 · " << QStringList {"(HTTP 400)", "提示:聊天模型可能未设置"} << QStringList {};
+                                                << "error:AI 请求失败 · " << QStringList {"(HTTP 400)", "提示：聊天模型可能未设置"} << QStringList {};
         QTest::newRow("429 with a body is not retried") << 429 << QByteArray("application/json")
                                                         << QByteArray(R"({"error":{"message":"Rate limit"}})") << false
                                                         << "error:AI 请求失败 · " << QStringList {"(HTTP 429)"} << QStringList {};
@@ -185,14 +185,14 @@ private Q_SLOTS:
                                                      << "error:AI 请求失败 · " << QStringList {"(HTTP 413)"} << QStringList {};
         QTest::newRow("HTML page") << 200 << QByteArray("text/html")
                                    << QByteArray("<!DOCTYPE html><html><title>Home</title></html>") << false
-                                   << "error:AI endpoint 配错了" << QStringList {"当前 endpoint: http://127.0.0.1:", "/v1/messages"}
+                                   << "error:AI 接口地址不对" << QStringList {"当前地址：http://127.0.0.1:", "/v1/messages"}
                                    << QStringList {};
         QTest::newRow("plain JSON, no events") << 200 << QByteArray("application/json") << QByteArray(R"({"id":"x"})") << false
-                                               << "error:AI 流没有文本内容 (HTTP 200, model=m1)" << QStringList {"未消化 SSE 残留:{\"id\":\"x\"}"}
+                                               << "error:AI 的回答里没有文字（HTTP 200，模型 m1）" << QStringList {"没读完的剩余内容：{\"id\":\"x\"}"}
                                                << QStringList {};
         QTest::newRow("stream that only stops") << 200 << QByteArray("text/event-stream")
                                                 << QByteArray("data: {\"type\":\"message_stop\"}\r\n\r\n") << false
-                                                << "error:AI 流没有文本内容 (HTTP 200, model=m1)" << QStringList {} << QStringList {"残留"};
+                                                << "error:AI 的回答里没有文字（HTTP 200，模型 m1）" << QStringList {} << QStringList {"剩余内容"};
     }
     void failures()
     {

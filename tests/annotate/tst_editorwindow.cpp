@@ -791,7 +791,7 @@ private Q_SLOTS:
         QStringList texts;
         for (QAction *a : menu->actions())
             texts << a->text();
-        QVERIFY(!texts.contains(QStringLiteral("在资源管理器中定位")));
+        QVERIFY(!texts.contains(QStringLiteral("在文件管理器中定位")));
         QVERIFY(!texts.contains(QStringLiteral("删除到回收站")));
         QCOMPARE(texts.last(), QStringLiteral("关闭"));
         QVERIFY(!texts.contains(QStringLiteral("本地识别文字")));

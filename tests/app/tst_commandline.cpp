@@ -134,21 +134,29 @@ private Q_SLOTS:
         QCOMPARE(chosenRenderDump(o).folder, QStringLiteral("m"));
     }
 
-    // The usage names every option the parser knows, one line each, and the refusal
-    // names the first unknown one.
+    // The usage names every option a user can give, the developers' ones under their
+    // own heading, and not the two the program gives itself when it restarts; the
+    // refusal names the first unknown one.
     void usageAndUnknownOption()
     {
         const QString usage = usageText();
-        for (const char *option :
-             {"--edit", "--minimized", "--silent", "--annotate", "--hub", "--settings", "--workflows", "--ai-chat",
-              "--run-workflow", "--screenshot", "--mcp", "--mcp-server", "--ensure-running", "--relaunch",
-              "--elevated-restart", "--quit", "--dump-hubpanels", "--dump-softs", "--dump-mcppin", "--dump-histlist",
-              "--dump-aiset", "--dump-aichat", "--version", "--help", "-h"}) {
-            QVERIFY2(usage.contains(QRegularExpression(QStringLiteral("(^|[ ,])%1([ ,]|$)")
-                                                           .arg(QRegularExpression::escape(QString::fromLatin1(option))),
-                                                       QRegularExpression::MultilineOption)),
-                     option);
+        const qsizetype developers = usage.indexOf(QStringLiteral("\nFor developers:\n"));
+        QVERIFY(developers > 0);
+        const auto listed = [&](const char *option) {
+            return usage.indexOf(QRegularExpression(QStringLiteral("(^|[ ,])%1([ ,]|$)")
+                                                         .arg(QRegularExpression::escape(QString::fromLatin1(option))),
+                                                     QRegularExpression::MultilineOption));
+        };
+        for (const char *option : {"--edit", "--minimized", "--silent", "--annotate", "--hub", "--settings", "--workflows",
+                                   "--ai-chat", "--run-workflow", "--screenshot", "--mcp", "--mcp-server",
+                                   "--ensure-running", "--quit", "--version", "--help", "-h"}) {
+            QVERIFY2(listed(option) >= 0 && listed(option) < developers, option);
         }
+        for (const char *option : {"--update-manifest", "--dump-hubpanels", "--dump-softs", "--dump-mcppin",
+                                   "--dump-histlist", "--dump-aiset", "--dump-aichat"})
+            QVERIFY2(listed(option) > developers, option);
+        for (const char *option : {"--relaunch", "--elevated-restart"})
+            QVERIFY2(listed(option) < 0, option);
         QCOMPARE(parse({"--hub", "--bogus", "-y"}).unknownOption, QStringLiteral("--bogus"));
         QVERIFY(parse({"--edit"}).unknownOption.isEmpty());
     }
@@ -158,7 +166,7 @@ private Q_SLOTS:
         QStringList warnings;
         const StartOptions o = parse({"--run-workflow"}, &warnings);
         QVERIFY(o.workflowToRun.isEmpty());
-        QCOMPARE(warnings, QStringList {QStringLiteral("--run-workflow 后面要跟操作流的名字或 id,已忽略")});
+        QCOMPARE(warnings, QStringList {QStringLiteral("--run-workflow needs the name or id of a workflow; ignored")});
         warnings.clear();
         parse({"--screenshot"}, &warnings);
         QVERIFY(warnings.isEmpty());

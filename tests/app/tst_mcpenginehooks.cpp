@@ -30,9 +30,9 @@ class TestMcpEngineHooks : public QObject {
 private Q_SLOTS:
     void pauseNoticeSeconds()
     {
-        QCOMPARE(mcphooks::yieldSecondsText(2000), QStringLiteral("2"));
-        QCOMPARE(mcphooks::yieldSecondsText(2500), QStringLiteral("2.5"));
-        QCOMPARE(mcphooks::yieldSecondsText(300), QStringLiteral("0.3"));
+        QCOMPARE(mcphooks::yieldSeconds(2000), 2);
+        QCOMPARE(mcphooks::yieldSeconds(2500), 3);
+        QCOMPARE(mcphooks::yieldSeconds(300), 1);
     }
 
     void answersErrorsAndTimeOuts()

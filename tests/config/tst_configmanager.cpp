@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -122,6 +123,59 @@ private Q_SLOTS:
                                     QStringLiteral("pin/defaultPositionDefaultVersion"),
                                     QStringLiteral("pin/doubleClickActionDefaultVersion")}));
         QCOMPARE(file.value(QStringLiteral("capture/saveAfterDefaultVersion")).toInt(), 2);
+    }
+
+    // A settings file without a language takes the session's; one that has a
+    // language keeps it whatever the session asks.
+    void sessionLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lcAll");
+        QTest::addColumn<QString>("lcMessages");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing set") << "" << "" << "" << "" << "zh_CN";
+        QTest::newRow("C locale") << "" << "" << "" << "C.UTF-8" << "zh_CN";
+        QTest::newRow("POSIX") << "" << "POSIX" << "" << "en_US.UTF-8" << "zh_CN";
+        QTest::newRow("English") << "" << "" << "" << "en_US.UTF-8" << "en_US";
+        QTest::newRow("British English") << "" << "" << "" << "en_GB" << "en_US";
+        QTest::newRow("Chinese") << "" << "" << "" << "zh_CN.UTF-8" << "zh_CN";
+        QTest::newRow("Taiwan Chinese") << "" << "" << "" << "zh_TW.UTF-8" << "zh_CN";
+        QTest::newRow("another language") << "" << "" << "" << "de_DE.UTF-8" << "en_US";
+        QTest::newRow("LC_MESSAGES over LANG") << "" << "" << "zh_CN.UTF-8" << "en_US.UTF-8" << "zh_CN";
+        QTest::newRow("LC_ALL over the others") << "" << "en_US.UTF-8" << "zh_CN.UTF-8" << "zh_CN.UTF-8" << "en_US";
+        QTest::newRow("LANGUAGE first") << "en" << "" << "" << "zh_CN.UTF-8" << "en_US";
+        QTest::newRow("LANGUAGE, its first Chinese or English") << "de:zh_CN:en" << "" << "" << "en_US.UTF-8" << "zh_CN";
+        QTest::newRow("LANGUAGE of neither") << "fr:de" << "" << "" << "zh_CN.UTF-8" << "zh_CN";
+    }
+    void sessionLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lcAll);
+        QFETCH(QString, lcMessages);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("LANGUAGE"), language);
+        environment.insert(QStringLiteral("LC_ALL"), lcAll);
+        environment.insert(QStringLiteral("LC_MESSAGES"), lcMessages);
+        environment.insert(QStringLiteral("LANG"), lang);
+        QCOMPARE(ConfigManager::sessionLanguage(environment), expected);
+
+        const test::ScopedEnv env1("LANGUAGE", language.toUtf8());
+        const test::ScopedEnv env2("LC_ALL", lcAll.toUtf8());
+        const test::ScopedEnv env3("LC_MESSAGES", lcMessages.toUtf8());
+        const test::ScopedEnv env4("LANG", lang.toUtf8());
+        {
+            ConfigManager fresh;
+            fresh.loadFile(path());
+            QCOMPARE(fresh.language(), expected);
+        }
+        const QString chosen = expected == QLatin1String("en_US") ? QStringLiteral("zh_CN") : QStringLiteral("en_US");
+        store(QStringLiteral("ui/language"), chosen);
+        ConfigManager chose;
+        chose.loadFile(path());
+        QCOMPARE(chose.language(), chosen);
     }
 
     // The AI's mouse and keyboard need the user's grant on a new installation; a file

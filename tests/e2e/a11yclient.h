@@ -211,6 +211,13 @@ public:
     // The control of the process that has the keyboard focus; null when none has.
     A11yNode focused(qint64 pid) { return A11yNode::from(call({{"op", "focused"}, {"pid", pid}})); }
 
+    // The control of the process that took the keyboard focus last, as the bus's focus
+    // events told it: it finds what is in no window's tree (a popup menu's rows).
+    A11yNode lastFocused(qint64 pid) { return A11yNode::from(call({{"op", "lastfocused"}, {"pid", pid}})); }
+
+    // The node holding `n` (a row's menu); null when there is none.
+    A11yNode parent(const A11yNode &n) { return A11yNode::from(call({{"op", "parent"}, {"ref", n.ref}})); }
+
     // The last error the client answered with (empty after a success).
     QString lastError() const { return m_lastError; }
 

@@ -96,13 +96,20 @@ private Q_SLOTS:
         QProcess *first = start({});
         QVERIFY(waitForLine(first, QStringLiteral("Single instance owner · listening")));
 
-        QProcess *second = start({});
+        // The second and third starts keep their standard error apart, for reading.
+        const QByteArray display = qgetenv("DISPLAY");
+        QVERIFY(!display.isEmpty());
+        QProcess *second = start({}, display);
         QVERIFY(finishedCleanly(second, 15000));
         QVERIFY(!linesOf(second).filter(QStringLiteral("Already running · forwarded command: capture-region")).isEmpty());
         QVERIFY(linesOf(second).filter(QStringLiteral("Tray")).isEmpty());
 
-        QProcess *third = start({QStringLiteral("--settings"), QStringLiteral("3")});
+        // A start that hands its command over prints nothing: its lines are in the log.
+        QProcess *third = start({QStringLiteral("--settings"), QStringLiteral("3")}, display);
         QVERIFY(finishedCleanly(third, 15000));
+        QCOMPARE(QString::fromLocal8Bit(third->readAllStandardError()), QString());
+        QCOMPARE(QString::fromLocal8Bit(second->readAllStandardError()), QString());
+        QVERIFY(!linesOf(third).filter(QStringLiteral("Already running · forwarded command: settings:3")).isEmpty());
 
         // "--help" prints the usage and a mistyped option is refused; neither reaches
         // the instance (counted below).

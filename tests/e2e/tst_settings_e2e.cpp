@@ -638,7 +638,8 @@ private Q_SLOTS:
         QVERIFY(clickAndType(element(dialog, QStringLiteral("模型"), QStringLiteral("ComboBox")), QStringLiteral("e2e-chat")));
 
         QVERIFY(press(dialog, QStringLiteral("测试连接")));
-        const QString tested = shownText(dialog, QRegularExpression(QStringLiteral("^✓ 可以使用 · ")));
+        // The dialog's banner draws the mark itself: its title starts with the words.
+        const QString tested = shownText(dialog, QRegularExpression(QStringLiteral("^可以使用 · ")));
         QVERIFY2(tested.endsWith(QStringLiteral("e2e-chat")), qPrintable(tested));
         QCOMPARE(service.requests.size(), 2);
         QCOMPARE(service.requests.last().path, QByteArray("/v1/chat/completions"));

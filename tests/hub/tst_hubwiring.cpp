@@ -366,7 +366,7 @@ private Q_SLOTS:
         Q_EMIT page->saveLayoutRequested();
         QTRY_COMPARE(StorageService::instance().pinSessionStats().count, 2);
         auto *path = page->findChild<QLabel *>(QStringLiteral("PinSessionPath"));
-        QVERIFY(path->text().endsWith(QStringLiteral("→ pinned_sessions")));
+        QVERIFY(path->text().endsWith(QStringLiteral("history.db")));
 
         // Declined: nothing changes.
         bool asked = false;

@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(restore->text(), QStringLiteral("恢复上次会话（3 张）"));
         QVERIFY(texts(page.findChildren<QLabel *>(QStringLiteral("PinSessionVal"))).join(u'|').contains(QStringLiteral("（3 张 · 2.0 KB）")));
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("PinSessionPath"))->text(),
-                 QStringLiteral("/data/history.db → pinned_sessions"));
+                 QStringLiteral("/data/history.db"));
         page.findChild<ui::Switch *>()->click();
         QCOMPARE(toggled.size(), 1);
         QCOMPARE(toggled.at(0).at(0).toBool(), true);

@@ -3,6 +3,8 @@
 // URL handler; texts are copied as they are and cut where the badge shows them.
 #include "config/configmanager.h"
 #include "pins/pinwindow.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/filereveal.h"
 #include "pins/qrcodebadge.h"
 #include "pins/qrdecodeutil.h"
 #include "testsupport.h"
@@ -59,20 +61,13 @@ const QString kOther = QStringLiteral("https://example.org/two");
 
 } // namespace
 
-// Receives what the desktop would open in a browser.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class TestQrCodes : public QObject {
     Q_OBJECT
 private:
     test::ScopedDataHome m_home;
-    UrlSink m_sink;
+    // What the desktop was asked to open in a browser.
+    QList<QUrl> &opened() { return platform::fake::shell().webAddresses; }
+    QStringList m_noBrowser; // the addresses the failure notice was given
 
     QString toast() const
     {
@@ -85,17 +80,15 @@ private Q_SLOTS:
     {
         ConfigManager::instance().load();
         ConfigManager::instance().setPinQrBadge(true);
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_sink, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_sink, "open");
+        setBrowserFailureHandler([this](const QString &url) { m_noBrowser << url; });
     }
 
-    void cleanupTestCase()
+    void init()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        opened().clear();
+        m_noBrowser.clear();
+        platform::fake::shell().browserAvailable = true;
     }
-
-    void init() { m_sink.urls.clear(); }
 
     void decodesEveryCode_data()
     {
@@ -150,10 +143,10 @@ private Q_SLOTS:
         });
         QTest::mouseClick(badge, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(offered.size(), 2);
-        QTRY_COMPARE(m_sink.urls.size(), 1);
-        QCOMPARE(m_sink.urls.first().toString(), pin->qrCodes().value(1).text);
+        QTRY_COMPARE(opened().size(), 1);
+        QCOMPARE(opened().first().toString(), pin->qrCodes().value(1).text);
         QCOMPARE(QApplication::clipboard()->text(), pin->qrCodes().value(1).text);
-        QCOMPARE(toast(), QStringLiteral("Vorpix · 二维码|已在浏览器打开并复制链接"));
+        QCOMPARE(toast(), QStringLiteral("Vorpix · 二维码|链接已复制，正在用浏览器打开"));
 
         // A new image hides the badge until its own scan reports.
         pin->setPixmap(QPixmap::fromImage(test::solidImage({100, 100}, Qt::white)));
@@ -171,7 +164,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("toastText");
         QTest::newRow("www with spaces") << QStringLiteral("  WWW.Example.org  ") << QStringLiteral("http://www.example.org")
-                                         << QStringLiteral("已在浏览器打开并复制链接");
+                                         << QStringLiteral("链接已复制，正在用浏览器打开");
         QTest::newRow("ftp") << QStringLiteral("ftp://files.example.org/a") << QString()
                              << QStringLiteral("已复制内容：ftp://files.example.org/a");
         QTest::newRow("41 chars") << QString(41, u'x') << QString()
@@ -187,21 +180,21 @@ private Q_SLOTS:
         PinWindow pin(QPixmap::fromImage(test::solidImage({50, 50}, Qt::white)));
         pin.activateQrCode({QStringLiteral("QRCode"), text, QRect()});
         QCOMPARE(QApplication::clipboard()->text(), text);
-        QCOMPARE(m_sink.urls.size(), opened.isEmpty() ? 0 : 1);
+        QCOMPARE(this->opened().size(), opened.isEmpty() ? 0 : 1);
         if (!opened.isEmpty())
-            QCOMPARE(m_sink.urls.first().toString(), opened);
+            QCOMPARE(this->opened().first().toString(), opened);
         QCOMPARE(toast(), QStringLiteral("Vorpix · 二维码|") + toastText);
     }
 
+    // Without a browser the link is still copied and the user is told no browser came.
     void aFailedOpenIsNotReportedAsOpened()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        platform::fake::shell().browserAvailable = false;
         PinWindow pin(QPixmap::fromImage(test::solidImage({50, 50}, Qt::white)));
-        // Without a handler the desktop of this test cannot open it; the link is still copied.
         pin.activateQrCode({QStringLiteral("QRCode"), kSite, QRect()});
         QCOMPARE(QApplication::clipboard()->text(), kSite);
-        QCOMPARE(toast(), QStringLiteral("Vorpix · 二维码|没能打开浏览器 · 链接已复制"));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_sink, "open");
+        QTRY_COMPARE(m_noBrowser, QStringList{kSite});
+        QVERIFY(opened().isEmpty());
     }
 
     void longTextsAreCutInTheTooltip()

@@ -5,7 +5,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,7 +84,43 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).exists());
         QCOMPARE(shell().opened, QStringList{folder});
     }
+
+    // A folder nothing on the desktop opens: the user is told, with its path (also on
+    // the clipboard), instead of nothing happening.
+    void folderNothingOpensIsHandedOver()
+    {
+        QStringList told;
+        setRevealFailureHandler([&told](const QString &path) { told << path; });
+        shell().handlerAvailable = false;
+        const QString folder = m_dir.filePath(QStringLiteral("empty"));
+        revealNewestInDir(folder, {});
+        QCOMPARE(told, QStringList{folder});
+        QCOMPARE(QGuiApplication::clipboard()->text(), folder);
+        setRevealFailureHandler({});
+    }
+
+    // Web addresses go to the browser; without one, and for what is no web address,
+    // the address is on the clipboard and the user is told.
+    void webAddresses()
+    {
+        QStringList told;
+        setBrowserFailureHandler([&told](const QString &url) { told << url; });
+        openWebAddress(QUrl(QStringLiteral("https://vorpix.app/guide")));
+        QCOMPARE(shell().webAddresses, QList<QUrl>{QUrl(QStringLiteral("https://vorpix.app/guide"))});
+        QVERIFY(told.isEmpty());
+
+        shell().browserAvailable = false;
+        openWebAddress(QUrl(QStringLiteral("https://vorpix.app/")));
+        QCOMPARE(told, QStringList{QStringLiteral("https://vorpix.app/")});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://vorpix.app/"));
+
+        shell().browserAvailable = true;
+        openWebAddress(QUrl(QStringLiteral("file:///etc/passwd")));
+        QCOMPARE(shell().webAddresses.size(), 1);
+        QCOMPARE(told.size(), 2);
+        setBrowserFailureHandler({});
+    }
 };
 
-QTEST_GUILESS_MAIN(TestFileReveal)
+QTEST_MAIN(TestFileReveal)
 #include "tst_filereveal.moc"

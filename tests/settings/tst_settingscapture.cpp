@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(chosen);
         QTRY_VERIFY(confirmed);
         QVERIFY(OcrEngineInstaller::isInstalled());
-        QVERIFY2(status->text().startsWith(QStringLiteral("已安装 · RapidOCR v0.2.0 · 占用 ")), qPrintable(status->text()));
+        QVERIFY2(status->text().startsWith(QStringLiteral("已安装 · 本地识别引擎 v0.2.0（基于 Tesseract，用系统的中英文语言数据）· 占用 ")), qPrintable(status->text()));
         QCOMPARE(main->text(), QStringLiteral("重新下载"));
         QVERIFY(uninstall->isVisibleTo(&p) && uninstall->isEnabled());
 

@@ -11,10 +11,12 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -142,11 +144,36 @@ private Q_SLOTS:
         test::named<QPushButton>(&panel, QStringLiteral("assoc-select-none"))->click();
         test::named<QPushButton>(&panel, QStringLiteral("assoc-apply"))->click();
         QVERIFY(FileAssociation::registeredExtensions().isEmpty());
+    }
 
-        // This desktop has no default-apps page: the page says so.
-        test::named<QPushButton>(&panel, QStringLiteral("assoc-open-system"))->click();
-        QCOMPARE(panel.inlineToastLabel()->text(),
-                 QStringLiteral("⚠ 这个系统没有可直接跳转的「默认应用」页，请到系统设置里手动打开"));
+    // The desktop's tool for default applications: without one the button is hidden
+    // and the banner says where the choice is made; with one (a stand-in on the PATH)
+    // the button starts it.
+    void defaultAppsTool()
+    {
+        QTemporaryDir bin;
+        const test::ScopedEnv path("PATH", QFile::encodeName(bin.path()));
+        const test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "XFCE");
+        {
+            SettingsPanel &panel = freshPanel();
+            QVERIFY(!test::named<QPushButton>(&panel, QStringLiteral("assoc-open-system"))->isVisibleTo(&panel));
+            QStringList texts;
+            for (QLabel *label : panel.findChildren<QLabel *>())
+                texts << label->text();
+            QVERIFY(texts.filter(QStringLiteral("在文件管理器里右键一张图片")).size() == 1);
+        }
+        const QString ran = bin.filePath(QStringLiteral("ran"));
+        QVERIFY(test::writeFile(bin.filePath(QStringLiteral("xfce4-mime-settings")),
+                                "#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(ran) + "'\n"));
+        QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xfce4-mime-settings")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(FileAssociation::systemDefaultAppsSettingsCommand(),
+                 QStringList{bin.filePath(QStringLiteral("xfce4-mime-settings"))});
+        SettingsPanel &panel = freshPanel();
+        QPushButton *open = test::named<QPushButton>(&panel, QStringLiteral("assoc-open-system"));
+        QVERIFY(open->isVisibleTo(&panel));
+        open->click();
+        QTRY_VERIFY(QFileInfo::exists(ran));
     }
 
     // The AI cards come from their factories and take part in load and Apply; their

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -298,9 +299,10 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> hinted(settingsui::makeCheckRow(new QCheckBox, QStringLiteral("提示")));
         QCOMPARE(hinted->findChild<QLabel *>()->objectName(), QStringLiteral("CheckHint"));
 
-        // The tick image is drawn once and reused as it is.
+        // The tick image is drawn once, into the cache folder, and reused as it is.
         const QString tick = settingsui::checkMarkAsset();
         QVERIFY(QFileInfo::exists(tick));
+        QVERIFY2(tick.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u'/'), qPrintable(tick));
         const QDateTime written = QFileInfo(tick).lastModified();
         const QString sheet = settingsui::composedStyle();
         QVERIFY(sheet.contains(tick));

@@ -1,271 +1,139 @@
 // The program in English, as a user who sets the language to English sees it at
-// 1920 × 1080: the tray menu, the control center's rail and each of its pages built
-// the way the program builds them. Read from the widgets themselves: no Chinese left
-// (except the texts that stay Chinese in every language), no label or button whose
-// text is cut or wider than the widget, and counts of one in the singular. Pictures
-// of each go to <build>/gallery/en-*.png for a person to look at.
+// 1920 × 1080: the tray menu, the control center's rail and each of its pages and
+// settings groups built the way the program builds them, the dialogs the settings open,
+// the region overlay, the live-annotation bar, the editor, the chat window and the
+// notices that the program's flows show. Read from the widgets and from what they
+// paint (englishchecks.h): no Chinese left, no text cut, shortened or wider than its
+// widget, and counts of one in the singular. Pictures of each go to
+// <build>/gallery/en-*.png for a person to look at.
 
+#include "ai/aiprofile.h"
+#include "ai/aispec.h"
+#include "annotate/annotateoverlay.h"
+#include "annotate/editorwindow.h"
+#include "annotate/floatingtoolbar.h"
+#include "annotate/tools/tool.h"
+#include "app/aiannotateflow.h"
 #include "app/aichatwiring.h"
 #include "app/appcallbacks.h"
+#include "app/captureflows.h"
 #include "app/hubcallbacks.h"
+#include "app/startup.h"
+#include "app/updateabout.h"
+#include "app/uploadflow.h"
 #include "capture/capturemanager.h"
+#include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
+#include "hub/hotkeytable.h"
 #include "hub/hubwiring.h"
+#include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
-#include "pins/pinwindow.h"
-#include "widgets/button.h"
+#include "platform/filereveal.h"
+#include "settings/settingspanel.h"
+#include "widgets/aichat/aichatdialog.h"
+#include "widgets/toastnotification.h"
+#include "workflow/workflowstore.h"
+#include "../ai/aitestutil.h"
+#include "../ai/loopbackaiserver.h"
+#include "../capture/overlaytesting.h"
+#include "englishchecks.h"
 #include "hubtest.h"
 #include "widgettest.h"
-#include "workflow/workflowstore.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
-#include <QRegularExpression>
+#include <QClipboard>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLayout>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
 
 using namespace vorpix;
+using namespace vorpix::test::english;
 using Page = ControlCenter::Page;
 
 namespace {
 
-bool hasChinese(const QString &text)
+QList<QWidget *> shownWindows()
 {
-    static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
-    return han.match(text).hasMatch();
-}
-
-// Texts that the program shows in Chinese in every language: those listed in
-// i18n/untranslated.tsv (a %1 there stands for any text), and fixed texts built
-// without translation (the workflow list's count badge and its rows).
-bool staysChinese(const QString &text)
-{
-    static const QList<QRegularExpression> listed = [] {
-        QList<QRegularExpression> patterns;
-        QFile file(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/untranslated.tsv"));
-        if (!file.open(QIODevice::ReadOnly))
-            return patterns;
-        static const QRegularExpression placeholder(QStringLiteral("%\\d"));
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-            const QString source = line.section(u'\t', 1).replace(QLatin1String("\\n"), QLatin1String("\n"));
-            QStringList parts;
-            for (const QString &part : source.split(placeholder))
-                parts << QRegularExpression::escape(part);
-            patterns << QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".*"))),
-                                           QRegularExpression::DotMatchesEverythingOption);
-        }
-        return patterns;
-    }();
-    static const QRegularExpression fixed(QStringLiteral("^(\\d+ 条|\\d+ / \\d+ 条)$|\\d+ 步 · 跑过 \\d+ 次"));
-    return fixed.match(text).hasMatch()
-           || std::any_of(listed.begin(), listed.end(), [&](const QRegularExpression &re) { return re.match(text).hasMatch(); });
-}
-
-// "1 pins", "1 minutes ago": a count of one that kept the plural.
-bool wrongSingular(const QString &text)
-{
-    static const QRegularExpression one(QStringLiteral("(^|[^\\d.,:/])1 (pins|items|minutes|hours|days|seconds|steps|"
-                                                       "workflows|windows|clips|frames|records|entries|tools|clients|"
-                                                       "hotkeys|codes|times)\\b"));
-    return one.match(text).hasMatch();
-}
-
-QString plain(const QString &text)
-{
-    QString t = text;
-    t.remove(QRegularExpression(QStringLiteral("&(?=[^&])")));
-    return t;
-}
-
-QString where(const QWidget *w)
-{
-    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
-            name = p->objectName() + u'/' + name;
-            break;
-        }
+    QList<QWidget *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            windows << w;
     }
-    return name;
+    return windows;
 }
 
-// The innermost widgets of a scroll area's content that reach past its visible width:
-// what makes the content too wide.
-QStringList pastTheEdge(QScrollArea *scroll)
+// A window that is not a dialog of the road under test: notices, menus, tool tips.
+bool isPassing(QWidget *w)
 {
-    QWidget *content = scroll->widget();
-    const int edge = scroll->viewport()->width();
-    const auto reaches = [&](QWidget *w) {
-        return w->isVisibleTo(content) && w->mapTo(content, QPoint(w->width(), 0)).x() > edge;
-    };
-    QStringList found;
-    for (QWidget *w : content->findChildren<QWidget *>()) {
-        if (!reaches(w))
-            continue;
-        const QList<QWidget *> children = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        if (std::none_of(children.begin(), children.end(), reaches))
-            found << where(w);
-    }
-    found.removeDuplicates();
-    return found.mid(0, 6);
+    return qobject_cast<ToastNotification *>(w) || qobject_cast<QMenu *>(w) || w->inherits("QTipLabel")
+           || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup;
 }
 
-// What a user would find wrong in the visible widgets under `root`.
-QStringList faultsIn(QWidget *root)
+// Runs `open`, reads the first new window that shows (a dialog, a file dialog, a
+// message box) once its layout has settled, and closes it as Cancel would. The
+// window may be modal: it is read and closed from within its own event loop. Empty
+// `name` when no window showed.
+QStringList faultsInNextWindow(const std::function<void()> &open, const QString &picture, bool *shown)
 {
+    const QList<QWidget *> before = shownWindows();
     QStringList faults;
-    const auto text = [&](const QWidget *w, const QString &t) {
-        if (hasChinese(t) && !staysChinese(t))
-            faults << QStringLiteral("Chinese in %1: %2").arg(where(w), t);
-        if (wrongSingular(t))
-            faults << QStringLiteral("plural for one in %1: %2").arg(where(w), t);
-    };
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(root) || w->width() <= 0 || w->height() <= 0)
-            continue;
-        if (!w->toolTip().isEmpty())
-            text(w, w->toolTip());
-        if (!w->accessibleName().isEmpty())
-            text(w, w->accessibleName());
-        if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (label->text().isEmpty())
-                continue;
-            // A services row is named after the user's own profile (data, not a text of
-            // the program), like the chat's provider list below.
-            if (label->objectName() == QLatin1String("AiRowName"))
-                continue;
-            text(label, label->text());
-            const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                            -label->margin());
-            const bool rich = label->textFormat() == Qt::RichText
-                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-            QSize needed;
-            if (rich) {
-                QTextDocument doc;
-                doc.setDefaultFont(label->font());
-                doc.setDocumentMargin(0);
-                doc.setHtml(label->text());
-                if (label->wordWrap())
-                    doc.setTextWidth(box.width());
-                needed = QSize(label->wordWrap() ? 0 : qCeil(doc.idealWidth()), qCeil(doc.size().height()) - 2);
-            } else if (label->wordWrap()) {
-                needed = QSize(0, label->fontMetrics()
-                                      .boundingRect(QRect(0, 0, box.width(), 100000), Qt::TextWordWrap | label->alignment(),
-                                                    label->text())
-                                      .height());
-            } else {
-                const QStringList lines = label->text().split(u'\n');
-                int widest = 0;
-                for (const QString &line : lines)
-                    widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
-                needed = QSize(widest, label->fontMetrics().height() * int(lines.size()) - 2);
+    bool done = false;
+    QPointer<QWidget> window;
+    QElapsedTimer since;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done)
+            return;
+        if (!window) {
+            for (QWidget *w : shownWindows()) {
+                if (!before.contains(w) && !isPassing(w)) {
+                    window = w;
+                    since.start();
+                    break;
+                }
             }
-            if (needed.width() > box.width() || needed.height() > box.height() + 1)
-                faults << QStringLiteral("cut label %1 (%2×%3 needs %4×%5): %6")
-                              .arg(where(label))
-                              .arg(box.width())
-                              .arg(box.height())
-                              .arg(needed.width())
-                              .arg(needed.height())
-                              .arg(label->text());
-        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            const QString t = plain(button->text());
-            if (t.isEmpty())
-                continue;
-            text(button, t);
-            int needed = button->fontMetrics().horizontalAdvance(t) + 8;
-            if (!button->icon().isNull())
-                needed += button->iconSize().width() + 4;
-            // A check or radio box: the style's own measure of its indicator, spacing and text.
-            if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
-                needed = button->sizeHint().width();
-            if (auto *b = qobject_cast<ui::Button *>(button); b && !b->kbd().isEmpty())
-                needed += button->fontMetrics().horizontalAdvance(b->kbd()) + 12;
-            if (needed > button->width())
-                faults << QStringLiteral("cut button %1 (%2 wide needs %3): %4")
-                              .arg(where(button))
-                              .arg(button->width())
-                              .arg(needed)
-                              .arg(t);
-        } else if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
-            // A page or panel that lays out wider than the window hides its right edge
-            // behind a scroll bar: what is past it is cut for the user just the same.
-            if (scroll->widgetResizable() && scroll->widget() && scroll->horizontalScrollBar()->maximum() > 0)
-                faults << QStringLiteral("too wide for the window: %1 (%2 wide needs %3; past the edge: %4)")
-                              .arg(where(scroll))
-                              .arg(scroll->viewport()->width())
-                              .arg(scroll->viewport()->width() + scroll->horizontalScrollBar()->maximum())
-                              .arg(pastTheEdge(scroll).join(QLatin1String(", ")));
-        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            // The chat's provider list shows the user's own profile names (data, not
-            // texts of the program).
-            if (combo->objectName() == QLatin1String("AiProfileCombo"))
-                continue;
-            for (int i = 0; i < combo->count(); ++i)
-                text(combo, combo->itemText(i));
-        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            text(edit, edit->placeholderText());
-        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
-            const QAbstractItemModel *model = view->model();
-            if (!model)
-                continue;
-            for (int c = 0; c < model->columnCount(); ++c)
-                text(view, model->headerData(c, Qt::Horizontal).toString());
-            for (int r = 0; r < model->rowCount(); ++r) {
-                for (int c = 0; c < model->columnCount(); ++c)
-                    text(view, model->index(r, c).data().toString());
-            }
+            return;
         }
-    }
-    faults.removeDuplicates();
+        // What is still wrong once the layout has settled (a second at most).
+        faults = allFaults(window, picture);
+        if (!faults.isEmpty() && !since.hasExpired(1500))
+            return;
+        done = true;
+        savePicture(window, picture);
+        if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+            dialog->reject();
+        else
+            window->close();
+    });
+    poll.start();
+    open();
+    (void)QTest::qWaitFor([&] { return done; }, 15000);
+    poll.stop();
+    if (shown)
+        *shown = done;
     return faults;
 }
 
-// The rows of a menu and its submenus: Chinese, wrong singulars, and rows whose text
-// (with its shortcut hint) is wider than the row the menu gives it.
-QStringList faultsInMenu(QMenu *menu)
+// The button whose accessible name or text is `name` (a %1 in it stands for any text).
+QAbstractButton *buttonNamed(QWidget *root, const QString &name)
 {
-    QStringList faults;
-    menu->ensurePolished();
-    menu->adjustSize();
-    for (QAction *action : menu->actions()) {
-        if (action->isSeparator() || !action->isVisible())
-            continue;
-        const QString t = plain(action->text());
-        const QStringList parts = t.split(u'\t');
-        if (hasChinese(t) || hasChinese(action->toolTip()))
-            faults << QStringLiteral("Chinese in the menu: %1 %2").arg(t, action->toolTip());
-        if (wrongSingular(t))
-            faults << QStringLiteral("plural for one in the menu: %1").arg(t);
-        int needed = menu->fontMetrics().horizontalAdvance(parts.join(QStringLiteral("    ")));
-        if (!action->shortcut().isEmpty())
-            needed += menu->fontMetrics().horizontalAdvance(action->shortcut().toString(QKeySequence::NativeText)) + 12;
-        if (needed > menu->actionGeometry(action).width())
-            faults << QStringLiteral("cut menu row (%1 wide needs %2): %3").arg(menu->actionGeometry(action).width()).arg(needed).arg(t);
-        if (action->menu())
-            faults += faultsInMenu(action->menu());
+    QStringList parts = name.split(QLatin1String("%1"));
+    for (QString &part : parts)
+        part = QRegularExpression::escape(part);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".*"))));
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (pattern.match(b->accessibleName()).hasMatch() || pattern.match(plain(b->text())).hasMatch())
+            return b;
     }
-    return faults;
-}
-
-bool savePicture(QWidget *widget, const QString &name)
-{
-    const QString dir = QStringLiteral(VORPIX_BINARY_DIR "/gallery");
-    QDir().mkpath(dir);
-    return widget->grab().save(dir + QStringLiteral("/en-") + name + QStringLiteral(".png"));
+    return nullptr;
 }
 
 } // namespace
@@ -275,6 +143,24 @@ class TestEnglishUi : public QObject {
 private:
     PinManager *m_pins = nullptr;
     app::HubDeps m_deps;
+    QString m_shot;
+    qint64 m_longNamed = 0;
+    // Every notice shown while the test runs, read as it shows.
+    QStringList m_toastFaults;
+    QStringList m_toastTexts;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *toast = qobject_cast<ToastNotification *>(watched)) {
+                m_toastTexts << toast->title() + QStringLiteral(" | ") + toast->body();
+                QTimer::singleShot(0, toast, [this, toast] {
+                    m_toastFaults += allFaults(toast, QStringLiteral("toast \"%1\"").arg(toast->title()));
+                });
+            }
+        }
+        return false;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -282,14 +168,27 @@ private Q_SLOTS:
         ConfigManager::instance().setLanguage(QStringLiteral("en_US"));
         QCOMPARE(QCoreApplication::translate("vorpix::ControlCenter", "开始"), QStringLiteral("Start"));
         test::useTheme(false);
+        qApp->installEventFilter(this);
 
         // What a user has after a while: one capture in the history, one workflow, one
         // pin on the desktop (counts of one show whether the singular is right).
         QVERIFY(StorageService::instance().initialize());
-        const QString shot = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Region_1.png"));
-        QVERIFY(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)).save(shot, "PNG"));
-        QVERIFY(StorageService::instance().insertShot(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)), shot, QString(),
-                                                      ConfigManager::categoryToken(ConfigManager::Screenshot))
+        m_shot = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Region_1.png"));
+        QVERIFY(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)).save(m_shot, "PNG"));
+        QVERIFY(StorageService::instance().insertShot(test::solidPixmap(640, 360, QColor(0x35, 0x61, 0x8e)), m_shot,
+                                                      QString(), ConfigManager::categoryToken(ConfigManager::Screenshot))
+                > 0);
+        // A capture whose name is longer than the details' row, and a recording (the
+        // recording page's list of recent recordings shows with one).
+        const QString longName = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Region_20261215_031512_687.png"));
+        QVERIFY(test::solidPixmap(320, 200, Qt::darkGreen).save(longName, "PNG"));
+        m_longNamed = StorageService::instance().insertShot(test::solidPixmap(320, 200, Qt::darkGreen), longName, QString(),
+                                                            ConfigManager::categoryToken(ConfigManager::Screenshot));
+        QVERIFY(m_longNamed > 0);
+        const QString recording = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Recording_1.mp4"));
+        QVERIFY(test::writeFile(recording, QByteArray(4096, '\0')));
+        QVERIFY(StorageService::instance().insertShot(test::solidPixmap(320, 200, Qt::darkBlue), recording, QString(),
+                                                      ConfigManager::categoryToken(ConfigManager::Recording))
                 > 0);
         QVERIFY(WorkflowStore::instance().initialize());
         WorkflowRecord flow;
@@ -297,6 +196,10 @@ private Q_SLOTS:
         flow.steps.append(WorkflowStep{QStringLiteral("press_key"), {{"key", "ctrl+s"}}, 0, 0, {}, {}});
         QVERIFY(WorkflowStore::instance().save(flow));
 
+        // The About page's build information and showcase, and the AI group's cards, as
+        // the program has them.
+        UpdateAboutSources::installFor(qApp);
+        app::installAiCards();
         m_pins = new PinManager(qApp);
         m_deps = test::quietHubDeps(m_pins);
         app::installHubCallbacks(m_deps);
@@ -317,6 +220,9 @@ private Q_SLOTS:
     {
         delete app::hubGuard.data();
         m_pins->closeAll(true);
+        // The notices shown along the way, by any road of the test.
+        m_toastFaults.removeDuplicates();
+        QVERIFY2(m_toastFaults.isEmpty(), qUtf8Printable(m_toastFaults.join(u'\n')));
     }
 
     void trayMenu()
@@ -349,17 +255,319 @@ private Q_SLOTS:
         app::ensureControlCenter(m_deps);
         hub->showPage(page);
         QTRY_COMPARE(hub->currentPage(), page);
+        // The history with a capture chosen: its details show.
+        if (auto *history = qobject_cast<HistoryPanel *>(app::hubHistoryPanel.data()); history && page == Page::History)
+            history->selectId(m_longNamed);
         // Summaries and lists arrive from the services after the page shows; what is
         // still wrong once the layouts have settled is what the user sees.
         QStringList faults;
-        const bool settled = QTest::qWaitFor([&] { return (faults = faultsIn(hub)).isEmpty(); });
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
         QVERIFY(savePicture(hub, QStringLiteral("hub-") + QString::fromLatin1(QMetaEnum::fromType<Page>().valueToKey(int(page))).toLower()));
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
     }
 
+    // Each group of the settings page, with its part of the navigation open.
+    void settingsGroups_data()
+    {
+        QTest::addColumn<int>("group");
+        const QMetaEnum tabs = QMetaEnum::fromType<SettingsPanel::Tab>();
+        for (int i = 0; i < tabs.keyCount(); ++i)
+            QTest::newRow(tabs.key(i)) << tabs.value(i);
+    }
+    void settingsGroups()
+    {
+        QFETCH(int, group);
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        QVERIFY(hub);
+        hub->showPage(Page::Settings);
+        SettingsPanel *settings = app::settingsPage();
+        QVERIFY(settings);
+        settings->showTab(group);
+        QStringList faults;
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
+        QVERIFY(savePicture(hub, QStringLiteral("settings-")
+                                     + QString::fromLatin1(QMetaEnum::fromType<SettingsPanel::Tab>().valueToKey(group)).toLower()));
+        QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The dialogs the settings page opens, each closed again as Cancel would (so
+    // nothing is changed, deleted or written).
+    void settingsDialogs_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("button"); // accessible name, or text in English
+        QTest::addColumn<QString>("first");  // a switch that must be on for the button
+        const auto tr = [](const char *context, const char *source) { return QCoreApplication::translate(context, source); };
+        QTest::newRow("new AI service") << int(SettingsPanel::Ai) << tr("vorpix::aiaccess::AiServicesCard", "新建模型服务") << QString();
+        QTest::newRow("import AI services") << int(SettingsPanel::Ai) << tr("vorpix::aiaccess::AiServicesCard", "粘贴导入") << QString();
+        QTest::newRow("save folder") << int(SettingsPanel::Capture) << QStringLiteral("capture-default-dir-browse") << QString();
+        QTest::newRow("watermark colour") << int(SettingsPanel::Capture) << tr("vorpix::SettingsPanel", "水印颜色 %1")
+                                          << QStringLiteral("watermark-enabled");
+        QTest::newRow("OCR engine folder") << int(SettingsPanel::Capture) << QStringLiteral("ocr-engine-folder") << QString();
+        QTest::newRow("clear pin sessions") << int(SettingsPanel::Pin) << QStringLiteral("pin-clear-sessions") << QString();
+        QTest::newRow("export ZIP") << int(SettingsPanel::Privacy) << QStringLiteral("privacy-export-zip") << QString();
+        QTest::newRow("export database") << int(SettingsPanel::Privacy) << QStringLiteral("privacy-export-db") << QString();
+        QTest::newRow("export settings") << int(SettingsPanel::Privacy) << QStringLiteral("privacy-export-settings") << QString();
+        QTest::newRow("import settings") << int(SettingsPanel::Privacy) << QStringLiteral("privacy-import-settings") << QString();
+        QTest::newRow("wipe local data") << int(SettingsPanel::Privacy) << QStringLiteral("privacy-wipe-all") << QString();
+        QTest::newRow("purge audit") << int(SettingsPanel::Privacy) << QStringLiteral("mcp-audit-purge-now") << QString();
+        QTest::newRow("licences") << int(SettingsPanel::About) << tr("vorpix::SettingsPanel", "查看开源软件声明全文") << QString();
+        QTest::newRow("restore defaults") << int(SettingsPanel::General) << QStringLiteral("settings-reset") << QString();
+    }
+    void settingsDialogs()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, button);
+        QFETCH(QString, first);
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        hub->showPage(Page::Settings);
+        SettingsPanel *settings = app::settingsPage();
+        QVERIFY(settings);
+        settings->showTab(group);
+        if (!first.isEmpty()) {
+            QAbstractButton *toggle = buttonNamed(settings, first);
+            QVERIFY2(toggle, qUtf8Printable(first));
+            if (!toggle->isChecked())
+                toggle->click();
+        }
+        QAbstractButton *opener = buttonNamed(settings, button);
+        QVERIFY2(opener, qUtf8Printable(button));
+        QTRY_VERIFY(opener->isVisible() && opener->isEnabled());
+        bool shown = false;
+        const QStringList faults = faultsInNextWindow([opener] { opener->click(); },
+                                                      QStringLiteral("dialog-") + QString::fromUtf8(QTest::currentDataTag())
+                                                          .replace(u' ', u'-'),
+                                                      &shown);
+        QVERIFY2(shown, "no window opened");
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // A showcase card opens its product's page.
+    void showcaseDialog()
+    {
+        app::ensureControlCenter(m_deps);
+        app::hubGuard->showPage(Page::Settings);
+        SettingsPanel *settings = app::settingsPage();
+        settings->showTab(SettingsPanel::About);
+        QWidget *card = settings->findChild<QWidget *>(QStringLiteral("PromoCard"));
+        QVERIFY(card);
+        bool shown = false;
+        const QStringList faults = faultsInNextWindow([card] { QTest::mousePress(card, Qt::LeftButton, {}, QPoint(10, 10)); },
+                                                      QStringLiteral("dialog-showcase"), &shown);
+        QVERIFY(shown);
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The region overlay over a whole screen: the key hints and the size of the
+    // selection, the tool bar with each tool's options, the export styling with every
+    // option open, and the magnifier over an empty spot.
+    void overlay()
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        auto *overlay = new CaptureOverlay({test::solidSnapshot(screen->geometry(), QColor(0x40, 0x50, 0x60))});
+        const std::unique_ptr<CaptureOverlay> owner(overlay);
+        overlay->setGeometry(screen->geometry());
+        overlay->show();
+        QVERIFY(QTest::qWaitForWindowExposed(overlay));
+        CaptureOverlayTestAccess access{*overlay};
+        test::drag(overlay, QPoint(500, 300), QPoint(1100, 700));
+        QTRY_VERIFY(access.toolbar() && access.toolbar()->isVisible());
+        QStringList faults = allFaults(overlay, QStringLiteral("overlay"));
+        QVERIFY(savePicture(overlay, QStringLiteral("overlay")));
+
+        // Each tool, with its options and its name in the passing notice.
+        for (Tool *tool : access.tools()) {
+            access.setActiveToolById(tool->id());
+            faults += allFaults(overlay, QStringLiteral("overlay with ") + tool->id());
+            faults << QStringList(access.hudText()).filter(QRegularExpression(QStringLiteral("[\\x{3400}-\\x{9fff}]")));
+        }
+        // Every export-styling option on, so each shows its controls.
+        QWidget *styling = access.beautifyBar();
+        QVERIFY(styling);
+        for (QToolButton *toggle : styling->findChildren<QToolButton *>(QStringLiteral("FxToggle")))
+            toggle->setChecked(true);
+        QTRY_VERIFY(styling->isVisible());
+        faults += allFaults(overlay, QStringLiteral("overlay styling"));
+        QVERIFY(savePicture(overlay, QStringLiteral("overlay-styling")));
+
+        // A fresh overlay: the magnifier beside the pointer, no selection yet.
+        auto *second = new CaptureOverlay({test::solidSnapshot(screen->geometry(), QColor(0x40, 0x50, 0x60))});
+        const std::unique_ptr<CaptureOverlay> secondOwner(second);
+        second->setGeometry(screen->geometry());
+        second->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second));
+        test::move(second, QPoint(400, 400), Qt::NoButton);
+        faults += allFaults(second, QStringLiteral("overlay magnifier"));
+        QVERIFY(savePicture(second, QStringLiteral("overlay-magnifier")));
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // Live annotation's bar, with its colour choice open.
+    void liveAnnotationBar()
+    {
+        auto *live = new AnnotateOverlay(nullptr);
+        live->startOnScreen(QGuiApplication::primaryScreen());
+        AnnotateToolbar *bar = live->toolbar();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        QStringList faults = allFaults(bar, QStringLiteral("live-annotation bar"));
+        QVERIFY(savePicture(bar, QStringLiteral("live-annotation-bar")));
+        live->close();
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The editor on a saved capture.
+    void editor()
+    {
+        auto *window = new EditorWindow(QPixmap(m_shot), m_shot);
+        const std::unique_ptr<EditorWindow> owner(window);
+        window->resize(1280, 860);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QStringList faults;
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(window, QStringLiteral("editor"))).isEmpty(); });
+        QVERIFY(savePicture(window, QStringLiteral("editor")));
+        QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The chat window on its own: two conversations in its list, a sent question and
+    // the service's refusal in the thread.
+    void chatWindow()
+    {
+        LoopbackAiServer server;
+        LoopbackAiServer::Answer refusal;
+        refusal.status = 401;
+        refusal.headers = {{"Content-Type", "application/json"}};
+        refusal.parts = {R"({"error":{"message":"invalid api key"}})"};
+        server.answers = {refusal};
+        aitest::useProfile(aiprofile::kCustomPresetKey, QStringLiteral("custom"), server.url(QStringLiteral("/v1")),
+                           QStringLiteral("m1"), std::nullopt, QStringLiteral("sk-test"));
+        StorageService &store = StorageService::instance();
+        for (const QString &title : {QStringLiteral("Release notes"), QStringLiteral("Invoice")}) {
+            const qint64 id = store.createConversation(title);
+            QVERIFY(id > 0);
+            QVERIFY(store.appendMessage(id, QStringLiteral("user"), QStringLiteral("Hello"), {}) > 0);
+        }
+        if (app::g_detachAiFromHub)
+            app::g_detachAiFromHub();
+        AiChatDialog *chat = aichatwiring::chatWindow();
+        chat->resize(1200, 800);
+        chat->present();
+        QVERIFY(QTest::qWaitForWindowExposed(chat));
+        chat->sendText(QStringLiteral("What is on my screen?"));
+        QTRY_VERIFY(!server.requests.isEmpty());
+        QTRY_VERIFY(!chat->activeBusy());
+        QStringList faults;
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(chat, QStringLiteral("chat"))).isEmpty(); });
+        QVERIFY(savePicture(chat, QStringLiteral("chat")));
+        chat->hide();
+        QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The notices of the program's flows that need no service to answer: the AI ones
+    // without a key, the upload without a bucket, a path that no file manager showed,
+    // a workflow hotkey whose workflow is gone.
+    void toasts_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::newRow("OCR without a key") << 0;
+        QTest::newRow("translation without a key") << 1;
+        QTest::newRow("ask AI without a key") << 2;
+        QTest::newRow("upload not set up") << 3;
+        QTest::newRow("AI annotation without a key") << 4;
+        QTest::newRow("no file manager") << 5;
+        QTest::newRow("workflow hotkey of a removed workflow") << 6;
+        QTest::newRow("no browser") << 7;
+    }
+    void toasts()
+    {
+        QFETCH(int, road);
+        ConfigManager::instance().setAiProfileKey(ConfigManager::instance().activeAiProfileId(), QString());
+        const QPixmap image = test::solidPixmap(200, 120, Qt::white);
+        m_toastTexts.clear();
+        ToastNotification::dismissAll();
+        switch (road) {
+        case 0:
+            captureflows::recognizeCaptureText(image, true, 0, true);
+            break;
+        case 1:
+            captureflows::translateCaptureText(image, 0);
+            break;
+        case 2:
+            captureflows::askAiAbout(image);
+            break;
+        case 3:
+            uploadflow::uploadCapture(image, false, true);
+            break;
+        case 4:
+            aiannotateflow::annotateCaptureWithAi(image, &TrayService::instance(), [](const QPixmap &) { return nullptr; });
+            break;
+        case 5:
+            startup::showRevealFailure(m_shot);
+            break;
+        case 6:
+            app::runWorkflowByRef(QStringLiteral("Gone"));
+            break;
+        case 7: {
+            // The desktop's opener finds no browser (it ends with an error, as xdg-open
+            // does): the address is handed over.
+            QTemporaryDir bin;
+            QVERIFY(test::writeFile(bin.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nexit 3\n"));
+            QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            const test::ScopedEnv path("PATH", QFile::encodeName(bin.path()));
+            setBrowserFailureHandler(&startup::showBrowserFailure);
+            openWebAddress(QUrl(QStringLiteral("https://vorpix.app/guide/what-is-vorpix")));
+            QTRY_VERIFY(!m_toastTexts.isEmpty());
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://vorpix.app/guide/what-is-vorpix"));
+            break;
+        }
+        }
+        QTRY_VERIFY2(!m_toastTexts.isEmpty(), "no notice showed");
+        QTRY_VERIFY(ToastNotification::current());
+        QStringList faults;
+        const bool settled = QTest::qWaitFor(
+            [&] { return (faults = allFaults(ToastNotification::current(), QStringLiteral("toast"))).isEmpty(); });
+        QVERIFY(savePicture(ToastNotification::current(), QStringLiteral("toast-") + QString::number(road)));
+        for (const QString &text : std::as_const(m_toastTexts)) {
+            if (hasChinese(text))
+                faults << QStringLiteral("Chinese in a notice: ") + text;
+        }
+        ToastNotification::dismissAll();
+        QVERIFY2(settled && faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The provider catalogue is written in Chinese: each of its names, groups and hints
+    // has its English (a text added to the catalogue file and not to aispec_texts.cpp
+    // shows here).
+    void providerCatalogue()
+    {
+        QFile file(QStringLiteral(VORPIX_SOURCE_DIR "/src/ai/aispec/presets.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList untranslated;
+        std::function<void(const QJsonValue &, const QString &)> visit = [&](const QJsonValue &v, const QString &key) {
+            if (v.isObject()) {
+                const QJsonObject o = v.toObject();
+                for (auto it = o.begin(); it != o.end(); ++it)
+                    visit(it.value(), it.key());
+            } else if (v.isArray()) {
+                for (const QJsonValue &item : v.toArray())
+                    visit(item, key);
+            } else if (v.isString() && QStringList{QStringLiteral("label"), QStringLiteral("groupLabel"), QStringLiteral("hint")}.contains(key)
+                       && hasChinese(aiprofile::presetText(v.toString()))) {
+                untranslated << v.toString();
+            }
+        };
+        visit(QJsonDocument::fromJson(file.readAll()).object(), QString());
+        QVERIFY2(untranslated.isEmpty(), qUtf8Printable(untranslated.join(u'\n')));
+    }
+
     // The checks find what they look for: a Chinese text, a label narrower than its
     // text and "1 pins" each count as a fault, while the same texts fitting and in the
-    // singular do not.
+    // singular do not; painted texts count as much.
     void checksFindFaults()
     {
         QWidget root;
@@ -370,25 +578,75 @@ private Q_SLOTS:
         button->setGeometry(0, 40, 300, 30);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root) || root.isVisible());
-        QVERIFY2(faultsIn(&root).isEmpty(), qUtf8Printable(faultsIn(&root).join(u'\n')));
+        QVERIFY2(allFaults(&root).isEmpty(), qUtf8Printable(allFaults(&root).join(u'\n')));
         label->setFixedWidth(label->fontMetrics().horizontalAdvance(label->text()) - 10);
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) / 2);
         QCOMPARE(faultsIn(&root).size(), 2);
+        // The label's text is drawn past its edge; the button's too.
+        QCOMPARE(paintedFaults(&root).filter(QStringLiteral("text cut")).size(), 2);
         label->setFixedWidth(300);
         button->setFixedWidth(300);
         label->setText(QStringLiteral("隔离桌面"));
         button->setText(QStringLiteral("1 pins on the desktop"));
         QCOMPARE(faultsIn(&root).size(), 2);
+        QCOMPARE(paintedFaults(&root).size(), 2);
 
-        // A panel whose content is laid out wider than the window it sits in.
+        // A combo box narrower than one of its items, a placeholder cut short.
         label->setText(QStringLiteral("Isolated desktop"));
         button->setText(QStringLiteral("1 pin on the desktop"));
+        auto *combo = new QComboBox(&root);
+        combo->addItems({QStringLiteral("Off"), QStringLiteral("Automatic (follow the system)")});
+        combo->setGeometry(0, 80, 90, 30);
+        auto *edit = new QLineEdit(&root);
+        edit->setPlaceholderText(QStringLiteral("Search by name or by the tools of its steps"));
+        edit->setGeometry(100, 80, 80, 30);
+        combo->show();
+        edit->show();
+        QStringList found = faultsIn(&root);
+        QCOMPARE(found.size(), 2);
+        QVERIFY(found.filter(QStringLiteral("cut combo box item")).size() == 1);
+        QVERIFY(found.filter(QStringLiteral("cut placeholder")).size() == 1);
+        combo->setFixedWidth(combo->sizeHint().width() + 20);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 40);
+        QTRY_VERIFY2(faultsIn(&root).isEmpty(), qUtf8Printable(faultsIn(&root).join(u'\n')));
+
+        // Text a widget paints by hand: Chinese, shortened, and past its edge.
+        class Painted : public QWidget {
+        public:
+            QString text;
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                p.drawText(QPoint(4, 20), text);
+            }
+        };
+        auto *painted = new Painted;
+        painted->setParent(&root);
+        painted->setGeometry(0, 120, 120, 30);
+        painted->show();
+        painted->text = QStringLiteral("Rounded corners");
+        QVERIFY2(paintedFaults(&root).isEmpty(), qUtf8Printable(paintedFaults(&root).join(u'\n')));
+        painted->text = QStringLiteral("切换工具");
+        QCOMPARE(paintedFaults(&root).filter(QStringLiteral("Chinese painted")).size(), 1);
+        painted->text = QStringLiteral("Copy、Save");
+        QCOMPARE(paintedFaults(&root).filter(QStringLiteral("Chinese painted")).size(), 1);
+        painted->text = QStringLiteral("\u3000Notes: (1)");
+        QVERIFY2(paintedFaults(&root).isEmpty(), qUtf8Printable(paintedFaults(&root).join(u'\n')));
+        painted->text = QStringLiteral("Ro…ners");
+        QCOMPARE(paintedFaults(&root).filter(QStringLiteral("shortened")).size(), 1);
+        painted->text = QStringLiteral("Shift+arrow keys move the selection by ten pixels");
+        QCOMPARE(paintedFaults(&root).filter(QStringLiteral("text cut")).size(), 1);
+        painted->hide();
+
+        // A panel whose content is laid out wider than the window it sits in.
         auto *scroll = new QScrollArea(&root);
         scroll->setWidgetResizable(true);
         auto *content = new QWidget;
         content->setMinimumWidth(250);
         scroll->setWidget(content);
         scroll->setGeometry(0, 80, 300, 100);
+        combo->hide();
+        edit->hide();
         scroll->show();
         QTRY_VERIFY(faultsIn(&root).isEmpty());
         content->setMinimumWidth(600);

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace vorpix;
 using namespace vorpix::ui;
@@ -235,7 +237,7 @@ private Q_SLOTS:
         const QString spin = spinArrowQss({}, false);
         QVERIFY(spin.startsWith(QStringLiteral("QAbstractSpinBox{padding-right:24px;}")));
         QVERIFY(spin.contains(QStringLiteral("background:rgba(28,24,20,0.059);border-radius:4px;")));
-        QVERIFY(spin.contains(QStringLiteral("_chevron_up_dim_light@56.png")));
+        QVERIFY(spin.contains(QStringLiteral("/chevron_up_dim_light@56.png")));
         QVERIFY(spinArrowQss({}, true).contains(QStringLiteral("rgba(255,248,235,0.059)")));
         const QString sort = sortIndicatorQss({});
         QVERIFY(sort.startsWith(QStringLiteral("::down-arrow{")));
@@ -244,21 +246,26 @@ private Q_SLOTS:
                  QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #f07a1f, stop:1 #d35a0c)"));
     }
 
+    // Drawn once into the cache folder, never into the data folder.
     void chevronAssetsAreDrawnOnce()
     {
         const test::ScopedDataHome home;
+        QTemporaryDir cache;
+        const test::ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         QVERIFY(QDir().mkpath(Application::dataPath()));
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QVERIFY(folder.startsWith(cache.path()));
         const QString down = chevronDownAsset(true, false); // dark while light is in effect
-        QCOMPARE(down, Application::dataPath() + QStringLiteral("/_chevron_dark@56.png"));
+        QCOMPARE(down, folder + QStringLiteral("/chevron_dark@56.png"));
         QImage image(down);
         QCOMPARE(image.size(), QSize(56, 56));
         QVERIFY(hasOpaquePixel(image, QColor(0xB5, 0xAC, 0x9C)));
         QVERIFY(hasOpaquePixel(QImage(chevronDownAsset(false, true)), QColor(0xB8, 0xB0, 0xA2)));
-        QCOMPARE(chevronDownAsset(std::nullopt, false), Application::dataPath() + QStringLiteral("/_chevron_light@56.png"));
+        QCOMPARE(chevronDownAsset(std::nullopt, false), folder + QStringLiteral("/chevron_light@56.png"));
 
         // The up chevron is the down one flipped.
         const QString up = chevronUpAsset(true, false);
-        QCOMPARE(up, Application::dataPath() + QStringLiteral("/_chevron_up_dark@56.png"));
+        QCOMPARE(up, folder + QStringLiteral("/chevron_up_dark@56.png"));
         QCOMPARE(QImage(up).convertToFormat(QImage::Format_ARGB32),
                  image.mirrored(false, true).convertToFormat(QImage::Format_ARGB32));
 
@@ -270,6 +277,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(down));
         QCOMPARE(chevronDownAsset(true, false), down);
         QCOMPARE(QImage(down).convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(QDir(Application::dataPath()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "platform/fake/fakeplatform.h"
 #include "widgets/aichat/longanswerview.h"
 #include "widgets/aichat/turncard.h"
 
@@ -451,9 +452,12 @@ private Q_SLOTS:
         QLabel *answer = card.findChild<QLabel *>(QStringLiteral("TurnAnswer"));
         QVERIFY(answer);
         QVERIFY(!answer->openExternalLinks());
+        platform::fake::shell().webAddresses.clear();
         for (const char *link : {"https://example.org", "file:///etc/passwd", "mailto:a@b.c", "javascript:alert(1)", "vorpix:x"})
             Q_EMIT answer->linkActivated(QLatin1String(link));
-        QCOMPARE(catcher.opened, (QStringList{"https://example.org", "mailto:a@b.c"}));
+        // Web links go to the browser (the desktop's opener), mail links to the desktop.
+        QCOMPARE(platform::fake::shell().webAddresses, QList<QUrl>{QUrl(QStringLiteral("https://example.org"))});
+        QCOMPARE(catcher.opened, (QStringList{"mailto:a@b.c"}));
         for (const char *scheme : {"http", "https", "mailto", "file", "javascript", "vorpix"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }

@@ -55,13 +55,14 @@ QString AiImportDialog::templateText()
                           "  \"kind\": \"ai.profile\",\n"
                           "  \"v\": 1,\n"
                           "  \"data\": {\n"
-                          "    \"name\": \"我的 DeepSeek\",\n"
+                          "    \"name\": \"%1\",\n"
                           "    \"provider\": \"openai\",\n"
                           "    \"baseURL\": \"https://api.deepseek.com/v1\",\n"
                           "    \"apiKey\": \"sk-...\",\n"
                           "    \"model\": \"deepseek-flash\"\n"
                           "  }\n"
-                          "}");
+                          "}")
+        .arg(tr("我的 DeepSeek"));
 }
 
 AiImportDialog::AiImportDialog(QWidget *parent)
@@ -234,7 +235,7 @@ void AiImportDialog::showSingle(const AiProfileShare::ImportItem &item)
 
     const AiPreset *preset = aiPresetById(profile.preset);
     addName(2, tr("服务商"));
-    addRow(2, plainLabel(preset ? preset->label : QString(), QStringLiteral("AiPreviewValue"), frame));
+    addRow(2, plainLabel(preset ? aiprofile::presetText(preset->label) : QString(), QStringLiteral("AiPreviewValue"), frame));
     addName(3, tr("地址"));
     addRow(3,
            plainLabel(profile.endpoint.isEmpty() ? tr("（未提供，使用服务商默认地址）") : profile.endpoint,

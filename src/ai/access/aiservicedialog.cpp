@@ -355,8 +355,8 @@ void AiServiceDialog::onPresetChosen(const QString &key)
     const aiprofile::Preset *old = spec.presetByKey(m_initial.preset);
     if (chosen) {
         const QString name = m_name->text().trimmed();
-        if (name.isEmpty() || (old && name == old->label))
-            m_name->setText(chosen->label);
+        if (name.isEmpty() || (old && (name == old->label || name == aiprofile::presetText(old->label))))
+            m_name->setText(aiprofile::presetText(chosen->label));
     }
     m_endpoint->setText(chosen && chosen->baseUrl ? *chosen->baseUrl : QString());
     m_modelLimits.clear();
@@ -394,7 +394,7 @@ void AiServiceDialog::refreshPresetMeta()
     const QString key = m_picker->presetKey();
     const aiprofile::Preset *p = spec.presetByKey(key);
 
-    m_presetHint->setText(p ? p->hint : QString());
+    m_presetHint->setText(p ? aiprofile::presetText(p->hint) : QString());
     m_presetHint->setVisible(!m_presetHint->text().isEmpty());
 
     QStringList facts;
@@ -403,7 +403,8 @@ void AiServiceDialog::refreshPresetMeta()
             facts << tr("本地服务：先在本机把它跑起来，再回来点「获取」");
         else if (p->applyUrl)
             facts << QStringLiteral("<a href=\"%1\">%2</a>").arg(p->applyUrl->toHtmlEscaped(), tr("去申请密钥"));
-        facts << tr("✓ %1 实测调通").arg(p->verifiedAt ? p->verifiedAt->toHtmlEscaped() : tr("未核实（照官方文档抄录）"));
+        facts << (p->verifiedAt ? tr("✓ %1 实测调通").arg(p->verifiedAt->toHtmlEscaped())
+                                : tr("未核实：按服务商的公开文档填写，还没有用真实密钥试过"));
     }
     m_presetFacts->setText(facts.isEmpty() ? QString() : richSpan(facts.join(QStringLiteral(" &nbsp;·&nbsp; "))));
     m_presetFacts->setVisible(!facts.isEmpty());
@@ -542,7 +543,7 @@ AiProfile AiServiceDialog::draft() const
     p.provider = preset ? aiProviderForPreset(*preset) : QStringLiteral("custom");
     p.name = m_name->text().trimmed();
     if (p.name.isEmpty() && preset)
-        p.name = preset->label;
+        p.name = aiprofile::presetText(preset->label);
     p.endpoint = presetHidesBase() ? QString() : m_endpoint->text().trimmed();
     p.model = m_model->currentText().trimmed();
     p.userContextWindow = parseTokens(m_context->text());

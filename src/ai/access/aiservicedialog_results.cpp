@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QUrl>
 
@@ -229,7 +230,9 @@ void AiServiceDialog::showResult(int kind, const QString &title, const QString &
     m_resultBanner = new ui::Banner(bannerKind, m_resultArea);
     // Titles carry outside text (a host, a model) and no markup.
     m_resultBanner->titleLabel()->setTextFormat(Qt::PlainText);
-    m_resultBanner->setTitle(title);
+    // The banner draws its own mark: the title's leading ✓, ✗ or ⚠ would show it twice.
+    static const QRegularExpression mark(QStringLiteral("^[✓✗⚠]\\s*"));
+    m_resultBanner->setTitle(QString(title).remove(mark));
     if (!text.isEmpty())
         m_resultBanner->setText(text);
     if (action) {

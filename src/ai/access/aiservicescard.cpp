@@ -107,7 +107,7 @@ AiServicesCard::AiServicesCard(QWidget *parent)
     titles->setSpacing(2);
     auto *title = new QLabel(tr("模型服务"), head);
     title->setObjectName(QStringLiteral("VxCardTitle"));
-    auto *subtitle = new QLabel(tr("密钥用系统凭据加密单独存放，不进 config.ini · 增删改即时生效，不受底部「应用」影响"), head);
+    auto *subtitle = new QLabel(tr("密钥加密后单独存放在你的配置目录里（不是系统的钥匙串），不进 config.ini · 增删改即时生效，不受底部「应用」影响"), head);
     subtitle->setObjectName(QStringLiteral("VxCardSub"));
     subtitle->setWordWrap(true);
     titles->addWidget(title);
@@ -261,10 +261,12 @@ QFrame *AiServicesCard::buildRow(const AiProfile &profile, bool isCurrent)
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
     auto *name = label(QString(), QStringLiteral("AiRowName"), left);
-    const QString shown = QFontMetrics(name->font()).elidedText(profile.name, Qt::ElideRight, kNameWidth);
+    // A service still named after its preset shows that name in the interface language.
+    const QString full = aiprofile::presetText(profile.name);
+    const QString shown = QFontMetrics(name->font()).elidedText(full, Qt::ElideRight, kNameWidth);
     name->setText(shown);
-    if (shown != profile.name)
-        name->setToolTip(profile.name);
+    if (shown != full)
+        name->setToolTip(full);
     first->addWidget(name);
     first->addWidget(new ui::Badge(protocolText(profile.provider), protocolTone(profile.provider), left));
     if (isCurrent)

@@ -33,7 +33,8 @@ constexpr int kPopupChrome = 90;
 bool matches(const aiprofile::Preset &p, const QString &filter)
 {
     const auto has = [&filter](const QString &text) { return text.contains(filter, Qt::CaseInsensitive); };
-    if (has(p.label) || has(p.hint) || has(p.key) || (p.baseUrl && has(*p.baseUrl)))
+    if (has(p.label) || has(p.hint) || has(aiprofile::presetText(p.label)) || has(aiprofile::presetText(p.hint))
+        || has(p.key) || (p.baseUrl && has(*p.baseUrl)))
         return true;
     for (const QString &host : p.matchHosts) {
         if (has(host))
@@ -110,7 +111,7 @@ ProviderPicker::ProviderPicker(QWidget *parent)
     m_list->setObjectName(QStringLiteral("AiPickerList"));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);
-    auto *note = new QLabel(tr("清单来自 Tessary 规范 v%1 ·「未核实」= 照官方文档抄录，还没人用真密钥调通过")
+    auto *note = new QLabel(tr("服务商清单 v%1 ·「未核实」表示按服务商的公开文档填写，还没有用真实密钥试过")
                                 .arg(aiprofile::Spec::instance().catalogueVersion),
                             m_popup);
     note->setObjectName(QStringLiteral("AiFieldHint"));
@@ -158,7 +159,7 @@ void ProviderPicker::setPresetKey(const QString &key)
     QString provider;
     if (preset) {
         m_key = preset->key;
-        m_caption->setText(preset->label);
+        m_caption->setText(aiprofile::presetText(preset->label));
         provider = aiProviderForPreset(*preset);
     } else {
         m_key.clear();
@@ -201,14 +202,14 @@ void ProviderPicker::fillList(const QString &filter)
             auto *header = new QListWidgetItem(m_list);
             header->setFlags(Qt::NoItemFlags);
             header->setSizeHint(QSize(0, kHeaderHeight));
-            auto *label = new QLabel(p->groupLabel);
+            auto *label = new QLabel(aiprofile::presetText(p->groupLabel));
             label->setObjectName(QStringLiteral("AiPickerGroup"));
             label->setContentsMargins(8, 6, 8, 0);
             m_list->setItemWidget(header, label);
         }
         auto *item = new QListWidgetItem(m_list);
         item->setData(Qt::UserRole, p->key);
-        item->setData(Qt::AccessibleTextRole, p->label);
+        item->setData(Qt::AccessibleTextRole, aiprofile::presetText(p->label));
         item->setSizeHint(QSize(0, kRowHeight));
         auto *w = new QWidget;
         w->setObjectName(p->key == m_key ? QStringLiteral("AiPickerItemSel") : QStringLiteral("AiPickerItem"));
@@ -218,12 +219,12 @@ void ProviderPicker::fillList(const QString &filter)
         row->setSpacing(8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *title = new QLabel(p->label, w);
+        auto *title = new QLabel(aiprofile::presetText(p->label), w);
         title->setObjectName(QStringLiteral("AiPickerItemTitle"));
         auto *hint = new QLabel(w);
         hint->setObjectName(QStringLiteral("AiFieldHint"));
-        hint->setToolTip(p->hint);
-        hint->setText(hint->fontMetrics().elidedText(p->hint, Qt::ElideRight, 300));
+        hint->setToolTip(aiprofile::presetText(p->hint));
+        hint->setText(hint->fontMetrics().elidedText(aiprofile::presetText(p->hint), Qt::ElideRight, 300));
         if (p->hint.isEmpty())
             hint->hide();
         texts->addWidget(title);

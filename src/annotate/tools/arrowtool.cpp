@@ -20,7 +20,7 @@ QString ArrowTool::id() const
 
 QString ArrowTool::name() const
 {
-    return QStringLiteral("箭头");
+    return tr("箭头");
 }
 
 void ArrowTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)

@@ -14,7 +14,7 @@ QString BlurTool::id() const
 
 QString BlurTool::name() const
 {
-    return QStringLiteral("模糊");
+    return tr("模糊");
 }
 
 void BlurTool::drawStart(const QPoint &point, QPainter &painter)

@@ -13,7 +13,7 @@ QString BrushTool::id() const
 
 QString BrushTool::name() const
 {
-    return QStringLiteral("画笔");
+    return tr("画笔");
 }
 
 void BrushTool::paintStroke(QPainter &painter)

@@ -23,7 +23,7 @@ QString CalloutTool::id() const
 
 QString CalloutTool::name() const
 {
-    return QStringLiteral("标注框");
+    return tr("标注框");
 }
 
 void CalloutTool::drawStart(const QPoint &, QPainter &) {}

@@ -13,7 +13,7 @@ QString CounterTool::id() const
 
 QString CounterTool::name() const
 {
-    return QStringLiteral("计数");
+    return tr("计数");
 }
 
 void CounterTool::drawStart(const QPoint &point, QPainter &painter)

@@ -14,7 +14,7 @@ QString EllipseTool::id() const
 
 QString EllipseTool::name() const
 {
-    return QStringLiteral("椭圆");
+    return tr("椭圆");
 }
 
 void EllipseTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)

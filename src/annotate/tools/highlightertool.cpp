@@ -13,7 +13,7 @@ QString HighlighterTool::id() const
 
 QString HighlighterTool::name() const
 {
-    return QStringLiteral("高亮笔");
+    return tr("高亮笔");
 }
 
 void HighlighterTool::paintStroke(QPainter &painter)

@@ -13,7 +13,7 @@ QString LineTool::id() const
 
 QString LineTool::name() const
 {
-    return QStringLiteral("直线");
+    return tr("直线");
 }
 
 void LineTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)

@@ -25,7 +25,7 @@ QString MosaicTool::id() const
 
 QString MosaicTool::name() const
 {
-    return QStringLiteral("马赛克");
+    return tr("马赛克");
 }
 
 int MosaicTool::tolerance() const

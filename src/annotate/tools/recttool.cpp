@@ -14,7 +14,7 @@ QString RectTool::id() const
 
 QString RectTool::name() const
 {
-    return QStringLiteral("矩形");
+    return tr("矩形");
 }
 
 void RectTool::paintDrag(QPainter &painter, const QPoint &from, const QPoint &to)

@@ -19,7 +19,7 @@ QString StampTool::id() const
 
 QString StampTool::name() const
 {
-    return QStringLiteral("图章");
+    return tr("图章");
 }
 
 QString StampTool::defaultGlyph()

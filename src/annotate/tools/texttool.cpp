@@ -12,7 +12,7 @@ QString TextTool::id() const
 
 QString TextTool::name() const
 {
-    return QStringLiteral("文字");
+    return tr("文字");
 }
 
 void TextTool::drawStart(const QPoint &point, QPainter &painter)

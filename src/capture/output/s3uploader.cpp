@@ -6,6 +6,8 @@
 #include "history/bytesize.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -156,32 +158,33 @@ QString S3Uploader::humanErrorFor(int httpStatus, const QByteArray &body, const 
 {
     const QString code = errorCodeIn(body);
     if (code == QLatin1String("SignatureDoesNotMatch"))
-        return general("密钥不对（SecretAccessKey 或 AccessKeyId 有误）");
+        return general(QT_TRANSLATE_NOOP("vorpix", "密钥不对（SecretAccessKey 或 AccessKeyId 有误）"));
     if (code == QLatin1String("InvalidAccessKeyId"))
-        return general("AccessKeyId 不存在");
+        return general(QT_TRANSLATE_NOOP("vorpix", "AccessKeyId 不存在"));
     if (code == QLatin1String("NoSuchBucket"))
-        return general("桶不存在，检查 bucket 名和 region 是否匹配");
+        return general(QT_TRANSLATE_NOOP("vorpix", "桶不存在，检查 bucket 名和 region 是否匹配"));
     if (code == QLatin1String("AccessDenied"))
-        return general("这对密钥没有写入权限（需要 s3:PutObject）");
+        return general(QT_TRANSLATE_NOOP("vorpix", "这对密钥没有写入权限（需要 s3:PutObject）"));
     if (code == QLatin1String("RequestTimeTooSkewed"))
-        return general("本机时钟与服务器相差太多，校准系统时间后重试");
+        return general(QT_TRANSLATE_NOOP("vorpix", "本机时钟与服务器相差太多，校准系统时间后重试"));
     if (!code.isEmpty())
-        return general("服务器拒绝：%1").arg(code);
+        return general(QT_TRANSLATE_NOOP("vorpix", "服务器拒绝：%1")).arg(code);
 
     if (httpStatus == 403)
-        return general("被拒绝（403）—— 多半是密钥或权限问题");
+        return general(QT_TRANSLATE_NOOP("vorpix", "被拒绝（403）—— 多半是密钥或权限问题"));
     if (httpStatus == 404)
-        return general("找不到（404）—— 检查 endpoint 和 bucket");
+        return general(QT_TRANSLATE_NOOP("vorpix", "找不到（404）—— 检查 endpoint 和 bucket"));
     if (httpStatus >= 500)
-        return general("服务器出错（%1），稍后再试").arg(httpStatus);
+        return general(QT_TRANSLATE_NOOP("vorpix", "服务器出错（%1），稍后再试")).arg(httpStatus);
     if (httpStatus < 1)
-        return general("连不上服务器：%1").arg(networkError);
-    return general("上传失败，HTTP %1").arg(httpStatus);
+        return general(QT_TRANSLATE_NOOP("vorpix", "连不上服务器：%1")).arg(networkError);
+    return general(QT_TRANSLATE_NOOP("vorpix", "上传失败，HTTP %1")).arg(httpStatus);
 }
 
 QString S3Uploader::timeoutMessage(int timeoutMs)
 {
-    return general("服务器 %1 秒没有回应，上传已停止").arg(QString::number(timeoutMs / 1000.0, 'g', 3));
+    return QCoreApplication::translate(kGeneralContext, "服务器 %n 秒没有回应，上传已停止", nullptr,
+                                       int(std::ceil(timeoutMs / 1000.0)));
 }
 
 void S3Uploader::upload(const S3Config &config, const QString &objectName, const QByteArray &data,

@@ -354,7 +354,10 @@ void CaptureOverlay::buildBeautifyBar()
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setText(QStringLiteral("  ") + caption);
-        button->setFixedSize(118, 36);
+        // As wide as its caption needs (118 px at least, see positionBeautifyBar).
+        button->setFixedHeight(36);
+        button->setMinimumWidth(118);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         button->setIconSize(QSize(22, 22));
@@ -445,6 +448,10 @@ void CaptureOverlay::positionBeautifyBar()
         m_beautifyBar->hide();
         return;
     }
+    // A hidden bar's layout keeps the widths its captions had before the style sheet's
+    // font reached them: each toggle asks for its caption's width itself.
+    for (QToolButton *toggle : m_beautifyBar->findChildren<QToolButton *>(QStringLiteral("FxToggle")))
+        toggle->setMinimumWidth(std::max(118, toggle->sizeHint().width()));
     m_beautifyBar->adjustSize();
     QList<QRect> avoid;
     if (m_toolbar->isVisibleTo(this))

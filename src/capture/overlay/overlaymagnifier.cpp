@@ -28,11 +28,11 @@ struct StatusChip {
     const char *key;
     const char *action;
 };
-const StatusChip kStatusChips[] = {{"Esc", "取消"},
-                                   {"Enter", "确认"},
+const StatusChip kStatusChips[] = {{"Esc", QT_TRANSLATE_NOOP("vorpix::CaptureOverlay", "取消")},
+                                   {"Enter", QT_TRANSLATE_NOOP("vorpix::CaptureOverlay", "确认")},
                                    {"←↑↓→", "±1px"},
                                    {"Shift+←↑↓→", "±10px"},
-                                   {"Tab", "切换工具"}};
+                                   {"Tab", QT_TRANSLATE_NOOP("vorpix::CaptureOverlay", "切换工具")}};
 
 void drawChipBox(QPainter &painter, const QRect &box)
 {
@@ -200,8 +200,7 @@ void CaptureOverlay::drawStatusBar(QPainter &painter) const
     int x = 16;
     for (const StatusChip &chip : kStatusChips) {
         const QString key = QString::fromUtf8(chip.key);
-        const QString action = qstrcmp(chip.key, "Enter") == 0 && !m_enterAction.isEmpty() ? m_enterAction
-                                                                                         : QString::fromUtf8(chip.action);
+        const QString action = qstrcmp(chip.key, "Enter") == 0 && !m_enterAction.isEmpty() ? m_enterAction : tr(chip.action);
         const int kw = fm.horizontalAdvance(key);
         const int lw = fm.horizontalAdvance(action);
         drawChipBox(painter, QRect(x, y, kw + lw + 25, kChipH));
@@ -211,7 +210,7 @@ void CaptureOverlay::drawStatusBar(QPainter &painter) const
         painter.drawText(QRect(x + kw + 16, y, lw, kChipH), Qt::AlignLeft | Qt::AlignVCenter, action);
         x += kw + lw + 32;
     }
-    const QString pill = QStringLiteral("ⓘ  已选 %1×%2 px").arg(m_selection.width()).arg(m_selection.height());
+    const QString pill = QStringLiteral("ⓘ  ") + tr("已选 %1×%2 px").arg(m_selection.width()).arg(m_selection.height());
     const int tw = fm.horizontalAdvance(pill);
     const QRect box(width() - tw - 36, y, tw + 20, kChipH);
     drawChipBox(painter, box);

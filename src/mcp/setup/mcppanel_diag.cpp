@@ -128,34 +128,34 @@ void McpPanel::finishSelfTest(const mcpsetup::ProbeResult &r)
         m_protocolBadge->setText(r.ok && !r.protocolVersion.isEmpty() ? tr("协议 %1").arg(r.protocolVersion) : tr("协议未协商"));
         m_protocolBadge->setTone(r.ok ? ui::Tone::Neutral : ui::Tone::Danger);
     }
-    appendLog(kOk, tr("平台：Linux / X11（automation 工具已编入）"));
+    appendLog(kOk, tr("平台：Linux / X11（鼠键操作工具可用）"));
 
     ConfigManager &c = ConfigManager::instance();
-    const QString yes = QStringLiteral("true");
-    const QString no = QStringLiteral("false");
+    const QString allowed = tr("允许");
+    const QString refused = tr("不允许");
     const bool screenshot = c.mcpAllowScreenshot();
-    appendLog(screenshot ? kOk : kNeutral, QStringLiteral("ai/mcpAllowScreenshot = %1").arg(screenshot ? yes : no));
+    appendLog(screenshot ? kOk : kNeutral, tr("AI 截屏：%1").arg(screenshot ? allowed : refused));
     const bool del = c.mcpAllowDelete();
-    appendLog(del ? kNeutral : kOk, QStringLiteral("ai/mcpAllowDelete = %1 %2")
-                                        .arg(del ? yes : no, del ? tr("（已允许 AI 删历史，谨慎）") : tr("（你已手动关闭）")));
+    appendLog(del ? kNeutral : kOk, tr("AI 删除历史：%1 %2")
+                                        .arg(del ? allowed : refused, del ? tr("（已允许 AI 删历史，谨慎）") : tr("（你已手动关闭）")));
     const bool rec = c.mcpAllowRecording();
-    appendLog(rec ? kOk : kNeutral,
-              QStringLiteral("ai/mcpAllowRecording = %1 %2")
-                  .arg(rec ? yes : no, rec ? tr("（已允许 AI 录屏）") : tr("（出厂默认关；recording_start 会被拒）")));
+    appendLog(rec ? kOk : kNeutral, tr("AI 录屏：%1 %2")
+                                        .arg(rec ? allowed : refused,
+                                             rec ? tr("（已允许 AI 录屏）") : tr("（出厂默认关，AI 开始录屏会被拒绝）")));
     const bool automationOn = c.mcpAllowAutomation();
-    appendLog(automationOn ? kOk : kNeutral, QStringLiteral("ai/mcpAllowAutomation = %1 %2")
-                                                 .arg(automationOn ? yes : no,
-                                                      automationOn ? QString() : tr("（后续 moveCursorTo 实测会跳过）")));
+    appendLog(automationOn ? kOk : kNeutral,
+              tr("AI 操作鼠标键盘：%1 %2")
+                  .arg(automationOn ? allowed : refused, automationOn ? QString() : tr("（下面不试移动光标）")));
     const int remaining = AutomationArmer::instance().remainingSecs();
-    appendLog(kOk, tr("AutomationArmer:%1")
-                       .arg(remaining < 1 ? tr("未武装（正常 — 实际 dispatch 时才需武装）") : tr("armed · 剩余 %1 s").arg(remaining)));
+    appendLog(kOk, remaining < 1 ? tr("限时授权：未授权（正常 —— AI 真要操作时才需要授权）")
+                                 : tr("限时授权：还剩 %n 秒", nullptr, remaining));
     if (automation::isSecureContext()) {
-        appendLog(kFail, tr("当前前台是敏感窗口 — AI 自动化会被 dispatcher 拒"));
+        appendLog(kFail, tr("当前前台是敏感窗口 —— AI 的鼠键操作会被拒绝"));
         const QString reason = automation::lastSecureReason();
         if (!reason.isEmpty() && m_log)
             m_log->appendPlainText(QStringLiteral("        ") + tr("命中原因：%1").arg(reason));
     } else {
-        appendLog(kOk, tr("当前前台非敏感窗口 — secure 检查可放行"));
+        appendLog(kOk, tr("当前前台不是敏感窗口 —— AI 的鼠键操作可以放行"));
     }
     const winquery::WindowInfo fg = winquery::foregroundWindow();
     if (fg.hwnd)
@@ -170,11 +170,11 @@ void McpPanel::finishSelfTest(const mcpsetup::ProbeResult &r)
     const QPoint origin = automation::cursorPos();
     appendLog(kOk, tr("当前光标：(%1, %2)").arg(origin.x()).arg(origin.y()));
     if (!deskValid) {
-        appendLog(kNeutral, tr("跳过 moveCursorTo 实测（虚拟桌面无效）"));
+        appendLog(kNeutral, tr("跳过移动光标的试验（读不到桌面范围）"));
     } else if (automationOn) {
         const QPoint target = automation::clampToVirtualDesktop(origin.x() + 50, origin.y() + 50);
         if (automation::moveCursorTo(target.x(), target.y())) {
-            appendLog(kOk, tr("moveCursorTo (%1,%2) → 已发起，250ms 后自动复位").arg(target.x()).arg(target.y()));
+            appendLog(kOk, tr("光标移到 (%1,%2) → 已发起，250 毫秒后自动复位").arg(target.x()).arg(target.y()));
             QTimer::singleShot(250, this, [this, origin] {
                 if (!m_log)
                     return;
@@ -184,7 +184,7 @@ void McpPanel::finishSelfTest(const mcpsetup::ProbeResult &r)
                     appendLog(kFail, tr("复位失败，请手动归位"), false);
             });
         } else {
-            appendLog(kFail, tr("moveCursorTo 失败 — XTest 出错或被系统拦截"));
+            appendLog(kFail, tr("移动光标失败 —— X 服务器拒绝了模拟输入（XTest）"));
         }
     }
     m_log->appendPlainText(tr("──── 同步阶段：%1 通过 / %2 失败 / %3 跳过 — 异步复位结果稍后追加 ────")

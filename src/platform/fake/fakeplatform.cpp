@@ -430,6 +430,17 @@ bool FakeShell::openWithDefaultHandler(const QString &absolutePath)
     return true;
 }
 
+void FakeShell::openWithOpener(const QUrl &url, std::function<void(bool opened)> done)
+{
+    if (url.isLocalFile()) {
+        done(openWithDefaultHandler(url.toLocalFile()));
+        return;
+    }
+    if (browserAvailable)
+        webAddresses.append(url);
+    done(browserAvailable);
+}
+
 FakeShell &shell()
 {
     static auto *s = new FakeShell;

@@ -189,10 +189,15 @@ class FakeShell final : public ShellBackend {
 public:
     bool showFileSelected(const QString &absolutePath) override;
     bool openWithDefaultHandler(const QString &absolutePath) override;
+    void openWithOpener(const QUrl &url, std::function<void(bool opened)> done) override;
 
-    // Until a test says otherwise, no file manager answers; folders always open.
+    // Until a test says otherwise, no file manager answers; folders always open (with
+    // the default handler or the opener: both count in `opened`); a browser takes
+    // every web address.
     bool fileManagerAvailable = false;
     bool handlerAvailable = true;
+    bool browserAvailable = true;
+    QList<QUrl> webAddresses; // addresses handed to the browser, in order
     QStringList shown;  // files shown selected, in order
     QStringList opened; // paths opened with the default handler, in order
 };

@@ -4,7 +4,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace vorpix::platform::linuxshell {
@@ -34,6 +37,34 @@ public:
     bool openWithDefaultHandler(const QString &absolutePath) override
     {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
+    }
+
+    void openWithOpener(const QUrl &url, std::function<void(bool opened)> done) override
+    {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            qCInfo(vpCore).noquote() << "Opener · no xdg-open on the PATH";
+            done(false);
+            return;
+        }
+        // xdg-open ends with an error when no program takes the address; one that is
+        // still running is a browser or file manager at work.
+        auto *process = new QProcess(qApp);
+        process->setProgram(opener);
+        process->setArguments({url.toString(QUrl::FullyEncoded)});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, [process, done](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            done(status == QProcess::NormalExit && code == 0);
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            process->deleteLater();
+            done(false);
+        });
+        process->start();
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -154,8 +155,10 @@ bool registerForImages(const QStringList &extensions)
             mimeTypes.append(mime);
     }
     // The chosen extensions are kept beside the MIME types: ".jpg" and ".jpeg" share one.
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorpix 图片\n"
-                                        "GenericName=用 Vorpix 打开\nExec=%1\nTerminal=false\n"
+    // The file manager picks the name in the session's language.
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorpix Images\n"
+                                        "Name[zh_CN]=Vorpix 图片\nGenericName=Open with Vorpix\n"
+                                        "GenericName[zh_CN]=用 Vorpix 打开\nExec=%1\nTerminal=false\n"
                                         "NoDisplay=true\nMimeType=%2\nX-Vorpix-Extensions=%3\n")
                              .arg(desktopentry::escapeValue(desktopentry::quoteExecArgument(exePath())
                                                             + QStringLiteral(" --edit %f")),
@@ -197,10 +200,54 @@ bool isRegistered()
     return executableIn(desktopValue(openerPath(), QStringLiteral("Exec"))) == exePath();
 }
 
+QStringList systemDefaultAppsSettingsCommand()
+{
+    // The desktop the session runs first, then any tool that is installed.
+    static const QList<QStringList> tools = {
+        {QStringLiteral("gnome-control-center"), QStringLiteral("default-apps")},
+        {QStringLiteral("systemsettings"), QStringLiteral("kcm_componentchooser")},
+        {QStringLiteral("systemsettings5"), QStringLiteral("kcm_componentchooser")},
+        {QStringLiteral("xfce4-mime-settings")},
+        {QStringLiteral("mate-default-applications-properties")},
+        {QStringLiteral("cinnamon-settings"), QStringLiteral("default")},
+        {QStringLiteral("lxqt-config-file-associations")},
+    };
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower();
+    QList<QStringList> ordered;
+    for (const QStringList &tool : tools) {
+        const QString name = tool.constFirst();
+        const bool ofSession = (desktop.contains(QLatin1String("gnome")) && name.startsWith(QLatin1String("gnome")))
+                               || (desktop.contains(QLatin1String("kde")) && name.startsWith(QLatin1String("systemsettings")))
+                               || (desktop.contains(QLatin1String("xfce")) && name.startsWith(QLatin1String("xfce")))
+                               || (desktop.contains(QLatin1String("mate")) && name.startsWith(QLatin1String("mate")))
+                               || (desktop.contains(QLatin1String("cinnamon")) && name.startsWith(QLatin1String("cinnamon")))
+                               || (desktop.contains(QLatin1String("lxqt")) && name.startsWith(QLatin1String("lxqt")));
+        if (ofSession)
+            ordered.prepend(tool);
+        else
+            ordered.append(tool);
+    }
+    for (QStringList tool : std::as_const(ordered)) {
+        const QString program = QStandardPaths::findExecutable(tool.constFirst());
+        if (program.isEmpty())
+            continue;
+        tool.first() = program;
+        return tool;
+    }
+    return {};
+}
+
 bool openSystemDefaultAppsSettings()
 {
-    qCInfo(vpCore).noquote() << "FileAssociation: this desktop has no default-apps settings page to open";
-    return false;
+    QStringList command = systemDefaultAppsSettingsCommand();
+    if (command.isEmpty()) {
+        qCInfo(vpCore).noquote() << "FileAssociation: this desktop has no tool for default applications";
+        return false;
+    }
+    const QString program = command.takeFirst();
+    const bool started = QProcess::startDetached(program, command);
+    qCInfo(vpCore).noquote() << "FileAssociation: default applications ·" << program << (started ? "started" : "did not start");
+    return started;
 }
 
 } // namespace FileAssociation

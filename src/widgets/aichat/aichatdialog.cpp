@@ -298,7 +298,7 @@ void AiChatDialog::refreshProfileCombo()
     QList<HeadRowItem> items;
     int current = -1;
     for (const AiProfile &p : profiles) {
-        const QString name = p.name.isEmpty() ? aiPresetById(p.preset)->label : p.name;
+        const QString name = aiprofile::presetText(p.name.isEmpty() ? aiPresetById(p.preset)->label : p.name);
         const QString kind = p.provider == QLatin1String("anthropic") ? tr("Messages")
                              : p.provider == QLatin1String("openai")  ? tr("Chat")
                                                                       : tr("自定义");

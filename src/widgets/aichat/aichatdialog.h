@@ -73,6 +73,13 @@ public:
     void openEmpty() { openWithPixmap(QPixmap()); }
     bool isForegroundStream(qint64 convId) const;
     bool activeBusy() const;
+    // A turn of any conversation is still running.
+    bool hasRunningTurn() const { return !m_sessions.isEmpty(); }
+    // Shows a stored conversation, as a click on it in the list does.
+    void showConversation(qint64 convId) { loadConversation(convId); }
+    // The text typed but not sent.
+    QString draftText() const;
+    void setDraftText(const QString &text);
     static int liveInstanceCount() { return s_liveCount; }
     qint64 currentConversationId() const { return m_currentConvId; }
     QString queuedText() const { return m_queuedText; }
@@ -85,6 +92,8 @@ public:
 
     // Attachments and the empty state (16.109).
     void setPendingAttachment(const QPixmap &pixmap);
+    // The same without bringing the window up (a rebuilt window taking over).
+    void restorePendingAttachment(const QPixmap &pixmap);
     QPixmap pendingAttachment() const { return m_pendingAttachment; }
     void refreshAttachChip();
     void showImagePreview();

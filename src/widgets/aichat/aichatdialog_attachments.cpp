@@ -93,6 +93,12 @@ QString hotkeyText(const QKeySequence &key)
 
 } // namespace
 
+void AiChatDialog::restorePendingAttachment(const QPixmap &pixmap)
+{
+    m_pendingAttachment = pixmap;
+    refreshAttachChip();
+}
+
 void AiChatDialog::setPendingAttachment(const QPixmap &pixmap)
 {
     if (!pixmap.isNull())

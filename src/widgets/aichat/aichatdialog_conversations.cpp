@@ -45,6 +45,16 @@ bool AiChatDialog::isForegroundStream(qint64 convId) const
     return convId == m_currentConvId && convId == m_streamConvId;
 }
 
+QString AiChatDialog::draftText() const
+{
+    return m_inputEdit->toPlainText();
+}
+
+void AiChatDialog::setDraftText(const QString &text)
+{
+    m_inputEdit->setPlainText(text);
+}
+
 bool AiChatDialog::activeBusy() const
 {
     return m_sessions.contains(m_currentConvId);
@@ -311,7 +321,8 @@ void AiChatDialog::refreshConversationList()
         titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setText(QFontMetrics(titleLabel->font()).elidedText(title, Qt::ElideRight, 166));
         v->addWidget(titleLabel);
-        auto *time = new QLabel(QStringLiteral("%1  ·  %2 条").arg(c.updatedAt.toString(QStringLiteral("MM-dd HH:mm"))).arg(c.messageCount));
+        auto *time = new QLabel(c.updatedAt.toString(QStringLiteral("MM-dd HH:mm")) + QStringLiteral("  ·  ")
+                                + tr("%n 条消息", nullptr, c.messageCount));
         time->setObjectName(QStringLiteral("ConvCardTime"));
         v->addWidget(time);
         auto *item = new QListWidgetItem;

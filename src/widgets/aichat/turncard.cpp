@@ -7,6 +7,7 @@
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "platform/filereveal.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 
@@ -206,7 +207,9 @@ void openModelLink(const QString &link)
 {
     const QUrl url(link);
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        openWebAddress(url);
+    else if (scheme == QLatin1String("mailto"))
         QDesktopServices::openUrl(url);
 }
 

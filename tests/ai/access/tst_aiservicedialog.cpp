@@ -433,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(d.endpointFix()->isHidden());
         QVERIFY(!d.resultArea()->isHidden());
         QCOMPARE(d.resultBanner()->kind(), ui::Banner::Kind::Danger);
-        QCOMPARE(d.resultBanner()->titleLabel()->text(), QStringLiteral("✗ 端点不存在"));
+        QCOMPARE(d.resultBanner()->titleLabel()->text(), QStringLiteral("端点不存在"));
         QVERIFY(!bannerButton(d.resultBanner()));
     }
 
@@ -447,7 +447,7 @@ private Q_SLOTS:
         d.fetchButton()->click();
         QTRY_VERIFY(d.resultBanner());
         QCOMPARE(d.resultBanner()->kind(), ui::Banner::Kind::Warning);
-        QCOMPARE(d.resultBanner()->titleLabel()->text(), QStringLiteral("⚠ 连不上 127.0.0.1（超时或无法连接）"));
+        QCOMPARE(d.resultBanner()->titleLabel()->text(), QStringLiteral("连不上 127.0.0.1（超时或无法连接）"));
         QCOMPARE(shown(d.resultBanner()->textLabel()), QStringLiteral("地址和密钥不一定有错 —— 请检查网络或稍后重试。"));
         ui::Button *retry = bannerButton(d.resultBanner());
         QVERIFY(retry);
@@ -470,7 +470,7 @@ private Q_SLOTS:
         e.code = aiprofile::VerifyError::Unreachable;
         e.proxyHint = true;
         d.presentFetch({std::nullopt, e});
-        QCOMPARE(d.resultBanner()->titleLabel()->text(), QStringLiteral("⚠ 连不上 api.openai.com（超时或无法连接）"));
+        QCOMPARE(d.resultBanner()->titleLabel()->text(), QStringLiteral("连不上 api.openai.com（超时或无法连接）"));
         QVERIFY(shown(d.resultBanner()->textLabel()).contains(QStringLiteral("「网络代理」")));
     }
 
@@ -497,15 +497,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<LoopbackAiServer::Answer>>("answers");
         QTest::addColumn<int>("kind");
+        // The title without a ✓ or ✗ of its own: the banner's icon is the mark.
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("modelStatus");
         QTest::newRow("works") << QList<LoopbackAiServer::Answer> {accesstest::chatAnswer({QStringLiteral("我在听 <b>呢</b>")})}
-                               << int(ui::Banner::Kind::Success) << "✓ 可以使用 · * ms · m1" << "模型回复：我在听 <b>呢</b>" << "";
+                               << int(ui::Banner::Kind::Success) << "可以使用 · * ms · m1" << "模型回复：我在听 <b>呢</b>" << "";
         QTest::newRow("model fails, address and key fine")
             << QList<LoopbackAiServer::Answer> {LoopbackAiServer::status(400, R"({"error":{"message":"model m1 does not exist"}})"),
                                                 accesstest::models({{QStringLiteral("m2")}})}
-            << int(ui::Banner::Kind::Danger) << "✗ 地址和密钥没问题，但这个模型调用失败"
+            << int(ui::Banner::Kind::Danger) << "地址和密钥没问题，但这个模型调用失败"
             << "端点原话：AI 请求失败 · *模型名大小写、日期后缀不对\n中转站列了这个模型，但没接上游\n这把密钥没开通该模型，或余额 / 额度用完"
             << "⚠ 端点清单里没有「m1」（清单不一定全），要换一个吗？";
     }

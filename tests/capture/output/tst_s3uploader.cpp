@@ -410,7 +410,7 @@ private Q_SLOTS:
         const Outcome out = runUpload(uploader, configFor(server.endpoint()), QStringLiteral("a.png"), someBytes(1000));
         QVERIFY(out.done);
         QVERIFY(!out.ok);
-        QCOMPARE(out.text, QStringLiteral("服务器 1.5 秒没有回应，上传已停止"));
+        QCOMPARE(out.text, QStringLiteral("服务器 2 秒没有回应，上传已停止"));
         QCOMPARE(out.text, S3Uploader::timeoutMessage(1500));
         QVERIFY(clock.elapsed() >= 1400);
         QVERIFY(server.received.startsWith("PUT "));

@@ -23,6 +23,10 @@
 #   {"op": "focus", "ref": REF}             gives it the keyboard focus
 #   {"op": "select", "ref": REF, "index": I}
 #                                           selects its I-th child (combo boxes, lists)
+#   {"op": "lastfocused", "pid": P}         the node of process P that took the keyboard
+#                                           focus last, as the focus events told it
+#                                           (popup menus are in no window's tree), or null
+#   {"op": "parent", "ref": REF}            the node holding it, or null
 #
 # A node: {"ref", "name", "role", "description", "states": [...], "rect": [x, y, w, h]
 # in screen pixels, "text" (its text where it has one), "value" (where it has one),
@@ -32,6 +36,7 @@ import json
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 refs = {}
 next_ref = [1]
@@ -264,6 +269,37 @@ def op_select(req):
     return bool(node(req).querySelection().selectChild(int(req["index"])))
 
 
+last_focused = {}
+
+
+def on_focus(event):
+    try:
+        if event.detail1 and event.source is not None:
+            last_focused[event.source.get_process_id()] = event.source
+    except Exception:
+        pass
+
+
+def pump_events():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def op_lastfocused(req):
+    pump_events()
+    acc = last_focused.get(int(req["pid"]))
+    return describe(acc) if acc is not None else None
+
+
+def op_parent(req):
+    try:
+        parent = node(req).parent
+        return describe(parent) if parent is not None else None
+    except Exception:
+        return None
+
+
 def op_apps(req):
     out = []
     for app in pyatspi.Registry.getDesktop(0):
@@ -286,10 +322,13 @@ OPS = {
     "settext": op_settext,
     "focus": op_focus,
     "select": op_select,
+    "lastfocused": op_lastfocused,
+    "parent": op_parent,
 }
 
 
 def main():
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     print(json.dumps({"ok": True, "result": "ready"}), flush=True)
     for line in sys.stdin:
         line = line.strip()

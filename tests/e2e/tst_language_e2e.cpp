@@ -1,0 +1,116 @@
+// The program's language as a new user meets it, read over the accessibility bus as a
+// screen reader does: started in an English session on a fresh configuration, the
+// tray menu and the control center speak English; Chinese chosen in General and
+// applied, the open control center and the tray menu speak Chinese, without a restart.
+
+#include "a11yclient.h"
+#include "e2eprogram.h"
+
+#include <QRegularExpression>
+
+using namespace vorpix;
+
+namespace {
+
+bool hasChinese(const QString &text)
+{
+    static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    return han.match(text).hasMatch();
+}
+
+// The names among `names` with Chinese in them; a language's own name ("简体中文", the
+// language list) is Chinese in every language.
+QStringList chineseIn(const QStringList &names)
+{
+    QStringList found;
+    for (const QString &name : names) {
+        if (hasChinese(name) && name != QLatin1String("简体中文"))
+            found << name;
+    }
+    return found;
+}
+
+} // namespace
+
+class TestLanguageE2E : public QObject {
+    Q_OBJECT
+
+    test::A11yClient m_a11y;
+
+    // Opens the tray menu, moves to its first row and reads the names of the menu's
+    // rows (a popup menu is in no window's tree: it is found through the row that took
+    // the focus); the menu is closed again.
+    QStringList trayMenuNames(qint64 pid)
+    {
+        if (!test::openTrayMenu(pid) || !test::xdotool({QStringLiteral("key"), QStringLiteral("Down")}))
+            return {};
+        test::A11yNode row;
+        QTest::qWaitFor(
+            [&] {
+                row = m_a11y.lastFocused(pid);
+                return !row.isNull() && row.role == QLatin1String("menu item") && row.has("showing");
+            },
+            15000);
+        const test::A11yNode menu = row.isNull() ? test::A11yNode() : m_a11y.parent(row);
+        const QStringList names = menu.isNull() ? QStringList() : m_a11y.names(pid, true, menu.ref);
+        test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTest::qWaitFor([&] { return !m_a11y.refresh(row).has("showing"); }, 5000);
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_a11y.start(), "pyatspi did not start"); }
+
+    void englishSessionThenChineseChosen()
+    {
+        test::Program vorpix;
+        // An English session; the settings file is new.
+        vorpix.env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            vorpix.env.remove(QLatin1String(name));
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        const QStringList englishMenu = trayMenuNames(pid);
+        QVERIFY2(englishMenu.contains(QStringLiteral("Control center…")), qUtf8Printable(englishMenu.join(u'|')));
+        QVERIFY2(chineseIn(englishMenu).isEmpty(), qUtf8Printable(chineseIn(englishMenu).join(u'|')));
+
+        // The control center at General: English throughout what it shows.
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);
+        const test::A11yNode language = m_a11y.waitFor(pid, test::A11yQuery{QStringLiteral("general-language")}, test::kHubOpenMs);
+        QVERIFY2(!language.isNull(), qUtf8Printable(m_a11y.names(pid).join(u'|')));
+        QStringList names;
+        QVERIFY(QTest::qWaitFor([&] { return (names = m_a11y.names(pid)).contains(QStringLiteral("Interface language")); }));
+        QVERIFY2(names.contains(QStringLiteral("Settings")), qUtf8Printable(names.join(u'|')));
+        QVERIFY2(chineseIn(names).isEmpty(), qUtf8Printable(chineseIn(names).join(u'|')));
+
+        // Chinese chosen with the keyboard in the language box, then applied.
+        QVERIFY(m_a11y.focus(language));
+        QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(language).has("focused"); }, 5000));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Home")}));
+        QVERIFY(QTest::qWaitFor([&] { return m_a11y.names(pid).contains(QStringLiteral("简体中文")); }, 5000));
+        QVERIFY(m_a11y.press(pid, QStringLiteral("settings-apply")));
+
+        // The open control center speaks Chinese now, on the same page; so does the menu.
+        QVERIFY2(QTest::qWaitFor([&] { return (names = m_a11y.names(pid)).contains(QStringLiteral("界面语言")); }, test::kHubOpenMs),
+                 qUtf8Printable(names.join(u'|')));
+        QVERIFY2(names.contains(QStringLiteral("设置")), qUtf8Printable(names.join(u'|')));
+        QVERIFY2(!names.contains(QStringLiteral("Interface language")), qUtf8Printable(names.join(u'|')));
+        const QStringList chineseMenu = trayMenuNames(pid);
+        QVERIFY2(chineseMenu.contains(QStringLiteral("控制中心…")), qUtf8Printable(chineseMenu.join(u'|')));
+        QVERIFY(!chineseMenu.contains(QStringLiteral("Control center…")));
+
+        // It stays Chinese at the next start in the same English session.
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(15000));
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QStringList again = trayMenuNames(vorpix.process.processId());
+        QVERIFY2(again.contains(QStringLiteral("控制中心…")), qUtf8Printable(again.join(u'|')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLanguageE2E)
+
+#include "tst_language_e2e.moc"

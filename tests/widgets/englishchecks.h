@@ -1,0 +1,568 @@
+#pragma once
+
+// What a user of the English interface would find wrong in a window, read in two ways:
+// from the widgets (texts, tool tips, names, list and combo box items, placeholders)
+// and from what the window paints (every text run drawn, with the clip it was drawn
+// in), so that texts painted by hand (the overlay's hints, tool bars, chips) count as
+// much as labels. Faults: Chinese left (except the texts listed as staying Chinese in
+// every language), a text cut by its widget or wider than it, a text shortened with
+// "…", and a count of one in the plural.
+
+#include "widgets/button.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace vorpix::test::english {
+
+// Han characters, and the Chinese punctuation ("、", "：", "（", "「") that an English
+// text must not carry either; the ideographic space counts as a space.
+inline bool hasChinese(const QString &text)
+{
+    static const QRegularExpression han(QStringLiteral("[\\x{3001}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff01}-\\x{ff60}]"));
+    return han.match(text).hasMatch();
+}
+
+// Texts that the program shows in Chinese in every language: those listed in
+// i18n/untranslated.tsv (a %1 there stands for any text).
+inline bool staysChinese(const QString &text)
+{
+    static const QList<QRegularExpression> listed = [] {
+        QList<QRegularExpression> patterns;
+        QFile file(QStringLiteral(VORPIX_SOURCE_DIR "/i18n/untranslated.tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            return patterns;
+        static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString source = line.section(u'\t', 1).replace(QLatin1String("\\n"), QLatin1String("\n"));
+            QStringList parts;
+            for (const QString &part : source.split(placeholder))
+                parts << QRegularExpression::escape(part);
+            patterns << QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".*"))),
+                                           QRegularExpression::DotMatchesEverythingOption);
+        }
+        return patterns;
+    }();
+    return std::any_of(listed.begin(), listed.end(), [&](const QRegularExpression &re) { return re.match(text).hasMatch(); });
+}
+
+// "1 pins", "1 minutes ago": a count of one that kept the plural.
+inline bool wrongSingular(const QString &text)
+{
+    static const QRegularExpression one(QStringLiteral("(^|[^\\d.,:/])1 (pins|items|minutes|hours|days|seconds|steps|"
+                                                       "workflows|windows|clips|frames|records|entries|tools|clients|"
+                                                       "hotkeys|codes|times|messages|conversations|runs|characters)\\b"));
+    return one.match(text).hasMatch();
+}
+
+inline QString plain(const QString &text)
+{
+    QString t = text;
+    t.remove(QRegularExpression(QStringLiteral("&(?=[^&])")));
+    return t;
+}
+
+inline QString where(const QWidget *w)
+{
+    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+            name = p->objectName() + u'/' + name;
+            break;
+        }
+    }
+    return name;
+}
+
+// Widgets whose texts are the user's own data (profile names, file names, titles of
+// conversations): neither their language nor their shortening is the program's.
+inline bool showsUserData(const QWidget *w)
+{
+    static const QStringList names = {QStringLiteral("AiRowName"), QStringLiteral("AiProfileCombo")};
+    // A file dialog's folders and files.
+    if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w)
+        || qobject_cast<const QAbstractItemView *>(w)) {
+        for (const QWidget *p = w; p; p = p->parentWidget()) {
+            if (p->inherits("QFileDialog"))
+                return true;
+        }
+    }
+    for (; w; w = w->parentWidget()) {
+        if (names.contains(w->objectName()) || w->property("vxUserData").toBool())
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+// The innermost widgets of a scroll area's content that reach past its visible width:
+// what makes the content too wide.
+inline QStringList pastTheEdge(QScrollArea *scroll)
+{
+    QWidget *content = scroll->widget();
+    const int edge = scroll->viewport()->width();
+    const auto reaches = [&](QWidget *w) {
+        return w->isVisibleTo(content) && w->mapTo(content, QPoint(w->width(), 0)).x() > edge;
+    };
+    QStringList found;
+    for (QWidget *w : content->findChildren<QWidget *>()) {
+        if (!reaches(w))
+            continue;
+        const QList<QWidget *> children = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (std::none_of(children.begin(), children.end(), reaches))
+            found << where(w);
+    }
+    found.removeDuplicates();
+    return found.mid(0, 6);
+}
+
+// The width a push button gives its text (inside its padding and border, beside its
+// icon; a key chip sits in its padding).
+inline int textRoomOf(QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    option.features = button->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+    int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    if (!button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    return room;
+}
+
+// What a user would find wrong in the visible widgets under `root`, read from the
+// widgets: their texts in every state (combo box items not chosen, tool tips,
+// accessible names, placeholders, list rows) and the room each gives its text.
+inline QStringList faultsIn(QWidget *root)
+{
+    QStringList faults;
+    const auto text = [&](const QWidget *w, const QString &t) {
+        if (hasChinese(t) && !staysChinese(t) && !showsUserData(w))
+            faults << QStringLiteral("Chinese in %1: %2").arg(where(w), t);
+        if (wrongSingular(t))
+            faults << QStringLiteral("plural for one in %1: %2").arg(where(w), t);
+    };
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        if (!w->toolTip().isEmpty())
+            text(w, w->toolTip());
+        if (!w->accessibleName().isEmpty())
+            text(w, w->accessibleName());
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->text().isEmpty() || showsUserData(label))
+                continue;
+            text(label, label->text());
+            const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                            -label->margin());
+            const bool rich = label->textFormat() == Qt::RichText
+                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            QSize needed;
+            if (rich) {
+                QTextDocument doc;
+                doc.setDefaultFont(label->font());
+                doc.setDocumentMargin(0);
+                doc.setHtml(label->text());
+                if (label->wordWrap())
+                    doc.setTextWidth(box.width());
+                needed = QSize(label->wordWrap() ? 0 : qCeil(doc.idealWidth()), qCeil(doc.size().height()) - 2);
+            } else if (label->wordWrap()) {
+                // The label's own measure at its width (the one its layout asks for).
+                needed = QSize(0, label->heightForWidth(label->width()) - (label->height() - box.height()));
+            } else {
+                const QStringList lines = label->text().split(u'\n');
+                int widest = 0;
+                for (const QString &line : lines)
+                    widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+                needed = QSize(widest, label->fontMetrics().height() * int(lines.size()) - 2);
+            }
+            if (needed.width() > box.width() || needed.height() > box.height() + 1)
+                faults << QStringLiteral("cut label %1 (%2×%3 needs %4×%5): %6")
+                              .arg(where(label))
+                              .arg(box.width())
+                              .arg(box.height())
+                              .arg(needed.width())
+                              .arg(needed.height())
+                              .arg(label->text());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const QString t = plain(button->text());
+            if (t.isEmpty())
+                continue;
+            text(button, t);
+            int needed = button->fontMetrics().horizontalAdvance(t);
+            int room = button->width() - 8;
+            if (auto *push = qobject_cast<QPushButton *>(button)) {
+                room = textRoomOf(push);
+            } else if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) {
+                // The style's own measure of its indicator, spacing and text.
+                needed = button->sizeHint().width();
+                room = button->width();
+            } else if (!button->icon().isNull()) {
+                auto *tool = qobject_cast<QToolButton *>(button);
+                // An icon-only tool button names itself by its text to readers only.
+                if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                    continue;
+                if (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+                    needed += button->iconSize().width() + 4;
+            }
+            if (needed > room)
+                faults << QStringLiteral("cut button %1 (%2 wide for its text needs %3): %4")
+                              .arg(where(button))
+                              .arg(room)
+                              .arg(needed)
+                              .arg(t);
+        } else if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            // A page or panel that lays out wider than the window hides its right edge
+            // behind a scroll bar: what is past it is cut for the user just the same.
+            if (scroll->widgetResizable() && scroll->widget() && scroll->horizontalScrollBar()->maximum() > 0)
+                faults << QStringLiteral("too wide for the window: %1 (%2 wide needs %3; past the edge: %4)")
+                              .arg(where(scroll))
+                              .arg(scroll->viewport()->width())
+                              .arg(scroll->viewport()->width() + scroll->horizontalScrollBar()->maximum())
+                              .arg(pastTheEdge(scroll).join(QLatin1String(", ")));
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            if (showsUserData(combo))
+                continue;
+            // Every item must fit the closed box: any of them can be the chosen one.
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            option.frame = combo->hasFrame();
+            const int room = combo->style()
+                                 ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                                 .width()
+                             - 2;
+            for (int i = 0; i < combo->count(); ++i) {
+                const QString item = combo->itemText(i);
+                text(combo, item);
+                int needed = combo->fontMetrics().horizontalAdvance(item);
+                if (!combo->itemIcon(i).isNull())
+                    needed += combo->iconSize().width() + 4;
+                if (!combo->isEditable() && needed > room)
+                    faults << QStringLiteral("cut combo box item %1 (%2 wide needs %3): %4")
+                                  .arg(where(combo))
+                                  .arg(room)
+                                  .arg(needed)
+                                  .arg(item);
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            const QString placeholder = edit->placeholderText();
+            text(edit, placeholder);
+            if (!placeholder.isEmpty() && edit->text().isEmpty()) {
+                QStyleOptionFrame option;
+                option.initFrom(edit);
+                option.rect = edit->contentsRect();
+                option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+                option.midLineWidth = 0;
+                option.state |= QStyle::State_Sunken;
+                QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+                const QMargins margins = edit->textMargins();
+                room = room.marginsRemoved(margins);
+                // Actions (a search icon, the clear button) take room at the sides.
+                for (QAction *action : edit->actions()) {
+                    if (action->isVisible() && !action->icon().isNull())
+                        room.adjust(0, 0, -(edit->height() - 4), 0);
+                }
+                const int needed = edit->fontMetrics().horizontalAdvance(placeholder);
+                if (needed > room.width() - 4)
+                    faults << QStringLiteral("cut placeholder %1 (%2 wide needs %3): %4")
+                                  .arg(where(edit))
+                                  .arg(room.width() - 4)
+                                  .arg(needed)
+                                  .arg(placeholder);
+            }
+        } else if (auto *textEdit = qobject_cast<QTextEdit *>(w)) {
+            text(textEdit, textEdit->placeholderText());
+            if (!textEdit->isReadOnly() || showsUserData(textEdit))
+                continue;
+            text(textEdit, textEdit->toPlainText());
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            const QAbstractItemModel *model = view->model();
+            if (!model || showsUserData(view))
+                continue;
+            for (int c = 0; c < model->columnCount(); ++c)
+                text(view, model->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < model->rowCount(); ++r) {
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    const QModelIndex index = model->index(r, c);
+                    text(view, index.data().toString());
+                    text(view, index.data(Qt::ToolTipRole).toString());
+                }
+            }
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+// One run of text as a window painted it: where, and the part of it that the clips
+// in force let through (both in the window's coordinates).
+struct PaintedText {
+    QString text;
+    QRectF rect;
+    QRegion visible;
+};
+
+// Records the text runs a widget paints, with the transform and clips they were
+// drawn under; everything else is dropped.
+class TextRecordingEngine final : public QPaintEngine {
+public:
+    TextRecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+    QList<PaintedText> texts;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawEllipse(const QRect &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    void drawPoints(const QPoint *, int) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        QPainter *painter = this->painter();
+        if (!painter || item.text().trimmed().isEmpty())
+            return;
+        const QTransform toDevice = painter->deviceTransform();
+        const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        const QRectF device = toDevice.mapRect(local);
+        QRegion visible = systemClip().isEmpty() ? QRegion(device.toAlignedRect()) : systemClip();
+        if (painter->hasClipping())
+            visible &= toDevice.map(painter->clipRegion());
+        texts.append({item.text(), device, visible});
+    }
+};
+
+class TextRecorder final : public QPaintDevice {
+public:
+    TextRecorder(QSize size, int dpiX, int dpiY)
+        : m_size(size)
+        , m_dpiX(dpiX)
+        , m_dpiY(dpiY)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QList<PaintedText> texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() * 25.4 / m_dpiX);
+        case PdmHeightMM:
+            return qRound(m_size.height() * 25.4 / m_dpiY);
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_dpiY;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    int m_dpiX;
+    int m_dpiY;
+    mutable TextRecordingEngine m_engine;
+};
+
+// Every text run `widget` and its children paint, in the widget's coordinates.
+inline QList<PaintedText> paintedTexts(QWidget *widget)
+{
+    TextRecorder recorder(widget->size(), widget->logicalDpiX(), widget->logicalDpiY());
+    widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    return recorder.texts();
+}
+
+// The areas of `root` whose content scrolls under an edge (scroll areas and item
+// views), in root's coordinates: a text crossing their edge is scrolled, not cut.
+inline QList<QRect> scrolledAreas(QWidget *root)
+{
+    QList<QRect> areas;
+    for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>()) {
+        if (area->isVisibleTo(root))
+            areas << QRect(area->viewport()->mapTo(root, QPoint()), area->viewport()->size());
+    }
+    return areas;
+}
+
+// What is wrong in the texts `root` paints: Chinese, a run cut by the clip it was drawn
+// in (its widget's edge or its own clip), a run shortened with "…" (where the
+// widget's own text does not end so), a count of one in the plural. The content of
+// scroll areas is painted whole, apart from its viewport, so a text half scrolled out
+// of view is not taken for a cut one.
+inline QStringList paintedFaults(QWidget *root, const QString &name = QString())
+{
+    QStringList faults;
+    const QString in = name.isEmpty() ? where(root) : name;
+    const QList<QRect> scrolled = scrolledAreas(root);
+    // Texts the program ends with "…" itself ("Open image…"): not shortened.
+    QStringList ownEllipses;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        QString t;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            t = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            t = plain(button->text());
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            t = edit->placeholderText();
+        if (t.contains(u'…'))
+            ownEllipses << t;
+    }
+    // Widgets that hold the user's data (file names, titles) may shorten them.
+    QList<QRect> dataAreas;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isVisibleTo(root) && showsUserData(w))
+            dataAreas << QRect(w->mapTo(root, QPoint()), w->size());
+    }
+    if (showsUserData(root))
+        dataAreas << root->rect();
+    const auto inAny = [](const QList<QRect> &areas, const QRectF &r) {
+        return std::any_of(areas.begin(), areas.end(), [&](const QRect &a) { return a.intersects(r.toAlignedRect()); });
+    };
+    for (const PaintedText &t : paintedTexts(root)) {
+        const QRect rect = t.rect.toAlignedRect();
+        // Runs drawn wholly outside the clips were never seen.
+        if (!t.visible.intersects(rect))
+            continue;
+        const bool userData = inAny(dataAreas, t.rect);
+        if (hasChinese(t.text) && !staysChinese(t.text) && !userData)
+            faults << QStringLiteral("Chinese painted in %1: %2").arg(in, t.text);
+        if (wrongSingular(t.text))
+            faults << QStringLiteral("plural for one painted in %1: %2").arg(in, t.text);
+        const bool crossesScrollEdge = std::any_of(scrolled.begin(), scrolled.end(), [&](const QRect &a) {
+            return a.intersects(rect) && !a.contains(rect);
+        });
+        // A pixel at each end is the glyphs' own bearing, not a cut.
+        const QRect core = rect.adjusted(1, 2, -1, -2);
+        if (!crossesScrollEdge && !userData && core.isValid() && (QRegion(core) - t.visible).boundingRect().width() > 1)
+            faults << QStringLiteral("text cut in %1 (drawn at %2,%3 %4×%5, seen %6): %7")
+                          .arg(in)
+                          .arg(rect.x())
+                          .arg(rect.y())
+                          .arg(rect.width())
+                          .arg(rect.height())
+                          .arg(QStringLiteral("%1,%2 %3×%4")
+                                   .arg((t.visible & rect).boundingRect().x())
+                                   .arg((t.visible & rect).boundingRect().y())
+                                   .arg((t.visible & rect).boundingRect().width())
+                                   .arg((t.visible & rect).boundingRect().height()))
+                          .arg(t.text);
+        if (t.text.contains(u'…') && !userData && !inAny(scrolled, t.rect)
+            && std::none_of(ownEllipses.begin(), ownEllipses.end(), [&](const QString &own) { return own.contains(t.text); }))
+            faults << QStringLiteral("text shortened in %1: %2").arg(in, t.text);
+    }
+    // The content of each scroll area, whole.
+    for (QScrollArea *scroll : root->findChildren<QScrollArea *>()) {
+        QWidget *content = scroll->widget();
+        if (!content || !scroll->isVisibleTo(root))
+            continue;
+        // Only the outermost: a nested one is read with its own parent's content.
+        bool nested = false;
+        for (QWidget *p = scroll->parentWidget(); p && p != root; p = p->parentWidget())
+            nested = nested || qobject_cast<QScrollArea *>(p);
+        if (!nested)
+            faults += paintedFaults(content, in + u'/' + where(content));
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+// Both readings at once.
+inline QStringList allFaults(QWidget *root, const QString &name = QString())
+{
+    QStringList faults = faultsIn(root) + paintedFaults(root, name);
+    faults.removeDuplicates();
+    return faults;
+}
+
+// The rows of a menu and its submenus: Chinese, wrong singulars, and rows whose text
+// (with its shortcut hint) is wider than the row the menu gives it.
+inline QStringList faultsInMenu(QMenu *menu)
+{
+    QStringList faults;
+    menu->ensurePolished();
+    menu->adjustSize();
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QString t = plain(action->text());
+        const QStringList parts = t.split(u'\t');
+        if (hasChinese(t) || hasChinese(action->toolTip()))
+            faults << QStringLiteral("Chinese in the menu: %1 %2").arg(t, action->toolTip());
+        if (wrongSingular(t))
+            faults << QStringLiteral("plural for one in the menu: %1").arg(t);
+        int needed = menu->fontMetrics().horizontalAdvance(parts.join(QStringLiteral("    ")));
+        if (!action->shortcut().isEmpty())
+            needed += menu->fontMetrics().horizontalAdvance(action->shortcut().toString(QKeySequence::NativeText)) + 12;
+        if (needed > menu->actionGeometry(action).width())
+            faults << QStringLiteral("cut menu row (%1 wide needs %2): %3").arg(menu->actionGeometry(action).width()).arg(needed).arg(t);
+        if (action->menu())
+            faults += faultsInMenu(action->menu());
+    }
+    return faults;
+}
+
+inline bool savePicture(QWidget *widget, const QString &name)
+{
+    const QString dir = QStringLiteral(VORPIX_BINARY_DIR "/gallery");
+    QDir().mkpath(dir);
+    return widget->grab().save(dir + QStringLiteral("/en-") + name + QStringLiteral(".png"));
+}
+
+} // namespace vorpix::test::english
