@@ -11347,8 +11347,8 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message numerus="yes">
         <source>%n 步全部完成</source>
         <translation>
-            <numerusform>The one step is done</numerusform>
-            <numerusform>All %n steps are done</numerusform>
+            <numerusform>%n step completed</numerusform>
+            <numerusform>All %n steps completed</numerusform>
         </translation>
     </message>
     <message>
@@ -11361,11 +11361,11 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
     <message>
         <source>断言失败:界面上找不到元素「%1」</source>
-        <translation>Check failed: no element &quot;%1&quot; on the screen</translation>
+        <translation>Check failed: no element “%1” on the screen</translation>
     </message>
     <message>
         <source>断言失败:窗口文本里没有「%1」</source>
-        <translation>Check failed: the window&apos;s text has no &quot;%1&quot;</translation>
+        <translation>Check failed: the window&apos;s text does not contain “%1”</translation>
     </message>
     <message>
         <source>未知的断言类型:%1</source>

@@ -183,7 +183,7 @@ private Q_SLOTS:
         D::setBackgroundHooks(onlyAvailable);
         const QJsonObject r = call(QStringLiteral("background_windows"));
         QVERIFY(r.value(QStringLiteral("isError")).toBool());
-        QCOMPARE(textOf(r), QStringLiteral("后台模式未启动 —— 先调 background_start。"));
+        QCOMPARE(textOf(r), QStringLiteral("Background mode is not running — call background_start first."));
         QCOMPARE(g.calls, QStringList());
     }
 
