@@ -54,6 +54,10 @@ QStringList namesStarting(A11yClient &a11y, qint64 pid, const QString &prefix)
 }
 
 // The first such name once one shows (the test's event loop serving meanwhile).
+// How long a package's download, check and installation may take at most: a whole
+// program tree, which in an instrumented build is many times the size of a release.
+constexpr int kPackageMs = 300000;
+
 QString waitForName(A11yClient &a11y, qint64 pid, const QString &prefix, int ms = 30000)
 {
     QString found;
@@ -159,7 +163,7 @@ class TestUpdateE2E : public QObject {
     bool downloadTheOffer(qint64 pid)
     {
         return m_a11y.press(pid, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000) // 立即下载
-            && !waitForName(m_a11y, pid, QStringLiteral("下载完成，点「立即重启更新」升级")).isEmpty();
+            && !waitForName(m_a11y, pid, QStringLiteral("下载完成，点「立即重启更新」升级"), kPackageMs).isEmpty();
     }
 
     static void serve(LoopbackHttp &server, const Offer &offer)
@@ -255,12 +259,12 @@ private Q_SLOTS:
         EndsAtExit ends{vorpix};
         qint64 &b = ends.pid;
         QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")})); // 立即重启更新
-        QVERIFY(vorpix.process.waitForFinished(60000));
+        QVERIFY(vorpix.process.waitForFinished(kPackageMs));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.process.exitCode(), 0);
 
         // B runs from where A was installed, as the single instance.
-        QVERIFY(QTest::qWaitFor([&] { return (b = release::processRunning(installed, a)) != 0; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return (b = release::processRunning(installed, a)) != 0; }, kPackageMs));
         QVERIFY(QTest::qWaitFor([&] { return hasWindows(b); }, 30000));
         QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), vorpix.env), kB);
         QCOMPARE(release::versionOf(QStringLiteral("/proc/%1/exe").arg(b), vorpix.env), kB);
@@ -291,8 +295,8 @@ private Q_SLOTS:
         EndsAtExit ends{vorpix};
         qint64 &again = ends.pid;
         QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")})); // 立即重启更新
-        QVERIFY(vorpix.process.waitForFinished(60000));
-        QVERIFY(QTest::qWaitFor([&] { return (again = release::processRunning(installed, a)) != 0; }, 60000));
+        QVERIFY(vorpix.process.waitForFinished(kPackageMs));
+        QVERIFY(QTest::qWaitFor([&] { return (again = release::processRunning(installed, a)) != 0; }, kPackageMs));
         QCOMPARE(release::versionOf(QStringLiteral("/proc/%1/exe").arg(again), vorpix.env), kA);
         QCOMPARE(waitForName(m_a11y, again, QStringLiteral("这里已经装了")),
                  QStringLiteral("这里已经装了更新的版本 99.0.0，没有换成旧版本。"));
@@ -343,7 +347,7 @@ private Q_SLOTS:
 
         QVERIFY(checkFromAbout(vorpix, a));
         QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000)); // 立即下载
-        QCOMPARE(waitForName(m_a11y, a, QStringLiteral("下载失败：")), QStringLiteral("下载失败：") + reason);
+        QCOMPARE(waitForName(m_a11y, a, QStringLiteral("下载失败："), kPackageMs), QStringLiteral("下载失败：") + reason);
 
         // The dialog offers the download again; nothing was started or installed.
         const QString cache = vorpix.home.filePath(QStringLiteral(".cache/VorpixQt/Vorpix-Dev/updates"));
