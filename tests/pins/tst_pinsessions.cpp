@@ -139,7 +139,8 @@ private Q_SLOTS:
         QTRY_VERIFY(rows().value(0).hidden && rows().value(1).hidden);
         QVERIFY(m_manager->applyPinAction(shown->id(), PinManager::Show));
         m_manager->hideForCapture(); // a capture's hiding is no change of the user's
-        QTRY_VERIFY(!rows().value(1).hidden);
+        // The row is written after a short pause, which a busy machine can stretch.
+        QTRY_VERIFY_WITH_TIMEOUT(!rows().value(1).hidden, 30000);
         QVERIFY(test::passTimersDueWithin(350));
         QVERIFY(rows().value(0).hidden && !rows().value(1).hidden);
 

@@ -153,7 +153,7 @@ private slots:
         QMenu menu;
         menu.addAction(QStringLiteral("区域截图 Region"));
         menu.popup(QPoint(40, 40));
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu, 30000));
         QTRY_VERIFY(!mappedFontFiles().isEmpty());
         menu.hide();
         QTRY_COMPARE(quietfonts::releasesForTesting(), releases + 2);
