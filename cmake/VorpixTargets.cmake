@@ -113,6 +113,10 @@ function(vorpix_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # Qt Test's own watchdog (five minutes by default) must not end a test before the
+  # limit set here does.
+  math(EXPR function_ms "${T_TIMEOUT} * 1000")
+  list(APPEND env "QTEST_FUNCTION_TIMEOUT=${function_ms}")
   if(VORPIX_SANITIZE)
     # The instrumented programs run a few times slower than the plain ones.
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
