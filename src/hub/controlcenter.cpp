@@ -425,10 +425,11 @@ void ControlCenter::setPageWidget(Page page, QWidget *widget)
     m_pageWidgets[i] = widget;
     QWidget *placeholder = m_placeholders[i];
     if (widget) {
-        // One move into the stack, as a plain child (a page that is also a window of
-        // its own loses that): each move of a page under the hub's style sheet costs
-        // as much as building it.
-        widget->setParent(m_stack, Qt::Widget);
+        // A page built elsewhere moves into the stack once, as a plain child (a page
+        // that is also a window of its own loses that): each move of a page under the
+        // hub's style sheet costs as much as building it.
+        if (widget->parentWidget() != m_stack || widget->isWindow())
+            widget->setParent(m_stack, Qt::Widget);
         m_stack->insertWidget(i, widget);
         if (placeholder && m_stack->indexOf(placeholder) >= 0) {
             m_stack->removeWidget(placeholder);
@@ -442,6 +443,11 @@ void ControlCenter::setPageWidget(Page page, QWidget *widget)
     if (auto *sheet = qobject_cast<HubSheet *>(m_stack->parentWidget()))
         sheet->corners()->raise();
     growToFitContent(2);
+}
+
+QWidget *ControlCenter::pageParent() const
+{
+    return m_stack;
 }
 
 bool ControlCenter::hasPageWidget(Page page) const

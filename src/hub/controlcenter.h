@@ -131,6 +131,10 @@ public:
     static QScrollArea *makePageScroll(QWidget *content);
     static QWidget *buildBlankSlot();
 
+    // Where a page is built: a page made as a child of it is put in place without being
+    // moved (moving a page of a thousand controls under the hub's style sheet resolves
+    // every control's style again, which costs as much as building it).
+    QWidget *pageParent() const;
     void setPageWidget(Page page, QWidget *widget);
     bool hasPageWidget(Page page) const;
     QWidget *pageWidget(Page page) const;

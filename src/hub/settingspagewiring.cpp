@@ -39,7 +39,7 @@ SettingsPanel *settingsPage()
 void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
 {
     installAiCards();
-    auto *page = new SettingsPanel;
+    auto *page = new SettingsPanel(hub->pageParent());
     hubSettingsPanel = page;
     using Page = ControlCenter::Page;
     QObject::connect(page, &SettingsPanel::closeRequested, hub, [hub] { hub->showPage(Page::Start); });
@@ -75,6 +75,8 @@ void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(page, &SettingsPanel::workflowRunRequested, page,
                      [](qint64 id) { runWorkflowByRef(QString::number(id)); });
     linkRecordAndSettingsPages();
+    // Opened for the first time: the group in view first, the others right after.
+    page->holdBackGroupsUntilPainted(page->currentGroup() + 1);
     hub->setPageWidget(Page::Settings, page);
     page->showTab(page->currentGroup());
 }

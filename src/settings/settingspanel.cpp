@@ -356,6 +356,44 @@ void SettingsPanel::applyTheme()
     update();
 }
 
+void SettingsPanel::holdBackGroupsUntilPainted(int shownGroups)
+{
+    m_groupsShown = std::max(1, shownGroups);
+    for (int i = m_groupsShown; i < m_pages.size(); ++i) {
+        m_groupHeads[i]->hide();
+        m_pages[i]->hide();
+    }
+    if (allGroupsShown())
+        return;
+    if (!m_groupTimer) {
+        // A timer, not a queued call: the window system's events and the painting of
+        // what came in get their turn between two groups.
+        m_groupTimer = new QTimer(this);
+        m_groupTimer->setInterval(0);
+        connect(m_groupTimer, &QTimer::timeout, this, [this] {
+            showGroupsThrough(m_groupsShown);
+            if (allGroupsShown())
+                m_groupTimer->stop();
+        });
+    }
+}
+
+void SettingsPanel::showGroupsThrough(int group)
+{
+    const int last = std::min(group, int(m_pages.size()) - 1);
+    for (; m_groupsShown <= last; ++m_groupsShown) {
+        m_groupHeads[m_groupsShown]->show();
+        m_pages[m_groupsShown]->show();
+    }
+}
+
+void SettingsPanel::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_groupTimer && !allGroupsShown() && !m_groupTimer->isActive())
+        m_groupTimer->start();
+}
+
 void SettingsPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

@@ -161,6 +161,13 @@ public:
     const QList<SearchEntry> &searchIndex() const { return m_search; }
     const QList<NavCard> &navCards() const { return m_navCards; }
     QWidget *headActionWidget() const { return m_headWidget; }
+    // The groups after `shownGroups` stay hidden until the page has painted once; then
+    // the rest come in one per turn of the event loop. So the page shows at once instead
+    // of first styling, laying out and painting a thousand controls below the fold. Every
+    // control exists and holds its value from the start; scrolling to a group (the nav,
+    // a search hit, showTab()) brings in the groups down to it at once.
+    void holdBackGroupsUntilPainted(int shownGroups);
+    bool allGroupsShown() const { return m_groupsShown >= m_pages.size(); }
     QWidget *groupPage(int group) const { return m_pages.value(group); }
     QWidget *groupHead(int group) const { return m_groupHeads.value(group); }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -230,6 +237,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Frame.
@@ -323,6 +331,9 @@ private:
     int m_selectedCard = -1;
     bool m_subtitleAnnounced = false;
     bool m_animating = false;
+    void showGroupsThrough(int group);
+    int m_groupsShown = 1 << 30;
+    QTimer *m_groupTimer = nullptr;
     QVariantAnimation *m_scrollAnimation = nullptr;
     QPointer<ui::FormRow> m_highlighted;
     QTimer *m_highlightTimer = nullptr;

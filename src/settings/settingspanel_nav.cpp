@@ -203,6 +203,17 @@ void SettingsPanel::scrollToWidget(QWidget *target, int offset)
 {
     if (!target || !m_scroll || !m_scroll->widget())
         return;
+    // The groups down to the target's are in before it is measured.
+    if (!allGroupsShown()) {
+        int group = int(m_pages.size()) - 1;
+        for (int i = 0; i < m_pages.size(); ++i) {
+            if (target == m_groupHeads[i] || target == m_pages[i] || m_pages[i]->isAncestorOf(target)) {
+                group = i;
+                break;
+            }
+        }
+        showGroupsThrough(group);
+    }
     // Next turn of the event loop: a row that just became visible is laid out by then.
     QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(target), offset] {
         if (!guard || !m_scroll->widget())
@@ -225,10 +236,10 @@ void SettingsPanel::syncNavToScroll()
     const int y = bar->value() + 48;
     int group = 0;
     for (int i = 0; i < m_groupHeads.size(); ++i)
-        if (m_groupHeads[i]->mapTo(content, QPoint(0, 0)).y() <= y)
+        if (!m_groupHeads[i]->isHidden() && m_groupHeads[i]->mapTo(content, QPoint(0, 0)).y() <= y)
             group = i;
     if (bar->maximum() > 0 && bar->value() >= bar->maximum())
-        group = int(m_groupHeads.size()) - 1;
+        group = std::min(int(m_groupHeads.size()), m_groupsShown) - 1;
     int card = -1;
     for (int i = 0; i < m_navCards.size(); ++i) {
         const NavCard &c = m_navCards[i];

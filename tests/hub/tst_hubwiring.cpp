@@ -22,6 +22,9 @@
 #include "widgettest.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -420,6 +423,48 @@ private Q_SLOTS:
         app::g_openHubAtPage(QStringLiteral("pins"));
         QVERIFY(app::hubGuard->hasPageWidget(Page::Pins));
         QCOMPARE(app::hubPinsPanel.data(), app::hubGuard->pageWidget(Page::Pins));
+    }
+
+    // Opened for the first time, the settings page paints the group in view first; the
+    // groups below it come in by themselves once it has painted, every control holding
+    // its stored value from the start; a group asked for further down comes in at once.
+    void settingsGroupsComeInAfterTheFirstPaint()
+    {
+        delete app::hubGuard.data();
+        ConfigManager::instance().setPinRestoreLimit(37);
+        app::g_openHubAtPage(QStringLiteral("settings"));
+        auto *page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
+        QVERIFY(page);
+        QCOMPARE(page->currentGroup(), int(SettingsPanel::General));
+        QVERIFY(!page->groupPage(SettingsPanel::General)->isHidden());
+        QVERIFY(page->groupPage(SettingsPanel::Hotkeys)->isHidden());
+        QVERIFY(page->groupHead(SettingsPanel::About)->isHidden());
+        // Held back, yet built and loaded.
+        QSpinBox *limit = nullptr;
+        for (QSpinBox *box : page->groupPage(SettingsPanel::Pin)->findChildren<QSpinBox *>())
+            limit = box->accessibleName() == QLatin1String("pin-restore-limit") ? box : limit;
+        QVERIFY(limit);
+        QCOMPARE(limit->value(), 37);
+        QVERIFY(page->groupPage(SettingsPanel::Ai)->findChild<aiaccess::AiServicesCard *>());
+        // Scrolling while groups are held back keeps the nav at the group in view.
+        Q_EMIT page->scrollArea()->verticalScrollBar()->valueChanged(0);
+        QCOMPARE(page->currentGroup(), int(SettingsPanel::General));
+        QTRY_VERIFY(page->allGroupsShown());
+        for (int group = SettingsPanel::General; group <= SettingsPanel::About; ++group) {
+            QVERIFY2(page->groupPage(group)->isVisible() && page->groupHead(group)->isVisible(),
+                     qPrintable(QString::number(group)));
+        }
+        QCOMPARE(page->currentGroup(), int(SettingsPanel::General));
+        QCOMPARE(limit->value(), 37);
+
+        delete app::hubGuard.data();
+        app::g_openHubAtPage(QStringLiteral("settings"));
+        page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
+        QVERIFY(page && page->groupPage(SettingsPanel::About)->isHidden());
+        page->showTab(SettingsPanel::About);
+        for (int group = SettingsPanel::General; group <= SettingsPanel::About; ++group)
+            QVERIFY(!page->groupPage(group)->isHidden());
+        QTRY_COMPARE(page->currentGroup(), int(SettingsPanel::About));
     }
 };
 
