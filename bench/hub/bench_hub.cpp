@@ -165,10 +165,10 @@ int firstPaintChild(const QString &key)
         bare->resize(ControlCenter::initialWindowSize(nullptr));
         bare->show();
     } else {
-        app::ensureControlCenter(deps());
+        // As the tray, the command line and the other windows open it: at the page asked for.
+        app::ensureControlCenter(deps(), key);
         ControlCenter *hub = app::hubGuard;
         const ControlCenter::Page page = ControlCenter::pageFromKey(key);
-        hub->showPage(page);
         watch.target = hub->hasPageWidget(page) ? hub->pageWidget(page) : hub->placeholder(page);
     }
     if (QCoreApplication::exec() != 0 || watch.paintedNs <= 0)

@@ -288,18 +288,14 @@ void applyHubCloseAction()
 void installHubCallbacks(const HubDeps &deps)
 {
     g_openSettingsPage = [deps](int tab) {
-        ensureControlCenter(deps);
-        if (ControlCenter *hub = hubGuard)
-            hub->showPage(ControlCenter::Page::Settings);
+        ensureControlCenter(deps, QStringLiteral("settings"));
         if (SettingsPanel *page = settingsPage(); page && tab >= 0)
             page->showTab(tab);
     };
     g_openHubAtPage = [deps](const QString &key) {
-        ensureControlCenter(deps);
         // An empty key only brings the hub up, at the page it shows (the tray's
         // "控制中心…" threw it back to the start page).
-        if (ControlCenter *hub = hubGuard)
-            hub->showPage(key.trimmed().isEmpty() ? hub->currentPage() : ControlCenter::pageFromKey(key));
+        ensureControlCenter(deps, key.trimmed());
     };
     g_revealWorkflow = [](qint64 id) {
         if (g_openHubAtPage)
@@ -313,9 +309,7 @@ void installHubCallbacks(const HubDeps &deps)
             hub->hide();
             return;
         }
-        ensureControlCenter(deps);
-        if ((hub = hubGuard))
-            hub->showPage(ControlCenter::Page::History);
+        ensureControlCenter(deps, QStringLiteral("history"));
     };
 }
 

@@ -374,7 +374,7 @@ void pushHotkeyTexts(ControlCenter *hub)
 
 } // namespace
 
-void ensureControlCenter(const HubDeps &deps)
+void ensureControlCenter(const HubDeps &deps, const QString &pageKey)
 {
     TrayService::instance();
     HotkeyService &hotkeys = HotkeyService::instance();
@@ -400,6 +400,8 @@ void ensureControlCenter(const HubDeps &deps)
                                                           : QCoreApplication::translate("vorpix::HubWiring", "GIF · 无声 · 录完可剪"));
     pushHotkeyTexts(hub);
     hub->setHotkeySummary(hotkeySummaryText(hotkeys.registeredCount(), int(allHotkeySpecs(config).size())));
+    if (!pageKey.isEmpty())
+        hub->showPage(ControlCenter::pageFromKey(pageKey));
     hub->bringToFront();
 }
 

@@ -49,9 +49,10 @@ extern QPointer<QWidget> hubRecordPanel;
 extern QPointer<QWidget> hubSettingsPanel;
 
 // Creates the hub and its wiring on first use, then (every call) refreshes the start
-// page's summaries and brings the window to the front. Every other page is built and
-// wired when it is first shown.
-void ensureControlCenter(const HubDeps &deps);
+// page's summaries and brings the window to the front, at the page of `pageKey` when
+// one is given (in place before the window shows, so the window's first paint is that
+// page). Every other page is built and wired when it is first shown.
+void ensureControlCenter(const HubDeps &deps, const QString &pageKey = QString());
 
 // Refills the pins page from the pin manager and the stored pin sessions; nothing
 // while the page or the manager is gone.

@@ -39,7 +39,8 @@ SettingsPanel *settingsPage()
 void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
 {
     installAiCards();
-    auto *page = new SettingsPanel(hub->pageParent());
+    // Opened for the first time: the first group first, the others right after.
+    auto *page = new SettingsPanel(hub->pageParent(), 1);
     hubSettingsPanel = page;
     using Page = ControlCenter::Page;
     QObject::connect(page, &SettingsPanel::closeRequested, hub, [hub] { hub->showPage(Page::Start); });
@@ -75,8 +76,6 @@ void wireSettingsPage(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(page, &SettingsPanel::workflowRunRequested, page,
                      [](qint64 id) { runWorkflowByRef(QString::number(id)); });
     linkRecordAndSettingsPages();
-    // Opened for the first time: the group in view first, the others right after.
-    page->holdBackGroupsUntilPainted(page->currentGroup() + 1);
     hub->setPageWidget(Page::Settings, page);
     page->showTab(page->currentGroup());
 }

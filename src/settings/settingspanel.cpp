@@ -89,7 +89,7 @@ QString SettingsPanel::baseStyleSheet()
     return ui::QssTemplate(settingsui::kSettingsTemplate).fillTokens();
 }
 
-SettingsPanel::SettingsPanel(QWidget *parent)
+SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SettingsPanel"));
@@ -167,6 +167,8 @@ SettingsPanel::SettingsPanel(QWidget *parent)
     longLayout->setContentsMargins(24, 20, 24, 24);
     longLayout->setSpacing(0);
     const QList<TabSpec> &specs = tabSpecs();
+    if (shownGroups >= 1)
+        m_groupsShown = shownGroups;
     for (int i = 0; i < specs.size(); ++i) {
         auto *head = new QWidget;
         head->setObjectName(QStringLiteral("SettingsGroupHead"));
@@ -194,6 +196,8 @@ SettingsPanel::SettingsPanel(QWidget *parent)
         longLayout->addWidget(head);
         m_groupHeads.append(head);
 
+        const bool shown = i < m_groupsShown;
+        m_groupParent = shown ? m_longPage : nullptr;
         QWidget *page = buildGroup(specs[i].tab);
         if (page->layout())
             page->layout()->setContentsMargins(0, 8, 0, 0);
@@ -203,8 +207,23 @@ SettingsPanel::SettingsPanel(QWidget *parent)
                 && w->focusPolicy() == Qt::WheelFocus)
                 w->setFocusPolicy(Qt::StrongFocus);
         }
-        longLayout->addWidget(page);
+        if (shown)
+            longLayout->addWidget(page);
+        else
+            head->hide();
         m_pages.append(page);
+    }
+    m_groupParent = m_longPage;
+    if (!allGroupsShown()) {
+        // A timer, not a queued call: the window system's events and the painting of
+        // what came in get their turn between two groups.
+        m_groupTimer = new QTimer(this);
+        m_groupTimer->setInterval(0);
+        connect(m_groupTimer, &QTimer::timeout, this, [this] {
+            showGroupsThrough(m_groupsShown);
+            if (allGroupsShown())
+                m_groupTimer->stop();
+        });
     }
     longLayout->addStretch(1);
 
@@ -291,6 +310,11 @@ SettingsPanel::~SettingsPanel()
     --s_liveCount;
     if (m_hotkeysHeldBack)
         HotkeyService::instance().resume();
+    // Groups still held back belong to no widget yet.
+    for (QWidget *page : std::as_const(m_pages)) {
+        if (!page->parent())
+            delete page;
+    }
 }
 
 void SettingsPanel::refreshGroupTiles()
@@ -356,33 +380,14 @@ void SettingsPanel::applyTheme()
     update();
 }
 
-void SettingsPanel::holdBackGroupsUntilPainted(int shownGroups)
-{
-    m_groupsShown = std::max(1, shownGroups);
-    for (int i = m_groupsShown; i < m_pages.size(); ++i) {
-        m_groupHeads[i]->hide();
-        m_pages[i]->hide();
-    }
-    if (allGroupsShown())
-        return;
-    if (!m_groupTimer) {
-        // A timer, not a queued call: the window system's events and the painting of
-        // what came in get their turn between two groups.
-        m_groupTimer = new QTimer(this);
-        m_groupTimer->setInterval(0);
-        connect(m_groupTimer, &QTimer::timeout, this, [this] {
-            showGroupsThrough(m_groupsShown);
-            if (allGroupsShown())
-                m_groupTimer->stop();
-        });
-    }
-}
-
 void SettingsPanel::showGroupsThrough(int group)
 {
     const int last = std::min(group, int(m_pages.size()) - 1);
+    auto *layout = static_cast<QVBoxLayout *>(m_longPage->layout());
     for (; m_groupsShown <= last; ++m_groupsShown) {
-        m_groupHeads[m_groupsShown]->show();
+        QWidget *head = m_groupHeads[m_groupsShown];
+        layout->insertWidget(layout->indexOf(head) + 1, m_pages[m_groupsShown]);
+        head->show();
         m_pages[m_groupsShown]->show();
     }
 }

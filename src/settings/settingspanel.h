@@ -103,7 +103,13 @@ public:
         QString path;
     };
 
-    explicit SettingsPanel(QWidget *parent = nullptr);
+    // With `shownGroups` >= 1 only the first that many groups are shown at first; the
+    // others come in once the page has painted, one per turn of the event loop. So the
+    // page shows at once instead of first styling, laying out and painting a thousand
+    // controls below the fold. Every control exists and holds its value from the start;
+    // scrolling to a group (the nav, a search hit, showTab()) brings in the groups down
+    // to it at once.
+    explicit SettingsPanel(QWidget *parent = nullptr, int shownGroups = -1);
     ~SettingsPanel() override;
 
     static int liveInstanceCount();
@@ -161,12 +167,6 @@ public:
     const QList<SearchEntry> &searchIndex() const { return m_search; }
     const QList<NavCard> &navCards() const { return m_navCards; }
     QWidget *headActionWidget() const { return m_headWidget; }
-    // The groups after `shownGroups` stay hidden until the page has painted once; then
-    // the rest come in one per turn of the event loop. So the page shows at once instead
-    // of first styling, laying out and painting a thousand controls below the fold. Every
-    // control exists and holds its value from the start; scrolling to a group (the nav,
-    // a search hit, showTab()) brings in the groups down to it at once.
-    void holdBackGroupsUntilPainted(int shownGroups);
     bool allGroupsShown() const { return m_groupsShown >= m_pages.size(); }
     QWidget *groupPage(int group) const { return m_pages.value(group); }
     QWidget *groupHead(int group) const { return m_groupHeads.value(group); }
@@ -316,6 +316,9 @@ private:
     QWidget *m_aboutHeadRow = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_longPage = nullptr;
+    // Where a group's builder puts its page: the long page, or nothing for a group held
+    // back (built apart, it joins the styled page when it comes in).
+    QWidget *m_groupParent = nullptr;
 
     // Navigation state.
     QList<QPushButton *> m_navGroupButtons;

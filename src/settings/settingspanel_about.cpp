@@ -58,7 +58,7 @@ void SettingsPanel::copyBuildInfoToClipboard()
 QWidget *SettingsPanel::buildAboutTab()
 {
     AboutSources &about = AboutSources::instance();
-    auto *root = new QWidget(m_longPage);
+    auto *root = new QWidget(m_groupParent);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);

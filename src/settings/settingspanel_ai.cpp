@@ -64,7 +64,7 @@ QWidget *emptyCardPlace(const QString &title, const char *accessible)
 
 QWidget *SettingsPanel::buildAiTab()
 {
-    auto *root = new QWidget(m_longPage);
+    auto *root = new QWidget(m_groupParent);
     auto *layout = new QVBoxLayout(root);
     layout->setSpacing(12);
 

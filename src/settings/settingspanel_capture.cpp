@@ -41,7 +41,7 @@ using settingsui::hex6;
 
 QWidget *SettingsPanel::buildCaptureTab()
 {
-    auto *root = new QWidget(m_longPage);
+    auto *root = new QWidget(m_groupParent);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);

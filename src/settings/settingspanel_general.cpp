@@ -21,7 +21,7 @@ namespace vorpix {
 
 QWidget *SettingsPanel::buildGeneralTab()
 {
-    auto *root = new QWidget(m_longPage);
+    auto *root = new QWidget(m_groupParent);
     auto *layout = new QVBoxLayout(root);
     layout->setSpacing(14);
 

@@ -139,7 +139,7 @@ const KeyGroup kInWindowShortcuts[] = {
 
 QWidget *SettingsPanel::buildHotkeysTab()
 {
-    auto *root = new QWidget(m_longPage);
+    auto *root = new QWidget(m_groupParent);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);

@@ -32,7 +32,7 @@ using settingsui::selectData;
 
 QWidget *SettingsPanel::buildPinTab()
 {
-    auto *root = new QWidget(m_longPage);
+    auto *root = new QWidget(m_groupParent);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);

@@ -69,7 +69,7 @@ QString lines(std::initializer_list<QString> parts)
 
 QWidget *SettingsPanel::buildPrivacyTab()
 {
-    auto *root = new QWidget(m_longPage);
+    auto *root = new QWidget(m_groupParent);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);

@@ -465,6 +465,16 @@ private Q_SLOTS:
         for (int group = SettingsPanel::General; group <= SettingsPanel::About; ++group)
             QVERIFY(!page->groupPage(group)->isHidden());
         QTRY_COMPARE(page->currentGroup(), int(SettingsPanel::About));
+
+        // Closed before its groups came in, the page takes them along.
+        delete app::hubGuard.data();
+        app::g_openHubAtPage(QStringLiteral("settings"));
+        page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
+        QVERIFY(page && !page->allGroupsShown());
+        QPointer<QWidget> heldBack = page->groupPage(SettingsPanel::Privacy);
+        QVERIFY(heldBack);
+        delete app::hubGuard.data();
+        QVERIFY(!heldBack);
     }
 };
 

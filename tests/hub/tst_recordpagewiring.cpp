@@ -10,6 +10,7 @@
 #include "hub/hubwiring.h"
 #include "hub/recordpagewiring.h"
 #include "recording/recordpanel.h"
+#include "settings/settingspanel.h"
 #include "testsupport.h"
 #include "widgets/toastnotification.h"
 
@@ -189,10 +190,16 @@ private Q_SLOTS:
             hub->showPage(page);
         auto *record = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
         QVERIFY(record);
+        // Looked for group by group: a page opened and left before it painted holds its
+        // lower groups back until it is shown again.
+        auto *settings = qobject_cast<SettingsPanel *>(hub->pageWidget(Page::Settings));
+        QVERIFY(settings);
         QSpinBox *gifWidth = nullptr;
-        for (QSpinBox *box : hub->pageWidget(Page::Settings)->findChildren<QSpinBox *>()) {
-            if (box->accessibleName() == QLatin1String("recording-gif-width"))
-                gifWidth = box;
+        for (int group = SettingsPanel::General; group <= SettingsPanel::About; ++group) {
+            for (QSpinBox *box : settings->groupPage(group)->findChildren<QSpinBox *>()) {
+                if (box->accessibleName() == QLatin1String("recording-gif-width"))
+                    gifWidth = box;
+            }
         }
         QVERIFY(gifWidth);
         RecordPanel::Options o = app::recordOptionsFromConfig();
