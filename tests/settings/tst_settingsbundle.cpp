@@ -727,6 +727,7 @@ private Q_SLOTS:
         QCOMPARE(review.profilesWithoutKey.size(), keepsKey ? 0 : 1);
         QCOMPARE(settingsbackup::importFrom(path, allGroups(review)).status, int(settingsbackup::Ok));
         QFile::remove(path);
+        QDir().rmdir(QFileInfo(path).absolutePath());
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
