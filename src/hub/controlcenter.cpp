@@ -428,7 +428,7 @@ void ControlCenter::setPageWidget(Page page, QWidget *widget)
         // A page built elsewhere moves into the stack once, as a plain child (a page
         // that is also a window of its own loses that): each move of a page under the
         // hub's style sheet costs as much as building it.
-        if (widget->parentWidget() != m_stack || widget->isWindow())
+        if (widget->parentWidget() != m_stack)
             widget->setParent(m_stack, Qt::Widget);
         m_stack->insertWidget(i, widget);
         if (placeholder && m_stack->indexOf(placeholder) >= 0) {

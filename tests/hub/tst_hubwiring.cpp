@@ -22,12 +22,12 @@
 #include "widgettest.h"
 
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -42,6 +42,20 @@ QPixmap solid(int w, int h, const QColor &colour)
     p.fill(colour);
     return p;
 }
+
+// How often each widget was shown.
+class ShowCounter : public QObject {
+public:
+    QHash<QObject *, int> shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown[watched];
+        return false;
+    }
+};
 
 } // namespace
 
@@ -432,7 +446,14 @@ private Q_SLOTS:
     {
         delete app::hubGuard.data();
         ConfigManager::instance().setPinRestoreLimit(37);
+        // The page asked for is in place before the window shows: the start page is
+        // never shown (nor styled and laid out) on the way.
+        ShowCounter starts;
+        qApp->installEventFilter(&starts);
         app::g_openHubAtPage(QStringLiteral("settings"));
+        qApp->removeEventFilter(&starts);
+        QVERIFY(app::hubGuard->placeholder(Page::Start));
+        QCOMPARE(starts.shown.value(app::hubGuard->placeholder(Page::Start)), 0);
         auto *page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
         QVERIFY(page);
         QCOMPARE(page->currentGroup(), int(SettingsPanel::General));
