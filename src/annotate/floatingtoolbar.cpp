@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorpix {
 
@@ -136,12 +137,47 @@ QStringList FloatingToolbar::stampGlyphs()
     return glyphs;
 }
 
-FloatingToolbar::FloatingToolbar(QWidget *parent) : QWidget(parent)
+FloatingToolbar::FloatingToolbar(QWidget *parent, Build build) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FloatingToolbar"));
     setAttribute(Qt::WA_StyledBackground, true);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    if (build == Build::Now)
+        ensureBuilt();
+}
+
+FloatingToolbar::~FloatingToolbar() = default;
+
+void FloatingToolbar::ensureBuilt()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    build();
+    setUndoEnabled(m_undoEnabled);
+    setRedoEnabled(m_redoEnabled);
+    for (const auto &[key, tooltip] : std::exchange(m_pendingToolTips, {}))
+        setActionToolTip(key, tooltip);
+    if (std::abs(m_uiScale - 1.0) > 1e-12)
+        applyUiScale();
+}
+
+QSize FloatingToolbar::sizeHint() const
+{
+    const_cast<FloatingToolbar *>(this)->ensureBuilt();
+    return QWidget::sizeHint();
+}
+
+void FloatingToolbar::setVisible(bool visible)
+{
+    if (visible)
+        ensureBuilt();
+    QWidget::setVisible(visible);
+}
+
+void FloatingToolbar::build()
+{
     setStyleSheet(QString::fromLatin1(kToolbarQss));
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(32);
@@ -208,8 +244,6 @@ FloatingToolbar::FloatingToolbar(QWidget *parent) : QWidget(parent)
     m_redoButton = action(1, "redo", tr("重做 (Ctrl+Y)"), IconFactory::Redo, kIconColor);
     connect(m_undoButton, &QToolButton::clicked, this, &FloatingToolbar::undoRequested);
     connect(m_redoButton, &QToolButton::clicked, this, &FloatingToolbar::redoRequested);
-    setUndoEnabled(false);
-    setRedoEnabled(false);
 
     connect(action(2, "scroll", tr("滚动截图 （当前选区，滚目标窗自动拼接）"),
                    IconFactory::ScrollCapture, kIconColor),
@@ -250,8 +284,6 @@ FloatingToolbar::FloatingToolbar(QWidget *parent) : QWidget(parent)
     outer->addWidget(m_attrPanel, 0, Qt::AlignLeft);
 }
 
-FloatingToolbar::~FloatingToolbar() = default;
-
 QToolButton *FloatingToolbar::addToolButton(QHBoxLayout *row, const QString &id,
                                             const QString &label, QActionGroup *group,
                                             const QIcon &icon)
@@ -285,6 +317,10 @@ QToolButton *FloatingToolbar::addToolButton(QHBoxLayout *row, const QString &id,
 
 void FloatingToolbar::setActionToolTip(const QString &key, const QString &tooltip)
 {
+    if (!m_built) {
+        m_pendingToolTips.append({key, tooltip});
+        return;
+    }
     for (QToolButton *button : findChildren<QToolButton *>(key)) {
         button->setToolTip(tooltip);
         button->setAccessibleName(tooltip);
@@ -427,6 +463,7 @@ QFrame *FloatingToolbar::buildAttributePanel()
 
 void FloatingToolbar::setActiveToolId(const QString &id)
 {
+    ensureBuilt();
     if (id.isEmpty()) {
         m_toolGroup->setExclusive(false);
         for (QAction *a : m_toolGroup->actions())
@@ -444,6 +481,7 @@ void FloatingToolbar::setActiveToolId(const QString &id)
 
 void FloatingToolbar::setActiveToolMeta(const QString &id)
 {
+    ensureBuilt();
     const bool font = id == QLatin1String("text") || id == QLatin1String("callout");
     const bool stamp = id == QLatin1String("stamp");
     m_fontGroup->setVisible(font);
@@ -458,6 +496,7 @@ void FloatingToolbar::setActiveToolMeta(const QString &id)
 
 void FloatingToolbar::showObjectProperties(const QColor &c, int width)
 {
+    ensureBuilt();
     m_objectMode = true;
     reflectChecked(c, width);
 }
@@ -472,6 +511,8 @@ void FloatingToolbar::clearObjectProperties()
 
 void FloatingToolbar::reflectChecked(const QColor &c, int width)
 {
+    if (!m_built)
+        return;
     for (auto *chip : m_chipRow->findChildren<QToolButton *>(QStringLiteral("ColorChip")))
         chip->setChecked(c.isValid() && c == chip->property("chipColor").value<QColor>());
     for (auto *button : m_thicknessRow->findChildren<QToolButton *>())
@@ -480,12 +521,18 @@ void FloatingToolbar::reflectChecked(const QColor &c, int width)
 
 void FloatingToolbar::setUndoEnabled(bool enabled)
 {
+    m_undoEnabled = enabled;
+    if (!m_built)
+        return;
     m_undoButton->setEnabled(enabled);
     m_undoButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void FloatingToolbar::setRedoEnabled(bool enabled)
 {
+    m_redoEnabled = enabled;
+    if (!m_built)
+        return;
     m_redoButton->setEnabled(enabled);
     m_redoButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -496,7 +543,8 @@ void FloatingToolbar::setUiScale(double s)
     if (std::abs(clamped - m_uiScale) <= 1e-12 * std::max(std::abs(clamped), std::abs(m_uiScale)))
         return;
     m_uiScale = clamped;
-    applyUiScale();
+    if (m_built)
+        applyUiScale();
 }
 
 void FloatingToolbar::applyUiScale()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 class QActionGroup;
 class QComboBox;
 class QFrame;
@@ -23,8 +25,16 @@ namespace vorpix {
 class FloatingToolbar : public QWidget {
     Q_OBJECT
 public:
-    explicit FloatingToolbar(QWidget *parent = nullptr);
+    // Whether the bar's buttons and panel are made at once, or when first needed: it
+    // is shown, measured or asked to show a tool, or ensureBuilt() is called. A host
+    // that opens under the user's key builds it after its own first paint.
+    enum class Build { Now, Later };
+    explicit FloatingToolbar(QWidget *parent = nullptr, Build build = Build::Now);
     ~FloatingToolbar() override;
+    void ensureBuilt();
+    bool isBuilt() const { return m_built; }
+    QSize sizeHint() const override;
+    void setVisible(bool visible) override;
 
     // Checks the tool button of `id` without emitting; an empty id unchecks all.
     void setActiveToolId(const QString &id);
@@ -81,6 +91,7 @@ private:
     QFrame *buildAttributePanel();
     void reflectChecked(const QColor &c, int width);
     void applyUiScale();
+    void build();
 
     QActionGroup *m_toolGroup = nullptr;
     QToolButton *m_undoButton = nullptr;
@@ -98,6 +109,11 @@ private:
     QColor m_toolColor = QColor(0xFF, 0x3B, 0x30);
     int m_toolThickness = 3;
     bool m_objectMode = false;
+    bool m_built = false;
+    // Said before the bar was built, applied when it is.
+    QList<std::pair<QString, QString>> m_pendingToolTips;
+    bool m_undoEnabled = false;
+    bool m_redoEnabled = false;
 };
 
 } // namespace vorpix

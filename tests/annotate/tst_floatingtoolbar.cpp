@@ -344,6 +344,55 @@ private Q_SLOTS:
         QCOMPARE(button(bar, "tool_rect")->size(), QSize(33, 33));
         QCOMPARE(groupRow()->contentsMargins(), QMargins(4, 2, 4, 2));
     }
+
+    // A bar built later holds no buttons until it is needed, and then shows what it was
+    // told meanwhile; each way of needing it builds it.
+    void builtLaterKeepsWhatItWasTold_data()
+    {
+        QTest::addColumn<int>("need");
+        QTest::newRow("built on purpose") << 0;
+        QTest::newRow("shown") << 1;
+        QTest::newRow("measured") << 2;
+        QTest::newRow("asked to show a tool") << 3;
+    }
+    void builtLaterKeepsWhatItWasTold()
+    {
+        QFETCH(int, need);
+        QWidget host;
+        FloatingToolbar bar(&host, FloatingToolbar::Build::Later);
+        bar.setActionToolTip(QStringLiteral("confirm"), QStringLiteral("识别文字 (Enter)"));
+        bar.setActionToolTip(QStringLiteral("pin"), QStringLiteral("钉桌面 (F8)"));
+        bar.setUndoEnabled(true);
+        bar.setUiScale(0.7);
+        bar.hide();
+        QVERIFY(!bar.isBuilt());
+        QVERIFY(bar.findChildren<QToolButton *>().isEmpty());
+
+        switch (need) {
+        case 0:
+            bar.ensureBuilt();
+            break;
+        case 1:
+            host.show();
+            bar.show();
+            break;
+        case 2:
+            bar.adjustSize();
+            break;
+        default:
+            bar.setActiveToolId(QStringLiteral("arrow"));
+            break;
+        }
+        QVERIFY(bar.isBuilt());
+        QCOMPARE(toolButtons(bar).size(), 12);
+        QCOMPARE(button(bar, "confirm")->toolTip(), QStringLiteral("识别文字 (Enter)"));
+        QCOMPARE(button(bar, "confirm")->accessibleName(), QStringLiteral("识别文字 (Enter)"));
+        QCOMPARE(button(bar, "pin")->toolTip(), QStringLiteral("钉桌面 (F8)"));
+        QVERIFY(button(bar, "undo")->isEnabled());
+        QVERIFY(!button(bar, "redo")->isEnabled());
+        QCOMPARE(button(bar, "save")->size(), QSize(23, 23));
+        QCOMPARE(checkedNames(toolButtons(bar), "toolId"), need == 3 ? QStringList{"arrow"} : QStringList());
+    }
 };
 
 QTEST_MAIN(TestFloatingToolbar)

@@ -91,7 +91,7 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
         stamp->setProperty("stampGlyph", QStringLiteral("✓"));
     m_activeTool = 0;
 
-    m_toolbar = new FloatingToolbar(this);
+    m_toolbar = new FloatingToolbar(this, FloatingToolbar::Build::Later);
     m_toolbar->hide();
     connect(m_toolbar, &FloatingToolbar::toolSelected, this, &CaptureOverlay::onToolSelected);
     connect(m_toolbar, &FloatingToolbar::cancelRequested, this, &CaptureOverlay::closeWithCancel);

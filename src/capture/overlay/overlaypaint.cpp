@@ -1,17 +1,24 @@
 // The region overlay's painting, in its fixed order.
 #include "capture/overlay/captureoverlay.h"
 
+#include "annotate/floatingtoolbar.h"
 #include "capture/overlay/aspectsel.h"
 #include "capture/overlay/screenpixmap.h"
 #include "widgets/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
 
 namespace vorpix {
 
 void CaptureOverlay::paintEvent(QPaintEvent *)
 {
+    // The tool bar shows only once something is selected: it is built once the overlay
+    // is on screen, not on the way there (needed earlier, it builds itself then). A
+    // region picker never shows it.
+    if (!m_pickerMode && !m_toolbar->isBuilt())
+        QTimer::singleShot(0, this, [this] { m_toolbar->ensureBuilt(); });
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
 

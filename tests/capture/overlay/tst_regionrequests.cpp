@@ -1,6 +1,7 @@
 // Region capture requests over the platform stand-ins on two offscreen screens (the
 // second at ratio 1.5): one overlay per screen, refusals, intents, the countdown, the
 // gesture's drag start, hidden pins, and saving from the overlay through a dialog.
+#include "annotate/floatingtoolbar.h"
 #include "capture/capturemanager.h"
 #include "capture/overlay/captureoverlay.h"
 #include "capture/output/postcapture.h"
@@ -144,12 +145,14 @@ private Q_SLOTS:
         };
         m_capture->requestRegion();
         QCOMPARE(openOverlays().first()->enterAction(), QString());
-        QCOMPARE(confirmTip(openOverlays().first()), QStringLiteral("复制并退出 (Enter)|复制并退出 (Enter)"));
+        // The tool bar is built once the overlay has painted, not on the way to the screen.
+        QVERIFY(!CaptureOverlayTestAccess{*openOverlays().first()}.toolbar()->isBuilt());
+        QTRY_COMPARE(confirmTip(openOverlays().first()), QStringLiteral("复制并退出 (Enter)|复制并退出 (Enter)"));
         m_capture->requestRegionForOcr();
         QCOMPARE(openOverlays().size(), 2);
         for (CaptureOverlay *each : openOverlays()) {
             QCOMPARE(each->enterAction(), QStringLiteral("识别文字"));
-            QCOMPARE(confirmTip(each), QStringLiteral("识别文字 (Enter)|识别文字 (Enter)"));
+            QTRY_COMPARE(confirmTip(each), QStringLiteral("识别文字 (Enter)|识别文字 (Enter)"));
         }
         QSignalSpy ocr(m_capture, &CaptureManager::ocrRequested);
         CaptureOverlay *o = openOverlays().first();
