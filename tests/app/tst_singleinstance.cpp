@@ -414,9 +414,11 @@ private Q_SLOTS:
         window.setObjectName(QStringLiteral("VxStubborn"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        handleInstanceCommand(QStringLiteral("quit"), InstanceCommandTargets {});
+        // Timed from before the command: the forcing timer is a coarse one, which may
+        // fire up to 5% early, so at 1.9 s at the earliest counted from its arming.
         QElapsedTimer t;
         t.start();
+        handleInstanceCommand(QStringLiteral("quit"), InstanceCommandTargets {});
         const int code = QApplication::exec();
         QCOMPARE(code, 0);
         QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
