@@ -8,9 +8,10 @@
 namespace vorpix::platform {
 
 // A new image whose pixels are still to be written. Below 16 MiB it is an ordinary
-// image. From 16 MiB up (a 4K screen and more) it gets a mapping of its own that the
-// system may back with large pages: the first write of a fresh 8K image then costs a
-// few dozen page faults instead of tens of thousands. A null image when the memory
+// image. From 16 MiB up (a 4K screen and more) it gets a mapping of its own, laid out
+// so that a system which backs memory with large pages by itself can back it with
+// them (its first write then costs a few dozen page faults instead of thousands), and
+// given back to the system the moment the image goes. A null image when the memory
 // cannot be had.
 QImage newLargeImage(const QSize &size, QImage::Format format);
 // The same with every pixel zero (transparent), with a mapping of its own from 16 MiB
@@ -37,9 +38,8 @@ void forRowBands(int rows, qint64 pixels, const std::function<void(int first, in
 void returnFreeMemory();
 
 // Zero-filled scratch memory for large working data that lives for one operation (the
-// magic wand's grid and stack). From 1 MiB up it is a mapping of its own that the
-// system may back with large pages, as a large image's: its pages cost nothing until
-// touched, and touching megabytes of them costs a few page faults instead of thousands.
+// magic wand's grid and stack). From 1 MiB up it is a mapping of its own laid out as a
+// large image's: its pages cost nothing until touched.
 // Null data when the memory cannot be had.
 class ScratchMemory {
 public:

@@ -2,11 +2,43 @@
 // behave as ordinary images when shared, changed and freed.
 #include "platform/largeimage.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <algorithm>
 
 using namespace vorpix;
+
+namespace {
+
+// The flags the system lists for the mapping holding `address` ("rd wr mr mw me ac"),
+// empty when no mapping holds it.
+QByteArrayList vmFlagsOf(const void *address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    const auto at = quintptr(address);
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.startsWith("VmFlags")) {
+            bool ok1 = false, ok2 = false;
+            const quintptr from = line.left(dash).toULongLong(&ok1, 16);
+            const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
+            if (ok1 && ok2) {
+                inside = from <= at && at < to;
+                continue;
+            }
+        }
+        if (inside && line.startsWith("VmFlags:"))
+            return line.mid(8).simplified().split(' ');
+    }
+    return {};
+}
+
+} // namespace
 
 class TestLargeImage : public QObject
 {
@@ -83,6 +115,24 @@ private slots:
 
     // Scratch memory is zero each time (from the heap below 1 MiB, a mapping of its own
     // above, starting on a large page), moves without copying and frees once.
+    // Large pages are not asked for: where the system hands them out only on request, it
+    // gathers them at the first write while the caller waits (tens to hundreds of ms for
+    // a 4K screen on a busy machine). The mapping stays aligned for a system that uses
+    // them unasked.
+    void largeMappingsDoNotAskForLargePages()
+    {
+        const QImage image = platform::newLargeImage(QSize(3840, 2160), QImage::Format_RGB32);
+        const QImage clear = platform::newClearImage(QSize(3840, 2160), QImage::Format_ARGB32_Premultiplied);
+        platform::ScratchMemory scratch{size_t(9) << 20};
+        for (const void *data : {static_cast<const void *>(image.constBits()), static_cast<const void *>(clear.constBits()),
+                                 static_cast<const void *>(scratch.data())}) {
+            QVERIFY(quintptr(data) % (2 << 20) == 0);
+            const QByteArrayList flags = vmFlagsOf(data);
+            QVERIFY2(flags.contains("rd") && flags.contains("wr"), flags.join(' ').constData());
+            QVERIFY2(!flags.contains("hg"), flags.join(' ').constData());
+        }
+    }
+
     void scratchMemoryIsZero_data()
     {
         QTest::addColumn<int>("bytes");

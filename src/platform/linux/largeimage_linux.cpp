@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include <malloc.h>
@@ -17,7 +18,7 @@ namespace vorpix::platform {
 namespace {
 
 // A 4K screen is 31.6 MiB at 32 bits: from 16 MiB up an image has its own mapping.
-// Besides the page faults it saves, the memory goes back to the system the moment the
+// Besides the page faults it can save (see mapLarge()), the memory goes back to the system the moment the
 // image is freed; from the heap, a block of that size stays with the process once
 // the allocator has raised its mapping threshold past it.
 constexpr qsizetype kLargeBytes = qsizetype(16) << 20;
@@ -30,7 +31,25 @@ constexpr size_t kHugePage = size_t(2) << 20;
 struct Mapping {
     void *address;
     size_t length;
+    uchar *start; // the data, on a large-page boundary inside the mapping
 };
+
+// A zero-filled mapping of its own for `bytes` of data, one large page longer so that
+// the data can start on a large-page boundary: where the system backs every mapping
+// with large pages when it has them at hand, this one can be. It does not ask for them
+// (MADV_HUGEPAGE): where the system gives large pages only on request, it then gathers
+// them at the first write, moving memory about while the caller waits, and a 4K screen
+// image waited tens to hundreds of milliseconds for that against about ten for the
+// small pages' faults.
+std::optional<Mapping> mapLarge(size_t bytes)
+{
+    const size_t length = bytes + kHugePage;
+    void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return std::nullopt;
+    const auto start = (reinterpret_cast<quintptr>(address) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    return Mapping{address, length, reinterpret_cast<uchar *>(start)};
+}
 
 void unmap(void *info)
 {
@@ -50,15 +69,10 @@ QImage mappedImage(const QSize &size, QImage::Format format, qsizetype largeByte
     const qsizetype bytes = bytesPerLine * size.height();
     if (bytes < largeBytes)
         return {};
-    // Over-allocate by one large page so the pixels can start on a large-page boundary.
-    const size_t length = size_t(bytes) + kHugePage;
-    void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
+    const std::optional<Mapping> m = mapLarge(size_t(bytes));
+    if (!m)
         return {};
-    const auto start = (reinterpret_cast<quintptr>(address) + kHugePage - 1) & ~quintptr(kHugePage - 1);
-    ::madvise(reinterpret_cast<void *>(start), size_t(bytes), MADV_HUGEPAGE);
-    return QImage(reinterpret_cast<uchar *>(start), size.width(), size.height(), bytesPerLine, format, &unmap,
-                  new Mapping{address, length});
+    return QImage(m->start, size.width(), size.height(), bytesPerLine, format, &unmap, new Mapping(*m));
 }
 
 } // namespace
@@ -144,16 +158,12 @@ ScratchMemory::ScratchMemory(size_t bytes)
         m_data = std::calloc(bytes, 1);
         return;
     }
-    // As for a large image: one large page more, so the data can start on a boundary.
-    const size_t length = bytes + kHugePage;
-    void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
+    const std::optional<Mapping> m = mapLarge(bytes);
+    if (!m)
         return;
-    const auto start = (reinterpret_cast<quintptr>(address) + kHugePage - 1) & ~quintptr(kHugePage - 1);
-    ::madvise(reinterpret_cast<void *>(start), bytes, MADV_HUGEPAGE);
-    m_mapping = address;
-    m_mappingLength = length;
-    m_data = reinterpret_cast<void *>(start);
+    m_mapping = m->address;
+    m_mappingLength = m->length;
+    m_data = m->start;
 }
 
 ScratchMemory::~ScratchMemory()
