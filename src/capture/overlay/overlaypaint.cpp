@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 namespace vorpix {
@@ -28,8 +29,13 @@ void CaptureOverlay::paintEvent(QPaintEvent *)
                         && drawDimmedScreen(painter, m_screens.first().geometry.topLeft(), m_screens.first().pixmap,
                                             kMaskColor, rect(), m_dimmedScreen);
     if (!dimmed) {
-        for (const ScreenSnapshot &s : std::as_const(m_screens))
+        QRegion bare(rect()); // where no screen lies, should screens leave gaps
+        for (const ScreenSnapshot &s : std::as_const(m_screens)) {
             drawScreenPixmap(painter, s.geometry.topLeft(), s.pixmap);
+            bare -= s.geometry;
+        }
+        for (const QRect &r : bare)
+            painter.fillRect(r, Qt::black);
     }
 
     const int W = width();

@@ -92,6 +92,45 @@ private Q_SLOTS:
         QCOMPARE(img.pixelColor(50, 150), QColor(Qt::black)); // below the shorter part
     }
 
+    // The overlay paints every pixel of its window itself, as the window's background is
+    // not filled first: the screens, the mask over them, black where no screen lies.
+    void everyPixelIsPainted_data()
+    {
+        QTest::addColumn<bool>("twoScreens");
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<QPoint>("bare"); // a point no screen covers, or (-1, -1)
+        QTest::newRow("one screen, nothing selected") << false << QRect() << QPoint(-1, -1);
+        QTest::newRow("one screen, a selection") << false << QRect(100, 100, 200, 150) << QPoint(-1, -1);
+        QTest::newRow("a shorter screen beside a taller one") << true << QRect() << QPoint(600, 400);
+        QTest::newRow("the same, a selection over the gap") << true << QRect(500, 250, 200, 300) << QPoint(600, 400);
+    }
+    void everyPixelIsPainted()
+    {
+        QFETCH(bool, twoScreens);
+        QFETCH(QRect, selection);
+        QFETCH(QPoint, bare);
+        QList<ScreenSnapshot> screens{solidSnapshot(QRect(0, 0, 400, 600), Qt::red)};
+        if (twoScreens)
+            screens.append(solidSnapshot(QRect(400, 0, 400, 300), Qt::blue));
+        CaptureOverlay o(screens);
+        QVERIFY(o.testAttribute(Qt::WA_OpaquePaintEvent));
+        Access(o).selection() = selection;
+        QImage image(o.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        o.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (row[x] == QColor(Qt::magenta).rgb())
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) left unpainted").arg(x).arg(y)));
+            }
+        }
+        if (bare.x() >= 0)
+            QCOMPARE(image.pixelColor(bare), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(10, 10).green(), 0); // the red screen under the mask
+        QVERIFY(image.pixelColor(10, 10).red() > 60);
+    }
+
     void nullSelectionKeepsTheOverlayOpen()
     {
         auto *o = new CaptureOverlay({solidSnapshot(QRect(0, 0, 800, 600))});
