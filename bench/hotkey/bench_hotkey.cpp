@@ -3,6 +3,8 @@
 // ends when the X server reports a window covering the screen viewable (its own
 // map and configure events, read by the small X client of pressclock.h: no polling,
 // no process start inside the time), or when the pointer shows the selection cursor.
+// Beside the viewable overlay, the same presses are timed until the server has drawn
+// the overlay's first picture over most of the screen ("painted"): what a person sees.
 // Timed apart: the first press after a start, a press at rest (its capture memory
 // given back after the previous capture) and warm presses (2 s after the previous
 // capture). Beside it, in the same run and on the same clock: `flameshot gui` from its
@@ -165,31 +167,45 @@ private:
 
 enum class Until { Mapped, Cursor };
 
+struct Press {
+    double shown = -1; // the overlay viewable, or the cursor changed
+    double painted = -1; // the overlay's first picture drawn (viewable presses only)
+};
+
 // One press of F6 until the overlay shows, in ms (negative when none showed); Esc
 // closes it again (not timed), and the wait ends once it has gone.
-double pressMs(Until until)
+Press pressMs(Until until)
 {
     bench::PressClock &clock = *g_clock;
     const QSize screen = clock.screenSize();
     clock.movePointer(screen.width() / 3, 300);
-    const double ms = until == Until::Mapped ? clock.pressUntilViewable(kF6, kOverlayCover, 10000)
-                                             : clock.pressUntilCursorChange(kF6, 10000);
+    Press press;
+    if (until == Until::Mapped) {
+        bench::PressClock::Clock::time_point pressed;
+        press.shown = clock.pressUntilViewable(kF6, kOverlayCover, 10000, &pressed);
+        if (press.shown >= 0)
+            press.painted = clock.paintedSince(pressed, kOverlayCover, 10000);
+    } else {
+        press.shown = clock.pressUntilCursorChange(kF6, 10000);
+    }
     QThread::msleep(100);
     clock.key(kEscape);
     clock.waitUntilNoneViewable(kOverlayCover, 5000);
-    return ms;
+    return press;
 }
 
-// One timed press, kept under `name` as well.
+// One timed press, kept under `name` as well (its first picture under "name (painted)").
 bool timePress(benchmark::State &state, Until until, const std::string &name)
 {
-    const double ms = pressMs(until);
-    state.SetIterationTime(std::max(ms, 0.0) / 1e3);
-    if (ms < 0) {
+    const Press press = pressMs(until);
+    state.SetIterationTime(std::max(press.shown, 0.0) / 1e3);
+    if (press.shown < 0) {
         state.SkipWithError("no overlay after the hotkey");
         return false;
     }
-    g_presses[name].push_back(ms);
+    g_presses[name].push_back(press.shown);
+    if (press.painted >= 0)
+        g_presses[name + " (painted)"].push_back(press.painted);
     return true;
 }
 
@@ -229,7 +245,7 @@ void BM_HotkeyAgain(benchmark::State &state, Until until, int restMs, bool waitF
         QThread::msleep(ulong(std::max<qint64>(0, 20000 - vorpix.sinceStartMs())));
         g_memory["vorpix idle, 20 s after the start"] = residentMb(vorpix.pid());
     }
-    if (pressMs(until) < 0) {
+    if (pressMs(until).shown < 0) {
         state.SkipWithError("no overlay after the hotkey");
         return;
     }
@@ -309,6 +325,7 @@ void BM_ToolToOverlay(benchmark::State &state, const std::string &name, const QS
         const auto start = bench::PressClock::Clock::now();
         tool.start(path, args);
         const double ms = clock.viewableSince(start, kOverlayCover, 10000);
+        const double painted = ms >= 0 ? clock.paintedSince(start, kOverlayCover, 10000) : -1;
         state.SetIterationTime(std::max(ms, 0.0) / 1e3);
         QThread::msleep(100);
         clock.key(kEscape);
@@ -326,6 +343,8 @@ void BM_ToolToOverlay(benchmark::State &state, const std::string &name, const QS
             return;
         }
         g_presses[name].push_back(ms);
+        if (painted >= 0)
+            g_presses[name + " (painted)"].push_back(painted);
     }
 }
 
@@ -439,13 +458,26 @@ int main(int argc, char **argv)
     const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').mid(0, 3).join(' ') : "?";
     std::printf("\nOne run (medians, ms; load average %s):\n", load.constData());
     if (warm > 0) {
-        std::printf("  warm press            %7.1f\n", warm);
-        if (first > 0)
-            std::printf("  first after start     %7.1f  (%.2fx warm)\n", first, first / warm);
-        if (rest > 0)
-            std::printf("  at rest               %7.1f  (%.2fx warm)\n", rest, rest / warm);
-        if (flameshot > 0)
-            std::printf("  flameshot gui         %7.1f  (warm press %.2fx of it)\n", flameshot, warm / flameshot);
+        const auto painted = [](const char *name) {
+            const double ms = median(std::string(name) + " (painted)");
+            if (ms > 0)
+                std::printf("   painted %7.1f", ms);
+            std::printf("\n");
+        };
+        std::printf("  warm press            %7.1f", warm);
+        painted("Hotkey/warm/mapped");
+        if (first > 0) {
+            std::printf("  first after start     %7.1f  (%.2fx warm)", first, first / warm);
+            painted("Hotkey/first/mapped");
+        }
+        if (rest > 0) {
+            std::printf("  at rest               %7.1f  (%.2fx warm)", rest, rest / warm);
+            painted("Hotkey/at-rest/mapped");
+        }
+        if (flameshot > 0) {
+            std::printf("  flameshot gui         %7.1f  (warm press %.2fx of it)", flameshot, warm / flameshot);
+            painted("flameshot gui/mapped");
+        }
     }
     for (const auto &[name, mb] : g_memory)
         std::printf("  %-44s RSS %6.1f MB\n", name.c_str(), mb);

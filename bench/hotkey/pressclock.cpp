@@ -1,5 +1,6 @@
 #include "pressclock.h"
 
+#include <xcb/damage.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
@@ -23,6 +24,13 @@ PressClock::PressClock()
         std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
         xcb_xfixes_select_cursor_input(c, m_c->root(), XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
         m_cursorEvent = uint8_t(fixes->first_event + XCB_XFIXES_CURSOR_NOTIFY);
+    }
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(c, &xcb_damage_id);
+    if (damage && damage->present) {
+        std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+        // Every rectangle drawn anywhere on the screen, as it is drawn.
+        xcb_damage_create(c, xcb_generate_id(c), m_c->root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        m_damageEvent = uint8_t(damage->first_event + XCB_DAMAGE_NOTIFY);
     }
     m_syms = xcb_key_symbols_alloc(c);
     // The children there are now, with their places and whether they show; from here on
@@ -96,6 +104,11 @@ bool PressClock::handle(const xcb_generic_event_t *e)
         m_children.erase(reinterpret_cast<const xcb_destroy_notify_event_t *>(e)->window);
         break;
     default:
+        if (m_damageEvent && type == m_damageEvent) {
+            const auto *ev = reinterpret_cast<const xcb_damage_notify_event_t *>(e);
+            m_drawn += QRect(ev->area.x, ev->area.y, ev->area.width, ev->area.height);
+            break;
+        }
         if (m_cursorEvent && type == m_cursorEvent)
             return true;
         break;
@@ -159,10 +172,12 @@ void PressClock::sendKey(uint32_t keysym)
     xcb_flush(m_c->get());
 }
 
-double PressClock::pressUntilViewable(uint32_t keysym, double cover, int timeoutMs)
+double PressClock::pressUntilViewable(uint32_t keysym, double cover, int timeoutMs, Clock::time_point *pressed)
 {
     drain();
     const Clock::time_point start = Clock::now();
+    if (pressed)
+        *pressed = start;
     sendKey(keysym);
     if (!waitFor([&] { return anyViewableCovering(cover); }, start + std::chrono::milliseconds(timeoutMs)))
         return -1;
@@ -190,6 +205,25 @@ double PressClock::viewableSince(Clock::time_point start, double cover, int time
 double PressClock::cursorChangeSince(Clock::time_point start, int timeoutMs)
 {
     if (!waitFor([&] { return m_cursorChanged; }, start + std::chrono::milliseconds(timeoutMs)))
+        return -1;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double PressClock::paintedSince(Clock::time_point start, double cover, int timeoutMs)
+{
+    if (!m_damageEvent)
+        return -1;
+    // The events up to the window's map have been handled, none after it.
+    m_drawn = QRegion();
+    const QSize screen = screenSize();
+    const double need = cover * double(screen.width()) * double(screen.height());
+    const auto drawnEnough = [&] {
+        double area = 0;
+        for (const QRect &r : m_drawn)
+            area += double(r.width()) * double(r.height());
+        return area >= need;
+    };
+    if (!waitFor(drawnEnough, start + std::chrono::milliseconds(timeoutMs)))
         return -1;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }

@@ -4,14 +4,18 @@
 // XTest until a window covering the screen is viewable, as the server tells every
 // client that watches the root (CreateNotify, ConfigureNotify, MapNotify, UnmapNotify,
 // ReparentNotify, DestroyNotify of its children), or until the pointer shows another
-// cursor (XFixes' cursor notify). While the clock runs it makes no request and never
-// polls: it sleeps on the connection's socket until the server writes.
+// cursor (XFixes' cursor notify), or until the server has drawn over most of the screen
+// after such a window became viewable (DAMAGE on the root: what the server reports is
+// drawn into windows, so the first picture a program shows). While the clock runs it
+// makes no request and never polls: it sleeps on the connection's socket until the
+// server writes.
 #include "platform/xcb/xcbsupport.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <QRect>
+#include <QRegion>
 
 #include <chrono>
 #include <map>
@@ -31,16 +35,20 @@ public:
 
     // Sends the key (press and release) and returns the milliseconds until a child of
     // the root covering at least `cover` of the screen's area is viewable; -1 when none
-    // is within `timeoutMs`.
-    double pressUntilViewable(uint32_t keysym, double cover, int timeoutMs);
+    // is within `timeoutMs`. `pressed`, when given, gets the moment the key was sent.
+    using Clock = std::chrono::steady_clock;
+    double pressUntilViewable(uint32_t keysym, double cover, int timeoutMs, Clock::time_point *pressed = nullptr);
     // The same until the pointer's cursor changes.
     double pressUntilCursorChange(uint32_t keysym, int timeoutMs);
     // For a program the caller starts: the milliseconds from `start` (taken right
     // before it started) until a child of the root covering `cover` is viewable, or the
     // cursor has changed since the last movePointer(); -1 after `timeoutMs`.
-    using Clock = std::chrono::steady_clock;
     double viewableSince(Clock::time_point start, double cover, int timeoutMs);
     double cursorChangeSince(Clock::time_point start, int timeoutMs);
+    // Right after a window became viewable (one of the calls above returned): the
+    // milliseconds from `start` until the drawing the server reported since then covers
+    // `cover` of the screen; -1 after `timeoutMs` or where the server has no DAMAGE.
+    double paintedSince(Clock::time_point start, double cover, int timeoutMs);
 
     // Untimed: a key, the pointer moved, and a wait until no window covering `cover`
     // is viewable any more (false after `timeoutMs`).
@@ -70,6 +78,8 @@ private:
     std::map<xcb_window_t, Child> m_children;
     uint8_t m_cursorEvent = 0;
     bool m_cursorChanged = false;
+    uint8_t m_damageEvent = 0;
+    QRegion m_drawn; // drawn since the last window became viewable
 };
 
 } // namespace vorpix::bench
