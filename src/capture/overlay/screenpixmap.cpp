@@ -89,6 +89,36 @@ std::optional<QPoint> wholePixelPlace(const QPainter &painter, const QPoint &top
     return QPoint(qRound(at.x()), qRound(at.y()));
 }
 
+// Copies the pixels of an opaque RGB32 `screen` inside `region` (device pixels, the
+// screen's top left at the image's) into the image at `bits` (`format`, as wide as the
+// screen) and blends `mask` over them as a painter on that image blends it, in bands of
+// rows on the worker threads.
+void dimInto(uchar *bits, qsizetype stride, QImage::Format format, int width, const QImage &screen,
+             const QRegion &region, const QColor &mask)
+{
+    if (region.isEmpty())
+        return;
+    const std::vector<QRect> rects(region.begin(), region.end());
+    qint64 pixels = 0;
+    for (const QRect &r : rects)
+        pixels += qint64(r.width()) * r.height();
+    const QRect box = region.boundingRect();
+    platform::forRowBands(box.height(), pixels, [&](int first, int end) {
+        const int y0 = box.top() + first, y1 = box.top() + end;
+        QImage band(bits + stride * y0, width, y1 - y0, stride, format);
+        QPainter p(&band);
+        for (const QRect &r : rects) {
+            const int top = std::max(y0, r.top()), bottom = std::min(y1, r.bottom() + 1);
+            if (top >= bottom)
+                continue;
+            for (int y = top; y < bottom; ++y)
+                std::memcpy(bits + stride * y + qsizetype(r.left()) * 4, screen.constScanLine(y) + qsizetype(r.left()) * 4,
+                            size_t(r.width()) * 4);
+            p.fillRect(QRect(r.left(), top - y0, r.width(), bottom - top), mask);
+        }
+    });
+}
+
 } // namespace
 
 void drawScreenPixmap(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap)
@@ -119,31 +149,34 @@ bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &p
     if (!target || *place != QPoint(0, 0) || pixmap.size() != target->size()
         || !painter.deviceTransform().mapRect(QRectF(maskRect)).contains(QRectF(target->rect())))
         return false;
-    if (cache.key != pixmap.cacheKey() || cache.format != target->format() || cache.mask != mask
-        || cache.image.isNull()) {
-        const QImage screen = pixmap.toImage();
-        if (screen.format() != QImage::Format_RGB32)
-            return false;
-        // The screen's bytes as the copy would leave them in the window's format, with
-        // the mask blended over them the way the window's painter blends it; then read
-        // as RGB32 again (the mask over an opaque screen leaves it opaque) for the copy.
-        QImage dimmed = platform::newLargeImage(screen.size(), target->format());
-        if (dimmed.isNull())
-            return false;
-        uchar *const bits = dimmed.bits();
-        const qsizetype stride = dimmed.bytesPerLine();
-        const int width = screen.width();
-        const QImage::Format format = target->format();
-        platform::forRowBands(screen.height(), qint64(width) * screen.height(), [&](int first, int end) {
-            for (int y = first; y < end; ++y)
-                std::memcpy(bits + stride * y, screen.constScanLine(y), size_t(width) * 4);
-            QImage band(bits + stride * first, width, end - first, stride, format);
-            QPainter p(&band);
-            p.fillRect(band.rect(), mask);
-        });
-        dimmed.reinterpretAsFormat(QImage::Format_RGB32);
-        cache = {pixmap.cacheKey(), target->format(), mask, std::move(dimmed)};
+    const bool sameScreen = cache.key == pixmap.cacheKey() && cache.format == target->format() && cache.mask == mask;
+    if (sameScreen && !cache.image.isNull())
+        return copyRows(painter, QPoint(0, 0), cache.image);
+    const QImage screen = pixmap.toImage();
+    if (screen.format() != QImage::Format_RGB32)
+        return false;
+    const QImage::Format format = target->format();
+    if (!sameScreen) {
+        // The first picture of this screen is blended straight into the window's image:
+        // it shows without waiting for a dimmed copy's memory. The copy is made at the
+        // next repaint, which is the one that needs it.
+        QRegion region = target->rect();
+        const QRegion systemClip = painter.paintEngine()->systemClip();
+        if (!systemClip.isEmpty())
+            region &= systemClip;
+        dimInto(target->bits(), target->bytesPerLine(), format, target->width(), screen, region, mask);
+        cache = {pixmap.cacheKey(), format, mask, QImage()};
+        return true;
     }
+    // The screen's bytes as the copy would leave them in the window's format, with the
+    // mask blended over them the way the window's painter blends it; then read as RGB32
+    // again (the mask over an opaque screen leaves it opaque) for the copy.
+    QImage dimmed = platform::newLargeImage(screen.size(), format);
+    if (dimmed.isNull())
+        return false;
+    dimInto(dimmed.bits(), dimmed.bytesPerLine(), format, dimmed.width(), screen, dimmed.rect(), mask);
+    dimmed.reinterpretAsFormat(QImage::Format_RGB32);
+    cache = {pixmap.cacheKey(), format, mask, std::move(dimmed)};
     return copyRows(painter, QPoint(0, 0), cache.image);
 }
 

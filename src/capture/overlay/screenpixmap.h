@@ -26,10 +26,11 @@ struct DimmedScreen {
 };
 
 // Draws the screen as drawScreenPixmap() followed by painter.fillRect(maskRect, mask)
-// would, pixel for pixel, by copying the dimmed screen from `cache` (made on first use,
-// its rows on the worker threads). Only where that copy is exact: the screen is copied
-// pixel for pixel, covers the painter's whole image, and the mask covers it all. False,
-// with nothing drawn, otherwise: the caller then draws and fills the usual way.
+// would, pixel for pixel: the first time straight into the painter's image, from the
+// second on by copying the dimmed screen from `cache` (made then, its rows on the
+// worker threads). Only where that is exact: the screen is copied pixel for pixel,
+// covers the painter's whole image, and the mask covers it all. False, with nothing
+// drawn, otherwise: the caller then draws and fills the usual way.
 bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap, const QColor &mask,
                       const QRect &maskRect, DimmedScreen &cache);
 

@@ -151,9 +151,13 @@ private Q_SLOTS:
             QCOMPARE(expected.pixel(pixels.width() - 1, 0), qRgb(255, 0, 255));
         QCOMPARE(actual, expected);
         // Rendering a part of a window clips the painter, so only a whole window takes
-        // the dimmed copy; a second repaint reuses the copy made by the first.
+        // the dimmed way. Its first picture goes straight into the window's image; the
+        // second repaint makes the dimmed copy and the third reuses it.
         QCOMPARE(declined, dimmed && !repainted.isEmpty());
         if (dimmed && repainted.isEmpty()) {
+            QVERIFY(cache.image.isNull());
+            QCOMPARE(render(true), expected);
+            QVERIFY(!cache.image.isNull());
             const qint64 made = cache.image.cacheKey();
             QCOMPARE(render(true), expected);
             QCOMPARE(cache.image.cacheKey(), made);
