@@ -18,9 +18,9 @@ namespace vorpix::platform {
 namespace {
 
 // A 4K screen is 31.6 MiB at 32 bits: from 16 MiB up an image has its own mapping.
-// Besides the page faults it can save (see mapLarge()), the memory goes back to the system the moment the
-// image is freed; from the heap, a block of that size stays with the process once
-// the allocator has raised its mapping threshold past it.
+// Besides the page faults it can save (see mapLarge()), the memory goes back to the
+// system the moment the image is freed; from the heap, a block of that size stays with
+// the process once the allocator has raised its mapping threshold past it.
 constexpr qsizetype kLargeBytes = qsizetype(16) << 20;
 // A clear image has its own mapping from the same size: clearing one from the heap
 // writes every byte on the calling thread, while a fresh mapping is zero already and
