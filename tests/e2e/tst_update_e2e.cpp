@@ -252,9 +252,15 @@ private Q_SLOTS:
 
         QVERIFY(checkFromAbout(vorpix, a));
         QVERIFY(downloadTheOffer(a));
-        QCOMPARE(int(std::count_if(server.requests.cbegin(), server.requests.cend(),
-                                   [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); })),
-                 1);
+        // One download of the package. A busy machine may stall its transfer (this test's
+        // server is served only between the accessibility calls, which block), and the
+        // program then takes it up again by itself: each try is a request of its own.
+        vorpix.out += vorpix.process.readAll();
+        const int fetches = int(std::count_if(server.requests.cbegin(), server.requests.cend(),
+                                              [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); }));
+        QVERIFY2(fetches >= 1 && vorpix.out.count("Update download · source 1/1 · try ") == fetches
+                     && vorpix.out.count("Update download · source 1/1 · try 1 ·") == 1,
+                 vorpix.out.right(3000).constData());
 
         EndsAtExit ends{vorpix};
         qint64 &b = ends.pid;
