@@ -156,16 +156,18 @@ bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &p
     if (screen.format() != QImage::Format_RGB32)
         return false;
     const QImage::Format format = target->format();
-    if (!sameScreen) {
-        // The first picture of this screen is blended straight into the window's image:
-        // it shows without waiting for a dimmed copy's memory. The copy is made at the
-        // next repaint, which is the one that needs it.
-        QRegion region = target->rect();
-        const QRegion systemClip = painter.paintEngine()->systemClip();
-        if (!systemClip.isEmpty())
-            region &= systemClip;
+    QRegion region = target->rect();
+    const QRegion systemClip = painter.paintEngine()->systemClip();
+    if (!systemClip.isEmpty())
+        region &= systemClip;
+    if (!sameScreen || region != QRegion(target->rect())) {
+        // The first picture of this screen, and a part of the window repainted before any
+        // whole repaint, are blended straight into the window's image: the first shows
+        // without waiting for a dimmed copy's memory. The copy is made by the next repaint
+        // of the whole window, the kind it saves the most.
         dimInto(target->bits(), target->bytesPerLine(), format, target->width(), screen, region, mask);
-        cache = {pixmap.cacheKey(), format, mask, QImage()};
+        if (!sameScreen)
+            cache = {pixmap.cacheKey(), format, mask, QImage()};
         return true;
     }
     // The screen's bytes as the copy would leave them in the window's format, with the

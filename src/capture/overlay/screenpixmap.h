@@ -26,9 +26,10 @@ struct DimmedScreen {
 };
 
 // Draws the screen as drawScreenPixmap() followed by painter.fillRect(maskRect, mask)
-// would, pixel for pixel: the first time straight into the painter's image, from the
-// second on by copying the dimmed screen from `cache` (made then, its rows on the
-// worker threads). Only where that is exact: the screen is copied pixel for pixel,
+// would, pixel for pixel: the first time, and for a part of the window until the whole
+// is repainted again, straight into the painter's image; from that second whole repaint
+// on by copying the dimmed screen from `cache` (made then, its rows on the worker
+// threads). Only where that is exact: the screen is copied pixel for pixel,
 // covers the painter's whole image, and the mask covers it all. False, with nothing
 // drawn, otherwise: the caller then draws and fills the usual way.
 bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap, const QColor &mask,

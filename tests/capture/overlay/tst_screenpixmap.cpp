@@ -4,6 +4,7 @@
 #include "capture/overlay/screenpixmap.h"
 #include "testsupport.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -162,6 +163,57 @@ private Q_SLOTS:
             QCOMPARE(render(true), expected);
             QCOMPARE(cache.image.cacheKey(), made);
         }
+    }
+
+    // A window repainting a part of itself (the painter's system clip) before any second
+    // whole repaint gets that part blended straight in and nothing outside it touched; the
+    // next whole repaint makes the dimmed copy, which later parts are copied from.
+    void partsBlendStraightInUntilAWholeRepaint()
+    {
+        const QPixmap pixmap = screen(QSize(1500, 900), 1.0);
+        const QColor mask(0, 0, 0, 140);
+        QImage expected(pixmap.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&expected);
+            p.drawPixmap(0, 0, pixmap);
+            p.fillRect(expected.rect(), mask);
+        }
+        DimmedScreen cache;
+        QImage image(pixmap.size(), QImage::Format_RGB32);
+        const QRgb untouched = qRgb(255, 0, 255);
+        const auto repaint = [&](const QRegion &part) {
+            image.fill(untouched);
+            image.paintEngine()->setSystemClip(part);
+            QPainter p(&image);
+            const bool drawn = drawDimmedScreen(p, QPoint(0, 0), pixmap, mask, image.rect(), cache);
+            p.end();
+            image.paintEngine()->setSystemClip(QRegion());
+            return drawn;
+        };
+        const auto sameInside = [&](const QRegion &part) {
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb want = part.isEmpty() || part.contains(QPoint(x, y)) ? expected.pixel(x, y) : untouched;
+                    if (image.pixel(x, y) != want)
+                        return false;
+                }
+            }
+            return true;
+        };
+        const QRegion part = QRegion(10, 20, 300, 90) + QRegion(500, 300, 700, 400);
+        QVERIFY(repaint(QRegion())); // the first picture
+        QVERIFY(sameInside(QRegion()));
+        QVERIFY(cache.image.isNull());
+        QVERIFY(repaint(part));
+        QVERIFY(sameInside(part));
+        QVERIFY(cache.image.isNull());
+        QVERIFY(repaint(QRegion())); // a second whole repaint
+        QVERIFY(sameInside(QRegion()));
+        QVERIFY(!cache.image.isNull());
+        const qint64 made = cache.image.cacheKey();
+        QVERIFY(repaint(part));
+        QVERIFY(sameInside(part));
+        QCOMPARE(cache.image.cacheKey(), made);
     }
 
     // The dimmed copy is only taken where it is exact; otherwise nothing is drawn and
