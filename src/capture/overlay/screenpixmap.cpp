@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,40 @@ QImage *copyTarget(QPainter &painter)
     return target;
 }
 
+// What of `rect` (device pixels) the painter draws: inside its system clip, the region
+// a window repaints (everything when there is none).
+QRegion repaintedPart(QPainter &painter, const QRect &rect)
+{
+    QRegion region = rect;
+    const QRegion systemClip = painter.paintEngine()->systemClip();
+    if (!systemClip.isEmpty())
+        region &= systemClip;
+    return region;
+}
+
+// Runs fn(firstRow, endRow, parts) for bands of the region's rows on the worker threads
+// (see platform::forRowBands()), `parts` being the region's rectangles cut to the band.
+void forRegionBands(const QRegion &region, const std::function<void(int, int, const std::vector<QRect> &)> &fn)
+{
+    if (region.isEmpty())
+        return;
+    const std::vector<QRect> rects(region.begin(), region.end());
+    qint64 pixels = 0;
+    for (const QRect &r : rects)
+        pixels += qint64(r.width()) * r.height();
+    const QRect box = region.boundingRect();
+    platform::forRowBands(box.height(), pixels, [&](int first, int end) {
+        const int y0 = box.top() + first, y1 = box.top() + end;
+        std::vector<QRect> parts;
+        for (const QRect &r : rects) {
+            const int top = std::max(y0, r.top()), bottom = std::min(y1, r.bottom() + 1);
+            if (top < bottom)
+                parts.emplace_back(r.left(), top, r.width(), bottom - top);
+        }
+        fn(y0, y1, parts);
+    });
+}
+
 // Copies `source` (RGB32) into the painter's image with its top left at `at` (device
 // pixels), row by row, inside the painter's system clip (the region a window repaints;
 // everything when there is none). The painter copies an opaque RGB32 image row by row
@@ -43,33 +78,20 @@ bool copyRows(QPainter &painter, const QPoint &at, const QImage &source)
     QImage *const target = source.format() == QImage::Format_RGB32 ? copyTarget(painter) : nullptr;
     if (!target)
         return false;
-    QPaintEngine *engine = painter.paintEngine();
-    QRegion region = QRect(at, source.size()) & target->rect();
-    const QRegion systemClip = engine->systemClip();
-    if (!systemClip.isEmpty())
-        region &= systemClip;
-    if (region.isEmpty())
-        return true;
     // Pointers taken here: bits() of a shared image must not run on the workers.
     uchar *const targetBits = target->bits();
     const qsizetype targetStride = target->bytesPerLine();
     const uchar *const sourceBits = source.constBits();
     const qsizetype sourceStride = source.bytesPerLine();
-    const std::vector<QRect> rects(region.begin(), region.end());
-    qint64 pixels = 0;
-    for (const QRect &r : rects)
-        pixels += qint64(r.width()) * r.height();
-    const QRect box = region.boundingRect();
-    const auto copyBand = [&](int y0, int y1) {
-        for (const QRect &r : rects) {
-            const int top = std::max(y0, r.top()), bottom = std::min(y1, r.bottom() + 1);
-            for (int y = top; y < bottom; ++y)
-                std::memcpy(targetBits + y * targetStride + qsizetype(r.left()) * 4,
-                            sourceBits + (y - at.y()) * sourceStride + qsizetype(r.left() - at.x()) * 4,
-                            size_t(r.width()) * 4);
-        }
-    };
-    platform::forRowBands(box.height(), pixels, [&](int first, int end) { copyBand(box.top() + first, box.top() + end); });
+    forRegionBands(repaintedPart(painter, QRect(at, source.size()) & target->rect()),
+                   [&](int, int, const std::vector<QRect> &parts) {
+                       for (const QRect &r : parts) {
+                           for (int y = r.top(); y <= r.bottom(); ++y)
+                               std::memcpy(targetBits + y * targetStride + qsizetype(r.left()) * 4,
+                                           sourceBits + (y - at.y()) * sourceStride + qsizetype(r.left() - at.x()) * 4,
+                                           size_t(r.width()) * 4);
+                       }
+                   });
     return true;
 }
 
@@ -96,25 +118,14 @@ std::optional<QPoint> wholePixelPlace(const QPainter &painter, const QPoint &top
 void dimInto(uchar *bits, qsizetype stride, QImage::Format format, int width, const QImage &screen,
              const QRegion &region, const QColor &mask)
 {
-    if (region.isEmpty())
-        return;
-    const std::vector<QRect> rects(region.begin(), region.end());
-    qint64 pixels = 0;
-    for (const QRect &r : rects)
-        pixels += qint64(r.width()) * r.height();
-    const QRect box = region.boundingRect();
-    platform::forRowBands(box.height(), pixels, [&](int first, int end) {
-        const int y0 = box.top() + first, y1 = box.top() + end;
+    forRegionBands(region, [&](int y0, int y1, const std::vector<QRect> &parts) {
         QImage band(bits + stride * y0, width, y1 - y0, stride, format);
         QPainter p(&band);
-        for (const QRect &r : rects) {
-            const int top = std::max(y0, r.top()), bottom = std::min(y1, r.bottom() + 1);
-            if (top >= bottom)
-                continue;
-            for (int y = top; y < bottom; ++y)
+        for (const QRect &r : parts) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
                 std::memcpy(bits + stride * y + qsizetype(r.left()) * 4, screen.constScanLine(y) + qsizetype(r.left()) * 4,
                             size_t(r.width()) * 4);
-            p.fillRect(QRect(r.left(), top - y0, r.width(), bottom - top), mask);
+            p.fillRect(r.translated(0, -y0), mask);
         }
     });
 }
@@ -156,10 +167,7 @@ bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &p
     if (screen.format() != QImage::Format_RGB32)
         return false;
     const QImage::Format format = target->format();
-    QRegion region = target->rect();
-    const QRegion systemClip = painter.paintEngine()->systemClip();
-    if (!systemClip.isEmpty())
-        region &= systemClip;
+    const QRegion region = repaintedPart(painter, target->rect());
     if (!sameScreen || region != QRegion(target->rect())) {
         // The first picture of this screen, and a part of the window repainted before any
         // whole repaint, are blended straight into the window's image: the first shows
