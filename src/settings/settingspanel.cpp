@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -169,6 +170,8 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     const QList<TabSpec> &specs = tabSpecs();
     if (shownGroups >= 1)
         m_groupsShown = shownGroups;
+    m_groupParent = m_longPage;
+    m_buildingGroups = true;
     for (int i = 0; i < specs.size(); ++i) {
         auto *head = new QWidget;
         head->setObjectName(QStringLiteral("SettingsGroupHead"));
@@ -195,25 +198,15 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
         headLayout->addLayout(texts, 1);
         longLayout->addWidget(head);
         m_groupHeads.append(head);
-
-        const bool shown = i < m_groupsShown;
-        m_groupParent = shown ? m_longPage : nullptr;
-        QWidget *page = buildGroup(specs[i].tab);
-        if (page->layout())
-            page->layout()->setContentsMargins(0, 8, 0, 0);
-        // Scrolling the page over a value widget never changes it.
-        for (QWidget *w : page->findChildren<QWidget *>()) {
-            if ((qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QSlider *>(w))
-                && w->focusPolicy() == Qt::WheelFocus)
-                w->setFocusPolicy(Qt::StrongFocus);
-        }
-        if (shown)
-            longLayout->addWidget(page);
+        m_pages.append(nullptr);
+        // A group held back is not built yet: it is built when it comes in, or earlier
+        // when something asks for its controls (groupPage(), a search, Apply).
+        if (i < m_groupsShown)
+            longLayout->addWidget(makeGroupPage(i));
         else
             head->hide();
-        m_pages.append(page);
     }
-    m_groupParent = m_longPage;
+    m_buildingGroups = false;
     if (!allGroupsShown()) {
         // A timer, not a queued call: the window system's events and the painting of
         // what came in get their turn between two groups.
@@ -310,11 +303,55 @@ SettingsPanel::~SettingsPanel()
     --s_liveCount;
     if (m_hotkeysHeldBack)
         HotkeyService::instance().resume();
-    // Groups still held back belong to no widget yet.
+    // Groups built but still held back belong to no widget yet.
     for (QWidget *page : std::as_const(m_pages)) {
-        if (!page->parent())
+        if (page && !page->parent())
             delete page;
     }
+}
+
+QWidget *SettingsPanel::makeGroupPage(int group)
+{
+    QWidget *page = buildGroup(tabSpecs().at(group).tab);
+    if (page->layout())
+        page->layout()->setContentsMargins(0, 8, 0, 0);
+    // Scrolling the page over a value widget never changes it.
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if ((qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QSlider *>(w))
+            && w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+    }
+    m_pages[group] = page;
+    m_groupsBuilt = group + 1;
+    return page;
+}
+
+void SettingsPanel::buildGroupsThrough(int group, QWidget *parent)
+{
+    const int last = std::min(group, int(m_pages.size()) - 1);
+    // Groups are built in order, and a builder asking for a later group's page gets none.
+    if (m_buildingGroups || m_groupsBuilt > last)
+        return;
+    const QScopedValueRollback building(m_buildingGroups, true);
+    const QScopedValueRollback into(m_groupParent, parent);
+    while (m_groupsBuilt <= last) {
+        const int i = m_groupsBuilt;
+        makeGroupPage(i);
+        // Joined to the page as the groups built with it were: its values, its cards
+        // in the nav, its rows in the search.
+        loadGroupFromConfig(i);
+        addNavCards(i);
+        addSearchEntries(i);
+    }
+    refreshNavSelection();
+}
+
+QWidget *SettingsPanel::groupPage(int group)
+{
+    if (group < 0 || group >= m_pages.size())
+        return nullptr;
+    buildGroupsThrough(group, nullptr);
+    return m_pages.value(group);
 }
 
 void SettingsPanel::refreshGroupTiles()
@@ -383,6 +420,8 @@ void SettingsPanel::applyTheme()
 void SettingsPanel::showGroupsThrough(int group)
 {
     const int last = std::min(group, int(m_pages.size()) - 1);
+    // Built straight under the styled page: each control is styled once.
+    buildGroupsThrough(last, m_longPage);
     auto *layout = static_cast<QVBoxLayout *>(m_longPage->layout());
     for (; m_groupsShown <= last; ++m_groupsShown) {
         QWidget *head = m_groupHeads[m_groupsShown];

@@ -31,6 +31,8 @@ class QVBoxLayout;
 
 namespace vorpix {
 
+class ConfigManager;
+
 namespace ui {
 class Badge;
 class Banner;
@@ -103,12 +105,13 @@ public:
         QString path;
     };
 
-    // With `shownGroups` >= 1 only the first that many groups are shown at first; the
-    // others come in once the page has painted, one per turn of the event loop. So the
-    // page shows at once instead of first styling, laying out and painting a thousand
-    // controls below the fold. Every control exists and holds its value from the start;
-    // scrolling to a group (the nav, a search hit, showTab()) brings in the groups down
-    // to it at once.
+    // With `shownGroups` >= 1 only the first that many groups are built and shown at
+    // first; the others are built and come in once the page has painted, one per turn of
+    // the event loop. So the page shows at once instead of first building, styling,
+    // laying out and painting a thousand controls below the fold. Scrolling to a group
+    // (the nav, a search hit, showTab()) brings in the groups down to it at once; a
+    // search, Apply, OK and groupPage() build the groups they need first. A group holds
+    // its stored values from the moment it is built.
     explicit SettingsPanel(QWidget *parent = nullptr, int shownGroups = -1);
     ~SettingsPanel() override;
 
@@ -124,7 +127,7 @@ public:
     void scrollToWidget(QWidget *target, int offset);
     void showInlineToast(const QString &text, InlineToastType type);
 
-    // Fills every control from the store, or writes every control to it.
+    // Fills every control built so far from the store, or writes every control to it.
     void loadFromConfig();
     void writeToConfig();
     // The recording card again from the store, after the recording page changed it.
@@ -138,7 +141,7 @@ public:
 
     // The hotkey conflict check: true when no key is claimed twice, else false with the
     // message, which names the claimants as the page shows them.
-    bool detectHotkeyConflicts(QString *message) const;
+    bool detectHotkeyConflicts(QString *message);
     // One key as a row or a workflow claims it: the key in portable text, the row's key
     // (empty for a workflow) and the name the page shows for it.
     struct HotkeyClaim {
@@ -148,7 +151,7 @@ public:
     };
     // Every claim, the rows in table order (edits not yet applied included), then the
     // stored workflows.
-    QList<HotkeyClaim> hotkeyClaims() const;
+    QList<HotkeyClaim> hotkeyClaims();
     // Puts the factory keys (portable text; empty clears the row) back as the pending
     // value.
     void restoreHotkeyRow(const QString &key, const QString &defaultKeys);
@@ -164,11 +167,15 @@ public:
 
     QString currentFormatText() const;
     int currentGroup() const { return m_currentGroup; }
-    const QList<SearchEntry> &searchIndex() const { return m_search; }
+    // Every group's rows (the groups not built yet are built for it).
+    const QList<SearchEntry> &searchIndex();
     const QList<NavCard> &navCards() const { return m_navCards; }
     QWidget *headActionWidget() const { return m_headWidget; }
     bool allGroupsShown() const { return m_groupsShown >= m_pages.size(); }
-    QWidget *groupPage(int group) const { return m_pages.value(group); }
+    // How many groups have been built so far (always the first ones).
+    int groupsBuilt() const { return m_groupsBuilt; }
+    // A group's page, built (not shown) if it was not yet.
+    QWidget *groupPage(int group);
     QWidget *groupHead(int group) const { return m_groupHeads.value(group); }
     QScrollArea *scrollArea() const { return m_scroll; }
     QLabel *inlineToastLabel() const { return m_toastLabel; }
@@ -335,7 +342,17 @@ private:
     bool m_subtitleAnnounced = false;
     bool m_animating = false;
     void showGroupsThrough(int group);
+    // Builds the groups not built yet down to `group`, their pages under `parent`.
+    void buildGroupsThrough(int group, QWidget *parent);
+    QWidget *makeGroupPage(int group);
+    void loadGroupFromConfig(int group);
+    void loadGeneralFromConfig(ConfigManager &c);
+    void loadHotkeysFromConfig(ConfigManager &c);
+    void addNavCards(int group);
+    void addSearchEntries(int group);
     int m_groupsShown = 1 << 30;
+    int m_groupsBuilt = 0;
+    bool m_buildingGroups = false;
     QTimer *m_groupTimer = nullptr;
     QVariantAnimation *m_scrollAnimation = nullptr;
     QPointer<ui::FormRow> m_highlighted;

@@ -93,35 +93,9 @@ QFrame *SettingsPanel::buildNav()
         auto *cardLayout = new QVBoxLayout(cards);
         cardLayout->setContentsMargins(12, 2, 0, 6);
         cardLayout->setSpacing(0);
-        QWidget *page = m_pages.value(i);
-        if (page) {
-            for (QLabel *label : page->findChildren<QLabel *>()) {
-                const QString name = label->objectName();
-                const QString text = label->text().trimmed();
-                if ((name != QLatin1String("CardTitle") && name != QLatin1String("VxCardTitle")) || text.isEmpty())
-                    continue;
-                auto *cardButton = new QPushButton(text);
-                cardButton->setObjectName(QStringLiteral("SettingsNavCard"));
-                cardButton->setAccessibleName(text);
-                cardButton->setFixedHeight(28);
-                cardButton->setCursor(Qt::PointingHandCursor);
-                cardButton->setFocusPolicy(Qt::NoFocus);
-                cardLayout->addWidget(cardButton);
-                const int index = int(m_navCards.size());
-                m_navCards.append({i, cardAnchorFor(label, page), cardButton});
-                connect(cardButton, &QPushButton::clicked, this, [this, index] {
-                    const NavCard &card = m_navCards.at(index);
-                    if (!card.anchor)
-                        return;
-                    m_selectedCard = index;
-                    onCategoryChanged(card.group);
-                    refreshNavSelection();
-                    scrollToWidget(card.anchor, 8);
-                });
-            }
-        }
         groups->addWidget(cards);
         m_navCardLists.append(cards);
+        addNavCards(i);
     }
     groups->addStretch();
     column->addWidget(m_navGroupList, 1);
@@ -140,6 +114,39 @@ QFrame *SettingsPanel::buildNav()
     refreshGroupTiles();
     refreshNavSelection();
     return nav;
+}
+
+// The cards of a built group's page, under its button in the nav.
+void SettingsPanel::addNavCards(int group)
+{
+    QWidget *page = m_pages.value(group);
+    QFrame *cards = m_navCardLists.value(group);
+    if (!page || !cards)
+        return;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        const QString name = label->objectName();
+        const QString text = label->text().trimmed();
+        if ((name != QLatin1String("CardTitle") && name != QLatin1String("VxCardTitle")) || text.isEmpty())
+            continue;
+        auto *cardButton = new QPushButton(text);
+        cardButton->setObjectName(QStringLiteral("SettingsNavCard"));
+        cardButton->setAccessibleName(text);
+        cardButton->setFixedHeight(28);
+        cardButton->setCursor(Qt::PointingHandCursor);
+        cardButton->setFocusPolicy(Qt::NoFocus);
+        cards->layout()->addWidget(cardButton);
+        const int index = int(m_navCards.size());
+        m_navCards.append({group, cardAnchorFor(label, page), cardButton});
+        connect(cardButton, &QPushButton::clicked, this, [this, index] {
+            const NavCard &card = m_navCards.at(index);
+            if (!card.anchor)
+                return;
+            m_selectedCard = index;
+            onCategoryChanged(card.group);
+            refreshNavSelection();
+            scrollToWidget(card.anchor, 8);
+        });
+    }
 }
 
 void SettingsPanel::showTab(int tab)
@@ -207,7 +214,7 @@ void SettingsPanel::scrollToWidget(QWidget *target, int offset)
     if (!allGroupsShown()) {
         int group = int(m_pages.size()) - 1;
         for (int i = 0; i < m_pages.size(); ++i) {
-            if (target == m_groupHeads[i] || target == m_pages[i] || m_pages[i]->isAncestorOf(target)) {
+            if (target == m_groupHeads[i] || (m_pages[i] && (target == m_pages[i] || m_pages[i]->isAncestorOf(target)))) {
                 group = i;
                 break;
             }
@@ -259,13 +266,26 @@ void SettingsPanel::syncNavToScroll()
 void SettingsPanel::buildSearchIndex()
 {
     m_search.clear();
-    for (int i = 0; i < m_pages.size(); ++i) {
-        for (ui::FormRow *row : m_pages[i]->findChildren<ui::FormRow *>()) {
-            const QString label = row->labelText().trimmed();
-            if (!label.isEmpty())
-                m_search.append({i, row, label, row->hintText().trimmed()});
-        }
+    for (int i = 0; i < m_groupsBuilt; ++i)
+        addSearchEntries(i);
+}
+
+void SettingsPanel::addSearchEntries(int group)
+{
+    QWidget *page = m_pages.value(group);
+    if (!page)
+        return;
+    for (ui::FormRow *row : page->findChildren<ui::FormRow *>()) {
+        const QString label = row->labelText().trimmed();
+        if (!label.isEmpty())
+            m_search.append({group, row, label, row->hintText().trimmed()});
     }
+}
+
+const QList<SettingsPanel::SearchEntry> &SettingsPanel::searchIndex()
+{
+    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
+    return m_search;
 }
 
 QString SettingsPanel::searchText() const
@@ -290,6 +310,8 @@ void SettingsPanel::showSearchResults(const QString &text)
     }
     m_navGroupList->hide();
     m_navResults->show();
+    // Every group's rows are searched, also those of groups not built yet.
+    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
     int hits = 0;
     for (int i = 0; i < m_search.size() && hits < 30; ++i) {
         const SearchEntry &e = m_search[i];

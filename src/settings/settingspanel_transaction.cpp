@@ -47,9 +47,42 @@ QString SettingsPanel::checkUpdateHint(bool blocked)
 
 void SettingsPanel::loadFromConfig()
 {
-    ConfigManager &c = ConfigManager::instance();
+    for (int group = 0; group < m_groupsBuilt; ++group)
+        loadGroupFromConfig(group);
+}
 
-    // General.
+void SettingsPanel::loadGroupFromConfig(int group)
+{
+    ConfigManager &c = ConfigManager::instance();
+    switch (tabSpecs().at(group).tab) {
+    case General:
+        loadGeneralFromConfig(c);
+        break;
+    case Hotkeys:
+        loadHotkeysFromConfig(c);
+        break;
+    case Capture:
+        loadCaptureControls();
+        break;
+    case Pin:
+        loadPinControls();
+        break;
+    case Ai:
+        if (m_aiServices.load)
+            m_aiServices.load();
+        if (m_aiProxy.load)
+            m_aiProxy.load();
+        break;
+    case Privacy:
+        loadPrivacyTabFromConfig();
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsPanel::loadGeneralFromConfig(ConfigManager &c)
+{
     if (m_theme) {
         const QString theme = c.theme();
         m_theme->setCurrentIndex(theme == QLatin1String("light") ? 1 : theme == QLatin1String("dark") ? 2 : 0);
@@ -63,8 +96,10 @@ void SettingsPanel::loadFromConfig()
     setChecked(m_alwaysAdmin, c.alwaysAdmin());
     setChecked(m_checkUpdate, c.checkUpdateOnStart());
     setChecked(m_minimizeToTray, c.minimizeToTrayOnStart());
+}
 
-    // Hotkeys.
+void SettingsPanel::loadHotkeysFromConfig(ConfigManager &c)
+{
     for (auto it = m_hotkeyRows.begin(); it != m_hotkeyRows.end(); ++it) {
         const HotkeySlot *slot = settingshotkeys::row(it.key());
         const QKeySequence stored = slot ? (c.*(slot->get))() : QKeySequence();
@@ -76,21 +111,12 @@ void SettingsPanel::loadFromConfig()
     if (m_conflictBanner)
         m_conflictBanner->hide();
     refreshHotkeyStatuses();
-
-    loadCaptureControls();
-    loadPinControls();
-
-    // AI.
-    if (m_aiServices.load)
-        m_aiServices.load();
-    if (m_aiProxy.load)
-        m_aiProxy.load();
-
-    loadPrivacyTabFromConfig();
 }
 
 void SettingsPanel::writeToConfig()
 {
+    // Every group takes part: one not built yet writes back what it loads.
+    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
     ConfigManager &c = ConfigManager::instance();
     bool hotkeyWritten = false;
     QString theme;
@@ -163,6 +189,7 @@ void SettingsPanel::writeToConfig()
 
 bool SettingsPanel::applyEdits()
 {
+    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
     QString message;
     if (!detectHotkeyConflicts(&message)) {
         if (m_conflictBanner) {
@@ -343,8 +370,10 @@ void SettingsPanel::resetToDefaults()
     qCInfo(vpConfig) << "Settings reset to factory values";
 }
 
-QList<SettingsPanel::HotkeyClaim> SettingsPanel::hotkeyClaims() const
+QList<SettingsPanel::HotkeyClaim> SettingsPanel::hotkeyClaims()
 {
+    // The rows hold the edit state: the hotkey group is built for them.
+    buildGroupsThrough(Hotkeys, nullptr);
     // Keys are compared as key sequences, not as the text someone typed ("ctrl+f6" is
     // Ctrl+F6); a row takes part by its state (cleared, recorded, stored), never by
     // what its button happens to show (a prompt, "未设置").
@@ -367,7 +396,7 @@ QList<SettingsPanel::HotkeyClaim> SettingsPanel::hotkeyClaims() const
     return claims;
 }
 
-bool SettingsPanel::detectHotkeyConflicts(QString *message) const
+bool SettingsPanel::detectHotkeyConflicts(QString *message)
 {
     const QList<HotkeyClaim> claims = hotkeyClaims();
     for (qsizetype i = 0; i < claims.size(); ++i) {

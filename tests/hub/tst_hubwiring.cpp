@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -439,9 +441,10 @@ private Q_SLOTS:
         QCOMPARE(app::hubPinsPanel.data(), app::hubGuard->pageWidget(Page::Pins));
     }
 
-    // Opened for the first time, the settings page paints the group in view first; the
-    // groups below it come in by themselves once it has painted, every control holding
-    // its stored value from the start; a group asked for further down comes in at once.
+    // Opened for the first time, the settings page builds and paints the group in view
+    // first; the groups below it are built and come in by themselves once it has
+    // painted, each holding its stored values; a group asked for further down comes in
+    // at once, and one asked for by code is built with its values.
     void settingsGroupsComeInAfterTheFirstPaint()
     {
         delete app::hubGuard.data();
@@ -457,15 +460,19 @@ private Q_SLOTS:
         auto *page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
         QVERIFY(page);
         QCOMPARE(page->currentGroup(), int(SettingsPanel::General));
+        QCOMPARE(page->groupsBuilt(), 1);
         QVERIFY(!page->groupPage(SettingsPanel::General)->isHidden());
-        QVERIFY(page->groupPage(SettingsPanel::Hotkeys)->isHidden());
+        QVERIFY(page->groupHead(SettingsPanel::Hotkeys)->isHidden());
         QVERIFY(page->groupHead(SettingsPanel::About)->isHidden());
-        // Held back, yet built and loaded.
+        // Asked for while held back: built with the groups before it, loaded, not shown.
         QSpinBox *limit = nullptr;
         for (QSpinBox *box : page->groupPage(SettingsPanel::Pin)->findChildren<QSpinBox *>())
             limit = box->accessibleName() == QLatin1String("pin-restore-limit") ? box : limit;
         QVERIFY(limit);
         QCOMPARE(limit->value(), 37);
+        QCOMPARE(page->groupsBuilt(), int(SettingsPanel::Pin) + 1);
+        QVERIFY(page->groupPage(SettingsPanel::Hotkeys)->isHidden());
+        QVERIFY(page->groupHead(SettingsPanel::Pin)->isHidden());
         QVERIFY(page->groupPage(SettingsPanel::Ai)->findChild<aiaccess::AiServicesCard *>());
         // Scrolling while groups are held back keeps the nav at the group in view.
         Q_EMIT page->scrollArea()->verticalScrollBar()->valueChanged(0);
@@ -481,11 +488,31 @@ private Q_SLOTS:
         delete app::hubGuard.data();
         app::g_openHubAtPage(QStringLiteral("settings"));
         page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
-        QVERIFY(page && page->groupPage(SettingsPanel::About)->isHidden());
+        QVERIFY(page && page->groupHead(SettingsPanel::About)->isHidden());
         page->showTab(SettingsPanel::About);
         for (int group = SettingsPanel::General; group <= SettingsPanel::About; ++group)
             QVERIFY(!page->groupPage(group)->isHidden());
         QTRY_COMPARE(page->currentGroup(), int(SettingsPanel::About));
+
+        // A search before the groups came in finds the rows of every group, and a hit
+        // brings its group in.
+        delete app::hubGuard.data();
+        app::g_openHubAtPage(QStringLiteral("settings"));
+        page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
+        QVERIFY(page && page->groupsBuilt() == 1);
+        auto *search = page->findChild<QLineEdit *>(QStringLiteral("SettingsSearch"));
+        QVERIFY(search);
+        const QString pinRow = QCoreApplication::translate("vorpix::SettingsPanel", "启动时恢复钉图");
+        search->setText(pinRow);
+        QStringList hits;
+        for (QPushButton *hit : page->findChildren<QPushButton *>(QStringLiteral("SettingsNavHit")))
+            hits << hit->accessibleName();
+        QVERIFY2(hits.contains(pinRow), qPrintable(hits.join(u'|')));
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(page->highlightedRow());
+        QCOMPARE(page->highlightedRow()->labelText(), pinRow);
+        QVERIFY(!page->groupHead(SettingsPanel::Pin)->isHidden());
+        QVERIFY(page->highlightedRow()->isVisibleTo(page));
 
         // Closed before its groups came in, the page takes them along.
         delete app::hubGuard.data();
