@@ -36,7 +36,6 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_Hover);
     // Every pixel is painted by paintEvent(): the window's background is not filled
     // first (at 4K that fill alone is the first write of the window's 33 MB).
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -181,6 +181,11 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // The overlay draws nothing that depends on its focus, and follows the pointer by
+    // mouse tracking, not hover events: QWidget would repaint the whole window (the size
+    // of the screens) when the focus comes or goes and when the pointer enters it.
+    void focusInEvent(QFocusEvent *) override {}
+    void focusOutEvent(QFocusEvent *) override {}
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     // Tab chooses the next tool; it never moves the focus.

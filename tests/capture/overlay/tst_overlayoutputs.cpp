@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -129,6 +130,40 @@ private Q_SLOTS:
             QCOMPARE(image.pixelColor(bare), QColor(Qt::black));
         QCOMPARE(image.pixelColor(10, 10).green(), 0); // the red screen under the mask
         QVERIFY(image.pixelColor(10, 10).red() > 60);
+    }
+
+    // Shown, it paints once: the focus and the activation going and coming repaint
+    // nothing (each would be another pass over a screen-sized window).
+    void shownAndFocusedItPaintsOnce()
+    {
+        OverlayPtr o = plainOverlay();
+        struct PaintCounter : QObject {
+            int whole = 0;
+            QSize size;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && static_cast<QPaintEvent *>(e)->rect().size() == size)
+                    ++whole;
+                return false;
+            }
+        } paints;
+        paints.size = o->size();
+        o->installEventFilter(&paints);
+        o->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.get()));
+        QTRY_COMPARE(paints.whole, 1);
+        // The focus goes to another window and comes back.
+        QWidget other;
+        other.setGeometry(900, 0, 100, 100);
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!o->hasFocus());
+        o->activateWindow();
+        QTRY_VERIFY(o->hasFocus() && o->isActiveWindow());
+        // Whatever was asked for is painted now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.whole, 1);
     }
 
     void nullSelectionKeepsTheOverlayOpen()
