@@ -344,6 +344,8 @@ private:
     void showGroupsThrough(int group);
     // Builds the groups not built yet down to `group`, their pages under `parent`.
     void buildGroupsThrough(int group, QWidget *parent);
+    // Every group, those not built yet apart from the page until they come in.
+    void buildAllGroups() { buildGroupsThrough(int(m_pages.size()) - 1, nullptr); }
     QWidget *makeGroupPage(int group);
     void loadGroupFromConfig(int group);
     void loadGeneralFromConfig(ConfigManager &c);

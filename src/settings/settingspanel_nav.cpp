@@ -284,7 +284,7 @@ void SettingsPanel::addSearchEntries(int group)
 
 const QList<SettingsPanel::SearchEntry> &SettingsPanel::searchIndex()
 {
-    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
+    buildAllGroups();
     return m_search;
 }
 
@@ -311,7 +311,7 @@ void SettingsPanel::showSearchResults(const QString &text)
     m_navGroupList->hide();
     m_navResults->show();
     // Every group's rows are searched, also those of groups not built yet.
-    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
+    buildAllGroups();
     int hits = 0;
     for (int i = 0; i < m_search.size() && hits < 30; ++i) {
         const SearchEntry &e = m_search[i];

@@ -116,7 +116,7 @@ void SettingsPanel::loadHotkeysFromConfig(ConfigManager &c)
 void SettingsPanel::writeToConfig()
 {
     // Every group takes part: one not built yet writes back what it loads.
-    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
+    buildAllGroups();
     ConfigManager &c = ConfigManager::instance();
     bool hotkeyWritten = false;
     QString theme;
@@ -189,7 +189,7 @@ void SettingsPanel::writeToConfig()
 
 bool SettingsPanel::applyEdits()
 {
-    buildGroupsThrough(int(m_pages.size()) - 1, nullptr);
+    buildAllGroups();
     QString message;
     if (!detectHotkeyConflicts(&message)) {
         if (m_conflictBanner) {
