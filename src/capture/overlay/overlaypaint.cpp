@@ -28,6 +28,13 @@ void CaptureOverlay::paintEvent(QPaintEvent *)
     const bool dimmed = m_selection.isNull() && m_screens.size() == 1
                         && drawDimmedScreen(painter, m_screens.first().geometry.topLeft(), m_screens.first().pixmap,
                                             kMaskColor, rect(), m_dimmedScreen);
+    // The first picture went straight into the window; the dimmed copy that makes the
+    // next repaints (the first move of the pointer) a plain copy is made right after it.
+    if (dimmed && m_dimmedScreen.image.isNull())
+        QTimer::singleShot(0, this, [this] {
+            if (!m_screens.isEmpty())
+                prepareDimmedScreen(m_screens.first().pixmap, kMaskColor, m_dimmedScreen);
+        });
     if (!dimmed) {
         QRegion bare(rect()); // where no screen lies, should screens leave gaps
         for (const ScreenSnapshot &s : std::as_const(m_screens)) {

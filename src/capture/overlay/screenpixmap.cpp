@@ -152,6 +152,33 @@ void drawScreenPixmap(QPainter &painter, const QPoint &topLeft, const QPixmap &p
     painter.restore();
 }
 
+namespace {
+
+// The screen's bytes as the copy would leave them in the window's format, with the mask
+// blended over them the way the window's painter blends it; then read as RGB32 again
+// (the mask over an opaque screen leaves it opaque) for the copy.
+bool makeDimmedCopy(const QImage &screen, qint64 key, QImage::Format format, const QColor &mask, DimmedScreen &cache)
+{
+    QImage dimmed = platform::newLargeImage(screen.size(), format);
+    if (dimmed.isNull())
+        return false;
+    dimInto(dimmed.bits(), dimmed.bytesPerLine(), format, dimmed.width(), screen, dimmed.rect(), mask);
+    dimmed.reinterpretAsFormat(QImage::Format_RGB32);
+    cache = {key, format, mask, std::move(dimmed)};
+    return true;
+}
+
+} // namespace
+
+void prepareDimmedScreen(const QPixmap &pixmap, const QColor &mask, DimmedScreen &cache)
+{
+    if (cache.key != pixmap.cacheKey() || cache.mask != mask || !cache.image.isNull())
+        return;
+    const QImage screen = pixmap.toImage();
+    if (screen.format() == QImage::Format_RGB32)
+        makeDimmedCopy(screen, cache.key, cache.format, mask, cache);
+}
+
 bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap, const QColor &mask,
                       const QRect &maskRect, DimmedScreen &cache)
 {
@@ -178,15 +205,8 @@ bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &p
             cache = {pixmap.cacheKey(), format, mask, QImage()};
         return true;
     }
-    // The screen's bytes as the copy would leave them in the window's format, with the
-    // mask blended over them the way the window's painter blends it; then read as RGB32
-    // again (the mask over an opaque screen leaves it opaque) for the copy.
-    QImage dimmed = platform::newLargeImage(screen.size(), format);
-    if (dimmed.isNull())
+    if (!makeDimmedCopy(screen, pixmap.cacheKey(), format, mask, cache))
         return false;
-    dimInto(dimmed.bits(), dimmed.bytesPerLine(), format, dimmed.width(), screen, dimmed.rect(), mask);
-    dimmed.reinterpretAsFormat(QImage::Format_RGB32);
-    cache = {pixmap.cacheKey(), format, mask, std::move(dimmed)};
     return copyRows(painter, QPoint(0, 0), cache.image);
 }
 

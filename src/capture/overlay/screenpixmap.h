@@ -35,4 +35,8 @@ struct DimmedScreen {
 bool drawDimmedScreen(QPainter &painter, const QPoint &topLeft, const QPixmap &pixmap, const QColor &mask,
                       const QRect &maskRect, DimmedScreen &cache);
 
+// Makes the dimmed copy the next whole repaint would make, once the first picture of
+// `pixmap` has been drawn with `mask` and before any copy was made; else nothing.
+void prepareDimmedScreen(const QPixmap &pixmap, const QColor &mask, DimmedScreen &cache);
+
 } // namespace vorpix

@@ -157,11 +157,23 @@ private Q_SLOTS:
         QCOMPARE(declined, dimmed && !repainted.isEmpty());
         if (dimmed && repainted.isEmpty()) {
             QVERIFY(cache.image.isNull());
+            const DimmedScreen afterFirst = cache;
             QCOMPARE(render(true), expected);
             QVERIFY(!cache.image.isNull());
             const qint64 made = cache.image.cacheKey();
             QCOMPARE(render(true), expected);
             QCOMPARE(cache.image.cacheKey(), made);
+            // Made ahead after the first picture, the copy is the one the second repaint
+            // makes, and that repaint copies it; another mask makes nothing ahead.
+            DimmedScreen ahead = afterFirst;
+            prepareDimmedScreen(pixmap, QColor(0, 0, 0, 90), ahead);
+            QVERIFY(ahead.image.isNull());
+            prepareDimmedScreen(pixmap, mask, ahead);
+            QCOMPARE(ahead.image, cache.image);
+            cache = ahead;
+            const qint64 prepared = cache.image.cacheKey();
+            QCOMPARE(render(true), expected);
+            QCOMPARE(cache.image.cacheKey(), prepared);
         }
     }
 
