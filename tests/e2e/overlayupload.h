@@ -1,15 +1,18 @@
 #pragma once
 
-// Where the region overlay puts its upload button for a selection, and what the screen
-// shows at a point: for tests that upload from the overlay by a click from outside.
+// Where the region overlay puts its upload button for a selection, what the screen
+// shows at a point and when it has settled: for tests that upload from the overlay by
+// a click from outside.
 
 #include "annotate/floatingtoolbar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 namespace vorpix::test {
@@ -37,6 +40,30 @@ inline QPoint uploadButtonFor(const QRect &selection)
 inline QColor screenPixel(QPoint p)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+// Waits until the screen at `p` shows something other than `before` and goes on showing
+// the same for `steadyMs`: a drag's own feedback may pass over the point on its way (and
+// leave it as it was), the tool bar stays.
+inline bool waitForSteadyChange(QPoint p, const QColor &before, int timeoutMs, int steadyMs = 400)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer since;
+    QColor seen; // invalid until something other than `before` shows
+    while (total.elapsed() < timeoutMs) {
+        const QColor now = screenPixel(p);
+        if (now == before) {
+            seen = QColor();
+        } else if (now != seen) {
+            seen = now;
+            since.start();
+        } else if (since.elapsed() >= steadyMs) {
+            return true;
+        }
+        QTest::qWait(10);
+    }
+    return false;
 }
 
 } // namespace vorpix::test

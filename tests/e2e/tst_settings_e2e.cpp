@@ -451,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(!button.isNull());
         const QColor dimmed = test::screenPixel(button);
         QVERIFY(test::dragWithXdotool(selection.topLeft(), selection.bottomRight()));
-        QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(button) != dimmed, 30000);
+        QVERIFY(test::waitForSteadyChange(button, dimmed, 30000));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(vorpix.waitFor("S3 上传成功", 15000), vorpix.out.right(3000).constData());

@@ -64,7 +64,7 @@ private Q_SLOTS:
         const QColor dimmed = screenPixel(button);
         QVERIFY(test::dragWithXdotool(selection.topLeft(), selection.bottomRight()));
         // The tool bar shows under the selection.
-        QTRY_VERIFY_WITH_TIMEOUT(screenPixel(button) != dimmed, 10000);
+        QVERIFY(test::waitForSteadyChange(button, dimmed, 10000));
 
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
