@@ -275,17 +275,12 @@ private Q_SLOTS:
     // a stream the service breaks off before its first event is still worth the back-off.
     void unansweredAddressesFailAtOnce_data()
     {
-        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("endpoint"); // %1: a port that refuses
         QTest::addColumn<QString>("reason");
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            closedPort = probe.serverPort();
-        }
-        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/v1").arg(closedPort)
-                                 << QStringLiteral("Connection refused");
-        QTest::newRow("name that does not resolve") << QStringLiteral("http://vorpix-ai-service.invalid/v1")
+        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/v1") << QStringLiteral("Connection refused");
+        // The final dot makes the name absolute: no search domain of the machine's
+        // resolver is tried after it.
+        QTest::newRow("name that does not resolve") << QStringLiteral("http://vorpix-ai-service.invalid./v1")
                                                     << QStringLiteral("not found");
     }
     void unansweredAddressesFailAtOnce()
@@ -294,8 +289,9 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         test::MessageCapture log;
         LoopbackAiServer unused;
+        test::RefusingPort refusing;
         AiRequest r = request(unused);
-        r.endpoint = endpoint;
+        r.endpoint = endpoint.contains(u'%') ? endpoint.arg(refusing.port()) : endpoint;
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(r);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);

@@ -21,7 +21,8 @@ std::optional<VerifyResult> check(Verifier &verifier, const ServiceConfig &confi
     QObject context;
     std::optional<VerifyResult> result;
     verifier.verify(config, &context, [&](const VerifyResult &r) { result = r; });
-    QTest::qWaitFor([&] { return result.has_value(); }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, timeoutMs))
+        return std::nullopt;
     return result;
 }
 
@@ -233,13 +234,9 @@ private Q_SLOTS:
     void unreachableAndMissing()
     {
         Verifier verifier;
-        quint16 port;
-        {
-            LoopbackAiServer closed;
-            port = closed.serverPort();
-        }
+        test::RefusingPort refusing;
         ServiceConfig c;
-        c.baseUrl = QStringLiteral("http://127.0.0.1:%1/v1").arg(port);
+        c.baseUrl = QStringLiteral("http://127.0.0.1:%1/v1").arg(refusing.port());
         auto r = check(verifier, c);
         QVERIFY(r && !r->ok);
         const QString expected4 = QString::fromUtf8(R"({"code":"unreachable","proxy_hint":false})");

@@ -18,7 +18,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -201,6 +203,31 @@ void FullConnectionQueue::release()
     for (int fd : std::as_const(m_fds))
         ::close(fd);
     m_fds.clear();
+}
+
+RefusingPort::RefusingPort()
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0
+        || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        qFatal("RefusingPort: no port on 127.0.0.1 could be held");
+    m_port = ntohs(addr.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+    release();
+}
+
+void RefusingPort::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 bool writeFile(const QString &path, const QByteArray &content)

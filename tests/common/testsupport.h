@@ -138,6 +138,25 @@ private:
     bool m_full = false;
 };
 
+// A port on 127.0.0.1 that refuses every connection while the object lives: a TCP
+// socket bound to it and never listening, so the kernel answers a connect with a reset,
+// and no other listener (another test, a server this test starts) can take the port in
+// the meantime, as it could a port merely closed.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+    quint16 port() const { return m_port; }
+    // Lets go of the port, for a server of the test's own to listen on it.
+    void release();
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
 bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
 

@@ -78,14 +78,6 @@ inline int openConnections(const LoopbackAiServer &server)
     return n;
 }
 
-// A port nothing listens on.
-inline quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 inline vorpix::AiProfile profile(const QString &id, const QString &name, const QString &endpoint,
                                  const QString &model = QStringLiteral("m1"),
                                  const QString &preset = vorpix::aiprofile::kCustomPresetKey,

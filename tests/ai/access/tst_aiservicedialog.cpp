@@ -441,7 +441,8 @@ private Q_SLOTS:
     // again (and succeeds once the service is up).
     void unreachableOffersRetry()
     {
-        const quint16 port = accesstest::closedPort();
+        test::RefusingPort refusing;
+        const quint16 port = refusing.port();
         AiServiceDialog d(blank(), QString(), true);
         fill(d, aiprofile::kCustomPresetKey, QStringLiteral("http://127.0.0.1:%1/v1").arg(port), QString(), QStringLiteral("m1"));
         d.fetchButton()->click();
@@ -454,6 +455,7 @@ private Q_SLOTS:
         QCOMPARE(retry->text(), QStringLiteral("重试"));
         LoopbackAiServer server;
         server.close();
+        refusing.release();
         QVERIFY(server.listen(QHostAddress::LocalHost, port));
         server.answers = {accesstest::models({{QStringLiteral("m1")}})};
         retry->click();

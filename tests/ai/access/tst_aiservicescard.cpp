@@ -280,7 +280,8 @@ private Q_SLOTS:
         QFETCH(bool, link);
         LoopbackAiServer server;
         server.answers = answers;
-        const QString endpoint = closed ? QStringLiteral("http://127.0.0.1:%1/v1").arg(accesstest::closedPort()) : server.url(QStringLiteral("/v1"));
+        test::RefusingPort refusing;
+        const QString endpoint = closed ? QStringLiteral("http://127.0.0.1:%1/v1").arg(refusing.port()) : server.url(QStringLiteral("/v1"));
         seed({accesstest::profile(QStringLiteral("p"), QStringLiteral("P"), endpoint)});
         config().setAiProfileKey(QStringLiteral("p"), QStringLiteral("sk-stored"));
         AiServicesCard &c = card();

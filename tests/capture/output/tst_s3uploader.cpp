@@ -381,14 +381,9 @@ private Q_SLOTS:
 
     void refusedConnection()
     {
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            closedPort = probe.serverPort();
-        }
+        test::RefusingPort refusing;
         S3Uploader uploader;
-        const Outcome out = runUpload(uploader, configFor(QStringLiteral("127.0.0.1:%1").arg(closedPort)),
+        const Outcome out = runUpload(uploader, configFor(QStringLiteral("127.0.0.1:%1").arg(refusing.port())),
                                       QStringLiteral("a.png"), "data");
         QVERIFY(out.done);
         QVERIFY(!out.ok);
