@@ -358,7 +358,7 @@ private Q_SLOTS:
             return icon.pixelColor(icon.width() / 2, icon.height() / 2).rgb();
         };
         auto *search = panel.findChild<QLineEdit *>(QStringLiteral("SearchEdit"));
-        for (const QString key : {QStringLiteral("a"), QStringLiteral("l"), QStringLiteral("p")})
+        for (const QString &key : {QStringLiteral("a"), QStringLiteral("l"), QStringLiteral("p")})
             search->insert(key);
         QCOMPARE(grid(panel)->count(), 2);
         QCOMPARE(panel.runningDecodes(), 2);

@@ -111,7 +111,8 @@ int sendThroughEveryService(int argc, char **argv)
                 ended = true;
                 error = text;
             });
-        QTest::qWaitFor([&ended] { return ended; }, 20000);
+        if (!QTest::qWaitFor([&ended] { return ended; }, 20000))
+            error = QStringLiteral("no answer within 20 s");
         std::printf("%s\t%s\t%s\n", qPrintable(profile.name), qPrintable(profile.endpoint), qPrintable(error));
     }
     std::fflush(stdout);

@@ -13,9 +13,9 @@ using Client = GlobalMouseService::Client;
 
 namespace {
 
-Event press(Qt::MouseButton b) { return {Event::Kind::Press, b, 0}; }
-Event release(Qt::MouseButton b) { return {Event::Kind::Release, b, 0}; }
-Event wheel(int d) { return {Event::Kind::Wheel, Qt::NoButton, d}; }
+Event press(Qt::MouseButton b) { return {Event::Kind::Press, b, 0, std::nullopt}; }
+Event release(Qt::MouseButton b) { return {Event::Kind::Release, b, 0, std::nullopt}; }
+Event wheel(int d) { return {Event::Kind::Wheel, Qt::NoButton, d, std::nullopt}; }
 
 } // namespace
 
