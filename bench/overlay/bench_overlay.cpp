@@ -75,6 +75,53 @@ static void BM_OverlayRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_OverlayRepaint)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// A move of the pointer over a shown 4K overlay with nothing selected, to its repaint
+// in the window: within one window (the magnifier moves), or on to the other window
+// (its frame moves too). Arg 0 repaints the whole window on every move instead, as
+// before moves repainted only what follows the pointer.
+static void BM_OverlayPointerMove(benchmark::State &state)
+{
+    const bool acrossWindows = state.range(1) != 0;
+    platform::fake::windows().clear();
+    for (const QRect &frame : {QRect(600, 400, 1600, 1000), QRect(2400, 300, 1000, 800)}) {
+        platform::WindowProps w;
+        w.id = quint64(frame.x());
+        w.pid = 4242;
+        w.mapped = true;
+        w.frameRect = frame;
+        platform::fake::windows().addWindow(w);
+    }
+    CaptureOverlay overlay({screen4k(1.0)});
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } count;
+    overlay.installEventFilter(&count);
+    overlay.show();
+    const QPoint a(1000, 800), b = acrossWindows ? QPoint(2800, 700) : QPoint(1040, 820);
+    moveTo(&overlay, a);
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        const int before = count.paints;
+        moveTo(&overlay, ++i % 2 ? b : a);
+        if (state.range(0) == 0)
+            overlay.update();
+        QCoreApplication::processEvents();
+        if (count.paints == before) {
+            state.SkipWithError("the move was not painted");
+            break;
+        }
+    }
+    state.SetLabel(std::string(acrossWindows ? "to the other window" : "within one window")
+                   + (state.range(0) == 0 ? ", whole window" : ""));
+}
+BENCHMARK(BM_OverlayPointerMove)->Args({1, 0})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
+
 // The first repaint of a new overlay, which also makes the dimmed copy of the screen
 // that later repaints copy from.
 static void BM_OverlayFirstRepaint(benchmark::State &state)

@@ -235,11 +235,20 @@ private:
     quint64 topWindowAt(const QPoint &p, QRect *rect = nullptr) const;
     QRect detectHoveredWindow(const QPoint &p) const;
     void rebuildHoverChain(const QPoint &p, bool keepCurrent);
+    bool hoverShown() const;
+    QString hoverLabelText() const;
+    QFont hoverLabelFont() const;
+    // What the frame of the window or element under the pointer covers, its label with
+    // it; empty when it is not shown.
+    QRect hoverArea() const;
     void drawHover(QPainter &painter) const;
 
     // Magnifier and status bar
     bool magnifierActive() const;
     QPoint magnifierPanelPos() const;
+    QFont magnifierFont() const;
+    // What the magnifier covers, its texts with it; empty when it is not shown.
+    QRect magnifierArea() const;
     void drawMagnifier(QPainter &painter) const;
     QColor pickColorAt(const QPoint &p) const;
     void drawStatusBar(QPainter &painter) const;
@@ -258,6 +267,15 @@ private:
     static bool isAnnotationMode(DragMode mode);
     void drawHandles(QPainter &painter) const;
     void drawHint(QPainter &painter) const;
+    // What follows the pointer over a screen with nothing selected, as it would be
+    // painted now; a move repaints only where it was and is.
+    struct PointerMarks {
+        QRect magnifier;
+        QRect hover;
+        QString hoverLabel;
+    };
+    PointerMarks pointerMarks() const;
+    static QRegion movedMarksArea(const PointerMarks &before, const PointerMarks &after);
     void drawHud(QPainter &painter) const;
     void drawTextHighlight(QPainter &painter) const;
     void updateHoverCursor(const QPoint &p);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vorpix {
 
@@ -135,6 +136,11 @@ void CaptureOverlay::mousePressEvent(QMouseEvent *event)
 void CaptureOverlay::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = eventPoint(event);
+    // With nothing selected and nothing dragged, a move changes only what follows the
+    // pointer: repainting just where that was and is keeps moving over a large screen
+    // light (the whole window is one copy of the screen).
+    const auto marksOnly = [this] { return m_mode == Idle && m_selection.isNull() && !m_radiusHandleDragging; };
+    const std::optional<PointerMarks> marksBefore = marksOnly() ? std::optional(pointerMarks()) : std::nullopt;
     m_cursorInside = true;
     if (p != m_cursorPos)
         m_magnifierRested = false;
@@ -167,7 +173,10 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent *event)
     }
     if (!handled)
         updateHoverCursor(p);
-    update();
+    if (marksBefore && marksOnly())
+        update(movedMarksArea(*marksBefore, pointerMarks()));
+    else
+        update();
 }
 
 void CaptureOverlay::updateHoverCursor(const QPoint &p)

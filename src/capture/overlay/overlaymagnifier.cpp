@@ -93,6 +93,27 @@ QPoint CaptureOverlay::magnifierPanelPos() const
     return QPoint(std::max(0, std::min(x + 16, W - kPanelW)), std::max(0, std::min(y + 16, H - kPanelH)));
 }
 
+QFont CaptureOverlay::magnifierFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(10);
+    font.setFamily(QStringLiteral("JetBrains Mono"));
+    return font;
+}
+
+QRect CaptureOverlay::magnifierArea() const
+{
+    if (!magnifierActive())
+        return QRect();
+    // The zoom's white frame straddles its edge, and a long colour value or hint runs
+    // past the panel's right edge.
+    const QFontMetrics fm(magnifierFont());
+    const int text = std::max({24 + fm.horizontalAdvance(formatColor(pickColorAt(m_magnifierPos), m_colorFormat)),
+                               6 + fm.horizontalAdvance(QStringLiteral("x:%1 y:%2").arg(m_cursorPos.x()).arg(m_cursorPos.y())),
+                               6 + fm.horizontalAdvance(tr("Shift 切换格式")), 6 + fm.horizontalAdvance(tr("C 复制色值"))});
+    return QRect(magnifierPanelPos(), QSize(std::max(kPanelW, text), kPanelH)).adjusted(-2, -2, 2, 2);
+}
+
 void CaptureOverlay::drawMagnifier(QPainter &painter) const
 {
     const QPoint at = magnifierPanelPos();
@@ -135,10 +156,7 @@ void CaptureOverlay::drawMagnifier(QPainter &painter) const
     painter.setPen(QPen(QColor(255, 255, 255, 50), 1));
     painter.drawRoundedRect(QRect(px, py + 134, kPanelW, 78), 4, 4);
 
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setFamily(QStringLiteral("JetBrains Mono"));
-    painter.setFont(font);
+    painter.setFont(magnifierFont());
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawRect(QRect(px + 6, py + 140, 12, 12));

@@ -109,7 +109,7 @@ void CaptureOverlay::paintEvent(QPaintEvent *)
         drawTextHighlight(painter);
     }
 
-    if (m_selection.isNull() && m_hoverRect.isValid() && m_cursorInside && m_mode == Idle)
+    if (hoverShown())
         drawHover(painter);
 
     if (magnifierActive())
@@ -126,6 +126,24 @@ void CaptureOverlay::paintEvent(QPaintEvent *)
     } else if (m_mode == Idle) {
         drawHint(painter);
     }
+}
+
+CaptureOverlay::PointerMarks CaptureOverlay::pointerMarks() const
+{
+    PointerMarks marks{magnifierArea(), hoverArea(), QString()};
+    if (!marks.hover.isNull())
+        marks.hoverLabel = hoverLabelText();
+    return marks;
+}
+
+QRegion CaptureOverlay::movedMarksArea(const PointerMarks &before, const PointerMarks &after)
+{
+    // The magnifier shows what lies under the pointer, so it is painted again wherever
+    // it is; the frame only when it or its label changed.
+    QRegion area = QRegion(before.magnifier) | after.magnifier;
+    if (before.hover != after.hover || before.hoverLabel != after.hoverLabel)
+        area |= QRegion(before.hover) | after.hover;
+    return area;
 }
 
 void CaptureOverlay::drawHandles(QPainter &painter) const

@@ -206,6 +206,34 @@ void CaptureOverlay::wheelEvent(QWheelEvent *event)
     QWidget::wheelEvent(event);
 }
 
+bool CaptureOverlay::hoverShown() const
+{
+    return m_selection.isNull() && m_hoverRect.isValid() && m_cursorInside && m_mode == Idle;
+}
+
+QString CaptureOverlay::hoverLabelText() const
+{
+    return QStringLiteral("%1 × %2  ·  ").arg(m_hoverRect.width()).arg(m_hoverRect.height())
+           + (m_hoverChain.size() < 2 ? tr("点击锁定窗口") : tr("点击锁定 · 滚轮换范围"));
+}
+
+QFont CaptureOverlay::hoverLabelFont() const
+{
+    QFont font = this->font();
+    font.setFamily(QStringLiteral("Segoe UI"));
+    font.setPixelSize(12);
+    return font;
+}
+
+QRect CaptureOverlay::hoverArea() const
+{
+    if (!hoverShown())
+        return QRect();
+    // The frame's pen straddles the edge; the label's rounded corners are smoothed.
+    const QRect label = accentLabelRect(m_hoverRect, 24, QFontMetrics(hoverLabelFont()).horizontalAdvance(hoverLabelText()));
+    return m_hoverRect.adjusted(-2, -2, 2, 2) | label.adjusted(-1, -1, 1, 1);
+}
+
 void CaptureOverlay::drawHover(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -214,14 +242,8 @@ void CaptureOverlay::drawHover(QPainter &painter) const
     painter.setBrush(fill);
     painter.setPen(QPen(kAccentColor, 1.5));
     painter.drawRect(m_hoverRect);
-
-    const QString text = QStringLiteral("%1 × %2  ·  ").arg(m_hoverRect.width()).arg(m_hoverRect.height())
-                         + (m_hoverChain.size() < 2 ? tr("点击锁定窗口") : tr("点击锁定 · 滚轮换范围"));
-    QFont font = painter.font();
-    font.setFamily(QStringLiteral("Segoe UI"));
-    font.setPixelSize(12);
-    painter.setFont(font);
-    drawAccentLabel(painter, m_hoverRect, 24, text);
+    painter.setFont(hoverLabelFont());
+    drawAccentLabel(painter, m_hoverRect, 24, hoverLabelText());
 }
 
 } // namespace vorpix

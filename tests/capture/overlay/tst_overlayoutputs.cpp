@@ -166,6 +166,71 @@ private Q_SLOTS:
         QCOMPARE(paints.whole, 1);
     }
 
+    // Over a screen with nothing selected, a move of the pointer repaints only where the
+    // magnifier and the frame of the window under the pointer were and are (the whole
+    // frame when the pointer comes to another window), and what shows after each move
+    // is what a whole repaint shows: nothing of them is left behind.
+    void pointerMovesRepaintWhatFollowsIt()
+    {
+        QImage pattern(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y) {
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, qRgb(x * 255 / 799, y * 255 / 599, (x ^ y) & 0xff));
+        }
+        ScreenSnapshot screen = solidSnapshot(QRect(0, 0, 800, 600));
+        screen.pixmap = QPixmap::fromImage(pattern);
+        OverlayPtr o(new CaptureOverlay({screen}));
+        Access a{*o};
+        a.snapRects() = {QRect(100, 100, 200, 150), QRect(450, 300, 300, 200)};
+        struct PaintRegions : QObject {
+            QRegion painted;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted |= static_cast<QPaintEvent *>(e)->region();
+                return false;
+            }
+        } paints;
+        o->installEventFilter(&paints);
+        o->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.get()));
+        QTRY_COMPARE(paints.painted, QRegion(o->rect()));
+        const auto shown = [&o] { return o->screen()->grabWindow(o->winId()).toImage(); };
+        const auto area = [](const QRegion &r) {
+            qint64 n = 0;
+            for (const QRect &rect : r)
+                n += qint64(rect.width()) * rect.height();
+            return n;
+        };
+        const qint64 half = qint64(o->width()) * o->height() / 2;
+        struct Step {
+            QPoint to;
+            bool whole; // the frame goes to or from the whole screen
+        };
+        const Step steps[] = {{{150, 150}, false}, // comes in over a window
+                              {{170, 160}, false}, // within it
+                              {{520, 380}, false}, // to another window
+                              {{60, 520}, true},   // to no window: the screen is framed
+                              {{90, 480}, false},  // within the screen
+                              {{770, 40}, false},  // the magnifier turns to the left of the pointer
+                              {{160, 170}, true}};
+        for (const Step &step : steps) {
+            paints.painted = QRegion();
+            move(o.get(), step.to, Qt::NoButton);
+            QTRY_VERIFY(!paints.painted.isEmpty());
+            const QImage afterMove = shown();
+            QVERIFY2(step.whole || area(paints.painted) < half,
+                     qPrintable(QStringLiteral("a move to %1,%2 repainted %3 pixels")
+                                    .arg(step.to.x())
+                                    .arg(step.to.y())
+                                    .arg(area(paints.painted))));
+            o->repaint();
+            QVERIFY2(shown() == afterMove, qPrintable(QStringLiteral("left behind after the move to %1,%2")
+                                                          .arg(step.to.x())
+                                                          .arg(step.to.y())));
+        }
+    }
+
     void nullSelectionKeepsTheOverlayOpen()
     {
         auto *o = new CaptureOverlay({solidSnapshot(QRect(0, 0, 800, 600))});
