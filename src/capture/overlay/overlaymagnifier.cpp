@@ -130,6 +130,10 @@ void CaptureOverlay::drawMagnifier(QPainter &painter) const
         clip.addRoundedRect(QRectF(px, py, kZoomPx, kZoomPx), 6, 6);
         painter.setClipPath(clip);
         painter.drawPixmap(px, py, sample);
+        // The lines stay clear of the rounded corners. Clipped to the rounded shape, each
+        // line would be filled as a shape of its own (on the worker threads, 28 times a
+        // repaint); clipped to the square, they are drawn the quick way.
+        painter.setClipRect(QRect(px, py, kZoomPx, kZoomPx));
 
         painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
         for (int i = 1; i <= 12; ++i) {
