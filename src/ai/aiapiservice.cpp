@@ -230,23 +230,21 @@ void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
     readAvailable(ctx, false);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
+    // An answer that ends before the first byte of its body was cut off: the service
+    // sent its head and closed the connection. When the close arrives together with the
+    // head, the network layer reports a complete, empty answer; it is the drop it is.
+    // An answer that states its length as none says what the service meant.
+    const bool cutOff = error == QNetworkReply::NoError && ctx->rawBody.isEmpty()
+                        && !reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+    const QNetworkReply::NetworkError seen = cutOff ? QNetworkReply::RemoteHostClosedError : error;
     if (!ctx->ended) {
-        if (error == QNetworkReply::NoError) {
-            if (ctx->textDeltaCount == 0 && ctx->parseContext->toolUses.isEmpty()) {
-                qCWarning(vpService).noquote() << "AI · HTTP 200 但 0 delta · sseBuffer remainder =" << ctx->sse.pendingSize()
-                                               << "bytes ·"
-                                               << aiprovider::scrubSecrets(QString::fromUtf8(ctx->sse.pending().left(500)),
-                                                                           reply->url(), ctx->key);
-                endWithError(ctx, emptyResponseText(ctx, reply, status));
-            } else {
-                emitFinishedChunkOnce(ctx);
-            }
-        } else if (shouldRetry(ctx, status, error)) {
+        if (seen != QNetworkReply::NoError && shouldRetry(ctx, status, seen)) {
             const int delay = std::max(1000 << ctx->retryAttempt, retryAfterMs(reply));
             ++ctx->retryAttempt;
             qCInfo(vpService).noquote() << "AI request · 可重试错误,指数退避" << "attempt =" << ctx->retryAttempt
-                                        << "delay =" << delay << "ms" << "httpCode =" << status << "netErr =" << int(error)
-                                        << aiprovider::scrubSecrets(reply->errorString(), reply->url(), ctx->key);
+                                        << "delay =" << delay << "ms" << "httpCode =" << status << "netErr =" << int(seen)
+                                        << (cutOff ? QStringLiteral("the answer ended before its first byte")
+                                                   : aiprovider::scrubSecrets(reply->errorString(), reply->url(), ctx->key));
             reply->deleteLater();
             ctx->reply.clear();
             auto *timer = new QTimer(this);
@@ -259,6 +257,16 @@ void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
             });
             timer->start(delay);
             return;
+        } else if (error == QNetworkReply::NoError) {
+            if (ctx->textDeltaCount == 0 && ctx->parseContext->toolUses.isEmpty()) {
+                qCWarning(vpService).noquote() << "AI · HTTP 200 但 0 delta · sseBuffer remainder =" << ctx->sse.pendingSize()
+                                               << "bytes ·"
+                                               << aiprovider::scrubSecrets(QString::fromUtf8(ctx->sse.pending().left(500)),
+                                                                           reply->url(), ctx->key);
+                endWithError(ctx, emptyResponseText(ctx, reply, status));
+            } else {
+                emitFinishedChunkOnce(ctx);
+            }
         } else {
             const QString text = failureText(ctx, reply, status);
             const bool overflow = ctx->request.onContextOverflow && ctx->textDeltaCount == 0

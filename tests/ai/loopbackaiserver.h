@@ -22,6 +22,7 @@ public:
         int gapMs = 0;           // pause between parts
         bool holdOpen = false;   // never finish the body
         bool drop = false;       // close the connection after the head, before any part
+        bool lengthGiven = false; // the parts as one body of a stated length, not in chunks
     };
     struct Request {
         QByteArray method, path, body;
@@ -118,11 +119,18 @@ private:
         const Answer a = responder          ? responder(r)
                          : answers.isEmpty() ? status(500)
                                              : (answers.size() > 1 ? answers.takeFirst() : answers.first());
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nTransfer-Encoding: chunked\r\n"
-                          "Connection: keep-alive\r\n";
+        const QByteArray whole = a.parts.join();
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n"
+                          + (a.lengthGiven ? QByteArray("Content-Length: ") + QByteArray::number(whole.size())
+                                           : QByteArray("Transfer-Encoding: chunked"))
+                          + "\r\nConnection: keep-alive\r\n";
         for (const auto &h : a.headers)
             head += h.first + ": " + h.second + "\r\n";
         s->write(head + "\r\n");
+        if (a.lengthGiven) {
+            s->write(whole);
+            return;
+        }
         if (a.drop) {
             s->disconnectFromHost();
             return;

@@ -302,17 +302,40 @@ private Q_SLOTS:
         QCOMPARE(log.matching(QStringLiteral("AI request · provider =")).size(), 1);
     }
 
-    void droppedConnectionIsRetried()
+    // An answer that ends before the first byte of its body was cut off, and is worth
+    // the back-off: the connection closed after the head (which the network layer may
+    // report as a complete, empty answer when the close comes with the head) or an empty
+    // stream. An answer that states its length as none is what the service meant.
+    void emptyAnswers_data()
     {
+        QTest::addColumn<LoopbackAiServer::Answer>("first");
+        QTest::addColumn<bool>("retried");
+        QTest::newRow("closed after the head") << LoopbackAiServer::dropped() << true;
+        QTest::newRow("empty stream") << LoopbackAiServer::sse(QByteArray()) << true;
+        LoopbackAiServer::Answer none = LoopbackAiServer::sse(QByteArray());
+        none.lengthGiven = true;
+        QTest::newRow("stated as empty") << none << false;
+    }
+    void emptyAnswers()
+    {
+        QFETCH(LoopbackAiServer::Answer, first);
+        QFETCH(bool, retried);
         test::MessageCapture log;
         LoopbackAiServer server;
-        server.answers = {LoopbackAiServer::dropped(), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
+        server.answers = {first, LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(request(server));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        const QStringList retries = log.matching(QStringLiteral("可重试错误"));
+        if (!retried) {
+            QVERIFY2(call->trace.join(u'|').startsWith(QStringLiteral("error:AI 的回答里没有文字（HTTP 200")),
+                     qPrintable(call->trace.join(u'|')));
+            QCOMPARE(server.requests.size(), 1);
+            QCOMPARE(retries.size(), 0);
+            return;
+        }
         QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
         QCOMPARE(server.requests.size(), 2);
-        const QStringList retries = log.matching(QStringLiteral("可重试错误"));
         QCOMPARE(retries.size(), 1);
         QVERIFY2(retries[0].contains(QLatin1String("attempt = 1 delay = 1000 ms")), qPrintable(retries[0]));
         QVERIFY2(retries[0].contains(QLatin1String("netErr = 2")), qPrintable(retries[0])); // the remote end closed
