@@ -66,12 +66,33 @@ private:
         const QString tag = QStringLiteral(" %1] ").arg(p->property("pid").toLongLong());
         return log().split(u'\n').filter(tag);
     }
+    QString lastLinesOf(const QProcess *p, int n = 30) const
+    {
+        const QStringList lines = linesOf(p);
+        return lines.sliced(std::max<qsizetype>(0, lines.size() - n)).join(u'\n');
+    }
     bool waitForLine(const QProcess *p, const QString &needle, int timeoutMs = 15000) const
     {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < timeoutMs) {
             if (!linesOf(p).filter(needle).isEmpty())
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    // Until another program reading the clipboard is offered `type` there: the holder
+    // takes the clipboard a moment after it starts.
+    static bool clipboardOffers(const QByteArray &type, int timeoutMs = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            QProcess targets;
+            targets.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                    QStringLiteral("TARGETS"), QStringLiteral("-o")});
+            if (targets.waitForFinished(5000) && targets.readAllStandardOutput().split('\n').contains(type))
                 return true;
             QTest::qWait(50);
         }
@@ -155,14 +176,15 @@ private Q_SLOTS:
         holder.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                                                QStringLiteral("image/png"), QStringLiteral("-i"), picture});
         QVERIFY(holder.waitForStarted(5000));
+        QVERIFY(clipboardOffers("image/png"));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY(waitForLine(owner, QStringLiteral("Pin created · total = 1")));
+        QVERIFY2(waitForLine(owner, QStringLiteral("Pin created · total = 1")), qPrintable(lastLinesOf(owner)));
         QVERIFY(finishedCleanly(start({QStringLiteral("--hub"), QStringLiteral("settings")}), 15000));
         QVERIFY(finishedCleanly(start({QStringLiteral("--ai-chat")}), 15000));
         QVERIFY(waitForLine(owner, QStringLiteral("Control center · page settings"), test::kHubOpenMs));
         QVERIFY(waitForLine(owner, QStringLiteral("command received · ai-chat")));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY(waitForLine(owner, QStringLiteral("Pin created · total = 2")));
+        QVERIFY2(waitForLine(owner, QStringLiteral("Pin created · total = 2")), qPrintable(lastLinesOf(owner)));
 
         QProcess *quitter = start({QStringLiteral("--quit")});
         QVERIFY(finishedCleanly(quitter, 15000));
