@@ -401,6 +401,22 @@ private Q_SLOTS:
         test::move(second, QPoint(400, 400), Qt::NoButton);
         faults += allFaults(second, QStringLiteral("overlay magnifier"));
         QVERIFY(savePicture(second, QStringLiteral("overlay-magnifier")));
+        // The magnifier paints its texts itself: in English they stay inside its dark
+        // panel, nothing of them past its right edge (found on a row above the texts,
+        // where the panel meets the dimmed screen).
+        {
+            const QImage shot = second->grab().toImage();
+            const QPoint at = CaptureOverlayTestAccess{*second}.magnifierPanelPos();
+            const QRgb screenColour = shot.pixel(at.x() + 400, at.y() + 137);
+            int edge = at.x() + 20;
+            while (edge < at.x() + 400 && shot.pixel(edge, at.y() + 137) != screenColour)
+                ++edge;
+            QVERIFY(edge > at.x() + 100 && edge < at.x() + 400);
+            for (int y = at.y() + 140; y < at.y() + 210; ++y) {
+                for (int x = edge + 1; x < edge + 60; ++x)
+                    QVERIFY2(shot.pixel(x, y) == screenColour, qPrintable(QStringLiteral("magnifier text past its panel at %1,%2").arg(x).arg(y)));
+            }
+        }
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
     }

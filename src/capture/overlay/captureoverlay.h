@@ -247,7 +247,8 @@ private:
     bool magnifierActive() const;
     QPoint magnifierPanelPos() const;
     QFont magnifierFont() const;
-    // What the magnifier covers, its texts with it; empty when it is not shown.
+    int magnifierPanelWidth() const;
+    // What the magnifier covers; empty when it is not shown.
     QRect magnifierArea() const;
     void drawMagnifier(QPainter &painter) const;
     QColor pickColorAt(const QPoint &p) const;

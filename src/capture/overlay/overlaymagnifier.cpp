@@ -75,22 +75,23 @@ QPoint CaptureOverlay::magnifierPanelPos() const
     const int y = m_magnifierPos.y();
     const int W = width();
     const int H = height();
+    const int panelW = magnifierPanelWidth();
     auto fits = [&](const QPoint &at) {
-        if (at.x() < 0 || at.y() < 0 || at.x() + kPanelW - 1 >= W || at.y() + kPanelH - 1 >= H)
+        if (at.x() < 0 || at.y() < 0 || at.x() + panelW - 1 >= W || at.y() + kPanelH - 1 >= H)
             return false;
-        const QRect panel(at, QSize(kPanelW, kPanelH));
+        const QRect panel(at, QSize(panelW, kPanelH));
         if (m_toolbar && m_toolbar->isVisibleTo(this) && panel.intersects(m_toolbar->geometry()))
             return false;
         if (m_beautifyBar && m_beautifyBar->isVisibleTo(this) && panel.intersects(m_beautifyBar->geometry()))
             return false;
         return true;
     };
-    const QPoint candidates[] = {{x + 16, y + 16}, {x - 144, y + 16}, {x + 16, y - 228}, {x - 144, y - 228}};
+    const QPoint candidates[] = {{x + 16, y + 16}, {x - 16 - panelW, y + 16}, {x + 16, y - 228}, {x - 16 - panelW, y - 228}};
     for (const QPoint &at : candidates) {
         if (fits(at))
             return at;
     }
-    return QPoint(std::max(0, std::min(x + 16, W - kPanelW)), std::max(0, std::min(y + 16, H - kPanelH)));
+    return QPoint(std::max(0, std::min(x + 16, W - panelW)), std::max(0, std::min(y + 16, H - kPanelH)));
 }
 
 QFont CaptureOverlay::magnifierFont() const
@@ -101,17 +102,27 @@ QFont CaptureOverlay::magnifierFont() const
     return font;
 }
 
+int CaptureOverlay::magnifierPanelWidth() const
+{
+    // As wide as the zoom, or as the widest of its texts where a language's hints are
+    // longer: the widest value of the colour format and of the pointer's place on this
+    // overlay, so the panel keeps its width while the pointer moves.
+    const QFontMetrics fm(magnifierFont());
+    const QString widestPlace = QStringLiteral("x:%1 y:%2").arg(-std::max(width(), height())).arg(-std::max(width(), height()));
+    int value = 0;
+    for (const QColor &c : {QColor(Qt::white), QColor(0xDD, 0xDD, 0xDD), QColor::fromHsl(359, 255, 128)})
+        value = std::max(value, fm.horizontalAdvance(formatColor(c, m_colorFormat)));
+    const int text = std::max({24 + value, 6 + fm.horizontalAdvance(widestPlace), 6 + fm.horizontalAdvance(tr("Shift 切换格式")),
+                               6 + fm.horizontalAdvance(tr("C 复制色值"))});
+    return std::max(kPanelW, text + 6);
+}
+
 QRect CaptureOverlay::magnifierArea() const
 {
     if (!magnifierActive())
         return QRect();
-    // The zoom's white frame straddles its edge, and a long colour value or hint runs
-    // past the panel's right edge.
-    const QFontMetrics fm(magnifierFont());
-    const int text = std::max({24 + fm.horizontalAdvance(formatColor(pickColorAt(m_magnifierPos), m_colorFormat)),
-                               6 + fm.horizontalAdvance(QStringLiteral("x:%1 y:%2").arg(m_cursorPos.x()).arg(m_cursorPos.y())),
-                               6 + fm.horizontalAdvance(tr("Shift 切换格式")), 6 + fm.horizontalAdvance(tr("C 复制色值"))});
-    return QRect(magnifierPanelPos(), QSize(std::max(kPanelW, text), kPanelH)).adjusted(-2, -2, 2, 2);
+    // The zoom's white frame straddles its edge.
+    return QRect(magnifierPanelPos(), QSize(magnifierPanelWidth(), kPanelH)).adjusted(-2, -2, 2, 2);
 }
 
 void CaptureOverlay::drawMagnifier(QPainter &painter) const
@@ -158,7 +169,7 @@ void CaptureOverlay::drawMagnifier(QPainter &painter) const
     const QString value = formatColor(colour, m_colorFormat);
     painter.setBrush(QColor(0, 0, 0, 220));
     painter.setPen(QPen(QColor(255, 255, 255, 50), 1));
-    painter.drawRoundedRect(QRect(px, py + 134, kPanelW, 78), 4, 4);
+    painter.drawRoundedRect(QRect(px, py + 134, magnifierPanelWidth(), 78), 4, 4);
 
     painter.setFont(magnifierFont());
     painter.setPen(Qt::NoPen);
