@@ -179,17 +179,17 @@ public:
         process.start(program, args);
         return process.waitForStarted() && waitFor("Vorpix ready", 20000);
     }
-    // Reads the program's output until `marker` shows up.
-    bool waitFor(const QByteArray &marker, int ms)
+    // Reads the program's output until `marker` shows up `times` times.
+    bool waitFor(const QByteArray &marker, int ms, int times = 1)
     {
         QElapsedTimer t;
         t.start();
-        while (!out.contains(marker) && t.elapsed() < ms && process.state() == QProcess::Running) {
+        while (out.count(marker) < times && t.elapsed() < ms && process.state() == QProcess::Running) {
             process.waitForReadyRead(50);
             out += process.readAll();
         }
         out += process.readAll();
-        return out.contains(marker);
+        return out.count(marker) >= times;
     }
     // Another start of the program with these arguments; its exit code.
     int run(const QStringList &args)

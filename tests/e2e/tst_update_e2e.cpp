@@ -255,9 +255,11 @@ private Q_SLOTS:
         // One download of the package. A busy machine may stall its transfer (this test's
         // server is served only between the accessibility calls, which block), and the
         // program then takes it up again by itself: each try is a request of its own.
-        vorpix.out += vorpix.process.readAll();
+        // The program's lines come through a pipe a busy machine may not have emptied
+        // yet: those of the tries are awaited.
         const int fetches = int(std::count_if(server.requests.cbegin(), server.requests.cend(),
                                               [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); }));
+        vorpix.waitFor("Update download · source 1/1 · try ", 10000, fetches);
         QVERIFY2(fetches >= 1 && vorpix.out.count("Update download · source 1/1 · try ") == fetches
                      && vorpix.out.count("Update download · source 1/1 · try 1 ·") == 1,
                  vorpix.out.right(3000).constData());
