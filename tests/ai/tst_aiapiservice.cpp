@@ -2,12 +2,9 @@
 #include "aitestutil.h"
 #include "app/networkproxy.h"
 #include "loopbackaiserver.h"
+#include "proxypeers.h"
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -440,43 +437,22 @@ private Q_SLOTS:
     // The application's proxy settings carry AI requests too.
     void throughTinyproxy()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
-            QSKIP("tinyproxy is installed by scripts/setup.sh");
-        // Qt never sends loopback addresses or "localhost" through a proxy. The address
-        // 0.0.0.0 is none of those, yet the kernel connects it to this machine, so the
-        // proxy reaches the loopback server with it on every machine, whatever its name.
-        LoopbackAiServer server(QHostAddress::LocalHost, QStringLiteral("0.0.0.0"));
+        test::ProxyPeers proxy;
+        QVERIFY2(proxy.startHttp(), "tinyproxy is installed by scripts/setup.sh");
+        // Qt never sends loopback addresses or "localhost" through a proxy; the target is
+        // named so that it goes through.
+        LoopbackAiServer server(QHostAddress::LocalHost, test::ProxyPeers::kProxiedHost);
         server.answers = {LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
-        QTemporaryDir dir;
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        const QString conf = dir.filePath(QStringLiteral("tinyproxy.conf"));
-        QVERIFY(test::writeFile(conf, QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 4\nAllow 127.0.0.1\n"
-                                                     "BasicAuth vxuser vx-pass\nLogLevel Info\nLogFile \"%2\"\n")
-                                          .arg(port)
-                                          .arg(dir.filePath(QStringLiteral("tinyproxy.log")))
-                                          .toUtf8()));
-        QProcess proxy;
-        proxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
-        QVERIFY(proxy.waitForStarted());
-        QTRY_VERIFY([port] {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port);
-            return s.waitForConnected(100);
-        }());
         ConfigManager::NetworkProxySettings settings;
         settings.mode = QStringLiteral("manual");
         settings.host = QStringLiteral("127.0.0.1");
-        settings.port = port;
-        settings.user = QStringLiteral("vxuser");
-        NetworkProxy::apply(settings, QStringLiteral("vx-pass"));
+        settings.port = proxy.httpPort();
+        settings.user = test::ProxyPeers::kUser;
+        NetworkProxy::apply(settings, test::ProxyPeers::kPassword);
         auto call = send(request(server));
         QTRY_COMPARE_WITH_TIMEOUT(call->ends, 1, 15000);
         NetworkProxy::apply(ConfigManager::NetworkProxySettings {}, QString());
-        proxy.terminate();
-        proxy.waitForFinished(3000);
+        proxy.stop();
         QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
         QCOMPARE(server.requests.size(), 1);
         QVERIFY(server.requests.first().headers.value("via").contains("tinyproxy"));

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,30 +32,40 @@ public:
     }
 
     // Starts both unless they already run; false when either does not come up.
-    bool start()
+    bool start() { return startHttp() && startSocks(); }
+
+    // tinyproxy alone, for a test that needs only the HTTP proxy.
+    bool startHttp()
     {
-        if (m_tinyproxy.state() == QProcess::Running && m_microsocks.state() == QProcess::Running)
+        if (m_tinyproxy.state() == QProcess::Running)
             return true;
-        if (!installed())
+        if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
             return false;
-        m_httpPort = freePort();
         const QString conf = m_dir.filePath(QStringLiteral("tinyproxy.conf"));
-        if (!writeFile(conf, QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
-                                            "BasicAuth %2 %3\nLogLevel Info\nLogFile \"%4\"\n")
-                                 .arg(m_httpPort)
-                                 .arg(kUser, kPassword, logPath())
-                                 .toUtf8()))
+        return startOnAFreePort(m_tinyproxy, &m_httpPort, [&](quint16 port) {
+            if (!writeFile(conf, QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
+                                                "BasicAuth %2 %3\nLogLevel Info\nLogFile \"%4\"\n")
+                                     .arg(port)
+                                     .arg(kUser, kPassword, logPath())
+                                     .toUtf8()))
+                return false;
+            m_tinyproxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
+            return true;
+        });
+    }
+
+    bool startSocks()
+    {
+        if (m_microsocks.state() == QProcess::Running)
+            return true;
+        if (QStandardPaths::findExecutable(QStringLiteral("microsocks")).isEmpty())
             return false;
-        m_tinyproxy.kill();
-        m_tinyproxy.waitForFinished(1000);
-        m_tinyproxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
-        m_socksPort = freePort();
-        m_microsocks.kill();
-        m_microsocks.waitForFinished(1000);
-        m_microsocks.start(QStringLiteral("microsocks"), {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                                          QString::number(m_socksPort), QStringLiteral("-u"), kUser,
-                                                          QStringLiteral("-P"), kPassword});
-        return waitForPort(m_httpPort) && waitForPort(m_socksPort);
+        return startOnAFreePort(m_microsocks, &m_socksPort, [&](quint16 port) {
+            m_microsocks.start(QStringLiteral("microsocks"),
+                               {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                                QStringLiteral("-u"), kUser, QStringLiteral("-P"), kPassword});
+            return true;
+        });
     }
 
     void stop()
@@ -82,18 +91,27 @@ public:
         return probe.serverPort();
     }
 
-    static bool waitForPort(quint16 port)
+private:
+    // A port found free may be taken by another test's server before the peer binds
+    // it; the peer then ends, and is started again on another port. It is up once it
+    // holds the listening socket itself.
+    template <class Launch>
+    static bool startOnAFreePort(QProcess &process, quint16 *port, Launch launch)
     {
-        return QTest::qWaitFor(
-            [port] {
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, port);
-                return s.waitForConnected(100);
-            },
-            10000);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            process.kill();
+            process.waitForFinished(1000);
+            *port = freePort();
+            if (!launch(*port) || !process.waitForStarted())
+                return false;
+            const qint64 pid = process.processId();
+            if (QTest::qWaitFor([&] { return listensOn(pid, *port) || process.state() != QProcess::Running; }, 10000)
+                && process.state() == QProcess::Running)
+                return true;
+        }
+        return false;
     }
 
-private:
     QTemporaryDir m_dir;
     QProcess m_tinyproxy;
     QProcess m_microsocks;

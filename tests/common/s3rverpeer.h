@@ -47,23 +47,33 @@ public:
     // come up within ten seconds.
     bool start(const QStringList &buckets, QString *error = nullptr)
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("node"), QStringList {QStringLiteral(VORPIX_SOURCE_DIR "/tests/common/s3rver-launch.js"),
-                                                             installDir(), m_dir.path(), QString::number(m_port)}
-                                                    + buckets);
-        QElapsedTimer t;
-        t.start();
-        while (!m_output.contains("s3rver listening") && t.elapsed() < 10000
-               && m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(100);
-            m_output += m_process.readAll();
+        // A port found free may be taken by another test's server before s3rver binds
+        // it; s3rver then ends, and is started again on another port.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            m_port = probe.serverPort();
+            probe.close();
+            m_output.clear();
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.start(QStringLiteral("node"),
+                            QStringList {QStringLiteral(VORPIX_SOURCE_DIR "/tests/common/s3rver-launch.js"), installDir(),
+                                         m_dir.path(), QString::number(m_port)}
+                                + buckets);
+            QElapsedTimer t;
+            t.start();
+            while (!m_output.contains("s3rver listening") && t.elapsed() < 10000
+                   && m_process.state() != QProcess::NotRunning) {
+                m_process.waitForReadyRead(100);
+                m_output += m_process.readAll();
+            }
+            if (m_output.contains("s3rver listening"))
+                return true;
+            if (!m_output.contains("EADDRINUSE"))
+                break;
+            m_process.kill();
+            m_process.waitForFinished(2000);
         }
-        if (m_output.contains("s3rver listening"))
-            return true;
         if (error)
             *error = QString::fromUtf8(m_output);
         return false;

@@ -270,6 +270,32 @@ bool processAlive(qint64 pid)
     return close > 0 && stat.mid(close + 2, 1) != "Z";
 }
 
+bool listensOn(qint64 pid, quint16 port)
+{
+    // The listening socket's inode from the kernel's table ("0100007F:1F90 ... 0A" is
+    // 127.0.0.1:8080 listening), then whether one of the process's descriptors is it.
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    QByteArray inode;
+    for (const QByteArray &line : readFile(QStringLiteral("/proc/net/tcp")).split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 9 && f.at(1) == local && f.at(3) == "0A") {
+            inode = f.at(9);
+            break;
+        }
+    }
+    if (inode.isEmpty() || pid <= 0)
+        return false;
+    const QByteArray socket = "socket:[" + inode + ']';
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        if (n > 0 && QByteArray(target, int(n)) == socket)
+            return true;
+    }
+    return false;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);

@@ -163,6 +163,12 @@ QByteArray readFile(const QString &path);
 // True while the process exists and has not ended (a zombie counts as ended).
 bool processAlive(qint64 pid);
 
+// Whether the process holds the socket listening on this TCP port of 127.0.0.1: a peer
+// started on a port found free is told apart from another test's server that took the
+// port in the meantime (the peer then fails to bind, and a connect alone would reach
+// the other server).
+bool listensOn(qint64 pid, quint16 port);
+
 // Whether a thread of this process has the name, as the system keeps it (its first
 // 15 characters).
 bool threadNamed(const QString &name);
