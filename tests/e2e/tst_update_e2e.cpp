@@ -254,15 +254,18 @@ private Q_SLOTS:
         QVERIFY(downloadTheOffer(a));
         // One download of the package. A busy machine may stall its transfer (this test's
         // server is served only between the accessibility calls, which block), and the
-        // program then takes it up again by itself: each try is a request of its own.
-        // The program's lines come through a pipe a busy machine may not have emptied
-        // yet: those of the tries are awaited.
+        // program then takes it up again by itself: each try is a request of its own, but
+        // a try given up before its secure connection was set up never reaches the server
+        // as a request. The program's lines come through a pipe a busy machine may not
+        // have emptied yet: those of the tries are awaited.
         const int fetches = int(std::count_if(server.requests.cbegin(), server.requests.cend(),
                                               [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); }));
         vorpix.waitFor("Update download · source 1/1 · try ", 10000, fetches);
-        QVERIFY2(fetches >= 1 && vorpix.out.count("Update download · source 1/1 · try ") == fetches
-                     && vorpix.out.count("Update download · source 1/1 · try 1 ·") == 1,
-                 vorpix.out.right(3000).constData());
+        const qsizetype tries = vorpix.out.count("Update download · source 1/1 · try ");
+        const QByteArray seen = QByteArray::number(fetches) + " requests of the package, " + QByteArray::number(tries)
+                                + " tries in the program's output:\n" + vorpix.out.right(3000);
+        QVERIFY2(fetches >= 1 && tries >= fetches && vorpix.out.count("Update download · source 1/1 · try 1 ·") == 1,
+                 seen.constData());
 
         EndsAtExit ends{vorpix};
         qint64 &b = ends.pid;
