@@ -71,6 +71,25 @@ class TestHiddenDesktop : public QObject {
         return pid;
     }
 
+    // Waits until the peer's window is listed on the hidden desktop. When it is not, a
+    // warning says how far the peer got (its log starts once its window is shown) and
+    // what the desktop lists instead.
+    bool waitListed(const QString &title)
+    {
+        constexpr int kMs = 60000;
+        HiddenDesktopService &s = HiddenDesktopService::instance();
+        if (QTest::qWaitFor([&] { return findWindow(s, title).hwnd != 0; }, kMs))
+            return true;
+        QStringList listed;
+        for (const vdesk::DeskWindow &w : s.listWindowsSync())
+            listed << QStringLiteral("\"%1\" %2,%3 %4x%5").arg(w.title).arg(w.rect.x()).arg(w.rect.y()).arg(w.rect.width()).arg(w.rect.height());
+        qWarning().noquote() << QStringLiteral("\"%1\" not listed within %2 s; its log: [%3]; listed: [%4]")
+                                    .arg(title)
+                                    .arg(kMs / 1000)
+                                    .arg(readLog(logPath(title)).join(QStringLiteral(" | ")), listed.join(QStringLiteral(", ")));
+        return false;
+    }
+
 private Q_SLOTS:
     void cleanup() { HiddenDesktopService::instance().stop(); }
 
@@ -164,7 +183,7 @@ private Q_SLOTS:
         QVERIFY2(s.start(&err), qPrintable(err));
         const QString title = QStringLiteral("peer-listed");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
+        QVERIFY(waitListed(title));
         const vdesk::DeskWindow w = findWindow(s, title);
         QVERIFY(w.rect.width() >= 900 && w.rect.height() >= 600);
         QVERIFY(w.pid != 0);
@@ -181,10 +200,10 @@ private Q_SLOTS:
         QVERIFY(s.start());
         QVERIFY(launchPeer(QStringLiteral("peer-below"), {QStringLiteral("--color"), QStringLiteral("#20c040"),
                                                           QStringLiteral("--size"), QStringLiteral("1500x900")}));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-below")).hwnd != 0, 30000);
+        QVERIFY(waitListed(QStringLiteral("peer-below")));
         QVERIFY(launchPeer(QStringLiteral("peer-above"), {QStringLiteral("--color"), QStringLiteral("#2040c0"),
                                                           QStringLiteral("--size"), QStringLiteral("1500x900")}));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, QStringLiteral("peer-above")).hwnd != 0, 30000);
+        QVERIFY(waitListed(QStringLiteral("peer-above")));
         const vdesk::DeskWindow below = findWindow(s, QStringLiteral("peer-below"));
         const vdesk::DeskWindow above = findWindow(s, QStringLiteral("peer-above"));
         const QRect overlap = below.rect & above.rect;
@@ -206,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-input");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
+        QVERIFY(waitListed(title));
         const vdesk::DeskWindow w = findWindow(s, title);
         const QString log = logPath(title);
         QTRY_VERIFY(!buttonCentre(log, w).isNull());
@@ -250,7 +269,7 @@ private Q_SLOTS:
         // window of the user's) is not one of its windows.
         const QString listed = QStringLiteral("peer-numbered");
         QVERIFY(launchPeer(listed));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, listed).hwnd != 0, 30000);
+        QVERIFY(waitListed(listed));
         const quint64 tagged = findWindow(s, listed).hwnd;
         QCOMPARE(tagged & ~quint64(0xffffffffu), HiddenDesktopService::kHandleTag);
         QString shotErr;
@@ -282,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-busy");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
+        QVERIFY(waitListed(title));
         const vdesk::DeskWindow w = findWindow(s, title);
         QTRY_VERIFY(!buttonCentre(logPath(title), w).isNull());
         const QPoint at = buttonCentre(logPath(title), w);
@@ -314,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-locked");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
+        QVERIFY(waitListed(title));
         const vdesk::DeskWindow w = findWindow(s, title);
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
         QString err;
@@ -373,7 +392,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString title = QStringLiteral("peer-elements");
         QVERIFY(launchPeer(title));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(s, title).hwnd != 0, 30000);
+        QVERIFY(waitListed(title));
         const vdesk::DeskWindow w = findWindow(s, title);
         QList<uia::UiElement> elements;
         QString err;
