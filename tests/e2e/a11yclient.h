@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <signal.h>
+
 namespace vorpix::test {
 
 // One control as the client read it. `ref` names it in later requests while its
@@ -231,11 +233,35 @@ private:
         }
         m_process.write(QJsonDocument(req).toJson(QJsonDocument::Compact) + '\n');
         const QJsonObject answer = readAnswer(60000);
+        if (answer.isEmpty() && m_process.state() == QProcess::Running) {
+            m_lastError = QStringLiteral("no answer within 60 s; the client was at:\n") + QString::fromUtf8(whereStuck());
+            return {};
+        }
         if (!answer.value(u"ok").toBool()) {
             m_lastError = answer.value(u"error").toString(QStringLiteral("no answer"));
             return {};
         }
         return answer.value(u"result");
+    }
+
+    // A client that does not answer is asked where it is (its Python stack), then ended:
+    // an answer it gave later would be read as the answer to the next request. The next
+    // request starts a new one.
+    QByteArray whereStuck()
+    {
+        ::kill(pid_t(m_process.processId()), SIGUSR1);
+        QByteArray where;
+        QTest::qWaitFor(
+            [&] {
+                where += m_process.readAllStandardError();
+                // The main thread's stack ends at the module's own line.
+                return where.contains("in <module>") && where.endsWith('\n');
+            },
+            3000);
+        where += m_process.readAllStandardError();
+        m_process.kill();
+        m_process.waitForFinished(3000);
+        return where;
     }
 
     bool ok(const QJsonObject &req, const QString &what)

@@ -32,7 +32,9 @@
 # in screen pixels, "text" (its text where it has one), "value" (where it has one),
 # "actions": [...], "children": count}. A "ref" stays valid while the process lives;
 # a node that went away reads as null.
+import faulthandler
 import json
+import signal
 import sys
 
 import pyatspi
@@ -328,6 +330,9 @@ OPS = {
 
 
 def main():
+    # The test that drives this client asks, with SIGUSR1, where it is when it does
+    # not answer.
+    faulthandler.register(signal.SIGUSR1, all_threads=True)
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     print(json.dumps({"ok": True, "result": "ready"}), flush=True)
     for line in sys.stdin:
