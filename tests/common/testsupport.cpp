@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <cerrno>
@@ -275,8 +276,14 @@ bool listensOn(qint64 pid, quint16 port)
     // The listening socket's inode from the kernel's table ("0100007F:1F90 ... 0A" is
     // 127.0.0.1:8080 listening), then whether one of the process's descriptors is it.
     const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    const QByteArray table = readFile(QStringLiteral("/proc/net/tcp"));
+    if (table.isEmpty()) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(1000) && processAlive(pid);
+    }
     QByteArray inode;
-    for (const QByteArray &line : readFile(QStringLiteral("/proc/net/tcp")).split('\n')) {
+    for (const QByteArray &line : table.split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         if (f.size() > 9 && f.at(1) == local && f.at(3) == "0A") {
             inode = f.at(9);

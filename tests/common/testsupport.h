@@ -167,6 +167,8 @@ bool processAlive(qint64 pid);
 // started on a port found free is told apart from another test's server that took the
 // port in the meantime (the peer then fails to bind, and a connect alone would reach
 // the other server).
+// Where the system does not show its sockets (no /proc/net/tcp), true once something
+// listens on the port and the process still runs.
 bool listensOn(qint64 pid, quint16 port);
 
 // Whether a thread of this process has the name, as the system keeps it (its first
