@@ -274,15 +274,14 @@ private:
         return true;
     }
 
+    // The test's event loop runs while the client works: a server the test runs on this
+    // thread (an update host, an AI service) goes on answering the program meanwhile,
+    // which on a busy machine may be for many seconds.
     QJsonObject readAnswer(int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!m_process.canReadLine()) {
-            if (m_process.state() != QProcess::Running || t.hasExpired(ms))
-                return {};
-            m_process.waitForReadyRead(50);
-        }
+        (void)QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() != QProcess::Running; }, ms);
+        if (!m_process.canReadLine())
+            return {};
         return QJsonDocument::fromJson(m_process.readLine()).object();
     }
 

@@ -199,10 +199,19 @@ private Q_SLOTS:
         const quint64 hub = test::showHubPage(vorpix, QStringLiteral("record"));
         QVERIFY2(hub, vorpix.out.constData());
 
-        QVERIFY(test::pressControl(hub, QStringLiteral("开始录制")));
+        // The button is one control whose name says what it does next; it is read again
+        // rather than searched for among all the program's controls, which a machine
+        // busy with the recording answers slowly.
+        const test::A11yNode button = test::waitForControl(hub, QStringLiteral("开始录制"), false, true);
+        QVERIFY(!button.isNull());
+        const auto buttonReads = [&](const QString &name) {
+            return QTest::qWaitFor([&] { return test::a11y().refresh(button).name == name; }, 30000);
+        };
+        QVERIFY(test::a11y().press(button));
         QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
         QTest::qWait(1500); // the length of the recording itself
-        QVERIFY(test::pressControl(hub, QStringLiteral("停止录制")));
+        QVERIFY(buttonReads(QStringLiteral("停止录制")));
+        QVERIFY(test::a11y().press(button));
         QVERIFY2(vorpix.waitFor("Recording finished", 60000), vorpix.out.constData());
         const QString first = checkedRecording(vorpix, {}, QSize(1920, 1080));
         QVERIFY2(!first.isEmpty(), vorpix.out.constData());
@@ -214,7 +223,8 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
         QTest::qWait(1500); // the length of the recording itself
         QCOMPARE(test::showHubPage(vorpix, QStringLiteral("record")), hub);
-        QVERIFY(test::pressControl(hub, QStringLiteral("停止录制")));
+        QVERIFY(buttonReads(QStringLiteral("停止录制")));
+        QVERIFY(test::a11y().press(button));
         QVERIFY2(vorpix.waitFor("Recording finished", 60000), vorpix.out.constData());
         QVERIFY2(!checkedRecording(vorpix, {first}, QSize(1920, 1080)).isEmpty(), vorpix.out.constData());
     }

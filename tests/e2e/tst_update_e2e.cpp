@@ -252,8 +252,7 @@ private Q_SLOTS:
 
         QVERIFY(checkFromAbout(vorpix, a));
         QVERIFY(downloadTheOffer(a));
-        // One download of the package. A busy machine may stall its transfer (this test's
-        // server is served only between the accessibility calls, which block), and the
+        // One download of the package. A busy machine may stall its transfer, and the
         // program then takes it up again by itself: each try is a request of its own, but
         // a try given up before its secure connection was set up never reaches the server
         // as a request. The program's lines come through a pipe a busy machine may not
