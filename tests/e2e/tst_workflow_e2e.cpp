@@ -261,7 +261,12 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
         const test::A11yNode failed = a11y.waitFor(
             pid, test::A11yQuery{QStringLiteral("第 1/1 步失败(click_element_by_id):"), QString(), true}, 30000);
-        QVERIFY2(!failed.isNull(), qPrintable(a11y.names(pid).join(u'|')));
+        if (failed.isNull()) {
+            vorpix.waitFor("Workflow 回放", 1000);
+            qWarning().noquote() << "shown:" << a11y.names(pid).join(u'|') << "\nthe program's last lines:\n"
+                                 << vorpix.out.right(3000);
+        }
+        QVERIFY(!failed.isNull());
         const QString why = failed.name.mid(QStringLiteral("第 1/1 步失败(click_element_by_id):").size());
         // No English sentence written for an AI (two Latin words in a row) in it.
         QVERIFY2(!why.isEmpty() && !why.contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [A-Za-z]+"))),
