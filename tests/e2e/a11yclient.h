@@ -251,7 +251,7 @@ private:
     {
         ::kill(pid_t(m_process.processId()), SIGUSR1);
         QByteArray where;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 where += m_process.readAllStandardError();
                 // The main thread's stack ends at the module's own line.
