@@ -150,16 +150,17 @@ void install(McpToolDispatcher::ActionOverlayHooks overlay)
         if (yielding)
             yielding(true);
         const int window = UserPresenceService::instance().yieldWindowMs();
-        ToastNotification::notify(QCoreApplication::translate("vorpix::mcphooks", "已暂停 AI 操作"),
-                                  QCoreApplication::translate("vorpix::mcphooks", "检测到你在操作 · 停手约 %n 秒后自动继续",
-                                                              nullptr, yieldSeconds(window)),
-                                  window + 100);
+        ToastNotification::notifyPassing(
+            QCoreApplication::translate("vorpix::mcphooks", "已暂停 AI 操作"),
+            QCoreApplication::translate("vorpix::mcphooks", "检测到你在操作 · 停手约 %n 秒后自动继续", nullptr,
+                                        yieldSeconds(window)),
+            window + 100);
     });
     QObject::connect(&presence, &UserPresenceService::yieldingEnded, &presence, [yielding] {
         if (yielding)
             yielding(false);
-        ToastNotification::notify(QCoreApplication::translate("vorpix::mcphooks", "已恢复"),
-                                  QCoreApplication::translate("vorpix::mcphooks", "AI 可以继续操作了"), 1800);
+        ToastNotification::notifyPassing(QCoreApplication::translate("vorpix::mcphooks", "已恢复"),
+                                         QCoreApplication::translate("vorpix::mcphooks", "AI 可以继续操作了"), 1800);
     });
 }
 

@@ -177,6 +177,17 @@ void ToastNotification::notify(const QString &title, const QString &body, int du
     toast->show();
 }
 
+bool ToastNotification::notifyPassing(const QString &title, const QString &body, int durationMs)
+{
+    if (g_current && g_current->isVisible() && !g_current->m_passing && !g_current->m_fadeOut) {
+        qCInfo(vpUi).noquote() << "Toast ·" << title << "· not shown over" << g_current->title();
+        return false;
+    }
+    notify(title, body, durationMs, {});
+    g_current->m_passing = true;
+    return true;
+}
+
 void ToastNotification::notifyCopied(const QString &text)
 {
     if (text.isEmpty())

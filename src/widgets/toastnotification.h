@@ -25,6 +25,10 @@ public:
 
     static void notify(const QString &title, const QString &body, int durationMs = 3500,
                        std::function<void()> onClick = {});
+    // A notice of a passing state (automation stepping back for the user and going on):
+    // it takes the place of another such notice, never of a toast that tells the user
+    // something else, which stays up until it goes by itself. Returns whether it shows.
+    static bool notifyPassing(const QString &title, const QString &body, int durationMs);
     static void notifyCopied(const QString &text);
     static void notifyPersistent(const QString &title, const QString &body);
     static void notifyThumbnail(const QString &title, const QPixmap &thumbnail, std::function<void()> onLeftClick,
@@ -75,6 +79,7 @@ private:
     QPropertyAnimation *m_fadeOut = nullptr;
     int m_spinnerIndex = 0;
     bool m_persistent = false;
+    bool m_passing = false;
     QPixmap m_thumbnail;
     std::function<void()> m_onLeftClick;
     std::function<void()> m_onRightClick;

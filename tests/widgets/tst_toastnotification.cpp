@@ -89,6 +89,34 @@ private Q_SLOTS:
         QCOMPARE(second->title(), QStringLiteral("第二"));
     }
 
+    // A notice of a passing state never takes the place of a toast that says something
+    // else; it replaces its own kind, and any toast replaces it.
+    void passingNoticeYields()
+    {
+        QVERIFY(ToastNotification::notifyPassing(QStringLiteral("已暂停"), QStringLiteral("正文"), 5000));
+        QPointer<ToastNotification> paused = ToastNotification::current();
+        QVERIFY(paused && paused->isVisible());
+
+        ToastNotification::notify(QStringLiteral("回放中断"), QStringLiteral("第 1/1 步失败"), 5000);
+        QPointer<ToastNotification> failure = ToastNotification::current();
+        QVERIFY(failure != paused);
+        QTRY_VERIFY(!paused);
+
+        QVERIFY(!ToastNotification::notifyPassing(QStringLiteral("已恢复"), QStringLiteral("正文"), 1800));
+        QCOMPARE(ToastNotification::current(), failure.data());
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->title(), QStringLiteral("回放中断"));
+
+        // Once the other toast is on its way out, the notice shows.
+        failure->startFadeOut();
+        QVERIFY(ToastNotification::notifyPassing(QStringLiteral("已恢复"), QStringLiteral("正文"), 1800));
+        QPointer<ToastNotification> resumed = ToastNotification::current();
+        QVERIFY(resumed && resumed != failure);
+        QVERIFY(ToastNotification::notifyPassing(QStringLiteral("已暂停"), QStringLiteral("正文"), 5000));
+        QVERIFY(ToastNotification::current() != resumed);
+        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("已暂停"));
+    }
+
     void timedToastFadesAndGoes()
     {
         ToastNotification::notify(QStringLiteral("保存成功"), QStringLiteral("/tmp/a.png"), 3500);
