@@ -63,8 +63,9 @@ protected:
                 if (started)
                     stream->drop();
                 started = false;
+                // pause() emptied the queue; what is in it now was written after a
+                // resume that came while the device was being emptied, and plays.
                 QMutexLocker lock(&m_shared->mutex);
-                m_shared->queue.clear();
                 if (paused && !stopRequested)
                     m_shared->wake.wait(&m_shared->mutex, 200);
                 continue;
