@@ -23,6 +23,31 @@ QByteArray square(int ms, int amplitude = 12000)
     return test::pcmOf(samples);
 }
 
+// Starts parec on the null sink's monitor and returns once it records: the monitor
+// gives silence while nothing plays, so its first bytes say the stream is up. What is
+// played before then is never heard.
+bool listen(QProcess &parec, QByteArray *heard)
+{
+    parec.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=2", "-d", "vorpix_null.monitor"});
+    if (!parec.waitForStarted())
+        return false;
+    if (!QTest::qWaitFor([&] { return parec.bytesAvailable() > 0 || parec.state() != QProcess::Running; }, 30000))
+        return false;
+    *heard = parec.readAllStandardOutput();
+    return !heard->isEmpty();
+}
+
+// The whole samples parec has given since the last call; `heard` keeps a byte that
+// ends a read inside a sample.
+QList<int> samplesHeard(QProcess &parec, QByteArray &heard)
+{
+    heard += parec.readAllStandardOutput();
+    const qsizetype whole = heard.size() & ~qsizetype(1);
+    const QList<int> samples = test::samplesOf(heard.left(whole));
+    heard.remove(0, whole);
+    return samples;
+}
+
 } // namespace
 
 class TestAudioRenderer : public QObject
@@ -33,8 +58,8 @@ private slots:
     void playsWhatIsWritten()
     {
         QProcess parec;
-        parec.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=2", "-d", "vorpix_null.monitor"});
-        QVERIFY(parec.waitForStarted());
+        QByteArray heard;
+        QVERIFY2(listen(parec, &heard), parec.readAllStandardError().constData());
         std::unique_ptr<AudioRenderer> renderer = makeAudioRenderer();
         QCOMPARE(renderer->name(), QStringLiteral("wasapi-render"));
         QString error;
@@ -46,7 +71,7 @@ private slots:
         int peak = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (int s : test::samplesOf(parec.readAllStandardOutput()))
+                for (int s : samplesHeard(parec, heard))
                     peak = qMax(peak, qAbs(s));
                 return peak > 8000;
             }(),
@@ -59,22 +84,16 @@ private slots:
         // the resume is heard, a louder one kept from the pause would have been heard
         // before it.
         QProcess after;
-        after.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=2", "-d", "vorpix_null.monitor"});
-        QVERIFY(after.waitForStarted());
+        QVERIFY2(listen(after, &heard), after.readAllStandardError().constData());
         renderer->pause();
         renderer->write(square(500, 24000));
         QCOMPARE(renderer->framesRendered(), qint64(48000));
         renderer->resume();
         renderer->write(square(100, 6000));
         int quiet = 0, loud = 0;
-        QByteArray heard; // whole samples only: a read may end inside one
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                heard += after.readAllStandardOutput();
-                const qsizetype whole = heard.size() & ~qsizetype(1);
-                const QByteArray part = heard.left(whole);
-                heard.remove(0, whole);
-                for (int s : test::samplesOf(part)) {
+                for (int s : samplesHeard(after, heard)) {
                     quiet += qAbs(s) > 5000 && qAbs(s) < 7000 ? 1 : 0;
                     loud += qAbs(s) > 20000 ? 1 : 0;
                 }
