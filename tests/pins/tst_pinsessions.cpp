@@ -36,6 +36,16 @@ QList<StorageService::PinSessionRaw> rows()
     return store().listPinSessionsRaw();
 }
 
+// The row of a pin's session; a default row when there is none.
+StorageService::PinSessionRaw rowOf(qint64 id)
+{
+    for (const StorageService::PinSessionRaw &row : rows()) {
+        if (row.id == id)
+            return row;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestPinSessions : public QObject {
@@ -132,30 +142,41 @@ private Q_SLOTS:
         PinWindow *hidden = m_manager->createPinAt(twoTone({40, 30}), QPoint(20, 20), {}, {});
         PinWindow *shown = m_manager->createPinAt(twoTone({40, 30}), QPoint(200, 20), {}, {});
         QTRY_VERIFY(hidden->sessionId() > 0 && shown->sessionId() > 0);
+        // The two images are encoded at once: either row may be written first.
+        const qint64 hiddenRow = hidden->sessionId(), shownRow = shown->sessionId();
         m_manager->hideAll();
         m_manager->restoreAll();
-        QTRY_VERIFY(!rows().value(0).hidden);
+        QTRY_VERIFY(!rowOf(hiddenRow).hidden && !rowOf(shownRow).hidden);
         m_manager->hideAll();
-        QTRY_VERIFY(rows().value(0).hidden && rows().value(1).hidden);
+        QTRY_VERIFY(rowOf(hiddenRow).hidden && rowOf(shownRow).hidden);
         QVERIFY(m_manager->applyPinAction(shown->id(), PinManager::Show));
         m_manager->hideForCapture(); // a capture's hiding is no change of the user's
         // The row is written after a short pause, which a busy machine can stretch.
-        QTRY_VERIFY_WITH_TIMEOUT(!rows().value(1).hidden, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(shownRow).hidden, 30000);
         QVERIFY(test::passTimersDueWithin(350));
-        QVERIFY(rows().value(0).hidden && !rows().value(1).hidden);
+        QVERIFY(rowOf(hiddenRow).hidden && !rowOf(shownRow).hidden);
 
         // A restart: the pins go as at quit and come back from their rows.
         for (PinWindow *pin : m_manager->livePins())
             delete pin;
         const QList<PinWindow *> back = restore(2);
         QCOMPARE(back.size(), 2);
-        QCOMPARE(back[0]->pos(), QPoint(20, 20));
-        QVERIFY(!back[0]->isVisible());
-        QVERIFY(back[1]->isVisible());
+        const auto at = [&](const QPoint &pos) {
+            for (PinWindow *pin : back) {
+                if (pin->pos() == pos)
+                    return pin;
+            }
+            return static_cast<PinWindow *>(nullptr);
+        };
+        PinWindow *const hiddenBack = at(QPoint(20, 20)), *const shownBack = at(QPoint(200, 20));
+        QVERIFY(hiddenBack && shownBack);
+        QCOMPARE(hiddenBack->sessionId(), hiddenRow);
+        QVERIFY(!hiddenBack->isVisible());
+        QVERIFY(shownBack->isVisible());
         QCOMPARE(m_manager->hiddenCount(), 1);
         m_manager->restoreAll();
-        QVERIFY(back[0]->isVisible());
-        QTRY_VERIFY(!rows().value(0).hidden);
+        QVERIFY(hiddenBack->isVisible());
+        QTRY_VERIFY(!rowOf(hiddenRow).hidden);
     }
 
     void nothingIsWrittenWhenSessionsAreOff()
