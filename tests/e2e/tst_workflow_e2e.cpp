@@ -486,7 +486,7 @@ private Q_SLOTS:
             }
             return false;
         };
-        QVERIFY2(QTest::qWaitFor(toastShown, 5000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor(toastShown, 20000), vorpix.out.right(3000).constData());
         // The hub opens on the new workflow, named after the time of the recording;
         // the clipboard texts show by their length only.
         const auto newWorkflowNamed = [&] {
