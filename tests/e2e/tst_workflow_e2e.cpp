@@ -478,15 +478,13 @@ private Q_SLOTS:
         QVERIFY(windowText(badge).contains(QStringLiteral("刚刚：clipboard_set")));
 
         QVERIFY(test::a11y().press(stop));
-        const auto toastShown = [&] {
-            for (const quint64 w : platform::windows().topLevelWindows()) {
-                const auto props = platform::windows().properties(w);
-                if (props && props->mapped && props->pid == quint32(pid) && windowText(w).contains(QStringLiteral("已保存 · 2 步")))
-                    return true;
-            }
-            return false;
-        };
-        QVERIFY2(QTest::qWaitFor(toastShown, 20000), vorpix.out.right(3000).constData());
+        // The toast says so (looked for by what it reads: walking every window of the
+        // program once per look takes longer than the toast stays on a busy machine).
+        const test::A11yNode saved = test::a11y().waitFor(pid, QStringLiteral("已保存 · 2 步"), QString(), 20000);
+        if (saved.isNull())
+            qWarning().noquote() << "shown:" << test::a11y().names(pid).join(u'|') << "\nthe program's last lines:\n"
+                                 << vorpix.out.right(3000);
+        QVERIFY(!saved.isNull());
         // The hub opens on the new workflow, named after the time of the recording;
         // the clipboard texts show by their length only.
         const auto newWorkflowNamed = [&] {
