@@ -398,25 +398,37 @@ inline QImage screenImage()
     return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
+// What a window shows on screen, read by ImageMagick's import: only its own area, so
+// that a look is quick enough to catch a toast on a busy machine.
+inline QImage windowImage(const QString &id)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), id, QStringLiteral("png:-")});
+    if (!import.waitForFinished(15000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
 // True once a small window of the program shows near the bottom of the screen (the
-// bottom right of its monitor) with at least `minimum` pixels of exactly `colour` inside it (a thumbnail toast of a capture
-// of that colour), within `ms`.
+// bottom right of its monitor) with at least `minimum` pixels of exactly `colour` inside
+// it (a thumbnail toast of a capture of that colour), within `ms`.
 inline bool thumbnailToastShows(qint64 pid, QColor colour, int minimum = 400, int ms = 5000)
 {
+    QByteArray size; // "width height" of the X screen
+    xdotool({QStringLiteral("getdisplaygeometry")}, &size);
+    const int screenHeight = QString::fromLatin1(size).simplified().section(u' ', 1, 1).toInt();
     return QTest::qWaitFor(
         [&] {
-            const QImage screen = screenImage();
-            if (screen.isNull())
-                return false;
             for (const QString &id : visibleWindows(pid)) {
-                const QRect frame = windowGeometry(id).intersected(screen.rect());
+                const QRect frame = windowGeometry(id);
                 if (frame.isEmpty() || frame.width() > 640 || frame.height() > 320
-                    || frame.bottom() < screen.height() * 3 / 4)
+                    || frame.bottom() < screenHeight * 3 / 4)
                     continue;
+                const QImage shown = windowImage(id);
                 int n = 0;
-                for (int y = frame.top(); y <= frame.bottom(); ++y) {
-                    const QRgb *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
-                    for (int x = frame.left(); x <= frame.right(); ++x)
+                for (int y = 0; y < shown.height(); ++y) {
+                    const QRgb *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+                    for (int x = 0; x < shown.width(); ++x)
                         n += (line[x] & 0xffffff) == (colour.rgb() & 0xffffff);
                 }
                 if (n >= minimum)
@@ -444,7 +456,10 @@ inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 
     QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
     // The thumbnail toast, as another X client sees it: a small window of the program at
     // the bottom of the screen that shows the captured colour.
-    QVERIFY2(thumbnailToastShows(vorpix.process.processId(), colour), "no thumbnail toast of the capture on screen");
+    const bool toastShown = thumbnailToastShows(vorpix.process.processId(), colour);
+    if (!toastShown)
+        qWarning().noquote() << "the program's last lines:\n" << vorpix.out.right(3000);
+    QVERIFY2(toastShown, "no thumbnail toast of the capture on screen");
 
     // The file in the screenshot folder: the dragged region of the probe.
     const QImage saved = vorpix.waitForScreenshot();
