@@ -388,18 +388,8 @@ inline QList<qint64> childrenRunning(qint64 parent, const QString &program)
     return out;
 }
 
-// The whole screen as another program sees it.
-inline QImage screenImage()
-{
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    if (!import.waitForFinished(15000))
-        return {};
-    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-}
-
-// What a window shows on screen, read by ImageMagick's import: only its own area, so
-// that a look is quick enough to catch a toast on a busy machine.
+// What a window shows on screen ("root": the whole screen), read by ImageMagick's
+// import. A small window's own area is read much quicker than the whole screen.
 inline QImage windowImage(const QString &id)
 {
     QProcess import;
@@ -407,6 +397,12 @@ inline QImage windowImage(const QString &id)
     if (!import.waitForFinished(15000))
         return {};
     return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// The whole screen as another program sees it.
+inline QImage screenImage()
+{
+    return windowImage(QStringLiteral("root"));
 }
 
 // True once a small window of the program shows near the bottom of the screen (the

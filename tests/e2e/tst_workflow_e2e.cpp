@@ -116,6 +116,20 @@ QString windowText(quint64 window)
     return test::shownIn(window);
 }
 
+// The program's control matching `query` once it shows; when none does within `ms`, a
+// null node, and the failure's output says what the program showed and its last lines.
+test::A11yNode shownOrSaid(test::A11yClient &a11y, test::Program &vorpix, const test::A11yQuery &query, int ms)
+{
+    const qint64 pid = vorpix.process.processId();
+    const test::A11yNode found = a11y.waitFor(pid, query, ms);
+    if (found.isNull()) {
+        vorpix.out += vorpix.process.readAll();
+        qWarning().noquote() << "shown:" << a11y.names(pid).join(u'|') << "\nthe program's last lines:\n"
+                             << vorpix.out.right(3000);
+    }
+    return found;
+}
+
 bool activate(quint64 window)
 {
     return test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
@@ -259,13 +273,8 @@ private Q_SLOTS:
 
         // The failure as the user reads it: the step, and why in the user's language.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
-        const test::A11yNode failed = a11y.waitFor(
-            pid, test::A11yQuery{QStringLiteral("第 1/1 步失败(click_element_by_id):"), QString(), true}, 30000);
-        if (failed.isNull()) {
-            vorpix.waitFor("Workflow 回放", 1000);
-            qWarning().noquote() << "shown:" << a11y.names(pid).join(u'|') << "\nthe program's last lines:\n"
-                                 << vorpix.out.right(3000);
-        }
+        const test::A11yNode failed = shownOrSaid(
+            a11y, vorpix, test::A11yQuery{QStringLiteral("第 1/1 步失败(click_element_by_id):"), QString(), true}, 30000);
         QVERIFY(!failed.isNull());
         const QString why = failed.name.mid(QStringLiteral("第 1/1 步失败(click_element_by_id):").size());
         // No English sentence written for an AI (two Latin words in a row) in it.
@@ -480,10 +489,8 @@ private Q_SLOTS:
         QVERIFY(test::a11y().press(stop));
         // The toast says so (looked for by what it reads: walking every window of the
         // program once per look takes longer than the toast stays on a busy machine).
-        const test::A11yNode saved = test::a11y().waitFor(pid, QStringLiteral("已保存 · 2 步"), QString(), 20000);
-        if (saved.isNull())
-            qWarning().noquote() << "shown:" << test::a11y().names(pid).join(u'|') << "\nthe program's last lines:\n"
-                                 << vorpix.out.right(3000);
+        const test::A11yNode saved =
+            shownOrSaid(test::a11y(), vorpix, test::A11yQuery{QStringLiteral("已保存 · 2 步"), QString()}, 20000);
         QVERIFY(!saved.isNull());
         // The hub opens on the new workflow, named after the time of the recording;
         // the clipboard texts show by their length only.
