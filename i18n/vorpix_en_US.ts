@@ -1423,6 +1423,14 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>去配置</source>
         <translation>Set up</translation>
     </message>
+    <message>
+        <source>AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路</source>
+        <translation>The AI can now click, type and switch windows. Click again to take it back at once; it steps aside as soon as you move the mouse</translation>
+    </message>
+    <message>
+        <source>AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，%1 也能急停</source>
+        <translation>The AI can now click, type and switch windows. Click again to take it back at once; it steps aside as soon as you move the mouse, and %1 stops it too</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiChatSession</name>

@@ -22,6 +22,7 @@
 #include "app/updateabout.h"
 #include "app/uploadflow.h"
 #include "capture/capturemanager.h"
+#include "capture/input/automationarmer.h"
 #include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
@@ -479,8 +480,16 @@ private Q_SLOTS:
         QStringList faults;
         const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(chat, QStringLiteral("chat"))).isEmpty(); });
         QVERIFY(savePicture(chat, QStringLiteral("chat")));
+        // With the computer handed to the AI, the allow button says so, and its tool
+        // tip how to take it back, in English too.
+        AutomationArmer::instance().arm(60);
+        QStringList armedFaults;
+        const bool armedSettled = QTest::qWaitFor(
+            [&] { return (armedFaults = allFaults(chat, QStringLiteral("chat, computer handed over"))).isEmpty(); });
+        AutomationArmer::instance().disarm();
         chat->hide();
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+        QVERIFY2(armedSettled, qUtf8Printable(armedFaults.join(u'\n')));
     }
 
     // The notices of the program's flows that need no service to answer: the AI ones
