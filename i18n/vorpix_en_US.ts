@@ -867,6 +867,85 @@ The recorded frames are kept in: %2</translation>
     </message>
 </context>
 <context>
+    <name>vorpix::ActionDescription</name>
+    <message>
+        <source>像素点击</source>
+        <translation>Pixel click</translation>
+    </message>
+    <message>
+        <source>点击</source>
+        <translation>Click</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>滚动到可见</source>
+        <translation>Scroll into view</translation>
+    </message>
+    <message>
+        <source>点击文字</source>
+        <translation>Click text</translation>
+    </message>
+    <message>
+        <source>点击文字(OCR)</source>
+        <translation>Click text found by OCR</translation>
+    </message>
+    <message>
+        <source>双击</source>
+        <translation>Double-click</translation>
+    </message>
+    <message>
+        <source>右键点击</source>
+        <translation>Right-click</translation>
+    </message>
+    <message>
+        <source>移动鼠标</source>
+        <translation>Move the mouse</translation>
+    </message>
+    <message>
+        <source>拖拽</source>
+        <translation>Drag</translation>
+    </message>
+    <message>
+        <source>滚动</source>
+        <translation>Scroll</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Key press</translation>
+    </message>
+    <message>
+        <source>激活窗口</source>
+        <translation>Activate window</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Launch</translation>
+    </message>
+    <message>
+        <source>关闭弹窗</source>
+        <translation>Close the dialog</translation>
+    </message>
+    <message>
+        <source>处理文件框</source>
+        <translation>Handle the file dialog</translation>
+    </message>
+    <message>
+        <source>选中文字</source>
+        <translation>Select text</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>写剪贴板</source>
+        <translation>Write the clipboard</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::AiActionOverlay</name>
     <message>
         <source>你正在操作 · AI 已暂停 %1s</source>
@@ -894,6 +973,10 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>AI 标注已中止</source>
         <translation>AI annotation stopped</translation>
+    </message>
+    <message>
+        <source>AI 返回内容无法解析为标注 JSON,请重试</source>
+        <translation>The AI reply could not be parsed as annotation JSON</translation>
     </message>
 </context>
 <context>
@@ -5095,6 +5178,21 @@ Tick the targets to connect — some or all:</translation>
     <message>
         <source>移动光标失败 —— X 服务器拒绝了模拟输入（XTest）</source>
         <translation>Moving the pointer failed — the X server refused the simulated input (XTest)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::McpToolDispatcher</name>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Internal error</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
     </message>
 </context>
 <context>
@@ -12669,6 +12767,16 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>%1 是只读的，没有改动。要改它，请先给它加上写权限（chmod u+w），再试一次。</source>
         <translation>%1 is read-only and was not changed. To change it, give it write permission first (chmod u+w), then try again.</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::mcptools</name>
+    <message numerus="yes">
+        <source>%n 字</source>
+        <translation>
+            <numerusform>%n character</numerusform>
+            <numerusform>%n characters</numerusform>
+        </translation>
     </message>
 </context>
 <context>

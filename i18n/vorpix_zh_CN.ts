@@ -1120,6 +1120,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
     </message>
 </context>
 <context>
+    <name>vorpix::mcptools</name>
+    <message numerus="yes">
+        <source>%n 字</source>
+        <translation>
+            <numerusform>%n 字</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::settingsbackup::guard</name>
     <message numerus="yes">
         <source>每次鼠键授权的时长改为 %n 秒</source>

@@ -5,12 +5,19 @@
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QStringList>
 
 namespace vorpix::mcptools {
 
 namespace {
+
+// The marker is read by the user: its verbs are in the interface's language.
+QString shown(const char *verb)
+{
+    return QCoreApplication::translate("vorpix::ActionDescription", verb);
+}
 
 QString textArg(const QJsonObject &args, const char *key)
 {
@@ -51,73 +58,73 @@ ActionDescription describeAction(const QString &tool, const QJsonObject &args)
         return d;
     const QString id = textArg(args, "id");
     if (tool == QLatin1String("click_element_by_id")) {
-        d.verb = argBool(args, "raw", false) ? QStringLiteral("像素点击") : QStringLiteral("点击");
+        d.verb = argBool(args, "raw", false) ? shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "像素点击")) : shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击"));
         lookUpElement(d, id);
     } else if (tool == QLatin1String("click_mark")) {
-        d.verb = QStringLiteral("点击");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击"));
         const QJsonValue index = args.value(QStringLiteral("index"));
         const bool whole = index.isDouble() && index.toDouble() == double(qint64(index.toDouble()));
         lookUpElement(d, QStringLiteral("el_%1").arg(whole ? qint64(index.toDouble()) : -1));
     } else if (tool == QLatin1String("type_into_element")) {
-        d.verb = QStringLiteral("输入");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "输入"));
         if (!id.isEmpty())
             lookUpElement(d, id);
-        d.detail = redactedTyping(textArg(args, "text"));
+        d.detail = typedLengthShown(textArg(args, "text"));
     } else if (tool == QLatin1String("scroll_element_into_view")) {
-        d.verb = QStringLiteral("滚动到可见");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "滚动到可见"));
         if (!id.isEmpty())
             lookUpElement(d, id);
     } else if (tool == QLatin1String("click_text")) {
-        d.verb = QStringLiteral("点击文字");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击文字"));
         d.detail = textArg(args, "text");
     } else if (tool == QLatin1String("click_ocr_text")) {
-        d.verb = QStringLiteral("点击文字(OCR)");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击文字(OCR)"));
         d.detail = textArg(args, "text");
     } else if (tool == QLatin1String("click")) {
         const QJsonValue button = args.value(QStringLiteral("button"));
-        d.verb = argBool(args, "double", false) ? QStringLiteral("双击")
+        d.verb = argBool(args, "double", false) ? shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "双击"))
                  : (button.isString() ? button.toString() : QStringLiteral("left")) == QLatin1String("right")
-                     ? QStringLiteral("右键点击")
-                     : QStringLiteral("点击");
+                     ? shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "右键点击"))
+                     : shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击"));
         lookUpPoint(d, tool, args);
     } else if (tool == QLatin1String("mouse_move")) {
-        d.verb = QStringLiteral("移动鼠标");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "移动鼠标"));
         lookUpPoint(d, tool, args);
     } else if (tool == QLatin1String("drag")) {
-        d.verb = QStringLiteral("拖拽");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "拖拽"));
         lookUpPoint(d, tool, args);
     } else if (tool == QLatin1String("scroll")) {
-        d.verb = QStringLiteral("滚动");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "滚动"));
         lookUpPoint(d, tool, args);
     } else if (tool == QLatin1String("type_text")) {
-        d.verb = QStringLiteral("输入");
-        d.detail = redactedTyping(textArg(args, "text"));
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "输入"));
+        d.detail = typedLengthShown(textArg(args, "text"));
     } else if (tool == QLatin1String("press_key")) {
-        d.verb = QStringLiteral("按键");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "按键"));
         QStringList parts;
         for (const QJsonValue &m : args.value(QStringLiteral("modifiers")).toArray())
             parts << m.toString();
         parts << textArg(args, "key");
         d.detail = parts.join(QLatin1Char('+'));
     } else if (tool == QLatin1String("activate_window")) {
-        d.verb = QStringLiteral("激活窗口");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "激活窗口"));
         d.detail = textArg(args, "title_contains");
     } else if (tool == QLatin1String("launch_app")) {
-        d.verb = QStringLiteral("启动");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "启动"));
         d.detail = textArg(args, "target");
     } else if (tool == QLatin1String("dismiss_dialog")) {
-        d.verb = QStringLiteral("关闭弹窗");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "关闭弹窗"));
     } else if (tool == QLatin1String("handle_file_dialog")) {
-        d.verb = QStringLiteral("处理文件框");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "处理文件框"));
     } else if (tool == QLatin1String("select_text")) {
-        d.verb = QStringLiteral("选中文字");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "选中文字"));
         d.detail = textArg(args, "text");
     } else if (tool == QLatin1String("window_control")) {
-        d.verb = QStringLiteral("窗口");
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "窗口"));
         d.detail = textArg(args, "action");
     } else if (tool == QLatin1String("clipboard_set")) {
-        d.verb = QStringLiteral("写剪贴板");
-        d.detail = redactedTyping(textArg(args, "text"));
+        d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "写剪贴板"));
+        d.detail = typedLengthShown(textArg(args, "text"));
     } else {
         return d;
     }

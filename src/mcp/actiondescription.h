@@ -7,8 +7,8 @@
 
 namespace vorpix {
 
-// What the on-screen marker shows for one desktop-automation call: a short Chinese
-// verb and what it acts on, at an element's rectangle or at a point. Never the text
+// What the on-screen marker shows for one desktop-automation call: a short verb (in
+// the interface's language) and what it acts on, at an element's rectangle or at a point. Never the text
 // that is typed or pasted, only its length.
 struct ActionDescription {
     QRect rect;        // logical; null when there is none

@@ -696,14 +696,14 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
                                            "not retry it; tell the user what you were doing and ask whether to go on.")
                                 .arg(automationKillSwitchText()));
         if (markerShown && marker.result)
-            marker.result(false, QStringLiteral("已停止"));
+            marker.result(false, QCoreApplication::translate("vorpix::McpToolDispatcher", "已停止"));
         audit(caller, tool, args, QStringLiteral("stopped by the kill switch"), QStringLiteral("denied"), {});
         return result;
     }
     if (!exceptionText.isEmpty()) {
         result = mcpError(exceptionText);
         if (markerShown && marker.result)
-            marker.result(false, QStringLiteral("异常"));
+            marker.result(false, QCoreApplication::translate("vorpix::McpToolDispatcher", "异常"));
         audit(caller, tool, args, summarizeForAudit(result), QStringLiteral("error"), result);
         return result;
     }
@@ -723,7 +723,7 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     result.remove(QStringLiteral("_denied"));
     const bool refused = denied || (isError && looksLikeRefusal(result));
     if (markerShown && marker.result)
-        marker.result(!isError, isError ? QStringLiteral("失败") : QString());
+        marker.result(!isError, isError ? QCoreApplication::translate("vorpix::McpToolDispatcher", "失败") : QString());
     if (kind == 2 && !isError && !denied)
         UserPresenceService::instance().noteFocusAnchor(startMs);
     const QString verdict = refused ? QStringLiteral("denied") : isError ? QStringLiteral("error") : QStringLiteral("auto");

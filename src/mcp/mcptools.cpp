@@ -291,6 +291,11 @@ QString redactedTyping(const QString &text)
     return QStringLiteral("%1 字").arg(text.size());
 }
 
+QString typedLengthShown(const QString &text)
+{
+    return QCoreApplication::translate("vorpix::mcptools", "%n 字", nullptr, int(text.size()));
+}
+
 QString commandLineForDisplay(const QString &program, const QStringList &arguments)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
@@ -312,14 +317,14 @@ bool carriesPrivateText(const QString &tool)
     return tools.contains(tool);
 }
 
-QString argumentsText(const QString &tool, const QJsonObject &args, int maxChars)
+QString argumentsText(const QString &tool, const QJsonObject &args, int maxChars, QString (*lengthOf)(const QString &))
 {
     QJsonObject shown = args;
     if (carriesPrivateText(tool)) {
         for (const char *key : {"text", "value"}) {
             const QJsonValue v = shown.value(QLatin1String(key));
             if (v.isString())
-                shown.insert(QLatin1String(key), redactedTyping(v.toString()));
+                shown.insert(QLatin1String(key), lengthOf(v.toString()));
         }
     }
     QString text = QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));

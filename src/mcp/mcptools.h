@@ -92,15 +92,18 @@ bool looksLikeRefusal(const QJsonObject &result);
 // A command line for people to read: the program and each argument, quoted for a
 // POSIX shell where it holds blanks or shell characters, so nothing is ambiguous.
 QString commandLineForDisplay(const QString &program, const QStringList &arguments);
-// "%1 字": the length of a typed text, never its content.
+// "%1 字": the length of a typed text, never its content, as audits and records keep it.
 QString redactedTyping(const QString &text);
+// The same length as the user reads it on screen, in the interface's language.
+QString typedLengthShown(const QString &text);
 // Tools whose "text" or "value" argument is text the user may not want shown or kept:
 // typed passwords, clipboard contents. Audits, workflow pages and
 // the chat's turn records keep its length only.
 bool carriesPrivateText(const QString &tool);
 // A call's arguments as compact JSON, the private texts of carriesPrivateText() by
-// their length only, cut to `maxChars` characters with "…".
-QString argumentsText(const QString &tool, const QJsonObject &args, int maxChars);
+// their length only (as `lengthOf` writes it), cut to `maxChars` characters with "…".
+QString argumentsText(const QString &tool, const QJsonObject &args, int maxChars,
+                      QString (*lengthOf)(const QString &) = redactedTyping);
 // Tools whose results carry such text (the clipboard's contents).
 bool returnsPrivateText(const QString &tool);
 

@@ -91,7 +91,7 @@ QString stepTarget(const WorkflowStep &step)
             continue;
         // Typed and clipboard texts show by their length only.
         if (qstrcmp(key, "text") == 0 && mcptools::carriesPrivateText(step.tool))
-            return mcptools::redactedTyping(value);
+            return mcptools::typedLengthShown(value);
         return value.left(40);
     }
     if (step.args.contains(QStringLiteral("x")) && step.args.contains(QStringLiteral("y")))
@@ -103,7 +103,7 @@ QString stepTarget(const WorkflowStep &step)
 
 QString stepArguments(const WorkflowStep &step, int maxChars)
 {
-    return step.args.isEmpty() ? QString() : mcptools::argumentsText(step.tool, step.args, maxChars);
+    return step.args.isEmpty() ? QString() : mcptools::argumentsText(step.tool, step.args, maxChars, mcptools::typedLengthShown);
 }
 
 Preview preview(const WorkflowRecord &record, int maxSteps)

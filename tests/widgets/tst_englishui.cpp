@@ -30,11 +30,14 @@
 #include "hub/hubwiring.h"
 #include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
+#include "mcp/actiondescription.h"
 #include "pins/pinmanager.h"
 #include "platform/filereveal.h"
 #include "settings/settingspanel.h"
+#include "widgets/aiactionoverlay.h"
 #include "widgets/aichat/aichatdialog.h"
 #include "widgets/toastnotification.h"
+#include "workflow/workflowreview.h"
 #include "workflow/workflowstore.h"
 #include "../ai/aitestutil.h"
 #include "../ai/loopbackaiserver.h"
@@ -448,6 +451,44 @@ private Q_SLOTS:
         const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(window, QStringLiteral("editor"))).isEmpty(); });
         QVERIFY(savePicture(window, QStringLiteral("editor")));
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // What the on-screen marker says while an AI client drives the desktop, and the
+    // same call as a step of a workflow about to be replayed.
+    void actionMarker_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QByteArray>("args");
+        QTest::newRow("right click") << "click" << QByteArray(R"({"x":200,"y":150,"button":"right"})");
+        QTest::newRow("typing") << "type_text" << QByteArray(R"({"text":"secret"})");
+        QTest::newRow("one typed character") << "type_text" << QByteArray(R"({"text":"x"})");
+        QTest::newRow("key press") << "press_key" << QByteArray(R"({"key":"Enter","modifiers":["ctrl"]})");
+        QTest::newRow("clipboard") << "clipboard_set" << QByteArray(R"({"text":"copied"})");
+        QTest::newRow("file dialog") << "handle_file_dialog" << QByteArray(R"({"path":"/tmp/a.png"})");
+    }
+    void actionMarker()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, args);
+        const QJsonObject arguments = QJsonDocument::fromJson(args).object();
+        const ActionDescription description = describeAction(tool, arguments);
+        QVERIFY(description.show);
+        AiActionOverlay marker;
+        marker.dispatcherHooks().show(description.rect, description.point, description.verb, description.detail);
+        QTRY_VERIFY(marker.isVisible());
+        const QStringList faults = allFaults(&marker, QStringLiteral("action marker"));
+        marker.hideNow();
+        QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
+        QVERIFY2(!description.detail.contains(QLatin1String("secret")), qUtf8Printable(description.detail));
+
+        WorkflowRecord record;
+        record.name = QStringLiteral("Replay");
+        WorkflowStep step;
+        step.tool = tool;
+        step.args = arguments;
+        record.steps = {step};
+        const QString line = workflowreview::preview(record).lines.join(u'\n');
+        QVERIFY2(!hasChinese(line) && !wrongSingular(line), qUtf8Printable(line));
     }
 
     // The chat window on its own: two conversations in its list, a sent question and
