@@ -351,10 +351,10 @@ QJsonObject McpBridge::withSavedImageNotes(QJsonObject result, const QList<aisho
                 ? QStringLiteral("Saved to history as shot id=%1 (also on disk at %2) — pass this id to annotate_image / "
                                  "pin_shot / copy_shot_to_clipboard / get_shot.")
                       .arg(QString::number(image.id), image.path)
-                : QStringLiteral("Saved to disk at %1, but NOT added to history because the switch 「AI 截的图自动进历史」 "
-                                 "on Vorpix's 「MCP 接入」 page is off — so id-based tools (annotate_image / pin_shot / "
+                : QStringLiteral("Saved to disk at %1, but NOT added to history because the switch %2 "
+                                 "on Vorpix's %3 page is off — so id-based tools (annotate_image / pin_shot / "
                                  "copy_shot_to_clipboard) cannot act on this image.")
-                      .arg(image.path);
+                      .arg(image.path, mcptools::mcpPageLabel("AI 截的图自动进历史"), mcptools::mcpPageName());
         content.append(mcptools::textContent(note));
     }
     result.insert(QStringLiteral("content"), content);

@@ -1,5 +1,7 @@
 #include "mcp/mcplock.h"
 
+#include "mcp/mcptools.h"
+
 #include <algorithm>
 
 namespace vorpix::mcplock {
@@ -124,11 +126,13 @@ QString rejectionText(Decision decision, const QString &tool, const QString &rea
     case Decision::SwitchOff:
         return QStringLiteral(
             "Automation rejected: the screen is locked (the session's screen locker is up). Operating apps while the screen is "
-            "locked is OFF on this computer. The user can turn on 「锁屏时允许后台操作（远程协同用）」 on Vorpix's 「MCP 接入」 "
-            "page (「鼠键自动化」 section) — it can only be changed in Vorpix's own window on that computer, not by any tool. "
+            "locked is OFF on this computer. The user can turn on %1 on Vorpix's %2 "
+            "page (%3 section) — it can only be changed in Vorpix's own window on that computer, not by any tool. "
             "Until then only read-only tools work (list_visible_windows, screenshot_window, list_ui_elements{hwnd}, "
             "read_window_text); screenshot_fullscreen only shows the lock screen. Nobody can unlock the screen through "
-            "Vorpix — do not ask for or type a password.");
+            "Vorpix — do not ask for or type a password.")
+            .arg(mcptools::mcpPageLabel("锁屏时允许后台操作（远程协同用）"), mcptools::mcpPageName(),
+                 mcptools::mcpPageLabel("鼠键自动化"));
     case Decision::CallerNotRemote:
         return QStringLiteral(
             "Automation rejected: the screen is locked, and operating apps while locked is only allowed for REMOTE "

@@ -54,8 +54,9 @@ QJsonObject McpToolDispatcher::presenceState(const QJsonObject &args)
     } else if (locked) {
         if (!readConfigBool(mcplock::kConfigKey, false)) {
             text = QStringLiteral("LOCKED — the screen is locked; waiting will not unlock it, and operating apps while "
-                                  "locked is OFF on this computer (the user can enable 「锁屏时允许后台操作（远程协同用）」 in "
-                                  "Vorpix's 「MCP 接入」 page). Read-only tools still work.");
+                                  "locked is OFF on this computer (the user can enable %1 in "
+                                  "Vorpix's %2 page). Read-only tools still work.")
+                       .arg(mcptools::mcpPageLabel("锁屏时允许后台操作（远程协同用）"), mcptools::mcpPageName());
         } else if (mcplock::currentOrigin() == mcplock::CallerOrigin::Remote) {
             text = QStringLiteral("LOCKED — the screen is locked; waiting will not unlock it. Background-style "
                                   "operation is ALLOWED on this PC: use list_ui_elements{hwnd} + click_element_by_id / "

@@ -53,8 +53,9 @@ QJsonObject McpToolDispatcher::resourceRead(const QString &uri, const QString &c
         return QJsonObject{{QStringLiteral("__error__"), text}};
     };
     if (!readConfigBool("ai/mcpAllowScreenshot", true))
-        return fail(QStringLiteral("Screenshot access via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 "
-                                   "on Vorpix's 「MCP 接入」 page."),
+        return fail(QStringLiteral("Screenshot access via AI is disabled by the user. Ask them to turn on %1 "
+                                   "on Vorpix's %2 page.")
+                        .arg(mcptools::mcpPageLabel("允许 AI 截屏"), mcptools::mcpPageName()),
                     QStringLiteral("denied"));
     if (!uri.startsWith(kShotPrefix))
         return fail(QStringLiteral("Unsupported resource URI: %1 (expected vorpix://shot/<id>)").arg(uri),

@@ -205,16 +205,21 @@ McpToolDispatcher::Refusal McpToolDispatcher::automationGrantRefusal(const QStri
     if (!readConfigBool("ai/mcpAllowAutomation", true))
         return {QStringLiteral("automation disabled by user"),
                 QStringLiteral("Mouse/keyboard automation via AI is disabled by the user. Ask them to turn on "
-                               "「允许 AI 控制鼠标键盘」 on Vorpix's 「MCP 接入」 page (「鼠键自动化」 section). "
-                               "Read-only tools (screenshots, list_ui_elements) still work.")};
+                               "%1 on Vorpix's %2 page (%3 section). "
+                               "Read-only tools (screenshots, list_ui_elements) still work.")
+                    .arg(mcptools::mcpPageLabel("允许 AI 控制鼠标键盘"), mcptools::mcpPageName(),
+                         mcptools::mcpPageLabel("鼠键自动化"))};
     // Off on a new installation: the AI drives nothing until the user grants it.
     if (!readConfigBool("ai/mcpAutomationAlwaysAllow", false)
         && readConfigLongLong("ai/mcpAutomationArmedUntil", 0) <= QDateTime::currentSecsSinceEpoch())
         return {QStringLiteral("not armed"),
-                QStringLiteral("Automation is not armed. Ask the user to open Vorpix's 「MCP 接入」 page, 「鼠键自动化」 "
-                               "section, and click 「立即授权」 (a time-limited grant) or turn on 「始终允许（不限时）」 — "
+                QStringLiteral("Automation is not armed. Ask the user to open Vorpix's %1 page, %2 "
+                               "section, and click %3 (a time-limited grant) or turn on %4 — "
                                "then retry; retrying before that is refused the same way. The user can press "
-                               "Ctrl+Alt+Esc anytime to abort.")};
+                               "%5 anytime to abort.")
+                    .arg(mcptools::mcpPageName(), mcptools::mcpPageLabel("鼠键自动化"),
+                         mcptools::mcpPageLabel("立即授权"), mcptools::mcpPageLabel("始终允许（不限时）"),
+                         mcptools::automationKillSwitchText())};
     return {};
 }
 
@@ -551,25 +556,31 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (!userAction && (spec->screen || spec->readsScreen) && !readConfigBool("ai/mcpAllowScreenshot", true))
         return refuse(QStringLiteral("screenshot disabled by user"),
                       spec->screen
-                          ? QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on 「允许 AI 截屏」 "
-                                           "on Vorpix's 「MCP 接入」 page (「安全门控」 section). Do not retry before that.")
+                          ? QStringLiteral("Screenshot via AI is disabled by the user. Ask them to turn on %1 "
+                                           "on Vorpix's %2 page (%3 section). Do not retry before that.")
+                                .arg(mcptools::mcpPageLabel("允许 AI 截屏"), mcptools::mcpPageName(),
+                                     mcptools::mcpPageLabel("安全门控"))
                           : QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 "
                                            "hands over what the screen or the screenshot history shows (window titles, "
                                            "element names, recognised text or stored pictures), which the switch "
-                                           "「允许 AI 截屏」 on Vorpix's 「MCP 接入」 page (「安全门控」 section) covers as "
+                                           "%2 on Vorpix's %3 page (%4 section) covers as "
                                            "well as screenshots. Ask the user to turn it on; do not retry before that.")
-                                .arg(tool));
+                                .arg(tool, mcptools::mcpPageLabel("允许 AI 截屏"), mcptools::mcpPageName(),
+                                     mcptools::mcpPageLabel("安全门控")));
     if (!userAction && spec->recording && !readConfigBool("ai/mcpAllowRecording", false))
         return refuse(QStringLiteral("recording disabled by user"),
                       QStringLiteral("Screen RECORDING via AI is disabled (this one is OFF out of the box — recording "
                                      "continuously captures the screen, which is a different privacy weight than a "
-                                     "single screenshot). Ask the user to turn on 「允许 AI 录屏」 on Vorpix's 「MCP 接入」 "
-                                     "page (「安全门控」 section). Stopping a running recording (recording_stop) still "
-                                     "works either way."));
+                                     "single screenshot). Ask the user to turn on %1 on Vorpix's %2 "
+                                     "page (%3 section). Stopping a running recording (recording_stop) still "
+                                     "works either way.")
+                          .arg(mcptools::mcpPageLabel("允许 AI 录屏"), mcptools::mcpPageName(),
+                               mcptools::mcpPageLabel("安全门控")));
     if (!userAction && tool == QLatin1String("delete_shot") && !readConfigBool("ai/mcpAllowDelete", true))
         return refuse(QStringLiteral("delete disabled by user"),
-                      QStringLiteral("Delete via AI is disabled by the user. Ask them to turn on 「允许 AI 删除历史记录」 "
-                                     "on Vorpix's 「MCP 接入」 page if they want you to delete shots."));
+                      QStringLiteral("Delete via AI is disabled by the user. Ask them to turn on %1 "
+                                     "on Vorpix's %2 page if they want you to delete shots.")
+                          .arg(mcptools::mcpPageLabel("允许 AI 删除历史记录"), mcptools::mcpPageName()));
 
     bool lockedMode = false;
     if (spec->kind == 2) {

@@ -296,6 +296,16 @@ QString typedLengthShown(const QString &text)
     return QCoreApplication::translate("vorpix::mcptools", "%n 字", nullptr, int(text.size()));
 }
 
+QString mcpPageLabel(const char *label)
+{
+    return u'「' + QCoreApplication::translate("vorpix::McpPanel", label) + u'」';
+}
+
+QString mcpPageName()
+{
+    return u'「' + QCoreApplication::translate("vorpix::ControlCenter", "MCP 接入") + u'」';
+}
+
 QString commandLineForDisplay(const QString &program, const QStringList &arguments)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));

@@ -96,6 +96,12 @@ QString commandLineForDisplay(const QString &program, const QStringList &argumen
 QString redactedTyping(const QString &text);
 // The same length as the user reads it on screen, in the interface's language.
 QString typedLengthShown(const QString &text);
+// A label of the MCP page of Vorpix's window, and the page's own name, in 「」 as the
+// user reads them on screen (in the interface's language): texts that tell an AI client
+// which switch the user should turn on name it so, and the client passes the name on
+// as it stands.
+QString mcpPageLabel(const char *label);
+QString mcpPageName();
 // Tools whose "text" or "value" argument is text the user may not want shown or kept:
 // typed passwords, clipboard contents. Audits, workflow pages and
 // the chat's turn records keep its length only.

@@ -31,6 +31,7 @@
 #include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/mcptooldispatcher.h"
 #include "pins/pinmanager.h"
 #include "platform/filereveal.h"
 #include "settings/settingspanel.h"
@@ -42,6 +43,7 @@
 #include "../ai/aitestutil.h"
 #include "../ai/loopbackaiserver.h"
 #include "../capture/overlaytesting.h"
+#include "../mcp/tools/toolresults.h"
 #include "englishchecks.h"
 #include "hubtest.h"
 #include "widgettest.h"
@@ -489,6 +491,59 @@ private Q_SLOTS:
         record.steps = {step};
         const QString line = workflowreview::preview(record).lines.join(u'\n');
         QVERIFY2(!hasChinese(line) && !wrongSingular(line), qUtf8Printable(line));
+    }
+
+    // A refusal tells the AI client which switch the user should turn on: by the names
+    // the user reads on the MCP page, which the client passes on as they stand.
+    void switchNamesForClients_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QByteArray>("args");
+        QTest::addColumn<bool>("screenshotsOff");
+        QTest::newRow("screenshots off") << "screenshot_fullscreen" << QByteArray("{}") << true;
+        QTest::newRow("reading the screen off") << "list_visible_windows" << QByteArray("{}") << true;
+        QTest::newRow("recording off") << "recording_start" << QByteArray("{}") << false;
+        QTest::newRow("deleting off") << "delete_shot" << QByteArray(R"({"id":1})") << false;
+        QTest::newRow("automation not granted") << "press_key" << QByteArray(R"({"key":"a"})") << false;
+    }
+    void switchNamesForClients()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, args);
+        QFETCH(bool, screenshotsOff);
+        ConfigManager &config = ConfigManager::instance();
+        config.setMcpAllowScreenshot(!screenshotsOff);
+        config.setMcpAllowRecording(false);
+        config.setMcpAllowDelete(false);
+        config.setMcpAllowAutomation(true);
+        McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
+        if (!dispatcher.hasTool(tool))
+            dispatcher.registerBuiltinTools();
+        const QString text = test::textOf(dispatcher.dispatch(QStringLiteral("external_mcp"), tool,
+                                                              QJsonDocument::fromJson(args).object()));
+        config.setMcpAllowScreenshot(true);
+        config.setMcpAllowDelete(true);
+
+        // The corner brackets mark the names for the client.
+        QVERIFY2(!hasChinese(QString(text).remove(u'「').remove(u'」')), qUtf8Printable(text));
+        ControlCenter *hub = app::hubGuard;
+        hub->showPage(Page::Mcp);
+        QTRY_COMPARE(hub->currentPage(), Page::Mcp);
+        QStringList onScreen;
+        for (QWidget *w : hub->findChildren<QWidget *>()) {
+            const QString shown = w->property("text").toString();
+            if (!shown.isEmpty())
+                onScreen << plain(shown);
+        }
+        static const QRegularExpression quoted(QStringLiteral("「([^」]+)」"));
+        QStringList names;
+        for (const QRegularExpressionMatch &m : quoted.globalMatch(text))
+            names << m.captured(1);
+        QVERIFY2(!names.isEmpty(), qUtf8Printable(text));
+        for (const QString &name : std::as_const(names)) {
+            const bool shown = std::any_of(onScreen.begin(), onScreen.end(), [&](const QString &t) { return t.startsWith(name); });
+            QVERIFY2(shown, qUtf8Printable(QStringLiteral("「%1」 is on no control of the MCP page; the client read: %2").arg(name, text)));
+        }
     }
 
     // The chat window on its own: two conversations in its list, a sent question and

@@ -105,10 +105,11 @@ bool refuseWhenScreenshotsOff(const QString &tool, QJsonObject *out)
     if (McpToolDispatcher::readConfigBool("ai/mcpAllowScreenshot", true))
         return false;
     *out = mcpRefused(QStringLiteral("Refused: reading what is on the screen via AI is disabled by the user — %1 hands "
-                                     "over window or clipboard contents, which the switch 「允许 AI 截屏」 on Vorpix's "
-                                     "「MCP 接入」 page (「安全门控」 section) covers as well as screenshots. Ask the user "
+                                     "over window or clipboard contents, which the switch %2 on Vorpix's "
+                                     "%3 page (%4 section) covers as well as screenshots. Ask the user "
                                      "to turn it on; do not retry before that.")
-                          .arg(tool));
+                          .arg(tool, mcptools::mcpPageLabel("允许 AI 截屏"), mcptools::mcpPageName(),
+                               mcptools::mcpPageLabel("安全门控")));
     return true;
 }
 
