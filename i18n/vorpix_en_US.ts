@@ -12,12 +12,12 @@
         <translation>
             <numerusform>
 
-&gt; Note: the model’s answer went past %n character; the rest of it was not taken.
+&gt; Note: the model&apos;s answer went past %n character; the rest of it was not taken.
 
 </numerusform>
             <numerusform>
 
-&gt; Note: the model’s answer went past %n characters; the rest of it was not taken.
+&gt; Note: the model&apos;s answer went past %n characters; the rest of it was not taken.
 
 </numerusform>
         </translation>
@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>「%1」</source>
-        <translation>“%1”</translation>
+        <translation>&quot;%1&quot;</translation>
     </message>
     <message>
         <source>AI 开始操作鼠标和键盘</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。</source>
-        <translation>%1 is controlling the mouse and keyboard. Press %2 at any time to revoke the grant; AI control can be switched off under “Mouse and keyboard automation” on the control center&apos;s “MCP” page.</translation>
+        <translation>%1 is controlling the mouse and keyboard. Press %2 at any time to revoke the grant; AI control can be switched off under &quot;Mouse and keyboard automation&quot; on the control center&apos;s &quot;MCP&quot; page.</translation>
     </message>
     <message>
         <source>AI 启动了一个程序</source>
@@ -130,7 +130,7 @@ Press %3 at any time to take the grant back.</translation>
     </message>
     <message>
         <source>创建 MP4 输出「%1」</source>
-        <translation>Creating the MP4 output “%1”</translation>
+        <translation>Creating the MP4 output &quot;%1&quot;</translation>
     </message>
     <message>
         <source>添加 H.264 视频流（系统的 FFmpeg 可能缺少 H.264 编码器 libx264）</source>
@@ -710,7 +710,7 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>打开源文件「%1」</source>
-        <translation>Opening the source file “%1”</translation>
+        <translation>Opening the source file &quot;%1&quot;</translation>
     </message>
     <message>
         <source>源文件里没有可读的视频流</source>
@@ -722,7 +722,7 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>创建输出文件「%1」</source>
-        <translation>Creating the output file “%1”</translation>
+        <translation>Creating the output file &quot;%1&quot;</translation>
     </message>
     <message>
         <source>配置输出视频流</source>
@@ -769,7 +769,7 @@ The recorded frames are kept in: %2</translation>
     </message>
     <message>
         <source>没有标题或进程名包含「%1」的窗口</source>
-        <translation>No window has a title or process name containing “%1”</translation>
+        <translation>No window has a title or process name containing &quot;%1&quot;</translation>
     </message>
     <message numerus="yes">
         <source>还有 %n 个窗口未显示 —— 在上面输入关键词筛选</source>
@@ -1714,7 +1714,7 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     </message>
     <message>
         <source>「%1」启动失败，请到 设置 · 截图 检查程序路径。</source>
-        <translation>“%1” failed to start. Check the program path in Settings · Capture.</translation>
+        <translation>&quot;%1&quot; failed to start. Check the program path in Settings · Capture.</translation>
     </message>
     <message>
         <source>Vorpix · 保存失败</source>
@@ -3592,7 +3592,7 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
     </message>
     <message>
         <source>操作流「%1」</source>
-        <translation>Workflow “%1”</translation>
+        <translation>Workflow &quot;%1&quot;</translation>
     </message>
     <message>
         <source>已有一条操作流正在回放,等它跑完再试</source>
@@ -3625,7 +3625,7 @@ Vorpix 在这里是**被调用的那一方**：它把截屏、找界面元素、
 
 Here Vorpix is **the side being called**: it packages screenshots, finding interface elements, pressing keys and clicking, browsing the history and the isolated desktop as tools for your own AI client (Claude Code / Cursor / Codex and others).
 
-Once connected, you can simply tell the AI “look at my screen” or “click that button for me”, and it calls Vorpix over this channel to do it.
+Once connected, you can simply tell the AI &quot;look at my screen&quot; or &quot;click that button for me&quot;, and it calls Vorpix over this channel to do it.
 
 Every call over this channel is written to the local audit (never uploaded) and obeys the switches on this page — a capability that is switched off is refused outright when the AI calls it.</translation>
     </message>
@@ -3689,7 +3689,7 @@ Pins open on the desktop now stay, but they will not come back by themselves at 
     </message>
     <message>
         <source>「%1」已存进历史</source>
-        <translation>“%1” saved to the history</translation>
+        <translation>&quot;%1&quot; saved to the history</translation>
     </message>
     <message numerus="yes">
         <source>将关闭桌面上全部 %n 张钉图，并清空已保存的会话记录。
@@ -4532,7 +4532,7 @@ The rules are on the clipboard — paste them into AGENTS.md at your project roo
     </message>
     <message>
         <source>没检测到这个客户端的配置目录 —— 装了之后回来点「一键写入」。</source>
-        <translation>No configuration folder of this client was found — install it, then come back and click “Write with one click”.</translation>
+        <translation>No configuration folder of this client was found — install it, then come back and click &quot;Write with one click&quot;.</translation>
     </message>
     <message>
         <source>配置目录在，但还没有 %1 这条 entry。</source>
@@ -4739,7 +4739,7 @@ Tick the targets to connect — some or all:</translation>
     </message>
     <message>
         <source>点「立即授权」后能用多久。到点自动收回，不需要你记得关</source>
-        <translation>How long a grant lasts after “Grant now”. It ends by itself; you need not remember to switch it off</translation>
+        <translation>How long a grant lasts after &quot;Grant now&quot;. It ends by itself; you need not remember to switch it off</translation>
     </message>
     <message>
         <source>立即授权</source>
@@ -4870,7 +4870,7 @@ Tick the targets to connect — some or all:</translation>
     </message>
     <message>
         <source>点「开始自检」—— 输出会逐行追加到这里（会 spawn 一个 MCP 子进程做真握手，约 1~2 秒）</source>
-        <translation>Click “Start the self-test” — the output is appended here line by line (an MCP child process is started for a real handshake, about 1–2 seconds)</translation>
+        <translation>Click &quot;Start the self-test&quot; — the output is appended here line by line (an MCP child process is started for a real handshake, about 1–2 seconds)</translation>
     </message>
     <message>
         <source>自检正在进行，请等它结束</source>
@@ -5057,7 +5057,7 @@ Tick the targets to connect — some or all:</translation>
     </message>
     <message>
         <source>这次调用返回的图像（因为你打开了「记录截屏返回的图像」）</source>
-        <translation>The image this call returned (shown because “Record the images that screenshots return” is on)</translation>
+        <translation>The image this call returned (shown because &quot;Record the images that screenshots return&quot; is on)</translation>
     </message>
     <message numerus="yes">
         <source>最近 %n 条</source>
@@ -5855,8 +5855,8 @@ Choose the folder that holds the engine program itself.</translation>
     <message numerus="yes">
         <source>上次会话里有 %n 张 —— 用右侧的「恢复上次会话」找回</source>
         <translation>
-            <numerusform>The last session had %n pin — bring it back with “Restore last session” on the right</numerusform>
-            <numerusform>The last session had %n pins — bring them back with “Restore last session” on the right</numerusform>
+            <numerusform>The last session had %n pin — bring it back with &quot;Restore last session&quot; on the right</numerusform>
+            <numerusform>The last session had %n pins — bring them back with &quot;Restore last session&quot; on the right</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -5891,11 +5891,11 @@ Choose the folder that holds the engine program itself.</translation>
     </message>
     <message>
         <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后点下面的「从剪贴板钉图」。</source>
-        <translation>Pins float above all windows — handy for typing while you compare. After a capture click “Pin” on the toolbar, or copy an image and click “Pin from clipboard” below.</translation>
+        <translation>Pins float above all windows — handy for typing while you compare. After a capture click &quot;Pin&quot; on the toolbar, or copy an image and click &quot;Pin from clipboard&quot; below.</translation>
     </message>
     <message>
         <source>钉图会一直浮在所有窗口之上，边对照边打字很好用。截完图在工具条点「钉图」，或者复制一张图后按 %1 直接钉上来。</source>
-        <translation>Pins float above all windows — handy for typing while you compare. After a capture click “Pin” on the toolbar, or copy an image and press %1 to pin it right away.</translation>
+        <translation>Pins float above all windows — handy for typing while you compare. After a capture click &quot;Pin&quot; on the toolbar, or copy an image and press %1 to pin it right away.</translation>
     </message>
 </context>
 <context>
@@ -5965,7 +5965,7 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>从历史里删掉「%1」？
 Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。</source>
-        <translation>Delete “%1” from the history?
+        <translation>Delete &quot;%1&quot; from the history?
 Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay untouched.</translation>
     </message>
     <message>
@@ -6747,7 +6747,7 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     </message>
     <message>
         <source>隔离桌面里没有真实鼠标，点击和按键是直接投给窗口的消息。大部分程序照单全收，但自绘界面 / 游戏 / 某些 Electron 应用可能装作没收到 —— 所以每一步操作之后都必须回读确认（截图或读控件状态），不能因为「发出去了」就认为「做成了」。</source>
-        <translation>There is no real mouse on the isolated desktop: clicks and keys are messages posted straight to the windows. Most programs take them as they come, but self-drawn interfaces, games and some Electron apps may act as if nothing arrived — so every step must be confirmed by reading back (a screenshot or a control&apos;s state); “sent” never means “done”.</translation>
+        <translation>There is no real mouse on the isolated desktop: clicks and keys are messages posted straight to the windows. Most programs take them as they come, but self-drawn interfaces, games and some Electron apps may act as if nothing arrived — so every step must be confirmed by reading back (a screenshot or a control&apos;s state); &quot;sent&quot; never means &quot;done&quot;.</translation>
     </message>
     <message>
         <source>实时预览</source>
@@ -6867,7 +6867,7 @@ When the isolated desktop stops, programs still open there end with it; nothing 
     </message>
     <message>
         <source>用上面的「在隔离桌面启动」丢一个程序进去，或者让 AI 通过 MCP 的 background_launch 自己开。</source>
-        <translation>Drop a program in with “Start on the isolated desktop” above, or let the AI open one itself through MCP&apos;s background_launch.</translation>
+        <translation>Drop a program in with &quot;Start on the isolated desktop&quot; above, or let the AI open one itself through MCP&apos;s background_launch.</translation>
     </message>
     <message>
         <source>隔离桌面还没有启动</source>
@@ -6983,7 +6983,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>给「%1」发一条关闭消息。程序如果有未保存的内容，它自己会弹确认框 —— 那个框会作为新窗口出现在表里。</source>
-        <translation>Sends “%1” a close message. If the program has unsaved content it asks for itself — that prompt shows up as a new window in the table.</translation>
+        <translation>Sends &quot;%1&quot; a close message. If the program has unsaved content it asks for itself — that prompt shows up as a new window in the table.</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -7165,8 +7165,8 @@ A common cause: the program allows only one instance and is already open on your
     <message numerus="yes">
         <source>再按一次 Esc 或点「确认放弃」，已拼的 %n 帧会丢掉</source>
         <translation>
-            <numerusform>Press Esc again or click “Confirm discard” to throw away the %n stitched frame</numerusform>
-            <numerusform>Press Esc again or click “Confirm discard” to throw away %n stitched frames</numerusform>
+            <numerusform>Press Esc again or click &quot;Confirm discard&quot; to throw away the %n stitched frame</numerusform>
+            <numerusform>Press Esc again or click &quot;Confirm discard&quot; to throw away %n stitched frames</numerusform>
         </translation>
     </message>
 </context>
@@ -7289,7 +7289,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>Vorpix 站在这些项目肩上。gifski 是 AGPL —— 我们以独立进程调用的方式使用它，不与主程序静态链接；许可证全文随安装包分发（licenses 目录），所装版本的源码见表内「源码」列。</source>
-        <translation>Vorpix stands on the shoulders of these projects. gifski is AGPL — we use it by invoking a separate process and never link it statically into the main program; the full license texts ship with the installer (licenses folder), and the source for the installed version is linked in the “Source” column.</translation>
+        <translation>Vorpix stands on the shoulders of these projects. gifski is AGPL — we use it by invoking a separate process and never link it statically into the main program; the full license texts ship with the installer (licenses folder), and the source for the installed version is linked in the &quot;Source&quot; column.</translation>
     </message>
     <message>
         <source>名称</source>
@@ -7317,7 +7317,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>这一项的许可证没有要求我们提供源码获取途径。想看它的源码，点下方「开源软件声明」，里面有项目主页。</source>
-        <translation>This component’s license does not require us to provide a way to obtain its source. To see its source, click “Open Source Software Notice” below — the project home page is listed there.</translation>
+        <translation>This component&apos;s license does not require us to provide a way to obtain its source. To see its source, click &quot;Open Source Software Notice&quot; below — the project home page is listed there.</translation>
     </message>
     <message>
         <source>开源软件声明</source>
@@ -7465,7 +7465,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>没选预设的截图用「默认」。预设在 快捷键 页给区域 / 全屏 / 窗口 / 长截图各自选用。</source>
-        <translation>Captures without a preset use “Default”. Choose a preset for region / fullscreen / window / scrolling capture on the Shortcuts page.</translation>
+        <translation>Captures without a preset use &quot;Default&quot;. Choose a preset for region / fullscreen / window / scrolling capture on the Shortcuts page.</translation>
     </message>
     <message>
         <source>不动剪贴板</source>
@@ -7481,7 +7481,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>每张截图都传到下面「分享 · 上传」配好的存储。没配好时会跳过并提示一次。</source>
-        <translation>Upload every capture to the storage set up under “Share and upload” below. If it isn&apos;t set up, it&apos;s skipped with a one-time notice.</translation>
+        <translation>Upload every capture to the storage set up under &quot;Share and upload&quot; below. If it isn&apos;t set up, it&apos;s skipped with a one-time notice.</translation>
     </message>
     <message>
         <source>钉到桌面</source>
@@ -7505,7 +7505,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>结果存进历史；要不要进剪贴板看上面的「复制什么」。</source>
-        <translation>The result is saved to history; whether it goes to the clipboard depends on “What to copy” above.</translation>
+        <translation>The result is saved to history; whether it goes to the clipboard depends on &quot;What to copy&quot; above.</translation>
     </message>
     <message>
         <source>打开所在文件夹</source>
@@ -7513,7 +7513,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>在文件管理器里选中刚存的文件。需要开着「截图后自动保存到磁盘」。</source>
-        <translation>Selects the saved file in the file manager. Requires “Auto-save to disk after capture”.</translation>
+        <translation>Selects the saved file in the file manager. Requires &quot;Auto-save to disk after capture&quot;.</translation>
     </message>
     <message>
         <source>交给外部程序</source>
@@ -7521,7 +7521,7 @@ A common cause: the program allows only one instance and is already open on your
     </message>
     <message>
         <source>用你选的程序打开刚存的文件，比如图片编辑器或自己的上传脚本。需要开着「截图后自动保存到磁盘」。</source>
-        <translation>Open the saved file with a program you choose, such as an image editor or your own upload script. Requires “Auto-save to disk after capture”.</translation>
+        <translation>Open the saved file with a program you choose, such as an image editor or your own upload script. Requires &quot;Auto-save to disk after capture&quot;.</translation>
     </message>
     <message>
         <source>可执行程序的完整路径</source>
@@ -8258,7 +8258,7 @@ Local recognition will stop working, but you can download it again any time.</tr
     </message>
     <message>
         <source>截图和标注目录里 Vorpix 存的图总共超过这个大小时，把最旧的移到回收站（还能找回），清到上限的九成。仍在历史面板里的图（含收藏）不会动，你自己放进去的文件也不会动。设为「不限」则从不清理。</source>
-        <translation>When the images Vorpix saved in the screenshot and annotation folders exceed this size, the oldest ones are moved to the Recycle Bin (still recoverable) until usage is back to 90% of the limit. Images still in the history panel (including starred ones) are never touched, and neither are files you put there yourself. Set to “Unlimited” to never clean up.</translation>
+        <translation>When the images Vorpix saved in the screenshot and annotation folders exceed this size, the oldest ones are moved to the Recycle Bin (still recoverable) until usage is back to 90% of the limit. Images still in the history panel (including starred ones) are never touched, and neither are files you put there yourself. Set to &quot;Unlimited&quot; to never clean up.</translation>
     </message>
     <message>
         <source>打开历史</source>
@@ -8788,7 +8788,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>操作流「%1」</source>
-        <translation>Workflow “%1”</translation>
+        <translation>Workflow &quot;%1&quot;</translation>
     </message>
     <message>
         <source>快捷键 %1 被多个动作占用：%2</source>
@@ -9212,7 +9212,7 @@ Restore now?</translation>
     </message>
     <message>
         <source>截图后同「区域截图」</source>
-        <translation>After capture: same as “Region capture”</translation>
+        <translation>After capture: same as &quot;Region capture&quot;</translation>
     </message>
     <message>
         <source>操作流热键</source>
@@ -9914,7 +9914,7 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>「%1」</source>
         <comment>quoted text</comment>
-        <translation>“%1”</translation>
+        <translation>&quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -10428,8 +10428,8 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message numerus="yes">
         <source>回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。</source>
         <translation>
-            <numerusform>This answer is long (%n character), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
-            <numerusform>This answer is long (%n characters), so it is shown as plain text; “Copy” gives the whole of it.</numerusform>
+            <numerusform>This answer is long (%n character), so it is shown as plain text; &quot;Copy&quot; gives the whole of it.</numerusform>
+            <numerusform>This answer is long (%n characters), so it is shown as plain text; &quot;Copy&quot; gives the whole of it.</numerusform>
         </translation>
     </message>
     <message>
@@ -11156,8 +11156,8 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
     <message numerus="yes">
         <source>已录到 %n 步，但写库失败了。录制还在继续、步骤都还在 —— 稍后再点一次「停止并保存」。</source>
         <translation>
-            <numerusform>%n step was recorded, but saving it failed. The recording goes on and keeps its steps — click “Stop and save” again shortly.</numerusform>
-            <numerusform>%n steps were recorded, but saving them failed. The recording goes on and keeps its steps — click “Stop and save” again shortly.</numerusform>
+            <numerusform>%n step was recorded, but saving it failed. The recording goes on and keeps its steps — click &quot;Stop and save&quot; again shortly.</numerusform>
+            <numerusform>%n steps were recorded, but saving them failed. The recording goes on and keeps its steps — click &quot;Stop and save&quot; again shortly.</numerusform>
         </translation>
     </message>
     <message>
@@ -11255,8 +11255,8 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
     <message numerus="yes">
         <source>「%1」有 %n 步，导入后回放时会按顺序执行：</source>
         <translation>
-            <numerusform>“%1” has %n step; once imported, a replay runs it:</numerusform>
-            <numerusform>“%1” has %n steps; once imported, a replay runs them in this order:</numerusform>
+            <numerusform>&quot;%1&quot; has %n step; once imported, a replay runs it:</numerusform>
+            <numerusform>&quot;%1&quot; has %n steps; once imported, a replay runs them in this order:</numerusform>
         </translation>
     </message>
     <message>
@@ -11274,8 +11274,8 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
     <message numerus="yes">
         <source>已导入「%1」· %n 步</source>
         <translation>
-            <numerusform>Imported “%1” · %n step</numerusform>
-            <numerusform>Imported “%1” · %n steps</numerusform>
+            <numerusform>Imported &quot;%1&quot; · %n step</numerusform>
+            <numerusform>Imported &quot;%1&quot; · %n steps</numerusform>
         </translation>
     </message>
     <message>
@@ -11467,11 +11467,11 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
     <message>
         <source>断言失败:界面上找不到元素「%1」</source>
-        <translation>Check failed: no element “%1” on the screen</translation>
+        <translation>Check failed: no element &quot;%1&quot; on the screen</translation>
     </message>
     <message>
         <source>断言失败:窗口文本里没有「%1」</source>
-        <translation>Check failed: the window&apos;s text does not contain “%1”</translation>
+        <translation>Check failed: the window&apos;s text does not contain &quot;%1&quot;</translation>
     </message>
     <message>
         <source>未知的断言类型:%1</source>
@@ -12721,7 +12721,7 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>「%1」所在的磁盘已满，ZIP 没能写完，没有留下写了一半的文件。
 %2</source>
-        <translation>The disk of “%1” is full: the ZIP could not be finished, and no half-written file was left.
+        <translation>The disk of &quot;%1&quot; is full: the ZIP could not be finished, and no half-written file was left.
 %2</translation>
     </message>
 </context>
@@ -12787,7 +12787,7 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
     <message>
         <source>不支持的图片格式「%1」</source>
-        <translation>Unsupported image format “%1”</translation>
+        <translation>Unsupported image format &quot;%1&quot;</translation>
     </message>
     <message>
         <source>图像编码失败（内存不足？）</source>

@@ -51,6 +51,7 @@ FILE_NAME = re.compile(r"\.(png|jpe?g|gif|webp|mp4|json|toml|ini|txt|md|db|zip|l
 HAN = re.compile(r"[\u3400-\u9fff]")
 PLACEHOLDER = re.compile(r"%(\d+|n)")
 LONE_AMPERSAND = re.compile(r"(?<!&)&(?!&)")
+CURLY = re.compile("[\u2018\u2019\u201c\u201d]")
 
 
 def unescape(text):
@@ -80,6 +81,8 @@ def fault(source, english):
         return "Chinese left in the English"
     if LONE_AMPERSAND.search(english) and "&" not in source and "\n" not in english:
         return 'a lone "&" underlines the next letter on buttons and menus: write "and"'
+    if CURLY.search(english):
+        return 'typographic quotes: the interface\'s CJK font draws them as wide as a Chinese character; use " and \''
     if "(s)" in english:
         return 'a "(s)" plural: make the message a %n plural'
     for form in plural_forms(english) if "%n" in source else [english]:

@@ -26,6 +26,7 @@ enum class Fault {
     ChineseLeft,
     PluralForms,
     Ampersand,
+    CurlyQuotes,
 };
 Q_ENUM_NS(Fault)
 } // namespace CatalogueFaults
@@ -122,6 +123,11 @@ Fault translationFault(const QString &source, const QString &text, bool plural)
     static const QRegularExpression loneAmpersand(QStringLiteral("(?<!&)&(?!&)"));
     if (!source.contains(u'&') && !text.contains(u'\n') && loneAmpersand.match(text).hasMatch())
         return Fault::Ampersand;
+    // The interface font is a CJK face first, whose typographic quotes are as wide as a
+    // Chinese character: “Write” shows with a gap on each side.
+    static const QRegularExpression curly(QStringLiteral("[\\x{2018}\\x{2019}\\x{201c}\\x{201d}]"));
+    if (curly.match(text).hasMatch())
+        return Fault::CurlyQuotes;
     // "(s)" is a plural left to the reader: the message should be a %n plural.
     if (text.contains(QLatin1String("(s)")))
         return Fault::CountWithoutPlural;
@@ -300,6 +306,10 @@ private Q_SLOTS:
         QTest::newRow("count concatenated") << en << plain(" 张", " items") << Fault::CountWithoutPlural;
         QTest::newRow("(s) plural") << en << plain("已更新规则文件", "Updated rule file(s).") << Fault::CountWithoutPlural;
         QTest::newRow("lone ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp; input") << Fault::Ampersand;
+        QTest::newRow("typographic quotes") << en << plain("点「一键写入」", "Click \u201cWrite with one click\u201d")
+                                            << Fault::CurlyQuotes;
+        QTest::newRow("typographic apostrophe") << en << plain("组件的许可证", "This component\u2019s license")
+                                                << Fault::CurlyQuotes;
         QTest::newRow("right: doubled ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp;&amp; input")
                                                   << Fault::None;
         QTest::newRow("lost placeholder") << en << plain("「%1」已存进历史", "The label was saved to the history")
