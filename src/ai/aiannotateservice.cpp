@@ -125,7 +125,8 @@ void AiAnnotateService::reason(const QList<OcrService::TextBox> &boxes)
                 } else {
                     qCWarning(vpService) << "Annotate · JSON parse failed";
                     if (run.onError)
-                        run.onError(QCoreApplication::translate("vorpix::AiAnnotateService", "AI 返回内容无法解析为标注 JSON,请重试"));
+                        run.onError(QCoreApplication::translate("vorpix::AiAnnotateService",
+                                                                "AI 返回内容无法解析为标注 JSON,请重试"));
                 }
             });
         },

@@ -58,7 +58,8 @@ ActionDescription describeAction(const QString &tool, const QJsonObject &args)
         return d;
     const QString id = textArg(args, "id");
     if (tool == QLatin1String("click_element_by_id")) {
-        d.verb = argBool(args, "raw", false) ? shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "像素点击")) : shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击"));
+        d.verb = argBool(args, "raw", false) ? shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "像素点击"))
+                                             : shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击"));
         lookUpElement(d, id);
     } else if (tool == QLatin1String("click_mark")) {
         d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "点击"));

@@ -8,8 +8,8 @@
 namespace vorpix {
 
 // What the on-screen marker shows for one desktop-automation call: a short verb (in
-// the interface's language) and what it acts on, at an element's rectangle or at a point. Never the text
-// that is typed or pasted, only its length.
+// the interface's language) and what it acts on, at an element's rectangle or at a
+// point. Never the text that is typed or pasted, only its length.
 struct ActionDescription {
     QRect rect;        // logical; null when there is none
     QPoint point;      // logical; (0, 0) when there is none

@@ -103,7 +103,9 @@ QString stepTarget(const WorkflowStep &step)
 
 QString stepArguments(const WorkflowStep &step, int maxChars)
 {
-    return step.args.isEmpty() ? QString() : mcptools::argumentsText(step.tool, step.args, maxChars, mcptools::typedLengthShown);
+    if (step.args.isEmpty())
+        return {};
+    return mcptools::argumentsText(step.tool, step.args, maxChars, mcptools::typedLengthShown);
 }
 
 Preview preview(const WorkflowRecord &record, int maxSteps)

@@ -541,8 +541,10 @@ private Q_SLOTS:
             names << m.captured(1);
         QVERIFY2(!names.isEmpty(), qUtf8Printable(text));
         for (const QString &name : std::as_const(names)) {
-            const bool shown = std::any_of(onScreen.begin(), onScreen.end(), [&](const QString &t) { return t.startsWith(name); });
-            QVERIFY2(shown, qUtf8Printable(QStringLiteral("「%1」 is on no control of the MCP page; the client read: %2").arg(name, text)));
+            const bool shown =
+                std::any_of(onScreen.begin(), onScreen.end(), [&](const QString &t) { return t.startsWith(name); });
+            QVERIFY2(shown, qUtf8Printable(
+                                QStringLiteral("「%1」 is on no control of the MCP page; the client read: %2").arg(name, text)));
         }
     }
 
