@@ -142,7 +142,7 @@ private Q_SLOTS:
         QTest::newRow("three steps") << "3 步全部完成" << "All 3 steps completed";
         QTest::newRow("the caller's words first") << "Recording failed: 未录到任何帧" << "Recording failed: No frames were recorded";
         // What a text names (a label, a title) stays as it is.
-        QTest::newRow("a name it quotes") << "断言失败:界面上找不到元素「确定」" << "Check failed: no element “确定” on the screen";
+        QTest::newRow("a name it quotes") << "断言失败:界面上找不到元素「确定」" << "Check failed: no element \"确定\" on the screen";
         QTest::newRow("English quoting a title") << "No OCR text matching \"确定\" in window \"记事本\"."
                                                  << "No OCR text matching \"确定\" in window \"记事本\".";
         QTest::newRow("no English for it")
