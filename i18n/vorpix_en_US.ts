@@ -10660,6 +10660,10 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
         <comment>list separator</comment>
         <translation>; </translation>
     </message>
+    <message>
+        <source>安装包超过 %1 仍未结束，已停止下载并删除已下载的部分</source>
+        <translation>The package passed %1 without ending: the download was stopped and the part already downloaded deleted</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::UpdateService</name>

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "history/bytesize.h"
 #include "update/updatetrust.h"
 
 #include <QCoreApplication>
@@ -200,8 +201,11 @@ void UpdateDownloader::onMetaData_(QNetworkReply *reply, int generation)
     const QString statusText = tr("HTTP %1").arg(status);
     switch (decideOnHeaders(status, rangeStart, m_resumeOffset)) {
     case GoOn:
-        if (rangeParsed && range.total > 0)
+        if (rangeParsed && range.total > 0) {
+            if (refuseBeyondLimit_(range.total))
+                return;
             m_total = range.total;
+        }
         return;
     case Restart: {
         if (m_resumeOffset > 0)
@@ -211,8 +215,11 @@ void UpdateDownloader::onMetaData_(QNetworkReply *reply, int generation)
         m_file.seek(0);
         m_resumeOffset = 0;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (length > 0)
+        if (length > 0) {
+            if (refuseBeyondLimit_(length))
+                return;
             m_total = length;
+        }
         return;
     }
     case Mismatch:
@@ -268,6 +275,8 @@ void UpdateDownloader::onReadyRead_(QNetworkReply *reply, int generation)
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
+    if (refuseBeyondLimit_(m_file.pos() + data.size()))
+        return;
     if (m_file.write(data) != data.size()) {
         abortReply_();
         failNow_(cannotWriteText());
@@ -301,6 +310,8 @@ void UpdateDownloader::onFinished_(QNetworkReply *reply, int generation)
                 return;
         }
         const QByteArray rest = reply->readAll();
+        if (refuseBeyondLimit_(m_file.pos() + rest.size()))
+            return;
         if (!rest.isEmpty() && m_file.write(rest) != rest.size()) {
             failNow_(cannotWriteText());
             return;
@@ -370,6 +381,30 @@ void UpdateDownloader::retryOrNext_(const QString &reason, bool skipRetries)
     for (int i = 0; i < m_job.urls.size(); ++i)
         parts << tr("%1：%2").arg(QUrl(m_job.urls.at(i)).host(QUrl::FullyDecoded), m_sourceErrors.value(i));
     failNow_(tr("所有下载源都失败了（%1）").arg(parts.join(tr("；", "list separator"))));
+}
+
+// A package that grows past its size (or, without one, past the unsized limit) is
+// never written further: its bytes go, and so does the attempt. The stated size gets
+// the usual retries, as a transfer gone wrong; without one, the server is not asked
+// again.
+bool UpdateDownloader::refuseBeyondLimit_(qint64 total)
+{
+    const qint64 limit = byteLimit();
+    if (total <= limit)
+        return false;
+    qCWarning(vpService).noquote()
+        << QStringLiteral("Update download · refused · %1 bytes beyond the limit of %2").arg(total).arg(limit);
+    abortReply_();
+    m_file.resize(0);
+    m_resumeOffset = 0;
+    if (m_job.expectedSize > 0) {
+        retryOrNext_(tr("文件长度超出预期"), false);
+        return true;
+    }
+    m_file.close();
+    QFile::remove(m_job.partPath);
+    failNow_(tr("安装包超过 %1 仍未结束，已停止下载并删除已下载的部分").arg(bytesize::forDisplay(limit)));
+    return true;
 }
 
 void UpdateDownloader::failNow_(const QString &reason)

@@ -70,6 +70,11 @@ public:
     int backoffBaseMs() const { return m_backoffBaseMs; }
     // A transfer runs or a retry waits.
     bool isBusy() const { return m_reply || m_scheduled; }
+    // The most a package may grow to when the job names no size (1 GiB): a server that
+    // never ends its answer cannot fill the disk. With a size, the size is the limit.
+    static constexpr qint64 kUnsizedLimit = qint64(1) << 30;
+    void setUnsizedLimit(qint64 bytes) { m_unsizedLimit = bytes; }
+    qint64 byteLimit() const { return m_job.expectedSize > 0 ? m_job.expectedSize : m_unsizedLimit; }
 
 Q_SIGNALS:
     void progress(qint64 received, qint64 total);
@@ -89,6 +94,7 @@ private:
     void failNow_(const QString &reason);
     void abortReply_();
     QString cannotWriteText() const;
+    bool refuseBeyondLimit_(qint64 total);
 
     std::function<QNetworkAccessManager *()> m_network;
     Job m_job;
@@ -107,6 +113,7 @@ private:
     QTimer *m_retryTimer = nullptr;
     int m_stallTimeoutMs = 30000;
     int m_backoffBaseMs = 1000;
+    qint64 m_unsizedLimit = kUnsizedLimit;
 };
 
 } // namespace vorpix

@@ -273,6 +273,46 @@ private Q_SLOTS:
         QVERIFY(!downloader.isBusy());
     }
 
+    // Without a size from the update's description, a package that grows past the
+    // unsized limit is cut there (whether or not the server names a length), its bytes
+    // deleted, and the server is not asked again; nothing beyond the limit reaches the
+    // disk.
+    void packageWithoutSizeIsCutAtTheLimit_data()
+    {
+        QTest::addColumn<bool>("namesLength");
+        QTest::newRow("an answer that never says how long") << false;
+        QTest::newRow("a length beyond the limit") << true;
+    }
+    void packageWithoutSizeIsCutAtTheLimit()
+    {
+        QFETCH(bool, namesLength);
+        const qint64 limit = 256 * 1024;
+        LoopbackHttp server;
+        server.handler = [&](const LoopbackHttp::Request &) {
+            LoopbackHttp::Answer a = LoopbackHttp::ok(package(4 * 1024 * 1024));
+            a.noLength = !namesLength;
+            a.partSize = 64 * 1024;
+            return a;
+        };
+        QNetworkAccessManager nam;
+        UpdateDownloader downloader(&nam);
+        QCOMPARE(downloader.byteLimit(), UpdateDownloader::kUnsizedLimit);
+        downloader.setUnsizedLimit(limit);
+        downloader.setBackoffBaseMs(10);
+        QSignalSpy failed(&downloader, &UpdateDownloader::failed);
+        QSignalSpy finished(&downloader, &UpdateDownloader::finished);
+        QSignalSpy progress(&downloader, &UpdateDownloader::progress);
+        downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 0});
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("安装包超过 256.0 KB 仍未结束，已停止下载并删除已下载的部分"));
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(server.requests.size(), 1);
+        QVERIFY(!QFileInfo::exists(partPath()));
+        for (const QList<QVariant> &args : std::as_const(progress))
+            QVERIFY2(args.at(0).toLongLong() <= limit, qPrintable(args.at(0).toString()));
+        QVERIFY(!downloader.isBusy());
+    }
+
     // With two addresses the second starts when the first is used up, with retries of
     // its own; the reason names both hosts.
     void everyAddressUsedUp()
