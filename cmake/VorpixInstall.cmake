@@ -14,6 +14,9 @@
 # The translations are part of the program (its resources), so they go where it goes.
 
 set(VORPIX_PROGRAM_DIR "lib/vorpix")
+# Folders the install makes are rwxr-xr-x whatever the umask of whoever installs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(VORPIX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 
 install(TARGETS vorpix vorpix-mcp RUNTIME DESTINATION "${VORPIX_PROGRAM_DIR}")
@@ -62,7 +65,13 @@ install(FILES ${_vorpix_licence_texts} DESTINATION share/doc/vorpix/licenses)
 # path (written at install time: `--prefix` decides it).
 install(CODE "
   set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  file(MAKE_DIRECTORY \"\${_root}/bin\")
+  foreach(_folder bin share share/applications)
+    if(NOT EXISTS \"\${_root}/\${_folder}\")
+      file(MAKE_DIRECTORY \"\${_root}/\${_folder}\")
+      file(CHMOD \"\${_root}/\${_folder}\" DIRECTORY_PERMISSIONS
+           OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+  endforeach()
   foreach(_program vorpix vorpix-mcp)
     file(REMOVE \"\${_root}/bin/\${_program}\")
     file(CREATE_LINK \"../${VORPIX_PROGRAM_DIR}/\${_program}\" \"\${_root}/bin/\${_program}\" SYMBOLIC)
@@ -77,6 +86,7 @@ install(CODE "
     set(PROGRAM_EXEC \"\\\"\${PROGRAM}\\\"\")
   endif()
   configure_file(\"${PROJECT_SOURCE_DIR}/src/app/vorpix.desktop.in\"
-                 \"\${_root}/share/applications/vorpix.desktop\" @ONLY)
+                 \"\${_root}/share/applications/vorpix.desktop\" @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   message(STATUS \"Installing: \${_root}/share/applications/vorpix.desktop\")
 ")

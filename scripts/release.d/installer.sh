@@ -165,13 +165,46 @@ mkdir -p "$prefix/lib" "$prefix/bin" "$prefix/share/applications" 2>/dev/null \
             "Cannot write to $prefix (this package installs for one user without root; choose a folder you can write with --prefix)" \
             "$prefix"
 
-work=$(mktemp -d "$prefix/lib/.vorpix-install.XXXXXX") \
+# What an installer that was stopped left in lib/: its unpacked package and the
+# version it had moved aside, each named after the process that made it. Once that
+# process is gone (a name without one, of older installers: once it is an hour old), a
+# version moved aside with nothing in its place goes back, and the rest is removed.
+clean_leftovers() {
+  for left in "$prefix"/lib/.vorpix-old.* "$prefix"/lib/.vorpix-install.*; do
+    [ -d "$left" ] && [ ! -L "$left" ] || continue
+    owner=${left##*/.vorpix-}
+    owner=${owner#install.}
+    owner=${owner#old.}
+    owner=${owner%%.*}
+    case "$owner" in
+      ''|*[!0-9]*) [ -n "$(find "$left" -maxdepth 0 -mmin +60 2>/dev/null)" ] || continue ;;
+      *) [ "$owner" != $$ ] && ! kill -0 "$owner" 2>/dev/null || continue ;;
+    esac
+    case "$left" in
+      */.vorpix-old.*)
+        if [ ! -e "$program_dir" ] && [ ! -L "$program_dir" ] && [ -x "$left/vorpix" ] \
+           && mv -- "$left" "$program_dir"; then
+          log "put back the version an interrupted install had moved aside"
+          continue
+        fi ;;
+    esac
+    log "removing what an interrupted install left: $left"
+    rm -rf -- "$left"
+  done
+}
+clean_leftovers
+
+work=$(mktemp -d "$prefix/lib/.vorpix-install.$$.XXXXXX") \
   || fail 5 "无法在 $prefix/lib 里建临时目录" "Cannot make a temporary folder in $prefix/lib" "$prefix/lib"
 trap 'rm -rf -- "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 
-tail -n "+$skip" "$0" | tar -xJf - -C "$work" 2>"$work/.tar-errors" \
+# The files are this user's with the usual modes, whoever runs this and whatever the
+# archive says of owners and modes: no set-id bits, nothing writable by others.
+tail -n "+$skip" "$0" | tar --no-same-owner --no-same-permissions -xJf - -C "$work" 2>"$work/.tar-errors" \
   || fail 2 "安装包无法解开：$(head -c 300 "$work/.tar-errors")" "The package cannot be unpacked: $(head -c 300 "$work/.tar-errors")"
+chmod -R a-st,u=rwX,go=rX "$work" 2>/dev/null \
+  || fail 2 "安装包里的文件权限无法设置" "The modes of the package's files cannot be set"
 [ -x "$work/lib/vorpix/vorpix" ] || fail 2 "安装包里没有程序，请重新下载" "The package holds no program; download it again"
 
 # Every library the programs and modules need must be on this system already: the
@@ -211,19 +244,35 @@ if [ -f "$desktop" ]; then
     || fail 1 "无法写菜单项" "Cannot write the menu entry"
 fi
 
-# The old program keeps running from its files until it quits; the new folder takes the
-# old one's place in two renames, and the old one goes once the new one is in place.
+# Exchanges two folders in one step (renameat2 with RENAME_EXCHANGE, through perl, which
+# every Debian system has): whenever this script is stopped, the program's folder holds
+# one whole version, the old or the new.
+exchange() {
+  case "$machine" in
+    x86_64) nr=316 ;;
+    arm64) nr=276 ;;
+    *) return 1 ;;
+  esac
+  command -v perl >/dev/null 2>&1 || return 1
+  perl -e 'exit(syscall($ARGV[0] + 0, -100, $ARGV[1], -100, $ARGV[2], 2) == 0 ? 0 : 1)' "$nr" "$1" "$2" 2>/dev/null
+}
+
+# The old program keeps running from its files until it quits. The new folder takes
+# the old one's place in one exchange, and the old one (now in the unpacked folder)
+# goes with it. Where the file system cannot exchange, two renames do, and a later
+# install puts back a version an interrupted one had moved aside.
 wait_for_exit
-old=
-if [ -e "$program_dir" ]; then
+if [ ! -e "$program_dir" ] && [ ! -L "$program_dir" ]; then
+  mv -- "$work/lib/vorpix" "$program_dir" || fail 5 "无法写入 $program_dir" "Cannot write $program_dir" "$program_dir"
+elif ! exchange "$work/lib/vorpix" "$program_dir"; then
   old=$prefix/lib/.vorpix-old.$$
   mv -- "$program_dir" "$old" || fail 5 "无法替换 $program_dir" "Cannot replace $program_dir" "$program_dir"
+  if ! mv -- "$work/lib/vorpix" "$program_dir"; then
+    mv -- "$old" "$program_dir"
+    fail 5 "无法写入 $program_dir" "Cannot write $program_dir" "$program_dir"
+  fi
+  rm -rf -- "$old"
 fi
-if ! mv -- "$work/lib/vorpix" "$program_dir"; then
-  [ -n "$old" ] && mv -- "$old" "$program_dir"
-  fail 5 "无法写入 $program_dir" "Cannot write $program_dir" "$program_dir"
-fi
-[ -n "$old" ] && rm -rf -- "$old"
 
 for name in vorpix vorpix-mcp; do
   ln -sfn "../lib/vorpix/$name" "$prefix/bin/$name"

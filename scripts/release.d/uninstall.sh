@@ -35,27 +35,62 @@ if [ "${1:-}" != --yes ]; then
   fi
 fi
 
+# Only what an installation puts there, each by its own path, and never through a link:
+# a folder on the way that is a link (to anywhere) keeps what lies behind it.
+no_link_on_the_way() {
+  rest=${1#"$prefix"/}
+  path=$prefix
+  while [ -n "$rest" ]; do
+    part=${rest%%/*}
+    case "$rest" in */*) rest=${rest#*/} ;; *) rest= ;; esac
+    path=$path/$part
+    [ -n "$rest" ] || return 0
+    [ ! -L "$path" ] || return 1
+  done
+}
+remove_file() {
+  no_link_on_the_way "$1" && { [ -f "$1" ] || [ -L "$1" ]; } && rm -f -- "$1"
+  return 0
+}
+remove_folder() {
+  no_link_on_the_way "$1" && [ -d "$1" ] && [ ! -L "$1" ] && rm -rf -- "$1"
+  return 0
+}
+
 for link in "$prefix/bin/vorpix" "$prefix/bin/vorpix-mcp"; do
   # Only the links this installation made; a file of another program stays.
   if [ -L "$link" ] && case "$(readlink -- "$link")" in ../lib/vorpix/*) true ;; *) false ;; esac; then
-    rm -f -- "$link"
+    remove_file "$link"
   fi
 done
-rm -f -- "$prefix/share/applications/vorpix.desktop"
+remove_file "$prefix/share/applications/vorpix.desktop"
 # The session's autostart entry and the image opener the program wrote for this user,
 # when they start this installation.
 for entry in "${XDG_CONFIG_HOME:-$HOME/.config}/autostart/vorpix.desktop" \
              "${XDG_DATA_HOME:-$HOME/.local/share}/applications/vorpix-image.desktop"; do
-  if [ -f "$entry" ] && grep -qF -- "$here/vorpix" "$entry"; then
+  if [ -f "$entry" ] && [ ! -L "$entry" ] && grep -qF -- "$here/vorpix" "$entry"; then
     rm -f -- "$entry"
   fi
 done
-for icon in "$prefix"/share/icons/hicolor/*/apps/vorpix.png; do
-  [ -e "$icon" ] && rm -f -- "$icon"
+for size in 16 22 24 32 48 64 128 256 512; do
+  remove_file "$prefix/share/icons/hicolor/${size}x$size/apps/vorpix.png"
 done
-rm -rf -- "$prefix/share/doc/vorpix"
+remove_folder "$prefix/share/doc/vorpix"
+# What an interrupted install left beside the program's folder.
+for left in "$prefix"/lib/.vorpix-install.* "$prefix"/lib/.vorpix-old.*; do
+  remove_folder "$left"
+done
 rm -rf -- "$here"
-if command -v update-desktop-database >/dev/null 2>&1; then
-  update-desktop-database -q "$prefix/share/applications" 2>/dev/null || true
+# The menu's cache of file types: rebuilt without the entry, or gone with the last entry
+# it listed.
+applications=$prefix/share/applications
+if no_link_on_the_way "$applications/mimeinfo.cache" && [ -d "$applications" ] && [ ! -L "$applications" ]; then
+  if ls "$applications"/*.desktop >/dev/null 2>&1; then
+    if command -v update-desktop-database >/dev/null 2>&1; then
+      update-desktop-database -q "$applications" 2>/dev/null || true
+    fi
+  else
+    remove_file "$applications/mimeinfo.cache"
+  fi
 fi
 say "Vorpix 已删除。" "Vorpix was removed."

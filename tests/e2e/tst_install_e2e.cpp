@@ -9,8 +9,11 @@
 #include "mcpe2e.h"
 #include "releasee2e.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vorpix;
 namespace release = vorpix::test::release;
@@ -61,6 +64,17 @@ class TestInstallE2E : public QObject {
         if (QFileInfo::exists(test::builtProgram(QStringLiteral("src/bin/gifski"))))
             QVERIFY(QFileInfo(program + QStringLiteral("/bin/gifski")).isExecutable());
         QVERIFY(QFileInfo(program + QStringLiteral("/uninstall")).isExecutable());
+        // Nothing of it is writable by others or set-id, whatever the umask of whoever
+        // installed it.
+        for (QDirIterator it(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            struct stat st = {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &st) == 0);
+            QVERIFY2(S_ISLNK(st.st_mode) || (st.st_mode & (S_ISUID | S_ISGID | S_IWGRP | S_IWOTH)) == 0,
+                     qPrintable(QStringLiteral("%1 has mode %2").arg(path).arg(st.st_mode & 07777, 0, 8)));
+        }
         QVERIFY(QDir(prefix + QStringLiteral("/share/doc/vorpix/licenses")).entryList(QDir::Files).size() >= 5);
 
         // The menu entry names the installed program and the icon the theme holds.
@@ -91,7 +105,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_prefix = m_dir.filePath(QStringLiteral("my apps"));
-        QVERIFY(release::installTarget(m_prefix));
+        const mode_t mask = ::umask(0);
+        const bool installed = release::installTarget(m_prefix);
+        ::umask(mask);
+        QVERIFY(installed);
     }
 
     void layout() { checkLayout(m_prefix); }
