@@ -37,9 +37,14 @@ quint32 drawNameNumber()
     return nameRandom() ? nameRandom()() % 10000 : QRandomGenerator::global()->bounded(10000u);
 }
 
+// The AI's pictures are whatever was on the screen when a client asked: the folder and
+// its files are the user's alone (0700 and 0600), whatever the umask or an earlier
+// version made of them.
 QString aiFolder()
 {
-    return ConfigManager::instance().saveDirFor(ConfigManager::Ai);
+    const QString folder = ConfigManager::instance().saveDirFor(ConfigManager::Ai);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 // "Vorpix_AI_<time>_<random hex>.png", claimed exclusively with an empty file: two
@@ -53,7 +58,7 @@ QString claimNewFile(const QString &folder)
         const QString path = QStringLiteral("%1/Vorpix_AI_%2_%3.png")
                                  .arg(folder, stamp, QString::number(drawNameNumber(), 16));
         QFile claim(path);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return path;
         if (!claim.exists())
             return QString();

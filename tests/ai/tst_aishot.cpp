@@ -110,6 +110,10 @@ private Q_SLOTS:
             QVERIFY(StorageService::instance().isPathReferenced(p.path));
         }
         QCOMPARE(QImage(saved[0].path).size(), QSize(40, 30));
+        // What the screen showed the AI is for this user's eyes only.
+        QCOMPARE(QFileInfo(aiFolder()).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+        for (const aishot::Persisted &p : saved)
+            QCOMPARE(QFileInfo(p.path).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
         QCOMPARE(QImage(saved[1].path).pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(shotCount(), before + 2);
         QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
