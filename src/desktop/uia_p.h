@@ -34,15 +34,15 @@ std::optional<platform::ElementRef> lookup(const QString &id);
 // error or `unknownText` with the id (%1).
 std::optional<platform::ElementRef> sessionElement(const QString &id, QString *err, const QString &unknownText);
 // The end of a call that changes an element: true on success; a time-out sets
-// `timedOut` and `timeoutText`, any other failure `failureText` (%1: "hr=0x…").
+// `timedOut` and `timeoutText`, any other failure `failureText` (%1: failureReason).
 bool finishWrite(quint32 code, QString *err, bool *timedOut, const QString &timeoutText, const QString &failureText);
 // The session's fixed limits: one call into a program, and one bulk read.
 inline constexpr int kConnectionTimeoutMs = 2000;
 inline constexpr int kTransactionTimeoutMs = 5000;
 inline constexpr int kBulkTimeoutMs = 20000;
 
-// "hr=0x%1" in lower-case hexadecimal without padding.
-QString hr(quint32 code);
+// What a failed accessibility call's result code means, in a few words for AI clients.
+QString failureReason(quint32 code);
 
 // Windows as the thread's desktop view sees them.
 std::optional<platform::WindowProps> windowProps(quint64 hwnd);

@@ -156,7 +156,7 @@ bool occluded(const platform::ElementRef &target, const std::optional<platform::
     if (err)
         *err = QStringLiteral(
                    "Refused: %1 is covered by %2 at its click point — an overlay (modal mask / popup / drawer) sits on "
-                   "top of it inside the SAME window. UIA Invoke bypasses hit-testing, so going ahead would silently "
+                   "top of it inside the SAME window. An element action bypasses hit-testing, so going ahead would silently "
                    "fire the HIDDEN element: the classic trap is a web modal being open while list_ui_elements still "
                    "lists the page underneath, and 'clicking' one of those opens something the user never sees. Do one "
                    "of these instead: (a) act on the topmost layer — call list_ui_elements again and pick an element "
@@ -175,10 +175,10 @@ int pointInvokeImpl(const QPoint &pt, UiElement *out, QString *method, QString *
     const platform::ElementRef element = elementAtPoint(pt, &code, nullptr);
     if (element.isNull()) {
         if (err)
-            *err = QStringLiteral("ElementFromPoint failed at physical (%1,%2): %3")
+            *err = QStringLiteral("No control can be read at physical (%1,%2): %3")
                        .arg(pt.x())
                        .arg(pt.y())
-                       .arg(hr(code == platform::kCallOk ? platform::kElementGone : code));
+                       .arg(failureReason(code == platform::kCallOk ? platform::kElementGone : code));
         return 1;
     }
     UiElement el;

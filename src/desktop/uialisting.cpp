@@ -22,7 +22,8 @@ bool scanDescendants(const platform::ElementRef &root, QList<platform::ElementPr
     QList<platform::ElementProps> all = backend().subtree(root, kBulkTimeoutMs, &code);
     if (code != platform::kCallOk || all.isEmpty()) {
         if (err)
-            *err = QStringLiteral("FindAllBuildCache failed: %1").arg(hr(code == platform::kCallOk ? platform::kCallFailed : code));
+            *err = QStringLiteral("The window's controls cannot be listed: %1")
+                       .arg(failureReason(code == platform::kCallOk ? platform::kCallFailed : code));
         return false;
     }
     all.removeFirst();
@@ -148,10 +149,10 @@ bool elementFromPoint(const QPoint &pt, UiElement *out, QList<QString> *ancestor
     s.rootWindow = window;
     if (element.isNull()) {
         if (err)
-            *err = QStringLiteral("ElementFromPoint failed at physical (%1,%2): %3")
+            *err = QStringLiteral("No control can be read at physical (%1,%2): %3")
                        .arg(pt.x())
                        .arg(pt.y())
-                       .arg(hr(code == platform::kCallOk ? platform::kElementGone : code));
+                       .arg(failureReason(code == platform::kCallOk ? platform::kElementGone : code));
         return false;
     }
     UiElement el;

@@ -21,9 +21,15 @@ platform::AccessibilityBackend &backend()
     return platform::accessibility();
 }
 
-QString hr(quint32 code)
+QString failureReason(quint32 code)
 {
-    return QStringLiteral("hr=0x%1").arg(code, 0, 16);
+    switch (code) {
+    case platform::kCallTimedOut: return QStringLiteral("the program did not answer in time");
+    case platform::kElementGone: return QStringLiteral("the element or its program is gone");
+    case platform::kNotSupported: return QStringLiteral("the element does not offer this");
+    case platform::kServiceMissing: return QStringLiteral("the accessibility bus is not reachable");
+    default: return QStringLiteral("the program refused or failed the call");
+    }
 }
 
 bool ensureUia(QString *err)
@@ -34,7 +40,7 @@ bool ensureUia(QString *err)
     if (code != platform::kCallOk) {
         s.ready = false;
         if (err)
-            *err = QStringLiteral("Accessibility client unavailable (AT-SPI bus not reachable): %1").arg(hr(code));
+            *err = QStringLiteral("No controls can be read or acted on: %1").arg(failureReason(code));
         return false;
     }
     if (!s.ready) {
@@ -92,7 +98,9 @@ platform::ElementRef rootForTarget(quint64 hwnd, QString *err, quint64 *outHwnd)
         root = backend().windowElement(p, &code);
     }
     if (root.isNull() && err)
-        *err = QStringLiteral("ElementFromHandle failed: %1").arg(hr(code == platform::kCallOk ? 0 : code));
+        *err = QStringLiteral("The window's controls cannot be read: %1")
+                   .arg(code == platform::kCallOk ? QStringLiteral("the program publishes none on the accessibility bus")
+                                                  : failureReason(code));
     return root;
 }
 
@@ -130,7 +138,7 @@ bool finishWrite(quint32 code, QString *err, bool *timedOut, const QString &time
         *timedOut = true;
     if (err)
         *err = code == platform::kCallTimedOut             ? timeoutText
-               : failureText.contains(QLatin1String("%1")) ? failureText.arg(hr(code))
+               : failureText.contains(QLatin1String("%1")) ? failureText.arg(failureReason(code))
                                                            : failureText;
     return false;
 }

@@ -53,7 +53,7 @@ bool getElementState(const QString &id, UiElementState *state, QString *err)
     }
     if (!props) {
         if (err)
-            *err = QStringLiteral("Element is no longer available: %1").arg(hr(code));
+            *err = QStringLiteral("Element is no longer available: %1").arg(failureReason(code));
         return false;
     }
     UiElementState s;
@@ -107,8 +107,8 @@ bool scrollElementIntoView(const QString &id, QString *err)
                                   "scroll — use the scroll tool after moving the mouse over the container).");
         return false;
     }
-    const QString failed = QStringLiteral("ScrollIntoView failed: %1");
-    return finishWrite(code, err, nullptr, failed.arg(hr(code)), failed);
+    const QString failed = QStringLiteral("Scrolling the element into view failed: %1");
+    return finishWrite(code, err, nullptr, failed.arg(failureReason(code)), failed);
 }
 
 bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, QString *err)
@@ -124,7 +124,7 @@ bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, 
     platform::ElementRef current = elementAtPoint(physicalPoint, &code, nullptr);
     if (current.isNull()) {
         if (err)
-            *err = QStringLiteral("ElementFromPoint failed at (%1,%2)").arg(physicalPoint.x()).arg(physicalPoint.y());
+            *err = QStringLiteral("No control can be read at physical (%1,%2)").arg(physicalPoint.x()).arg(physicalPoint.y());
         return false;
     }
     platform::AccessibilityBackend &b = backend();

@@ -35,9 +35,9 @@ bool focusElementById(const QString &id, QString *err)
         sessionElement(id, err, QStringLiteral("Unknown elementId '%1' (call list_ui_elements/element_from_point first)"));
     if (!element || refuseProtected(*element, err))
         return false;
-    const QString failed = QStringLiteral("SetFocus failed: %1");
+    const QString failed = QStringLiteral("Focusing the element failed: %1");
     const quint32 code = backend().act(*element, Act::Focus);
-    return finishWrite(code, err, nullptr, failed.arg(hr(code)), failed);
+    return finishWrite(code, err, nullptr, failed.arg(failureReason(code)), failed);
 }
 
 bool setElementValueById(const QString &id, const QString &value, QString *err, bool *timedOut)

@@ -91,7 +91,7 @@ bool usableWhileLocked(const QString &tool, const QJsonObject &args, QString *re
                       .arg(tool));
     if ((tool == QLatin1String("click_element_by_id") || tool == QLatin1String("click_mark")) && argTrue(args, "raw"))
         return no(QStringLiteral("raw:true sends a real pixel click, which is not possible while the screen is locked "
-                                 "— call it without raw (UI Automation Invoke)"));
+                                 "— call it without raw (an element action through the accessibility bus)"));
     if (tool == QLatin1String("type_into_element") && argTrue(args, "submit"))
         return no(QStringLiteral("submit:true presses a real Enter key, which is not possible while the screen is "
                                  "locked — type without submit, then click the app's send/OK button with "

@@ -486,16 +486,16 @@ private Q_SLOTS:
         tree().serviceCode = platform::kServiceMissing;
         QString err;
         QVERIFY(uia::listClickableElements(kWindow, 0, &err).isEmpty());
-        QCOMPARE(err, QStringLiteral("Accessibility client unavailable (AT-SPI bus not reachable): hr=0x80040154"));
+        QCOMPARE(err, QStringLiteral("No controls can be read or acted on: the accessibility bus is not reachable"));
         QVERIFY(!uia::elementFromPoint(QPoint(10, 10), nullptr, nullptr, &err));
         QCOMPARE(uia::readWindowText(kWindow, 0, &err), QString());
-        QVERIFY(err.startsWith(QStringLiteral("Accessibility client unavailable")));
+        QVERIFY(err.startsWith(QStringLiteral("No controls can be read or acted on")));
         QCOMPARE(uia::regionRectsOfWindow(kWindow), QList<QRect>{});
         // A window without elements of its own.
         tree().serviceCode = platform::kCallOk;
         tree().windows.clear();
         QVERIFY(uia::listClickableElements(kWindow, 0, &err).isEmpty());
-        QCOMPARE(err, QStringLiteral("ElementFromHandle failed: hr=0x80040201"));
+        QCOMPARE(err, QStringLiteral("The window's controls cannot be read: the element or its program is gone"));
     }
 
     void readOnlyValuesAreNotSet()

@@ -9,6 +9,7 @@
 #include "mcp/setup/mcpguidance.h"
 #include "testsupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -55,7 +56,12 @@ const QList<QPair<QString, QRegularExpression>> &forbiddenTerms()
                                   QStringLiteral("secure desktop"),
                                   QStringLiteral("LockApp"),
                                   QStringLiteral("LogonUI"),
-                                  QStringLiteral("Quillmate")};
+                                  QStringLiteral("Quillmate"),
+                                  // Calls of the Windows accessibility client and its result codes.
+                                  QStringLiteral("ElementFromHandle"),
+                                  QStringLiteral("ElementFromPoint"),
+                                  QStringLiteral("FindAllBuildCache"),
+                                  QStringLiteral("RapidOCR")};
         QList<QPair<QString, QRegularExpression>> out;
         for (const QString &t : caseSensitive)
             out.append({t, QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(t)))});
@@ -66,6 +72,7 @@ const QList<QPair<QString, QRegularExpression>> &forbiddenTerms()
         out.append({QStringLiteral(".exe"), QRegularExpression(QStringLiteral("\\.exe\\b"), QRegularExpression::CaseInsensitiveOption)});
         out.append({QStringLiteral("WM_*"), QRegularExpression(QStringLiteral("\\bWM_[A-Z]+"))});
         out.append({QStringLiteral("*Pattern"), QRegularExpression(QStringLiteral("\\b[A-Z][A-Za-z]*Pattern\\b"))});
+        out.append({QStringLiteral("hr=0x…"), QRegularExpression(QStringLiteral("\\bhr=0x"))});
         return out;
     }();
     return terms;
@@ -138,6 +145,67 @@ QList<QPair<QString, QString>> textsForAiClients()
     return texts;
 }
 
+// The English sentences in the sources of what answers AI clients (the tools, the
+// dispatcher and its refusals, the accessibility and hidden-desktop code, the launcher and
+// input, workflows, the sidecar): (file:line, text). Comments, log lines, texts with
+// Chinese (the interface's, checked by the catalogue) and single words (names matched
+// against, not said) are left out.
+QList<QPair<QString, QString>> answerTextsInSources()
+{
+    QList<QPair<QString, QString>> texts;
+    const QString root = QStringLiteral(VORPIX_SOURCE_DIR "/src/");
+    QStringList files;
+    for (const char *folder : {"mcp", "desktop", "capture/input", "workflow", "sidecar"}) {
+        QDirIterator it(root + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    static const QRegularExpression logLine(QStringLiteral("\\bq(C?(Info|Warning|Debug|Critical)|Warning|Debug|Info)\\b"));
+    static const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    for (const QString &path : std::as_const(files)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString line = lines.at(i).trimmed();
+            if (line.startsWith(QLatin1String("//")) || logLine.match(line).hasMatch())
+                continue;
+            QRegularExpressionMatchIterator it = literal.globalMatch(line);
+            while (it.hasNext()) {
+                const QString text = it.next().captured(1);
+                if (text.contains(u' ') && !cjk.match(text).hasMatch())
+                    texts.append({QStringLiteral("%1:%2").arg(path.mid(root.size())).arg(i + 1), text});
+            }
+        }
+    }
+    return texts;
+}
+
+QStringList offencesIn(const QList<QPair<QString, QString>> &texts, const QStringList &deliberate)
+{
+    QStringList offences;
+    for (const auto &[where, text] : texts) {
+        for (const auto &[term, pattern] : forbiddenTerms()) {
+            QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                if (deliberate.contains(m.captured(0)))
+                    continue;
+                const qsizetype from = std::max<qsizetype>(0, m.capturedStart() - 40);
+                offences << QStringLiteral("%1: \"%2\" in …%3…")
+                                .arg(where, m.captured(0), text.mid(from, m.capturedLength() + 80).simplified());
+            }
+        }
+    }
+    // One line each: a failure message of its own would be cut short.
+    for (const QString &offence : std::as_const(offences))
+        qWarning().noquote() << offence;
+    return offences;
+}
+
 } // namespace
 
 class TestAiTexts : public QObject {
@@ -174,26 +242,22 @@ private Q_SLOTS:
 
     void noWindowsOnlyNames()
     {
-        const QStringList deliberate = deliberateTerms();
         const QList<QPair<QString, QString>> texts = textsForAiClients();
         QVERIFY(texts.size() > 100);
-        QStringList offences;
-        for (const auto &[where, text] : texts) {
-            for (const auto &[term, pattern] : forbiddenTerms()) {
-                QRegularExpressionMatchIterator it = pattern.globalMatch(text);
-                while (it.hasNext()) {
-                    const QRegularExpressionMatch m = it.next();
-                    if (deliberate.contains(m.captured(0)))
-                        continue;
-                    const qsizetype from = std::max<qsizetype>(0, m.capturedStart() - 40);
-                    offences << QStringLiteral("%1: \"%2\" in …%3…")
-                                    .arg(where, m.captured(0), text.mid(from, m.capturedLength() + 80).simplified());
-                }
-            }
-        }
-        // One line each: a failure message of its own would be cut short.
-        for (const QString &offence : std::as_const(offences))
-            qWarning().noquote() << offence;
+        const QStringList offences = offencesIn(texts, deliberateTerms());
+        QVERIFY2(offences.isEmpty(), qPrintable(QStringLiteral("%1 Windows-only names (listed above)").arg(offences.size())));
+    }
+
+    // What a client reads after it called: the answers, errors and refusals the code
+    // builds, read from the sentences in its sources.
+    void noWindowsOnlyNamesInAnswers()
+    {
+        const QList<QPair<QString, QString>> texts = answerTextsInSources();
+        QVERIFY(texts.size() > 500);
+        QVERIFY(std::any_of(texts.cbegin(), texts.cend(), [](const QPair<QString, QString> &t) {
+            return t.second.startsWith(QLatin1String("No control can be read at physical"));
+        }));
+        const QStringList offences = offencesIn(texts, deliberateTerms());
         QVERIFY2(offences.isEmpty(), qPrintable(QStringLiteral("%1 Windows-only names (listed above)").arg(offences.size())));
     }
 };

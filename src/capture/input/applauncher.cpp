@@ -28,12 +28,12 @@ enum LaunchError { FileNotFound = 2, PathNotFound = 3, AccessDenied = 5, BadExeF
 QString launchErrorText(int code)
 {
     switch (code) {
-    case FileNotFound: return QStringLiteral("file not found");
-    case PathNotFound: return QStringLiteral("path not found");
-    case AccessDenied: return QStringLiteral("access denied");
-    case BadExeFormat: return QStringLiteral("bad exe format");
-    case NoAssociation: return QStringLiteral("no associated app");
-    default: return QStringLiteral("code %1").arg(code);
+    case FileNotFound: return QStringLiteral("no such program or file");
+    case PathNotFound: return QStringLiteral("no such folder, or nothing here opens this kind of address");
+    case AccessDenied: return QStringLiteral("the system did not let it start");
+    case BadExeFormat: return QStringLiteral("not a program this system can run");
+    case NoAssociation: return QStringLiteral("no installed application opens this kind of file");
+    default: return QStringLiteral("it could not be started");
     }
 }
 
@@ -287,7 +287,7 @@ bool launchApp(const QString &target, const QStringList &args, QString *error, S
         plan.error = AccessDenied;
     if (plan.error) {
         if (error)
-            *error = QStringLiteral("ShellExecute failed (%1) for '%2'").arg(launchErrorText(plan.error), t);
+            *error = QStringLiteral("Cannot start '%1': %2").arg(t, launchErrorText(plan.error));
         return false;
     }
     if (started)

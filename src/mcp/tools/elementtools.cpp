@@ -475,7 +475,7 @@ void registerElementTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(screenTool(toolSpec(
         QStringLiteral("find_ocr_text"), 0,
         QStringLiteral(
-            "Locate on-screen TEXT by instant OCR (local RapidOCR) inside a window, returning each match's logical "
+            "Locate on-screen TEXT by instant OCR (the local OCR engine) inside a window, returning each match's logical "
             "click point — WITHOUT clicking. Use for Electron/Canvas/custom-drawn areas that publish NO accessible "
             "elements (where list_ui_elements/click_text find nothing). Target by hwnd/title_contains (default "
             "foreground). Then click{x,y,origin:'desktop'} or click_ocr_text."),

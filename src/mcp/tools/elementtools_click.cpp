@@ -67,7 +67,7 @@ QString finishClickVerify(const ClickVerifier &v, const QString &label)
         return {};
     if (platform::isSessionLocked())
         return QStringLiteral("\n\nNOTE — no change could be seen in the window capture, but the screen is locked: "
-                              "windows drawn with the GPU (WPF / UWP / browsers) capture as blank while locked, so this "
+                              "the screen locker covers every window, so its capture cannot show the change and this "
                               "check cannot tell. Confirm %1 took effect with read_window_text / get_element_state "
                               "instead. (raw:true real clicks are not available while locked.)")
             .arg(label);
@@ -175,8 +175,8 @@ QString rawClickHint(const QPoint &p)
     if (name.isEmpty() || name.size() > 40)
         return {};
     return QStringLiteral("\n\nNOTE — raw:true was not needed here: the point is on %1 \"%2\", which can be clicked by "
-                          "element — click_text{text:\"%2\"}, or the same click without raw (it upgrades to a UIA "
-                          "invoke). Element clicks do not depend on your coordinates being exact. Keep raw:true for "
+                          "element — click_text{text:\"%2\"}, or the same click without raw (an element action "
+                          "through the accessibility bus). Element clicks do not depend on your coordinates being exact. Keep raw:true for "
                           "canvas / drag handles / when the invoke misfires.")
         .arg(element.controlType, name);
 }

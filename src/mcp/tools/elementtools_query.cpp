@@ -209,7 +209,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
     if (content == 0) {
         if (web)
             text += QStringLiteral("\n\n⚠ WEBVIEW CONTENT NOT READY: every element listed is a title-bar button — the "
-                                   "page itself is missing. Chromium/WebView2 builds its accessibility tree LAZILY, so "
+                                   "page itself is missing. Chromium and Electron build their accessibility tree LAZILY, so "
                                    "the first enumeration of a %1 window often returns only the shell. This is NOT an "
                                    "empty or broken page. Call list_ui_elements again (the second call usually has the "
                                    "DOM), or use screenshot_window to see it. Note dialogs rendered in a portal (antd "
@@ -218,7 +218,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
                         .arg(info.className);
         else
             text += QStringLiteral("\n\n⚠ ONLY WINDOW CHROME: every element listed is a title-bar button — no content "
-                                   "was found. This window may not expose its content through UI Automation at all "
+                                   "was found. This window may not publish its content on the accessibility bus at all "
                                    "(custom-drawn / canvas / an old toolkit). Fall back to screenshot_window plus "
                                    "click_ocr_text or coordinate clicks.");
     } else {
@@ -226,7 +226,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
         const int height = info.rect.bottom() - info.rect.top() + 1;
         if (width >= 600 && height >= 400 && !web && content <= 5)
             text += QStringLiteral("\n\nⓘ FEW ELEMENTS: only %1 content element(s) in a %2x%3 window. If the control "
-                                   "you need is not listed, this window draws it itself and UI Automation cannot see it "
+                                   "you need is not listed, this window draws it itself and the accessibility bus cannot see it "
                                    "— find it by its visible text with find_ocr_text / click_ocr_text (the tool "
                                    "computes the coordinates) rather than guessing coordinates from a screenshot. "
                                    "screenshot_with_marks will not help here: its numbered boxes come from this same "

@@ -223,7 +223,7 @@ QJsonObject toolWaitForChange(const QJsonObject &args)
     }
     if (confidence == FrameConfidence::Blank)
         text += QStringLiteral("\n\n⚠ FRAME WARNING: the final capture came back as one flat colour — for a "
-                               "Chromium/WebView2/Electron window that usually means a DROPPED FRAME, not an empty UI. "
+                               "Chromium or Electron window that usually means a DROPPED FRAME, not an empty UI. "
                                "Verify with list_ui_elements before concluding anything from this image.");
     text += note;
     return {{QStringLiteral("content"), QJsonArray{pixmapToImageContent(frame), textContent(text)}}};

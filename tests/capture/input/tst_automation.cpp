@@ -610,14 +610,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("error");
         QTest::newRow("empty") << "   " << "empty target";
-        QTest::newRow("missing file") << "@dir@/missing-program" << "ShellExecute failed (file not found) for '@dir@/missing-program'";
-        QTest::newRow("missing folder") << "@dir@/no/such/app" << "ShellExecute failed (path not found) for '@dir@/no/such/app'";
-        QTest::newRow("not a program") << "@dir@/garbage" << "ShellExecute failed (bad exe format) for '@dir@/garbage'";
-        QTest::newRow("unknown name") << "vorpix-no-such-program-xyz" << "ShellExecute failed (file not found) for 'vorpix-no-such-program-xyz'";
+        QTest::newRow("missing file") << "@dir@/missing-program" << "Cannot start '@dir@/missing-program': no such program or file";
+        QTest::newRow("missing folder") << "@dir@/no/such/app" << "Cannot start '@dir@/no/such/app': no such folder, or nothing here opens this kind of address";
+        QTest::newRow("not a program") << "@dir@/garbage" << "Cannot start '@dir@/garbage': not a program this system can run";
+        QTest::newRow("unknown name") << "vorpix-no-such-program-xyz" << "Cannot start 'vorpix-no-such-program-xyz': no such program or file";
         // Only web pages and files go to the desktop's opener; other schemes name handlers.
-        QTest::newRow("other scheme") << "ssh://host/cmd" << "ShellExecute failed (path not found) for 'ssh://host/cmd'";
+        QTest::newRow("other scheme") << "ssh://host/cmd" << "Cannot start 'ssh://host/cmd': no such folder, or nothing here opens this kind of address";
         QTest::newRow("mailto") << "mailto:someone@example.com"
-                                << "ShellExecute failed (file not found) for 'mailto:someone@example.com'";
+                                << "Cannot start 'mailto:someone@example.com': no such program or file";
         QTest::newRow("an option") << "--version" << "refused target '--version': a program, file or address never begins with '-'";
     }
     void launchFailures()
