@@ -2,6 +2,7 @@
 
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/uilanguage.h"
 #include "base/usernotice.h"
 
 #include <QCoreApplication>
@@ -157,26 +158,7 @@ ConfigManager::ReadSettings ConfigManager::readAsAtStart(const QString &path, bo
 
 QString ConfigManager::sessionLanguage(const QProcessEnvironment &environment)
 {
-    const auto languageOf = [](const QString &locale) -> QString {
-        // "zh_TW.UTF-8", "en", "de_DE@euro": the part before "_", "." or "@".
-        const QString language = locale.section(u'.', 0, 0).section(u'@', 0, 0).section(u'_', 0, 0).toLower();
-        if (language.isEmpty() || language == QLatin1String("c") || language == QLatin1String("posix"))
-            return {};
-        return language == QLatin1String("zh") ? QStringLiteral("zh_CN") : QStringLiteral("en_US");
-    };
-    for (const QString &entry : environment.value(QStringLiteral("LANGUAGE")).split(u':', Qt::SkipEmptyParts)) {
-        const QString language = entry.section(u'_', 0, 0).section(u'.', 0, 0).toLower();
-        if (language == QLatin1String("zh") || language == QLatin1String("en"))
-            return languageOf(entry);
-    }
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString locale = environment.value(QLatin1String(name));
-        if (locale.isEmpty())
-            continue;
-        const QString language = languageOf(locale);
-        return language.isEmpty() ? QStringLiteral("zh_CN") : language;
-    }
-    return QStringLiteral("zh_CN");
+    return uilanguage::ofSession(environment);
 }
 
 void ConfigManager::readAll()

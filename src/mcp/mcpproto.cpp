@@ -2,6 +2,7 @@
 
 #include "base/datapaths.h"
 #include "base/localsockets.h"
+#include "base/uilanguage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -374,18 +375,25 @@ bool isNotification(const QJsonObject &message)
 
 QString needGuiText(const QString &program, bool autoLaunchOff)
 {
+    // The switches and pages by the names the user's screen shows them (the main
+    // program's translator is not at hand here).
+    const bool english = uilanguage::configured(datapaths::appDataDir()) != QLatin1String("zh_CN");
     QString text = QStringLiteral(
                        "[need_gui] The Vorpix main program is not running — ask the user to open Vorpix (it stays in "
                        "the tray), then retry this call. Tell the user how: start Vorpix from the desktop's "
                        "application menu, or run `%1` in a terminal; to have it start with every login, turn on "
-                       "「开机时自动启动」 on the 「通用」 page of Vorpix's settings. This tool (the MCP forwarder) never "
+                       "「%2」 on the 「%3」 page of Vorpix's settings. This tool (the MCP forwarder) never "
                        "starts Vorpix by itself.")
-                       .arg(program);
+                       .arg(program, english ? QStringLiteral("Start with the session") : QStringLiteral("开机时自动启动"),
+                            english ? QStringLiteral("General") : QStringLiteral("通用"));
     if (autoLaunchOff)
-        text += QStringLiteral(" (The user can also turn on 「主程序没开时自动拉起」 on the 「MCP 接入」 page of Vorpix's "
+        text += QStringLiteral(" (The user can also turn on 「%2」 on the 「%3」 page of Vorpix's "
                                "control center: clients started with `%1 --mcp` then start Vorpix when it is not "
                                "running.)")
-                    .arg(program);
+                    .arg(program,
+                         english ? QStringLiteral("Start the main program when it is not running")
+                                 : QStringLiteral("主程序没开时自动拉起"),
+                         english ? QStringLiteral("MCP") : QStringLiteral("MCP 接入"));
     return text;
 }
 

@@ -291,9 +291,33 @@ QString redactedTyping(const QString &text)
     return QStringLiteral("%1 字").arg(text.size());
 }
 
+namespace {
+
+QString lengthShown(int characters)
+{
+    return QCoreApplication::translate("vorpix::mcptools", "%n 字", nullptr, characters);
+}
+
+} // namespace
+
 QString typedLengthShown(const QString &text)
 {
-    return QCoreApplication::translate("vorpix::mcptools", "%n 字", nullptr, int(text.size()));
+    return lengthShown(int(text.size()));
+}
+
+QString argumentsShown(QString stored)
+{
+    static const QRegularExpression length(QStringLiteral("\"(\\d+) 字\""));
+    QString shown;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = length.globalMatch(stored);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        shown += QStringView(stored).mid(done, m.capturedStart() - done);
+        shown += QLatin1Char('"') + lengthShown(m.captured(1).toInt()) + QLatin1Char('"');
+        done = m.capturedEnd();
+    }
+    return shown + QStringView(stored).mid(done);
 }
 
 QString mcpPageLabel(const char *label)

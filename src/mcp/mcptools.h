@@ -96,6 +96,9 @@ QString commandLineForDisplay(const QString &program, const QStringList &argumen
 QString redactedTyping(const QString &text);
 // The same length as the user reads it on screen, in the interface's language.
 QString typedLengthShown(const QString &text);
+// Stored arguments (argumentsText) as the user reads them: the lengths of private
+// texts in the interface's language.
+QString argumentsShown(QString stored);
 // A label of the MCP page of Vorpix's window, and the page's own name, in 「」 as the
 // user reads them on screen (in the interface's language): texts that tell an AI client
 // which switch the user should turn on name it so, and the client passes the name on

@@ -7,6 +7,7 @@
 // for a text of the user's on its own.
 
 #include "app/mcpenginehooks.h"
+#include "base/datapaths.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/clienttext.h"
@@ -116,7 +117,32 @@ private Q_SLOTS:
     }
 
     // The answers of the sidecar (and of the headless mode) when the program is not
-    // there or does not answer.
+    // there or does not answer. The switches it names are those the user's screen
+    // shows: the interface's language is read from the configuration the program left.
+    void sidecarNamesSwitchesInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("English") << QByteArray("[ui]\nlanguage=en_US\n")
+                                 << QStringList{QStringLiteral("「Start with the session」 on the 「General」 page"),
+                                                QStringLiteral("「Start the main program when it is not running」 on the 「MCP」 page")};
+        QTest::newRow("Chinese") << QByteArray("[ui]\nlanguage=zh_CN\n")
+                                 << QStringList{QStringLiteral("「开机时自动启动」 on the 「通用」 page"),
+                                                QStringLiteral("「主程序没开时自动拉起」 on the 「MCP 接入」 page")};
+    }
+    void sidecarNamesSwitchesInTheUsersLanguage()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, names);
+        const QString path = datapaths::appDataDir() + QStringLiteral("/config.ini");
+        const QByteArray before = test::readFile(path);
+        QVERIFY(test::writeFile(path, config));
+        const QString text = mcpproto::needGuiText(QStringLiteral("/usr/bin/vorpix"), true);
+        QVERIFY(test::writeFile(path, before));
+        for (const QString &name : names)
+            QVERIFY2(text.contains(name), qPrintable(text));
+    }
+
     void sidecarAnswersInEnglish()
     {
         for (const QString &text : {mcpproto::needGuiText(QStringLiteral("/usr/bin/vorpix"), true),
@@ -135,7 +161,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("english");
         QTest::newRow("a text of the catalogue") << OcrService::noKeyText()
                                                  << "No AI API key is set up — open Settings · AI and enter one";
-        QTest::newRow("a reason inside a reason") << "创建隐藏桌面失败: CreateDesktopW failed: 连不上 :7"
+        QTest::newRow("a reason inside a reason") << "创建隐藏桌面失败: 连不上隐藏桌面的 X 服务器 :7"
                                                   << "Could not create the hidden desktop: Cannot connect to the hidden "
                                                      "desktop's X server :7";
         QTest::newRow("one step") << "1 步全部完成" << "1 step completed";

@@ -196,6 +196,12 @@ private Q_SLOTS:
         QVERIFY(StorageService::instance().insertShot(test::solidPixmap(320, 200, Qt::darkBlue), recording, QString(),
                                                       ConfigManager::categoryToken(ConfigManager::Recording))
                 > 0);
+        // An AI client typed a text: the MCP page's audit shows its length only.
+        QVERIFY(StorageService::instance().insertMcpAudit(
+                    QStringLiteral("claude-code"), QStringLiteral("type_text"),
+                    McpToolDispatcher::auditParams(QStringLiteral("type_text"), {{QStringLiteral("text"), QStringLiteral("hello world!")}}),
+                    QStringLiteral("typed"), QStringLiteral("ok"), {}, McpAuditMeta{QStringLiteral("local"), false, 0})
+                > 0);
         QVERIFY(WorkflowStore::instance().initialize());
         WorkflowRecord flow;
         flow.name = QStringLiteral("Weekly report");

@@ -4,6 +4,7 @@
 #include "base/checkedfile.h"
 #include "base/pathdisplay.h"
 #include "history/storageservice.h"
+#include "mcp/mcptools.h"
 #include "mcp/setup/mcppanel.h"
 #include "widgets/badge.h"
 #include "widgets/button.h"
@@ -45,7 +46,7 @@ QByteArray csv(const QList<McpAuditRow> &rows)
     QByteArray out = "\xEF\xBB\xBF";
     out += McpPanel::tr("时间,工具,参数摘要,结果,判定,发起方,来源,锁屏时").toUtf8() + "\r\n";
     for (const McpAuditRow &r : rows) {
-        const QByteArrayList fields{field(r.createdAt.toString(Qt::ISODate)), field(r.tool),   field(r.params),
+        const QByteArrayList fields{field(r.createdAt.toString(Qt::ISODate)), field(r.tool),   field(mcptools::argumentsShown(r.params)),
                                     field(r.result),                          field(r.verdict), field(r.source),
                                     field(r.origin),                          r.locked ? "1" : "0"};
         out += fields.join(',') + "\r\n";
@@ -209,7 +210,7 @@ void McpPanel::refreshAudit()
         };
         text(0, r.createdAt.toString(QStringLiteral("MM-dd HH:mm:ss")));
         text(1, r.tool);
-        text(2, r.params);
+        text(2, mcptools::argumentsShown(r.params));
         QTableWidgetItem *result = text(3, r.verdict == QLatin1String("denied") ? tr("门控拒绝") : r.result);
         if (r.verdict == QLatin1String("denied"))
             result->setForeground(ui::c(ui::Role::Danger));
