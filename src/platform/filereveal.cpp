@@ -89,6 +89,19 @@ void revealFileInManager(const QString &path)
     handOverPath(info.absoluteFilePath(), shell.openWithDefaultHandler(info.absolutePath()));
 }
 
+bool openFolder(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (path.isEmpty() || !QFileInfo(absolute).isDir())
+        return false;
+    // The opener's end says whether anything showed the folder.
+    platform::shell().openWithOpener(QUrl::fromLocalFile(absolute), [absolute](bool opened) {
+        if (!opened)
+            handOverPath(absolute, false);
+    });
+    return true;
+}
+
 QString newestFileIn(const QString &dir, const QStringList &patterns)
 {
     if (dir.isEmpty())
@@ -114,11 +127,7 @@ void revealNewestInDir(const QString &dir, const QStringList &patterns)
     } else {
         QDir().mkpath(absolute);
     }
-    // The opener's end says whether anything showed the folder.
-    platform::shell().openWithOpener(QUrl::fromLocalFile(absolute), [absolute](bool opened) {
-        if (!opened)
-            handOverPath(absolute, false);
-    });
+    openFolder(absolute);
 }
 
 } // namespace vorpix

@@ -29,6 +29,11 @@ void openWebAddress(const QUrl &url);
 // once by the interactive instance (a notice). Without one the log keeps it.
 void setBrowserFailureHandler(std::function<void(const QString &url)> handler);
 
+// Opens a folder with the desktop's opener. When nothing shows it (no file manager),
+// the path goes on the clipboard and the user is told, as for revealFileInManager.
+// False, and nothing else, when the folder does not exist.
+bool openFolder(const QString &path);
+
 // The absolute path of the newest file (by modification time) in the folder whose
 // name matches one of the wildcard patterns (an empty list matches every file);
 // empty when there is none or the folder does not exist.

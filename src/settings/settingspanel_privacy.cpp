@@ -83,7 +83,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
     layout->addWidget(settingsui::makeCard(
         tr("数据位置"), &body,
         datapaths::isPortable() ? tr("便携版：除截图目录外，所有东西都在程序旁的 data 文件夹里，整个程序文件夹拷走就能在别的电脑上接着用。")
-                                : tr("所有东西都在这三个地方，没有第四处。")));
+                                : tr("你的东西都在这三个地方；另外缓存目录里有下载的更新包和画好的图标，删掉也会自动重建或重新下载。")));
     struct LocSpec {
         QString label;
         QString path;
@@ -123,7 +123,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
             if (reveal)
                 revealFileInManager(target);
             else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+                openFolder(target);
         });
         row->addControl(size);
         row->addControl(count);

@@ -86,7 +86,25 @@ private Q_SLOTS:
     }
 
     // A folder nothing on the desktop opens: the user is told, with its path (also on
-    // the clipboard), instead of nothing happening.
+    // the clipboard), instead of nothing happening. A folder that is not there opens
+    // nothing and says so to its caller.
+    void openFolderHandsOverWhatNothingOpens()
+    {
+        QStringList told;
+        setRevealFailureHandler([&told](const QString &path) { told << path; });
+        QVERIFY(openFolder(m_dir.path()));
+        QCOMPARE(shell().opened, QStringList{m_dir.path()});
+        QVERIFY(told.isEmpty());
+        shell().handlerAvailable = false;
+        QVERIFY(openFolder(m_dir.path()));
+        QCOMPARE(told, QStringList{m_dir.path()});
+        QCOMPARE(QGuiApplication::clipboard()->text(), m_dir.path());
+        QVERIFY(!openFolder(m_dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(!openFolder(QString()));
+        QCOMPARE(told.size(), 1);
+        setRevealFailureHandler({});
+    }
+
     void folderNothingOpensIsHandedOver()
     {
         QStringList told;

@@ -1,6 +1,7 @@
 // The Hotkeys, Pin and Privacy groups as a user meets them: keys recorded from key
 // presses, cleared and restored, conflicts found between rows and workflows; the pin
 // defaults; the privacy page's figures, the audit purge and the grant length.
+#include "base/datapaths.h"
 #include "capture/input/hotkeyservice.h"
 #include "history/bytesize.h"
 #include "history/storageservice.h"
@@ -8,6 +9,7 @@
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "platform/fake/fakeplatform.h"
+#include "platform/filereveal.h"
 #include "settings/hotkeyrows_p.h"
 #include "settings/settingspanel.h"
 #include "settingstest.h"
@@ -17,7 +19,9 @@
 #include "widgettest.h"
 #include "workflow/workflowstore.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -398,6 +402,37 @@ private Q_SLOTS:
         QTRY_COMPARE(sizeOf(QStringLiteral("截图目录")), QStringLiteral("尚未创建"));
         QCOMPARE(countOf(QStringLiteral("截图目录")), QString());
         c.setDefaultDir(QString());
+    }
+
+    // Each place's Open button shows it; where nothing on the desktop opens a folder
+    // (no file manager) the user gets its path, on the clipboard and told, as the
+    // tray's and the History's buttons do.
+    void privacyOpenWithoutAFileManager()
+    {
+        QTemporaryDir shots;
+        ConfigManager::instance().setDefaultDir(shots.path());
+        QVERIFY(QDir().mkpath(datapaths::appDataDir() + QStringLiteral("/logs")));
+        SettingsPanel &panel = freshPanel();
+        QWidget *page = panel.groupPage(SettingsPanel::Privacy);
+        platform::fake::FakeShell &shell = platform::fake::shell();
+        shell = platform::fake::FakeShell();
+        shell.handlerAvailable = false;
+        QStringList told;
+        setRevealFailureHandler([&told](const QString &path) { told << path; });
+        for (const auto &[label, path] :
+             {std::pair{QStringLiteral("截图目录"), QFileInfo(ConfigManager::instance().effectiveSaveDir()).absoluteFilePath()},
+              std::pair{QStringLiteral("日志目录"), QFileInfo(datapaths::appDataDir() + QStringLiteral("/logs")).absoluteFilePath()},
+              std::pair{QStringLiteral("数据库"), QFileInfo(StorageService::instance().dbPath()).absoluteFilePath()}}) {
+            auto *open = test::named<QPushButton>(page, QStringLiteral("打开 ") + label);
+            QVERIFY2(open, qPrintable(label));
+            told.clear();
+            open->click();
+            QCOMPARE(told, QStringList{path});
+            QCOMPARE(QGuiApplication::clipboard()->text(), path);
+        }
+        setRevealFailureHandler({});
+        shell = platform::fake::FakeShell();
+        ConfigManager::instance().setDefaultDir(QString());
     }
 
     // The history line counts favourites and the AI clients' shots apart (they have a

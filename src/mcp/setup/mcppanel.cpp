@@ -8,6 +8,7 @@
 #include "history/storageservice.h"
 #include "mcp/setup/mcppanel_p.h"
 #include "platform/backend.h"
+#include "platform/filereveal.h"
 #include "platform/shell.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
@@ -63,7 +64,7 @@ QLabel *makeMonoPath(const QString &text)
 
 bool openFolder(const QString &folder)
 {
-    return QFileInfo(folder).isDir() && platform::shell().openWithDefaultHandler(QDir(folder).absolutePath());
+    return vorpix::openFolder(folder);
 }
 
 } // namespace mcppanel
