@@ -460,7 +460,7 @@ Press %3 at any time to take the grant back.</translation>
     </message>
     <message>
         <source>未核实</source>
-        <translation>Unverified</translation>
+        <translation>Not verified</translation>
     </message>
     <message>
         <source>%1 ms</source>
@@ -1193,10 +1193,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Stop</translation>
     </message>
     <message>
-        <source>0 token · 预计 ¥0.00</source>
-        <translation>0 tokens · ¥0.00 est.</translation>
-    </message>
-    <message>
         <source>已授权 · 剩 %1</source>
         <translation>Armed · %1 left</translation>
     </message>
@@ -1513,6 +1509,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，%1 也能急停</source>
         <translation>The AI can now click, type and switch windows. Click again to take it back at once; it steps aside as soon as you move the mouse, and %1 stops it too</translation>
+    </message>
+    <message>
+        <source>%1 token · 预计 $%2</source>
+        <translation>%1 tokens · about $%2</translation>
     </message>
 </context>
 <context>
@@ -2024,7 +2024,7 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     </message>
     <message>
         <source>复制并退出 (Enter)</source>
-        <translation>Copy and Quit (Enter)</translation>
+        <translation>Copy and close (Enter)</translation>
     </message>
     <message>
         <source>%1 (Enter)</source>
@@ -2545,8 +2545,8 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
 · 退出程序：全部全局热键一并注销，钉图与录制也会结束。</source>
         <translation>What should happen when you close this window?
 
-· Minimize to tray: the program keeps waiting in the background, and the global hotkeys keep working.
-· Quit: all global hotkeys are released, and pins and recordings end too.</translation>
+- Minimize to tray: the program keeps waiting in the background, and the global hotkeys keep working.
+- Quit: all global hotkeys are released, and pins and recordings end too.</translation>
     </message>
     <message>
         <source>关掉这个窗口之后要怎样？
@@ -2555,8 +2555,8 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
 · 退出程序：全部全局热键一并注销，钉图与录制也会结束。</source>
         <translation>What should happen when you close this window?
 
-· Minimize to tray: the program keeps waiting in the background, and global hotkeys such as %1 keep working.
-· Quit: all global hotkeys are released, and pins and recordings end too.</translation>
+- Minimize to tray: the program keeps waiting in the background, and global hotkeys such as %1 keep working.
+- Quit: all global hotkeys are released, and pins and recordings end too.</translation>
     </message>
 </context>
 <context>
@@ -2967,7 +2967,7 @@ Continue?</translation>
     </message>
     <message>
         <source>复制并退出 (Enter)</source>
-        <translation>Copy and Quit (Enter)</translation>
+        <translation>Copy and close (Enter)</translation>
     </message>
     <message>
         <source>颜色</source>
@@ -4499,10 +4499,6 @@ The rules are on the clipboard — paste them into AGENTS.md at your project roo
         <translation>Removed from %1; restart %1 for it to take effect</translation>
     </message>
     <message>
-        <source>%1 中本就没有这条 entry</source>
-        <translation>%1 had no such entry to begin with</translation>
-    </message>
-    <message>
         <source>配置指向当前程序。多实例客户端 —— 「重新接入」会列出所有实例让你勾选。</source>
         <translation>Points at this program. This client has several instances — connecting again lists them all for you to tick.</translation>
     </message>
@@ -4533,10 +4529,6 @@ The rules are on the clipboard — paste them into AGENTS.md at your project roo
     <message>
         <source>没检测到这个客户端的配置目录 —— 装了之后回来点「一键写入」。</source>
         <translation>No configuration folder of this client was found — install it, then come back and click &quot;Write with one click&quot;.</translation>
-    </message>
-    <message>
-        <source>配置目录在，但还没有 %1 这条 entry。</source>
-        <translation>The folder exists, but it has no %1 entry yet.</translation>
     </message>
     <message numerus="yes">
         <source>%1 / %n 个客户端已接入</source>
@@ -5178,6 +5170,14 @@ Tick the targets to connect — some or all:</translation>
     <message>
         <source>移动光标失败 —— X 服务器拒绝了模拟输入（XTest）</source>
         <translation>Moving the pointer failed — the X server refused the simulated input (XTest)</translation>
+    </message>
+    <message>
+        <source>%1 中本就没有这一项</source>
+        <translation>%1 had no such entry to begin with</translation>
+    </message>
+    <message>
+        <source>配置目录在，但还没有 %1 这一项。</source>
+        <translation>The folder exists, but it has no %1 entry yet.</translation>
     </message>
 </context>
 <context>
@@ -6610,10 +6610,6 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
 <context>
     <name>vorpix::SandboxPanel</name>
     <message>
-        <source>记事本</source>
-        <translation>Text editor</translation>
-    </message>
-    <message>
         <source>浏览器</source>
         <translation>Browser</translation>
     </message>
@@ -6736,18 +6732,6 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
     <message>
         <source>操作</source>
         <translation>Actions</translation>
-    </message>
-    <message>
-        <source>这里的「置前」只在隔离桌面内部生效，不会把窗口拽到你眼前来。关闭走的是正常的关闭消息，程序如果弹「要保存吗」，会作为一个新窗口出现在上面这张表里。</source>
-        <translation>Bringing to front acts only inside the isolated desktop and never pulls the window in front of you; closing sends the ordinary close message, and a prompt to save changes shows up as a new window in the table above.</translation>
-    </message>
-    <message>
-        <source>隔离模式下的点击是「合成消息」：只保证投递，不保证响应</source>
-        <translation>In isolated mode a click is a synthetic message: delivery is guaranteed, a response is not</translation>
-    </message>
-    <message>
-        <source>隔离桌面里没有真实鼠标，点击和按键是直接投给窗口的消息。大部分程序照单全收，但自绘界面 / 游戏 / 某些 Electron 应用可能装作没收到 —— 所以每一步操作之后都必须回读确认（截图或读控件状态），不能因为「发出去了」就认为「做成了」。</source>
-        <translation>There is no real mouse on the isolated desktop: clicks and keys are messages posted straight to the windows. Most programs take them as they come, but self-drawn interfaces, games and some Electron apps may act as if nothing arrived — so every step must be confirmed by reading back (a screenshot or a control&apos;s state); &quot;sent&quot; never means &quot;done&quot;.</translation>
     </message>
     <message>
         <source>实时预览</source>
@@ -6982,10 +6966,6 @@ A common cause: the program allows only one instance and is already open on your
         <translation>This window exposes no readable UI elements; self-drawn interfaces, games and some Electron apps are like that.</translation>
     </message>
     <message>
-        <source>给「%1」发一条关闭消息。程序如果有未保存的内容，它自己会弹确认框 —— 那个框会作为新窗口出现在表里。</source>
-        <translation>Sends &quot;%1&quot; a close message. If the program has unsaved content it asks for itself — that prompt shows up as a new window in the table.</translation>
-    </message>
-    <message>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
@@ -7024,6 +7004,26 @@ A common cause: the program allows only one instance and is already open on your
     <message>
         <source>文件管理器</source>
         <translation>File manager</translation>
+    </message>
+    <message>
+        <source>文本编辑器</source>
+        <translation>Text editor</translation>
+    </message>
+    <message>
+        <source>这里的「置前」只在隔离桌面内部生效，不会把窗口拽到你眼前来。关闭就是在窗口上按 Alt+F4，程序如果弹「要保存吗」，会作为一个新窗口出现在上面这张表里。</source>
+        <translation>Bringing to front acts only inside the isolated desktop and never pulls the window in front of you; closing presses Alt+F4 in the window, and a prompt to save changes shows up as a new window in the table above.</translation>
+    </message>
+    <message>
+        <source>隔离模式下的点击是「合成输入」：只保证送到，不保证响应</source>
+        <translation>In isolated mode clicks and keys are synthetic input: delivery is guaranteed, a response is not</translation>
+    </message>
+    <message>
+        <source>隔离桌面里没有真实鼠标，点击和按键是合成的输入事件，只送进那块桌面。大部分程序照单全收，但自绘界面 / 游戏 / 某些 Electron 应用可能装作没收到 —— 所以每一步操作之后都必须回读确认（截图或读控件状态），不能因为「发出去了」就认为「做成了」。</source>
+        <translation>There is no real mouse on the isolated desktop: clicks and keys are synthetic input events sent into that desktop only. Most programs take them as they come, but self-drawn interfaces, games and some Electron apps may act as if nothing arrived — so every step must be confirmed by reading back (a screenshot or a control&apos;s state); &quot;sent&quot; never means &quot;done&quot;.</translation>
+    </message>
+    <message>
+        <source>在「%1」上按 Alt+F4 关闭它。程序如果有未保存的内容，它自己会弹确认框 —— 那个框会作为新窗口出现在表里。</source>
+        <translation>Presses Alt+F4 in &quot;%1&quot; to close it. If the program has unsaved content it asks for itself — that prompt shows up as a new window in the table.</translation>
     </message>
 </context>
 <context>
@@ -7580,10 +7580,6 @@ Screenshots taken by AI or MCP are never uploaded. Turn it on?</translation>
     <message>
         <source>Cloudflare R2 填 auto；区域填错会报「桶不存在」</source>
         <translation>Use auto for Cloudflare R2. A wrong region shows up as &quot;bucket not found&quot;</translation>
-    </message>
-    <message>
-        <source>经系统密钥库加密后存本机，不写进 config.ini</source>
-        <translation>Encrypted by the system keychain and stored locally — never written to config.ini</translation>
     </message>
     <message>
         <source>路径前缀</source>
@@ -8169,10 +8165,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Portable edition: apart from the screenshot folder, everything lives in the data folder next to the program. Copy the whole program folder to keep using it on another computer.</translation>
     </message>
     <message>
-        <source>所有东西都在这三个地方，没有第四处。</source>
-        <translation>Everything is in these three places; there is no fourth.</translation>
-    </message>
-    <message>
         <source>截图目录</source>
         <translation>Screenshot folder</translation>
     </message>
@@ -8667,10 +8659,6 @@ Close the programs that hold them and clear again, or delete them by hand.</tran
         <translation>AI</translation>
     </message>
     <message>
-        <source>AI —— 模型服务（对齐 Tessary 规范）与网络代理</source>
-        <translation>AI — model services (Tessary spec) and network proxy</translation>
-    </message>
-    <message>
         <source>隐私与数据</source>
         <translation>Privacy and data</translation>
     </message>
@@ -8779,10 +8767,10 @@ Close the programs that hold them and clear again, or delete them by hand.</tran
 AI 配置档与各档 API Key、网络代理、截图目录上限和操作流不受影响。
 确定恢复吗？</source>
         <translation>Every setting returns to its value on a fresh install, and:
-· the saved S3 upload secret key is deleted;
-· starting with the session is turned off (the autostart entry is removed);
-· global hotkeys return to their factory keys;
-· the mouse-and-keyboard grant is revoked; AI permissions you switched off stay off.
+- the saved S3 upload secret key is deleted;
+- starting with the session is turned off (the autostart entry is removed);
+- global hotkeys return to their factory keys;
+- the mouse-and-keyboard grant is revoked; AI permissions you switched off stay off.
 AI profiles and their API keys, the network proxy, the screenshot folder limit and the workflows are kept.
 Restore now?</translation>
     </message>
@@ -9363,16 +9351,12 @@ Restore now?</translation>
         <translation>→ %1.%2</translation>
     </message>
     <message>
-        <source>（默认）</source>
-        <translation>(default)</translation>
-    </message>
-    <message>
         <source>选择默认保存目录</source>
         <translation>Choose default save folder</translation>
     </message>
     <message>
         <source>水印</source>
-        <translation>watermark</translation>
+        <translation>Watermark</translation>
     </message>
     <message>
         <source>水印在截图确定的那一瞬间就烙进像素里，不可逆：复制到剪贴板的、自动保存的、进历史的都会带上。</source>
@@ -9871,6 +9855,22 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>不会带上本机 Key 的 AI 服务（导入后需要重新填）：</source>
         <translation>AI services that will not get this computer&apos;s key (enter it again after importing):</translation>
+    </message>
+    <message>
+        <source>加密后存在本机（密钥在你的配置目录里），不写进 config.ini</source>
+        <translation>Encrypted and stored on this computer (the key is kept in your configuration folder), never written to config.ini</translation>
+    </message>
+    <message>
+        <source>你的东西都在这三个地方；另外缓存目录里有下载的更新包和画好的图标，删掉也会自动重建或重新下载。</source>
+        <translation>Everything of yours is in these three places; the cache folder also holds downloaded update packages and drawn icons, which come back by themselves if deleted.</translation>
+    </message>
+    <message>
+        <source>AI —— 模型服务与网络代理</source>
+        <translation>AI — model services and network proxy</translation>
+    </message>
+    <message>
+        <source>→ %1.%2（默认）</source>
+        <translation>→ %1.%2 (default)</translation>
     </message>
 </context>
 <context>
@@ -11415,6 +11415,11 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>This workflow has %1 steps, more than the %n steps a workflow may hold; it was not imported.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1%2</source>
+        <comment>two sentences of a hint in a row</comment>
+        <translation>%1 %2</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::WorkflowPlayer</name>
@@ -11831,10 +11836,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Authentication (optional)</translation>
     </message>
     <message>
-        <source>密码与 AI 密钥一样用系统加密单独存放，不进 config.ini。</source>
-        <translation>Like AI keys, the password is encrypted by the system and stored separately, never in config.ini.</translation>
-    </message>
-    <message>
         <source>所有请求直连，忽略系统代理。</source>
         <translation>All requests connect directly, ignoring the system proxy.</translation>
     </message>
@@ -11857,6 +11858,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>⚠ 主机和端口都要填 —— 填不全时保存后按直连处理。</source>
         <translation>⚠ Fill in both host and port — otherwise connections go direct after saving.</translation>
+    </message>
+    <message>
+        <source>密码与 AI 密钥一样加密后单独存放（密钥在你的配置目录里），不进 config.ini。</source>
+        <translation>Like AI keys, the password is encrypted and stored separately (the key is kept in your configuration folder), never in config.ini.</translation>
     </message>
 </context>
 <context>
@@ -13855,14 +13860,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Xvfb was not found (the hidden desktop needs it)</translation>
     </message>
     <message>
-        <source>CreateDesktopW failed: Xvfb 没有报出显示号</source>
-        <translation>The hidden desktop&apos;s X server (Xvfb) did not report its display number</translation>
-    </message>
-    <message>
-        <source>CreateDesktopW failed: 连不上 %1</source>
-        <translation>Cannot connect to the hidden desktop&apos;s X server %1</translation>
-    </message>
-    <message>
         <source>SetThreadDesktop failed: 桌面已关闭</source>
         <translation>The hidden desktop has been closed</translation>
     </message>
@@ -13883,10 +13880,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>The window lies entirely outside the screen; there is nothing to capture</translation>
     </message>
     <message>
-        <source>PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)</source>
-        <translation>The window has no picture to read (it is not mapped, or it has closed)</translation>
-    </message>
-    <message>
         <source>steps 不能为 0</source>
         <translation>Steps must not be 0</translation>
     </message>
@@ -13897,6 +13890,22 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>认不出键名 &quot;%1&quot;(可用:enter/tab/esc/space/backspace/delete/insert/home/end/pageup/pagedown/up/down/left/right/f1..f12/单个字母或数字)</source>
         <translation>Unknown key name &quot;%1&quot; (valid: enter/tab/esc/space/backspace/delete/insert/home/end/pageup/pagedown/up/down/left/right/f1..f12/a single letter or digit)</translation>
+    </message>
+    <message>
+        <source>无法写入隐藏桌面的连接凭据：%1</source>
+        <translation>Cannot write the hidden desktop&apos;s connection key: %1</translation>
+    </message>
+    <message>
+        <source>隐藏桌面的 X 服务器(Xvfb)没有报出显示号</source>
+        <translation>The hidden desktop&apos;s X server (Xvfb) did not report its display number</translation>
+    </message>
+    <message>
+        <source>连不上隐藏桌面的 X 服务器 %1</source>
+        <translation>Cannot connect to the hidden desktop&apos;s X server %1</translation>
+    </message>
+    <message>
+        <source>窗口没有可读的画面(未映射或已关闭)</source>
+        <translation>The window has no picture to read (it is not mapped, or it has closed)</translation>
     </message>
 </context>
 <context>

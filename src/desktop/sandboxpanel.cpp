@@ -124,7 +124,7 @@ const QList<SandboxPanel::QuickApp> &SandboxPanel::quickApps()
 {
     // Debian's names for the six everyday programs (alternatives where Debian has one).
     static const QList<QuickApp> apps = {
-        {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "记事本"), "xedit"},
+        {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "文本编辑器"), "xedit"},
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "浏览器"), "x-www-browser"},
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "文件管理器"), "pcmanfm"},
         {QT_TRANSLATE_NOOP("vorpix::SandboxPanel", "终端"), "x-terminal-emulator"},
@@ -441,7 +441,7 @@ ui::Card *SandboxPanel::buildWindowsCard()
     windowsEmpty->hide();
     card->body()->addWidget(windowsEmpty);
 
-    auto *note = new QLabel(tr("这里的「置前」只在隔离桌面内部生效，不会把窗口拽到你眼前来。关闭走的是正常的关闭消息，"
+    auto *note = new QLabel(tr("这里的「置前」只在隔离桌面内部生效，不会把窗口拽到你眼前来。关闭就是在窗口上按 Alt+F4，"
                                "程序如果弹「要保存吗」，会作为一个新窗口出现在上面这张表里。"));
     note->setObjectName(QStringLiteral("SbNote"));
     note->setWordWrap(true);
@@ -453,8 +453,8 @@ ui::Card *SandboxPanel::buildWindowsCard()
 ui::Banner *SandboxPanel::buildLimitBanner()
 {
     auto *banner = new ui::Banner(ui::Banner::Kind::Warning);
-    banner->setTitle(tr("隔离模式下的点击是「合成消息」：只保证投递，不保证响应"));
-    banner->setText(tr("隔离桌面里没有真实鼠标，点击和按键是直接投给窗口的消息。大部分程序照单全收，"
+    banner->setTitle(tr("隔离模式下的点击是「合成输入」：只保证送到，不保证响应"));
+    banner->setText(tr("隔离桌面里没有真实鼠标，点击和按键是合成的输入事件，只送进那块桌面。大部分程序照单全收，"
                        "但自绘界面 / 游戏 / 某些 Electron 应用可能装作没收到 —— 所以每一步操作之后都必须回读确认"
                        "（截图或读控件状态），不能因为「发出去了」就认为「做成了」。"));
     return banner;
@@ -1013,7 +1013,7 @@ void SandboxPanel::rowReadElements(quint64 hwnd, const QString &title)
 void SandboxPanel::rowClose(quint64 hwnd, const QString &title)
 {
     if (VorpixMessageBox::confirm(this, tr("关闭窗口"),
-                                  tr("给「%1」发一条关闭消息。程序如果有未保存的内容，它自己会弹确认框 —— "
+                                  tr("在「%1」上按 Alt+F4 关闭它。程序如果有未保存的内容，它自己会弹确认框 —— "
                                      "那个框会作为新窗口出现在表里。")
                                       .arg(title),
                                   tr("关闭"), tr("取消"))

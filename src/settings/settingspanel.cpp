@@ -52,7 +52,7 @@ const QList<SettingsPanel::TabSpec> &SettingsPanel::tabSpecs()
         {Hotkeys, "hotkeys", QT_TR_NOOP("快捷键"), QT_TR_NOOP("快捷键 —— 全局热键、操作流绑定与窗口内快捷键")},
         {Capture, "capture", QT_TR_NOOP("截图与输出"), QT_TR_NOOP("截图与输出 —— 从框选到落盘、上传、识字的整条链路")},
         {Pin, "pin", QT_TR_NOOP("钉图"), QT_TR_NOOP("钉图 —— 贴在桌面上那些浮窗的默认样子与行为")},
-        {Ai, "ai", QT_TR_NOOP("AI"), QT_TR_NOOP("AI —— 模型服务（对齐 Tessary 规范）与网络代理")},
+        {Ai, "ai", QT_TR_NOOP("AI"), QT_TR_NOOP("AI —— 模型服务与网络代理")},
         {Privacy, "privacy", QT_TR_NOOP("隐私与数据"), QT_TR_NOOP("隐私与数据 —— 东西存在哪、留多久、什么时候联网")},
         {About, "about", QT_TR_NOOP("关于"), QT_TR_NOOP("关于 —— 版本、构建信息与开源依赖")},
     };

@@ -282,9 +282,9 @@ void SettingsPanel::refreshNameTemplatePreview()
     ctx.source = QStringLiteral("Region");
     ctx.seq = 1; // the preview never advances the real counter
     fillForegroundWindow(ctx);
-    QString text = tr("→ %1.%2").arg(expandNameTemplate(templ, ctx), currentFormatText().toLower());
-    if (empty)
-        text += tr("（默认）");
+    const QString name = expandNameTemplate(templ, ctx);
+    const QString text = empty ? tr("→ %1.%2（默认）").arg(name, currentFormatText().toLower())
+                               : tr("→ %1.%2").arg(name, currentFormatText().toLower());
     m_namePreview->setText(text);
 }
 

@@ -70,7 +70,7 @@ QFrame *SettingsPanel::buildUploadCard()
     addGridRow(QStringLiteral("Access Key"), m_s3AccessKey, QString());
     m_s3Secret = field("upload-secret-key");
     m_s3Secret->setEchoMode(QLineEdit::Password);
-    addGridRow(QStringLiteral("Secret Key"), m_s3Secret, tr("经系统密钥库加密后存本机，不写进 config.ini"));
+    addGridRow(QStringLiteral("Secret Key"), m_s3Secret, tr("加密后存在本机（密钥在你的配置目录里），不写进 config.ini"));
     m_s3Prefix = field("upload-prefix", QStringLiteral("shots/"));
     addGridRow(tr("路径前缀"), m_s3Prefix, tr("可空。写不写斜杠都行"));
     m_s3PublicBase = field("upload-public-base-url", QStringLiteral("https://img.example.com"));

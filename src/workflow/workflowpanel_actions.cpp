@@ -118,8 +118,9 @@ void WorkflowPanel::updateRecordUi()
         return;
     const WorkflowRecorder &recorder = WorkflowRecorder::instance();
     const QString idleHint =
-        stripEmphasis(tr("不用写脚本、也不用跟 AI 说话 —— 但只有**经 MCP 工具**发生的动作（点击 / 输入 / 切窗口）才会被记下来。"))
-        + tr("录完直接落到左边列表里。");
+        tr("%1%2", "two sentences of a hint in a row")
+            .arg(stripEmphasis(tr("不用写脚本、也不用跟 AI 说话 —— 但只有**经 MCP 工具**发生的动作（点击 / 输入 / 切窗口）才会被记下来。")),
+                 tr("录完直接落到左边列表里。"));
     if (!recorder.isRecording()) {
         m_recordBtn->setText(tr("录制新操作流"));
         m_recordBtn->setVariant(ui::Button::Variant::DangerSolid);

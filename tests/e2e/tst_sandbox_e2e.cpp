@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(!a11y.waitFor(pid, QStringLiteral("停止隔离桌面"), QStringLiteral("push button")).isNull());
         QVERIFY(a11y.press(pid, QStringLiteral("在隔离桌面里打开 计算器")));
         QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xcalc\"", 20000), vorpix.out.right(2000).constData());
-        QVERIFY(a11y.press(pid, QStringLiteral("在隔离桌面里打开 记事本")));
+        QVERIFY(a11y.press(pid, QStringLiteral("在隔离桌面里打开 文本编辑器")));
         QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xedit\"", 20000), vorpix.out.right(2000).constData());
         QList<qint64> launched;
         QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("Sandbox · launched · \"[^\"]*\" pid (\\d+)"))

@@ -260,6 +260,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(AiChatDialog::tokenLabelText(in, out, model), text);
     }
+    // Outside the Chinese interface the estimate stays in the dollars of the list prices.
+    void tokenLabelOutsideChineseIsInDollars()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        const QString before = config.language();
+        config.setLanguage(QStringLiteral("en_US"));
+        const QString text = AiChatDialog::tokenLabelText(1000000, 0, QStringLiteral("claude-sonnet-4"));
+        config.setLanguage(before);
+        QCOMPARE(text, QStringLiteral("1000000 tokens · about $3.0000"));
+    }
 
     void countdownAndArmButton()
     {

@@ -127,7 +127,7 @@ AiProxyCard::AiProxyCard(QWidget *parent)
     m_password = new QLineEdit(m_manualBox);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setAccessibleName(tr("代理密码"));
-    auto *authRow = new ui::FormRow(tr("认证（可选）"), tr("密码与 AI 密钥一样用系统加密单独存放，不进 config.ini。"), m_manualBox);
+    auto *authRow = new ui::FormRow(tr("认证（可选）"), tr("密码与 AI 密钥一样加密后单独存放（密钥在你的配置目录里），不进 config.ini。"), m_manualBox);
     authRow->addControl(group({{m_user, 1}, {m_password, 1}}, m_manualBox));
     manual->addWidget(authRow);
 

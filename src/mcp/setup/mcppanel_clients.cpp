@@ -297,7 +297,7 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
                     showToast(tr("移除失败：%1").arg(r.error), ToastKind::Error);
                 else
                     showToast(r.replaced ? tr("已从 %1 移除 —— 重启 %1 生效").arg(client.displayName)
-                                         : tr("%1 中本就没有这条 entry").arg(client.displayName),
+                                         : tr("%1 中本就没有这一项").arg(client.displayName),
                               ToastKind::Success);
             });
     });
@@ -342,7 +342,7 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
             break;
         default:
             note->setText(folderMissing ? tr("没检测到这个客户端的配置目录 —— 装了之后回来点「一键写入」。")
-                                        : tr("配置目录在，但还没有 %1 这条 entry。").arg(mcpsetup::serverEntryName()));
+                                        : tr("配置目录在，但还没有 %1 这一项。").arg(mcpsetup::serverEntryName()));
             primary->setEnabled(true);
             primary->setText(tr("一键写入"));
             primary->setVariant(ui::Button::Variant::Primary);

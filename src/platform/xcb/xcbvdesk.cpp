@@ -726,7 +726,7 @@ DeskHandle create(const QString &name, QString *err)
     QString writeError;
     if (!checkedfile::write(desk->authPath, authFileContent(desk->cookie), &writeError, checkedfile::Existing::Replace,
                             0600))
-        return fail(QStringLiteral("CreateDesktopW failed: %1").arg(writeError));
+        return fail(QCoreApplication::translate("vorpix::vdesk", "无法写入隐藏桌面的连接凭据：%1").arg(writeError));
 
     int numberPipe[2];
     if (::pipe2(numberPipe, O_CLOEXEC) != 0) {
@@ -755,13 +755,13 @@ DeskHandle create(const QString &name, QString *err)
     };
     if (number < 0) {
         cleanup();
-        return fail(spawnError.isEmpty() ? QCoreApplication::translate("vorpix::vdesk", "CreateDesktopW failed: Xvfb 没有报出显示号") : spawnError);
+        return fail(spawnError.isEmpty() ? QCoreApplication::translate("vorpix::vdesk", "隐藏桌面的 X 服务器(Xvfb)没有报出显示号") : spawnError);
     }
     desk->display = ":" + QByteArray::number(number);
     desk->conn = platform::xcb::Connection::open(desk->display, desk->cookie);
     if (!desk->conn) {
         cleanup();
-        return fail(QCoreApplication::translate("vorpix::vdesk", "CreateDesktopW failed: 连不上 %1").arg(QString::fromLatin1(desk->display)));
+        return fail(QCoreApplication::translate("vorpix::vdesk", "连不上隐藏桌面的 X 服务器 %1").arg(QString::fromLatin1(desk->display)));
     }
     const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (!wm.isEmpty()) {
@@ -965,7 +965,7 @@ QImage captureWindow(quint64 hwnd, QString *err)
         QImage image = platform::xcb::getImage(desk->conn->get(), desk->conn->root(), shown);
         if (image.isNull()) {
             if (err)
-                *err = QCoreApplication::translate("vorpix::vdesk", "PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
+                *err = QCoreApplication::translate("vorpix::vdesk", "窗口没有可读的画面(未映射或已关闭)");
             return {};
         }
         return image.convertToFormat(QImage::Format_RGB32);
@@ -973,7 +973,7 @@ QImage captureWindow(quint64 hwnd, QString *err)
     QImage image = desk->windows->paintWindow(hwnd);
     if (image.isNull()) {
         if (err)
-            *err = QCoreApplication::translate("vorpix::vdesk", "PrintWindow failed: 窗口没有可读的画面(未映射或已关闭)");
+            *err = QCoreApplication::translate("vorpix::vdesk", "窗口没有可读的画面(未映射或已关闭)");
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);

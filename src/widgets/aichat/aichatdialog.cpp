@@ -531,7 +531,7 @@ QWidget *AiChatDialog::buildInputBar()
     m_consentLabel->setObjectName(QStringLiteral("ConsentLabel"));
     footer->addWidget(m_consentLabel);
     footer->addStretch(1);
-    m_tokenLabel = new QLabel(tr("0 token · 预计 ¥0.00"));
+    m_tokenLabel = new QLabel(tokenLabelText(0, 0, QString()));
     m_tokenLabel->setObjectName(QStringLiteral("TokenLabel"));
     footer->addWidget(m_tokenLabel);
     v->addLayout(footer);
@@ -613,10 +613,15 @@ QString AiChatDialog::tokenLabelText(int tokensIn, int tokensOut, const QString 
             break;
         }
     }
-    const double cost = (double(tokensIn) * in + double(tokensOut) * out) / 1000000.0 * 7.2;
-    return QCoreApplication::translate("vorpix::AiChatDialog", "%1 token · 预计 ¥%2")
+    // The list prices are in US dollars; the Chinese interface shows them in yuan.
+    const double dollars = (double(tokensIn) * in + double(tokensOut) * out) / 1000000.0;
+    if (ConfigManager::instance().language() == QLatin1String("zh_CN"))
+        return QCoreApplication::translate("vorpix::AiChatDialog", "%1 token · 预计 ¥%2")
+            .arg(qint64(tokensIn) + tokensOut)
+            .arg(dollars * 7.2, 0, 'f', 4);
+    return QCoreApplication::translate("vorpix::AiChatDialog", "%1 token · 预计 $%2")
         .arg(qint64(tokensIn) + tokensOut)
-        .arg(cost, 0, 'f', 4);
+        .arg(dollars, 0, 'f', 4);
 }
 
 void AiChatDialog::updateTokenLabel()

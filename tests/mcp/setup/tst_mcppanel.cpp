@@ -399,7 +399,7 @@ private slots:
         QVERIFY(!removeOf(cursor)->isEnabled());
 
         QCOMPARE(chipOf(rowOf(page, QStringLiteral("claude-desktop"))), QStringLiteral("未接入"));
-        QCOMPARE(noteOf(rowOf(page, QStringLiteral("claude-desktop"))), QStringLiteral("配置目录在，但还没有 vorpix 这条 entry。"));
+        QCOMPARE(noteOf(rowOf(page, QStringLiteral("claude-desktop"))), QStringLiteral("配置目录在，但还没有 vorpix 这一项。"));
 
         QFrame *cline = rowOf(page, QStringLiteral("cline"));
         QCOMPARE(chipOf(cline), QStringLiteral("已接入 · 指向旧程序"));
