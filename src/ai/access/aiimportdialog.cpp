@@ -290,7 +290,9 @@ void AiImportDialog::showSingle(const AiProfileShare::ImportItem &item)
                 m_modelBox->clear();
                 for (const QString &id : result.ok->models)
                     m_modelBox->addItem(id, id);
-                m_modelBox->setEditText(text);
+                m_modelBox->setEditText(text.trimmed().isEmpty() && !result.ok->models.isEmpty()
+                                            ? result.ok->models.first()
+                                            : text);
                 statusGuard->setText(tr("✓ 发现 %n 个可对话模型", nullptr, int(result.ok->models.size())));
             } else {
                 statusGuard->setText(tr("✗ 获取失败（%1）—— 导入后可以在编辑里细查")

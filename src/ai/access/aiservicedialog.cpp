@@ -474,7 +474,9 @@ void AiServiceDialog::refreshModelChoices(const QList<QString> &models, bool fro
                                  Qt::ToolTipRole);
         }
     }
-    m_model->setEditText(text);
+    // Nothing chosen yet: the endpoint's first model is the choice, rather than an
+    // empty field beside "found N models".
+    m_model->setEditText(text.trimmed().isEmpty() && fromEndpoint && !models.isEmpty() ? models.first() : text);
     m_listFromEndpoint = fromEndpoint;
     m_restoreButton->setVisible(fromEndpoint);
 }

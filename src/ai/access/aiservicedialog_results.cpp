@@ -85,10 +85,11 @@ void AiServiceDialog::presentFetch(const aiprofile::VerifyResult &result)
     m_modelLimits.clear();
     for (const auto &[id, limits] : ok.modelLimits)
         m_modelLimits.insert(id, limits);
+    const bool noneChosen = m_model->currentText().trimmed().isEmpty();
     refreshModelChoices(ok.models, true);
     if (ok.models.isEmpty())
         showModelStatus(tr("⚠ 端点返回了空清单，仍可从建议里选或直接输入"), false);
-    else if (!ok.modelInList)
+    else if (!ok.modelInList && !noneChosen)
         showModelStatus(tr("⚠ 端点清单里没有「%1」（清单不一定全），要换一个吗？").arg(m_model->currentText().trimmed()), false);
     else if (ok.dropped > 0)
         showModelStatus(tr("✓ 发现 %n 个可对话模型（已滤掉 %1 个向量 / 重排 / 语音等）· 往返 %2", nullptr, int(ok.models.size()))

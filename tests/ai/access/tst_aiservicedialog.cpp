@@ -312,6 +312,9 @@ private Q_SLOTS:
                                                 << "AiFieldWarn" << QStringList {"m1", "m2", "m3"};
         QTest::newRow("empty list") << QList<Model> {} << "m1" << "⚠ 端点返回了空清单，仍可从建议里选或直接输入" << "AiFieldWarn"
                                     << QStringList {};
+        // Nothing typed: the model found is the one chosen.
+        QTest::newRow("none typed") << QList<Model> {{QStringLiteral("only-one")}} << "" << "✓ 发现 1 个可对话模型 · 往返 "
+                                    << "AiFieldOk" << QStringList {"only-one"};
     }
     void fetchSummary()
     {
@@ -332,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(d.modelStatus()->objectName(), marking);
         QCOMPARE(d.fetchButton()->text(), QStringLiteral("获取"));
         QCOMPARE(items(d.modelBox()), listed);
-        QCOMPARE(d.modelBox()->currentText(), typed);
+        QCOMPARE(d.modelBox()->currentText(), typed.isEmpty() ? listed.value(0) : typed);
         QVERIFY(!d.restoreButton()->isHidden());
         QCOMPARE(server.requests.first().headers.value("authorization"), QByteArray("Bearer sk-x"));
         if (typed == QLatin1String("m1") && !listed.isEmpty() && models.first().contextWindow) {
