@@ -1035,6 +1035,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>未配置 API Key — 请打开设置 · AI 填入</source>
         <translation>Meaning: no API key configured, open Settings · AI and enter one</translation>
     </message>
+    <message>
+        <source>AI 请求失败 · %1%2%3</source>
+        <translation>AI request failed · %1%2%3</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiChatBubble</name>

@@ -323,9 +323,12 @@ QString AiApiService::failureText(const Ctx &ctx, QNetworkReply *reply, int stat
             }
         }
     }
-    const QString text = tr("AI 请求失败 · %1 (HTTP %2)%3%4")
-                             .arg(reply->errorString(), QString::number(status),
-                                  snippet.isEmpty() ? QString() : QStringLiteral("\n") + snippet, hint);
+    // Status 0: no answer came at all (refused, unreachable, cut), so there is no HTTP
+    // status to name.
+    const QString body = snippet.isEmpty() ? QString() : QStringLiteral("\n") + snippet;
+    const QString text = status > 0 ? tr("AI 请求失败 · %1 (HTTP %2)%3%4")
+                                          .arg(reply->errorString(), QString::number(status), body, hint)
+                                    : tr("AI 请求失败 · %1%2%3").arg(reply->errorString(), body, hint);
     return aiprovider::scrubSecrets(text, reply->url(), ctx->key);
 }
 

@@ -106,6 +106,9 @@ void ConfigManager::loadAiProfiles()
     }
 
     if (m_aiProfiles.isEmpty()) {
+        // An older version kept one service in the ai/ keys; a new configuration has none.
+        const bool older = s.contains(QStringLiteral("ai/provider")) || s.contains(QStringLiteral("ai/endpoint"))
+                        || s.contains(QStringLiteral("ai/modelChat"));
         AiProfile p;
         p.provider = s.value(QStringLiteral("ai/provider")).toString();
         if (p.provider.isEmpty())
@@ -134,7 +137,10 @@ void ConfigManager::loadAiProfiles()
             syncSettingsFile(secrets);
         }
         saveAiProfiles();
-        qCInfo(vpConfig) << "AI: 老单档配置已迁移为默认 profile ·" << p.id;
+        if (older || !key.isEmpty())
+            qCInfo(vpConfig) << "AI: 老单档配置已迁移为默认 profile ·" << p.id;
+        else
+            qCInfo(vpConfig) << "AI: 新配置 · 已建默认 profile ·" << p.id;
     }
 
     if (!m_aiProfiles.isEmpty() && indexOfProfile(m_activeAiProfileId) < 0)

@@ -295,6 +295,8 @@ private Q_SLOTS:
         QCOMPARE(call->ends, 1);
         const QString text = call->trace.value(0);
         QVERIFY2(text.startsWith(QStringLiteral("error:AI 请求失败 · ")) && text.contains(reason), qPrintable(text));
+        // No HTTP answer came, so none is named.
+        QVERIFY2(!text.contains(QLatin1String("HTTP")), qPrintable(text));
         QVERIFY2(!log.contains(QStringLiteral("可重试错误")), qPrintable(log.matching(QStringLiteral("可重试错误")).join(u'\n')));
         QCOMPARE(log.matching(QStringLiteral("AI request · provider =")).size(), 1);
     }

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(cm.aiEndpointEffective(), QStringLiteral("https://api.anthropic.com/v1"));
         QCOMPARE(cm.aiChatModelEffective(), QStringLiteral("claude-haiku-4-5"));
         QVERIFY(!cm.aiKeyOptional());
-        QVERIFY(m_log->messages().contains(QStringLiteral("AI: 老单档配置已迁移为默认 profile · \"%1\"").arg(p.id)));
+        QVERIFY(m_log->messages().contains(QStringLiteral("AI: 新配置 · 已建默认 profile · \"%1\"").arg(p.id)));
 
         // The next start reads it back as it is.
         ConfigManager again;

@@ -124,7 +124,7 @@ bool DxgiCapture::initialize()
         }
     }
     m_ready = !m_outputs.empty();
-    qCInfo(vpService).noquote() << "DXGI initialize · ready =" << (m_ready ? "true" : "false") << "· outputs ="
+    qCInfo(vpService).noquote() << "Screen reader (X server) initialize · ready =" << (m_ready ? "true" : "false") << "· outputs ="
                                 << m_outputs.size();
     return m_ready;
 }

@@ -280,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(cap.outputs().size(), size_t(1));
         QCOMPARE(cap.outputs().front().deviceName, QStringLiteral("MON-B"));
         QVERIFY(log.contains(QStringLiteral("DuplicateOutput failed for MON-A · hr =")));
-        QVERIFY(log.contains(QStringLiteral("DXGI initialize · ready = true · outputs = 1")));
+        QVERIFY(log.contains(QStringLiteral("Screen reader (X server) initialize · ready = true · outputs = 1")));
     }
 
     void intelAdapters_data()
