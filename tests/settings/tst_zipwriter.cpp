@@ -281,6 +281,55 @@ private Q_SLOTS:
         QCOMPARE(readWithPython(target).value(QStringLiteral("entries")).toArray().size(), 1);
     }
 
+    // The writer's own count of what the archive will hold once closed includes the
+    // central records of the entries written so far: after `earlier` entries of 100
+    // bytes named "entry-NN.txt" (30 + 12 + 100 bytes each, and 46 + 12 in the
+    // directory), "big.mp4" fits when the whole comes to 4 GiB − 1 bytes, and one byte
+    // more is refused. A fitting entry is taken: the limit on the file size then stops
+    // its writing, which tells a taken entry from a refused one.
+    void sizeLimitCountsTheDirectorySoFar_data()
+    {
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<qint64>("past"); // bytes past the largest size that fits
+        QTest::addColumn<bool>("taken");
+        for (int earlier : {0, 1, 50}) {
+            QTest::addRow("after %d, filling the last byte", earlier) << earlier << qint64(0) << true;
+            QTest::addRow("after %d, one byte more", earlier) << earlier << qint64(1) << false;
+        }
+    }
+    void sizeLimitCountsTheDirectorySoFar()
+    {
+        QFETCH(int, earlier);
+        QFETCH(qint64, past);
+        QFETCH(bool, taken);
+        // Each earlier entry: 142 bytes in place, 58 in the directory. "big.mp4": 37 and
+        // 53. The end record: 22.
+        const qint64 fitting = qint64(0xFFFFFFFFll) - 200 * earlier - 37 - 53 - 22;
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("big.mp4"));
+        QVERIFY(sparseFile(big, fitting + past));
+        const QString target = dir.filePath(QStringLiteral("limit.zip"));
+        {
+            const test::ScopedFileSizeLimit limit(1 << 20);
+            ZipWriter zip(target);
+            for (int i = 0; i < earlier; ++i)
+                QVERIFY(zip.addData(QByteArray(100, 'x'), QStringLiteral("entry-%1.txt").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(!zip.addFile(big, QStringLiteral("big.mp4")));
+            if (taken) {
+                QVERIFY2(zip.lastFailure() == ZipWriter::Failure::Output, qPrintable(zip.errorString()));
+            } else {
+                QVERIFY2(zip.lastFailure() == ZipWriter::Failure::Limit, qPrintable(zip.errorString()));
+                QVERIFY2(zip.errorString().contains(QStringLiteral("整个压缩包")), qPrintable(zip.errorString()));
+            }
+            QVERIFY(zip.close());
+        }
+        // Valid without it (unzip calls an archive without entries empty, not valid).
+        QString out;
+        if (earlier > 0)
+            QVERIFY2(unzipAccepts(target, &out), qPrintable(out));
+        QCOMPARE(readWithPython(target).value(QStringLiteral("entries")).toArray().size(), earlier);
+    }
+
     // The planner counts every byte the archive will hold: each entry's local and
     // central header with its name twice, the data, and the end record. Rows at the
     // exact limit, one byte past it, and many files whose sizes alone fit but whose
