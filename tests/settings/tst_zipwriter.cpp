@@ -2,7 +2,6 @@
 // unzip -t and Python's zipfile read the archives, zlib's crc32 is the oracle of the
 // CRCs, and the limits of the classic format are met by refusing, never by a broken
 // archive.
-#include "base/pathdisplay.h"
 #include "history/storageservice.h"
 #include "settings/localdata.h"
 #include "settings/zipwriter.h"
@@ -92,6 +91,18 @@ ShotRecord shot(qint64 id, const QString &file, const QString &path)
     s.height = 480;
     s.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30)).addSecs(-id * 60);
     return s;
+}
+
+// A folder in the home folder, and how the program writes a path in it for the user:
+// the home folder as "~".
+QString homeTemplate()
+{
+    return QDir::homePath() + QStringLiteral("/saved-XXXXXX");
+}
+
+QString shownInHome(const QTemporaryDir &dir, const QString &rest)
+{
+    return QStringLiteral("~/") + QFileInfo(dir.path()).fileName() + u'/' + rest;
 }
 
 bool hasTemporaryBeside(const QString &target)
@@ -372,7 +383,7 @@ private Q_SLOTS:
     void historyExport()
     {
         test::ScopedDataHome home;
-        QTemporaryDir saved;
+        QTemporaryDir saved(homeTemplate());
         const QString jpg = saved.filePath(QStringLiteral("Vorpix_Region_2026-03-01_09-30-00.jpg"));
         QVERIFY(test::writeFile(jpg, "AAAA"));
         QVERIFY(test::writeFile(saved.filePath(QStringLiteral("rec.gif")), "GIF89a one"));
@@ -396,7 +407,7 @@ private Q_SLOTS:
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(outcome.added, 4);
         QCOMPARE(outcome.missing, 1);
-        QCOMPARE(outcome.missingFiles, QStringList{pathdisplay::forDisplay(saved.filePath(QStringLiteral("c.png")))});
+        QCOMPARE(outcome.missingFiles, QStringList{shownInHome(saved, QStringLiteral("c.png"))});
         QVERIFY(unzipAccepts(target));
 
         const QJsonArray entries = readWithPython(target).value(QStringLiteral("entries")).toArray();
@@ -448,7 +459,7 @@ private Q_SLOTS:
         QFETCH(bool, tmpfs);
         QFETCH(QString, reason);
         test::ScopedDataHome home;
-        QTemporaryDir saved;
+        QTemporaryDir saved(homeTemplate());
         std::unique_ptr<test::SmallTmpfs> disk;
         QString folder = saved.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(folder));
@@ -476,7 +487,8 @@ private Q_SLOTS:
         QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
         QCOMPARE(outcome.diskFull, tmpfs);
         if (tmpfs)
-            QVERIFY2(outcome.error.contains(pathdisplay::forDisplay(folder)), qPrintable(outcome.error));
+            QVERIFY2(outcome.error.startsWith(QStringLiteral("「%1」所在的磁盘已满").arg(shownInHome(saved, QStringLiteral("out")))),
+                     qPrintable(outcome.error));
         QCOMPARE(outcome.missing, 0);
         QVERIFY(outcome.missingFiles.isEmpty());
         QCOMPARE(test::readFile(target), QByteArray("earlier"));
