@@ -14,6 +14,7 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/mcptools.h"
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "platform/fake/fakeplatform.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -263,6 +265,32 @@ private Q_SLOTS:
         AutomationArmer::instance().arm(60);
         QVERIFY(AutomationArmer::instance().isArmed());
         press(1009);
+        QVERIFY(!AutomationArmer::instance().isArmed());
+    }
+
+    // The kill switch pressed while a tool call waits and a replay runs: the wait ends
+    // at once with the call stopped, the replay is told to stop, and the grant is gone.
+    void killSwitchEndsRunningCallsAndTheReplay()
+    {
+        int replayStops = 0;
+        app::g_workflowPlayer.stop = [&replayStops] { ++replayStops; };
+        const auto unhook = qScopeGuard([] { app::g_workflowPlayer = {}; });
+        AutomationArmer::instance().arm(60);
+        QTimer::singleShot(50, this, [this] { press(1009); });
+        int rounds = 0;
+        bool stopped = false;
+        {
+            const mcptools::ToolCallScope call;
+            try {
+                for (; rounds < 300; ++rounds)
+                    mcptools::sleepResponsive(100); // half a minute in all
+            } catch (const mcptools::ToolCallStopped &) {
+                stopped = true;
+            }
+            QVERIFY(call.stopped());
+        }
+        QVERIFY2(stopped, "the wait ran to its end");
+        QCOMPARE(replayStops, 1);
         QVERIFY(!AutomationArmer::instance().isArmed());
     }
 
