@@ -72,10 +72,6 @@
 
 using namespace vorpix;
 
-namespace {
-
-} // namespace
-
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
