@@ -22,6 +22,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,7 +31,6 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QTimer>
-#include <QElapsedTimer>
 
 #include <memory>
 
@@ -61,6 +61,7 @@ InteractiveWiring::InteractiveWiring(CaptureManager *capture, PinManager *pins, 
     , m_hotkeys(hotkeys)
     , m_config(config)
 {
+    nowMs = [] { return QDeadlineTimer::current().deadline(); };
     connect(&m_hotkeys, &HotkeyService::hotkeyPressed, this, &InteractiveWiring::dispatchHotkey);
     if (m_capture) {
         connect(m_capture, &CaptureManager::regionPickedForScrollCapture, this,
@@ -149,10 +150,10 @@ void InteractiveWiring::reregisterAndReport()
     ToastNotification::notify(tr("这些快捷键没能注册"), text, 5000);
 }
 
-void InteractiveWiring::retryRefusedHotkeys(int forMs, std::function<void(const QStringList &stillFailed)> settled)
+void InteractiveWiring::retryRefusedHotkeys(std::function<void(const QStringList &stillFailed)> settled)
 {
     QStringList failed = app::registerMissingHotkeys(m_hotkeys, m_config);
-    if (failed.isEmpty() || forMs <= 0) {
+    if (failed.isEmpty()) {
         settled(failed);
         return;
     }
@@ -160,18 +161,18 @@ void InteractiveWiring::retryRefusedHotkeys(int forMs, std::function<void(const 
                              << failed.join(QStringLiteral(" · "));
     auto *timer = new QTimer(this);
     timer->setInterval(kHotkeyRetryMs);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    connect(timer, &QTimer::timeout, this, [this, timer, clock, forMs, settled = std::move(settled)] {
+    const qint64 start = nowMs();
+    connect(timer, &QTimer::timeout, this, [this, timer, start, settled = std::move(settled)] {
         m_hotkeys.setFailuresLogged(false);
         const QStringList still = app::registerMissingHotkeys(m_hotkeys, m_config);
         m_hotkeys.setFailuresLogged(true);
-        if (!still.isEmpty() && clock->elapsed() < forMs)
+        const qint64 waited = nowMs() - start;
+        if (!still.isEmpty() && waited < kRelaunchHotkeyRetryMs)
             return;
         timer->stop();
         timer->deleteLater();
         if (still.isEmpty())
-            qCInfo(vpCore) << "Hotkeys registered after the restart · waited" << clock->elapsed() << "ms";
+            qCInfo(vpCore) << "Hotkeys registered after the restart · waited" << waited << "ms";
         settled(still);
     });
     timer->start();

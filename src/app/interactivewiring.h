@@ -52,10 +52,15 @@ public:
     QStringList registerHotkeys();
     // After a restart the instance before this one may still hold its keys for a
     // moment: the rows refused now are tried again every kHotkeyRetryMs until all are
-    // registered or `forMs` passed; `settled` then gets the rows still not registered
-    // (empty when none). Nothing to retry: `settled` is called at once.
+    // registered or kRelaunchHotkeyRetryMs passed (the instance before is forced out two
+    // seconds after it was asked to quit); `settled` then gets the rows still not
+    // registered (empty when none). Nothing to retry: `settled` is called at once.
     static constexpr int kHotkeyRetryMs = 250;
-    void retryRefusedHotkeys(int forMs, std::function<void(const QStringList &stillFailed)> settled);
+    static constexpr int kRelaunchHotkeyRetryMs = 10000;
+    void retryRefusedHotkeys(std::function<void(const QStringList &stillFailed)> settled);
+    // The clock those retries are timed by, in milliseconds of a monotonic clock; a test
+    // sets its own.
+    std::function<qint64()> nowMs;
     // The notice after start: the failed hotkeys, else (unless started minimised) how
     // to capture and how many saved pins came back.
     // Without a tray host: once, how to reach the program (its region hotkey, the

@@ -72,14 +72,6 @@
 
 using namespace vorpix;
 
-namespace {
-
-// How long a restarted instance tries again for the keys the previous one still holds:
-// that one is forced out two seconds after it asked to quit.
-constexpr int kRelaunchHotkeyRetryMs = 10000;
-
-} // namespace
-
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
@@ -417,7 +409,7 @@ int qMain(int argc, char **argv)
             wiring->showNoTrayNotice(failed);
     };
     if (options.relaunch)
-        wiring->retryRefusedHotkeys(kRelaunchHotkeyRetryMs, notice);
+        wiring->retryRefusedHotkeys(notice);
     else
         notice(failedHotkeys);
     clock.mark("Hotkeys registered");

@@ -372,11 +372,14 @@ private Q_SLOTS:
 
     // A model that sends megabytes of arguments: a call past the bound of one call, and
     // a call past what the turn has left, are refused without running, and the next
-    // request does not carry their arguments (it would grow by them every round).
+    // request does not carry their arguments (it would grow by them every round). The
+    // bounds are in bytes: the call past its bound is 300 KB of three-byte characters,
+    // a third of that in UTF-16 units.
     void argumentsPastTheBoundsAreRefusedAndNotSentBack()
     {
         const auto payload = [](char mark, int kb) { return QString(kb * 1024, QLatin1Char(mark)); };
-        QList<Call> calls{Call{"big", "fake_text", {{"i", 1}, {"text", payload('B', 300)}}}};
+        const QString big(100 * 1024, QChar(0x754C)); // 界
+        QList<Call> calls{Call{"big", "fake_text", {{"i", 1}, {"text", big}}}};
         for (int i = 0; i < 9; ++i)
             calls << Call{QStringLiteral("c%1").arg(i), "fake_text", {{"i", i}, {"text", payload(char('a' + i), 250)}}};
         m_server->answers = {LoopbackAiServer::sse(chatscript::round(Path::Chat, QString(), calls)),
@@ -392,7 +395,8 @@ private Q_SLOTS:
                  qPrintable(steps.last().result));
         QCOMPARE(m_server->requests.size(), 2);
         const QByteArray second = m_server->requests.at(1).body;
-        QVERIFY(!second.contains(payload('B', 300).toLatin1()));
+        QVERIFY(!second.contains(big.left(1000).toUtf8()));
+        QVERIFY(!second.contains(QByteArray("\\u754c\\u754c")) && !second.contains(QByteArray("\\u754C\\u754C")));
         QVERIFY(!second.contains(payload('i', 250).toLatin1()));
         QVERIFY(second.contains(payload('h', 250).toLatin1()));
         QVERIFY(second.contains("301 KB of arguments, refused and not kept"));

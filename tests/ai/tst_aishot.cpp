@@ -116,11 +116,16 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(p.path).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
         QCOMPARE(QImage(saved[1].path).pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(shotCount(), before + 2);
+        // Each row is marked as an AI client's picture, which the history trims apart
+        // from the user's own captures.
         QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
-        q.prepare(QStringLiteral("SELECT category FROM shots WHERE id = ?"));
-        q.addBindValue(saved[1].id);
-        QVERIFY(q.exec() && q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("ai"));
+        for (const aishot::Persisted &p : saved) {
+            q.prepare(QStringLiteral("SELECT category, by_ai FROM shots WHERE id = ?"));
+            q.addBindValue(p.id);
+            QVERIFY(q.exec() && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ai"));
+            QCOMPARE(q.value(1).toInt(), 1);
+        }
 
         // Without "keep AI shots in history" only the file is written.
         ConfigManager::instance().setMcpKeepAiShotsInHistory(false);

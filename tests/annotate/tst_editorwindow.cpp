@@ -470,14 +470,17 @@ private Q_SLOTS:
 
     // Every kind of annotation turns with the image, both ways. Points map as the image
     // does: (x, y) to (H - 1 - y, x) clockwise, to (y, W - 1 - x) counter-clockwise;
-    // boxes are normalised, lines, arrows and strokes keep their direction; texts and
-    // callout boxes stay upright and keep their size, their centre turning as a point,
-    // so a text that fitted stays on the image.
+    // boxes (the AI's marks too) are normalised, lines, arrows and strokes keep their
+    // direction; texts, callout boxes and stamps stay upright and keep their size, their
+    // centre turning as a point, so a text that fitted stays on the image. What the result
+    // shows of a stroke (a highlighter's ink, the blur or mosaic of the turned picture
+    // under it) lies where the turned stroke goes.
     void turnMovesEveryKind_data()
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<int>("degrees");
-        for (const char *tool : {"rect", "ellipse", "line", "arrow", "pencil", "counter", "text", "callout"}) {
+        for (const char *tool : {"rect", "ellipse", "line", "arrow", "pencil", "highlighter", "blur", "mosaic", "counter",
+                                 "stamp", "text", "callout", "ai box", "ai callout"}) {
             QTest::addRow("%s clockwise", tool) << QString::fromLatin1(tool) << 90;
             QTest::addRow("%s counter-clockwise", tool) << QString::fromLatin1(tool) << -90;
         }
@@ -487,48 +490,74 @@ private Q_SLOTS:
         QFETCH(QString, tool);
         QFETCH(int, degrees);
         constexpr int W = 300, H = 200;
-        QPointer<EditorWindow> w = openBlank(QSize(W, H));
+        // Blur and mosaic change nothing on a plain picture: theirs is a checkerboard.
+        const bool effect = tool == QLatin1String("blur") || tool == QLatin1String("mosaic");
+        QPointer<EditorWindow> w;
+        if (effect) {
+            QImage checks(W, H, QImage::Format_RGB32);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    checks.setPixel(x, y, (x + y) % 2 ? qRgb(20, 20, 20) : qRgb(235, 235, 235));
+            w = openEditor(QString(), QSize(1016, 820), QPixmap::fromImage(checks));
+        } else {
+            w = openBlank(QSize(W, H));
+        }
         QVERIFY(w);
         const auto turn = [degrees](const QPoint &p) {
             return degrees == 90 ? QPoint(H - 1 - p.y(), p.x()) : QPoint(p.y(), W - 1 - p.x());
         };
         const auto centre = [](const QRect &r) { return QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2); };
-        // The non-white pixels of the result: where the annotation shows.
-        const auto ink = [](const QImage &image) {
+        // Where the result differs from the picture under it: where the annotation shows.
+        const auto ink = [](EditorWindow *window) {
+            const QImage result = window->composeResult().toImage();
+            const QImage picture = window->image().toImage();
             QRect box;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+            for (int y = 0; y < result.height(); ++y)
+                for (int x = 0; x < result.width(); ++x)
+                    if ((result.pixel(x, y) & 0xffffff) != (picture.pixel(x, y) & 0xffffff))
                         box |= QRect(x, y, 1, 1);
             return box;
         };
-        w->setActiveToolById(tool);
-        if (tool == QLatin1String("text") || tool == QLatin1String("callout")) {
-            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(120, 80)));
-            QVERIFY(w->textEditor());
-            QTest::keyClicks(w->textEditor(), QStringLiteral("Turn me"));
-            QTest::keyClick(w->textEditor(), Qt::Key_Return);
-        } else if (tool == QLatin1String("counter")) {
-            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(30, 70)));
+        if (tool.startsWith(QLatin1String("ai "))) {
+            AiAnnotateService::Annotation mark;
+            mark.label = QStringLiteral("Save");
+            mark.box = QRect(QPoint(20, 15), QPoint(70, 60));
+            mark.callout = tool == QLatin1String("ai callout");
+            w->importAiAnnotations({mark});
         } else {
-            drag(w, widgetPointOf(w, QPoint(20, 15)), widgetPointOf(w, QPoint(70, 60)));
+            w->setActiveToolById(tool);
+            if (tool == QLatin1String("text") || tool == QLatin1String("callout")) {
+                QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(120, 80)));
+                QVERIFY(w->textEditor());
+                QTest::keyClicks(w->textEditor(), QStringLiteral("Turn me"));
+                QTest::keyClick(w->textEditor(), Qt::Key_Return);
+            } else if (tool == QLatin1String("counter") || tool == QLatin1String("stamp")) {
+                QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, QPoint(30, 70)));
+            } else {
+                drag(w, widgetPointOf(w, QPoint(20, 15)), widgetPointOf(w, QPoint(70, 60)));
+            }
         }
         const AnnotationDoc before = w->document();
         QCOMPARE(before.shapes.size() + before.texts.size() + before.counters.size() + before.callouts.size(), 1);
         const EditorWindow::ObjHit object{tool == QLatin1String("text") ? 1 : 3, 0};
         const QRect boxBefore = w->objectRect(object);
-        const QRect inkBefore = ink(w->composeResult().toImage());
+        const QRect inkBefore = ink(w);
+        QVERIFY(!inkBefore.isEmpty());
 
         w->rotateBy(degrees);
         QCOMPARE(w->image().size(), QSize(H, W));
         const AnnotationDoc after = w->document();
+        const QRect inkAfter = ink(w);
         if (!before.shapes.isEmpty()) {
             const ShapeItem &s0 = before.shapes.first();
             const ShapeItem &s1 = after.shapes.first();
-            if (tool == QLatin1String("rect") || tool == QLatin1String("ellipse")) {
+            QCOMPARE(s1.kind, s0.kind);
+            if (tool == QLatin1String("rect") || tool == QLatin1String("ellipse") || tool.startsWith(QLatin1String("ai "))) {
                 const QRect box = cornersRect(turn(s0.p1), turn(s0.p2));
                 QCOMPARE(s1.p1, box.topLeft());
                 QCOMPARE(s1.p2, box.bottomRight());
+                QCOMPARE(s1.label, s0.label);
+                QCOMPARE(s1.number, s0.number);
             } else {
                 QCOMPARE(s1.p1, turn(s0.p1));
                 QCOMPARE(s1.p2, turn(s0.p2));
@@ -536,6 +565,21 @@ private Q_SLOTS:
             QCOMPARE(s1.points.size(), s0.points.size());
             for (qsizetype i = 0; i < s0.points.size(); ++i)
                 QCOMPARE(s1.points.at(i), turn(s0.points.at(i)));
+            if (tool == QLatin1String("stamp")) {
+                // Upright, the same size, about the turned centre.
+                QCOMPARE(inkAfter.size(), inkBefore.size());
+                QVERIFY((centre(inkAfter) - turn(centre(inkBefore))).manhattanLength() <= 2);
+            } else if (!s0.points.isEmpty()) {
+                const QRect turned = cornersRect(turn(inkBefore.topLeft()), turn(inkBefore.bottomRight()));
+                const auto near = [](const QRect &a, const QRect &b) {
+                    return qAbs(a.left() - b.left()) <= 2 && qAbs(a.top() - b.top()) <= 2 && qAbs(a.right() - b.right()) <= 2
+                        && qAbs(a.bottom() - b.bottom()) <= 2;
+                };
+                QVERIFY2(near(inkAfter, turned),
+                         qPrintable(QStringLiteral("shows at %1,%2 %3x%4, expected %5,%6 %7x%8")
+                                        .arg(inkAfter.x()).arg(inkAfter.y()).arg(inkAfter.width()).arg(inkAfter.height())
+                                        .arg(turned.x()).arg(turned.y()).arg(turned.width()).arg(turned.height())));
+            }
         } else if (!before.counters.isEmpty()) {
             QCOMPARE(after.counters.first().pos, turn(before.counters.first().pos));
         } else {
@@ -548,7 +592,6 @@ private Q_SLOTS:
             QVERIFY2(QRect(0, 0, H, W).contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
             if (tool == QLatin1String("text")) {
                 // What the result shows: the same upright text, around the turned centre.
-                const QRect inkAfter = ink(w->composeResult().toImage());
                 QCOMPARE(inkAfter.size(), inkBefore.size());
                 QVERIFY((centre(inkAfter) - turn(centre(inkBefore))).manhattanLength() <= 2);
             }

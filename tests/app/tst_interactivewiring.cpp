@@ -14,6 +14,7 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/mcptools.h"
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "platform/fake/fakeplatform.h"
@@ -27,9 +28,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 using namespace vorpix;
 using Combo = platform::fake::FakeHotkeys::Combo;
@@ -263,6 +268,32 @@ private Q_SLOTS:
         QVERIFY(!AutomationArmer::instance().isArmed());
     }
 
+    // The kill switch pressed while a tool call waits and a replay runs: the wait ends
+    // at once with the call stopped, the replay is told to stop, and the grant is gone.
+    void killSwitchEndsRunningCallsAndTheReplay()
+    {
+        int replayStops = 0;
+        app::g_workflowPlayer.stop = [&replayStops] { ++replayStops; };
+        const auto unhook = qScopeGuard([] { app::g_workflowPlayer = {}; });
+        AutomationArmer::instance().arm(60);
+        QTimer::singleShot(50, this, [this] { press(1009); });
+        int rounds = 0;
+        bool stopped = false;
+        {
+            const mcptools::ToolCallScope call;
+            try {
+                for (; rounds < 300; ++rounds)
+                    mcptools::sleepResponsive(100); // half a minute in all
+            } catch (const mcptools::ToolCallStopped &) {
+                stopped = true;
+            }
+            QVERIFY(call.stopped());
+        }
+        QVERIFY2(stopped, "the wait ran to its end");
+        QCOMPARE(replayStops, 1);
+        QVERIFY(!AutomationArmer::instance().isArmed());
+    }
+
     void annotationTogglesACanvasOnEveryScreen()
     {
         press(1012);
@@ -333,6 +364,50 @@ private Q_SLOTS:
         cfg().setCaptureRegionHotkey(QKeySequence(QStringLiteral("F6")));
         cfg().setOcrHotkey({});
         QTRY_VERIFY(!m_hotkeys->isRegistered(1015));
+    }
+
+    // After a restart, keys the instance before still holds are tried again for ten
+    // seconds: a key still held at 9.999 s is tried again and taken without a word once
+    // free; one held at 10 s is given up and named. (Time is the test's clock; the
+    // retries come every quarter second.)
+    void keysHeldAfterARestartAreTriedForTenSeconds_data()
+    {
+        QTest::addColumn<bool>("freedInTime");
+        QTest::newRow("freed at 9.999 s") << true;
+        QTest::newRow("still held at 10 s") << false;
+    }
+    void keysHeldAfterARestartAreTriedForTenSeconds()
+    {
+        QFETCH(bool, freedInTime);
+        qint64 now = 5000;
+        const std::function<qint64()> realClock = std::exchange(m_wiring->nowMs, [&now] { return now; });
+        const auto restoreClock = qScopeGuard([&] { m_wiring->nowMs = realClock; });
+        const Combo f6{0x75, 0};
+        m_hotkeys->unregisterHotkey(1001);
+        keys().heldElsewhere = {f6};
+        const auto release = qScopeGuard([this] { keys().heldElsewhere.clear(); });
+        std::optional<QStringList> settled;
+        m_wiring->retryRefusedHotkeys([&settled](const QStringList &failed) { settled = failed; });
+        QVERIFY(!settled);
+
+        // Tries on until the last moment of the ten seconds.
+        now = 5000 + 9999;
+        const int refusals = keys().refusals;
+        QTRY_VERIFY(keys().refusals >= refusals + 2);
+        QVERIFY(!settled);
+        if (freedInTime) {
+            keys().heldElsewhere.clear();
+            QTRY_VERIFY(settled);
+            QCOMPARE(*settled, QStringList());
+            QCOMPARE(keys().grabs.value(1001), f6);
+        } else {
+            now = 5000 + 10000;
+            QTRY_VERIFY(settled);
+            QCOMPARE(*settled, QStringList{QStringLiteral("区域截图(F6)")});
+            QVERIFY(!m_hotkeys->isRegistered(1001));
+            keys().heldElsewhere.clear();
+            QVERIFY(m_hotkeys->registerHotkey(1001, QKeySequence(QStringLiteral("F6"))));
+        }
     }
 
     void trayRowsReachTheirHandlers()

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+
 #include <signal.h>
 
 namespace vorpix::test {
@@ -117,7 +119,8 @@ public:
         return pids;
     }
 
-    // Every control of process `pid` that matches, in tree order (at most `limit`).
+    // Every control of process `pid` that matches, in tree order (at most `limit`);
+    // empty also when the client could not look (lastError() then says why).
     QList<A11yNode> find(qint64 pid, const A11yQuery &q, int limit = 50)
     {
         QJsonObject req{{"op", "find"}, {"pid", pid}, {"prefix", q.prefix}, {"showing", q.showing}, {"limit", limit}};
@@ -157,10 +160,44 @@ public:
         return waitFor(pid, A11yQuery{name, role}, ms);
     }
 
-    // True once no matching control is on screen (within `ms`).
+    // Negative checks. Something counts as not there only when the client looked and
+    // found nothing: a look that could not be made (an error, no answer in time, a
+    // process that is not on the bus) makes each of these false, with a warning that
+    // says why, so that a check of absence never passes on a look that failed.
+    //
+    // No matching control.
+    bool absent(qint64 pid, const A11yQuery &q)
+    {
+        const QList<A11yNode> hits = find(pid, q, 1);
+        if (!m_lastError.isEmpty()) {
+            qWarning().noquote() << "a11y: could not look for" << q.name << "(role" << q.role << ") in process" << pid << ':'
+                                 << m_lastError;
+            return false;
+        }
+        return hits.isEmpty();
+    }
+    bool absent(qint64 pid, const QString &name, const QString &role = QString())
+    {
+        return absent(pid, A11yQuery{name, role});
+    }
+    // No name or text of the process (on screen, unless `showing` is false) that starts
+    // with `prefix`.
+    bool noNameStarting(qint64 pid, const QString &prefix, bool showing = true)
+    {
+        const QStringList all = names(pid, showing);
+        if (!m_lastError.isEmpty()) {
+            qWarning().noquote() << "a11y: could not read the names of process" << pid << ':' << m_lastError;
+            return false;
+        }
+        return std::none_of(all.cbegin(), all.cend(), [&prefix](const QString &n) { return n.startsWith(prefix); });
+    }
+    // True once the client looks and no matching control is on screen (within `ms`).
     bool waitGone(qint64 pid, const A11yQuery &q, int ms = 15000)
     {
-        return QTest::qWaitFor([&] { return find(pid, q, 1).isEmpty(); }, ms);
+        const bool gone = QTest::qWaitFor([&] { return find(pid, q, 1).isEmpty() && m_lastError.isEmpty(); }, ms);
+        if (!gone && !m_lastError.isEmpty())
+            qWarning().noquote() << "a11y: could not look for" << q.name << "in process" << pid << ':' << m_lastError;
+        return gone;
     }
 
     // Presses the first control that matches, once it shows, through its press, toggle
@@ -198,7 +235,8 @@ public:
         return ok(QJsonObject{{"op", "select"}, {"ref", n.ref}, {"index", index}}, "select in " + n.name);
     }
 
-    // Every name and text the process shows on screen (or holds, with showing false).
+    // Every name and text the process shows on screen (or holds, with showing false);
+    // empty also when the client could not look (lastError() then says why).
     QStringList names(qint64 pid, bool showing = true, int under = 0)
     {
         QJsonObject req{{"op", "names"}, {"pid", pid}, {"showing", showing}};
@@ -220,8 +258,14 @@ public:
     // The node holding `n` (a row's menu); null when there is none.
     A11yNode parent(const A11yNode &n) { return A11yNode::from(call({{"op", "parent"}, {"ref", n.ref}})); }
 
-    // The last error the client answered with (empty after a success).
+    // The last error the client answered with, or why it could not be asked (empty
+    // after a success).
     QString lastError() const { return m_lastError; }
+    // How long a request may wait for its answer (a minute unless a test of the client
+    // itself makes it shorter).
+    void setAnswerTimeoutMs(int ms) { m_answerMs = ms; }
+    // The client's own process id (0 while it does not run).
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QJsonValue call(const QJsonObject &req)
@@ -232,9 +276,10 @@ private:
             return {};
         }
         m_process.write(QJsonDocument(req).toJson(QJsonDocument::Compact) + '\n');
-        const QJsonObject answer = readAnswer(60000);
+        const QJsonObject answer = readAnswer(m_answerMs);
         if (answer.isEmpty() && m_process.state() == QProcess::Running) {
-            m_lastError = QStringLiteral("no answer within 60 s; the client was at:\n") + QString::fromUtf8(whereStuck());
+            m_lastError = QStringLiteral("no answer within %1 s; the client was at:\n").arg(m_answerMs / 1000.0)
+                          + QString::fromUtf8(whereStuck());
             return {};
         }
         if (!answer.value(u"ok").toBool()) {
@@ -287,6 +332,7 @@ private:
 
     QProcess m_process;
     QString m_lastError;
+    int m_answerMs = 60000;
 };
 
 } // namespace vorpix::test

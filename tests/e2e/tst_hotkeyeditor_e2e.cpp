@@ -114,7 +114,7 @@ private Q_SLOTS:
         // The start page's chip follows at once.
         QVERIFY(m_a11y.press(pid(), QStringLiteral("开始"), QStringLiteral("push button")));
         QVERIFY(!m_a11y.waitFor(pid(), QStringLiteral("F2")).isNull());
-        QVERIFY(m_a11y.find(pid(), QStringLiteral("F6")).isEmpty());
+        QVERIFY(m_a11y.absent(pid(), QStringLiteral("F6")));
         QVERIFY(!m_a11y.find(pid(), QStringLiteral("Ctrl+F6")).isEmpty());
 
         // And F2 is the key that captures.
@@ -129,7 +129,7 @@ private Q_SLOTS:
         vorpix.out.clear();
         QVERIFY2(vorpix.start({QStringLiteral("--hub")}), vorpix.out.constData());
         QVERIFY(!m_a11y.waitFor(pid(), QStringLiteral("F2"), QString(), test::kHubOpenMs).isNull());
-        QVERIFY(m_a11y.find(pid(), QStringLiteral("F6")).isEmpty());
+        QVERIFY(m_a11y.absent(pid(), QStringLiteral("F6")));
     }
 };
 

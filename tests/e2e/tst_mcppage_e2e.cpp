@@ -96,7 +96,7 @@ private Q_SLOTS:
         // Written, but no client has called yet.
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
         QVERIFY2(!a11y.waitFor(pid, QStringLiteral("MCP 已配置")).isNull(), qPrintable(a11y.names(pid).join(u'|')));
-        QVERIFY(a11y.find(pid, QStringLiteral("MCP 已接入")).isEmpty());
+        QVERIFY(a11y.absent(pid, QStringLiteral("MCP 已接入")));
         // The client's first call makes it connected, with nothing pressed.
         test::McpDriver mcp(vorpix.home.path(), vorpix.env, command);
         QVERIFY(mcp.tools().contains(QStringLiteral("get_presence_state")));

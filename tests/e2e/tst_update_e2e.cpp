@@ -390,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(!waitForName(m_a11y, a, QStringLiteral("检查更新失败")).isEmpty());
         const QString text = waitForName(m_a11y, a, QStringLiteral("当前 v%1 · ").arg(kA));
         QVERIFY2(text.contains(QStringLiteral("更新清单过大（超过 1 MiB），没有读取")), qPrintable(text));
-        QVERIFY(m_a11y.find(a, QStringLiteral("update-action"), QStringLiteral("push button")).isEmpty());
+        QVERIFY(m_a11y.absent(a, QStringLiteral("update-action"), QStringLiteral("push button")));
         QVERIFY(windowNamed(QStringLiteral("发现新版本")).isEmpty());
     }
 
@@ -416,7 +416,7 @@ private Q_SLOTS:
             QVERIFY(!waitForName(m_a11y, a, QStringLiteral("检查更新失败")).isEmpty());
             const QString text = waitForName(m_a11y, a, failedText);
             QVERIFY2(text.endsWith(QStringLiteral(" · 还没有成功检查过")), qPrintable(text));
-            QVERIFY(namesStarting(m_a11y, a, QStringLiteral("已是最新版本")).isEmpty());
+            QVERIFY(m_a11y.noNameStarting(a, QStringLiteral("已是最新版本")));
             QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
             QVERIFY(vorpix.process.waitForFinished(30000));
 

@@ -9,17 +9,23 @@
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
 #include "hub/recordpagewiring.h"
+#include "recording/recordingtrimdialog.h"
 #include "recording/recordpanel.h"
+#include "recording/trimrangebar.h"
 #include "settings/settingspanel.h"
 #include "testsupport.h"
 #include "widgets/toastnotification.h"
 
+#include "../recording/mediatesting.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorpix;
 
@@ -169,6 +175,65 @@ private Q_SLOTS:
 
         app::runClipAction(987654, RecordPanel::ClipAction::Delete);
         QCOMPARE(ToastNotification::current()->body(), QStringLiteral("这一条已经不在历史里了"));
+    }
+
+    // Trimming a saved MP4 from the page: the kept frames are saved beside it under a
+    // name of their own, with a history entry of their own that says what they hold;
+    // the recording and its entry stay as they were.
+    void trimmingASavedRecordingKeepsTheOriginal()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        constexpr int kFps = 10;
+        const QString original = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_kept.mp4"));
+        QVERIFY(test::writeColourClip(original, 30, kFps, [](int i) { return qRgb(40, 8 * i, 90); }, 0));
+        QPixmap thumb(64, 48);
+        thumb.fill(Qt::darkCyan);
+        const qint64 id = StorageService::instance().insertShot(thumb, original, QString(), QStringLiteral("recording"));
+        QVERIFY(id > 0);
+        StorageService::instance().setMediaInfo(id, 3000, kFps);
+        const QByteArray bytes = test::readFile(original);
+        const ShotRecord before = StorageService::instance().findShot(id);
+
+        // The dialog is modal: it is answered once it is up, its first ten frames cut.
+        QTimer answer;
+        answer.setInterval(20);
+        bool answered = false;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<RecordingTrimDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            answered = dialog->frameCount == 30;
+            dialog->rangeBar()->selStart = 0;
+            dialog->rangeBar()->selEnd = 9;
+            dialog->findChild<QPushButton *>(QStringLiteral("cut"))->click();
+            dialog->findChild<QPushButton *>(QStringLiteral("primary"))->click();
+        });
+        answer.start();
+        app::runClipAction(id, RecordPanel::ClipAction::Trim);
+        QVERIFY2(answered, "the trim dialog did not count the recording's 30 frames");
+
+        const QString copy = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_kept_trimmed.mp4"));
+        // The entry is written in steps (the row, its duration, then the file's facts):
+        // read once the last is in.
+        ShotRecord trimmed;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const ShotRecord &r : StorageService::instance().listShots(HistoryFilter{}))
+                if (r.path == copy && r.format == QLatin1String("mp4"))
+                    trimmed = r;
+            return trimmed.id > 0;
+        }(), 60000);
+        QCOMPARE(test::readFile(original), bytes);
+        const ShotRecord after = StorageService::instance().findShot(id);
+        QCOMPARE(after.path, before.path);
+        QCOMPARE(after.sizeBytes, before.sizeBytes);
+        QCOMPARE(after.durationMs, before.durationMs);
+
+        const QJsonObject probed = test::ffprobe(copy);
+        QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), 20);
+        QCOMPARE(trimmed.sizeBytes, QFileInfo(copy).size());
+        QVERIFY2(qAbs(trimmed.durationMs - 2000) <= 100, qPrintable(QString::number(trimmed.durationMs)));
+        QCOMPARE(trimmed.category, QStringLiteral("recording"));
     }
 
     // The settings page follows what the record page writes, whichever of the two the

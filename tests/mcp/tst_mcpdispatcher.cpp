@@ -411,21 +411,34 @@ private Q_SLOTS:
     }
 
     // Arguments past the bound of one call are refused for every caller before the tool
-    // runs; at the bound the call runs.
+    // runs; at the bound the call runs. The bound is in bytes of UTF-8, whatever the
+    // characters: a text of three-byte characters reaches it with a third as many.
+    void argumentsPastTheBoundAreRefused_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<int>("utf8Bytes");
+        QTest::newRow("ASCII") << QStringLiteral("x") << 1;
+        QTest::newRow("Latin letter, two bytes") << QStringLiteral("é") << 2;
+        QTest::newRow("Chinese character, three bytes") << QStringLiteral("界") << 3;
+        QTest::newRow("emoji, four bytes, two UTF-16 units") << QStringLiteral("😀") << 4;
+    }
     void argumentsPastTheBoundAreRefused()
     {
+        QFETCH(QString, character);
+        QFETCH(int, utf8Bytes);
         int runs = 0;
         d().registerTool(tool(QStringLiteral("take_text"), 1, [&](const QJsonObject &) {
             ++runs;
             return mcpOkText(QStringLiteral("taken"));
         }));
-        const qsizetype wrapper = QJsonDocument(QJsonObject{{"text", ""}}).toJson(QJsonDocument::Compact).size();
-        const QString atBound(McpToolDispatcher::kMaxArgumentBytes - wrapper, u'x');
+        // {"text":"…"}: 11 bytes around the text; ASCII fills what the characters leave.
+        const int room = int(McpToolDispatcher::kMaxArgumentBytes) - 11;
+        const QString atBound = character.repeated(room / utf8Bytes) + QString(room % utf8Bytes, u'x');
         QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
                                         QJsonObject{{"text", atBound}})),
                  QStringLiteral("taken"));
         const QJsonObject refused = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("take_text"),
-                                                 QJsonObject{{"text", QString(atBound + u'x')}});
+                                                 QJsonObject{{"text", QString(atBound + character)}});
         QVERIFY2(firstText(refused).startsWith(QStringLiteral("Refused: the arguments of this call take 257 KB; Vorpix "
                                                               "takes at most 256 KB")),
                  qPrintable(firstText(refused)));

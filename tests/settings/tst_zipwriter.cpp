@@ -2,7 +2,6 @@
 // unzip -t and Python's zipfile read the archives, zlib's crc32 is the oracle of the
 // CRCs, and the limits of the classic format are met by refusing, never by a broken
 // archive.
-#include "base/pathdisplay.h"
 #include "history/storageservice.h"
 #include "settings/localdata.h"
 #include "settings/zipwriter.h"
@@ -92,6 +91,18 @@ ShotRecord shot(qint64 id, const QString &file, const QString &path)
     s.height = 480;
     s.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30)).addSecs(-id * 60);
     return s;
+}
+
+// A folder in the home folder, and how the program writes a path in it for the user:
+// the home folder as "~".
+QString homeTemplate()
+{
+    return QDir::homePath() + QStringLiteral("/saved-XXXXXX");
+}
+
+QString shownInHome(const QTemporaryDir &dir, const QString &rest)
+{
+    return QStringLiteral("~/") + QFileInfo(dir.path()).fileName() + u'/' + rest;
 }
 
 bool hasTemporaryBeside(const QString &target)
@@ -281,6 +292,55 @@ private Q_SLOTS:
         QCOMPARE(readWithPython(target).value(QStringLiteral("entries")).toArray().size(), 1);
     }
 
+    // The writer's own count of what the archive will hold once closed includes the
+    // central records of the entries written so far: after `earlier` entries of 100
+    // bytes named "entry-NN.txt" (30 + 12 + 100 bytes each, and 46 + 12 in the
+    // directory), "big.mp4" fits when the whole comes to 4 GiB − 1 bytes, and one byte
+    // more is refused. A fitting entry is taken: the limit on the file size then stops
+    // its writing, which tells a taken entry from a refused one.
+    void sizeLimitCountsTheDirectorySoFar_data()
+    {
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<qint64>("past"); // bytes past the largest size that fits
+        QTest::addColumn<bool>("taken");
+        for (int earlier : {0, 1, 50}) {
+            QTest::addRow("after %d, filling the last byte", earlier) << earlier << qint64(0) << true;
+            QTest::addRow("after %d, one byte more", earlier) << earlier << qint64(1) << false;
+        }
+    }
+    void sizeLimitCountsTheDirectorySoFar()
+    {
+        QFETCH(int, earlier);
+        QFETCH(qint64, past);
+        QFETCH(bool, taken);
+        // Each earlier entry: 142 bytes in place, 58 in the directory. "big.mp4": 37 and
+        // 53. The end record: 22.
+        const qint64 fitting = qint64(0xFFFFFFFFll) - 200 * earlier - 37 - 53 - 22;
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("big.mp4"));
+        QVERIFY(sparseFile(big, fitting + past));
+        const QString target = dir.filePath(QStringLiteral("limit.zip"));
+        {
+            const test::ScopedFileSizeLimit limit(1 << 20);
+            ZipWriter zip(target);
+            for (int i = 0; i < earlier; ++i)
+                QVERIFY(zip.addData(QByteArray(100, 'x'), QStringLiteral("entry-%1.txt").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(!zip.addFile(big, QStringLiteral("big.mp4")));
+            if (taken) {
+                QVERIFY2(zip.lastFailure() == ZipWriter::Failure::Output, qPrintable(zip.errorString()));
+            } else {
+                QVERIFY2(zip.lastFailure() == ZipWriter::Failure::Limit, qPrintable(zip.errorString()));
+                QVERIFY2(zip.errorString().contains(QStringLiteral("整个压缩包")), qPrintable(zip.errorString()));
+            }
+            QVERIFY(zip.close());
+        }
+        // Valid without it (unzip calls an archive without entries empty, not valid).
+        QString out;
+        if (earlier > 0)
+            QVERIFY2(unzipAccepts(target, &out), qPrintable(out));
+        QCOMPARE(readWithPython(target).value(QStringLiteral("entries")).toArray().size(), earlier);
+    }
+
     // The planner counts every byte the archive will hold: each entry's local and
     // central header with its name twice, the data, and the end record. Rows at the
     // exact limit, one byte past it, and many files whose sizes alone fit but whose
@@ -323,7 +383,7 @@ private Q_SLOTS:
     void historyExport()
     {
         test::ScopedDataHome home;
-        QTemporaryDir saved;
+        QTemporaryDir saved(homeTemplate());
         const QString jpg = saved.filePath(QStringLiteral("Vorpix_Region_2026-03-01_09-30-00.jpg"));
         QVERIFY(test::writeFile(jpg, "AAAA"));
         QVERIFY(test::writeFile(saved.filePath(QStringLiteral("rec.gif")), "GIF89a one"));
@@ -347,7 +407,7 @@ private Q_SLOTS:
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(outcome.added, 4);
         QCOMPARE(outcome.missing, 1);
-        QCOMPARE(outcome.missingFiles, QStringList{pathdisplay::forDisplay(saved.filePath(QStringLiteral("c.png")))});
+        QCOMPARE(outcome.missingFiles, QStringList{shownInHome(saved, QStringLiteral("c.png"))});
         QVERIFY(unzipAccepts(target));
 
         const QJsonArray entries = readWithPython(target).value(QStringLiteral("entries")).toArray();
@@ -399,7 +459,7 @@ private Q_SLOTS:
         QFETCH(bool, tmpfs);
         QFETCH(QString, reason);
         test::ScopedDataHome home;
-        QTemporaryDir saved;
+        QTemporaryDir saved(homeTemplate());
         std::unique_ptr<test::SmallTmpfs> disk;
         QString folder = saved.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(folder));
@@ -427,7 +487,8 @@ private Q_SLOTS:
         QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
         QCOMPARE(outcome.diskFull, tmpfs);
         if (tmpfs)
-            QVERIFY2(outcome.error.contains(pathdisplay::forDisplay(folder)), qPrintable(outcome.error));
+            QVERIFY2(outcome.error.startsWith(QStringLiteral("「%1」所在的磁盘已满").arg(shownInHome(saved, QStringLiteral("out")))),
+                     qPrintable(outcome.error));
         QCOMPARE(outcome.missing, 0);
         QVERIFY(outcome.missingFiles.isEmpty());
         QCOMPARE(test::readFile(target), QByteArray("earlier"));

@@ -173,7 +173,7 @@ private Q_SLOTS:
     }
 
     // What a manual check reports for each manifest; every answer, good or bad, is the
-    // last check.
+    // last check, and a failure is kept as the last check's outcome with its reason.
     void manualCheck_data()
     {
         QTest::addColumn<QByteArray>("manifest");
@@ -230,6 +230,8 @@ private Q_SLOTS:
             QVERIFY2(failed.first().first().toString().startsWith(reason), qPrintable(failed.first().first().toString()));
             QCOMPARE(service->latestVersion(), QString());
         }
+        QCOMPARE(service->lastCheckFailure(), failed.isEmpty() ? QString() : failed.first().first().toString());
+        QCOMPARE(service->lastSuccessfulCheckAt().isValid(), failed.isEmpty());
         // Nothing was fetched or written besides the manifest.
         QCOMPARE(m_server->http.requests.size(), 1);
         QVERIFY(!QFileInfo::exists(UpdateService::updateCacheDir())
@@ -296,6 +298,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QCOMPARE(failed.first().first().toString(),
                  QStringLiteral("网络异常，无法连接更新服务器：1 秒内没有答复"));
+        QCOMPARE(service->lastCheckFailure(), failed.first().first().toString());
         QCOMPARE(service->phase(), UpdateService::Idle);
         m_server->http.closeAll();
     }
@@ -334,6 +337,7 @@ private Q_SLOTS:
             QCOMPARE(available.first().first().toString(), QStringLiteral("3.9.6"));
         } else {
             QCOMPARE(failed.first().first().toString(), QStringLiteral("更新清单过大（超过 1 MiB），没有读取"));
+            QCOMPARE(service->lastCheckFailure(), failed.first().first().toString());
             QCOMPARE(service->phase(), UpdateService::Idle);
         }
     }
@@ -395,6 +399,7 @@ private Q_SLOTS:
             const QString text = failed.first().first().toString();
             QVERIFY2(reason == net() ? text.startsWith(reason) && text.size() > reason.size() : text == reason,
                      qPrintable(text));
+            QCOMPARE(service->lastCheckFailure(), text);
             QCOMPARE(service->phase(), UpdateService::Idle);
         }
         // The hung child (which would never end by itself) was ended at the limit.
@@ -558,6 +563,41 @@ private Q_SLOTS:
         service->checkAutomatically();
         QTRY_COMPARE(m_server->http.requests.size(), 2);
         QTRY_COMPARE(service->phase(), UpdateService::Idle);
+    }
+
+    // An automatic check tells nobody of its outcome at once: a failure is kept for the
+    // About page with its reason, after the last successful check, and read so by the
+    // next run as well; the next answer clears it.
+    void automaticCheckFailureIsKept()
+    {
+        bool answer = true;
+        m_server->http.handler = [&](const LoopbackHttp::Request &) {
+            return answer ? LoopbackHttp::ok(json("{'version':'3.9.5'}"), "application/json") : LoopbackHttp::status(500);
+        };
+        auto service = makeService();
+        service->setAutoCheckEnabled(true);
+        QSignalSpy failed(service.get(), &UpdateService::checkFailed);
+        service->checkAutomatically();
+        QTRY_VERIFY(service->lastSuccessfulCheckAt().isValid());
+        QTRY_COMPARE(service->phase(), UpdateService::Idle);
+        const QDateTime success = service->lastSuccessfulCheckAt();
+        QCOMPARE(service->lastCheckFailure(), QString());
+
+        answer = false;
+        setLastCheck(QDateTime::currentMSecsSinceEpoch() - 14400000);
+        service->checkAutomatically();
+        QTRY_COMPARE(m_server->http.requests.size(), 2);
+        QTRY_VERIFY(!service->lastCheckFailure().isEmpty());
+        QVERIFY2(service->lastCheckFailure().startsWith(net()), qPrintable(service->lastCheckFailure()));
+        QCOMPARE(service->lastSuccessfulCheckAt(), success);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(makeService()->lastCheckFailure(), service->lastCheckFailure());
+
+        answer = true;
+        setLastCheck(QDateTime::currentMSecsSinceEpoch() - 14400000);
+        service->checkAutomatically();
+        QTRY_VERIFY(service->lastCheckFailure().isEmpty());
+        QVERIFY(service->lastSuccessfulCheckAt() >= success);
     }
 
     // While the user is busy nothing is downloaded and nothing announced; the first

@@ -126,6 +126,12 @@ private Q_SLOTS:
         QTest::newRow("signed for another file of this version")
             << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.otherfile.minisig"))) << pub << "3.9.6"
             << "安装包签名是为另一个文件（Vorpix-portable-v3.9.6-linux-x86_64.tar.xz）签发的，不是这个安装包，已拒绝安装";
+        // Every release names its file; a valid signature whose trusted comment names
+        // none could stand for any file of that version.
+        QTest::newRow("signed without naming a file")
+            << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.nofile.minisig")))
+            << QString::fromLatin1(fixture(QStringLiteral("nofile.pub")).toBase64()) << "3.9.6"
+            << "安装包签名是为另一个文件（未注明）签发的，不是这个安装包，已拒绝安装";
         QTest::newRow("package of another version") << "Vorpix-Setup-v3.9.4-linux-x86_64.run" << sig << pub << "3.9.6"
                                                     << "安装包签名校验失败，已拒绝安装";
         QTest::newRow("legacy") << pkg << b64(fixture(QStringLiteral("Vorpix-Setup-v3.9.6-linux-x86_64.run.legacy.minisig"))) << pub

@@ -299,8 +299,10 @@ int FakeHotkeys::grab(int id, int virtualKey, quint32 modifiers, bool isImmediat
     if (!available)
         return 1;
     const Combo combo{virtualKey, modifiers};
-    if (heldElsewhere.contains(combo))
+    if (heldElsewhere.contains(combo)) {
+        ++refusals;
         return 10; // the X server's BadAccess
+    }
     grabs.insert(id, combo);
     if (isImmediate)
         immediate.insert(id);

@@ -159,6 +159,7 @@ public:
     bool available = false;     // until a test says so, every grab fails (code 1)
     QHash<int, Combo> grabs;
     QList<Combo> heldElsewhere; // grab() fails with code 10 for these
+    int refusals = 0;           // how often grab() failed so
     QSet<int> immediate;        // the ids grabbed immediate
     std::function<void(int id)> sink;
 };

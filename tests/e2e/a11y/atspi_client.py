@@ -32,6 +32,11 @@
 # in screen pixels, "text" (its text where it has one), "value" (where it has one),
 # "actions": [...], "children": count}. A "ref" stays valid while the process lives;
 # a node that went away reads as null.
+#
+# "find", "names" and "focused" answer an error, not an empty result, when they cannot
+# look: the process has no application on the bus, the "under" node is unknown or gone,
+# or the node to start from cannot list its children. An empty result means the client
+# looked and found nothing.
 import faulthandler
 import json
 import signal
@@ -127,13 +132,17 @@ def showing(acc):
 
 def walk(root, only_showing, visit):
     """Depth first below root; children of hidden nodes are not entered when only
-    showing ones count (a hidden page's controls are not on screen)."""
+    showing ones count (a hidden page's controls are not on screen). A root that
+    cannot list its children is an error; a node below it that went away meanwhile
+    is passed over."""
     stack = [root]
     while stack:
         node = stack.pop()
         try:
             children = [c for c in node]
-        except Exception:
+        except Exception as e:
+            if node is root:
+                raise LookupError("cannot read the children of the node to start from: %s" % e)
             continue
         for child in reversed(children):
             if child is None:
@@ -146,15 +155,28 @@ def walk(root, only_showing, visit):
 
 
 def start_of(req):
-    if req.get("under"):
-        return refs.get(req["under"])
-    return app_of(int(req["pid"]))
+    """The node to look below: the process's application, or the "under" node of it.
+    The process must still have its application on the bus either way (a node of a
+    program that ended may still answer from the client's cache)."""
+    app = app_of(int(req["pid"]))
+    if app is None:
+        raise LookupError("process %s has no application on the accessibility bus" % req["pid"])
+    if not req.get("under"):
+        return app
+    acc = refs.get(req["under"])
+    if acc is None:
+        raise LookupError("unknown node %s" % req["under"])
+    try:
+        defunct = acc.getState().contains(pyatspi.STATE_DEFUNCT)
+    except Exception as e:
+        raise LookupError("node %s cannot be read: %s" % (req["under"], e))
+    if defunct:
+        raise LookupError("node %s is gone" % req["under"])
+    return acc
 
 
 def op_find(req):
     root = start_of(req)
-    if root is None:
-        return []
     name = req.get("name")
     role = req.get("role")
     prefix = req.get("prefix", False)
@@ -179,8 +201,6 @@ def op_find(req):
 
 def op_names(req):
     root = start_of(req)
-    if root is None:
-        return []
     out = []
 
     def visit(acc):
@@ -200,8 +220,6 @@ def op_names(req):
 
 def op_focused(req):
     root = start_of(req)
-    if root is None:
-        return None
     hit = []
 
     def visit(acc):

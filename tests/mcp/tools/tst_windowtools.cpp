@@ -846,7 +846,8 @@ private Q_SLOTS:
     }
 
     // A desktop entry runs only from the desktop's application folders: one anywhere
-    // else, by path or by address, is refused and its Exec line never runs; an
+    // else, by path or by address, is refused and its Exec line never runs (also one in
+    // a folder beside an application folder whose name only begins like it); an
     // installed one starts its Exec line, which the answer names.
     void desktopEntriesOnlyFromTheApplicationFolders()
     {
@@ -857,7 +858,14 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(foreign, entry));
         const QString hidden = dir.filePath(QStringLiteral("notes"));
         QVERIFY(test::writeFile(hidden, entry));
-        for (const QString &target : {foreign, QUrl::fromLocalFile(foreign).toString(), hidden}) {
+        const QString folder = automation::applicationFolders().value(0);
+        QVERIFY(QDir().mkpath(folder));
+        const QString besideFolder = folder + QStringLiteral("-x");
+        QVERIFY(QDir().mkpath(besideFolder));
+        const auto removeBeside = qScopeGuard([&] { QDir(besideFolder).removeRecursively(); });
+        const QString beside = besideFolder + QStringLiteral("/evil.desktop");
+        QVERIFY(test::writeFile(beside, entry));
+        for (const QString &target : {foreign, QUrl::fromLocalFile(foreign).toString(), hidden, beside}) {
             const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", target}});
             QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: '%1' is a desktop entry outside the desktop's "
                                                         "application folders").arg(target)),
@@ -868,8 +876,6 @@ private Q_SLOTS:
         const QString script = dir.filePath(QStringLiteral("installed-app"));
         QVERIFY(test::writeFile(script, "#!/bin/sh\necho \"$@\" > \"$0.out\"\n"));
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString folder = automation::applicationFolders().value(0);
-        QVERIFY(QDir().mkpath(folder));
         const QString installed = folder + QStringLiteral("/vorpix-test-app.desktop");
         QVERIFY(test::writeFile(installed, "[Desktop Entry]\nType=Application\nName=Test\nExec=" + script.toUtf8() + " --from-entry\n"));
         const auto remove = qScopeGuard([&] { QFile::remove(installed); });
