@@ -9876,6 +9876,10 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <source>→ %1.%2（默认）</source>
         <translation>→ %1.%2 (default)</translation>
     </message>
+    <message>
+        <source>这里不能在线下载引擎：config.ini 里没有校验引擎清单用的签名公钥（ocr/enginePublicKey）。已有一份引擎时，用「指定已下载的目录…」装上。</source>
+        <translation>The engine cannot be downloaded here: config.ini holds no signing key to check the engine list with (ocr/enginePublicKey). If you have a copy of the engine, install it with &quot;Point to a downloaded folder…&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>

@@ -112,6 +112,14 @@ void SettingsPanel::refreshOcrEngineUi()
     const OcrEngineInstaller::State state = OcrEngineInstaller::instance().state();
     const bool installed = OcrEngineInstaller::isInstalled();
     const bool busy = state != OcrEngineInstaller::Idle;
+    // A network install checks the engine list's signature: without the key to check
+    // it with, the download could only fail, so it is not offered.
+    const bool canDownload = !ConfigManager::instance().ocrEnginePublicKey().trimmed().isEmpty();
+    const QString noDownload =
+        canDownload ? QString()
+                    : QStringLiteral("\n")
+                          + tr("这里不能在线下载引擎：config.ini 里没有校验引擎清单用的签名公钥（ocr/enginePublicKey）。"
+                               "已有一份引擎时，用「指定已下载的目录…」装上。");
     if (!busy) {
         if (installed) {
             m_ocrStatus->setText(tr("已安装 · 本地识别引擎 v%1（基于 Tesseract，用系统的中英文语言数据）· 占用 %2 · 离线可用，"
@@ -121,7 +129,8 @@ void SettingsPanel::refreshOcrEngineUi()
             m_ocrMain->setText(tr("重新下载"));
         } else {
             m_ocrStatus->setText(tr("未安装 —— 「本地识别」「拖选复制文字」以及 MCP 的 OCR 工具都不可用。\n本地引擎是程序自带的 "
-                                    "vorpix-ocr（放在程序目录的 ocr 文件夹里），装好后离线可用，不需要 API Key。"));
+                                    "vorpix-ocr（放在程序目录的 ocr 文件夹里），装好后离线可用，不需要 API Key。")
+                                 + noDownload);
             m_ocrMain->setText(tr("下载引擎"));
         }
     } else {
@@ -132,6 +141,7 @@ void SettingsPanel::refreshOcrEngineUi()
         m_ocrMain->setText(tr("取消"));
     }
     m_ocrProgress->setVisible(busy);
+    m_ocrMain->setVisible(busy || canDownload);
     m_ocrFolder->setEnabled(!busy);
     m_ocrUninstall->setVisible(installed || busy);
     m_ocrUninstall->setEnabled(!busy && installed);

@@ -64,7 +64,11 @@ private:
     }
 
 private Q_SLOTS:
-    void cleanup() { m_panel.reset(); }
+    void cleanup()
+    {
+        m_panel.reset();
+        ConfigManager::instance().setOcrEnginePublicKey(QString());
+    }
 
     void flowSummary_data()
     {
@@ -327,6 +331,18 @@ private Q_SLOTS:
         auto *bar = c<QProgressBar>(p, "ocr-engine-progress");
         QCOMPARE(main->text(), QStringLiteral("下载引擎"));
         QVERIFY(!uninstall->isVisibleTo(&p));
+        // Without the key that checks the engine list, a download could only fail: the
+        // button is not offered, and the card says what would make it work.
+        QVERIFY(ConfigManager::instance().ocrEnginePublicKey().isEmpty());
+        QVERIFY(!main->isVisibleTo(&p));
+        const QLabel *hint = nullptr;
+        for (QLabel *l : main->parentWidget()->findChildren<QLabel *>(QStringLiteral("HintLabel")))
+            hint = l;
+        QVERIFY(hint && hint->text().contains(QStringLiteral("ocr/enginePublicKey")));
+        ConfigManager::instance().setOcrEnginePublicKey(QStringLiteral("RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3"));
+        p.refreshOcrEngineUi();
+        QVERIFY(main->isVisibleTo(&p));
+        QVERIFY(!hint->text().contains(QStringLiteral("ocr/enginePublicKey")));
 
         OcrEngineInstaller &installer = OcrEngineInstaller::instance();
         Q_EMIT installer.progress(3, 7, 52428800, 95420416);

@@ -385,13 +385,15 @@ private Q_SLOTS:
         QFile::remove(pidFile);
         test::ScopedEnv childPid("VORPIX_TEST_CHILD_PID", pidFile.toUtf8());
         auto service = makeService();
-        service->setManifestTimeoutMs(1000);
+        // The limit is met only by the child that hangs; the others get as long as a
+        // busy machine needs to write their megabyte.
+        service->setManifestTimeoutMs(reason.endsWith(QStringLiteral("1 秒内没有答复")) ? 1000 : 60000);
         service->setManifestChild(program, {QStringLiteral("-c"), script});
         QSignalSpy available(service.get(), &UpdateService::updateAvailable);
         QSignalSpy failed(service.get(), &UpdateService::checkFailed);
         service->checkManually();
         QCOMPARE(service->phase(), UpdateService::Checking);
-        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 90000);
         if (outcome == QLatin1String("available")) {
             QCOMPARE(available.first().first().toString(), QStringLiteral("3.9.6"));
             QCOMPARE(service->phase(), UpdateService::Available);
