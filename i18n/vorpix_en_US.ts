@@ -3531,6 +3531,32 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
             <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. Images taken by AI clients are counted separately and only replace each other, never your own. The library now holds %n items.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Vorpix · 删除记录</source>
+        <translation>Vorpix · Delete Entry</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>从历史里删除「%1」？</source>
+        <translation>Delete &quot;%1&quot; from the history?</translation>
+    </message>
+    <message>
+        <source>这一张没有另存成文件，只在历史里：删除后就找不回来了。</source>
+        <translation>This one was never saved as a file and exists only in the history: once deleted, it cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>它的文件已经不在原处了（%1）；删除后历史里也不再有它。</source>
+        <translation>Its file is no longer where it was (%1); once deleted, the history no longer has it either.</translation>
+    </message>
+    <message>
+        <source>只删历史里的这一条和 Vorpix 自己的内部副本，文件本身留在磁盘上：
+%1</source>
+        <translation>Only this history entry and Vorpix&apos;s own internal copy are deleted; the file itself stays on disk:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HotkeyTable</name>
@@ -5961,12 +5987,6 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>Vorpix · 删除录像</source>
         <translation>Vorpix · Delete recording</translation>
-    </message>
-    <message>
-        <source>从历史里删掉「%1」？
-Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。</source>
-        <translation>Delete &quot;%1&quot; from the history?
-Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay untouched.</translation>
     </message>
     <message>
         <source>删除</source>

@@ -6,6 +6,7 @@
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
+#include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
@@ -179,7 +180,7 @@ void deleteClip(const ShotRecord &shot)
 {
     const auto answer = VorpixMessageBox::confirm(
         hubGuard, QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 删除录像"),
-        QCoreApplication::translate("vorpix::RecordPage", "从历史里删掉「%1」？\nVorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。").arg(shot.displayName()),
+        HistoryPanel::deleteQuestion(shot),
         QCoreApplication::translate("vorpix::RecordPage", "删除"), QCoreApplication::translate("vorpix::RecordPage", "取消"), VorpixMessageBox::PlainText);
     if (answer != VorpixMessageBox::Yes)
         return;
