@@ -9906,6 +9906,17 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <source>(新对话)</source>
         <translation>(new conversation)</translation>
     </message>
+    <message>
+        <source>Vorpix · 历史</source>
+        <translation>Vorpix · History</translation>
+    </message>
+    <message numerus="yes">
+        <source>AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2</source>
+        <translation>
+            <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
+            <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::TextTool</name>

@@ -731,6 +731,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
     </message>
 </context>
 <context>
+    <name>vorpix::StorageService</name>
+    <message numerus="yes">
+        <source>AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2</source>
+        <translation>
+            <numerusform>AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ToastNotification</name>
     <message numerus="yes">
         <source>Vorpix · 已复制 %n 字</source>

@@ -282,6 +282,9 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
 {
     if (m_indicator)
         m_indicator->hide();
+    // A recording an AI client (an MCP client or the chat) started is the AI's row:
+    // kept among the AI's entries, never pushing out the user's own.
+    const bool byAi = m_startedByMcp;
     if (!recorder().isRecording())
         m_startedByMcp = false;
     m_lastHistoryId = 0;
@@ -298,8 +301,10 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
     }
     if (!thumbnail.isNull()) {
         StorageService &store = StorageService::instance();
-        const qint64 id = store.insertShot(QPixmap::fromImage(thumbnail), path, QString(),
-                                           ConfigManager::categoryToken(ConfigManager::Recording));
+        PreparedShot shot = store.prepareShotBlob(thumbnail, thumbnail.devicePixelRatio(), path, QString(),
+                                                  ConfigManager::categoryToken(ConfigManager::Recording));
+        shot.byAi = byAi;
+        const qint64 id = store.commitPreparedShot(shot);
         m_lastHistoryId = id;
         store.setMediaInfo(id, recorder().lastDurationMs(), recorder().lastFps());
         // The row tells the recording's own size and format, not its thumbnail's.

@@ -256,6 +256,10 @@ private Q_SLOTS:
         QVERIFY(durationMs > 0);
         QCOMPARE(historyId, m_flow->lastHistoryId());
         QVERIFY(historyId > 0);
+        // The AI client's recording is the AI's entry in the history, not the user's.
+        QSqlQuery byAi(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(byAi.exec(QStringLiteral("SELECT by_ai FROM shots WHERE id = %1").arg(historyId)) && byAi.next());
+        QCOMPARE(byAi.value(0).toInt(), 1);
 
         // Too small for MP4: the service's reason, the hook's own text.
         QVERIFY(!m_flow->mcpStart(QRect(0, 0, 100, 100), true, 0, &error));
