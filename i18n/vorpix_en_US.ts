@@ -9892,6 +9892,16 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <source>不会带上本机 Key 的 AI 服务（导入后需要重新填）：</source>
         <translation>AI services that will not get this computer&apos;s key (enter it again after importing):</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：
+%1</source>
+        <translation>
+            <numerusform>%n picture&apos;s own file is gone; the archive holds the same picture from the history (a PNG copy):
+%1</numerusform>
+            <numerusform>%n pictures&apos; own files are gone; the archive holds the same pictures from the history (PNG copies):
+%1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
