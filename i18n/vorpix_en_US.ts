@@ -6048,10 +6048,6 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>Trim</translation>
     </message>
     <message>
-        <source>掐头去尾 / 留多段 —— 帧精确重编码，原文件会被替换</source>
-        <translation>Cut the start and end / keep several ranges — frame-accurate re-encoding; the original file is replaced</translation>
-    </message>
-    <message>
         <source>这一条不能剪：GIF 的剪辑要用录制时留下的帧序列，合成之后就没有了；录完那次弹的裁剪框才是 GIF 的剪辑时机</source>
         <translation>This one cannot be trimmed: trimming a GIF needs the frames kept while recording, which are gone once it is assembled; the trim dialog right after recording is when a GIF can be trimmed</translation>
     </message>
@@ -6429,6 +6425,10 @@ Choose the folder that holds the engine program itself.</translation>
             <numerusform>%1: %2 (%n devices)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>掐头去尾 / 留多段 —— 帧精确重编码，剪好的另存为一个新文件，原文件不动</source>
+        <translation>Cut the start and end / keep several ranges — frame-accurate re-encoding; the result is saved as a new file and the original stays as it is</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RecordingFlow</name>
@@ -6491,6 +6491,10 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>%1 所在的磁盘快满了，录制已停止，已录下的部分照常保存。</source>
         <translation>The disk of %1 is nearly full: the recording has stopped and what was recorded is saved.</translation>
+    </message>
+    <message>
+        <source>这段录制已丢弃，没有保存</source>
+        <translation>This recording was discarded and not saved</translation>
     </message>
 </context>
 <context>
@@ -6607,6 +6611,38 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
             <numerusform>    |    Framed: %n frame · %1 s (click a button on the left to apply)</numerusform>
             <numerusform>    |    Framed: %n frames · %1 s (click a button on the left to apply)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>丢弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>丢弃这段录制</source>
+        <translation>Discard this recording</translation>
+    </message>
+    <message>
+        <source>不保存这段录制：录下的内容会删掉</source>
+        <translation>Do not save this recording: what was recorded is deleted</translation>
+    </message>
+    <message>
+        <source>Vorpix · 剪辑录制片段</source>
+        <translation>Vorpix · Trim Recording</translation>
+    </message>
+    <message>
+        <source>这段录制还没有保存。
+「保存整段」按原样保存整段录制，不做剪辑；「丢弃录制」不保存，录下的内容会删掉。
+关掉这个提示可以回去接着剪。</source>
+        <translation>This recording has not been saved yet.
+&quot;Save full clip&quot; saves the whole recording as it is, without trimming; &quot;Discard recording&quot; does not save it, and what was recorded is deleted.
+Close this message to go back to trimming.</translation>
+    </message>
+    <message>
+        <source>保存整段</source>
+        <translation>Save full clip</translation>
+    </message>
+    <message>
+        <source>丢弃录制</source>
+        <translation>Discard recording</translation>
     </message>
 </context>
 <context>

@@ -130,13 +130,17 @@ void trimClip(const ShotRecord &shot)
     pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "正在重编码…（帧精确切割，会跑几秒）"), 3000);
     const QString source = shot.path;
     auto *watcher = new QFutureWatcher<TrimOutcome>(hubGuard);
-    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, output, title, rate] {
+    // The copy is written to its hidden working file and shows under its name only
+    // once it is whole.
+    const QString working = recordingfiles::workingPath(output);
+    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, working, output, title, rate] {
         const TrimOutcome outcome = watcher->result();
         watcher->deleteLater();
-        if (!outcome.ok) {
-            QFile::remove(output);
+        QString why = outcome.error;
+        if (!outcome.ok || !recordingfiles::publish(working, output, &why)) {
+            QFile::remove(working);
             pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过")
-                                 + (outcome.error.isEmpty() ? QString() : QStringLiteral(" · ") + outcome.error));
+                                 + (why.isEmpty() ? QString() : QStringLiteral(" · ") + why));
             return;
         }
         if (recordTrimmedCopy(output, outcome.facts, rate) < 1)
@@ -147,14 +151,14 @@ void trimClip(const ShotRecord &shot)
                                   5000, [output] { revealFileInManager(output); });
         refreshRecordingClips();
     });
-    watcher->setFuture(QtConcurrent::run([source, output, keepUs] {
+    watcher->setFuture(QtConcurrent::run([source, working, keepUs] {
         TrimOutcome outcome;
-        outcome.ok = trimVideo(source, output, keepUs, {}, {}, &outcome.error);
+        outcome.ok = trimVideo(source, working, keepUs, {}, {}, &outcome.error);
         if (!outcome.ok) {
             qCWarning(vpService).noquote() << "Recording · 剪辑失败 ·" << outcome.error;
             return outcome;
         }
-        outcome.facts = readVideoFileFacts(output);
+        outcome.facts = readVideoFileFacts(working);
         return outcome;
     }));
 }
