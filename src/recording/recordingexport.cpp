@@ -246,14 +246,14 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
     }
 
     const int top = std::max(n - 1, 0);
-    QList<std::pair<qint64, qint64>> ranges;
+    QList<FrameRange> frames;
     int keptFrames = 0;
     for (const FrameRange &pr : keep) {
         int lo = std::min(pr.first, top);
         if (lo < 1)
             lo = 0;
         const int hi = std::max(lo, std::min(pr.second, top));
-        ranges.append({qint64(lo) * 1000000 / rate, qint64(hi + 1) * 1000000 / rate});
+        frames.append({lo, hi});
         keptFrames += hi - lo + 1;
     }
 
@@ -288,7 +288,14 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             return;
         finishWith(src, size, n, rate, shownAs);
     });
-    watcher->setFuture(QtConcurrent::run([this, src, dst, ranges] {
+    watcher->setFuture(QtConcurrent::run([this, src, dst, frames, rate] {
+        // Each kept frame at the time the file gives it: the frames came at the pace the
+        // screen allowed, so frame i is not at i / rate (a range ending there would lose
+        // or gain frames at its edge).
+        const std::unique_ptr<TrimFrameSource> times = makeTrimFrameSource(src, rate);
+        QList<std::pair<qint64, qint64>> ranges;
+        for (const auto &[lo, hi] : frames)
+            ranges.append({times->frameStartUs(lo, rate), times->frameStartUs(hi + 1, rate)});
         QString error;
         const bool ok = trimVideo(
             src, dst, ranges,

@@ -497,6 +497,25 @@ private slots:
         QCOMPARE(e.failure(), QStringLiteral("无可导出的录制帧"));
     }
 
+    // The trimmed MP4 holds exactly the frames kept, as ffprobe counts them, although
+    // the frames came faster than the whole-number rate says: sixty a second asked
+    // for, a timer of 16 ms, frames about 62 a second.
+    void mp4TrimKeepsExactlyTheKeptFrames()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        ConfigManager::instance().setRecordingFps(60);
+        const QString path = m_dir.filePath("exact.mp4");
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 320, 240), path, Format::Mp4, 100);
+        QCOMPARE(o.ready.count(), 1);
+        Outcome e;
+        service().exportSegments({{10, 49}, {60, 79}});
+        QVERIFY(e.waitOne(60000));
+        QCOMPARE(e.failure(), QString());
+        QCOMPARE(e.finished.at(0).at(0).toString(), path);
+        QCOMPARE(test::probedFrames(test::probedStream(test::ffprobe(path), QStringLiteral("video"))), 60);
+    }
+
     // After a trim the recording is shown by the first frame it kept, not by the first
     // one recorded: green for the first frames, red from a later one on, and only red
     // frames kept.
