@@ -6644,6 +6644,14 @@ Close this message to go back to trimming.</translation>
         <source>丢弃录制</source>
         <translation>Discard recording</translation>
     </message>
+    <message>
+        <source>丢弃这段录制？录下的内容会删掉，找不回来。</source>
+        <translation>Discard this recording? What was recorded is deleted and cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RectTool</name>

@@ -220,6 +220,12 @@ RecordingTrimDialog::RecordingTrimDialog(const QString &path, int frames, int ra
         accept();
     });
     connect(discard, &QPushButton::clicked, this, [this] {
+        // Nothing else holds the recording yet: it is gone for good once discarded.
+        m_playback->setPlaying(false);
+        if (VorpixMessageBox::confirm(this, tr("Vorpix · 剪辑录制片段"), tr("丢弃这段录制？录下的内容会删掉，找不回来。"),
+                                      tr("丢弃录制"), tr("取消"))
+            != VorpixMessageBox::Yes)
+            return;
         discardRequested = true;
         QDialog::reject();
     });

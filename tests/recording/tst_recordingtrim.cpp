@@ -42,6 +42,26 @@ private:
         return dir;
     }
 
+    // Once the question box is up: its text into `asked`, then `answer` pressed (an
+    // empty one closes the box).
+    void answerQuestion(const QString &answer, QString *asked = nullptr)
+    {
+        auto *box = qobject_cast<VorpixMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(10, this, [this, answer, asked] { answerQuestion(answer, asked); });
+            return;
+        }
+        if (asked)
+            *asked = box->findChild<QLabel *>(QStringLiteral("MsgBody"))->text();
+        if (answer.isEmpty()) {
+            box->reject();
+            return;
+        }
+        for (QPushButton *button : box->findChildren<QPushButton *>())
+            if (button->text() == answer)
+                button->click();
+    }
+
     static void click(RecordingTrimDialog &d, const char *name)
     {
         auto *b = d.findChild<QPushButton *>(QLatin1String(name));
@@ -250,23 +270,8 @@ private Q_SLOTS:
         dialog.show();
         dialog.rangeBar()->cutSelection();
         QString asked;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<VorpixMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            poll.stop();
-            asked = box->findChild<QLabel *>(QStringLiteral("MsgBody"))->text();
-            if (answer.isEmpty()) {
-                box->reject();
-                return;
-            }
-            for (QPushButton *button : box->findChildren<QPushButton *>())
-                if (button->text() == answer)
-                    button->click();
-        });
-        poll.start();
+        if (fresh)
+            QTimer::singleShot(0, this, [this, answer, &asked] { answerQuestion(answer, &asked); });
         dialog.findChild<QToolButton *>(QStringLiteral("TitleClose"))->click();
         QCOMPARE(asked.isEmpty(), !fresh);
         if (fresh)
@@ -283,14 +288,21 @@ private Q_SLOTS:
         QVERIFY(!dialog.copyRequested);
     }
 
-    void discardButtonThrowsTheRecordingAway()
+    // The discard button asks once more (the recording exists nowhere else): "取消"
+    // goes back to trimming, "丢弃录制" throws it away.
+    void discardButtonAsksThenThrowsTheRecordingAway()
     {
         RecordingTrimDialog dialog(pngFolder(10), 10, 10);
         dialog.setFreshRecording(true);
         dialog.show();
-        click(dialog, "TrimDiscard");
+        for (const QString &answer : {QStringLiteral("取消"), QStringLiteral("丢弃录制")}) {
+            QTimer::singleShot(0, this, [this, answer] { answerQuestion(answer); });
+            click(dialog, "TrimDiscard");
+            const bool discarded = answer == QStringLiteral("丢弃录制");
+            QCOMPARE(dialog.isVisible(), !discarded);
+            QCOMPARE(dialog.discardRequested, discarded);
+        }
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(dialog.discardRequested);
     }
 
     void previewPlaysOnlyKeptFrames()
