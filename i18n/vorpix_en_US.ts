@@ -3535,6 +3535,32 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
             <numerusform>Favorites are exempt from this rolling deletion — favorite any image you want to keep. Images taken by AI clients are counted separately and only replace each other, never your own. The library now holds %n items.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Vorpix · 删除记录</source>
+        <translation>Vorpix · Delete Entry</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>从历史里删除「%1」？</source>
+        <translation>Delete &quot;%1&quot; from the history?</translation>
+    </message>
+    <message>
+        <source>这一张没有另存成文件，只在历史里：删除后就找不回来了。</source>
+        <translation>This one was never saved as a file and exists only in the history: once deleted, it cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>它的文件已经不在原处了（%1）；删除后历史里也不再有它。</source>
+        <translation>Its file is no longer where it was (%1); once deleted, the history no longer has it either.</translation>
+    </message>
+    <message>
+        <source>只删历史里的这一条和 Vorpix 自己的内部副本，文件本身留在磁盘上：
+%1</source>
+        <translation>Only this history entry and Vorpix&apos;s own internal copy are deleted; the file itself stays on disk:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HotkeyTable</name>
@@ -5967,12 +5993,6 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>Vorpix · Delete recording</translation>
     </message>
     <message>
-        <source>从历史里删掉「%1」？
-Vorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。</source>
-        <translation>Delete &quot;%1&quot; from the history?
-Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay untouched.</translation>
-    </message>
-    <message>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
@@ -6030,10 +6050,6 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
     <message>
         <source>剪辑</source>
         <translation>Trim</translation>
-    </message>
-    <message>
-        <source>掐头去尾 / 留多段 —— 帧精确重编码，原文件会被替换</source>
-        <translation>Cut the start and end / keep several ranges — frame-accurate re-encoding; the original file is replaced</translation>
     </message>
     <message>
         <source>这一条不能剪：GIF 的剪辑要用录制时留下的帧序列，合成之后就没有了；录完那次弹的裁剪框才是 GIF 的剪辑时机</source>
@@ -6413,6 +6429,10 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
             <numerusform>%1: %2 (%n devices)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>掐头去尾 / 留多段 —— 帧精确重编码，剪好的另存为一个新文件，原文件不动</source>
+        <translation>Cut the start and end / keep several ranges — frame-accurate re-encoding; the result is saved as a new file and the original stays as it is</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RecordingFlow</name>
@@ -6475,6 +6495,10 @@ Vorpix&apos;s own internal copy goes with it; files you saved elsewhere stay unt
     <message>
         <source>%1 所在的磁盘快满了，录制已停止，已录下的部分照常保存。</source>
         <translation>The disk of %1 is nearly full: the recording has stopped and what was recorded is saved.</translation>
+    </message>
+    <message>
+        <source>这段录制已丢弃，没有保存</source>
+        <translation>This recording was discarded and not saved</translation>
     </message>
 </context>
 <context>
@@ -6591,6 +6615,46 @@ Once framed, choose an action below — framing alone changes nothing, Save stil
             <numerusform>    |    Framed: %n frame · %1 s (click a button on the left to apply)</numerusform>
             <numerusform>    |    Framed: %n frames · %1 s (click a button on the left to apply)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>丢弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>丢弃这段录制</source>
+        <translation>Discard this recording</translation>
+    </message>
+    <message>
+        <source>不保存这段录制：录下的内容会删掉</source>
+        <translation>Do not save this recording: what was recorded is deleted</translation>
+    </message>
+    <message>
+        <source>Vorpix · 剪辑录制片段</source>
+        <translation>Vorpix · Trim Recording</translation>
+    </message>
+    <message>
+        <source>丢弃这段录制？录下的内容会删掉，找不回来。</source>
+        <translation>Discard this recording? What was recorded is deleted and cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>丢弃录制</source>
+        <translation>Discard recording</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>这段录制还没有保存。
+「保存整段」按原样保存整段录制，不做剪辑；「丢弃录制」不保存，录下的内容会删掉。
+关掉这个提示可以回去接着剪。</source>
+        <translation>This recording has not been saved yet.
+&quot;Save full clip&quot; saves the whole recording as it is, without trimming; &quot;Discard recording&quot; does not save it, and what was recorded is deleted.
+Close this message to go back to trimming.</translation>
+    </message>
+    <message>
+        <source>保存整段</source>
+        <translation>Save full clip</translation>
     </message>
 </context>
 <context>
@@ -9880,6 +9944,16 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <source>这里不能在线下载引擎：config.ini 里没有校验引擎清单用的签名公钥（ocr/enginePublicKey）。已有一份引擎时，用「指定已下载的目录…」装上。</source>
         <translation>The engine cannot be downloaded here: config.ini holds no signing key to check the engine list with (ocr/enginePublicKey). If you have a copy of the engine, install it with &quot;Point to a downloaded folder…&quot;.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：
+%1</source>
+        <translation>
+            <numerusform>%n picture&apos;s own file is gone; the archive holds the same picture from the history (a PNG copy):
+%1</numerusform>
+            <numerusform>%n pictures&apos; own files are gone; the archive holds the same pictures from the history (PNG copies):
+%1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
@@ -9893,6 +9967,17 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>(新对话)</source>
         <translation>(new conversation)</translation>
+    </message>
+    <message>
+        <source>Vorpix · 历史</source>
+        <translation>Vorpix · History</translation>
+    </message>
+    <message numerus="yes">
+        <source>AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2</source>
+        <translation>
+            <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
+            <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -729,6 +729,23 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
             <numerusform>超过 %n 步上限、不会导入的操作流：</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：
+%1</source>
+        <translation>
+            <numerusform>%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：
+%1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::StorageService</name>
+    <message numerus="yes">
+        <source>AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2</source>
+        <translation>
+            <numerusform>AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ToastNotification</name>

@@ -5,6 +5,7 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "platform/mediafile.h"
+#include "recording/recordingfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,17 +121,28 @@ Report removeDebris(const Places &places, const QSet<QString> &knownPaths,
     }
 
     // Recordings that never became one: the name claimed at the start ("Vorpix_<stamp>"
-    // with its number) and either nothing in it, or a file no player can read and no
-    // history row knows.
+    // with its number), or the hidden working file a recording is written to until it
+    // is whole (".Vorpix_<stamp>…"), and either nothing in it, or a file no player can
+    // read and no history row knows. A working file a player can read is what a killed
+    // recording left: it shows under its name.
     if (!places.recordingFolder.isEmpty()) {
-        for (const QFileInfo &info : QDir(places.recordingFolder).entryInfoList(QDir::Files | QDir::NoSymLinks)) {
+        const QFileInfoList files =
+            QDir(places.recordingFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo &info : files) {
             // Only the one instance makes these, and it has just started: no settling.
-            if (!isRecordingName(info.fileName()) || knownPaths.contains(info.absoluteFilePath()))
+            const QString name = info.fileName();
+            const bool working = name.startsWith(u'.');
+            if (!isRecordingName(working ? QStringView(name).sliced(1) : QStringView(name))
+                || knownPaths.contains(info.absoluteFilePath()))
                 continue;
-            if (info.size() == 0)
+            if (info.size() == 0) {
                 removeFile(info, &report.placeholders, &report);
-            else if (playable && !playable(info.absoluteFilePath()))
+            } else if (playable && !playable(info.absoluteFilePath())) {
                 removeFile(info, &report.recordings, &report);
+            } else if (const QString shown = info.absolutePath() + u'/' + name.sliced(1);
+                       working && !QFileInfo::exists(shown) && recordingfiles::publish(info.absoluteFilePath(), shown)) {
+                report.shown << shown;
+            }
         }
     }
 
@@ -186,6 +198,9 @@ void scheduleAtStart()
     const QSet<QString> known = StorageService::instance().knownFilePaths();
     QThreadPool::globalInstance()->start([places, known] {
         const Report report = removeDebris(places, known, &playableRecording, QDateTime::currentDateTime());
+        if (!report.shown.isEmpty())
+            qCInfo(vpCore).noquote() << "Start · what a killed recording left shows under its name ·"
+                                     << report.shown.join(QStringLiteral(", "));
         if (report.total() == 0)
             return;
         qCInfo(vpCore).noquote() << QStringLiteral(

@@ -13,7 +13,7 @@ namespace vorpix::startcleanup {
 // where: the program's own names only, never a user's file.
 struct Places {
     QStringList saveFolders;     // the capture folders: hidden temporaries of the checked writer
-    QString recordingFolder;     // recording placeholders and unfinished recordings
+    QString recordingFolder;     // recording placeholders, working files and unfinished recordings
     QString internalCopyFolder;  // the history's own copies
     QString tempFolder;          // GIF frame folders ("vorpix-rec-XXXXXX")
 };
@@ -25,6 +25,7 @@ struct Report {
     int frameFolders = 0;  // GIF frame folders of recordings that never finished
     int orphanCopies = 0;  // internal copies without a history row
     QStringList removed;   // what went, for the log
+    QStringList shown;     // playable recordings a killed run left hidden, now under their names
     int total() const { return temporaries + placeholders + recordings + frameFolders + orphanCopies; }
 };
 

@@ -143,6 +143,10 @@ HistoryPanel::HistoryPanel(QWidget *parent)
                       nullptr, count))
                == VorpixMessageBox::Yes;
     };
+    confirmDelete = [this](const QString &question) {
+        return VorpixMessageBox::confirm(this, tr("Vorpix · 删除记录"), question, tr("删除"), tr("取消"))
+               == VorpixMessageBox::Yes;
+    };
     applyTheme();
     setMinimumSize(kMinWidth, kMinHeight);
     setFocusPolicy(Qt::StrongFocus);

@@ -145,6 +145,13 @@ public:
     std::function<QString(const QString &caption, const QString &suggested, const QString &filter)> askSaveTarget;
     // The question before removing unreadable records; true proceeds.
     std::function<bool(int count)> confirmRemoveBroken;
+    // The question before deleting the selected item (its text from deleteQuestion);
+    // true deletes.
+    std::function<bool(const QString &question)> confirmDelete;
+    // What deleting a shot from the history does to its file, as the user is asked it:
+    // the user's own file stays (named with its folder), a file already gone is said
+    // so, and a shot that lives only in the history is lost with it.
+    static QString deleteQuestion(const ShotRecord &shot);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

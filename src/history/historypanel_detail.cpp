@@ -6,6 +6,7 @@
 #include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "capture/grab/clipboardservice.h"
 #include "history/bytesize.h"
 #include "widgets/button.h"
@@ -484,9 +485,31 @@ void HistoryPanel::onDeleteCurrent()
 {
     if (currentId < 1)
         return;
-    // A shot that is already gone is not reported as deleted; the list just follows.
-    if (!StorageService::instance().deleteShot(currentId))
+    const qint64 id = currentId;
+    const ShotRecord shot = StorageService::instance().findShot(id);
+    if (shot.id < 1) {
+        reload(); // already gone: the list just follows
+        return;
+    }
+    if (!confirmDelete || !confirmDelete(deleteQuestion(shot)))
+        return;
+    if (!StorageService::instance().deleteShot(id))
         reload();
+}
+
+QString HistoryPanel::deleteQuestion(const ShotRecord &shot)
+{
+    const QString asked = tr("从历史里删除「%1」？").arg(shot.displayName());
+    const bool ownCopyOnly = shot.path.isEmpty()
+                             || QFileInfo(shot.path).absoluteFilePath()
+                                    == QFileInfo(StorageService::internalCopyPath(shot.filename)).absoluteFilePath();
+    if (ownCopyOnly)
+        return asked + u'\n' + tr("这一张没有另存成文件，只在历史里：删除后就找不回来了。");
+    if (!QFileInfo(shot.path).isFile())
+        return asked + u'\n' + tr("它的文件已经不在原处了（%1）；删除后历史里也不再有它。").arg(pathdisplay::forDisplay(shot.path));
+    return asked + u'\n'
+           + tr("只删历史里的这一条和 Vorpix 自己的内部副本，文件本身留在磁盘上：\n%1")
+                 .arg(pathdisplay::forDisplay(shot.path));
 }
 
 bool HistoryPanel::isSameFile(const QString &a, const QString &b)

@@ -5,6 +5,8 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
+#include "base/usernotice.h"
 #include "base/sha256.h"
 #include "config/configmanager.h"
 #include "history/searchtext.h"
@@ -280,7 +282,7 @@ void StorageService::trimOldest(bool byAi, int count)
 {
     QSqlQuery oldest(db());
     if (!run(oldest,
-             QStringLiteral("SELECT id, path, filename FROM shots WHERE pinned = 0 AND by_ai = ? "
+             QStringLiteral("SELECT id, path, filename, category FROM shots WHERE pinned = 0 AND by_ai = ? "
                             "ORDER BY created_at ASC, id ASC LIMIT ?"),
              {byAi ? 1 : 0, count}))
         return;
@@ -288,10 +290,12 @@ void StorageService::trimOldest(bool byAi, int count)
         qint64 id;
         QString path;
         QString filename;
+        QString category;
     };
     QList<Victim> victims;
     while (oldest.next())
-        victims.append({oldest.value(0).toLongLong(), oldest.value(1).toString(), oldest.value(2).toString()});
+        victims.append({oldest.value(0).toLongLong(), oldest.value(1).toString(), oldest.value(2).toString(),
+                        oldest.value(3).toString()});
 
     const bool deleteUserFiles = ConfigManager::instance().historyTrimDeletesFiles();
     for (const Victim &v : victims) {
@@ -303,6 +307,16 @@ void StorageService::trimOldest(bool byAi, int count)
         // with it rather than staying behind where nothing lists it.
         if (byAi && QFileInfo(v.path).fileName().startsWith(QLatin1String("Vorpix_AI_"))) {
             QFile::remove(v.path);
+        } else if (byAi && v.category == QLatin1String("recording")) {
+            // A recording an AI client made may be one the user asked it for: the video
+            // stays, and the user is told where, since the history no longer lists it.
+            qCInfo(vpService).noquote() << "History · an AI client's recording left the history · its file stays ·"
+                                        << v.path;
+            usernotice::post(QStringLiteral("ai-recording-trimmed"), tr("Vorpix · 历史"),
+                             tr("AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2",
+                                nullptr, ConfigManager::instance().historyCapacity())
+                                 .arg(QFileInfo(v.path).fileName(),
+                                      pathdisplay::forDisplay(QFileInfo(v.path).absolutePath())));
         } else if (deleteUserFiles && QFile::remove(v.path)) {
             qCInfo(vpService).noquote() << "容量裁剪连磁盘原图一起删(用户已开启该开关):" << v.path;
         }

@@ -6,6 +6,7 @@
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
+#include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "hub/controlcenter.h"
 #include "hub/hubwiring.h"
@@ -129,13 +130,17 @@ void trimClip(const ShotRecord &shot)
     pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "正在重编码…（帧精确切割，会跑几秒）"), 3000);
     const QString source = shot.path;
     auto *watcher = new QFutureWatcher<TrimOutcome>(hubGuard);
-    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, output, title, rate] {
+    // The copy is written to its hidden working file and shows under its name only
+    // once it is whole.
+    const QString working = recordingfiles::workingPath(output);
+    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, working, output, title, rate] {
         const TrimOutcome outcome = watcher->result();
         watcher->deleteLater();
-        if (!outcome.ok) {
-            QFile::remove(output);
+        QString why = outcome.error;
+        if (!outcome.ok || !recordingfiles::publish(working, output, &why)) {
+            QFile::remove(working);
             pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过")
-                                 + (outcome.error.isEmpty() ? QString() : QStringLiteral(" · ") + outcome.error));
+                                 + (why.isEmpty() ? QString() : QStringLiteral(" · ") + why));
             return;
         }
         if (recordTrimmedCopy(output, outcome.facts, rate) < 1)
@@ -146,14 +151,14 @@ void trimClip(const ShotRecord &shot)
                                   5000, [output] { revealFileInManager(output); });
         refreshRecordingClips();
     });
-    watcher->setFuture(QtConcurrent::run([source, output, keepUs] {
+    watcher->setFuture(QtConcurrent::run([source, working, keepUs] {
         TrimOutcome outcome;
-        outcome.ok = trimVideo(source, output, keepUs, {}, {}, &outcome.error);
+        outcome.ok = trimVideo(source, working, keepUs, {}, {}, &outcome.error);
         if (!outcome.ok) {
             qCWarning(vpService).noquote() << "Recording · 剪辑失败 ·" << outcome.error;
             return outcome;
         }
-        outcome.facts = readVideoFileFacts(output);
+        outcome.facts = readVideoFileFacts(working);
         return outcome;
     }));
 }
@@ -179,7 +184,7 @@ void deleteClip(const ShotRecord &shot)
 {
     const auto answer = VorpixMessageBox::confirm(
         hubGuard, QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 删除录像"),
-        QCoreApplication::translate("vorpix::RecordPage", "从历史里删掉「%1」？\nVorpix 自己那份内部副本会一起清掉；你另存到别处的文件不动。").arg(shot.displayName()),
+        HistoryPanel::deleteQuestion(shot),
         QCoreApplication::translate("vorpix::RecordPage", "删除"), QCoreApplication::translate("vorpix::RecordPage", "取消"), VorpixMessageBox::PlainText);
     if (answer != VorpixMessageBox::Yes)
         return;

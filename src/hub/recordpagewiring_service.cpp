@@ -48,6 +48,7 @@ void connectRecordingService(RecordPanel *page, ControlCenter *hub)
         page->setLastRecording(QStringLiteral("%1 · %2").arg(QFileInfo(path).fileName(), bytesize::forDisplay(bytes)));
     });
     QObject::connect(&service, &RecordingService::recordingFailed, page, [page] { page->setRecordingState(false); });
+    QObject::connect(&service, &RecordingService::recordingDiscarded, page, [page] { page->setRecordingState(false); });
     QObject::connect(&service, &RecordingService::audioLevel, page, &RecordPanel::setAudioLevel);
     QObject::connect(page, &RecordPanel::inputMonitorRequested, page, [page](bool on, bool microphone) {
         RecordingService &svc = RecordingService::instance();

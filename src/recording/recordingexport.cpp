@@ -85,6 +85,17 @@ void RecordingService::exportSegments(const QList<FrameRange> &keep)
     exportGifSegments(keep);
 }
 
+void RecordingService::discardPending()
+{
+    m_trimFramesDir.reset(); // the frames' folder goes with it
+    if (!m_pendingOutPath.isEmpty() && QFile::exists(m_pendingOutPath) && !QFile::remove(m_pendingOutPath))
+        qCWarning(vpService).noquote() << "Recording · the discarded file cannot be removed ·" << m_pendingOutPath;
+    qCInfo(vpService).noquote() << "Recording · discarded by the user before it was saved";
+    m_pendingOutPath.clear();
+    m_pendingFinalPath.clear();
+    emit recordingDiscarded();
+}
+
 void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
 {
     const QString folder = m_trimFramesDir->path();
@@ -112,6 +123,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
 
     const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
     const QString outPath = m_pendingOutPath;
+    const QString shownAs = m_pendingFinalPath;
     QStringList args{QStringLiteral("--fps"), QString::number(rate), QStringLiteral("--quality"), QStringLiteral("90")};
     // Without a width gifski shrinks anything larger than about 800 × 600 (a full HD
     // screen to 384 × 216): the GIF keeps the frames' own width, which is already the
@@ -180,7 +192,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
         process->deleteLater();
     });
     connect(process, &QProcess::finished, this,
-            [this, process, frames, handled, outPath, selectedCount, rate](int exitCode, QProcess::ExitStatus) {
+            [this, process, frames, handled, outPath, shownAs, selectedCount, rate](int exitCode, QProcess::ExitStatus) {
                 process->deleteLater();
                 if (*handled)
                     return;
@@ -190,7 +202,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                     const qint64 size = QFileInfo(outPath).size();
                     qCInfo(vpService) << "Trimmed GIF done · frames =" << selectedCount << "· size =" << size
                                       << "bytes";
-                    finishWith(outPath, size, selectedCount, rate);
+                    finishWith(outPath, size, selectedCount, rate, shownAs);
                     if (!QDir(dir).removeRecursively())
                         qCWarning(vpService).noquote() << "帧目录清理失败(不影响成片)=" << dir;
                     return;
@@ -220,26 +232,28 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
 void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
 {
     const QString src = m_pendingOutPath;
+    const QString shownAs = m_pendingFinalPath;
     m_pendingOutPath.clear();
+    m_pendingFinalPath.clear();
     const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
     const int n = m_pendingFrameCount;
 
     if (keep.isEmpty() || (keep.size() == 1 && keep.first().first <= 0 && keep.first().second >= n - 1)) {
         const qint64 size = QFileInfo(src).size();
         qCInfo(vpService) << "Recording finished(mp4, 未裁剪)·" << size << "bytes";
-        finishWith(src, size, n, rate);
+        finishWith(src, size, n, rate, shownAs);
         return;
     }
 
     const int top = std::max(n - 1, 0);
-    QList<std::pair<qint64, qint64>> ranges;
+    QList<FrameRange> frames;
     int keptFrames = 0;
     for (const FrameRange &pr : keep) {
         int lo = std::min(pr.first, top);
         if (lo < 1)
             lo = 0;
         const int hi = std::max(lo, std::min(pr.second, top));
-        ranges.append({qint64(lo) * 1000000 / rate, qint64(hi + 1) * 1000000 / rate});
+        frames.append({lo, hi});
         keptFrames += hi - lo + 1;
     }
 
@@ -248,7 +262,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
     emit trimProgress(0);
 
     auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, src, dst, rate, n, keptFrames] {
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, src, dst, shownAs, rate, n, keptFrames] {
         watcher->deleteLater();
         if (watcher->result()) {
             // One rename over the recording: it is never gone while the trimmed file
@@ -260,10 +274,10 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
                     m_firstFrameImage = facts.firstFrame;
                 const qint64 size = QFileInfo(src).size();
                 qCInfo(vpService) << "Recording finished(mp4, 已裁剪)·" << size << "bytes";
-                finishWith(src, size, keptFrames, rate);
+                finishWith(src, size, keptFrames, rate, shownAs);
             } else {
                 qCWarning(vpService).noquote() << "Recording · 裁剪结果替换原文件失败,保留" << dst << "·" << error;
-                finishWith(dst, QFileInfo(dst).size(), keptFrames, rate);
+                finishWith(dst, QFileInfo(dst).size(), keptFrames, rate, shownAs);
             }
             return;
         }
@@ -272,9 +286,16 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
         const qint64 size = QFileInfo(src).size();
         if (size < 1)
             return;
-        finishWith(src, size, n, rate);
+        finishWith(src, size, n, rate, shownAs);
     });
-    watcher->setFuture(QtConcurrent::run([this, src, dst, ranges] {
+    watcher->setFuture(QtConcurrent::run([this, src, dst, frames, rate] {
+        // Each kept frame at the time the file gives it: the frames came at the pace the
+        // screen allowed, so frame i is not at i / rate (a range ending there would lose
+        // or gain frames at its edge).
+        const std::unique_ptr<TrimFrameSource> times = makeTrimFrameSource(src, rate);
+        QList<std::pair<qint64, qint64>> ranges;
+        for (const auto &[lo, hi] : frames)
+            ranges.append({times->frameStartUs(lo, rate), times->frameStartUs(hi + 1, rate)});
         QString error;
         const bool ok = trimVideo(
             src, dst, ranges,

@@ -45,6 +45,12 @@ bool renameOver(const QString &from, const QString &to, QString *error)
 
 } // namespace
 
+QString workingPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.path() + QStringLiteral("/.") + info.fileName();
+}
+
 QString reserveRecordingPath(const QString &folder, const QString &stamp, const QString &extension, QString *error)
 {
     if (!QDir().mkpath(folder)) {
@@ -55,9 +61,12 @@ QString reserveRecordingPath(const QString &folder, const QString &stamp, const 
     QString why;
     const QString path = naming::firstFreePath(folder, QStringLiteral("Vorpix_") + stamp, extension,
                                                [&](const QString &candidate) {
-                                                   claimed = checkedfile::write(candidate, QByteArray(), &why,
+                                                   if (QFileInfo::exists(candidate))
+                                                       return true;
+                                                   const QString working = workingPath(candidate);
+                                                   claimed = checkedfile::write(working, QByteArray(), &why,
                                                                                 checkedfile::Existing::Refuse);
-                                                   return !claimed && QFileInfo::exists(candidate);
+                                                   return !claimed && QFileInfo::exists(working);
                                                });
     if (!claimed) {
         failWith(error, why);
@@ -68,9 +77,20 @@ QString reserveRecordingPath(const QString &folder, const QString &stamp, const 
 
 void releaseUnusedPath(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.isFile() && info.size() == 0)
-        QFile::remove(path);
+    if (path.isEmpty())
+        return;
+    for (const QString &file : {workingPath(path), path}) {
+        const QFileInfo info(file);
+        if (info.isFile() && info.size() == 0)
+            QFile::remove(file);
+    }
+}
+
+bool publish(const QString &working, const QString &wanted, QString *error)
+{
+    if (working == wanted)
+        return true;
+    return renameOver(working, wanted, error);
 }
 
 bool exportCopy(const QString &source, const QString &target, QString *error)
@@ -93,7 +113,9 @@ QString claimTrimmedCopy(const QString &source, QString *error)
     int err = 0;
     const QString path = naming::firstFreePath(info.absolutePath(), info.completeBaseName() + QStringLiteral("_trimmed"),
                                                info.suffix(), [&](const QString &candidate) {
-                                                   const int fd = ::open(QFile::encodeName(candidate).constData(),
+                                                   if (QFileInfo::exists(candidate))
+                                                       return true;
+                                                   const int fd = ::open(QFile::encodeName(workingPath(candidate)).constData(),
                                                                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
                                                    if (fd < 0) {
                                                        err = errno;

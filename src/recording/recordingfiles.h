@@ -4,14 +4,26 @@
 
 namespace vorpix::recordingfiles {
 
+// The hidden file beside `path` ("<folder>/.<name>") that a recording or a trimmed
+// copy is written to until it is whole: the name the user sees only ever holds a
+// finished file, never an empty or half-written one.
+QString workingPath(const QString &path);
+
 // Claims a free name for a new recording in `folder`: "Vorpix_<stamp>.<ext>", or with
 // "_2", "_3", … when that name is taken (two recordings in the same second). The name
-// is claimed by an empty file, so no other recording or save takes it meanwhile. Empty
-// on failure (`error` says why).
+// is claimed by its empty working file (workingPath), so no other recording or save
+// takes it meanwhile, and nothing shows under the name itself. Empty on failure
+// (`error` says why).
 QString reserveRecordingPath(const QString &folder, const QString &stamp, const QString &extension,
                              QString *error = nullptr);
-// Removes a reserved name that never received content (the recording did not start).
+// Removes a reserved name's working file that never received content (the recording
+// did not start).
 void releaseUnusedPath(const QString &path);
+
+// Puts a finished working file under the name it was made for, in one step (the name
+// was claimed for it, so what the recording wrote is what shows there). False when
+// the rename fails (`error` says why; the working file stays where it was).
+bool publish(const QString &working, const QString &wanted, QString *error = nullptr);
 
 // Copies a recording to `target`, replacing what is there in one step: the copy is
 // written beside the target under a private name, checked and synced, then renamed
@@ -19,9 +31,11 @@ void releaseUnusedPath(const QString &path);
 bool exportCopy(const QString &source, const QString &target, QString *error = nullptr);
 
 // A free name beside `source` for a trimmed copy of it: "<name>_trimmed.<ext>", or
-// "_trimmed_2", "_trimmed_3", … when taken. The name is claimed by an empty file with
-// the source's permission bits (a trimmed copy is read by whoever read the original),
-// so concurrent trims never share one. Empty on failure (`error` says why).
+// "_trimmed_2", "_trimmed_3", … when taken. The name is claimed by its empty working
+// file (workingPath) with the source's permission bits (a trimmed copy is read by
+// whoever read the original), so concurrent trims never share one; the copy is
+// written there and published under the name once whole. Empty on failure (`error`
+// says why).
 QString claimTrimmedCopy(const QString &source, QString *error = nullptr);
 // Puts the trimmed file in the source's place in one step (a rename over it).
 bool replaceWithTrimmed(const QString &trimmed, const QString &source, QString *error = nullptr);

@@ -222,6 +222,8 @@ void RecordingFlow::ensureIndicator_()
             [tray] { tray->setRecordingActive(ConfigManager::instance().trayRecordingIndicator()); });
     connect(svc, &RecordingService::recordingFinished, tray, [tray] { tray->setRecordingActive(false); });
     connect(svc, &RecordingService::recordingFailed, tray, [tray] { tray->setRecordingActive(false); });
+    connect(svc, &RecordingService::recordingDiscarded, tray, [tray] { tray->setRecordingActive(false); });
+    connect(svc, &RecordingService::recordingDiscarded, this, &RecordingFlow::onRecordingDiscarded_);
     connect(svc, &RecordingService::pauseStateChanged, bar, &RecordingIndicator::setPaused);
     connect(svc, &RecordingService::recordingProgress, bar, &RecordingIndicator::updateProgress);
     connect(svc, &RecordingService::audioLevel, bar, &RecordingIndicator::updateAudioLevel);
@@ -270,18 +272,40 @@ void RecordingFlow::onReadyForTrim_(const QString &framesDir, int frameCount, in
         choice = m_trimAsker(framesDir, frameCount, fps);
     } else {
         RecordingTrimDialog dialog(framesDir, frameCount, fps, nullptr);
+        dialog.setFreshRecording(true);
         dialog.exec();
         choice.keptRanges = dialog.keptRanges;
         choice.copy = dialog.copyRequested;
+        choice.discard = dialog.discardRequested;
+    }
+    if (choice.discard) {
+        recorder().discardPending();
+        return;
     }
     m_copyChosen = choice.copy;
     recorder().exportSegments(choice.keptRanges);
+}
+
+void RecordingFlow::onRecordingDiscarded_()
+{
+    if (m_indicator)
+        m_indicator->hide();
+    if (!recorder().isRecording())
+        m_startedByMcp = false;
+    m_lastHistoryId = 0;
+    m_copyChosen = false;
+    recordingfiles::releaseUnusedPath(m_pendingPath);
+    m_pendingPath.clear();
+    flowToast(tr("Vorpix · 录屏"), tr("这段录制已丢弃，没有保存"));
 }
 
 void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
 {
     if (m_indicator)
         m_indicator->hide();
+    // A recording an AI client (an MCP client or the chat) started is the AI's row:
+    // kept among the AI's entries, never pushing out the user's own.
+    const bool byAi = m_startedByMcp;
     if (!recorder().isRecording())
         m_startedByMcp = false;
     m_lastHistoryId = 0;
@@ -298,8 +322,10 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
     }
     if (!thumbnail.isNull()) {
         StorageService &store = StorageService::instance();
-        const qint64 id = store.insertShot(QPixmap::fromImage(thumbnail), path, QString(),
-                                           ConfigManager::categoryToken(ConfigManager::Recording));
+        PreparedShot shot = store.prepareShotBlob(thumbnail, thumbnail.devicePixelRatio(), path, QString(),
+                                                  ConfigManager::categoryToken(ConfigManager::Recording));
+        shot.byAi = byAi;
+        const qint64 id = store.commitPreparedShot(shot);
         m_lastHistoryId = id;
         store.setMediaInfo(id, recorder().lastDurationMs(), recorder().lastFps());
         // The row tells the recording's own size and format, not its thumbnail's.

@@ -61,6 +61,7 @@ public:
     struct TrimChoice {
         QList<std::pair<int, int>> keptRanges;
         bool copy = false;
+        bool discard = false; // the user threw the recording away
     };
     using TrimAsker = std::function<TrimChoice(const QString &framesDir, int frameCount, int fps)>;
     void setTrimAskerForTests(TrimAsker asker) { m_trimAsker = std::move(asker); }
@@ -70,6 +71,7 @@ private:
     void onRecordingFinished_(const QString &path, qint64 bytes);
     void onRecordingFailed_(const QString &reason);
     void onReadyForTrim_(const QString &framesDir, int frameCount, int fps, const QString &outPath);
+    void onRecordingDiscarded_();
     void showTrimProgress_(int percent);
     bool refuseWhileBusy_();
     void chooseWindow_();

@@ -7,6 +7,7 @@
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "recording/recordingencoder.h"
+#include "recording/recordingfiles.h"
 #include "recording/recordingframe.h"
 #include "recording/videotrim.h"
 
@@ -75,7 +76,7 @@ qint64 RecordingService::recordedMs() const
     return std::max<qint64>(ms, 0);
 }
 
-bool RecordingService::start(const QRect &regionIn, const QString &path, Format format, Audio audio, Origin origin)
+bool RecordingService::start(const QRect &regionIn, const QString &finalPath, Format format, Audio audio, Origin origin)
 {
     if (m_recording || regionIn.width() < 1 || regionIn.height() < 1)
         return false;
@@ -172,6 +173,8 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
     setupEncoderThread();
     RecordingEncoder *enc = m_encoder;
     const int fps = m_fps;
+    // Written under a hidden name until it is whole.
+    const QString path = recordingfiles::workingPath(finalPath);
     if (format == Format::Mp4) {
         QMetaObject::invokeMethod(
             enc, [enc, path, encode, fps, sound] {
@@ -189,6 +192,7 @@ bool RecordingService::start(const QRect &regionIn, const QString &path, Format 
 
     m_region = QRect(regionIn.topLeft(), QSize(regionIn.width() & ~1, regionIn.height() & ~1));
     m_outPath = path;
+    m_finalPath = finalPath;
 
     m_pendingFps = 0;
     m_lastFrameMs = -1;
@@ -360,6 +364,7 @@ void RecordingService::onEncoderFinished()
         }
         m_pendingFrameCount = m_framesSent;
         m_pendingOutPath = m_outPath;
+        m_pendingFinalPath = m_finalPath;
         m_trimFramesDir = std::move(m_framesDir);
         qCInfo(vpService).noquote() << "Recording stopped · awaiting trim · frames =" << m_pendingFrameCount
                                     << "· dir =" << m_trimFramesDir->path();
@@ -371,6 +376,7 @@ void RecordingService::onEncoderFinished()
     if (m_format == Format::Mp4 && videoTrimSupported() && m_framesSent > 0) {
         m_pendingFrameCount = m_framesSent;
         m_pendingOutPath = m_outPath;
+        m_pendingFinalPath = m_finalPath;
         m_pendingFps = rate;
         qCInfo(vpService) << "Recording stopped · awaiting trim(mp4) · frames =" << m_pendingFrameCount
                           << "· fps =" << m_pendingFps;
@@ -378,17 +384,27 @@ void RecordingService::onEncoderFinished()
         return;
     }
     if (m_framesSent == 0) {
+        QFile::remove(m_outPath); // a file without a single picture is nothing to keep
         emit recordingFailed(QCoreApplication::translate("RecordingService", "未录到任何帧"));
         return;
     }
     const qint64 size = QFileInfo(m_outPath).size();
-        qCInfo(vpService) << "Recording finished · frames =" << m_framesSent << "· size =" << size << "bytes"
+    qCInfo(vpService) << "Recording finished · frames =" << m_framesSent << "· size =" << size << "bytes"
                       << "· fps nominal =" << m_fps << "measured =" << rate;
-    finishWith(m_outPath, size, m_framesSent, rate);
+    finishWith(m_outPath, size, m_framesSent, rate, m_finalPath);
 }
 
-void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps)
+void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps, const QString &shownAs)
 {
+    QString shown = path;
+    if (!shownAs.isEmpty() && shownAs != path) {
+        QString why;
+        if (recordingfiles::publish(path, shownAs, &why))
+            shown = shownAs;
+        else
+            qCWarning(vpService).noquote() << "Recording · the finished file cannot take its name" << shownAs << "·"
+                                           << why << "· it stays at" << path;
+    }
     if (fps <= 0) {
         m_finishedFps = 0;
         m_finishedDurationMs = 0;
@@ -396,7 +412,16 @@ void RecordingService::finishWith(const QString &path, qint64 bytes, int frames,
         m_finishedFps = fps;
         m_finishedDurationMs = frames > 0 ? int(qint64(frames) * 1000 / fps) : 0;
     }
-    emit recordingFinished(path, bytes);
+    emit recordingFinished(shown, bytes);
+}
+
+void RecordingService::keepWhatWasWritten(const QString &working, const QString &shownAs)
+{
+    if (working.isEmpty() || shownAs.isEmpty() || working == shownAs || QFileInfo(working).size() < 1)
+        return;
+    const bool shown = recordingfiles::publish(working, shownAs);
+    qCWarning(vpService).noquote() << "Recording · what was written before the failure is kept ·"
+                                   << (shown ? shownAs : working);
 }
 
 void RecordingService::onEncoderFailed(const QString &reason)
@@ -416,6 +441,7 @@ void RecordingService::onEncoderFailed(const QString &reason)
     m_gifskiMode = false;
     m_framesDir.reset();
     m_trimFramesDir.reset();
+    keepWhatWasWritten(m_outPath, m_finalPath);
     emit recordingFailed(reason);
 }
 

@@ -75,7 +75,10 @@ public:
 
     ~RecordingService() override;
 
-    // Begins recording `region` (logical desktop pixels) into `path`. False without a
+    // Begins recording `region` (logical desktop pixels) into `path`. The file is
+    // written to its hidden working file (recordingfiles::workingPath) and shows under
+    // `path` only once it is whole (or under the next free name when another file took
+    // `path` meanwhile); recordingFinished names where it is. False without a
     // signal when a recording runs or still finishes, or when the region is empty; false
     // after recordingFailed when an MP4 would be narrower than 160 pixels.
     bool start(const QRect &region, const QString &path, Format format,
@@ -100,6 +103,9 @@ public:
     // (empty: everything). The outcome is recordingFinished or recordingFailed.
     void exportSegments(const QList<FrameRange> &keep);
     void exportTrimmed(int first, int last);
+    // Throws away the recording that waits for export (its frames and its file) and
+    // reports recordingDiscarded.
+    void discardPending();
 
     // A level-meter test of a sound source while nothing is recorded; levels arrive as
     // audioLevel. False during a recording or when the device does not open or start.
@@ -134,6 +140,8 @@ signals:
                                const QString &outPath);
     void recordingFinished(const QString &gifPath, qint64 fileSize);
     void recordingFailed(const QString &reason);
+    // The user threw away the recording that waited for export: no file was kept.
+    void recordingDiscarded();
     // The disk that takes the recording (or its frames) is full or about to be: the
     // recording stops at once, and what was recorded is kept as a playable file.
     // `folder` is where the space ran out. Sent just before the stop.
@@ -178,7 +186,10 @@ private:
 
     void setupEncoderThread();
     void teardownEncoderThread();
-    void finishWith(const QString &path, qint64 bytes, int frames, int fps);
+    // Puts the finished file under `shownAs` (unless it is there already) and reports it.
+    void finishWith(const QString &path, qint64 bytes, int frames, int fps, const QString &shownAs = QString());
+    // A working file that holds something left behind by a failure shows under its name.
+    void keepWhatWasWritten(const QString &working, const QString &shownAs);
 
     QTimer *m_tickTimer = nullptr;
     QThread *m_encoderThread = nullptr;
@@ -192,7 +203,8 @@ private:
     quint64 m_followedWindow = 0;
     qint64 m_lastFollowCheckMs = -1;
     bool m_composedCapture = false;
-    QString m_outPath;
+    QString m_outPath;   // the working file the encoder writes
+    QString m_finalPath; // the name the finished file shows under
     Format m_format = Format::Gif;
     int m_fps = 10;
     QImage m_firstFrameImage;
@@ -210,6 +222,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_framesDir;
     std::unique_ptr<QTemporaryDir> m_trimFramesDir;
     QString m_pendingOutPath;
+    QString m_pendingFinalPath;
     int m_pendingFrameCount = 0;
     int m_pendingFps = 0;
     QElapsedTimer m_clock;

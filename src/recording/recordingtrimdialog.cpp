@@ -3,6 +3,7 @@
 #include "recording/trimrangebar.h"
 #include "widgets/button.h"
 #include "widgets/theme.h"
+#include "widgets/vorpixmessagebox.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -169,6 +171,13 @@ RecordingTrimDialog::RecordingTrimDialog(const QString &path, int frames, int ra
     reset->setLeadingIcon(IconFactory::Refresh);
     buttons->addWidget(reset);
     buttons->addStretch();
+    auto *discard = new ui::Button(tr("丢弃"), ui::Button::Variant::Ghost, this);
+    discard->setObjectName(QStringLiteral("TrimDiscard"));
+    discard->setAccessibleName(tr("丢弃这段录制"));
+    discard->setToolTip(tr("不保存这段录制：录下的内容会删掉"));
+    discard->hide();
+    m_discardButton = discard;
+    buttons->addWidget(discard);
     auto *whole = new ui::Button(tr("用整段"), ui::Button::Variant::Default, this);
     whole->setObjectName(QStringLiteral("TrimWhole"));
     buttons->addWidget(whole);
@@ -209,6 +218,16 @@ RecordingTrimDialog::RecordingTrimDialog(const QString &path, int frames, int ra
     connect(whole, &QPushButton::clicked, this, [this] {
         keptRanges = {{0, frameCount - 1}};
         accept();
+    });
+    connect(discard, &QPushButton::clicked, this, [this] {
+        // Nothing else holds the recording yet: it is gone for good once discarded.
+        m_playback->setPlaying(false);
+        if (VorpixMessageBox::confirm(this, tr("Vorpix · 剪辑录制片段"), tr("丢弃这段录制？录下的内容会删掉，找不回来。"),
+                                      tr("丢弃录制"), tr("取消"))
+            != VorpixMessageBox::Yes)
+            return;
+        discardRequested = true;
+        QDialog::reject();
     });
     connect(save, &QPushButton::clicked, this, [this] { acceptWithKept(false); });
     connect(copy, &QPushButton::clicked, this, [this] { acceptWithKept(true); });
@@ -258,6 +277,40 @@ QList<std::pair<qint64, qint64>> RecordingTrimDialog::keptTimeRangesUs() const
     for (const auto &[first, last] : keptRanges)
         out.append({m_playback->frameStartUs(first), m_playback->frameStartUs(last + 1)});
     return out;
+}
+
+void RecordingTrimDialog::setFreshRecording(bool fresh)
+{
+    m_fresh = fresh;
+    m_discardButton->setVisible(fresh);
+}
+
+void RecordingTrimDialog::reject()
+{
+    if (!m_fresh) {
+        QDialog::reject();
+        return;
+    }
+    // Closing a fresh recording's trim never decides for the user: the two ways out
+    // are named, and closing the question goes back to trimming.
+    m_playback->setPlaying(false);
+    VorpixMessageBox box(this, VorpixMessageBox::Question, tr("Vorpix · 剪辑录制片段"),
+                         tr("这段录制还没有保存。\n「保存整段」按原样保存整段录制，不做剪辑；「丢弃录制」不保存，录下的内容会删掉。\n"
+                            "关掉这个提示可以回去接着剪。"),
+                         tr("保存整段"), tr("丢弃录制"));
+    bool discard = false;
+    for (QPushButton *button : box.findChildren<QPushButton *>()) {
+        if (button->objectName() != QLatin1String("PrimaryBtn") && button->text() == tr("丢弃录制"))
+            connect(button, &QPushButton::clicked, &box, [&discard] { discard = true; });
+    }
+    if (box.exec() == QDialog::Accepted) {
+        keptRanges = {{0, frameCount - 1}};
+        copyRequested = false;
+        accept();
+    } else if (discard) {
+        discardRequested = true;
+        QDialog::reject();
+    }
 }
 
 void RecordingTrimDialog::acceptWithKept(bool copy)

@@ -8,6 +8,7 @@
 #include <utility>
 
 class QLabel;
+class QPushButton;
 
 namespace vorpix {
 
@@ -38,6 +39,12 @@ public:
     // the time the clip gives it (for a video file, its own time).
     QList<std::pair<qint64, qint64>> keptTimeRangesUs() const;
 
+    // A fresh recording that exists nowhere else yet: the dialog offers to discard it,
+    // and closing it (✕, Escape) asks whether to save the whole clip or discard it
+    // instead of saving it unasked. Off for a clip that is already saved: closing
+    // then leaves it as it was.
+    void setFreshRecording(bool fresh);
+
     VideoPlayback *playback() const { return m_playback; }
     TrimRangeBar *rangeBar() const { return m_bar; }
     QLabel *durationLabel() const { return m_durationLabel; }
@@ -47,6 +54,10 @@ public:
     bool isMp4 = false;
     QList<std::pair<int, int>> keptRanges;
     bool copyRequested = false;
+    bool discardRequested = false; // the fresh recording is to be thrown away
+
+public Q_SLOTS:
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -65,7 +76,9 @@ private:
     QLabel *m_hint = nullptr;
     ui::Button *m_playButton = nullptr;
     TrimRangeBar *m_bar = nullptr;
+    QPushButton *m_discardButton = nullptr;
     bool m_durationWarning = false;
+    bool m_fresh = false;
 };
 
 } // namespace vorpix

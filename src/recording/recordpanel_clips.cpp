@@ -214,7 +214,7 @@ QFrame *RecordPanel::makeClipRow(const Clip &clip)
         {ClipAction::Play, tr("播放"), IconFactory::Play, ui::Role::TextPrimary, ui::Button::Variant::Default, false,
          tr("在内置播放器里打开"), tr("播放 %1"), "RecClipPlay"},
         {ClipAction::Trim, tr("剪辑"), IconFactory::Pencil, ui::Role::TextPrimary, ui::Button::Variant::Default, false,
-         clip.trimmable ? tr("掐头去尾 / 留多段 —— 帧精确重编码，原文件会被替换")
+         clip.trimmable ? tr("掐头去尾 / 留多段 —— 帧精确重编码，剪好的另存为一个新文件，原文件不动")
                         : tr("这一条不能剪：GIF 的剪辑要用录制时留下的帧序列，合成之后就没有了；录完那次弹的裁剪框才是 GIF "
                              "的剪辑时机"),
          tr("剪辑 %1"), "RecClipTrim"},

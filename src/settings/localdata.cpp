@@ -33,14 +33,30 @@ QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
     return QCoreApplication::translate("vorpix::localdata", text, disambiguation, n);
 }
 
-// The file a shot's entry is packed from: its stored path, else its internal copy;
-// empty when neither exists.
-QString sourceOf(const ShotRecord &shot)
+// Where a shot's entry is packed from.
+struct Source {
+    QString path;          // the file packed; empty when there is none to pack
+    bool standIn = false;  // the shot's own file is gone: `path` is the history's copy of its picture
+};
+
+// A shot's stored file when it is there. A row whose file is the history's own copy
+// is packed from that copy. When the user's own file is gone, only a picture may
+// stand in by the history's copy of the same pixels (and is named as such); a
+// recording's copy is one frame of it, never a stand-in for the video.
+Source sourceOf(const ShotRecord &shot)
 {
     if (!shot.path.isEmpty() && QFileInfo(shot.path).isFile())
-        return shot.path;
+        return {shot.path, false};
     const QString copy = StorageService::internalCopyPath(shot.filename);
-    return !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
+    const bool copyExists = !shot.filename.isEmpty() && QFileInfo(copy).isFile();
+    const bool ownFileIsTheCopy = shot.path.isEmpty() || QFileInfo(shot.path).absoluteFilePath() == QFileInfo(copy).absoluteFilePath();
+    if (ownFileIsTheCopy)
+        return {copyExists ? copy : QString(), false};
+    const QString suffix = QFileInfo(shot.path).suffix().toLower();
+    const bool moving = shot.category == QLatin1String("recording") || isVideoFile(shot.path) || suffix == QLatin1String("gif");
+    if (moving || !copyExists)
+        return {};
+    return {copy, true};
 }
 
 QByteArray manifest(const QList<ShotRecord> &shots, const QList<QString> &files)
@@ -124,11 +140,14 @@ ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shot
     ZipOutcome outcome;
     // What would go in, checked against the format's limits before a byte is written.
     QList<QString> sources, names, files;
+    QList<bool> standIns;
     QSet<QString> taken;
     QList<ZipWriter::Planned> planned;
     for (const ShotRecord &s : shots) {
-        const QString source = sourceOf(s);
+        const Source from = sourceOf(s);
+        const QString &source = from.path;
         sources.append(source);
+        standIns.append(from.standIn);
         names.append(source.isEmpty() ? QString() : uniqueEntryName(QFileInfo(source).fileName(), &taken));
         files.append(names.last());
         if (!source.isEmpty())
@@ -163,6 +182,8 @@ ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shot
         }
         if (zip.addFile(sources[i], names[i])) {
             ++outcome.added;
+            if (standIns[i])
+                outcome.standIns.append(pathdisplay::forDisplay(shots[i].path));
             continue;
         }
         if (zip.lastFailure() != ZipWriter::Failure::Source)

@@ -17,19 +17,21 @@ struct ZipOutcome {
     int added = 0;            // entries whose file went into the archive
     int missing = 0;          // entries listed in the manifest without a file
     QStringList missingFiles; // for each of those, the file it names (and why it could not be read)
+    QStringList standIns;     // pictures whose own file is gone, packed from the history's copy
     bool diskFull = false;    // the archive failed because its disk has no room left
     QString error;            // why it failed; empty when ok
 };
 
-// Packs each shot's file (its stored path, else its internal copy) as "shots/" and the
-// name of that file (the name the user saved it under, with its real extension; a
-// name that two shots share gets " (2)", " (3)", … before the extension), newest
-// first, then "manifest.json" describing every shot. What the archive will hold
-// (headers, names and data) is counted before anything is written: when the classic
-// ZIP format cannot describe it (65,535 entries, 4 GiB) it is refused. A file that is
-// gone or cannot be read is left out and named; a failure of the archive itself (a
-// full disk) fails the export. A failure leaves no file at `target` (an earlier file
-// there stays as it was).
+// Packs each shot's file as "shots/" and the name of that file (the name the user saved
+// it under, with its real extension; a name that two shots share gets " (2)", " (3)",
+// … before the extension), newest first, then "manifest.json" describing every shot.
+// A picture whose own file is gone is packed from the history's copy of it, under the
+// copy's name, and named in `standIns`; a recording whose file is gone is never
+// replaced by its first-frame picture. What the archive will hold (headers, names and
+// data) is counted before anything is written: when the classic ZIP format cannot
+// describe it (65,535 entries, 4 GiB) it is refused. A file that is gone or cannot be
+// read is left out and named; a failure of the archive itself (a full disk) fails the
+// export. A failure leaves no file at `target` (an earlier file there stays as it was).
 ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shots);
 
 // Copies the open history database by SQLite itself (a consistent copy that includes

@@ -256,16 +256,25 @@ void SettingsPanel::onExportShotsZip()
         return;
     }
     QString text = tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path));
-    if (outcome.missing > 0) {
-        // Each file that is not in the archive is named, so the user can look for it.
+    // Each file that is not in the archive as itself is named, so the user can look for it.
+    const auto listed = [this](const QStringList &paths) {
         constexpr int kListed = 10;
-        QString files = QStringLiteral("· ") + outcome.missingFiles.mid(0, kListed).join(QStringLiteral("\n· "));
-        if (outcome.missingFiles.size() > kListed)
-            files += u'\n' + tr("……另有 %n 个", nullptr, int(outcome.missingFiles.size()) - kListed);
+        QString files = QStringLiteral("· ") + paths.mid(0, kListed).join(QStringLiteral("\n· "));
+        if (paths.size() > kListed)
+            files += u'\n' + tr("……另有 %n 个", nullptr, int(paths.size()) - kListed);
+        return files;
+    };
+    if (outcome.missing > 0) {
         text += QStringLiteral("\n\n")
                 + tr("另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：\n%1", nullptr,
                      outcome.missing)
-                      .arg(files);
+                      .arg(listed(outcome.missingFiles));
+    }
+    if (!outcome.standIns.isEmpty()) {
+        text += QStringLiteral("\n\n")
+                + tr("%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：\n%1", nullptr,
+                     int(outcome.standIns.size()))
+                      .arg(listed(outcome.standIns));
     }
     info(this, tr("Vorpix · 导出完成"), text);
     revealFileInManager(path);

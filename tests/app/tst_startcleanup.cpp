@@ -49,6 +49,8 @@ private Q_SLOTS:
             make(QStringLiteral("tmp/vorpix-rec-AbC123/frame_00001.png"), "frame"),
             make(QStringLiteral("tmp/vorpix-rec-Dead99/.vorpix-pid"), "999999999", 5), // its process is gone
             make(QStringLiteral("rec/Vorpix_20260101_101017_2.gif"), "", 5),          // fresh, all the same
+            make(QStringLiteral("rec/.Vorpix_20260101_101018.gif"), ""),                // a working file's claim
+            make(QStringLiteral("rec/.Vorpix_20260101_101019.mp4"), "no moov atom"),    // an unfinished working file
         };
         // What stays: the user's files, finished or known recordings, fresh temporaries
         // (a one-shot run may be writing them now), and names that are not ours.
@@ -71,11 +73,18 @@ private Q_SLOTS:
 
         const QSet<QString> known{m_root.filePath(QStringLiteral("rec/Vorpix_20260101_101015.mp4")),
                                   QStringLiteral("Vorpix_20260101_101016_000.png")};
-        const auto playable = [](const QString &path) { return path.endsWith(QLatin1String("101014.mp4")); };
+        // A killed recording whose working file a player reads shows under its name.
+        const QString left = make(QStringLiteral("rec/.Vorpix_20260101_101020.mp4"), "a playable recording");
+        const auto playable = [](const QString &path) {
+            return path.endsWith(QLatin1String("101014.mp4")) || path.endsWith(QLatin1String("101020.mp4"));
+        };
         const startcleanup::Report report = startcleanup::removeDebris(places, known, playable, m_now);
         QCOMPARE(report.temporaries, 2);
-        QCOMPARE(report.placeholders, 2);
-        QCOMPARE(report.recordings, 1);
+        QCOMPARE(report.placeholders, 3);
+        QCOMPARE(report.recordings, 2);
+        QCOMPARE(report.shown, QStringList{m_root.filePath(QStringLiteral("rec/Vorpix_20260101_101020.mp4"))});
+        QVERIFY(!QFile::exists(left));
+        QCOMPARE(test::readFile(report.shown.value(0)), QByteArray("a playable recording"));
         QCOMPARE(report.frameFolders, 2);
         QCOMPARE(report.orphanCopies, 1);
         for (const QString &path : debris)

@@ -1,7 +1,9 @@
 // The history library driven from outside: three captures made with F6, the history
 // hotkey opens the hub at the history page, typed search words leave one shot, its
-// menu copies it to the clipboard as another program reads it and deletes it with
-// its internal copy.
+// menu copies it to the clipboard as another program reads it and, once the user
+// confirms the question that names the file staying on disk, deletes it with its
+// internal copy.
+#include "e2edesktop.h"
 #include "e2eprogram.h"
 
 #include <QFile>
@@ -177,9 +179,24 @@ private Q_SLOTS:
             },
             10000));
 
-        // Its menu's last entry deletes it: the row and the internal copy go, the saved file stays.
+        // Its menu's last entry asks first, saying that the saved file stays on disk and
+        // where; confirmed, the row and the internal copy go, the saved file stays.
         const int savedFiles = QDir(vorpix.screenshots()).entryList(QDir::Files).size();
         QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Up"), QStringLiteral("Return")}));
+        const quint64 question = test::waitForWindowTitled(QStringLiteral("Vorpix · 删除记录"));
+        QVERIFY2(question, vorpix.out.constData());
+        QString asked;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         asked = test::a11y().names(vorpix.process.processId()).join(u'\n');
+                         return asked.contains(QStringLiteral("文件本身留在磁盘上"));
+                     },
+                     10000),
+                 qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("~/Pictures/Vorpix/Screenshots/") + QFileInfo(savedPath).fileName()),
+                 qPrintable(asked));
+        QCOMPARE(test::historyRows(db), 3);
+        QVERIFY(test::pressControl(question, QStringLiteral("删除")));
         QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 2; }, 10000), vorpix.out.constData());
         const QList<StoredShot> left = storedShots(db);
         for (const StoredShot &s : left)

@@ -1,7 +1,8 @@
 // Screen recording by an AI client, end to end: the official SDK client starts the
 // sidecar vorpix-mcp, which forwards to the running program on the private display.
 // The recordings it makes are read back with ffprobe and ffmpeg and found through the
-// recording history tools; a recording the user started from the program stays theirs.
+// recording history tools; a recording the user started from the program stays theirs,
+// and the AI client's recordings never push the user's captures out of the history.
 #include "mcpe2e.h"
 #include "mediatesting.h"
 
@@ -38,6 +39,28 @@ QByteArray recordingLog(test::Program &vorpix)
             && (line.contains("Recording") || line.contains("录屏") || line.contains("] W [") || line.contains("] E [")))
             lines += line + '\n';
     return lines.right(6000);
+}
+
+// Waits until the running recording has at least `frames` frames, as recording_status
+// tells the client.
+bool recordsFrames(test::McpDriver &mcp, int frames)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QRegularExpressionMatch running =
+                QRegularExpression(QStringLiteral("^Yes — recording is RUNNING: \\S+ elapsed, (\\d+) frame\\(s\\)"))
+                    .match(textOf(mcp.call(QStringLiteral("recording_status"))));
+            return running.hasMatch() && running.captured(1).toInt() >= frames;
+        },
+        10000);
+}
+
+// recording_stop's reply: the file (1) and the history id (2).
+QRegularExpressionMatch savedRecording(const QString &reply)
+{
+    return QRegularExpression(QStringLiteral("^Recording saved: ([^\\n]+)\\n.*history id=(\\d+)"),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(reply);
 }
 
 } // namespace
@@ -160,14 +183,7 @@ private Q_SLOTS:
         QVERIFY2(textOf(over).startsWith(QStringLiteral("Cannot start: a recording is RUNNING")), qPrintable(textOf(over)));
         // It goes on: a few frames are recorded before the client stops it, which it may:
         // recording_stop ends any running recording.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QRegularExpressionMatch running =
-                    QRegularExpression(QStringLiteral("^Yes — recording is RUNNING: \\S+ elapsed, (\\d+) frame\\(s\\)"))
-                        .match(textOf(mcp.call(QStringLiteral("recording_status"))));
-                return running.hasMatch() && running.captured(1).toInt() >= 5;
-            },
-            10000));
+        QVERIFY(recordsFrames(mcp, 5));
         const QString stopped = textOf(mcp.call(QStringLiteral("recording_stop")));
         QVERIFY2(stopped.startsWith(QStringLiteral("Recording saved: ")), qPrintable(stopped + recordingLog(vorpix)));
         QVERIFY(textOf(mcp.call(QStringLiteral("list_recordings"))).startsWith(QStringLiteral("3 recording(s), newest first:")));
@@ -176,6 +192,54 @@ private Q_SLOTS:
         // Exactly one audit row for every call, of the tool called.
         const QHash<QString, int> rows = test::auditCountsOnce(db, mcp.calls);
         QCOMPARE(rows, mcp.callsOf);
+    }
+
+    // The history's capacity counts the AI's entries apart from the user's: with room
+    // for twenty, twenty captures of the user's own (the full-screen hotkey) and then
+    // two MP4 recordings through the SDK client leave all twenty captures in the
+    // history, and the two recordings are marked as the AI client's, as sqlite3 reads
+    // the database.
+    void aiRecordingsLeaveTheUsersCapturesAlone()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAllowRecording=true\n[history]\ncapacity=20\n"
+                                           "[recording]\nformat=gif\naudio=none\nopenTrim=false\nafterAction=none\n"),
+                 vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        for (int i = 1; i <= 20; ++i) {
+            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F6")}));
+            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i; }, 20000),
+                     qPrintable(QStringLiteral("%1 rows after capture %2").arg(test::historyRows(db)).arg(i)));
+        }
+        const auto sqlite = [&db](const QString &sql) {
+            QProcess run;
+            run.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), db, sql});
+            return run.waitForFinished(30000) && run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
+                                                                     : QStringLiteral("(sqlite3 failed)");
+        };
+        const QString captures = sqlite(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM shots ORDER BY id)"));
+        QCOMPARE(captures.split(u',').size(), 20);
+
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("recording_start")));
+        QStringList recorded;
+        for (int round = 0; round < 2; ++round) {
+            const QString started = textOf(mcp.call(QStringLiteral("recording_start"),
+                                                    {{"format", "mp4"}, {"x", 0}, {"y", 0}, {"w", 200}, {"h", 200}}));
+            QVERIFY2(started.startsWith(QStringLiteral("Recording started")), qPrintable(started));
+            QVERIFY(recordsFrames(mcp, 3));
+            const QString saved = textOf(mcp.call(QStringLiteral("recording_stop")));
+            const QRegularExpressionMatch m = savedRecording(saved);
+            QVERIFY2(m.hasMatch(), qPrintable(saved + QString::fromUtf8(recordingLog(vorpix))));
+            QVERIFY(QFileInfo(m.captured(1)).size() > 0);
+            recorded << m.captured(2);
+        }
+        // The user's twenty are all there, as they were; the two recordings are the AI's.
+        QCOMPARE(sqlite(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM shots WHERE by_ai = 0 ORDER BY id)")),
+                 captures);
+        QCOMPARE(sqlite(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM shots WHERE by_ai = 1 AND "
+                                       "category = 'recording' ORDER BY id)")),
+                 recorded.join(u','));
     }
 
     // Regions past the screens: one far too large records what the screen shows (the
@@ -206,19 +270,9 @@ private Q_SLOTS:
         QVERIFY2(started.startsWith(QStringLiteral("Recording started — region 0,0 1920x1080 (logical px), the part of the "
                                                    "asked 0,0 30000x30000 that is on the screens, format gif")),
                  qPrintable(started));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QRegularExpressionMatch running =
-                    QRegularExpression(QStringLiteral("^Yes — recording is RUNNING: \\S+ elapsed, (\\d+) frame\\(s\\)"))
-                        .match(textOf(mcp.call(QStringLiteral("recording_status"))));
-                return running.hasMatch() && running.captured(1).toInt() >= 5;
-            },
-            10000));
+        QVERIFY(recordsFrames(mcp, 5));
         const QString saved = textOf(mcp.call(QStringLiteral("recording_stop")));
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^Recording saved: ([^\\n]+)\\n.*history id=(\\d+)"),
-                               QRegularExpression::DotMatchesEverythingOption)
-                .match(saved);
+        const QRegularExpressionMatch m = savedRecording(saved);
         QVERIFY2(m.hasMatch(), qPrintable(saved + QString::fromUtf8(recordingLog(vorpix))));
         // The screen's picture at the screen's size (the GIF encoder left to itself would
         // shrink it to a fifth), and the history says what the file holds.

@@ -231,8 +231,9 @@ private Q_SLOTS:
         QVERIFY(!frameFolderWith(tmp, 1).isEmpty());
     }
 
-    // kill -9 in the middle of a GIF recording leaves an empty placeholder among the
-    // recordings and a folder of frames; the next start removes both and says so.
+    // kill -9 in the middle of a GIF recording leaves the empty working file that claims
+    // its name (hidden: nothing shows among the recordings) and a folder of frames; the
+    // next start removes both and says so.
     void killedRecordingIsClearedAtTheNextStart()
     {
         test::Program vorpix;
@@ -244,7 +245,9 @@ private Q_SLOTS:
         const QString frameFolder = frameFolderWith(tmp, 3);
         QVERIFY(!frameFolder.isEmpty());
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
-        const QStringList placeholders = QDir(folder).entryList({QStringLiteral("Vorpix_*.gif")}, QDir::Files);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        const QStringList placeholders =
+            QDir(folder).entryList({QStringLiteral(".Vorpix_*.gif")}, QDir::Files | QDir::Hidden);
         QCOMPARE(placeholders.size(), 1);
         QCOMPARE(QFileInfo(folder + u'/' + placeholders.first()).size(), 0);
 

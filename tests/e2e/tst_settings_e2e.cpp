@@ -8,11 +8,16 @@
 #include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "loopbackaiserver.h"
+#include "mediatesting.h"
 #include "overlayupload.h"
 #include "platform/xcb/xcbsupport.h"
 #include "s3rverpeer.h"
 
 #include <QDir>
+#include <QSqlQuery>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -692,10 +697,17 @@ private Q_SLOTS:
         QCOMPARE(pickerShows(hub, QStringLiteral("ai-model-combo"), QRegularExpression(QStringLiteral("^e2e-chat$"))), QStringLiteral("e2e-chat"));
     }
 
-    // Three captures, then the Privacy page's ZIP export: unzip checks the archive.
+    // Three captures and a recording whose MP4 the user then moved away, then the
+    // Privacy page's ZIP export: unzip checks the archive, which holds the three
+    // captures and never the recording's first-frame picture in the video's place;
+    // the message names the video that is gone, and the manifest lists it without a
+    // file.
     void historyZipOfThreeShots()
     {
+        VORPIX_REQUIRE_FFPROBE();
         Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nopenTrim=false\nafterAction=none\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         for (int i = 0; i < 3; ++i) {
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
@@ -705,6 +717,22 @@ private Q_SLOTS:
             QVERIFY2(QTest::qWaitFor([&] { return QDir(vorpix.screenshots()).entryList(QDir::Files).size() == i + 1; }, 15000),
                      qPrintable(QDir(vorpix.screenshots()).entryList(QDir::Files).join(u' ') + u'\n' + linesWith(vorpix.out, "aved")));
         }
+        // The recording hotkey starts and, once the bar shows, stops an MP4 of the screen.
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 3; }, 10000));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 4; }, 60000));
+        QString video;
+        test::readHistory(db, QStringLiteral("SELECT path FROM shots WHERE category = 'recording'"),
+                          [&](const QSqlQuery &q) { video = q.value(0).toString(); });
+        QVERIFY2(video.endsWith(QStringLiteral(".mp4")) && test::probedFrames(test::probedStream(test::ffprobe(video), QStringLiteral("video"))) >= 1,
+                 qPrintable(video));
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::rename(video, elsewhere.filePath(QFileInfo(video).fileName())));
+
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
         const quint64 hub = hubWindow();
         QVERIFY(hub);
@@ -713,15 +741,32 @@ private Q_SLOTS:
         QVERIFY(reveal(hub, QStringLiteral("导出所有截图为 ZIP")));
         QVERIFY(press(hub, QStringLiteral("privacy-export-zip")));
         QVERIFY(typePathInChooser(QStringLiteral("导出所有截图为 ZIP"), zip));
+        const quint64 done = dialogWindow(QStringLiteral("Vorpix · 导出完成"));
+        QVERIFY(done);
+        const QString said = shownText(done, QRegularExpression(QStringLiteral("^已导出 ")));
+        QVERIFY2(said.startsWith(QStringLiteral("已导出 3 张到")) && said.contains(QStringLiteral("另有 1 条记录的文件没有打进包里"))
+                     && said.contains(u'~' + video.mid(vorpix.home.path().size())),
+                 qPrintable(said));
         QVERIFY(answerMessage(QStringLiteral("Vorpix · 导出完成")));
         QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), zip});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QByteArray listed = unzip.readAllStandardOutput();
+        QCOMPARE(unzip.exitCode(), 0);
+        QCOMPARE(listed.count("shots/Vorpix_Region_"), 3);
+        QCOMPARE(listed.count("shots/"), 3);
+        QVERIFY(listed.contains("manifest.json"));
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("manifest.json")});
+        QVERIFY(unzip.waitForFinished(30000));
+        bool listedWithoutFile = false;
+        for (const QJsonValue &item : QJsonDocument::fromJson(unzip.readAllStandardOutput()).object().value(QStringLiteral("items")).toArray()) {
+            if (item.toObject().value(QStringLiteral("category")).toString() == QLatin1String("recording"))
+                listedWithoutFile = item.toObject().value(QStringLiteral("file")).isNull();
+        }
+        QVERIFY(listedWithoutFile);
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
         QVERIFY(unzip.waitForFinished(30000));
-        const QByteArray said = unzip.readAllStandardOutput();
-        QCOMPARE(unzip.exitCode(), 0);
-        QVERIFY2(said.contains("No errors detected"), said.constData());
-        QCOMPARE(said.count("testing: shots/"), 3);
-        QVERIFY(said.contains("testing: manifest.json"));
+        QVERIFY2(unzip.readAllStandardOutput().contains("No errors detected"), listed.constData());
     }
 };
 

@@ -2,6 +2,7 @@
 // background with their failure marker and notice, badges, tags, export and delete.
 #include "base/decodepool.h"
 #include "config/configmanager.h"
+#include "base/pathdisplay.h"
 #include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "testsupport.h"
@@ -500,12 +501,62 @@ private Q_SLOTS:
             if (b->accessibleDescription() == QLatin1String("history-row-delete"))
                 del = b;
         QVERIFY(del);
+        QString asked;
+        panel.confirmDelete = [&](const QString &question) {
+            asked = question;
+            return true;
+        };
         del->click();
+        QVERIFY2(asked.contains(QStringLiteral("「d1.png」")), qPrintable(asked));
         QCOMPARE(store().findShot(first).id, -1);
         QCOMPARE(store().findShot(second).id, second);
         QVERIFY(!QFile::exists(internal));
         QVERIFY(QFile::exists(m_files.filePath(QStringLiteral("d1.png"))));
         QCOMPARE(panel.selectedId(), second);
+    }
+
+    // Deleting asks first and says what happens to the file: the user's own file stays
+    // (named with its folder), one already gone is said to be gone, and a shot that
+    // lives only in the history is lost with it. "No" keeps the entry.
+    void deleteAsksAndSaysWhatHappensToTheFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("saved file, yes") << QStringLiteral("saved") << true << QStringLiteral("文件本身留在磁盘上");
+        QTest::newRow("saved file, no") << QStringLiteral("saved") << false << QStringLiteral("文件本身留在磁盘上");
+        QTest::newRow("file gone") << QStringLiteral("gone") << true << QStringLiteral("它的文件已经不在原处了");
+        QTest::newRow("history only") << QStringLiteral("internal") << true << QStringLiteral("删除后就找不回来了");
+    }
+    void deleteAsksAndSaysWhatHappensToTheFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, yes);
+        QFETCH(QString, said);
+        const QString name = QStringLiteral("ask_%1_%2.png").arg(kind).arg(yes);
+        const QString file = m_files.filePath(name);
+        const qint64 id = kind == QLatin1String("internal")
+                              ? store().insertShot(QPixmap::fromImage(QImage::fromData(pngBytes(Qt::red, {20, 10}))), QString(),
+                                                   QString(), QString())
+                              : addFileShot(name);
+        QVERIFY(id > 0);
+        if (kind == QLatin1String("gone"))
+            QVERIFY(QFile::remove(file));
+        HistoryPanel panel;
+        panel.selectId(id);
+        QStringList asked;
+        panel.confirmDelete = [&](const QString &question) {
+            asked << question;
+            return yes;
+        };
+        panel.onDeleteCurrent();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(said), qPrintable(asked.first()));
+        if (kind != QLatin1String("internal"))
+            QVERIFY2(asked.first().contains(pathdisplay::forDisplay(file)), qPrintable(asked.first()));
+        QCOMPARE(store().findShot(id).id, yes ? qint64(-1) : id);
+        if (kind == QLatin1String("saved"))
+            QVERIFY(QFile::exists(file));
     }
 
     void previewArrivesFromTheBackground()

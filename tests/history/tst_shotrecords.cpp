@@ -1,6 +1,8 @@
 // Writing shots: preparation, unique internal copies, the capacity trim, deletion,
 // tags, media information and the paths the history still references.
 
+#include "base/pathdisplay.h"
+#include "base/usernotice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "historytest.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +277,39 @@ private Q_SLOTS:
         for (const qint64 id : mine)
             QCOMPARE(store->findShot(id).id, qint64(-1));
         QCOMPARE(store->findShot(ai.last()).id, ai.last());
+    }
+
+    // A recording an AI client made is trimmed among the AI's entries like its
+    // pictures, but its video may be one the user asked for: the file stays, and the
+    // user is told where it is now that the history no longer lists it.
+    void aiRecordingLeavesTheHistoryWithItsVideoKept()
+    {
+        FreshStore store;
+        ConfigManager::instance().setHistoryCapacity(20);
+        QStringList told;
+        usernotice::setSink([&told](const QString &, const QString &text) { told << text; });
+        const auto unsink = qScopeGuard([] { usernotice::setSink({}); });
+        const QString video = store.dataDir() + QStringLiteral("/Videos/Vorpix_20260101_100000.mp4");
+        QVERIFY(writeFile(video, "the AI's recording"));
+        PreparedShot recording = store->prepareShotBlob(solidImage(8, 6, Qt::green), 1.0, video, QString(),
+                                                        QStringLiteral("recording"));
+        recording.byAi = true;
+        recording.createdAt = QDateTime::currentDateTime().addDays(-1);
+        const qint64 id = store->commitPreparedShot(recording);
+        QVERIFY(id > 0);
+        for (int i = 0; i < 20; ++i) {
+            PreparedShot shot = store->prepareShotBlob(solidImage(8, 6, Qt::blue), 1.0, QString(), QStringLiteral("AI"),
+                                                       QStringLiteral("ai"));
+            shot.byAi = true;
+            QVERIFY(store->commitPreparedShot(shot) > 0);
+        }
+        QCOMPARE(store->findShot(id).id, qint64(-1));
+        QVERIFY(!QFile::exists(recording.internalPath));
+        QVERIFY(QFile::exists(video));
+        QTRY_COMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("Vorpix_20260101_100000.mp4"))
+                     && told.first().contains(pathdisplay::forDisplay(QFileInfo(video).absolutePath())),
+                 qPrintable(told.first()));
     }
 
     void trimDeletesUserFileOnlyWhenAsked_data()

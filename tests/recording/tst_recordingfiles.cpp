@@ -38,6 +38,9 @@ private:
     }
 
 private Q_SLOTS:
+    // A name is claimed by its hidden working file: nothing shows under the name until
+    // the recording is whole, and a second recording in the same second gets the next
+    // name. Releasing an unused name removes only an empty working file.
     void twoRecordingsInOneSecondGetTwoNames()
     {
         const QString folder = m_dir.filePath(QStringLiteral("Recordings"));
@@ -48,13 +51,33 @@ private Q_SLOTS:
                                                                     QStringLiteral("mp4"), &error);
         QCOMPARE(first, folder + QStringLiteral("/Vorpix_20250101_120000.mp4"));
         QCOMPARE(second, folder + QStringLiteral("/Vorpix_20250101_120000_2.mp4"));
-        QVERIFY(QFile::exists(first));
+        QCOMPARE(recordingfiles::workingPath(first), folder + QStringLiteral("/.Vorpix_20250101_120000.mp4"));
+        QVERIFY(QFile::exists(recordingfiles::workingPath(first)));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
         recordingfiles::releaseUnusedPath(second);
-        QVERIFY(!QFile::exists(second));
-        // A name that received content is kept.
-        write(QStringLiteral("Recordings/Vorpix_20250101_120000.mp4"), "video");
+        QVERIFY(!QFile::exists(recordingfiles::workingPath(second)));
+        // A working file that received content is kept.
+        write(QStringLiteral("Recordings/.Vorpix_20250101_120000.mp4"), "video");
         recordingfiles::releaseUnusedPath(first);
-        QVERIFY(QFile::exists(first));
+        QVERIFY(QFile::exists(recordingfiles::workingPath(first)));
+        // A name taken by a visible file is not handed out either.
+        write(QStringLiteral("Recordings/Vorpix_20250101_120001.mp4"), "someone's");
+        QCOMPARE(recordingfiles::reserveRecordingPath(folder, QStringLiteral("20250101_120001"), QStringLiteral("mp4")),
+                 folder + QStringLiteral("/Vorpix_20250101_120001_2.mp4"));
+    }
+
+    // A finished working file takes its name in one step; one that is gone says why.
+    void publishingPutsTheFileUnderItsName()
+    {
+        const QString wanted = m_dir.filePath(QStringLiteral("pub.mp4"));
+        const QString working = write(QStringLiteral(".pub.mp4"), "finished");
+        QString error;
+        QVERIFY2(recordingfiles::publish(working, wanted, &error), qPrintable(error));
+        QCOMPARE(read(wanted), QByteArray("finished"));
+        QVERIFY(!QFile::exists(working));
+        QVERIFY(!recordingfiles::publish(m_dir.filePath(QStringLiteral(".gone.mp4")), wanted, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(read(wanted), QByteArray("finished"));
     }
 
     void exportRefusesTheSourceItself_data()
@@ -99,8 +122,8 @@ private Q_SLOTS:
         QCOMPARE(read(target), before);
     }
 
-    // Trimmed copies are claimed beside the source under names of their own, each with
-    // the source's permission bits; the source itself is never touched.
+    // Trimmed copies are claimed beside the source under names of their own, each
+    // working file with the source's permission bits; the source itself is never touched.
     void trimmedCopiesAreClaimedBeside()
     {
         const QString source = write(QStringLiteral("trim.mp4"), "original");
@@ -114,8 +137,9 @@ private Q_SLOTS:
             QString error;
             names << recordingfiles::claimTrimmedCopy(source, &error);
             QVERIFY2(!names.last().isEmpty(), qPrintable(error));
-            QVERIFY(QFile::exists(names.last()));
-            QCOMPARE(mode(names.last()), 0644);
+            // Claimed by its working file; nothing shows under the name while it is trimmed.
+            QVERIFY(!QFile::exists(names.last()));
+            QCOMPARE(mode(recordingfiles::workingPath(names.last())), 0644);
         }
         QCOMPARE(names, (QStringList{m_dir.filePath(QStringLiteral("trim_trimmed.mp4")),
                                      m_dir.filePath(QStringLiteral("trim_trimmed_2.mp4")),

@@ -21,7 +21,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -52,6 +54,13 @@ QStringList recordings()
         .entryList({QStringLiteral("Vorpix_*")}, QDir::Files, QDir::Name);
 }
 
+// The hidden files recordings are written to until they are whole.
+QStringList workingFiles()
+{
+    return QDir(ConfigManager::instance().saveDirFor(ConfigManager::Recording))
+        .entryList({QStringLiteral(".Vorpix_*")}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 } // namespace
 
 class TestRecordingFlow : public QObject
@@ -61,6 +70,8 @@ class TestRecordingFlow : public QObject
     test::ScopedDataHome m_home;
     RecordingFlow *m_flow = nullptr;
     QList<std::pair<QString, int>> m_trimAsked;
+    QStringList m_shownWhileAsked; // the recordings folder as a file manager lists it during the trim step
+    bool m_discardNext = false;
 
 private Q_SLOTS:
     void initTestCase()
@@ -82,7 +93,10 @@ private Q_SLOTS:
         m_flow = new RecordingFlow(nullptr, qApp);
         m_flow->setTrimAskerForTests([this](const QString &path, int frames, int fps) {
             m_trimAsked.append({path, frames});
+            m_shownWhileAsked = recordings();
             Q_UNUSED(fps)
+            if (m_discardNext)
+                return RecordingFlow::TrimChoice{{}, false, true};
             return RecordingFlow::TrimChoice{{{0, 1}}, true};
         });
     }
@@ -101,17 +115,21 @@ private Q_SLOTS:
 
     void oneRecordingAtATime()
     {
+        const QStringList before = recordings();
         m_flow->launch(QRect(100, 100, 320, 240), QStringLiteral("gif"), false, 0);
         QVERIFY(service().isRecording());
         QVERIFY(m_flow->indicator() && m_flow->indicator()->isVisible());
-        const QStringList first = recordings();
-        QCOMPARE(first.size(), 1);
-        QVERIFY(first.first().endsWith(QStringLiteral(".gif")));
+        // The name is claimed by the hidden file the recording is written to.
+        const QStringList working = workingFiles();
+        QCOMPARE(working.size(), 1);
+        QVERIFY(working.first().endsWith(QStringLiteral(".gif")));
+        QCOMPARE(recordings(), before);
+        const QStringList first{working.first().mid(1)};
 
         // A second start while recording changes nothing but says why.
         m_flow->launch(QRect(0, 0, 320, 240), QStringLiteral("mp4"), false, 0);
         QCOMPARE(toastBody(), QStringLiteral("已在录屏中，先停止再开始新录制"));
-        QCOMPARE(recordings(), first);
+        QCOMPARE(workingFiles(), working);
 
         QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, 10000);
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
@@ -128,6 +146,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY(!m_flow->isBusy());
         QVERIFY(!m_flow->indicator()->isVisible());
+        QVERIFY(workingFiles().isEmpty());
 
         // Stored: the history row with duration and rate, and the "finished" toast.
         QVERIFY(m_flow->lastHistoryId() > 0);
@@ -187,6 +206,58 @@ private Q_SLOTS:
         QVERIFY2(seconds > 0.0 && seconds < 0.2, qPrintable(QString::number(seconds)));
         QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 已复制到剪贴板"));
         QVERIFY(toastBody().endsWith(QStringLiteral(") · 已存到本地 · 点击打开位置")));
+    }
+
+    // Discarded in the trim step: nothing is kept (no file, hidden or shown, no history
+    // entry), the user is told, and at no point did the recordings folder show an
+    // empty or unfinished file. A GIF through gifski (its frames wait in a folder of
+    // their own) and an MP4.
+    void discardedRecordingLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("gif") << QStringLiteral("gif");
+        QTest::newRow("mp4") << QStringLiteral("mp4");
+    }
+    void discardedRecordingLeavesNothing()
+    {
+        QFETCH(QString, format);
+        const QByteArray plainPath = qgetenv("PATH");
+        QTemporaryDir bin;
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", plainPath);
+            m_discardNext = false;
+        });
+        if (format == QLatin1String("gif")) {
+            const QString gifski = QStringLiteral(VORPIX_SOURCE_DIR "/third_party/gifski/node_modules/gifski/bin/debian/gifski");
+            if (!QFileInfo(gifski).isExecutable())
+                QFAIL("gifski is missing: scripts/setup.sh installs it into third_party/gifski");
+            QVERIFY(QFile::link(gifski, bin.filePath(QStringLiteral("gifski"))));
+            qputenv("PATH", bin.path().toLocal8Bit() + ':' + plainPath);
+        }
+        ConfigManager::instance().setRecordingOpenTrim(true);
+        m_discardNext = true;
+        m_trimAsked.clear();
+        m_shownWhileAsked = {QStringLiteral("(not asked)")};
+        const QStringList before = recordings();
+        const int rows = StorageService::instance().totalCount();
+        QSignalSpy discarded(&service(), &RecordingService::recordingDiscarded);
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        m_flow->launch(QRect(0, 0, 320, 240), format, false, 0);
+        QVERIFY(service().isRecording());
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, 10000);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(discarded.size(), 1, 30000);
+        QCOMPARE(m_trimAsked.size(), 1);
+        QCOMPARE(m_shownWhileAsked, before);
+        QCOMPARE(recordings(), before);
+        QCOMPARE(workingFiles(), QStringList());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(StorageService::instance().totalCount(), rows);
+        QCOMPARE(toastBody(), QStringLiteral("这段录制已丢弃，没有保存"));
+        QVERIFY(!m_flow->isBusy());
+        QVERIFY(!m_flow->indicator()->isVisible());
+        if (format == QLatin1String("gif"))
+            QVERIFY(!QFileInfo::exists(m_trimAsked.first().first)); // the frames' folder went too
     }
 
     void afterActionNoneShowsNoToast()
@@ -256,6 +327,10 @@ private Q_SLOTS:
         QVERIFY(durationMs > 0);
         QCOMPARE(historyId, m_flow->lastHistoryId());
         QVERIFY(historyId > 0);
+        // The AI client's recording is the AI's entry in the history, not the user's.
+        QSqlQuery byAi(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(byAi.exec(QStringLiteral("SELECT by_ai FROM shots WHERE id = %1").arg(historyId)) && byAi.next());
+        QCOMPARE(byAi.value(0).toInt(), 1);
 
         // Too small for MP4: the service's reason, the hook's own text.
         QVERIFY(!m_flow->mcpStart(QRect(0, 0, 100, 100), true, 0, &error));

@@ -5,6 +5,7 @@
 #include "config/configmanager.h"
 #include "mediatesting.h"
 #include "platform/fake/fakeplatform.h"
+#include "recording/recordingfiles.h"
 #include "recording/recordingservice.h"
 #include "testsupport.h"
 
@@ -466,8 +467,11 @@ private slots:
         QCOMPARE(o.ready.count(), 1);
         const int n = o.ready.at(0).at(1).toInt();
         const int rate = o.ready.at(0).at(2).toInt();
-        QCOMPARE(o.ready.at(0).at(0).toString(), path);
-        QCOMPARE(o.ready.at(0).at(3).toString(), path);
+        // The trim step plays the file where it is written, hidden until it is whole.
+        const QString working = recordingfiles::workingPath(path);
+        QCOMPARE(o.ready.at(0).at(0).toString(), working);
+        QCOMPARE(o.ready.at(0).at(3).toString(), working);
+        QVERIFY(!QFileInfo::exists(path));
         QVERIFY(n >= 55);
         QVERIFY2(rate >= 20 && rate <= 30, qPrintable(QString::number(rate)));
 
@@ -479,7 +483,8 @@ private slots:
         QCOMPARE(e.finished.count(), 1);
         QCOMPARE(e.finished.at(0).at(0).toString(), path);
         QCOMPARE(e.finished.at(0).at(1).toLongLong(), QFileInfo(path).size());
-        QVERIFY(!QFileInfo::exists(path + ".trim.mp4"));
+        QVERIFY(!QFileInfo::exists(working + ".trim.mp4"));
+        QVERIFY(!QFileInfo::exists(working));
         QCOMPARE(progress.first().at(0).toInt(), 0);
         QCOMPARE(progress.last().at(0).toInt(), 100);
         QCOMPARE(service().lastFps(), rate);
@@ -490,6 +495,25 @@ private slots:
         // Nothing waits any more.
         service().exportSegments({});
         QCOMPARE(e.failure(), QStringLiteral("无可导出的录制帧"));
+    }
+
+    // The trimmed MP4 holds exactly the frames kept, as ffprobe counts them, although
+    // the frames came faster than the whole-number rate says: sixty a second asked
+    // for, a timer of 16 ms, frames about 62 a second.
+    void mp4TrimKeepsExactlyTheKeptFrames()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        ConfigManager::instance().setRecordingFps(60);
+        const QString path = m_dir.filePath("exact.mp4");
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 320, 240), path, Format::Mp4, 100);
+        QCOMPARE(o.ready.count(), 1);
+        Outcome e;
+        service().exportSegments({{10, 49}, {60, 79}});
+        QVERIFY(e.waitOne(60000));
+        QCOMPARE(e.failure(), QString());
+        QCOMPARE(e.finished.at(0).at(0).toString(), path);
+        QCOMPARE(test::probedFrames(test::probedStream(test::ffprobe(path), QStringLiteral("video"))), 60);
     }
 
     // After a trim the recording is shown by the first frame it kept, not by the first
@@ -541,7 +565,7 @@ private slots:
         Outcome o;
         recordFrames(o, QRect(0, 0, 320, 240), path, Format::Mp4, 5);
         const int n = o.ready.at(0).at(1).toInt();
-        const qint64 size = QFileInfo(path).size();
+        const qint64 size = QFileInfo(recordingfiles::workingPath(path)).size();
         QSignalSpy progress(&service(), &RecordingService::trimProgress);
         service().exportTrimmed(0, n - 1);
         QCOMPARE(o.finished.count(), 1);
@@ -562,7 +586,7 @@ private slots:
         const QString frames = o.ready.at(0).at(0).toString();
         const int n = o.ready.at(0).at(1).toInt();
         const int rate = o.ready.at(0).at(2).toInt();
-        QCOMPARE(o.ready.at(0).at(3).toString(), out);
+        QCOMPARE(o.ready.at(0).at(3).toString(), recordingfiles::workingPath(out));
         QCOMPARE(QDir(frames).entryList({"frame_*.png"}, QDir::Files).size(), n);
         const QImage png(QDir(frames).filePath("frame_000000.png"));
         QCOMPARE(png.size(), QSize(160, 120));
@@ -574,8 +598,9 @@ private slots:
         QCOMPARE(e.failure(), QString());
         QCOMPARE(e.finished.count(), 1);
         QCOMPARE(e.finished.at(0).at(0).toString(), out);
-        QStringList expected{"--fps", QString::number(rate), "--quality", "90", "--width", "160", "--output", out,
-                             "frame_000020.png"};
+        // gifski writes the hidden working file, which takes the GIF's name once whole.
+        QStringList expected{"--fps", QString::number(rate), "--quality", "90", "--width", "160", "--output",
+                             recordingfiles::workingPath(out), "frame_000020.png"};
         for (int i = n - 3; i < n; ++i)
             expected.append(QStringLiteral("frame_%1.png").arg(i, 6, 10, QLatin1Char('0')));
         QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
@@ -597,8 +622,8 @@ private slots:
         ConfigManager::instance().setRecordingFps(30);
         const qint64 base = RecordingService::commandLineLength(RecordingService::findGifski(),
                                                                 {"--fps", "30", "--quality", "90", "--width", "100", "--output", ""});
-        // With the pattern (14 more) the line ends 20 short of the limit; with the five
-        // names (95 more) it is 61 over.
+        // With the pattern (14 more) the line ends 19 short of the limit (the working
+        // file's name has a dot more); with the five names (95 more) it is 62 over.
         const QString prefix = m_dir.path() + QLatin1Char('/');
         const QString out = prefix + QString(int(32766 - base - 14 - 20 - prefix.size()), QLatin1Char('p'));
         const test::MessageCapture log;
@@ -611,7 +636,8 @@ private slots:
         QCOMPARE(e.failure(), QString());
         QVERIFY(log.contains(QStringLiteral("帧数过多,改传通配符 · frames = 5")));
         QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
-                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--width", "100", "--output", out, "frame_000002.png",
+                 (QStringList{"--fps", QString::number(rate), "--quality", "90", "--width", "100", "--output",
+                             recordingfiles::workingPath(out), "frame_000002.png",
                               "frame_000003.png", "frame_000004.png", "frame_000007.png", "frame_000008.png"}));
     }
 
@@ -647,8 +673,8 @@ private slots:
         QCOMPARE(e.failed.count(), 1);
         const qint64 length = RecordingService::commandLineLength(
             RecordingService::findGifski(),
-            {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--width", "100", "--output", out,
-             "frame_*.png"});
+            {"--fps", QString::number(o.ready.at(0).at(2).toInt()), "--quality", "90", "--width", "100", "--output",
+             recordingfiles::workingPath(out), "frame_*.png"});
         QVERIFY2(e.failure().startsWith(QStringLiteral("这段录制有 %1 帧，一次合成放不下（命令行上限 32767 字符，本次需要 %2）。")
                                             .arg(n)
                                             .arg(length)),

@@ -5,6 +5,7 @@
 #include "recording/trimrangebar.h"
 #include "recording/videoplayback.h"
 #include "widgets/button.h"
+#include "widgets/vorpixmessagebox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace vorpix;
@@ -38,6 +40,26 @@ private:
             frame.save(QStringLiteral("%1/frame_%2.png").arg(dir).arg(i, 6, 10, QLatin1Char('0')));
         }
         return dir;
+    }
+
+    // Once the question box is up: its text into `asked`, then `answer` pressed (an
+    // empty one closes the box).
+    void answerQuestion(const QString &answer, QString *asked = nullptr)
+    {
+        auto *box = qobject_cast<VorpixMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(10, this, [this, answer, asked] { answerQuestion(answer, asked); });
+            return;
+        }
+        if (asked)
+            *asked = box->findChild<QLabel *>(QStringLiteral("MsgBody"))->text();
+        if (answer.isEmpty()) {
+            box->reject();
+            return;
+        }
+        for (QPushButton *button : box->findChildren<QPushButton *>())
+            if (button->text() == answer)
+                button->click();
     }
 
     static void click(RecordingTrimDialog &d, const char *name)
@@ -220,15 +242,67 @@ private Q_SLOTS:
         QVERIFY(dialog.copyRequested);
     }
 
-    void closingGivesTheWholeClip()
+    // Closing the trim of a saved clip leaves it as it was, without a question. Closing
+    // a fresh recording's trim never saves it unasked: the question names both ways
+    // out (the whole clip, or discard), and closing the question goes back to
+    // trimming. The discard button throws the recording away at once.
+    void closingAFreshRecordingAsks_data()
     {
+        QTest::addColumn<bool>("fresh");
+        QTest::addColumn<QString>("answer"); // the question's button, "" to close it, "-" for none asked
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("discarded");
+        QTest::newRow("saved clip") << false << QStringLiteral("-") << int(QDialog::Rejected) << false;
+        QTest::newRow("save the whole clip") << true << QStringLiteral("保存整段") << int(QDialog::Accepted) << false;
+        QTest::newRow("discard") << true << QStringLiteral("丢弃录制") << int(QDialog::Rejected) << true;
+        QTest::newRow("question closed") << true << QString() << -1 << false;
+    }
+    void closingAFreshRecordingAsks()
+    {
+        QFETCH(bool, fresh);
+        QFETCH(QString, answer);
+        QFETCH(int, result);
+        QFETCH(bool, discarded);
         RecordingTrimDialog dialog(pngFolder(10), 0, 10);
         QCOMPARE(dialog.frameCount, 10);
+        dialog.setFreshRecording(fresh);
+        QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("TrimDiscard"))->isVisibleTo(&dialog), fresh);
+        dialog.show();
         dialog.rangeBar()->cutSelection();
+        QString asked;
+        if (fresh)
+            QTimer::singleShot(0, this, [this, answer, &asked] { answerQuestion(answer, &asked); });
         dialog.findChild<QToolButton *>(QStringLiteral("TitleClose"))->click();
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(asked.isEmpty(), !fresh);
+        if (fresh)
+            QVERIFY2(asked.contains(QStringLiteral("「保存整段」")) && asked.contains(QStringLiteral("「丢弃录制」")), qPrintable(asked));
+        if (result < 0) {
+            QVERIFY(dialog.isVisible()); // still trimming
+            QCOMPARE(dialog.rangeBar()->cuts.size(), 1);
+            return;
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), result);
+        QCOMPARE(dialog.discardRequested, discarded);
         QCOMPARE(dialog.keptRanges, (Ranges{{0, 9}}));
         QVERIFY(!dialog.copyRequested);
+    }
+
+    // The discard button asks once more (the recording exists nowhere else): "取消"
+    // goes back to trimming, "丢弃录制" throws it away.
+    void discardButtonAsksThenThrowsTheRecordingAway()
+    {
+        RecordingTrimDialog dialog(pngFolder(10), 10, 10);
+        dialog.setFreshRecording(true);
+        dialog.show();
+        for (const QString &answer : {QStringLiteral("取消"), QStringLiteral("丢弃录制")}) {
+            QTimer::singleShot(0, this, [this, answer] { answerQuestion(answer); });
+            click(dialog, "TrimDiscard");
+            const bool discarded = answer == QStringLiteral("丢弃录制");
+            QCOMPARE(dialog.isVisible(), !discarded);
+            QCOMPARE(dialog.discardRequested, discarded);
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
     void previewPlaysOnlyKeptFrames()

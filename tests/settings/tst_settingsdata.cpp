@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "history/storageservice.h"
 #include "hub/settingspagewiring.h"
 #include "settings/localdata.h"
@@ -394,7 +395,8 @@ private Q_SLOTS:
     }
 
     // The history ZIP from the page: an empty history says so without a chooser; a
-    // missing file is counted and named in the message.
+    // missing file is counted and named in the message, and so is a picture packed
+    // from the history's copy.
     void historyZipMessages()
     {
         SettingsPanel &panel = freshPanel();
@@ -409,6 +411,11 @@ private Q_SLOTS:
         QVERIFY(pixmap(Qt::yellow).save(file));
         QVERIFY(StorageService::instance().insertShot(pixmap(Qt::yellow), file, QString(), QStringLiteral("screenshot")) > 0);
         QVERIFY(addShotRows(1, QStringLiteral("gone")));
+        // A picture moved away: the history's copy of it is packed, and said so.
+        const QString moved = saved.filePath(QStringLiteral("Vorpix_moved.jpg"));
+        QVERIFY(pixmap(Qt::cyan).save(moved));
+        QVERIFY(StorageService::instance().insertShot(pixmap(Qt::cyan), moved, QString(), QStringLiteral("screenshot")) > 0);
+        QVERIFY(QFile::remove(moved));
         const QString target = saved.filePath(QStringLiteral("history.zip"));
         test::chooseFileInNextDialog(target);
         test::onNextDialog([](QDialog *d) { return !qobject_cast<QFileDialog *>(d); },
@@ -418,8 +425,10 @@ private Q_SLOTS:
                            });
         panel.onExportShotsZip();
         // The file that is missing is named, so the user can look for it.
-        QVERIFY2(said.contains(QStringLiteral("已导出 1 张到")) && said.contains(QStringLiteral("另有 1 条记录的文件没有打进包里"))
-                     && said.contains(QStringLiteral("· /nowhere/gone_0.png")),
+        QVERIFY2(said.contains(QStringLiteral("已导出 2 张到")) && said.contains(QStringLiteral("另有 1 条记录的文件没有打进包里"))
+                     && said.contains(QStringLiteral("· /nowhere/gone_0.png"))
+                     && said.contains(QStringLiteral("1 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：\n· ")
+                                      + pathdisplay::forDisplay(moved)),
                  qPrintable(said));
         QVERIFY(QFileInfo(target).size() > 22);
     }

@@ -377,9 +377,10 @@ private Q_SLOTS:
 
     // The history export: newest first under "shots/" and the name of the file the
     // user knows (a saved JPG keeps its name and extension, a GIF recording stays a
-    // GIF, two files of one name are told apart), an entry whose saved file is gone
-    // packed from its internal copy, one with neither file listed with "file": null
-    // and named, and manifest.json last, describing every entry.
+    // GIF, two files of one name are told apart), a picture whose saved file is gone
+    // packed from its internal copy and named as such, a recording whose video is gone
+    // never replaced by its first-frame picture, one with neither file listed with
+    // "file": null and named, and manifest.json last, describing every entry.
     void historyExport()
     {
         test::ScopedDataHome home;
@@ -392,22 +393,28 @@ private Q_SLOTS:
         const QString copy = StorageService::internalCopyPath(QStringLiteral("Vorpix_20260301_092800_000.png"));
         QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
         QVERIFY(test::writeFile(copy, "BB from the internal copy"));
-        QList<ShotRecord> shots = {shot(5, QStringLiteral("Vorpix_20260301_093000_000.png"), jpg),
+        const QString firstFrame = StorageService::internalCopyPath(QStringLiteral("Vorpix_20260301_093100_000.png"));
+        QVERIFY(test::writeFile(firstFrame, "the video's first frame"));
+        QList<ShotRecord> shots = {shot(6, QStringLiteral("Vorpix_20260301_093100_000.png"), saved.filePath(QStringLiteral("clip.mp4"))),
+                                   shot(5, QStringLiteral("Vorpix_20260301_093000_000.png"), jpg),
                                    shot(4, QStringLiteral("Vorpix_20260301_092900_000.png"), saved.filePath(QStringLiteral("rec.gif"))),
                                    shot(3, QStringLiteral("Vorpix_20260301_092850_000.png"), saved.filePath(QStringLiteral("other/rec.gif"))),
                                    shot(2, QStringLiteral("Vorpix_20260301_092800_000.png"), saved.filePath(QStringLiteral("b.png"))),
                                    shot(1, QStringLiteral("Vorpix_20260301_092700_000.png"), saved.filePath(QStringLiteral("c.png")))};
-        shots[0].pinned = true;
-        shots[0].tags = {QStringLiteral("work")};
-        shots[0].ocrText = QStringLiteral("发票");
-        shots[1].category = QStringLiteral("recording");
-        shots[4].category = QStringLiteral("recording");
+        shots[0].category = QStringLiteral("recording");
+        shots[1].pinned = true;
+        shots[1].tags = {QStringLiteral("work")};
+        shots[1].ocrText = QStringLiteral("发票");
+        shots[2].category = QStringLiteral("recording");
+        shots[5].category = QStringLiteral("recording");
         const QString target = saved.filePath(QStringLiteral("history.zip"));
         const localdata::ZipOutcome outcome = localdata::exportHistoryZip(target, shots);
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(outcome.added, 4);
-        QCOMPARE(outcome.missing, 1);
-        QCOMPARE(outcome.missingFiles, QStringList{shownInHome(saved, QStringLiteral("c.png"))});
+        QCOMPARE(outcome.missing, 2);
+        QCOMPARE(outcome.missingFiles, (QStringList{shownInHome(saved, QStringLiteral("clip.mp4")),
+                                                    shownInHome(saved, QStringLiteral("c.png"))}));
+        QCOMPARE(outcome.standIns, QStringList{shownInHome(saved, QStringLiteral("b.png"))});
         QVERIFY(unzipAccepts(target));
 
         const QJsonArray entries = readWithPython(target).value(QStringLiteral("entries")).toArray();
@@ -426,16 +433,19 @@ private Q_SLOTS:
         QCOMPARE(unzipped(QStringLiteral("shots/rec (2).gif")), QByteArray("GIF89a two"));
         const QJsonObject manifest = QJsonDocument::fromJson(unzipped(QStringLiteral("manifest.json"))).object();
         QCOMPARE(manifest.value(QStringLiteral("app")).toString(), QStringLiteral("Vorpix"));
-        QCOMPARE(manifest.value(QStringLiteral("count")).toInt(), 5);
-        const QJsonArray items = manifest.value(QStringLiteral("items")).toArray();
-        QCOMPARE(items.size(), 5);
+        QCOMPARE(manifest.value(QStringLiteral("count")).toInt(), 6);
+        QJsonArray items = manifest.value(QStringLiteral("items")).toArray();
+        QCOMPARE(items.size(), 6);
+        const QJsonObject video = items.takeAt(0).toObject();
+        QVERIFY(video.value(QStringLiteral("file")).isNull());
+        QCOMPARE(video.value(QStringLiteral("id")).toInt(), 6);
         const QJsonObject first = items[0].toObject();
         QCOMPARE(first.value(QStringLiteral("file")).toString(), QStringLiteral("shots/Vorpix_Region_2026-03-01_09-30-00.jpg"));
         QCOMPARE(first.value(QStringLiteral("filename")).toString(), QStringLiteral("Vorpix_20260301_093000_000.png"));
         QCOMPARE(first.value(QStringLiteral("favorite")).toBool(), true);
         QCOMPARE(first.value(QStringLiteral("tags")).toArray(), QJsonArray{QStringLiteral("work")});
         QCOMPARE(first.value(QStringLiteral("ocrText")).toString(), QStringLiteral("发票"));
-        QCOMPARE(first.value(QStringLiteral("created")).toString(), shots[0].createdAt.toString(Qt::ISODate));
+        QCOMPARE(first.value(QStringLiteral("created")).toString(), shots[1].createdAt.toString(Qt::ISODate));
         QCOMPARE(items[2].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("shots/rec (2).gif"));
         const QJsonObject gone = items[4].toObject();
         QVERIFY(gone.value(QStringLiteral("file")).isNull());
