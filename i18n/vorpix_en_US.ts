@@ -113,6 +113,14 @@
         <translation>%1 started: %2
 Press %3 at any time to take the grant back.</translation>
     </message>
+    <message>
+        <source>你的操作流启动了一个程序</source>
+        <translation>Your workflow started a program</translation>
+    </message>
+    <message>
+        <source>%1 启动了：%2</source>
+        <translation>%1 started: %2</translation>
+    </message>
 </context>
 <context>
     <name>MfMp4Sink</name>

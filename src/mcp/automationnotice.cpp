@@ -1,6 +1,7 @@
 #include "mcp/automationnotice.h"
 
 #include "base/logger.h"
+#include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 
 #include <QCoreApplication>
@@ -79,9 +80,13 @@ AutomationNotice automationNoticeFor(const QString &callerName)
                 .arg(callerName, state().killSwitch)};
 }
 
-AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine)
+AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine, bool usersOwn)
 {
     const QString shown = commandLine.size() > 400 ? commandLine.left(400) + QStringLiteral("…") : commandLine;
+    // The user's own replay needs no grant to take back: it is theirs, not the AI's.
+    if (usersOwn)
+        return {QCoreApplication::translate("AutomationNotice", "你的操作流启动了一个程序"),
+                QCoreApplication::translate("AutomationNotice", "%1 启动了：%2").arg(callerName, shown)};
     return {QCoreApplication::translate("AutomationNotice", "AI 启动了一个程序"),
             QCoreApplication::translate("AutomationNotice", "%1 启动了：%2\n随时按 %3 收回授权。")
                 .arg(callerName, shown, state().killSwitch)};
@@ -92,7 +97,7 @@ void noteProgramLaunched(const QString &caller, const QString &commandLine)
     const QString name = automationCallerName(caller);
     qCInfo(vpService).noquote() << QStringLiteral("MCP 启动程序 · 调用方 %1 · %2").arg(name, commandLine);
     if (state().hook)
-        state().hook(programLaunchNoticeFor(name, commandLine));
+        state().hook(programLaunchNoticeFor(name, commandLine, McpToolDispatcher::UserActionScope::active()));
 }
 
 void noteDesktopDrivingCall(const QString &caller)

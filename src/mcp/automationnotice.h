@@ -25,10 +25,11 @@ QString automationKillSwitchText();
 // The dispatcher calls this once a desktop-driving call passed its gates; the notice
 // comes the first time for each caller (for outside clients: each client process).
 void noteDesktopDrivingCall(const QString &caller);
-// Every program an AI starts is named to the user, with the exact command line.
+// Every program an AI starts is named to the user, with the exact command line (and
+// so is one the user's own replay starts, as theirs).
 void noteProgramLaunched(const QString &caller, const QString &commandLine);
 // The notice for it.
-AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine);
+AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine, bool usersOwn = false);
 // The caller as the user knows it, e.g. "外部 AI 客户端 node (pid 4242)".
 QString automationCallerName(const QString &caller);
 // The notice for a caller's name.

@@ -839,6 +839,14 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("two words \"quoted\""), QString(), QStringLiteral("$(id); x"), QString()}));
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().text, QStringLiteral("外部 AI 客户端 启动了：%1\n随时按 Ctrl+Alt+Esc 收回授权。").arg(exact));
+        // The user's own replay starting it is told as theirs, with no grant to take back.
+        {
+            McpToolDispatcher::UserActionScope usersOwn;
+            call(QStringLiteral("launch_app"), {{"target", script}, {"args", args}});
+        }
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices.last().title, QStringLiteral("你的操作流启动了一个程序"));
+        QVERIFY2(!notices.last().text.contains(QStringLiteral("授权")), qPrintable(notices.last().text));
         QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
         QVERIFY(q.exec(QStringLiteral("SELECT result FROM mcp_audit WHERE tool = 'launch_app' ORDER BY id DESC LIMIT 1")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Started: ") + exact);
