@@ -2,8 +2,10 @@
 // "--ai-chat", a message typed with xdotool, a model that takes a screenshot through
 // the program's tools and then moves the mouse, refused until the card's grant, which
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
-// takes back; the card, the pointer, the audit and the history show it. The overlay's
-// ask-AI action opens a conversation with the capture, docked in the hub.
+// takes back; the card, the pointer, the audit and the history show it. A model's markup
+// naming a local picture shows as text (the next screenshot sent out holds no picture of
+// it). The overlay's ask-AI action opens a conversation with the capture, docked in the
+// hub.
 #include "aie2e.h"
 #include "e2edesktop.h"
 #include "e2eprogram.h"
@@ -201,6 +203,62 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
         QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
+    }
+
+    // A hostile model narrates a round with markup that names a local picture, then asks
+    // for a screenshot: the chat shows the markup as text, and the screenshot sent to the
+    // service holds nothing of the picture.
+    void aModelsMarkupShowsNoLocalPicture()
+    {
+        Program vorpix;
+        const QString secret = vorpix.home.filePath(QStringLiteral("secret.png"));
+        QImage magenta(600, 300, QImage::Format_RGB32);
+        magenta.fill(QColor(255, 0, 255));
+        QVERIFY(magenta.save(secret));
+        const QString markup = QStringLiteral("<img src=\"%1\" width=\"600\">").arg(secret);
+        LoopbackAiServer server;
+        server.responder = [&markup](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls));
+            };
+            if (r.body.contains("data:image/png;base64,"))
+                return reply(QStringLiteral("看完了。"));
+            if (r.body.contains("\"role\":\"tool\""))
+                return reply(QString(), {Call{"call_2", "screenshot_fullscreen", {}}});
+            return reply(markup, {Call{"call_1", "get_presence_state", {}}});
+        };
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
+        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
+        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
+        QVERIFY(chat);
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("look")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("看完了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QCOMPARE(server.requests.size(), 3);
+        const QByteArray body = server.requests.at(2).body;
+        const qsizetype at = body.indexOf("data:image/png;base64,");
+        QVERIFY(at > 0);
+        const qsizetype from = at + qsizetype(qstrlen("data:image/png;base64,"));
+        const QImage sent = QImage::fromData(QByteArray::fromBase64(body.mid(from, body.indexOf('"', from) - from)), "PNG");
+        QVERIFY(!sent.isNull());
+        int pictured = 0;
+        for (int y = 0; y < sent.height(); ++y)
+            for (int x = 0; x < sent.width(); ++x)
+                pictured += sent.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
+        QCOMPARE(pictured, 0);
+        // The narration, with the steps opened, reads as the markup it is.
+        const test::A11yNode bar = test::waitForControl(chat, QStringLiteral("执行过程"));
+        QVERIFY(!bar.rect.isEmpty());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
+                         QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(programShows(pid, markup, &seen), qPrintable(seen));
     }
 
     // A model that answers with 2 MB in lines of 1,023 characters without a space, in

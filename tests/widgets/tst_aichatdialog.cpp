@@ -34,7 +34,10 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <QUrl>
 
 using namespace vorpix;
 using chatscript::Call;
@@ -639,6 +642,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!d->activeBusy());
         ConfigManager::instance().setMcpAllowAutomation(true);
         ConfigManager::instance().setMcpAutomationAlwaysAllow(false);
+    }
+
+    // Searching the conversation while an answer streams in keeps it plain text: a
+    // picture its Markdown names does not show when the search restores the text.
+    void searchKeepsAStreamingAnswerPlain()
+    {
+        QTemporaryDir elsewhere;
+        QImage red(60, 60, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString secret = elsewhere.filePath(QStringLiteral("secret.png"));
+        QVERIFY(red.save(secret));
+        const QString text = QStringLiteral("看 ![x](%1) 这里").arg(QUrl::fromLocalFile(secret).toString());
+        // The text, and then nothing more for now.
+        const QJsonObject delta{{"choices", QJsonArray{QJsonObject{{"index", 0}, {"delta", QJsonObject{{"content", text}}}}}}};
+        LoopbackAiServer::Answer open = LoopbackAiServer::sse(QByteArray("data: ") + chatscript::json(delta) + "\n\n");
+        open.holdOpen = true;
+        m_server->answers = {open};
+        auto d = dialog();
+        d->sendText(QStringLiteral("看图"));
+        QLabel *answer = nullptr;
+        QTRY_VERIFY((answer = d->findChild<QLabel *>(QStringLiteral("TurnAnswer"))) && answer->text() == text);
+        QCOMPARE(answer->textFormat(), Qt::PlainText);
+        auto *search = d->findChild<QLineEdit *>(QStringLiteral("ConvInnerSearch"));
+        search->setText(QStringLiteral("不在这里"));
+        search->clear();
+        settle();
+        QCOMPARE(answer->textFormat(), Qt::PlainText);
+        const QImage shot = answer->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                QVERIFY(shot.pixelColor(x, y) != QColor(Qt::red));
+        d->findChild<QPushButton *>(QStringLiteral("StopBtn"))->click();
     }
 
     // The composer's grant button says what holds: with "always allow" on it offers no

@@ -262,6 +262,64 @@ private Q_SLOTS:
         QCOMPARE(older.property("state").toString(), QString());
     }
 
+    // What the model and the service write shows as the text it is, wherever the card
+    // puts it: markup that names a local picture shows no picture (a screenshot the
+    // model asks for next would carry it out).
+    void modelTextsShowNoPictures_data()
+    {
+        QTest::addColumn<QString>("where");
+        for (const char *where : {"narration", "tool name", "arguments", "result", "chips", "error", "model", "answer"})
+            QTest::newRow(where) << QString::fromLatin1(where);
+    }
+    void modelTextsShowNoPictures()
+    {
+        QFETCH(QString, where);
+        QTemporaryDir elsewhere;
+        QImage red(60, 60, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString secret = elsewhere.filePath(QStringLiteral("secret.png"));
+        QVERIFY(red.save(secret));
+        const QString markup = QStringLiteral("<img src=\"%1\" width=\"200\" height=\"120\">").arg(secret);
+
+        AiToolStep s = step("1", "list_windows", AiToolStep::Ok, "3 windows");
+        AiTurnRecord r = record(AiTurnEnd::Completed, {AiTurnRound{QString(), {s}}, AiTurnRound{QStringLiteral("好"), {}}});
+        if (where == "narration")
+            r.rounds[0].text = markup;
+        else if (where == "tool name" || where == "chips")
+            r.rounds[0].steps[0].name = markup;
+        else if (where == "arguments")
+            r.rounds[0].steps[0].args = markup;
+        else if (where == "result")
+            r.rounds[0].steps[0].result = markup;
+        else if (where == "model")
+            r.model = markup;
+        else if (where == "answer")
+            r.rounds[1].text = QStringLiteral("看这里\n\n") + markup;
+        if (where == "error") {
+            r.end = AiTurnEnd::Error;
+            r.error = QStringLiteral("AI 请求失败 · ") + markup;
+        }
+        TurnCard card;
+        card.resize(900, 500);
+        card.show();
+        card.setRecord(r);
+        card.setProcessExpanded(where != "chips");
+        settle();
+        const QImage shot = card.grab().toImage();
+        int redPixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                redPixels += shot.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        QCOMPARE(redPixels, 0);
+        if (where != "answer") {
+            // The markup itself is what the card shows.
+            bool shown = false;
+            for (QLabel *l : card.findChildren<QLabel *>())
+                shown = shown || (l->isVisible() && l->text().contains(QStringLiteral("<img src=")) && l->textFormat() == Qt::PlainText);
+            QVERIFY(shown);
+        }
+    }
+
     void authDuration_data()
     {
         QTest::addColumn<int>("secs");

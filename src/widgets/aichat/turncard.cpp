@@ -51,8 +51,13 @@ const char *kIconPx = "vxTurnIconPx";
 
 QLabel *textLabel(const QString &text, const char *objectName, QWidget *parent = nullptr)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new QLabel(parent);
     l->setObjectName(QLatin1String(objectName));
+    // The card's texts come from the model and the service as often as from the
+    // program (narration, tool names and arguments, results, errors): none is read as
+    // markup, which could show any local picture. The answer sets its own format.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     return l;
 }
 
