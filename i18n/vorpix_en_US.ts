@@ -1035,6 +1035,22 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>未配置 API Key — 请打开设置 · AI 填入</source>
         <translation>Meaning: no API key configured, open Settings · AI and enter one</translation>
     </message>
+    <message>
+        <source>服务发来的一条消息超过了 %1 MB 还没有结束，已停止接收</source>
+        <translation>The service sent one message of more than %1 MB that did not end, so Vorpix stopped reading</translation>
+    </message>
+    <message>
+        <source>这次回答的文字超过了 %1 字，已停止接收</source>
+        <translation>The text of this answer passed %1 characters, so Vorpix stopped reading</translation>
+    </message>
+    <message>
+        <source>这次回答要调用的工具超过了 %1 个，已停止接收</source>
+        <translation>This answer asked for more than %1 tool calls, so Vorpix stopped reading</translation>
+    </message>
+    <message>
+        <source>这次回答里的工具调用超过了 %1 MB，已停止接收</source>
+        <translation>The tool calls of this answer passed %1 MB, so Vorpix stopped reading</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiChatBubble</name>

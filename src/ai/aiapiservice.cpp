@@ -119,6 +119,7 @@ void AiApiService::doSendInternal(const Ctx &ctx)
                                 << "· body bytes =" << body.size() << "· retryAttempt =" << ctx->retryAttempt
                                 << "· active =" << m_activeContexts.size();
     QNetworkReply *reply = m_networkManager->post(req, body);
+    reply->setReadBufferSize(kReadBufferBytes);
     ctx->reply = reply;
     if (ctx->retryAttempt == 0)
         Q_EMIT requestStarted();
@@ -131,7 +132,8 @@ void AiApiService::readAvailable(const Ctx &ctx, bool markReceived)
     if (!ctx->reply)
         return;
     const QByteArray bytes = ctx->reply->readAll();
-    if (bytes.isEmpty())
+    // After the end the rest of the reply is read and dropped (it is being aborted).
+    if (bytes.isEmpty() || ctx->ended)
         return;
     if (ctx->rawBody.size() < kRawBodyCap)
         ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
@@ -150,6 +152,10 @@ void AiApiService::drainSseBuffer(const Ctx &ctx)
             return;
         if (!chunk.text.isEmpty())
             ++ctx->textDeltaCount;
+        // Past the bound the text goes to no one; the request fails right after the event.
+        ctx->textChars += chunk.text.size();
+        if (ctx->textChars > kMaxResponseTextChars)
+            return;
         if (ctx->onChunk)
             ctx->onChunk(chunk);
     };
@@ -163,14 +169,41 @@ void AiApiService::drainSseBuffer(const Ctx &ctx)
     QByteArray payload;
     while (!ctx->ended && ctx->sse.nextPayload(&payload)) {
         ctx->provider->parseSseFrame(payload, *ctx->parseContext, onChunk, onDone);
-        if (!ctx->parseContext->error.isEmpty() && !ctx->ended) {
-            endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(ctx->parseContext->error),
-                                                       ctx->reply ? ctx->reply->url() : QUrl(), ctx->key));
-            // The rest of the stream is of no use; the reply's end cleans up.
-            if (ctx->reply)
-                QMetaObject::invokeMethod(ctx->reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
+        if (ctx->ended)
+            break;
+        if (!ctx->parseContext->error.isEmpty())
+            failStream(ctx, ctx->parseContext->error);
+        else if (const QString reason = boundPassed(ctx); !reason.isEmpty())
+            failStream(ctx, reason);
     }
+    // An event that does not end grows until its blank line comes: it may not grow past
+    // what one event holds.
+    if (!ctx->ended && ctx->sse.pendingSize() > kMaxEventBytes)
+        failStream(ctx, tr("服务发来的一条消息超过了 %1 MB 还没有结束，已停止接收").arg(kMaxEventBytes / (1024 * 1024)));
+}
+
+QString AiApiService::boundPassed(const Ctx &ctx) const
+{
+    const AiSseParseContext &parse = *ctx->parseContext;
+    if (ctx->textChars > kMaxResponseTextChars)
+        return tr("这次回答的文字超过了 %1 字，已停止接收").arg(kMaxResponseTextChars);
+    if (parse.toolUses.size() > kMaxResponseToolCalls)
+        return tr("这次回答要调用的工具超过了 %1 个，已停止接收").arg(kMaxResponseToolCalls);
+    if (parse.toolCallChars > kMaxResponseToolChars)
+        return tr("这次回答里的工具调用超过了 %1 MB，已停止接收").arg(kMaxResponseToolChars / (1024 * 1024));
+    return {};
+}
+
+void AiApiService::failStream(const Ctx &ctx, const QString &reason)
+{
+    if (ctx->ended)
+        return;
+    qCWarning(vpService).noquote() << "AI request · stream ends early ·" << reason.left(200);
+    endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(reason), ctx->reply ? ctx->reply->url() : QUrl(),
+                                               ctx->key));
+    // The rest of the stream is of no use; the reply's end cleans up.
+    if (ctx->reply)
+        QMetaObject::invokeMethod(ctx->reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
 void AiApiService::emitFinishedChunkOnce(const Ctx &ctx)

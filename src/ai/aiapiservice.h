@@ -29,6 +29,19 @@ class AiRequestHandle;
 class AiApiService : public QObject, public Singleton<AiApiService> {
     Q_OBJECT
 public:
+    // What one response may hold, each part on its own: a service that sends more is
+    // cut off and the request fails with the reason (without a bound a service could
+    // fill the memory). One event (its lines up to the blank line that ends it) holds
+    // at most a whole answer; the text of all deltas, and the tool calls (their number,
+    // and their ids, names and arguments), far more than any real answer has.
+    static constexpr qsizetype kMaxEventBytes = 32 * 1024 * 1024;
+    static constexpr qsizetype kMaxResponseTextChars = 8 * 1024 * 1024;
+    static constexpr qsizetype kMaxResponseToolChars = 4 * 1024 * 1024;
+    static constexpr int kMaxResponseToolCalls = 10000;
+    // The bytes a reply holds before the program reads them: past it the network layer
+    // waits, so a busy program does not buffer a fast service without end.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
     struct RequestContext {
         QPointer<QNetworkReply> reply; // the current attempt's
         SseEventReader sse;
@@ -39,6 +52,7 @@ public:
         int retryAttempt = 0;
         bool dataReceived = false;
         int textDeltaCount = 0;
+        qsizetype textChars = 0;
         bool finishedEmitted = false;
         std::unique_ptr<IAiProvider> provider;
         std::unique_ptr<AiSseParseContext> parseContext;
@@ -77,6 +91,10 @@ private:
     void onReplyFinished(const Ctx &ctx, QNetworkReply *reply);
     void emitFinishedChunkOnce(const Ctx &ctx);
     void endWithError(const Ctx &ctx, const QString &text, bool overflow = false);
+    // Ends the request with "AI 请求失败 · " and the reason, and stops reading the reply.
+    void failStream(const Ctx &ctx, const QString &reason);
+    // The reason the response has passed one of its bounds; empty while it has not.
+    QString boundPassed(const Ctx &ctx) const;
     bool shouldRetry(const Ctx &ctx, int status, QNetworkReply::NetworkError error) const;
     void finishContext(const Ctx &ctx);
     void cancel(const Ctx &ctx);

@@ -69,6 +69,9 @@ struct AiSseParseContext {
     QString stopReason;
     QHash<int, int> toolIndexMap;  // chat completions: the stream's "index" -> position
     QList<QString> toolArguments;  // chat completions: argument text per position
+    // The characters of every tool call's id, name and argument text the response has
+    // sent so far, which the streaming client bounds.
+    qsizetype toolCallChars = 0;
     // Set by an adapter when the service reports a failure inside the stream (an
     // error event, a failed response): the service's own message. The streaming
     // client then ends the request with an error rather than a finished chunk.

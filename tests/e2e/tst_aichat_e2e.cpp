@@ -4,8 +4,8 @@
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
 // takes back; the card, the pointer, the audit and the history show it. A model's markup
 // naming a local picture shows as text (the next screenshot sent out holds no picture of
-// it). The overlay's ask-AI action opens a conversation with the capture, docked in the
-// hub.
+// it), and streams that never end fail their turn with the reason. The overlay's ask-AI
+// action opens a conversation with the capture, docked in the hub.
 #include "aie2e.h"
 #include "e2edesktop.h"
 #include "e2eprogram.h"
@@ -259,6 +259,58 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
                          QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(programShows(pid, markup, &seen), qPrintable(seen));
+    }
+
+    // A service whose stream never ends, with tool-call arguments or with one event: the
+    // turn fails with the reason, and the chat goes on with the next message.
+    void endlessStreamsFailTheirTurnWithTheReason()
+    {
+        LoopbackAiServer server;
+        server.responder = [](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const QByteArray piece(64 * 1024, 'x');
+            LoopbackAiServer::Answer endless = LoopbackAiServer::sse(QByteArray());
+            endless.holdOpen = true;
+            // Each request carries the messages before it: the newest decides.
+            if (r.body.contains("still there?"))
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("还在。")));
+            if (r.body.contains("endless event")) {
+                endless.parts << "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"";
+                for (int i = 0; i < 33 * 16; ++i)
+                    endless.parts << piece;
+                return endless;
+            }
+            if (r.body.contains("endless arguments")) {
+                endless.parts << "data: {\"choices\":[{\"index\":0,\"delta\":{\"tool_calls\":[{\"index\":0,\"id\":\"c\","
+                                 "\"function\":{\"name\":\"mouse_move\",\"arguments\":\"{\\\"x\\\":\"}}]}}]}\n\n";
+                for (int i = 0; i < 80; ++i)
+                    endless.parts << "data: {\"choices\":[{\"index\":0,\"delta\":{\"tool_calls\":[{\"index\":0,\"function\":"
+                                     "{\"arguments\":\"" + piece + "\"}}]}}]}\n\n";
+                return endless;
+            }
+            return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("你好。")));
+        };
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
+        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
+        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
+        QVERIFY(chat);
+        const auto send = [&](const QString &text) {
+            return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)})
+                && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+                && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        };
+        QString seen;
+        QVERIFY(send(QStringLiteral("endless arguments")));
+        QVERIFY2(programShows(pid, QStringLiteral("这次回答里的工具调用超过了 4 MB，已停止接收"), &seen, 60000),
+                 qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY(send(QStringLiteral("endless event")));
+        QVERIFY2(programShows(pid, QStringLiteral("服务发来的一条消息超过了 32 MB 还没有结束"), &seen, 60000),
+                 qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY(send(QStringLiteral("still there?")));
+        QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, 60000), qPrintable(seen));
     }
 
     // A model that answers with 2 MB in lines of 1,023 characters without a space, in
