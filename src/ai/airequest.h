@@ -44,9 +44,17 @@ struct AiRequest {
 AiRequest::Provider aiRequestProviderFor(const QString &providerId);
 
 struct AiToolUse {
+    // The most a call's arguments may take as sent, in UTF-8 bytes (the tool
+    // dispatcher's bound of one call): larger arguments are not parsed at all.
+    static constexpr qsizetype kMaxInputBytes = 256 * 1024;
+
     QString id;
     QString name;
     QJsonObject input;
+    // The size of the arguments as the service sent them, in UTF-8 bytes; past
+    // kMaxInputBytes `input` stays empty.
+    qsizetype inputBytes = 0;
+    bool isOversized() const { return inputBytes > kMaxInputBytes; }
     bool operator==(const AiToolUse &) const = default;
 };
 

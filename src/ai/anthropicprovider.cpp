@@ -145,7 +145,7 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
     } else if (type == QLatin1String("content_block_stop")) {
         if (context.currentToolIndex >= 0 && context.currentToolIndex < context.toolUses.size()) {
             const QByteArray text = context.partialJson.isEmpty() ? QByteArray("{}") : context.partialJson.toUtf8();
-            aiprovider::parseToolInput(text, "tool_use input JSON parse failed:", &context.toolUses[context.currentToolIndex].input);
+            aiprovider::parseToolInput(text, "tool_use input JSON parse failed:", &context.toolUses[context.currentToolIndex]);
             context.currentToolIndex = -1;
             context.partialJson.clear();
         }

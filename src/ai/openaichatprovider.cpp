@@ -130,7 +130,7 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
             use.id = QStringLiteral("call_%1").arg(i);
         const QString arguments = context.toolArguments.value(i);
         const QByteArray text = arguments.trimmed().isEmpty() ? QByteArray("{}") : arguments.toUtf8();
-        aiprovider::parseToolInput(text, "Chat tool_call arguments parse failed:", &use.input);
+        aiprovider::parseToolInput(text, "Chat tool_call arguments parse failed:", &use);
     }
     if (!context.toolUses.isEmpty())
         context.stopReason = QStringLiteral("tool_use");

@@ -33,7 +33,7 @@ void finishOpenCall(const QJsonObject &item, AiSseParseContext &context)
     // The item repeats the arguments the deltas brought; only what they did not bring counts.
     context.toolCallChars += std::max<qsizetype>(itemArgs.size() - context.partialJson.size(), 0);
     AiToolUse &use = context.toolUses[context.currentToolIndex];
-    if (aiprovider::parseToolInput(text.toUtf8(), "Responses function_call arguments parse failed:", &use.input)) {
+    if (aiprovider::parseToolInput(text.toUtf8(), "Responses function_call arguments parse failed:", &use)) {
         const QString callId = item.value(QLatin1String("call_id")).toString();
         if (!callId.isEmpty())
             use.id = callId;
