@@ -1552,6 +1552,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>
             <numerusform>… (%n character in all)</numerusform>
             <numerusform>… (%n characters in all)</numerusform>
+    <message>
+        <source>说明：模型这一轮要调用 %1 个工具，一轮最多执行 %2 个，所以只执行了前 %2 个，其余 %3 个没有执行。</source>
+        <translation>Note: the model asked for %1 tool calls in this round; at most %2 run in one round, so only the first %2 ran and the other %3 did not.</translation>
+    </message>
         </translation>
     </message>
 </context>

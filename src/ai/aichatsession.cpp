@@ -297,7 +297,21 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         return;
     }
 
-    const QList<AiToolUse> &uses = chunk.toolUses;
+    // A round of more calls than any task needs is cut: only the first ones run and go
+    // back to the model.
+    QList<AiToolUse> uses = chunk.toolUses;
+    const qsizetype cutCalls = std::max<qsizetype>(uses.size() - kMaxCallsPerRound, 0);
+    if (cutCalls > 0) {
+        qCWarning(vpService).noquote() << "AiChatSession: a response with" << uses.size() << "tool calls — the first"
+                                       << kMaxCallsPerRound << "run, the rest are dropped";
+        uses.resize(kMaxCallsPerRound);
+        appendNote(QStringLiteral("> ")
+                   + tr("说明：模型这一轮要调用 %1 个工具，一轮最多执行 %2 个，所以只执行了前 %2 个，其余 %3 个没有执行。")
+                         .arg(chunk.toolUses.size())
+                         .arg(kMaxCallsPerRound)
+                         .arg(cutCalls)
+                   + QStringLiteral("\n\n"));
+    }
 
     // What each call may send: a call larger than one call may be, or past what the turn
     // has left, is refused without running (arguments too large were never even parsed),
@@ -450,7 +464,18 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             if (stopped())
                 return;
         }
-        const QJsonObject shaped = McpToolDispatcher::applyImageOutputOptions(result, use.input);
+        QJsonObject shaped = McpToolDispatcher::applyImageOutputOptions(result, use.input);
+        if (cutCalls > 0 && callIndex == uses.size() - 1) {
+            QJsonArray content = shaped.value(QStringLiteral("content")).toArray();
+            content.append(mcptools::textContent(
+                QStringLiteral("Note: your response asked for %1 tool calls; Vorpix runs at most %2 calls of one "
+                               "response, so only the first %2 ran and the other %3 were not run. Ask for fewer calls "
+                               "at a time.")
+                    .arg(chunk.toolUses.size())
+                    .arg(kMaxCallsPerRound)
+                    .arg(cutCalls)));
+            shaped.insert(QStringLiteral("content"), content);
+        }
         if (format == aihistory::RawFormat::Anthropic) {
             QJsonObject block{{QStringLiteral("type"), QStringLiteral("tool_result")},
                               {QStringLiteral("tool_use_id"), use.id},
