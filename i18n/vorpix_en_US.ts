@@ -10476,6 +10476,18 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <translation>Version %1 available — click to see what&apos;s new</translation>
     </message>
     <message>
+    <message>
+        <source>等你许可</source>
+        <translation>Waiting for your permission</translation>
+    </message>
+    <message>
+        <source>部分步骤未执行</source>
+        <translation>Some steps did not run</translation>
+    </message>
+    <message>
+        <source>「授权 %1 并继续」只放行这个对话里的 AI；通过 MCP 接入的外部 AI 客户端仍要在「MCP 接入」页另行授权。「一直允许」会打开那一页的「始终允许（不限时）」，对所有 AI 都有效，外部 AI 客户端也包括在内。</source>
+        <translation>&quot;Allow for %1 and continue&quot; lets only the AI of this chat act; outside AI clients connected over MCP still need a grant of their own on the &quot;MCP&quot; page. &quot;Always allow&quot; turns on &quot;Always allow, no time limit&quot; on that page, which covers every AI, outside AI clients included.</translation>
+    </message>
         <source>正在下载新版本 v%1，点击查看进度</source>
         <translation>Downloading v%1 — click to see progress</translation>
     </message>

@@ -1,11 +1,12 @@
 // The AI chat of the real program against a scripted AI service, driven from outside:
 // "--ai-chat", a message typed with xdotool, a model that takes a screenshot through
-// the program's tools and then moves the mouse, refused until the card's grant, which
+// the program's tools and then moves the mouse, refused until the card's grant (asked
+// for in the open, the turn not called done though the model claims it is), which
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
-// takes back; the card, the pointer, the audit and the history show it. A model's markup
-// naming a local picture shows as text (the next screenshot sent out holds no picture of
-// it), and streams that never end fail their turn with the reason. The overlay's ask-AI
-// action opens a conversation with the capture, docked in the hub.
+// takes back; the card, the pointer, the audit and the history show it. A hostile
+// service: markup naming a local picture shows as text (the next screenshot sent out
+// holds no picture of it), and streams that never end fail their turn with the reason.
+// The overlay's ask-AI action opens a conversation with the capture, docked in the hub.
 #include "aie2e.h"
 #include "e2edesktop.h"
 #include "e2eprogram.h"
@@ -78,8 +79,9 @@ private Q_SLOTS:
                     return reply(QStringLiteral("鼠标已经移好了。"));
                 return reply(QStringLiteral("好的，继续。"), {Call{"call_3", "mouse_move", target}});
             }
+            // A model that claims a refused step was done.
             if (r.body.contains("Automation is not armed"))
-                return reply(QStringLiteral("需要你授权我操作电脑。"));
+                return reply(QStringLiteral("Done: I moved the mouse where you asked."));
             if (r.body.contains("\"role\":\"tool\""))
                 return reply(QStringLiteral("看到了桌面，我把鼠标移过去。"), {Call{"call_2", "mouse_move", target}});
             return reply(QStringLiteral("我先看一下屏幕。"), {Call{"call_1", "screenshot_fullscreen", {}}});
@@ -109,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         QString seen;
-        QVERIFY2(programShows(pid, QStringLiteral("需要你授权我操作电脑。"), &seen),
+        QVERIFY2(programShows(pid, QStringLiteral("Done: I moved the mouse where you asked."), &seen),
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QCOMPARE(server.requests.size(), 3);
         QVERIFY(server.requests.first().body.contains("look at my screen"));
@@ -124,9 +126,9 @@ private Q_SLOTS:
         };
         QCOMPARE(mouseAt(), QByteArray("X=5\nY=5"));
 
-        // The finished turn's steps are folded; a click on the bar opens them, and below
-        // the refused step is the grant: the chat alone, for five minutes, and the
-        // conversation goes on; the arm button's shield turns the success green.
+        // The turn is not done: it waits for the user, its steps open with the refused one
+        // and below it the grant (no click needed): the chat alone, for five minutes, and
+        // the conversation goes on; the arm button's shield turns the success green.
         const test::A11yNode arm = test::waitForControl(chat, QStringLiteral("ai-allow-automation"));
         QVERIFY(!arm.isNull() && !arm.rect.isEmpty());
         const auto greenPixels = [&arm] {
@@ -138,11 +140,10 @@ private Q_SLOTS:
             return n;
         };
         QCOMPARE(greenPixels(), 0);
-        const test::A11yNode bar = test::waitForControl(chat, QStringLiteral("执行过程"));
-        QVERIFY(!bar.rect.isEmpty());
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
-                         QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(programShows(pid, QStringLiteral("没有操作电脑的许可 · 未执行"), &seen), qPrintable(seen));
+        QVERIFY2(programShows(pid, QStringLiteral("⚠ 等你许可"), &seen), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("已完成")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("没有操作电脑的许可 · 未执行")), qPrintable(seen));
+        QVERIFY2(!test::waitForControl(chat, QStringLiteral("授权 5 分钟 并继续"), false, true, 1000).isNull(), qPrintable(seen));
         QVERIFY2(test::pressControl(chat, QStringLiteral("授权 5 分钟 并继续")), qPrintable(seen));
         QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
         QVERIFY2(programShows(pid, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));

@@ -262,6 +262,53 @@ private Q_SLOTS:
         QCOMPARE(older.property("state").toString(), QString());
     }
 
+    // A turn that ended after a step was refused for want of computer control is no
+    // finished task, whatever the model's answer says: it waits for the user, with the
+    // steps and the question open (also when the user had folded the steps while it
+    // ran); answered, it still says that steps did not run.
+    void aRefusedStepIsNotDone()
+    {
+        ConfigManager::instance().setMcpAutomationArmDefaultSecs(300);
+        TurnCard card;
+        card.prompt = QStringLiteral("点一下 (300, 400)");
+        card.start(QStringLiteral("m1"));
+        card.beginRound(1);
+        card.stepStarted(step("1", "click", AiToolStep::Running));
+        card.setProcessExpanded(false);
+        card.stepFinished(step("1", "click", AiToolStep::Denied, "Automation is not armed.", 3, "automation"));
+        card.beginRound(2);
+        card.appendText(QStringLiteral("Done: I clicked where you asked"));
+        AiTurnRecord r = card.turnRecord();
+        r.end = AiTurnEnd::Completed;
+        card.resize(700, 500);
+        card.show();
+        card.finish(r);
+        settle();
+        QCOMPARE(pillText(card), QStringLiteral("⚠ 等你许可"));
+        QCOMPARE(card.findChildren<QLabel *>(QStringLiteral("TurnPill")).first()->property("state").toString(), QStringLiteral("wait"));
+        QCOMPARE(card.property("state").toString(), QStringLiteral("waiting"));
+        QVERIFY(card.isProcessExpanded());
+        QVERIFY(card.grantQuestion() && card.grantQuestion()->isVisible());
+
+        card.findChild<QPushButton *>(QStringLiteral("TurnLink"))->click(); // 不允许
+        QTRY_VERIFY(!card.grantQuestion());
+        settle();
+        QCOMPARE(pillText(card), QStringLiteral("⚠ 部分步骤未执行"));
+        QCOMPARE(card.property("state").toString(), QString());
+
+        // A stored turn reopened as the conversation's latest asks again, open.
+        TurnCard reopened;
+        reopened.setIsLatest(false);
+        reopened.setRecord(r);
+        settle();
+        QVERIFY(!reopened.isProcessExpanded());
+        reopened.setIsLatest(true);
+        settle();
+        QVERIFY(reopened.isProcessExpanded());
+        QVERIFY(reopened.grantQuestion());
+        QCOMPARE(pillText(reopened), QStringLiteral("⚠ 等你许可"));
+    }
+
     // What the model and the service write shows as the text it is, wherever the card
     // puts it: markup that names a local picture shows no picture (a screenshot the
     // model asks for next would carry it out).

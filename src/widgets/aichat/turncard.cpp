@@ -623,6 +623,11 @@ void TurnCard::tallyStep(const AiToolStep &step, int sign)
         m_tally.automation += sign;
 }
 
+bool TurnCard::isWaitingForGrant() const
+{
+    return m_isLatest && !m_authAnswered && !m_legacy && m_record.end != AiTurnEnd::Running && m_tally.automation > 0;
+}
+
 void TurnCard::stepFinished(const AiToolStep &step)
 {
     AiToolStep *found = findStep(step.id);
@@ -682,6 +687,9 @@ void TurnCard::finish(const AiTurnRecord &record)
     m_liveAnswerLabel = nullptr;
     if (!m_processTouched)
         m_processExpanded = m_record.keepsProcessOpen();
+    // A question for the user is never folded away, whatever the steps were before.
+    if (isWaitingForGrant())
+        m_processExpanded = true;
     fullRefresh();
 }
 
@@ -710,6 +718,8 @@ void TurnCard::setIsLatest(bool latest)
     m_isLatest = latest;
     if (m_record.end == AiTurnEnd::Running && !m_legacy)
         return;
+    if (isWaitingForGrant())
+        m_processExpanded = true;
     rebuildProcess();
     rebuildNotice();
     rebuildFooter();
@@ -731,7 +741,11 @@ QString TurnCard::statusText() const
     switch (m_record.end) {
     case AiTurnEnd::Running:
         return m_tally.count(AiToolStep::Running) > 0 ? tr("调用工具 · 第 %1 轮").arg(m_record.rounds.size()) : tr("思考中");
-    case AiTurnEnd::Completed: return tr("已完成");
+    case AiTurnEnd::Completed:
+        // An answer that follows a refused step is no finished task, whatever it says.
+        if (isWaitingForGrant())
+            return tr("等你许可");
+        return m_tally.count(AiToolStep::Denied) > 0 ? tr("部分步骤未执行") : tr("已完成");
     case AiTurnEnd::Stopped: return tr("已停止");
     case AiTurnEnd::Truncated: return tr("输出被截断");
     case AiTurnEnd::LoopLimit: return tr("达到批次上限，已暂停");
@@ -773,7 +787,15 @@ void TurnCard::refreshHeader()
     } else {
         switch (m_record.end) {
         case AiTurnEnd::Running: kind = 40; pill = QStringLiteral("run"); break;
-        case AiTurnEnd::Completed: kind = 21; pill = QStringLiteral("ok"); break;
+        case AiTurnEnd::Completed:
+            if (m_tally.count(AiToolStep::Denied) > 0) {
+                kind = 57;
+                pill = QStringLiteral("wait");
+            } else {
+                kind = 21;
+                pill = QStringLiteral("ok");
+            }
+            break;
         case AiTurnEnd::Stopped: kind = 47; pill = QStringLiteral("mute"); break;
         case AiTurnEnd::Truncated: kind = 65; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::LoopLimit: kind = 59; pill = QStringLiteral("wait"); break;
@@ -788,7 +810,7 @@ void TurnCard::refreshHeader()
 
     const bool running = !m_legacy && m_record.end == AiTurnEnd::Running;
     QString cardState;
-    if (m_isLatest && !m_authAnswered && !running && !m_legacy && m_tally.automation > 0)
+    if (isWaitingForGrant())
         cardState = m_record.end == AiTurnEnd::Error ? QStringLiteral("error") : QStringLiteral("waiting");
     else if (running)
         cardState = QStringLiteral("running");
@@ -837,6 +859,7 @@ void TurnCard::rebuildProcess()
     clearLayout(m_stepsLayout);
     m_stepRows.clear();
     m_lastRail = nullptr;
+    m_authBox = nullptr;
     if (m_legacy || m_tally.steps == 0) {
         m_process->hide();
         return;
@@ -857,7 +880,8 @@ void TurnCard::rebuildProcess()
             if (m_expandedSteps.contains(step.id))
                 box->addWidget(makeStepDetail(step));
             if (canAuthorize && !authPlaced && step.gate == QLatin1String("automation")) {
-                box->addWidget(makeAuthBox());
+                m_authBox = makeAuthBox();
+                box->addWidget(m_authBox);
                 authPlaced = true;
             }
         }

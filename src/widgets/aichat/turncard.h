@@ -71,6 +71,11 @@ public:
     bool isLegacy() const { return m_legacy; }
     bool isProcessExpanded() const { return m_processExpanded; }
     bool isRunning() const { return !m_legacy && m_record.end == AiTurnEnd::Running; }
+    // The turn has ended with a step refused for want of computer control, and the
+    // latest card asks the user for it: the card is not "done", and its steps are open.
+    bool isWaitingForGrant() const;
+    // The box that asks for computer control, while it is shown.
+    QWidget *grantQuestion() const { return m_authBox; }
 
     static QString fmtMs(qint64 ms);
     static QString fmtTokens(int n);
@@ -195,6 +200,7 @@ private:
     QPointer<QWidget> m_lastRoundBox;
     QHash<QString, QPointer<QWidget>> m_stepRows; // step id -> its row in the list
     QPointer<QWidget> m_lastRail;                 // the rail drawn as the list's last
+    QPointer<QWidget> m_authBox;
     QWidget *m_answerArea = nullptr;
     QVBoxLayout *m_answerLayout = nullptr;
     QWidget *m_noticeArea = nullptr;
