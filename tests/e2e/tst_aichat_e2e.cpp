@@ -143,6 +143,7 @@ private Q_SLOTS:
         QVERIFY2(programShows(pid, QStringLiteral("⚠ 等你许可"), &seen), qPrintable(seen));
         QVERIFY2(!seen.contains(QStringLiteral("已完成")), qPrintable(seen));
         QVERIFY2(seen.contains(QStringLiteral("没有操作电脑的许可 · 未执行")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("外部 AI 客户端仍要在「MCP 接入」页另行授权")), qPrintable(seen));
         QVERIFY2(!test::waitForControl(chat, QStringLiteral("授权 5 分钟 并继续"), false, true, 1000).isNull(), qPrintable(seen));
         QVERIFY2(test::pressControl(chat, QStringLiteral("授权 5 分钟 并继续")), qPrintable(seen));
         QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());

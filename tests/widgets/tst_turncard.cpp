@@ -289,6 +289,8 @@ private Q_SLOTS:
         QCOMPARE(card.property("state").toString(), QStringLiteral("waiting"));
         QVERIFY(card.isProcessExpanded());
         QVERIFY(card.grantQuestion() && card.grantQuestion()->isVisible());
+        // It says whom each answer lets through.
+        QVERIFY(texts(&card, QStringLiteral("TurnAuthDesc")).join(u'\n').contains(QStringLiteral("外部 AI 客户端仍要在「MCP 接入」页另行授权")));
 
         card.findChild<QPushButton *>(QStringLiteral("TurnLink"))->click(); // 不允许
         QTRY_VERIFY(!card.grantQuestion());

@@ -1276,6 +1276,14 @@ QWidget *TurnCard::makeAuthBox()
                              "TurnAuthDesc");
     desc->setWordWrap(true);
     v->addWidget(desc);
+    // Which callers each answer lets through: the chat's own grant is not the one outside
+    // AI clients need.
+    QLabel *scope = textLabel(tr("「授权 %1 并继续」只放行这个对话里的 AI；通过 MCP 接入的外部 AI 客户端仍要在「MCP 接入」页另行授权。"
+                                 "「一直允许」会打开那一页的「始终允许（不限时）」，对所有 AI 都有效，外部 AI 客户端也包括在内。")
+                                  .arg(d),
+                              "TurnAuthDesc");
+    scope->setWordWrap(true);
+    v->addWidget(scope);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const auto button = [](const QString &text, const char *name) {
