@@ -119,28 +119,31 @@ void AiApiService::doSendInternal(const Ctx &ctx)
                                 << "· body bytes =" << body.size() << "· retryAttempt =" << ctx->retryAttempt
                                 << "· active =" << m_activeContexts.size();
     QNetworkReply *reply = m_networkManager->post(req, body);
-    reply->setReadBufferSize(kReadBufferBytes);
     ctx->reply = reply;
     if (ctx->retryAttempt == 0)
         Q_EMIT requestStarted();
     connect(reply, &QNetworkReply::readyRead, this, [this, ctx] { readAvailable(ctx, true); });
+    auto *beat = new QTimer(reply);
+    beat->setInterval(kReadBeatMs);
+    connect(beat, &QTimer::timeout, this, [this, ctx] { readAvailable(ctx, true); });
+    beat->start();
     connect(reply, &QNetworkReply::finished, this, [this, ctx, reply] { onReplyFinished(ctx, reply); });
 }
 
 void AiApiService::readAvailable(const Ctx &ctx, bool markReceived)
 {
-    if (!ctx->reply)
-        return;
-    const QByteArray bytes = ctx->reply->readAll();
-    // After the end the rest of the reply is read and dropped (it is being aborted).
-    if (bytes.isEmpty() || ctx->ended)
-        return;
-    if (ctx->rawBody.size() < kRawBodyCap)
-        ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
-    ctx->sse.append(bytes);
-    if (markReceived)
-        ctx->dataReceived = true;
-    drainSseBuffer(ctx);
+    // After the end the rest stays in the reply, which goes with it.
+    while (ctx->reply && !ctx->ended) {
+        const QByteArray bytes = ctx->reply->read(kReadSliceBytes);
+        if (bytes.isEmpty())
+            return;
+        if (ctx->rawBody.size() < kRawBodyCap)
+            ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
+        ctx->sse.append(bytes);
+        if (markReceived)
+            ctx->dataReceived = true;
+        drainSseBuffer(ctx);
+    }
 }
 
 void AiApiService::drainSseBuffer(const Ctx &ctx)
@@ -201,9 +204,15 @@ void AiApiService::failStream(const Ctx &ctx, const QString &reason)
     qCWarning(vpService).noquote() << "AI request · stream ends early ·" << reason.left(200);
     endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(reason), ctx->reply ? ctx->reply->url() : QUrl(),
                                                ctx->key));
-    // The rest of the stream is of no use; the reply's end cleans up.
-    if (ctx->reply)
-        QMetaObject::invokeMethod(ctx->reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    // The rest of the stream is of no use. The reply goes now, with all the network layer
+    // holds of it: an abort queued behind a fast service's data would let it pile up.
+    if (QNetworkReply *reply = ctx->reply) {
+        ctx->reply.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    finishContext(ctx);
 }
 
 void AiApiService::emitFinishedChunkOnce(const Ctx &ctx)

@@ -38,9 +38,15 @@ public:
     static constexpr qsizetype kMaxResponseTextChars = 8 * 1024 * 1024;
     static constexpr qsizetype kMaxResponseToolChars = 4 * 1024 * 1024;
     static constexpr int kMaxResponseToolCalls = 10000;
-    // The bytes a reply holds before the program reads them: past it the network layer
-    // waits, so a busy program does not buffer a fast service without end.
-    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+    // What is taken from the reply at a time: the network layer reads ahead of the
+    // program without limit, so a fast service may have sent far more than a bound
+    // allows by the time a read comes; the stream is checked slice by slice and ends
+    // in the middle of what is waiting.
+    static constexpr qint64 kReadSliceBytes = 1024 * 1024;
+    // The network layer tells of new data only once its stream of it pauses, so a
+    // service that never pauses would go unread while it fills the memory: a running
+    // reply is also read on this beat.
+    static constexpr int kReadBeatMs = 20;
 
     struct RequestContext {
         QPointer<QNetworkReply> reply; // the current attempt's
@@ -91,7 +97,8 @@ private:
     void onReplyFinished(const Ctx &ctx, QNetworkReply *reply);
     void emitFinishedChunkOnce(const Ctx &ctx);
     void endWithError(const Ctx &ctx, const QString &text, bool overflow = false);
-    // Ends the request with "AI 请求失败 · " and the reason, and stops reading the reply.
+    // Ends the request with "AI 请求失败 · " and the reason, and drops the reply with
+    // whatever of it is still waiting.
     void failStream(const Ctx &ctx, const QString &reason);
     // The reason the response has passed one of its bounds; empty while it has not.
     QString boundPassed(const Ctx &ctx) const;
