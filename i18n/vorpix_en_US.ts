@@ -1040,16 +1040,22 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>The service sent one message of more than %1 MB that did not end, so Vorpix stopped reading</translation>
     </message>
     <message>
-        <source>这次回答的文字超过了 %1 字，已停止接收</source>
-        <translation>The text of this answer passed %1 characters, so Vorpix stopped reading</translation>
-    </message>
-    <message>
-        <source>这次回答要调用的工具超过了 %1 个，已停止接收</source>
-        <translation>This answer asked for more than %1 tool calls, so Vorpix stopped reading</translation>
-    </message>
-    <message>
         <source>这次回答里的工具调用超过了 %1 MB，已停止接收</source>
         <translation>The tool calls of this answer passed %1 MB, so Vorpix stopped reading</translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答的文字超过了 %n 字，已停止接收</source>
+        <translation>
+            <numerusform>The text of this answer passed %n character, so Vorpix stopped reading</numerusform>
+            <numerusform>The text of this answer passed %n characters, so Vorpix stopped reading</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答要调用的工具超过了 %n 个，已停止接收</source>
+        <translation>
+            <numerusform>This answer asked for more than %n tool call, so Vorpix stopped reading</numerusform>
+            <numerusform>This answer asked for more than %n tool calls, so Vorpix stopped reading</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1552,9 +1558,12 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
             <numerusform>Note: the conversation is long, so %n earlier messages were left out and the model cannot see them. To refer back to them, say the key points again.</numerusform>
         </translation>
     </message>
-    <message>
-        <source>说明：模型这一轮要调用 %1 个工具，一轮最多执行 %2 个，所以只执行了前 %2 个，其余 %3 个没有执行。</source>
-        <translation>Note: the model asked for %1 tool calls in this round; at most %2 run in one round, so only the first %2 ran and the other %3 did not.</translation>
+    <message numerus="yes">
+        <source>说明：模型这一轮要调用 %n 个工具，一轮最多执行 %1 个，所以只执行了前 %1 个，其余 %2 个没有执行。</source>
+        <translation>
+            <numerusform>Note: the model asked for %n tool call in this round; at most %1 run in one round, so only the first %1 ran and the other %2 did not.</numerusform>
+            <numerusform>Note: the model asked for %n tool calls in this round; at most %1 run in one round, so only the first %1 ran and the other %2 did not.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

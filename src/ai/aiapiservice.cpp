@@ -189,9 +189,9 @@ QString AiApiService::boundPassed(const Ctx &ctx) const
 {
     const AiSseParseContext &parse = *ctx->parseContext;
     if (ctx->textChars > kMaxResponseTextChars)
-        return tr("这次回答的文字超过了 %1 字，已停止接收").arg(kMaxResponseTextChars);
+        return tr("这次回答的文字超过了 %n 字，已停止接收", nullptr, int(kMaxResponseTextChars));
     if (parse.toolUses.size() > kMaxResponseToolCalls)
-        return tr("这次回答要调用的工具超过了 %1 个，已停止接收").arg(kMaxResponseToolCalls);
+        return tr("这次回答要调用的工具超过了 %n 个，已停止接收", nullptr, kMaxResponseToolCalls);
     if (parse.toolCallChars > kMaxResponseToolChars)
         return tr("这次回答里的工具调用超过了 %1 MB，已停止接收").arg(kMaxResponseToolChars / (1024 * 1024));
     return {};

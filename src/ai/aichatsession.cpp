@@ -306,8 +306,8 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
                                        << kMaxCallsPerRound << "run, the rest are dropped";
         uses.resize(kMaxCallsPerRound);
         appendNote(QStringLiteral("> ")
-                   + tr("说明：模型这一轮要调用 %1 个工具，一轮最多执行 %2 个，所以只执行了前 %2 个，其余 %3 个没有执行。")
-                         .arg(chunk.toolUses.size())
+                   + tr("说明：模型这一轮要调用 %n 个工具，一轮最多执行 %1 个，所以只执行了前 %1 个，其余 %2 个没有执行。", nullptr,
+                        int(chunk.toolUses.size()))
                          .arg(kMaxCallsPerRound)
                          .arg(cutCalls)
                    + QStringLiteral("\n\n"));
