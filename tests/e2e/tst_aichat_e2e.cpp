@@ -46,6 +46,23 @@ quint64 windowTitled(qint64 pid, const QString &title, int ms = 15000)
     return found;
 }
 
+// The chat window of a program started with "--ai-chat"; 0 when it did not show.
+quint64 openChat(Program &vorpix)
+{
+    if (!vorpix.start({QStringLiteral("--ai-chat")}) || !test::waitOutServing(vorpix, "AI chat window created", 15000))
+        return 0;
+    return windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
+}
+
+// A message typed into the chat (its input has the focus once the window is active) and
+// sent.
+bool sendMessage(quint64 chat, const QString &text)
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)})
+        && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+        && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 // What the program shows, as a screen reader reads it from the accessibility bus (the
 // names and texts of its controls on screen, one a line), asked until it holds `needle`.
 bool programShows(qint64 pid, const QString &needle, QString *seen, int ms = 20000)
@@ -97,18 +114,11 @@ private Q_SLOTS:
         // the mouse.
         QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
                                 test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
-        QVERIFY(chat);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
-
-        // The input has the focus once the window is active; a message typed and sent.
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                         QStringLiteral("look at my screen")}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(sendMessage(chat, QStringLiteral("look at my screen")));
 
         QString seen;
         QVERIFY2(programShows(pid, QStringLiteral("Done: I moved the mouse where you asked."), &seen),
@@ -232,14 +242,10 @@ private Q_SLOTS:
         };
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
                                 test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
-        QVERIFY(chat);
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("look")}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(sendMessage(chat, QStringLiteral("look")));
 
         QString seen;
         QVERIFY2(programShows(pid, QStringLiteral("看完了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
@@ -294,24 +300,17 @@ private Q_SLOTS:
         };
         Program vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
-        QVERIFY(chat);
-        const auto send = [&](const QString &text) {
-            return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)})
-                && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
-                && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        };
         QString seen;
-        QVERIFY(send(QStringLiteral("endless arguments")));
+        QVERIFY(sendMessage(chat, QStringLiteral("endless arguments")));
         QVERIFY2(programShows(pid, QStringLiteral("这次回答里的工具调用超过了 4 MB，已停止接收"), &seen, 60000),
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
-        QVERIFY(send(QStringLiteral("endless event")));
+        QVERIFY(sendMessage(chat, QStringLiteral("endless event")));
         QVERIFY2(programShows(pid, QStringLiteral("服务发来的一条消息超过了 32 MB 还没有结束"), &seen, 60000),
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
-        QVERIFY(send(QStringLiteral("still there?")));
+        QVERIFY(sendMessage(chat, QStringLiteral("still there?")));
         QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, 60000), qPrintable(seen));
     }
 
@@ -332,13 +331,9 @@ private Q_SLOTS:
 
         Program vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
-        QVERIFY(chat);
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("long please")}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        QVERIFY(sendMessage(chat, QStringLiteral("long please")));
 
         // The whole answer in its own view, read from outside; the window answers the
         // screen reader all along (a frozen one answers nothing).

@@ -75,6 +75,15 @@ QList<TurnCard *> cards(AiChatDialog &d)
     return out;
 }
 
+// The composer's computer-control button.
+QPushButton *armButton(AiChatDialog &d)
+{
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        if (b->accessibleName() == QLatin1String("ai-allow-automation"))
+            return b;
+    return nullptr;
+}
+
 QStringList bubbles(AiChatDialog &d)
 {
     QStringList out;
@@ -273,10 +282,8 @@ private Q_SLOTS:
 
         ConfigManager::instance().setMcpAllowAutomation(false);
         auto d = dialog();
-        auto *arm = d->findChild<QPushButton *>(QStringLiteral("ComposerAction"), Qt::FindChildrenRecursively);
-        for (QPushButton *b : d->findChildren<QPushButton *>(QStringLiteral("ComposerAction")))
-            if (b->accessibleName() == QLatin1String("ai-allow-automation"))
-                arm = b;
+        QPushButton *arm = armButton(*d);
+        QVERIFY(arm);
         QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));
         arm->click();
         // A grant for the chat's own calls; the stored switch and the shared grant stay.
@@ -652,10 +659,7 @@ private Q_SLOTS:
         config.setMcpAllowAutomation(true);
         config.setMcpAutomationAlwaysAllow(false);
         auto d = dialog();
-        QPushButton *arm = nullptr;
-        for (QPushButton *b : d->findChildren<QPushButton *>())
-            if (b->accessibleName() == QLatin1String("ai-allow-automation"))
-                arm = b;
+        QPushButton *arm = armButton(*d);
         QVERIFY(arm);
         QVERIFY2(arm->accessibleDescription().contains(QStringLiteral("只对这个对话有效：通过 MCP 接入的外部 AI 客户端要在「MCP 接入」页另行授权")),
                  qPrintable(arm->accessibleDescription()));
@@ -676,10 +680,8 @@ private Q_SLOTS:
     void searchKeepsAStreamingAnswerPlain()
     {
         QTemporaryDir elsewhere;
-        QImage red(60, 60, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        const QString secret = elsewhere.filePath(QStringLiteral("secret.png"));
-        QVERIFY(red.save(secret));
+        const QString secret = test::savedPicture(elsewhere, QStringLiteral("secret.png"), Qt::red);
+        QVERIFY(!secret.isEmpty());
         const QString text = QStringLiteral("看 ![x](%1) 这里").arg(QUrl::fromLocalFile(secret).toString());
         // The text, and then nothing more for now.
         const QJsonObject delta{{"choices", QJsonArray{QJsonObject{{"index", 0}, {"delta", QJsonObject{{"content", text}}}}}}};
@@ -696,10 +698,7 @@ private Q_SLOTS:
         search->clear();
         settle();
         QCOMPARE(answer->textFormat(), Qt::PlainText);
-        const QImage shot = answer->grab().toImage();
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                QVERIFY(shot.pixelColor(x, y) != QColor(Qt::red));
+        QCOMPARE(test::pixelsOf(answer->grab().toImage(), Qt::red), 0);
         d->findChild<QPushButton *>(QStringLiteral("StopBtn"))->click();
     }
 
@@ -711,10 +710,7 @@ private Q_SLOTS:
         config.setMcpAllowAutomation(true);
         config.setMcpAutomationAlwaysAllow(false);
         auto d = dialog();
-        QPushButton *arm = nullptr;
-        for (QPushButton *b : d->findChildren<QPushButton *>())
-            if (b->accessibleName() == QLatin1String("ai-allow-automation"))
-                arm = b;
+        QPushButton *arm = armButton(*d);
         QVERIFY(arm);
         QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));
         config.setMcpAutomationAlwaysAllow(true);

@@ -324,10 +324,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, where);
         QTemporaryDir elsewhere;
-        QImage red(60, 60, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        const QString secret = elsewhere.filePath(QStringLiteral("secret.png"));
-        QVERIFY(red.save(secret));
+        const QString secret = test::savedPicture(elsewhere, QStringLiteral("secret.png"), Qt::red);
+        QVERIFY(!secret.isEmpty());
         const QString markup = QStringLiteral("<img src=\"%1\" width=\"200\" height=\"120\">").arg(secret);
 
         AiToolStep s = step("1", "list_windows", AiToolStep::Ok, "3 windows");
@@ -354,12 +352,7 @@ private Q_SLOTS:
         card.setRecord(r);
         card.setProcessExpanded(where != "chips");
         settle();
-        const QImage shot = card.grab().toImage();
-        int redPixels = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                redPixels += shot.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
-        QCOMPARE(redPixels, 0);
+        QCOMPARE(test::pixelsOf(card.grab().toImage(), Qt::red), 0);
         if (where != "answer") {
             // The markup itself is what the card shows.
             bool shown = false;
@@ -495,10 +488,8 @@ private Q_SLOTS:
     void answerPicturesOnlyFromTheProgramsFolders()
     {
         QTemporaryDir elsewhere;
-        QImage red(40, 40, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        const QString foreign = elsewhere.filePath(QStringLiteral("secret.png"));
-        QVERIFY(red.save(foreign));
+        const QString foreign = test::savedPicture(elsewhere, QStringLiteral("secret.png"), Qt::red, {40, 40});
+        QVERIFY(!foreign.isEmpty());
         const QString aiDir = ConfigManager::instance().saveDirFor(ConfigManager::Ai);
         QVERIFY(QDir().mkpath(aiDir));
         QImage blue(40, 40, QImage::Format_RGB32);
@@ -511,12 +502,7 @@ private Q_SLOTS:
             card.show();
             card.setRecord(record(AiTurnEnd::Completed, {AiTurnRound{markdown, {}}}));
             settle();
-            const QImage shot = card.grab().toImage();
-            for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x)
-                    if (shot.pixelColor(x, y) == colour)
-                        return true;
-            return false;
+            return test::pixelsOf(card.grab().toImage(), colour) > 0;
         };
         const QString foreignUrl = QUrl::fromLocalFile(foreign).toString();
         QVERIFY(!shows(QStringLiteral("看这里 ![图](%1)").arg(foreignUrl), Qt::red));
