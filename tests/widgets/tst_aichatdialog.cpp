@@ -651,30 +651,6 @@ private Q_SLOTS:
         ConfigManager::instance().setMcpAutomationAlwaysAllow(false);
     }
 
-    // The grant button says whom its grant covers: the chat's own covers this chat only,
-    // the MCP page's every AI, outside clients included.
-    void armButtonSaysWhomTheGrantCovers()
-    {
-        ConfigManager &config = ConfigManager::instance();
-        config.setMcpAllowAutomation(true);
-        config.setMcpAutomationAlwaysAllow(false);
-        auto d = dialog();
-        QPushButton *arm = armButton(*d);
-        QVERIFY(arm);
-        QVERIFY2(arm->accessibleDescription().contains(QStringLiteral("只对这个对话有效：通过 MCP 接入的外部 AI 客户端要在「MCP 接入」页另行授权")),
-                 qPrintable(arm->accessibleDescription()));
-        arm->click();
-        QVERIFY(AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
-        QVERIFY2(arm->accessibleDescription().contains(QStringLiteral("通过 MCP 接入的外部 AI 客户端仍会被拒")),
-                 qPrintable(arm->accessibleDescription()));
-        AutomationArmer::instance().disarm();
-        AutomationArmer::instance().arm(300);
-        QCOMPARE(arm->text(), QStringLiteral("已授权 · 剩 5:00"));
-        QVERIFY2(arm->accessibleDescription().contains(QStringLiteral("所有 AI（包括通过 MCP 接入的外部 AI 客户端）")),
-                 qPrintable(arm->accessibleDescription()));
-        QCOMPARE(arm->toolTip(), arm->accessibleDescription());
-    }
-
     // Searching the conversation while an answer streams in keeps it plain text: a
     // picture its Markdown names does not show when the search restores the text.
     void searchKeepsAStreamingAnswerPlain()
@@ -702,9 +678,11 @@ private Q_SLOTS:
         d->findChild<QPushButton *>(QStringLiteral("StopBtn"))->click();
     }
 
-    // The composer's grant button says what holds: with "always allow" on it offers no
-    // grant that would change nothing, and a press takes every grant back.
-    void armButtonFollowsAlwaysAllow()
+    // The composer's grant button says what holds and whom it covers: the chat's own grant
+    // this chat only, the MCP page's every AI, outside clients included. With "always
+    // allow" on it offers no grant that would change nothing, and a press takes every
+    // grant back.
+    void armButtonSaysWhatHoldsAndWhomItCovers()
     {
         ConfigManager &config = ConfigManager::instance();
         config.setMcpAllowAutomation(true);
@@ -712,9 +690,24 @@ private Q_SLOTS:
         auto d = dialog();
         QPushButton *arm = armButton(*d);
         QVERIFY(arm);
+        const auto says = [arm](const QString &text) {
+            return arm->toolTip() == arm->accessibleDescription() && arm->accessibleDescription().contains(text);
+        };
         QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));
+        QVERIFY2(says(QStringLiteral("只对这个对话有效：通过 MCP 接入的外部 AI 客户端要在「MCP 接入」页另行授权")),
+                 qPrintable(arm->accessibleDescription()));
+        arm->click();
+        QVERIFY(AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
+        QVERIFY2(says(QStringLiteral("通过 MCP 接入的外部 AI 客户端仍会被拒")), qPrintable(arm->accessibleDescription()));
+        AutomationArmer::instance().disarm();
+        AutomationArmer::instance().arm(300);
+        QCOMPARE(arm->text(), QStringLiteral("已授权 · 剩 5:00"));
+        QVERIFY2(says(QStringLiteral("所有 AI（包括通过 MCP 接入的外部 AI 客户端）")), qPrintable(arm->accessibleDescription()));
+        AutomationArmer::instance().disarm();
+
         config.setMcpAutomationAlwaysAllow(true);
         QCOMPARE(arm->text(), QStringLiteral("已始终允许操作电脑"));
+        QVERIFY2(says(QStringLiteral("所有 AI（包括通过 MCP 接入的外部 AI 客户端）")), qPrintable(arm->accessibleDescription()));
         arm->click();
         QVERIFY(!config.mcpAutomationAlwaysAllow());
         QVERIFY(!AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
