@@ -1047,6 +1047,28 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>AI 请求失败 · %1%2%3</source>
         <translation>AI request failed · %1%2%3</translation>
     </message>
+    <message>
+        <source>服务发来的一条消息超过了 %1 MB 还没有结束，已停止接收</source>
+        <translation>The service sent one message of more than %1 MB that did not end, so Vorpix stopped reading</translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答的文字超过了 %n 字，已停止接收</source>
+        <translation>
+            <numerusform>The text of this answer passed %n character, so Vorpix stopped reading</numerusform>
+            <numerusform>The text of this answer passed %n characters, so Vorpix stopped reading</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答要调用的工具超过了 %n 个，已停止接收</source>
+        <translation>
+            <numerusform>This answer asked for more than %n tool call, so Vorpix stopped reading</numerusform>
+            <numerusform>This answer asked for more than %n tool calls, so Vorpix stopped reading</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这次回答里的工具调用超过了 %1 MB，已停止接收</source>
+        <translation>The tool calls of this answer passed %1 MB, so Vorpix stopped reading</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiChatBubble</name>
@@ -1440,10 +1462,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Always allowed to use the computer</translation>
     </message>
     <message>
-        <source>「MCP 接入」页开着「始终允许（不限时）」：AI 随时可以点击 / 输入 / 切换窗口。点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停</source>
-        <translation>&quot;Always allow (no time limit)&quot; is on in the MCP page: the AI can click, type and switch windows at any time. Click to take it back (this also turns &quot;Always allow&quot; off); Ctrl+Alt+Esc stops it at once too</translation>
-    </message>
-    <message>
         <source>AI 对话</source>
         <translation>AI chat</translation>
     </message>
@@ -1492,10 +1510,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Allow computer control</translation>
     </message>
     <message>
-        <source>授权 AI 操作鼠标键盘（限时，过期自动收回）</source>
-        <translation>Let the AI use the mouse and keyboard (for a limited time; taken back when it runs out)</translation>
-    </message>
-    <message>
         <source>流式接收中 · %1</source>
         <translation>Receiving · %1</translation>
     </message>
@@ -1515,16 +1529,32 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Set up</translation>
     </message>
     <message>
-        <source>AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路</source>
-        <translation>The AI can now click, type and switch windows. Click again to take it back at once; it steps aside as soon as you move the mouse</translation>
-    </message>
-    <message>
-        <source>AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，%1 也能急停</source>
-        <translation>The AI can now click, type and switch windows. Click again to take it back at once; it steps aside as soon as you move the mouse, and %1 stops it too</translation>
-    </message>
-    <message>
         <source>%1 token · 预计 $%2</source>
         <translation>%1 tokens · about $%2</translation>
+    </message>
+    <message>
+        <source>「MCP 接入」页开着「始终允许（不限时）」：所有 AI（包括通过 MCP 接入的外部 AI 客户端）随时可以点击 / 输入 / 切换窗口。点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停</source>
+        <translation>&quot;Always allow, no time limit&quot; is on in the MCP page: every AI, outside AI clients connected over MCP included, can click, type and switch windows at any time. Click to take it back (this also turns &quot;Always allow&quot; off); Ctrl+Alt+Esc stops it at once too</translation>
+    </message>
+    <message>
+        <source>「MCP 接入」页的限时授权正在生效：所有 AI（包括通过 MCP 接入的外部 AI 客户端）现在都可以点击 / 输入 / 切换窗口。</source>
+        <translation>The MCP page&apos;s timed grant is running: every AI, outside AI clients connected over MCP included, can now click, type and switch windows. </translation>
+    </message>
+    <message>
+        <source>这个对话里的 AI 现在可以点击 / 输入 / 切换窗口；这份授权只对这个对话有效，通过 MCP 接入的外部 AI 客户端仍会被拒。</source>
+        <translation>The AI of this chat can now click, type and switch windows; this grant covers this chat only, and outside AI clients connected over MCP are still refused. </translation>
+    </message>
+    <message>
+        <source>再点一次立刻收回；你一动鼠标它就让路</source>
+        <translation>Click again to take it back at once; it steps aside as soon as you move the mouse</translation>
+    </message>
+    <message>
+        <source>再点一次立刻收回；你一动鼠标它就让路，%1 也能急停</source>
+        <translation>Click again to take it back at once; it steps aside as soon as you move the mouse, and %1 stops it too</translation>
+    </message>
+    <message>
+        <source>授权这个对话里的 AI 操作鼠标键盘（限时，过期自动收回）。只对这个对话有效：通过 MCP 接入的外部 AI 客户端要在「MCP 接入」页另行授权</source>
+        <translation>Let the AI of this chat use the mouse and keyboard (for a limited time; taken back when it runs out). This covers this chat only: outside AI clients connected over MCP need their own grant on the MCP page</translation>
     </message>
 </context>
 <context>
@@ -1538,6 +1568,13 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>
             <numerusform>Note: the conversation is long, so %n earlier message was left out and the model cannot see it. To refer back to it, say the key points again.</numerusform>
             <numerusform>Note: the conversation is long, so %n earlier messages were left out and the model cannot see them. To refer back to them, say the key points again.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>说明：模型这一轮要调用 %n 个工具，一轮最多执行 %1 个，所以只执行了前 %1 个，其余 %2 个没有执行。</source>
+        <translation>
+            <numerusform>Note: the model asked for %n tool call in this round; at most %1 run in one round, so only the first %1 ran and the other %2 did not.</numerusform>
+            <numerusform>Note: the model asked for %n tool calls in this round; at most %1 run in one round, so only the first %1 ran and the other %2 did not.</numerusform>
         </translation>
     </message>
 </context>
@@ -5216,6 +5253,14 @@ Tick the targets to connect — some or all:</translation>
     <message>
         <source>配置目录在，但还没有 %1 这一项。</source>
         <translation>The folder exists, but it has no %1 entry yet.</translation>
+    </message>
+    <message>
+        <source>这里的授权对所有 AI 都有效：通过 MCP 接入的外部 AI 客户端，以及 Vorpix 自己的 AI 对话。AI 对话窗口里的「允许操作电脑」和「授权并继续」只放行那个对话本身，外部 AI 客户端用不上。</source>
+        <translation>The grants here cover every AI: outside AI clients connected over MCP, and Vorpix&apos;s own AI chat. &quot;Allow computer control&quot; and &quot;Allow and continue&quot; in the AI chat window let only that chat act; outside AI clients get nothing from them.</translation>
+    </message>
+    <message>
+        <source>AI 对话另有自己的授权（剩余 %1），只放行对话本身；外部 AI 客户端不在其内</source>
+        <translation>The AI chat has a grant of its own (%1 left), which lets only the chat act; outside AI clients are not covered</translation>
     </message>
 </context>
 <context>
@@ -10540,6 +10585,18 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
     <message>
         <source>授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 %1 收回。与输入栏的「允许操作电脑」是同一份状态。</source>
         <translation>While allowed, it can click, type and switch windows. It backs off as soon as you move the mouse; press %1 anytime to revoke. This is the same switch as &quot;Allow computer control&quot; below the input box.</translation>
+    </message>
+    <message>
+        <source>等你许可</source>
+        <translation>Waiting for your permission</translation>
+    </message>
+    <message>
+        <source>部分步骤未执行</source>
+        <translation>Some steps did not run</translation>
+    </message>
+    <message>
+        <source>「授权 %1 并继续」只放行这个对话里的 AI；通过 MCP 接入的外部 AI 客户端仍要在「MCP 接入」页另行授权。「一直允许」会打开那一页的「始终允许（不限时）」，对所有 AI 都有效，外部 AI 客户端也包括在内。</source>
+        <translation>&quot;Allow for %1 and continue&quot; lets only the AI of this chat act; outside AI clients connected over MCP still need a grant of their own on the &quot;MCP&quot; page. &quot;Always allow&quot; turns on &quot;Always allow, no time limit&quot; on that page, which covers every AI, outside AI clients included.</translation>
     </message>
 </context>
 <context>

@@ -117,6 +117,21 @@
     </message>
 </context>
 <context>
+    <name>vorpix::AiApiService</name>
+    <message numerus="yes">
+        <source>这次回答的文字超过了 %n 字，已停止接收</source>
+        <translation>
+            <numerusform>这次回答的文字超过了 %n 字，已停止接收</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答要调用的工具超过了 %n 个，已停止接收</source>
+        <translation>
+            <numerusform>这次回答要调用的工具超过了 %n 个，已停止接收</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::AiChatBubble</name>
     <message numerus="yes">
         <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
@@ -146,6 +161,12 @@
         <source>说明：对话已经很长，这次省略了较早的 %n 条消息，模型看不到它们了。要引用前面的内容，请把关键信息重新说一遍。</source>
         <translation>
             <numerusform>说明：对话已经很长，这次省略了较早的 %n 条消息，模型看不到它们了。要引用前面的内容，请把关键信息重新说一遍。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>说明：模型这一轮要调用 %n 个工具，一轮最多执行 %1 个，所以只执行了前 %1 个，其余 %2 个没有执行。</source>
+        <translation>
+            <numerusform>说明：模型这一轮要调用 %n 个工具，一轮最多执行 %1 个，所以只执行了前 %1 个，其余 %2 个没有执行。</numerusform>
         </translation>
     </message>
 </context>

@@ -123,22 +123,27 @@ void AiApiService::doSendInternal(const Ctx &ctx)
     if (ctx->retryAttempt == 0)
         Q_EMIT requestStarted();
     connect(reply, &QNetworkReply::readyRead, this, [this, ctx] { readAvailable(ctx, true); });
+    auto *beat = new QTimer(reply);
+    beat->setInterval(kReadBeatMs);
+    connect(beat, &QTimer::timeout, this, [this, ctx] { readAvailable(ctx, true); });
+    beat->start();
     connect(reply, &QNetworkReply::finished, this, [this, ctx, reply] { onReplyFinished(ctx, reply); });
 }
 
 void AiApiService::readAvailable(const Ctx &ctx, bool markReceived)
 {
-    if (!ctx->reply)
-        return;
-    const QByteArray bytes = ctx->reply->readAll();
-    if (bytes.isEmpty())
-        return;
-    if (ctx->rawBody.size() < kRawBodyCap)
-        ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
-    ctx->sse.append(bytes);
-    if (markReceived)
-        ctx->dataReceived = true;
-    drainSseBuffer(ctx);
+    // After the end the rest stays in the reply, which goes with it.
+    while (ctx->reply && !ctx->ended) {
+        const QByteArray bytes = ctx->reply->read(kReadSliceBytes);
+        if (bytes.isEmpty())
+            return;
+        if (ctx->rawBody.size() < kRawBodyCap)
+            ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
+        ctx->sse.append(bytes);
+        if (markReceived)
+            ctx->dataReceived = true;
+        drainSseBuffer(ctx);
+    }
 }
 
 void AiApiService::drainSseBuffer(const Ctx &ctx)
@@ -150,6 +155,10 @@ void AiApiService::drainSseBuffer(const Ctx &ctx)
             return;
         if (!chunk.text.isEmpty())
             ++ctx->textDeltaCount;
+        // Past the bound the text goes to no one; the request fails right after the event.
+        ctx->textChars += chunk.text.size();
+        if (ctx->textChars > kMaxResponseTextChars)
+            return;
         if (ctx->onChunk)
             ctx->onChunk(chunk);
     };
@@ -163,14 +172,47 @@ void AiApiService::drainSseBuffer(const Ctx &ctx)
     QByteArray payload;
     while (!ctx->ended && ctx->sse.nextPayload(&payload)) {
         ctx->provider->parseSseFrame(payload, *ctx->parseContext, onChunk, onDone);
-        if (!ctx->parseContext->error.isEmpty() && !ctx->ended) {
-            endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(ctx->parseContext->error),
-                                                       ctx->reply ? ctx->reply->url() : QUrl(), ctx->key));
-            // The rest of the stream is of no use; the reply's end cleans up.
-            if (ctx->reply)
-                QMetaObject::invokeMethod(ctx->reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
+        if (ctx->ended)
+            break;
+        if (!ctx->parseContext->error.isEmpty())
+            failStream(ctx, ctx->parseContext->error);
+        else if (const QString reason = boundPassed(ctx); !reason.isEmpty())
+            failStream(ctx, reason);
     }
+    // An event that does not end grows until its blank line comes: it may not grow past
+    // what one event holds.
+    if (!ctx->ended && ctx->sse.pendingSize() > kMaxEventBytes)
+        failStream(ctx, tr("服务发来的一条消息超过了 %1 MB 还没有结束，已停止接收").arg(kMaxEventBytes / (1024 * 1024)));
+}
+
+QString AiApiService::boundPassed(const Ctx &ctx) const
+{
+    const AiSseParseContext &parse = *ctx->parseContext;
+    if (ctx->textChars > kMaxResponseTextChars)
+        return tr("这次回答的文字超过了 %n 字，已停止接收", nullptr, int(kMaxResponseTextChars));
+    if (parse.toolUses.size() > kMaxResponseToolCalls)
+        return tr("这次回答要调用的工具超过了 %n 个，已停止接收", nullptr, kMaxResponseToolCalls);
+    if (parse.toolCallChars > kMaxResponseToolChars)
+        return tr("这次回答里的工具调用超过了 %1 MB，已停止接收").arg(kMaxResponseToolChars / (1024 * 1024));
+    return {};
+}
+
+void AiApiService::failStream(const Ctx &ctx, const QString &reason)
+{
+    if (ctx->ended)
+        return;
+    qCWarning(vpService).noquote() << "AI request · stream ends early ·" << reason.left(200);
+    endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(reason), ctx->reply ? ctx->reply->url() : QUrl(),
+                                               ctx->key));
+    // The rest of the stream is of no use. The reply goes now, with all the network layer
+    // holds of it: an abort queued behind a fast service's data would let it pile up.
+    if (QNetworkReply *reply = ctx->reply) {
+        ctx->reply.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    finishContext(ctx);
 }
 
 void AiApiService::emitFinishedChunkOnce(const Ctx &ctx)

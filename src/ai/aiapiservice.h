@@ -29,6 +29,25 @@ class AiRequestHandle;
 class AiApiService : public QObject, public Singleton<AiApiService> {
     Q_OBJECT
 public:
+    // What one response may hold, each part on its own: a service that sends more is
+    // cut off and the request fails with the reason (without a bound a service could
+    // fill the memory). One event (its lines up to the blank line that ends it) holds
+    // at most a whole answer; the text of all deltas, and the tool calls (their number,
+    // and their ids, names and arguments), far more than any real answer has.
+    static constexpr qsizetype kMaxEventBytes = 32 * 1024 * 1024;
+    static constexpr qsizetype kMaxResponseTextChars = 8 * 1024 * 1024;
+    static constexpr qsizetype kMaxResponseToolChars = 4 * 1024 * 1024;
+    static constexpr int kMaxResponseToolCalls = 10000;
+    // What is taken from the reply at a time: the network layer reads ahead of the
+    // program without limit, so a fast service may have sent far more than a bound
+    // allows by the time a read comes; the stream is checked slice by slice and ends
+    // in the middle of what is waiting.
+    static constexpr qint64 kReadSliceBytes = 1024 * 1024;
+    // The network layer tells of new data only once its stream of it pauses, so a
+    // service that never pauses would go unread while it fills the memory: a running
+    // reply is also read on this beat.
+    static constexpr int kReadBeatMs = 20;
+
     struct RequestContext {
         QPointer<QNetworkReply> reply; // the current attempt's
         SseEventReader sse;
@@ -39,6 +58,7 @@ public:
         int retryAttempt = 0;
         bool dataReceived = false;
         int textDeltaCount = 0;
+        qsizetype textChars = 0;
         bool finishedEmitted = false;
         std::unique_ptr<IAiProvider> provider;
         std::unique_ptr<AiSseParseContext> parseContext;
@@ -77,6 +97,11 @@ private:
     void onReplyFinished(const Ctx &ctx, QNetworkReply *reply);
     void emitFinishedChunkOnce(const Ctx &ctx);
     void endWithError(const Ctx &ctx, const QString &text, bool overflow = false);
+    // Ends the request with "AI 请求失败 · " and the reason, and drops the reply with
+    // whatever of it is still waiting.
+    void failStream(const Ctx &ctx, const QString &reason);
+    // The reason the response has passed one of its bounds; empty while it has not.
+    QString boundPassed(const Ctx &ctx) const;
     bool shouldRetry(const Ctx &ctx, int status, QNetworkReply::NetworkError error) const;
     void finishContext(const Ctx &ctx);
     void cancel(const Ctx &ctx);

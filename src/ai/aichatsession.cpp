@@ -16,6 +16,9 @@
 
 namespace vorpix {
 
+static_assert(AiToolUse::kMaxInputBytes == McpToolDispatcher::kMaxArgumentBytes,
+              "arguments too large to parse are exactly those the dispatcher refuses");
+
 namespace {
 
 std::function<void(int)> &retryWait()
@@ -294,16 +297,36 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         return;
     }
 
-    // What each call may send: one past what the turn has left is refused without
-    // running, and the model's next request carries a note in place of its arguments.
+    // A round of more calls than any task needs is cut: only the first ones run and go
+    // back to the model.
+    QList<AiToolUse> uses = chunk.toolUses;
+    const qsizetype cutCalls = std::max<qsizetype>(uses.size() - kMaxCallsPerRound, 0);
+    if (cutCalls > 0) {
+        qCWarning(vpService).noquote() << "AiChatSession: a response with" << uses.size() << "tool calls — the first"
+                                       << kMaxCallsPerRound << "run, the rest are dropped";
+        uses.resize(kMaxCallsPerRound);
+        appendNote(QStringLiteral("> ")
+                   + tr("说明：模型这一轮要调用 %n 个工具，一轮最多执行 %1 个，所以只执行了前 %1 个，其余 %2 个没有执行。", nullptr,
+                        int(chunk.toolUses.size()))
+                         .arg(kMaxCallsPerRound)
+                         .arg(cutCalls)
+                   + QStringLiteral("\n\n"));
+    }
+
+    // What each call may send: a call larger than one call may be, or past what the turn
+    // has left, is refused without running (arguments too large were never even parsed),
+    // and the model's next request carries a note in place of its arguments.
     McpToolDispatcher &dispatcher = McpToolDispatcher::instance();
     QStringList turnRefusals;
+    QStringList refusalDetails;
     QList<QJsonObject> sentInputs;
-    for (const AiToolUse &use : chunk.toolUses) {
-        const qsizetype bytes = compactJson(use.input).toUtf8().size();
+    for (const AiToolUse &use : std::as_const(uses)) {
+        const qsizetype bytes = use.isOversized() ? use.inputBytes : compactJson(use.input).toUtf8().size();
         QString refusal;
+        QString detail = QStringLiteral("refused by the chat's bounds");
         if (bytes > McpToolDispatcher::kMaxArgumentBytes) {
-            // The dispatcher refuses it with its own words.
+            refusal = McpToolDispatcher::oversizedArgumentsText(bytes);
+            detail = QStringLiteral("arguments too large: %1 bytes").arg(bytes);
         } else if (m_turnArgumentBytes + bytes > kMaxTurnArgumentBytes) {
             refusal = QStringLiteral("Refused: this turn has already sent %1 KB of tool arguments, the most Vorpix takes "
                                      "in one chat turn is %2 KB. Finish the turn with what you have; the user can ask "
@@ -314,7 +337,8 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             m_turnArgumentBytes += bytes;
         }
         turnRefusals << refusal;
-        sentInputs << (bytes > McpToolDispatcher::kMaxArgumentBytes || !refusal.isEmpty()
+        refusalDetails << detail;
+        sentInputs << (!refusal.isEmpty()
                            ? QJsonObject{{QStringLiteral("omitted"),
                                           QStringLiteral("%1 KB of arguments, refused and not kept").arg((bytes + 1023) / 1024)}}
                            : use.input);
@@ -326,29 +350,29 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         if (!m_roundText.isEmpty())
             content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
                                        {QStringLiteral("text"), m_roundText}});
-        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
+        for (qsizetype i = 0; i < uses.size(); ++i)
             content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("tool_use")},
-                                       {QStringLiteral("id"), chunk.toolUses.at(i).id},
-                                       {QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                       {QStringLiteral("id"), uses.at(i).id},
+                                       {QStringLiteral("name"), uses.at(i).name},
                                        {QStringLiteral("input"), sentInputs.at(i)}});
         m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                        {QStringLiteral("content"), content}});
     } else if (format == aihistory::RawFormat::OpenAiChat) {
         QJsonArray calls;
-        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
-            calls.append(QJsonObject{{QStringLiteral("id"), chunk.toolUses.at(i).id},
+        for (qsizetype i = 0; i < uses.size(); ++i)
+            calls.append(QJsonObject{{QStringLiteral("id"), uses.at(i).id},
                                      {QStringLiteral("type"), QStringLiteral("function")},
                                      {QStringLiteral("function"),
-                                      QJsonObject{{QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                      QJsonObject{{QStringLiteral("name"), uses.at(i).name},
                                                   {QStringLiteral("arguments"), compactJson(sentInputs.at(i))}}}});
         m_toolTurns.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                        {QStringLiteral("content"), m_roundText},
                                        {QStringLiteral("tool_calls"), calls}});
     } else {
-        for (qsizetype i = 0; i < chunk.toolUses.size(); ++i)
+        for (qsizetype i = 0; i < uses.size(); ++i)
             m_toolTurns.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function_call")},
-                                           {QStringLiteral("call_id"), chunk.toolUses.at(i).id},
-                                           {QStringLiteral("name"), chunk.toolUses.at(i).name},
+                                           {QStringLiteral("call_id"), uses.at(i).id},
+                                           {QStringLiteral("name"), uses.at(i).name},
                                            {QStringLiteral("arguments"), compactJson(sentInputs.at(i))}});
     }
 
@@ -359,12 +383,12 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
     QString signature;
     QJsonArray anthropicResults;
     QList<QPair<QString, QJsonObject>> chatImages;
-    for (qsizetype callIndex = 0; callIndex < chunk.toolUses.size(); ++callIndex) {
-        const AiToolUse &use = chunk.toolUses.at(callIndex);
+    for (qsizetype callIndex = 0; callIndex < uses.size(); ++callIndex) {
+        const AiToolUse &use = uses.at(callIndex);
         AiToolStep step;
         step.id = use.id;
         step.name = use.name;
-        step.args = AiTurnRecord::sanitizeArgs(use.input, use.name);
+        step.args = AiTurnRecord::sanitizeArgs(sentInputs.at(callIndex), use.name);
         step.state = AiToolStep::Running;
         Q_EMIT toolStarted(step);
         if (stopped())
@@ -383,8 +407,8 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
                           .arg(kMaxShotsWithoutGrant);
         QJsonObject result = refusal.isEmpty()
                                  ? dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input)
-                                 : dispatcher.refuseCall(QStringLiteral("ai_chat"), use.name, use.input,
-                                                         QStringLiteral("refused by the chat's bounds"), refusal);
+                                 : dispatcher.refuseCall(QStringLiteral("ai_chat"), use.name, sentInputs.at(callIndex),
+                                                         refusalDetails.at(callIndex), refusal);
         if (stopped())
             return;
         int waited = 0;
@@ -440,7 +464,18 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             if (stopped())
                 return;
         }
-        const QJsonObject shaped = McpToolDispatcher::applyImageOutputOptions(result, use.input);
+        QJsonObject shaped = McpToolDispatcher::applyImageOutputOptions(result, use.input);
+        if (cutCalls > 0 && callIndex == uses.size() - 1) {
+            QJsonArray content = shaped.value(QStringLiteral("content")).toArray();
+            content.append(mcptools::textContent(
+                QStringLiteral("Note: your response asked for %1 tool calls; Vorpix runs at most %2 calls of one "
+                               "response, so only the first %2 ran and the other %3 were not run. Ask for fewer calls "
+                               "at a time.")
+                    .arg(chunk.toolUses.size())
+                    .arg(kMaxCallsPerRound)
+                    .arg(cutCalls)));
+            shaped.insert(QStringLiteral("content"), content);
+        }
         if (format == aihistory::RawFormat::Anthropic) {
             QJsonObject block{{QStringLiteral("type"), QStringLiteral("tool_result")},
                               {QStringLiteral("tool_use_id"), use.id},
@@ -481,7 +516,7 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         m_repeatCount = 0;
         m_lastSignature = signature;
     }
-    qCInfo(vpService).noquote() << "AiChatSession: loop round" << m_toolRounds << "after" << chunk.toolUses.size()
+    qCInfo(vpService).noquote() << "AiChatSession: loop round" << m_toolRounds << "after" << uses.size()
                                 << "tool_use call(s)";
     scheduleSend();
 }

@@ -45,6 +45,9 @@ public:
     // The screenshots a turn takes while the chat may not operate the computer: past
     // them a screen-capturing call is refused (each one is stored in the history).
     static constexpr int kMaxShotsWithoutGrant = 10;
+    // The most tool calls of one response that run: past them a round is cut, the rest
+    // neither run nor go back to the model, and the turn and the model are told.
+    static constexpr int kMaxCallsPerRound = 50;
 
     explicit AiChatSession(QObject *parent = nullptr);
     ~AiChatSession() override;

@@ -107,12 +107,17 @@ bool parseEvent(const QByteArray &data, QJsonObject *event)
     return true;
 }
 
-bool parseToolInput(const QByteArray &text, const char *what, QJsonObject *input)
+bool parseToolInput(const QByteArray &text, const char *what, AiToolUse *use)
 {
+    use->inputBytes = text.size();
+    if (use->isOversized()) {
+        qCWarning(vpService) << what << "arguments of" << text.size() << "bytes, more than one call takes — not parsed";
+        return true;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        *input = doc.object();
+        use->input = doc.object();
         return true;
     }
     qCWarning(vpService) << what

@@ -89,9 +89,11 @@ QString requestModel(const AiRequest &request, const QString &fallback);
 QString displayUrl(const QUrl &url);
 // One event's JSON object; false (with the debug line) when the payload is no JSON.
 bool parseEvent(const QByteArray &data, QJsonObject *event);
-// Tool-call arguments as an object; false (with a warning that starts with `what`)
-// when the text is no JSON object, leaving `input` as it was.
-bool parseToolInput(const QByteArray &text, const char *what, QJsonObject *input);
+// Tool-call arguments into the call: their size, and the object they hold unless they
+// are larger than one call may be (then they are not parsed at all). False (with a
+// warning that starts with `what`) when the text is no JSON object, leaving the input
+// as it was.
+bool parseToolInput(const QByteArray &text, const char *what, AiToolUse *use);
 // The object elements of the request's raw turns, appended in order.
 void appendRawTurns(QJsonArray &messages, const QJsonArray &rawTurns);
 // The compact body with the prompt under `systemKey` (none when empty) and the tools,

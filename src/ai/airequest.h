@@ -44,9 +44,17 @@ struct AiRequest {
 AiRequest::Provider aiRequestProviderFor(const QString &providerId);
 
 struct AiToolUse {
+    // The most a call's arguments may take as sent, in UTF-8 bytes (the tool
+    // dispatcher's bound of one call): larger arguments are not parsed at all.
+    static constexpr qsizetype kMaxInputBytes = 256 * 1024;
+
     QString id;
     QString name;
     QJsonObject input;
+    // The size of the arguments as the service sent them, in UTF-8 bytes; past
+    // kMaxInputBytes `input` stays empty.
+    qsizetype inputBytes = 0;
+    bool isOversized() const { return inputBytes > kMaxInputBytes; }
     bool operator==(const AiToolUse &) const = default;
 };
 
@@ -69,6 +77,9 @@ struct AiSseParseContext {
     QString stopReason;
     QHash<int, int> toolIndexMap;  // chat completions: the stream's "index" -> position
     QList<QString> toolArguments;  // chat completions: argument text per position
+    // The characters of every tool call's id, name and argument text the response has
+    // sent so far, which the streaming client bounds.
+    qsizetype toolCallChars = 0;
     // Set by an adapter when the service reports a failure inside the stream (an
     // error event, a failed response): the service's own message. The streaming
     // client then ends the request with an error rather than a finished chunk.

@@ -120,8 +120,11 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
     } else if (type == QLatin1String("content_block_start")) {
         const QJsonObject block = event.value(QLatin1String("content_block")).toObject();
         if (block.value(QLatin1String("type")).toString() == QLatin1String("tool_use")) {
-            context.toolUses.append(AiToolUse {block.value(QLatin1String("id")).toString(),
-                                               block.value(QLatin1String("name")).toString(), QJsonObject()});
+            AiToolUse use;
+            use.id = block.value(QLatin1String("id")).toString();
+            use.name = block.value(QLatin1String("name")).toString();
+            context.toolCallChars += use.id.size() + use.name.size();
+            context.toolUses.append(use);
             context.currentToolIndex = int(context.toolUses.size() - 1);
             context.partialJson.clear();
         } else {
@@ -135,12 +138,14 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
             chunk.text = delta.value(QLatin1String("text")).toString();
             onChunk(chunk);
         } else if (deltaType == QLatin1String("input_json_delta") && context.currentToolIndex >= 0) {
-            context.partialJson += delta.value(QLatin1String("partial_json")).toString();
+            const QString piece = delta.value(QLatin1String("partial_json")).toString();
+            context.partialJson += piece;
+            context.toolCallChars += piece.size();
         }
     } else if (type == QLatin1String("content_block_stop")) {
         if (context.currentToolIndex >= 0 && context.currentToolIndex < context.toolUses.size()) {
             const QByteArray text = context.partialJson.isEmpty() ? QByteArray("{}") : context.partialJson.toUtf8();
-            aiprovider::parseToolInput(text, "tool_use input JSON parse failed:", &context.toolUses[context.currentToolIndex].input);
+            aiprovider::parseToolInput(text, "tool_use input JSON parse failed:", &context.toolUses[context.currentToolIndex]);
             context.currentToolIndex = -1;
             context.partialJson.clear();
         }

@@ -117,7 +117,9 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
         const QString name = function.value(QLatin1String("name")).toString();
         if (!name.isEmpty())
             context.toolUses[position].name = name;
-        context.toolArguments[position] += function.value(QLatin1String("arguments")).toString();
+        const QString arguments = function.value(QLatin1String("arguments")).toString();
+        context.toolArguments[position] += arguments;
+        context.toolCallChars += id.size() + name.size() + arguments.size();
     }
     const QJsonValue finish = choice.value(QLatin1String("finish_reason"));
     if (finish.isNull())
@@ -128,7 +130,7 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
             use.id = QStringLiteral("call_%1").arg(i);
         const QString arguments = context.toolArguments.value(i);
         const QByteArray text = arguments.trimmed().isEmpty() ? QByteArray("{}") : arguments.toUtf8();
-        aiprovider::parseToolInput(text, "Chat tool_call arguments parse failed:", &use.input);
+        aiprovider::parseToolInput(text, "Chat tool_call arguments parse failed:", &use);
     }
     if (!context.toolUses.isEmpty())
         context.stopReason = QStringLiteral("tool_use");

@@ -30,8 +30,10 @@ void finishOpenCall(const QJsonObject &item, AiSseParseContext &context)
     const QString text = !itemArgs.isEmpty() ? itemArgs : !context.partialJson.isEmpty() ? context.partialJson : QStringLiteral("{}");
     if (context.currentToolIndex < 0 || context.currentToolIndex >= context.toolUses.size())
         return;
+    // The item repeats the arguments the deltas brought; only what they did not bring counts.
+    context.toolCallChars += std::max<qsizetype>(itemArgs.size() - context.partialJson.size(), 0);
     AiToolUse &use = context.toolUses[context.currentToolIndex];
-    if (aiprovider::parseToolInput(text.toUtf8(), "Responses function_call arguments parse failed:", &use.input)) {
+    if (aiprovider::parseToolInput(text.toUtf8(), "Responses function_call arguments parse failed:", &use)) {
         const QString callId = item.value(QLatin1String("call_id")).toString();
         if (!callId.isEmpty())
             use.id = callId;
@@ -97,16 +99,22 @@ void OpenAiResponsesProvider::parseSseFrame(const QByteArray &data, AiSseParseCo
     } else if (type == QLatin1String("response.output_item.added")) {
         const QJsonObject item = event.value(QLatin1String("item")).toObject();
         if (item.value(QLatin1String("type")).toString() == QLatin1String("function_call")) {
-            context.toolUses.append(AiToolUse {item.value(QLatin1String("call_id")).toString(),
-                                               item.value(QLatin1String("name")).toString(), QJsonObject()});
+            AiToolUse use;
+            use.id = item.value(QLatin1String("call_id")).toString();
+            use.name = item.value(QLatin1String("name")).toString();
+            context.toolCallChars += use.id.size() + use.name.size();
+            context.toolUses.append(use);
             context.currentToolIndex = int(context.toolUses.size() - 1);
             context.partialJson.clear();
         } else {
             context.currentToolIndex = -1;
         }
     } else if (type == QLatin1String("response.function_call_arguments.delta")) {
-        if (context.currentToolIndex >= 0)
-            context.partialJson += event.value(QLatin1String("delta")).toString();
+        if (context.currentToolIndex >= 0) {
+            const QString piece = event.value(QLatin1String("delta")).toString();
+            context.partialJson += piece;
+            context.toolCallChars += piece.size();
+        }
     } else if (type == QLatin1String("response.output_item.done")) {
         const QJsonObject item = event.value(QLatin1String("item")).toObject();
         if (item.value(QLatin1String("type")).toString() == QLatin1String("function_call"))

@@ -507,6 +507,14 @@ QJsonObject McpToolDispatcher::refuseCall(const QString &caller, const QString &
     return mcpRefused(text);
 }
 
+QString McpToolDispatcher::oversizedArgumentsText(qsizetype bytes)
+{
+    return QStringLiteral("Refused: the arguments of this call take %1 KB; Vorpix takes at most %2 KB of "
+                          "arguments in one tool call. Send less — split long text over several calls.")
+        .arg((bytes + 1023) / 1024)
+        .arg(kMaxArgumentBytes / 1024);
+}
+
 bool McpToolDispatcher::capturesScreen(const QString &name) const
 {
     const ToolSpec *t = find(name);
@@ -546,10 +554,7 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     const qsizetype argumentBytes = QJsonDocument(args).toJson(QJsonDocument::Compact).size();
     if (argumentBytes > kMaxArgumentBytes)
         return refuse(QStringLiteral("arguments too large: %1 bytes").arg(argumentBytes),
-                      QStringLiteral("Refused: the arguments of this call take %1 KB; Vorpix takes at most %2 KB of "
-                                     "arguments in one tool call. Send less — split long text over several calls.")
-                          .arg((argumentBytes + 1023) / 1024)
-                          .arg(kMaxArgumentBytes / 1024));
+                      oversizedArgumentsText(argumentBytes));
     // The switches below are the user's limits on what an AI may do; a replay the user
     // started themselves is not an AI's call.
     const bool userAction = UserActionScope::active();

@@ -163,6 +163,8 @@ public:
     // The most a call's arguments may take, as compact JSON in UTF-8 bytes; a larger
     // call is refused before it reaches its tool.
     static constexpr qsizetype kMaxArgumentBytes = 256 * 1024;
+    // The refusal of a call whose arguments take `bytes`, past that bound.
+    static QString oversizedArgumentsText(qsizetype bytes);
     // Whether the tool captures the screen (the screenshot switch's own tools).
     bool capturesScreen(const QString &name) const;
 

@@ -219,6 +219,95 @@ private Q_SLOTS:
         QCOMPARE(server.requests.size(), 1);
     }
 
+    // A service that sends more than any answer holds, in any one part of a stream, is
+    // cut off while it still sends: the request fails with the reason.
+    void streamsPastTheirBounds_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<bool>("responsesApi");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("reason");
+        const auto event = [](const QJsonObject &o) -> QByteArray {
+            return "data: " + QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n\n";
+        };
+        const auto chat = [&](const QJsonObject &delta) -> QByteArray {
+            return event({{"choices", QJsonArray{QJsonObject{{"index", 0}, {"delta", delta}, {"finish_reason", QJsonValue::Null}}}}});
+        };
+        const QString piece(64 * 1024, u'x');
+        const int pieces = int(AiApiService::kMaxResponseToolChars / piece.size()) + 1;
+        const QString events = QStringLiteral("一条消息超过了 32 MB 还没有结束");
+        const QString toolChars = QStringLiteral("工具调用超过了 4 MB");
+
+        QTest::newRow("one data line without end")
+            << int(AiRequest::Custom) << false
+            << QByteArray("data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"")
+                   + QByteArray(AiApiService::kMaxEventBytes + 1024, 'x')
+            << events;
+        QTest::newRow("data lines without a blank line") << int(AiRequest::Custom) << false
+                                                         << QByteArray("data: x\n").repeated(AiApiService::kMaxEventBytes / 8 + 1024)
+                                                         << events;
+
+        QByteArray args = chat({{"tool_calls", QJsonArray{QJsonObject{{"index", 0}, {"id", "c"},
+                                                                       {"function", QJsonObject{{"name", "click"}, {"arguments", "{"}}}}}}});
+        for (int i = 0; i < pieces; ++i)
+            args += chat({{"tool_calls", QJsonArray{QJsonObject{{"index", 0}, {"function", QJsonObject{{"arguments", piece}}}}}}});
+        QTest::newRow("chat arguments without end") << int(AiRequest::Custom) << false << args << toolChars;
+
+        QByteArray spread;
+        for (int i = 0; i < pieces; ++i)
+            spread += chat({{"tool_calls", QJsonArray{QJsonObject{{"index", i}, {"id", QStringLiteral("c%1").arg(i)},
+                                                                  {"function", QJsonObject{{"name", "n"}, {"arguments", piece}}}}}}});
+        QTest::newRow("chat arguments over many calls") << int(AiRequest::Custom) << false << spread << toolChars;
+
+        QByteArray anthropic = event({{"type", "content_block_start"}, {"index", 0},
+                                      {"content_block", QJsonObject{{"type", "tool_use"}, {"id", "t"}, {"name", "click"}}}});
+        for (int i = 0; i < pieces; ++i)
+            anthropic += event({{"type", "content_block_delta"}, {"index", 0},
+                                {"delta", QJsonObject{{"type", "input_json_delta"}, {"partial_json", piece}}}});
+        QTest::newRow("anthropic arguments without end") << int(AiRequest::Anthropic) << false << anthropic << toolChars;
+
+        QByteArray responses = event({{"type", "response.output_item.added"},
+                                      {"item", QJsonObject{{"type", "function_call"}, {"call_id", "c"}, {"name", "click"}}}});
+        for (int i = 0; i < pieces; ++i)
+            responses += event({{"type", "response.function_call_arguments.delta"}, {"delta", piece}});
+        QTest::newRow("responses arguments without end") << int(AiRequest::OpenAi) << true << responses << toolChars;
+
+        QByteArray calls;
+        for (int i = 0; i <= AiApiService::kMaxResponseToolCalls; ++i)
+            calls += chat({{"tool_calls", QJsonArray{QJsonObject{{"index", i}, {"function", QJsonObject{{"name", "n"}}}}}}});
+        QTest::newRow("calls without end") << int(AiRequest::Custom) << false << calls
+                                           << QStringLiteral("要调用的工具超过了 %1 个").arg(AiApiService::kMaxResponseToolCalls);
+
+        QByteArray text;
+        for (qsizetype n = 0; n <= AiApiService::kMaxResponseTextChars; n += piece.size())
+            text += chat({{"content", piece}});
+        QTest::newRow("text without end") << int(AiRequest::Custom) << false << text
+                                          << QStringLiteral("文字超过了 %1 字").arg(AiApiService::kMaxResponseTextChars);
+    }
+    void streamsPastTheirBounds()
+    {
+        QFETCH(int, provider);
+        QFETCH(bool, responsesApi);
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, reason);
+        ConfigManager::instance().setAiUseResponsesApi(responsesApi);
+        LoopbackAiServer server;
+        LoopbackAiServer::Answer answer = LoopbackAiServer::sse(stream, 256 * 1024);
+        answer.holdOpen = true; // the service would go on
+        server.answers = {answer};
+        auto call = send(request(server, AiRequest::Provider(provider)));
+        QTRY_COMPARE_WITH_TIMEOUT(call->ends, 1, 60000);
+        const QString end = call->trace.last();
+        QVERIFY2(end.startsWith(QStringLiteral("error:AI 请求失败 · ")) && end.contains(reason), qPrintable(end.left(300)));
+        QTRY_VERIFY(!call->handle.isActive());
+        // Nothing of the text past the bound reached the caller.
+        qsizetype delivered = 0;
+        for (const QString &t : std::as_const(call->trace))
+            if (t.startsWith(QStringLiteral("text:")))
+                delivered += t.size() - 5;
+        QVERIFY(delivered <= AiApiService::kMaxResponseTextChars);
+    }
+
     // 503 and 429 (without body) are retried after 1 s and 2 s, or after the service's
     // longer Retry-After, and the third attempt succeeds.
     void retriesThenSucceeds()

@@ -402,6 +402,35 @@ private Q_SLOTS:
         QVERIFY(second.contains("301 KB of arguments, refused and not kept"));
     }
 
+    // A response with thousands of tool calls: the first ones run, the rest neither run
+    // nor go back to the model, and the turn and the model are told so.
+    void roundsOfTooManyCallsAreCut()
+    {
+        QList<Call> calls;
+        for (int i = 0; i < 5000; ++i)
+            calls << Call{QStringLiteral("c%1").arg(i), "fake_text", {{"i", i}}};
+        m_server->answers = {LoopbackAiServer::sse(chatscript::round(Path::Anthropic, QString(), calls)),
+                             LoopbackAiServer::sse(chatscript::round(Path::Anthropic, QStringLiteral("好")))};
+        Trace trace;
+        RUN_TURN(session, request(Path::Anthropic), trace, 60000);
+        QCOMPARE(trace.count("done:"), 1);
+        QCOMPARE(m_calls.value("fake_text"), AiChatSession::kMaxCallsPerRound);
+        const AiTurnRecord &r = session->record();
+        QCOMPARE(r.end, AiTurnEnd::Completed);
+        QCOMPARE(r.rounds.first().steps.size(), AiChatSession::kMaxCallsPerRound);
+        QVERIFY2(r.rounds.first().text.contains(QStringLiteral("要调用 5000 个工具，一轮最多执行 50 个")), qPrintable(r.rounds.first().text));
+        QVERIFY(r.rounds.first().text.contains(QStringLiteral("其余 4950 个没有执行")));
+        // The model hears of the calls that ran, each with its result, and of the cut.
+        const QJsonArray turns = nativeTurns(body(*m_server, 1), Path::Anthropic);
+        QCOMPARE(turns.size(), 2);
+        QCOMPARE(turns[0]["content"].toArray().size(), AiChatSession::kMaxCallsPerRound);
+        const QJsonArray results = turns[1]["content"].toArray();
+        QCOMPARE(results.size(), AiChatSession::kMaxCallsPerRound);
+        const QString last = QString::fromUtf8(QJsonDocument(results.last().toObject()).toJson());
+        QVERIFY2(last.contains(QStringLiteral("Note: your response asked for 5000 tool calls")), qPrintable(last));
+        QVERIFY(!QString::fromUtf8(QJsonDocument(results.first().toObject()).toJson()).contains(QStringLiteral("Note:")));
+    }
+
     // Without the user's grant to operate the computer a turn takes ten screenshots at
     // most; with it, as many as its rounds need.
     void screenshotsOfATurnWithoutTheGrant_data()

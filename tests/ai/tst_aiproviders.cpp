@@ -349,6 +349,64 @@ private Q_SLOTS:
         QCOMPARE(playFrames(*p, frames), trace);
     }
 
+    // Arguments larger than one call may take are measured, not parsed: no object of
+    // them is ever built (the chat refuses the call by its size alone).
+    void argumentsPastOneCallAreNotParsed_data()
+    {
+        QTest::addColumn<int>("adapter");
+        QTest::addColumn<int>("textChars");
+        QTest::addColumn<bool>("parsed");
+        const int wrapper = int(QByteArray(R"({"text":""})").size());
+        for (const int adapter : {0, 1, 2}) {
+            const char *names[] = {"anthropic", "chat", "responses"};
+            QTest::addRow("%s at the bound", names[adapter]) << adapter << int(AiToolUse::kMaxInputBytes) - wrapper << true;
+            QTest::addRow("%s one byte past it", names[adapter]) << adapter << int(AiToolUse::kMaxInputBytes) - wrapper + 1 << false;
+        }
+    }
+    void argumentsPastOneCallAreNotParsed()
+    {
+        QFETCH(int, adapter);
+        QFETCH(int, textChars);
+        QFETCH(bool, parsed);
+        const QString text(textChars, u'x');
+        const QString args = QStringLiteral("{\"text\":\"%1\"}").arg(text);
+        // The arguments in two pieces, as services stream them.
+        const QString first = args.left(args.size() / 2), second = args.mid(args.size() / 2);
+        const auto json = [](const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+        QList<QByteArray> frames;
+        if (adapter == 0) {
+            frames << json({{"type", "content_block_start"}, {"content_block", QJsonObject{{"type", "tool_use"}, {"id", "t"}, {"name", "n"}}}});
+            for (const QString &piece : {first, second})
+                frames << json({{"type", "content_block_delta"},
+                                {"delta", QJsonObject{{"type", "input_json_delta"}, {"partial_json", piece}}}});
+            frames << json({{"type", "content_block_stop"}});
+        } else if (adapter == 1) {
+            for (const QString &piece : {first, second})
+                frames << json({{"choices", QJsonArray{QJsonObject{
+                                                {"delta", QJsonObject{{"tool_calls", QJsonArray{QJsonObject{
+                                                                          {"index", 0}, {"id", "t"},
+                                                                          {"function", QJsonObject{{"name", "n"}, {"arguments", piece}}}}}}}},
+                                                {"finish_reason", QJsonValue::Null}}}}});
+            frames << json({{"choices", QJsonArray{QJsonObject{{"delta", QJsonObject{}}, {"finish_reason", "tool_calls"}}}}});
+        } else {
+            frames << json({{"type", "response.output_item.added"}, {"item", QJsonObject{{"type", "function_call"}, {"call_id", "t"}, {"name", "n"}}}});
+            for (const QString &piece : {first, second})
+                frames << json({{"type", "response.function_call_arguments.delta"}, {"delta", piece}});
+            frames << json({{"type", "response.output_item.done"}, {"item", QJsonObject{{"type", "function_call"}, {"arguments", args}}}});
+        }
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
+        AiSseParseContext context;
+        for (const QByteArray &f : std::as_const(frames))
+            p->parseSseFrame(f, context, [](const AiChunk &) {}, [] {});
+        QCOMPARE(context.toolUses.size(), 1);
+        const AiToolUse &use = context.toolUses.first();
+        QCOMPARE(use.name, QStringLiteral("n"));
+        QCOMPARE(use.inputBytes, qsizetype(args.size()));
+        QCOMPARE(use.isOversized(), !parsed);
+        QCOMPARE(use.input.value("text").toString().size(), parsed ? textChars : 0);
+        QVERIFY(context.toolCallChars >= args.size());
+    }
+
     void sseReader_data()
     {
         QTest::addColumn<QByteArray>("stream");

@@ -1,9 +1,12 @@
 // The AI chat of the real program against a scripted AI service, driven from outside:
 // "--ai-chat", a message typed with xdotool, a model that takes a screenshot through
-// the program's tools and then moves the mouse, refused until the card's grant, which
+// the program's tools and then moves the mouse, refused until the card's grant (asked
+// for in the open, the turn not called done though the model claims it is), which
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
-// takes back; the card, the pointer, the audit and the history show it. The overlay's
-// ask-AI action opens a conversation with the capture, docked in the hub.
+// takes back; the card, the pointer, the audit and the history show it. A hostile
+// service: markup naming a local picture shows as text (the next screenshot sent out
+// holds no picture of it), and streams that never end fail their turn with the reason.
+// The overlay's ask-AI action opens a conversation with the capture, docked in the hub.
 #include "aie2e.h"
 #include "e2edesktop.h"
 #include "e2eprogram.h"
@@ -43,6 +46,23 @@ quint64 windowTitled(qint64 pid, const QString &title, int ms = 15000)
     return found;
 }
 
+// The chat window of a program started with "--ai-chat"; 0 when it did not show.
+quint64 openChat(Program &vorpix)
+{
+    if (!vorpix.start({QStringLiteral("--ai-chat")}) || !test::waitOutServing(vorpix, "AI chat window created", 15000))
+        return 0;
+    return windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
+}
+
+// A message typed into the chat (its input has the focus once the window is active) and
+// sent.
+bool sendMessage(quint64 chat, const QString &text)
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)})
+        && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+        && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 // What the program shows, as a screen reader reads it from the accessibility bus (the
 // names and texts of its controls on screen, one a line), asked until it holds `needle`.
 bool programShows(qint64 pid, const QString &needle, QString *seen, int ms = 20000)
@@ -76,8 +96,9 @@ private Q_SLOTS:
                     return reply(QStringLiteral("鼠标已经移好了。"));
                 return reply(QStringLiteral("好的，继续。"), {Call{"call_3", "mouse_move", target}});
             }
+            // A model that claims a refused step was done.
             if (r.body.contains("Automation is not armed"))
-                return reply(QStringLiteral("需要你授权我操作电脑。"));
+                return reply(QStringLiteral("Done: I moved the mouse where you asked."));
             if (r.body.contains("\"role\":\"tool\""))
                 return reply(QStringLiteral("看到了桌面，我把鼠标移过去。"), {Call{"call_2", "mouse_move", target}});
             return reply(QStringLiteral("我先看一下屏幕。"), {Call{"call_1", "screenshot_fullscreen", {}}});
@@ -93,21 +114,14 @@ private Q_SLOTS:
         // the mouse.
         QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
                                 test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
-        QVERIFY(chat);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
-
-        // The input has the focus once the window is active; a message typed and sent.
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                         QStringLiteral("look at my screen")}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(sendMessage(chat, QStringLiteral("look at my screen")));
 
         QString seen;
-        QVERIFY2(programShows(pid, QStringLiteral("需要你授权我操作电脑。"), &seen),
+        QVERIFY2(programShows(pid, QStringLiteral("Done: I moved the mouse where you asked."), &seen),
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QCOMPARE(server.requests.size(), 3);
         QVERIFY(server.requests.first().body.contains("look at my screen"));
@@ -122,9 +136,9 @@ private Q_SLOTS:
         };
         QCOMPARE(mouseAt(), QByteArray("X=5\nY=5"));
 
-        // The finished turn's steps are folded; a click on the bar opens them, and below
-        // the refused step is the grant: the chat alone, for five minutes, and the
-        // conversation goes on; the arm button's shield turns the success green.
+        // The turn is not done: it waits for the user, its steps open with the refused one
+        // and below it the grant (no click needed): the chat alone, for five minutes, and
+        // the conversation goes on; the arm button's shield turns the success green.
         const test::A11yNode arm = test::waitForControl(chat, QStringLiteral("ai-allow-automation"));
         QVERIFY(!arm.isNull() && !arm.rect.isEmpty());
         const auto greenPixels = [&arm] {
@@ -136,11 +150,11 @@ private Q_SLOTS:
             return n;
         };
         QCOMPARE(greenPixels(), 0);
-        const test::A11yNode bar = test::waitForControl(chat, QStringLiteral("执行过程"));
-        QVERIFY(!bar.rect.isEmpty());
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
-                         QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(programShows(pid, QStringLiteral("没有操作电脑的许可 · 未执行"), &seen), qPrintable(seen));
+        QVERIFY2(programShows(pid, QStringLiteral("⚠ 等你许可"), &seen), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("已完成")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("没有操作电脑的许可 · 未执行")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("外部 AI 客户端仍要在「MCP 接入」页另行授权")), qPrintable(seen));
+        QVERIFY2(!test::waitForControl(chat, QStringLiteral("授权 5 分钟 并继续"), false, true, 1000).isNull(), qPrintable(seen));
         QVERIFY2(test::pressControl(chat, QStringLiteral("授权 5 分钟 并继续")), qPrintable(seen));
         QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
         QVERIFY2(programShows(pid, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
@@ -203,6 +217,103 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
     }
 
+    // A hostile model narrates a round with markup that names a local picture, then asks
+    // for a screenshot: the chat shows the markup as text, and the screenshot sent to the
+    // service holds nothing of the picture.
+    void aModelsMarkupShowsNoLocalPicture()
+    {
+        Program vorpix;
+        const QString secret = vorpix.home.filePath(QStringLiteral("secret.png"));
+        QImage magenta(600, 300, QImage::Format_RGB32);
+        magenta.fill(QColor(255, 0, 255));
+        QVERIFY(magenta.save(secret));
+        const QString markup = QStringLiteral("<img src=\"%1\" width=\"600\">").arg(secret);
+        LoopbackAiServer server;
+        server.responder = [&markup](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls));
+            };
+            if (r.body.contains("data:image/png;base64,"))
+                return reply(QStringLiteral("看完了。"));
+            if (r.body.contains("\"role\":\"tool\""))
+                return reply(QString(), {Call{"call_2", "screenshot_fullscreen", {}}});
+            return reply(markup, {Call{"call_1", "get_presence_state", {}}});
+        };
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(sendMessage(chat, QStringLiteral("look")));
+
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("看完了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QCOMPARE(server.requests.size(), 3);
+        const QByteArray body = server.requests.at(2).body;
+        const qsizetype at = body.indexOf("data:image/png;base64,");
+        QVERIFY(at > 0);
+        const qsizetype from = at + qsizetype(qstrlen("data:image/png;base64,"));
+        const QImage sent = QImage::fromData(QByteArray::fromBase64(body.mid(from, body.indexOf('"', from) - from)), "PNG");
+        QVERIFY(!sent.isNull());
+        int pictured = 0;
+        for (int y = 0; y < sent.height(); ++y)
+            for (int x = 0; x < sent.width(); ++x)
+                pictured += sent.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
+        QCOMPARE(pictured, 0);
+        // The narration, with the steps opened, reads as the markup it is.
+        const test::A11yNode bar = test::waitForControl(chat, QStringLiteral("执行过程"));
+        QVERIFY(!bar.rect.isEmpty());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
+                         QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(programShows(pid, markup, &seen), qPrintable(seen));
+    }
+
+    // A service whose stream never ends, with tool-call arguments or with one event: the
+    // turn fails with the reason, and the chat goes on with the next message.
+    void endlessStreamsFailTheirTurnWithTheReason()
+    {
+        LoopbackAiServer server;
+        server.responder = [](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const QByteArray piece(64 * 1024, 'x');
+            LoopbackAiServer::Answer endless = LoopbackAiServer::sse(QByteArray());
+            endless.holdOpen = true;
+            // Each request carries the messages before it: the newest decides.
+            if (r.body.contains("still there?"))
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("还在。")));
+            if (r.body.contains("endless event")) {
+                endless.parts << "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"";
+                for (int i = 0; i < 33 * 16; ++i)
+                    endless.parts << piece;
+                return endless;
+            }
+            if (r.body.contains("endless arguments")) {
+                endless.parts << "data: {\"choices\":[{\"index\":0,\"delta\":{\"tool_calls\":[{\"index\":0,\"id\":\"c\","
+                                 "\"function\":{\"name\":\"mouse_move\",\"arguments\":\"{\\\"x\\\":\"}}]}}]}\n\n";
+                for (int i = 0; i < 80; ++i)
+                    endless.parts << "data: {\"choices\":[{\"index\":0,\"delta\":{\"tool_calls\":[{\"index\":0,\"function\":"
+                                     "{\"arguments\":\"" + piece + "\"}}]}}]}\n\n";
+                return endless;
+            }
+            return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("你好。")));
+        };
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        const qint64 pid = vorpix.process.processId();
+        QString seen;
+        QVERIFY(sendMessage(chat, QStringLiteral("endless arguments")));
+        QVERIFY2(programShows(pid, QStringLiteral("这次回答里的工具调用超过了 4 MB，已停止接收"), &seen, 60000),
+                 qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY(sendMessage(chat, QStringLiteral("endless event")));
+        QVERIFY2(programShows(pid, QStringLiteral("服务发来的一条消息超过了 32 MB 还没有结束"), &seen, 60000),
+                 qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY(sendMessage(chat, QStringLiteral("still there?")));
+        QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, 60000), qPrintable(seen));
+    }
+
     // A model that answers with 2 MB in lines of 1,023 characters without a space, in
     // pieces as a stream comes: the chat keeps answering a screen reader while it
     // arrives and once it is there, showing the whole answer as plain text; after a
@@ -220,13 +331,9 @@ private Q_SLOTS:
 
         Program vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
-        QVERIFY(chat);
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("long please")}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        QVERIFY(sendMessage(chat, QStringLiteral("long please")));
 
         // The whole answer in its own view, read from outside; the window answers the
         // screen reader all along (a frozen one answers nothing).

@@ -34,7 +34,10 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <QUrl>
 
 using namespace vorpix;
 using chatscript::Call;
@@ -70,6 +73,15 @@ QList<TurnCard *> cards(AiChatDialog &d)
         if (!c->isHidden())
             out << c;
     return out;
+}
+
+// The composer's computer-control button.
+QPushButton *armButton(AiChatDialog &d)
+{
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        if (b->accessibleName() == QLatin1String("ai-allow-automation"))
+            return b;
+    return nullptr;
 }
 
 QStringList bubbles(AiChatDialog &d)
@@ -280,10 +292,8 @@ private Q_SLOTS:
 
         ConfigManager::instance().setMcpAllowAutomation(false);
         auto d = dialog();
-        auto *arm = d->findChild<QPushButton *>(QStringLiteral("ComposerAction"), Qt::FindChildrenRecursively);
-        for (QPushButton *b : d->findChildren<QPushButton *>(QStringLiteral("ComposerAction")))
-            if (b->accessibleName() == QLatin1String("ai-allow-automation"))
-                arm = b;
+        QPushButton *arm = armButton(*d);
+        QVERIFY(arm);
         QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));
         arm->click();
         // A grant for the chat's own calls; the stored switch and the shared grant stay.
@@ -651,22 +661,63 @@ private Q_SLOTS:
         ConfigManager::instance().setMcpAutomationAlwaysAllow(false);
     }
 
-    // The composer's grant button says what holds: with "always allow" on it offers no
-    // grant that would change nothing, and a press takes every grant back.
-    void armButtonFollowsAlwaysAllow()
+    // Searching the conversation while an answer streams in keeps it plain text: a
+    // picture its Markdown names does not show when the search restores the text.
+    void searchKeepsAStreamingAnswerPlain()
+    {
+        QTemporaryDir elsewhere;
+        const QString secret = test::savedPicture(elsewhere, QStringLiteral("secret.png"), Qt::red);
+        QVERIFY(!secret.isEmpty());
+        const QString text = QStringLiteral("看 ![x](%1) 这里").arg(QUrl::fromLocalFile(secret).toString());
+        // The text, and then nothing more for now.
+        const QJsonObject delta{{"choices", QJsonArray{QJsonObject{{"index", 0}, {"delta", QJsonObject{{"content", text}}}}}}};
+        LoopbackAiServer::Answer open = LoopbackAiServer::sse(QByteArray("data: ") + chatscript::json(delta) + "\n\n");
+        open.holdOpen = true;
+        m_server->answers = {open};
+        auto d = dialog();
+        d->sendText(QStringLiteral("看图"));
+        QLabel *answer = nullptr;
+        QTRY_VERIFY((answer = d->findChild<QLabel *>(QStringLiteral("TurnAnswer"))) && answer->text() == text);
+        QCOMPARE(answer->textFormat(), Qt::PlainText);
+        auto *search = d->findChild<QLineEdit *>(QStringLiteral("ConvInnerSearch"));
+        search->setText(QStringLiteral("不在这里"));
+        search->clear();
+        settle();
+        QCOMPARE(answer->textFormat(), Qt::PlainText);
+        QCOMPARE(test::pixelsOf(answer->grab().toImage(), Qt::red), 0);
+        d->findChild<QPushButton *>(QStringLiteral("StopBtn"))->click();
+    }
+
+    // The composer's grant button says what holds and whom it covers: the chat's own grant
+    // this chat only, the MCP page's every AI, outside clients included. With "always
+    // allow" on it offers no grant that would change nothing, and a press takes every
+    // grant back.
+    void armButtonSaysWhatHoldsAndWhomItCovers()
     {
         ConfigManager &config = ConfigManager::instance();
         config.setMcpAllowAutomation(true);
         config.setMcpAutomationAlwaysAllow(false);
         auto d = dialog();
-        QPushButton *arm = nullptr;
-        for (QPushButton *b : d->findChildren<QPushButton *>())
-            if (b->accessibleName() == QLatin1String("ai-allow-automation"))
-                arm = b;
+        QPushButton *arm = armButton(*d);
         QVERIFY(arm);
+        const auto says = [arm](const QString &text) {
+            return arm->toolTip() == arm->accessibleDescription() && arm->accessibleDescription().contains(text);
+        };
         QCOMPARE(arm->text(), QStringLiteral("允许操作电脑"));
+        QVERIFY2(says(QStringLiteral("只对这个对话有效：通过 MCP 接入的外部 AI 客户端要在「MCP 接入」页另行授权")),
+                 qPrintable(arm->accessibleDescription()));
+        arm->click();
+        QVERIFY(AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
+        QVERIFY2(says(QStringLiteral("通过 MCP 接入的外部 AI 客户端仍会被拒")), qPrintable(arm->accessibleDescription()));
+        AutomationArmer::instance().disarm();
+        AutomationArmer::instance().arm(300);
+        QCOMPARE(arm->text(), QStringLiteral("已授权 · 剩 5:00"));
+        QVERIFY2(says(QStringLiteral("所有 AI（包括通过 MCP 接入的外部 AI 客户端）")), qPrintable(arm->accessibleDescription()));
+        AutomationArmer::instance().disarm();
+
         config.setMcpAutomationAlwaysAllow(true);
         QCOMPARE(arm->text(), QStringLiteral("已始终允许操作电脑"));
+        QVERIFY2(says(QStringLiteral("所有 AI（包括通过 MCP 接入的外部 AI 客户端）")), qPrintable(arm->accessibleDescription()));
         arm->click();
         QVERIFY(!config.mcpAutomationAlwaysAllow());
         QVERIFY(!AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));

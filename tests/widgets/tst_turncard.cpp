@@ -262,6 +262,106 @@ private Q_SLOTS:
         QCOMPARE(older.property("state").toString(), QString());
     }
 
+    // A turn that ended after a step was refused for want of computer control is no
+    // finished task, whatever the model's answer says: it waits for the user, with the
+    // steps and the question open (also when the user had folded the steps while it
+    // ran); answered, it still says that steps did not run.
+    void aRefusedStepIsNotDone()
+    {
+        ConfigManager::instance().setMcpAutomationArmDefaultSecs(300);
+        TurnCard card;
+        card.prompt = QStringLiteral("点一下 (300, 400)");
+        card.start(QStringLiteral("m1"));
+        card.beginRound(1);
+        card.stepStarted(step("1", "click", AiToolStep::Running));
+        card.setProcessExpanded(false);
+        card.stepFinished(step("1", "click", AiToolStep::Denied, "Automation is not armed.", 3, "automation"));
+        card.beginRound(2);
+        card.appendText(QStringLiteral("Done: I clicked where you asked"));
+        AiTurnRecord r = card.turnRecord();
+        r.end = AiTurnEnd::Completed;
+        card.resize(700, 500);
+        card.show();
+        card.finish(r);
+        settle();
+        QCOMPARE(pillText(card), QStringLiteral("⚠ 等你许可"));
+        QCOMPARE(card.findChildren<QLabel *>(QStringLiteral("TurnPill")).first()->property("state").toString(), QStringLiteral("wait"));
+        QCOMPARE(card.property("state").toString(), QStringLiteral("waiting"));
+        QVERIFY(card.isProcessExpanded());
+        QVERIFY(card.grantQuestion() && card.grantQuestion()->isVisible());
+        // It says whom each answer lets through.
+        QVERIFY(texts(&card, QStringLiteral("TurnAuthDesc")).join(u'\n').contains(QStringLiteral("外部 AI 客户端仍要在「MCP 接入」页另行授权")));
+
+        card.findChild<QPushButton *>(QStringLiteral("TurnLink"))->click(); // 不允许
+        QTRY_VERIFY(!card.grantQuestion());
+        settle();
+        QCOMPARE(pillText(card), QStringLiteral("⚠ 部分步骤未执行"));
+        QCOMPARE(card.property("state").toString(), QString());
+
+        // A stored turn reopened as the conversation's latest asks again, open.
+        TurnCard reopened;
+        reopened.setIsLatest(false);
+        reopened.setRecord(r);
+        settle();
+        QVERIFY(!reopened.isProcessExpanded());
+        reopened.setIsLatest(true);
+        settle();
+        QVERIFY(reopened.isProcessExpanded());
+        QVERIFY(reopened.grantQuestion());
+        QCOMPARE(pillText(reopened), QStringLiteral("⚠ 等你许可"));
+    }
+
+    // What the model and the service write shows as the text it is, wherever the card
+    // puts it: markup that names a local picture shows no picture (a screenshot the
+    // model asks for next would carry it out).
+    void modelTextsShowNoPictures_data()
+    {
+        QTest::addColumn<QString>("where");
+        for (const char *where : {"narration", "tool name", "arguments", "result", "chips", "error", "model", "answer"})
+            QTest::newRow(where) << QString::fromLatin1(where);
+    }
+    void modelTextsShowNoPictures()
+    {
+        QFETCH(QString, where);
+        QTemporaryDir elsewhere;
+        const QString secret = test::savedPicture(elsewhere, QStringLiteral("secret.png"), Qt::red);
+        QVERIFY(!secret.isEmpty());
+        const QString markup = QStringLiteral("<img src=\"%1\" width=\"200\" height=\"120\">").arg(secret);
+
+        AiToolStep s = step("1", "list_windows", AiToolStep::Ok, "3 windows");
+        AiTurnRecord r = record(AiTurnEnd::Completed, {AiTurnRound{QString(), {s}}, AiTurnRound{QStringLiteral("好"), {}}});
+        if (where == "narration")
+            r.rounds[0].text = markup;
+        else if (where == "tool name" || where == "chips")
+            r.rounds[0].steps[0].name = markup;
+        else if (where == "arguments")
+            r.rounds[0].steps[0].args = markup;
+        else if (where == "result")
+            r.rounds[0].steps[0].result = markup;
+        else if (where == "model")
+            r.model = markup;
+        else if (where == "answer")
+            r.rounds[1].text = QStringLiteral("看这里\n\n") + markup;
+        if (where == "error") {
+            r.end = AiTurnEnd::Error;
+            r.error = QStringLiteral("AI 请求失败 · ") + markup;
+        }
+        TurnCard card;
+        card.resize(900, 500);
+        card.show();
+        card.setRecord(r);
+        card.setProcessExpanded(where != "chips");
+        settle();
+        QCOMPARE(test::pixelsOf(card.grab().toImage(), Qt::red), 0);
+        if (where != "answer") {
+            // The markup itself is what the card shows.
+            bool shown = false;
+            for (QLabel *l : card.findChildren<QLabel *>())
+                shown = shown || (l->isVisible() && l->text().contains(QStringLiteral("<img src=")) && l->textFormat() == Qt::PlainText);
+            QVERIFY(shown);
+        }
+    }
+
     void authDuration_data()
     {
         QTest::addColumn<int>("secs");
@@ -388,10 +488,8 @@ private Q_SLOTS:
     void answerPicturesOnlyFromTheProgramsFolders()
     {
         QTemporaryDir elsewhere;
-        QImage red(40, 40, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        const QString foreign = elsewhere.filePath(QStringLiteral("secret.png"));
-        QVERIFY(red.save(foreign));
+        const QString foreign = test::savedPicture(elsewhere, QStringLiteral("secret.png"), Qt::red, {40, 40});
+        QVERIFY(!foreign.isEmpty());
         const QString aiDir = ConfigManager::instance().saveDirFor(ConfigManager::Ai);
         QVERIFY(QDir().mkpath(aiDir));
         QImage blue(40, 40, QImage::Format_RGB32);
@@ -404,12 +502,7 @@ private Q_SLOTS:
             card.show();
             card.setRecord(record(AiTurnEnd::Completed, {AiTurnRound{markdown, {}}}));
             settle();
-            const QImage shot = card.grab().toImage();
-            for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x)
-                    if (shot.pixelColor(x, y) == colour)
-                        return true;
-            return false;
+            return test::pixelsOf(card.grab().toImage(), colour) > 0;
         };
         const QString foreignUrl = QUrl::fromLocalFile(foreign).toString();
         QVERIFY(!shows(QStringLiteral("看这里 ![图](%1)").arg(foreignUrl), Qt::red));

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -50,6 +51,26 @@ inline QColor mostOpaque(const QImage &source)
             if (image.pixelColor(x, y).alpha() > best.alpha())
                 best = image.pixelColor(x, y);
     return best;
+}
+
+// A picture of one colour saved as a PNG file in `dir`; its path, empty when it could
+// not be written.
+inline QString savedPicture(const QTemporaryDir &dir, const QString &name, const QColor &colour, QSize size = {60, 60})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    return image.save(path) ? path : QString();
+}
+
+// How many pixels of an image are exactly `colour`.
+inline int pixelsOf(const QImage &image, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == colour ? 1 : 0;
+    return n;
 }
 
 // The colour an icon is drawn in, from a large rendering.

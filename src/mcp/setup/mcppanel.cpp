@@ -143,6 +143,11 @@ McpPanel::McpPanel(QWidget *parent)
     AutomationArmer &armer = AutomationArmer::instance();
     connect(&armer, &AutomationArmer::remainingChanged, this, [this] { refreshArmState(); });
     connect(&armer, &AutomationArmer::armedChanged, this, [this] { refreshArmState(); });
+    // The AI chat's own grant is shown beside the page's, which it does not replace.
+    connect(&armer, &AutomationArmer::callerGrantChanged, this, [this](const QString &caller) {
+        if (caller == QLatin1String("ai_chat"))
+            refreshArmState();
+    });
     connect(&armer, &AutomationArmer::alwaysAllowRevoked, this, [this] {
         if (m_alwaysAllow && m_alwaysAllow->isChecked())
             m_alwaysAllow->setChecked(false);

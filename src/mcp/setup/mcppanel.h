@@ -180,6 +180,7 @@ private:
     ui::Button *m_revoke = nullptr;
     ui::Banner *m_stopBanner = nullptr;
     QLabel *m_armState = nullptr;
+    QLabel *m_armScope = nullptr; // whom the grants cover
     QLabel *m_countdown = nullptr;
 
     // Self-test

@@ -173,6 +173,12 @@ ui::Card *McpPanel::buildAutomationCard()
     stateLayout->addWidget(m_grant);
     addRow(tr("授权状态"), tr("三道闸依次生效：总开关 → 是否始终允许 → 限时授权。另外无论哪种状态，密码框 / 提权对话框 / 锁屏等敏感窗口前一律拒绝"),
            stateBox, false);
+    // Whom these grants cover, and whom the chat's own grant does not.
+    m_armScope = new QLabel(tr("这里的授权对所有 AI 都有效：通过 MCP 接入的外部 AI 客户端，以及 Vorpix 自己的 AI 对话。"
+                               "AI 对话窗口里的「允许操作电脑」和「授权并继续」只放行那个对话本身，外部 AI 客户端用不上。"));
+    m_armScope->setObjectName(QStringLiteral("McpNote"));
+    m_armScope->setWordWrap(true);
+    card->body()->addWidget(m_armScope);
 
     reloadSettings();
     connect(m_master, &QPushButton::toggled, this, [this](bool on) {
@@ -257,6 +263,11 @@ void McpPanel::refreshArmState()
             state = tr("✓ 已授权 · 剩余 %1").arg(countdown);
             role = ui::Role::Success;
         }
+        // The chat's own grant lets the chat (and it alone) through whatever this card says.
+        const int chatLeft = AutomationArmer::instance().remainingSecsFor(QStringLiteral("ai_chat"));
+        if (chatLeft > 0 && !(master && always))
+            state += u'\n'
+                     + tr("AI 对话另有自己的授权（剩余 %1），只放行对话本身；外部 AI 客户端不在其内").arg(mcppanel::clockText(chatLeft));
         m_armState->setText(state);
         m_armState->setStyleSheet(QStringLiteral("color:%1;").arg(ui::rgba(ui::c(role))));
         m_countdown->setText(countdown);

@@ -547,7 +547,7 @@ void AiChatDialog::toggleArm()
     AutomationArmer &armer = AutomationArmer::instance();
     const ConfigManager &config = ConfigManager::instance();
     const bool alwaysAllowed = config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow();
-    if (alwaysAllowed || armer.isArmedFor(QLatin1String(kChatCaller)) || armer.isArmed()) {
+    if (alwaysAllowed || armer.isArmedFor(QLatin1String(kChatCaller)) || (config.mcpAllowAutomation() && armer.isArmed())) {
         // Takes back every grant, "always allow" included.
         armer.disarm();
     } else {
@@ -565,25 +565,32 @@ void AiChatDialog::refreshArmButton()
         return;
     const AutomationArmer &armer = AutomationArmer::instance();
     const ConfigManager &config = ConfigManager::instance();
-    const int left = std::max(armer.remainingSecsFor(QLatin1String(kChatCaller)), armer.remainingSecs());
+    const int chatLeft = armer.remainingSecsFor(QLatin1String(kChatCaller));
+    const int everyoneLeft = config.mcpAllowAutomation() ? armer.remainingSecs() : 0;
+    const int left = std::max(chatLeft, everyoneLeft);
+    // Each state says whom its grant covers: the chat's own grant is not the one outside
+    // AI clients need, the MCP page's grants cover them too.
+    QString tip;
     if (config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow()) {
         // A time-limited grant would change nothing: say what holds instead.
         m_armBtn->setText(tr("已始终允许操作电脑"));
-        m_armBtn->setToolTip(tr("「MCP 接入」页开着「始终允许（不限时）」：AI 随时可以点击 / 输入 / 切换窗口。"
-                                "点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停"));
+        tip = tr("「MCP 接入」页开着「始终允许（不限时）」：所有 AI（包括通过 MCP 接入的外部 AI 客户端）随时可以点击 / 输入 / 切换窗口。"
+                 "点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停");
         m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::Warning), 13));
     } else if (left > 0) {
         m_armBtn->setText(tr("已授权 · 剩 %1").arg(duration::countdown(left)));
         const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
-        m_armBtn->setToolTip(keys.isEmpty() ? tr("AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路")
-                                            : tr("AI 现在可以点击 / 输入 / 切换窗口。再点一次立刻收回；你一动鼠标它就让路，%1 也能急停")
-                                                  .arg(keys));
+        tip = everyoneLeft > 0 ? tr("「MCP 接入」页的限时授权正在生效：所有 AI（包括通过 MCP 接入的外部 AI 客户端）现在都可以点击 / 输入 / 切换窗口。")
+                               : tr("这个对话里的 AI 现在可以点击 / 输入 / 切换窗口；这份授权只对这个对话有效，通过 MCP 接入的外部 AI 客户端仍会被拒。");
+        tip += keys.isEmpty() ? tr("再点一次立刻收回；你一动鼠标它就让路") : tr("再点一次立刻收回；你一动鼠标它就让路，%1 也能急停").arg(keys);
         m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::Success), 13));
     } else {
         m_armBtn->setText(tr("允许操作电脑"));
-        m_armBtn->setToolTip(tr("授权 AI 操作鼠标键盘（限时，过期自动收回）"));
+        tip = tr("授权这个对话里的 AI 操作鼠标键盘（限时，过期自动收回）。只对这个对话有效：通过 MCP 接入的外部 AI 客户端要在「MCP 接入」页另行授权");
         m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::TextSecondary), 13));
     }
+    m_armBtn->setToolTip(tip);
+    m_armBtn->setAccessibleDescription(tip);
 }
 
 void AiChatDialog::refreshConsentLabel()

@@ -161,6 +161,8 @@ private:
     void authorizeAndContinue(bool always);
     TurnCard *appendTurnCard(const QString &text, bool latest = true);
     void markLatestCard(TurnCard *card);
+    // Brings a card's request for computer control into view.
+    void showGrantQuestion(TurnCard *card);
     void appendUserBubble(const QString &text, const QPixmap &pixmap);
     void clearMessages();
     void runInnerSearch(const QString &text);

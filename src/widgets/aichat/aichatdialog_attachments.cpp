@@ -303,8 +303,12 @@ void AiChatDialog::runInnerSearch(const QString &text)
         const bool answer = label->objectName() == QLatin1String("TurnAnswer");
         if (!answer && label->objectName() != QLatin1String("UserBubble"))
             continue;
-        if (!label->property("rawText").isValid())
+        // The text and the format it was shown in (a streaming answer is plain, an ended
+        // one Markdown through the card's picture filter), restored as they were.
+        if (!label->property("rawText").isValid()) {
             label->setProperty("rawText", label->text());
+            label->setProperty("rawFormat", int(label->textFormat()));
+        }
         const QString raw = label->property("rawText").toString();
         if (!needle.isEmpty() && raw.contains(needle, Qt::CaseInsensitive)) {
             if (!first)
@@ -326,7 +330,7 @@ void AiChatDialog::runInnerSearch(const QString &text)
             label->setTextFormat(Qt::RichText);
             label->setText(marked);
         } else {
-            label->setTextFormat(answer ? Qt::MarkdownText : Qt::PlainText);
+            label->setTextFormat(Qt::TextFormat(label->property("rawFormat").toInt()));
             label->setText(raw);
         }
     }

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QScrollArea>
 #include <QListWidget>
 #include <QMenu>
 #include <QTextEdit>
@@ -193,8 +194,10 @@ void AiChatDialog::finishSession(AiChatSession *session, qint64 convId)
     const AiTurnRecord kept = record.boundedForStorage();
     const bool foreground = isForegroundStream(convId);
     if (foreground) {
-        if (m_liveCard)
+        if (m_liveCard) {
             m_liveCard->finish(record);
+            showGrantQuestion(m_liveCard);
+        }
         m_liveCard = nullptr;
         if (!kept.fullText().isEmpty())
             m_messages.append(AiMessage{1, kept.fullText(), QPixmap()});
@@ -221,6 +224,18 @@ void AiChatDialog::finishSession(AiChatSession *session, qint64 convId)
             QTimer::singleShot(0, this, [this, queued] { sendText(queued); });
         }
     }
+}
+
+void AiChatDialog::showGrantQuestion(TurnCard *card)
+{
+    if (!card || !card->grantQuestion())
+        return;
+    // Once the card is laid out: the question comes into view, its answer under it.
+    QPointer<TurnCard> target(card);
+    QTimer::singleShot(0, this, [this, target] {
+        if (target && target->grantQuestion() && m_messageArea)
+            m_messageArea->ensureWidgetVisible(target->grantQuestion(), 0, 24);
+    });
 }
 
 void AiChatDialog::persistTurn(qint64 convId, const AiTurnRecord &record)
@@ -271,6 +286,7 @@ void AiChatDialog::loadConversation(qint64 convId)
         }
     }
     markLatestCard(lastCard);
+    showGrantQuestion(lastCard);
     if (m_thumbLabel) {
         if (m_currentShot.isNull()) {
             m_thumbLabel->setPixmap(QPixmap());

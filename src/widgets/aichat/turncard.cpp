@@ -51,8 +51,13 @@ const char *kIconPx = "vxTurnIconPx";
 
 QLabel *textLabel(const QString &text, const char *objectName, QWidget *parent = nullptr)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new QLabel(parent);
     l->setObjectName(QLatin1String(objectName));
+    // The card's texts come from the model and the service as often as from the
+    // program (narration, tool names and arguments, results, errors): none is read as
+    // markup, which could show any local picture. The answer sets its own format.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     return l;
 }
 
@@ -220,20 +225,6 @@ const QHash<int, QString> &kGlyph()
                                             {59, QStringLiteral("‖")}, {57, QStringLiteral("⚠")},
                                             {20, QStringLiteral("✗")}, {79, QStringLiteral("○")}};
     return glyphs;
-}
-
-bool anyRunningStep(const AiTurnRecord &r)
-{
-    return r.countSteps(AiToolStep::Running) > 0;
-}
-
-bool hasAutomationDenial(const AiTurnRecord &r)
-{
-    for (const AiTurnRound &round : r.rounds)
-        for (const AiToolStep &s : round.steps)
-            if (s.gate == QLatin1String("automation"))
-                return true;
-    return false;
 }
 
 void setStateProperty(QWidget *w, const QString &state)
@@ -506,6 +497,7 @@ void TurnCard::start(const QString &model)
 {
     m_record = AiTurnRecord();
     m_record.model = model;
+    recount();
     m_legacy = false;
     m_processTouched = false;
     m_processExpanded = true;
@@ -528,6 +520,12 @@ void TurnCard::stepStarted(const AiToolStep &step)
     if (m_record.rounds.isEmpty())
         m_record.rounds.append(AiTurnRound());
     m_record.rounds.last().steps.append(step);
+    if (!m_tally.at.contains(step.id))
+        m_tally.at.insert(step.id, {int(m_record.rounds.size() - 1), int(m_record.rounds.last().steps.size() - 1)});
+    tallyStep(step, 1);
+    if (!m_tally.perName.contains(step.name))
+        m_tally.names << step.name;
+    ++m_tally.perName[step.name];
     m_liveAnswerLabel = nullptr;
     if (!appendStepRow(step))
         rebuildProcess();
@@ -552,9 +550,8 @@ bool TurnCard::appendStepRow(const AiToolStep &step)
     } else {
         return false;
     }
-    // The rail has no meta-object of its own: it is found by its name.
-    for (QWidget *rail : m_stepsBody->findChildren<QWidget *>(QStringLiteral("TurnStepRail")))
-        static_cast<StepRail *>(rail)->setLast(false);
+    if (m_lastRail)
+        static_cast<StepRail *>(m_lastRail.data())->setLast(false);
     QWidget *row = makeStepRow(step, true);
     box->addWidget(row);
     refreshIconsOf(row);
@@ -591,18 +588,58 @@ QVBoxLayout *TurnCard::addRoundBox(int round, const AiTurnRound &data)
 
 AiToolStep *TurnCard::findStep(const QString &id)
 {
-    for (AiTurnRound &round : m_record.rounds)
-        for (AiToolStep &s : round.steps)
-            if (s.id == id)
-                return &s;
-    return nullptr;
+    const auto it = m_tally.at.constFind(id);
+    if (it == m_tally.at.constEnd())
+        return nullptr;
+    return &m_record.rounds[it->first].steps[it->second];
+}
+
+void TurnCard::recount()
+{
+    m_tally = Tally();
+    for (int r = 0; r < m_record.rounds.size(); ++r) {
+        const QList<AiToolStep> &steps = m_record.rounds.at(r).steps;
+        for (int i = 0; i < steps.size(); ++i) {
+            const AiToolStep &s = steps.at(i);
+            tallyStep(s, 1);
+            if (!m_tally.at.contains(s.id))
+                m_tally.at.insert(s.id, {r, i});
+            if (!m_tally.perName.contains(s.name))
+                m_tally.names << s.name;
+            ++m_tally.perName[s.name];
+            for (const qint64 shot : s.shots)
+                if (m_tally.firstShots.size() < 3)
+                    m_tally.firstShots << shot;
+        }
+    }
+}
+
+void TurnCard::tallyStep(const AiToolStep &step, int sign)
+{
+    m_tally.steps += sign;
+    if (step.state >= 0 && step.state < 4)
+        m_tally.byState[step.state] += sign;
+    if (step.gate == QLatin1String("automation"))
+        m_tally.automation += sign;
+}
+
+bool TurnCard::isWaitingForGrant() const
+{
+    return m_isLatest && !m_authAnswered && !m_legacy && m_record.end != AiTurnEnd::Running && m_tally.automation > 0;
 }
 
 void TurnCard::stepFinished(const AiToolStep &step)
 {
     AiToolStep *found = findStep(step.id);
-    if (found)
+    if (found) {
+        tallyStep(*found, -1);
+        tallyStep(step, 1);
+        // Live steps end in their order, so their images come in step order.
+        for (const qint64 shot : step.shots)
+            if (m_tally.firstShots.size() < 3 && !m_tally.firstShots.contains(shot))
+                m_tally.firstShots << shot;
         *found = step;
+    }
     if (!found || !replaceStepRow(step))
         rebuildProcess();
     refreshHeader();
@@ -613,19 +650,18 @@ bool TurnCard::replaceStepRow(const AiToolStep &step)
 {
     if (m_legacy || m_record.end != AiTurnEnd::Running || m_expandedSteps.contains(step.id))
         return false;
-    for (QWidget *w : m_stepsBody->findChildren<QWidget *>(QStringLiteral("TurnStepRow"))) {
-        if (w->isHidden() || w->property("vxTurnStepId").toString() != step.id || !w->parentWidget()->layout())
-            continue;
-        const bool last = !m_record.rounds.last().steps.isEmpty() && m_record.rounds.last().steps.last().id == step.id;
-        QWidget *row = makeStepRow(step, last);
-        delete w->parentWidget()->layout()->replaceWidget(w, row);
-        w->hide();
-        w->deleteLater();
-        refreshIconsOf(row);
-        refreshProcessBar();
-        return true;
-    }
-    return false;
+    QWidget *w = m_stepRows.value(step.id);
+    if (!w || w->isHidden() || !w->parentWidget() || !w->parentWidget()->layout())
+        return false;
+    const bool last = !m_record.rounds.last().steps.isEmpty() && m_record.rounds.last().steps.last().id == step.id;
+    QWidget *row = makeStepRow(step, last);
+    delete w->parentWidget()->layout()->replaceWidget(w, row);
+    m_stepRows.insert(step.id, row);
+    w->hide();
+    w->deleteLater();
+    refreshIconsOf(row);
+    refreshProcessBar();
+    return true;
 }
 
 void TurnCard::stepImage(qint64 shotId, const QString &path)
@@ -634,6 +670,12 @@ void TurnCard::stepImage(qint64 shotId, const QString &path)
         return;
     m_resolvedPaths.insert(shotId, path);
     m_failedShots.remove(shotId);
+    // A live turn's image belongs to the step that has just ended: only its row changes.
+    if (!m_record.rounds.isEmpty() && !m_record.rounds.last().steps.isEmpty()) {
+        const AiToolStep &latest = m_record.rounds.last().steps.last();
+        if (latest.shots.contains(shotId) && replaceStepRow(latest))
+            return;
+    }
     rebuildProcess();
 }
 
@@ -641,9 +683,13 @@ void TurnCard::finish(const AiTurnRecord &record)
 {
     m_tickTimer->stop();
     m_record = record;
+    recount();
     m_liveAnswerLabel = nullptr;
     if (!m_processTouched)
         m_processExpanded = m_record.keepsProcessOpen();
+    // A question for the user is never folded away, whatever the steps were before.
+    if (isWaitingForGrant())
+        m_processExpanded = true;
     fullRefresh();
 }
 
@@ -660,6 +706,7 @@ void TurnCard::setLegacyText(const QString &text)
     m_record = AiTurnRecord();
     m_record.end = AiTurnEnd::Completed;
     m_record.rounds = {AiTurnRound{text, {}}};
+    recount();
     m_liveAnswerLabel = nullptr;
     fullRefresh();
 }
@@ -671,6 +718,8 @@ void TurnCard::setIsLatest(bool latest)
     m_isLatest = latest;
     if (m_record.end == AiTurnEnd::Running && !m_legacy)
         return;
+    if (isWaitingForGrant())
+        m_processExpanded = true;
     rebuildProcess();
     rebuildNotice();
     rebuildFooter();
@@ -691,8 +740,12 @@ QString TurnCard::statusText() const
         return tr("旧版记录");
     switch (m_record.end) {
     case AiTurnEnd::Running:
-        return anyRunningStep(m_record) ? tr("调用工具 · 第 %1 轮").arg(m_record.rounds.size()) : tr("思考中");
-    case AiTurnEnd::Completed: return tr("已完成");
+        return m_tally.count(AiToolStep::Running) > 0 ? tr("调用工具 · 第 %1 轮").arg(m_record.rounds.size()) : tr("思考中");
+    case AiTurnEnd::Completed:
+        // An answer that follows a refused step is no finished task, whatever it says.
+        if (isWaitingForGrant())
+            return tr("等你许可");
+        return m_tally.count(AiToolStep::Denied) > 0 ? tr("部分步骤未执行") : tr("已完成");
     case AiTurnEnd::Stopped: return tr("已停止");
     case AiTurnEnd::Truncated: return tr("输出被截断");
     case AiTurnEnd::LoopLimit: return tr("达到批次上限，已暂停");
@@ -707,7 +760,7 @@ QString TurnCard::statsText() const
     if (m_legacy)
         return {};
     QStringList parts;
-    const int steps = m_record.toolCount();
+    const int steps = m_tally.steps;
     if (steps > 0 && m_record.rounds.size() > 1)
         parts << tr("%n 轮", nullptr, int(m_record.rounds.size()));
     if (steps > 0)
@@ -734,7 +787,15 @@ void TurnCard::refreshHeader()
     } else {
         switch (m_record.end) {
         case AiTurnEnd::Running: kind = 40; pill = QStringLiteral("run"); break;
-        case AiTurnEnd::Completed: kind = 21; pill = QStringLiteral("ok"); break;
+        case AiTurnEnd::Completed:
+            if (m_tally.count(AiToolStep::Denied) > 0) {
+                kind = 57;
+                pill = QStringLiteral("wait");
+            } else {
+                kind = 21;
+                pill = QStringLiteral("ok");
+            }
+            break;
         case AiTurnEnd::Stopped: kind = 47; pill = QStringLiteral("mute"); break;
         case AiTurnEnd::Truncated: kind = 65; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::LoopLimit: kind = 59; pill = QStringLiteral("wait"); break;
@@ -749,7 +810,7 @@ void TurnCard::refreshHeader()
 
     const bool running = !m_legacy && m_record.end == AiTurnEnd::Running;
     QString cardState;
-    if (m_isLatest && !m_authAnswered && !running && !m_legacy && hasAutomationDenial(m_record))
+    if (isWaitingForGrant())
         cardState = m_record.end == AiTurnEnd::Error ? QStringLiteral("error") : QStringLiteral("waiting");
     else if (running)
         cardState = QStringLiteral("running");
@@ -759,8 +820,8 @@ void TurnCard::refreshHeader()
 
     QString warn;
     if (!running && m_record.end != AiTurnEnd::Error && !m_legacy) {
-        const int denied = m_record.countSteps(AiToolStep::Denied);
-        const int failed = m_record.countSteps(AiToolStep::Error);
+        const int denied = m_tally.count(AiToolStep::Denied);
+        const int failed = m_tally.count(AiToolStep::Error);
         if (denied > 0)
             warn = QStringLiteral("⚠ ") + tr("%n 步未获许可", nullptr, denied);
         else if (failed > 0)
@@ -796,7 +857,10 @@ void TurnCard::clearLayout(QBoxLayout *layout)
 void TurnCard::rebuildProcess()
 {
     clearLayout(m_stepsLayout);
-    if (m_legacy || m_record.toolCount() == 0) {
+    m_stepRows.clear();
+    m_lastRail = nullptr;
+    m_authBox = nullptr;
+    if (m_legacy || m_tally.steps == 0) {
         m_process->hide();
         return;
     }
@@ -816,11 +880,13 @@ void TurnCard::rebuildProcess()
             if (m_expandedSteps.contains(step.id))
                 box->addWidget(makeStepDetail(step));
             if (canAuthorize && !authPlaced && step.gate == QLatin1String("automation")) {
-                box->addWidget(makeAuthBox());
+                m_authBox = makeAuthBox();
+                box->addWidget(m_authBox);
                 authPlaced = true;
             }
         }
     }
+    refreshIconsOf(m_stepsBody);
     refreshProcessBar();
 }
 
@@ -828,11 +894,11 @@ QString TurnCard::processSummary() const
 {
     if (m_record.end == AiTurnEnd::Running && !m_legacy)
         return tr("进行中 · 正常完成后自动收起");
-    QString s = tr("%n 轮", nullptr, int(m_record.rounds.size())) + tr(" · %n 个工具", nullptr, int(m_record.toolCount()));
-    const int failed = m_record.countSteps(AiToolStep::Error);
-    const int denied = m_record.countSteps(AiToolStep::Denied);
+    QString s = tr("%n 轮", nullptr, int(m_record.rounds.size())) + tr(" · %n 个工具", nullptr, m_tally.steps);
+    const int failed = m_tally.count(AiToolStep::Error);
+    const int denied = m_tally.count(AiToolStep::Denied);
     if (failed > 0 || denied > 0) {
-        s += tr(" · %1 成功").arg(m_record.countSteps(AiToolStep::Ok));
+        s += tr(" · %1 成功").arg(m_tally.count(AiToolStep::Ok));
         if (failed > 0)
             s += tr(" %1 失败").arg(failed);
         if (denied > 0)
@@ -851,29 +917,19 @@ void TurnCard::refreshProcessBar()
     m_chevron->setProperty(kIconKind, m_processExpanded ? int(IconFactory::ChevronDown) : int(IconFactory::ArrowRight));
     auto *chips = static_cast<QHBoxLayout *>(m_chips->layout());
     clearLayout(chips);
-    QStringList names;
-    QHash<QString, int> counts;
-    QList<qint64> shots;
-    for (const AiTurnRound &round : m_record.rounds) {
-        for (const AiToolStep &s : round.steps) {
-            if (!counts.contains(s.name))
-                names << s.name;
-            ++counts[s.name];
-            shots << s.shots;
-        }
-    }
     if (!m_processExpanded) {
+        const QStringList &names = m_tally.names;
         for (int i = 0; i < names.size() && i < 3; ++i) {
-            const int n = counts.value(names.at(i));
+            const int n = m_tally.perName.value(names.at(i));
             chips->addWidget(textLabel(n >= 2 ? QStringLiteral("%1 ×%2").arg(names.at(i)).arg(n) : names.at(i), "TurnChip"));
         }
         if (names.size() > 3)
             chips->addWidget(textLabel(QStringLiteral("+%1").arg(names.size() - 3), "TurnChip"));
-        for (int i = 0; i < shots.size() && i < 3; ++i)
-            if (QLabel *thumb = thumbLabel(shots.at(i), QSize(30, 20)))
+        for (const qint64 shot : m_tally.firstShots)
+            if (QLabel *thumb = thumbLabel(shot, QSize(30, 20)))
                 chips->addWidget(thumb);
     }
-    refreshIcons();
+    refreshIconsOf(m_procBar);
 }
 
 QWidget *TurnCard::makeStepRow(const AiToolStep &step, bool last)
@@ -884,6 +940,9 @@ QWidget *TurnCard::makeStepRow(const AiToolStep &step, bool last)
     row->setCursor(Qt::PointingHandCursor);
     row->setProperty("vxTurnStepId", step.id);
     row->installEventFilter(this);
+    QPointer<QWidget> &listed = m_stepRows[step.id];
+    if (!listed || listed->isHidden())
+        listed = row;
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 8, 0);
     h->setSpacing(8);
@@ -894,7 +953,10 @@ QWidget *TurnCard::makeStepRow(const AiToolStep &step, bool last)
     case AiToolStep::Denied: kind = 29; role = int(ui::Role::Warning); break;
     default: break;
     }
-    h->addWidget(new StepRail(kind, role, last));
+    auto *rail = new StepRail(kind, role, last);
+    if (last)
+        m_lastRail = rail;
+    h->addWidget(rail);
     h->addWidget(textLabel(step.name, step.state == AiToolStep::Error ? "TurnToolNameErr" : "TurnToolName"));
     if (!step.args.isEmpty() && step.args != QLatin1String("{}"))
         h->addWidget(textLabel(clipLine(step.args, 48), "TurnArg"));
@@ -1214,6 +1276,14 @@ QWidget *TurnCard::makeAuthBox()
                              "TurnAuthDesc");
     desc->setWordWrap(true);
     v->addWidget(desc);
+    // Which callers each answer lets through: the chat's own grant is not the one outside
+    // AI clients need.
+    QLabel *scope = textLabel(tr("「授权 %1 并继续」只放行这个对话里的 AI；通过 MCP 接入的外部 AI 客户端仍要在「MCP 接入」页另行授权。"
+                                 "「一直允许」会打开那一页的「始终允许（不限时）」，对所有 AI 都有效，外部 AI 客户端也包括在内。")
+                                  .arg(d),
+                              "TurnAuthDesc");
+    scope->setWordWrap(true);
+    v->addWidget(scope);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const auto button = [](const QString &text, const char *name) {
@@ -1456,7 +1526,7 @@ void TurnCard::rebuildAnswer()
                 connect(label, &QLabel::linkActivated, label, &openModelLink);
                 m_answerLayout->addWidget(label);
             }
-        } else if (m_record.end == AiTurnEnd::Completed && m_record.toolCount() == 0) {
+        } else if (m_record.end == AiTurnEnd::Completed && m_tally.steps == 0) {
             m_answerArea->show();
             m_answerLayout->addWidget(textLabel(tr("（模型没有返回任何内容）"), "TurnEmpty"));
         } else {
@@ -1482,7 +1552,7 @@ void TurnCard::rebuildFooter()
         showCopiedTip(copy);
     });
     m_footerLayout->addWidget(copy);
-    if (!m_legacy && m_record.toolCount() > 0) {
+    if (!m_legacy && m_tally.steps > 0) {
         QPushButton *withSteps = makeAct(tr("复制含工具过程"), IconFactory::FileText);
         connect(withSteps, &QPushButton::clicked, this, [this, withSteps] {
             ClipboardService::instance().setText(toMarkdown(true));

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QPair>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
@@ -70,6 +71,11 @@ public:
     bool isLegacy() const { return m_legacy; }
     bool isProcessExpanded() const { return m_processExpanded; }
     bool isRunning() const { return !m_legacy && m_record.end == AiTurnEnd::Running; }
+    // The turn has ended with a step refused for want of computer control, and the
+    // latest card asks the user for it: the card is not "done", and its steps are open.
+    bool isWaitingForGrant() const;
+    // The box that asks for computer control, while it is shown.
+    QWidget *grantQuestion() const { return m_authBox; }
 
     static QString fmtMs(qint64 ms);
     static QString fmtTokens(int n);
@@ -111,6 +117,9 @@ private:
     QWidget *makeStepDetail(const AiToolStep &step);
     void addDetailSection(QVBoxLayout *layout, const QString &label, const QString &text, bool isError);
     AiToolStep *findStep(const QString &id);
+    // The counts below, from the whole record (when it is replaced).
+    void recount();
+    void tallyStep(const AiToolStep &step, int sign);
     // A card-sized thumbnail of a step image; null when it cannot be read (remembered)
     // or while it is decoded (*pending), after which thumbnailArrived fills the labels.
     QPixmap shotThumbnail(qint64 shotId, bool *pending = nullptr);
@@ -145,6 +154,19 @@ private:
     void showCopiedTip(QWidget *anchor);
 
     AiTurnRecord m_record;
+    // What the record's steps are, kept as they come so that a step of a long live turn
+    // costs the same as the first: counts by state, the steps refused for want of
+    // computer control, where each id first stands, and what the folded bar shows.
+    struct Tally {
+        int steps = 0;
+        int byState[4] = {};
+        int automation = 0;
+        QHash<QString, QPair<int, int>> at; // step id -> round and position
+        QStringList names;                  // tool names in order of first use
+        QHash<QString, int> perName;
+        QList<qint64> firstShots;           // the first three step images
+        int count(AiToolStep::State state) const { return state >= 0 && state < 4 ? byState[state] : 0; }
+    } m_tally;
     bool m_isLatest = true;
     bool m_legacy = false;
     bool m_processTouched = false;
@@ -176,6 +198,9 @@ private:
     QVBoxLayout *m_stepsLayout = nullptr;
     QPointer<QLabel> m_roundTitle; // the newest round's heading in the step list
     QPointer<QWidget> m_lastRoundBox;
+    QHash<QString, QPointer<QWidget>> m_stepRows; // step id -> its row in the list
+    QPointer<QWidget> m_lastRail;                 // the rail drawn as the list's last
+    QPointer<QWidget> m_authBox;
     QWidget *m_answerArea = nullptr;
     QVBoxLayout *m_answerLayout = nullptr;
     QWidget *m_noticeArea = nullptr;

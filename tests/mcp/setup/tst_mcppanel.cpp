@@ -309,6 +309,29 @@ private slots:
         QVERIFY(summaries.last().at(0).toString().contains(QStringLiteral("鼠键未授权")));
     }
 
+    // The page says whom its grants cover, and shows the AI chat's own grant apart: it
+    // lets the chat act, not the outside clients this page is about.
+    void theChatsOwnGrantIsShownApart()
+    {
+        ConfigManager::instance().setMcpAllowAutomation(true);
+        ConfigManager::instance().setMcpAutomationAlwaysAllow(false);
+        McpPanel page;
+        QLabel *state = nullptr;
+        bool scopeSaid = false;
+        for (QLabel *l : page.findChildren<QLabel *>()) {
+            if (l->objectName() == QLatin1String("McpState") && l->text().startsWith(u'○'))
+                state = l;
+            scopeSaid = scopeSaid || l->text().contains(QStringLiteral("这里的授权对所有 AI 都有效：通过 MCP 接入的外部 AI 客户端"));
+        }
+        QVERIFY(state);
+        QVERIFY(scopeSaid);
+        QCOMPARE(state->text(), QStringLiteral("○ 未授权（AI 鼠键操作会被拒）"));
+        AutomationArmer::instance().armForCaller(QStringLiteral("ai_chat"), 300);
+        QCOMPARE(state->text(), QStringLiteral("○ 未授权（AI 鼠键操作会被拒）\nAI 对话另有自己的授权（剩余 5:00），只放行对话本身；外部 AI 客户端不在其内"));
+        AutomationArmer::instance().disarmCaller(QStringLiteral("ai_chat"));
+        QCOMPARE(state->text(), QStringLiteral("○ 未授权（AI 鼠键操作会被拒）"));
+    }
+
     void durationBox_data()
     {
         QTest::addColumn<int>("stored");

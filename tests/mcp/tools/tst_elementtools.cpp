@@ -371,7 +371,7 @@ private Q_SLOTS:
                                      << "\n\n⚠ ONLY WINDOW CHROME: every element listed";
         QTest::newRow("web shell") << "Chrome_WidgetWin_1" << big << QStringList{"Close"}
                                    << "\n\n⚠ WEBVIEW CONTENT NOT READY: every element listed is a title-bar button — "
-                                      "the page itself is missing. Chromium/WebView2 builds its accessibility tree "
+                                      "the page itself is missing. Chromium and Electron build their accessibility tree "
                                       "LAZILY, so the first enumeration of a Chrome_WidgetWin_1 window";
         QTest::newRow("empty") << "app" << big << QStringList{} << "\n\n⚠ ONLY WINDOW CHROME";
         QTest::newRow("three in a big window") << "app" << big << QStringList{"A", "B", "C", "Close"}
