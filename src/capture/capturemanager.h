@@ -46,13 +46,6 @@ public:
         IntentScrollCapture = 7 // pick a region for scrolling capture
     };
 
-    // Outcome of the save-as worker.
-    struct SaveImageResult {
-        bool ok = false;
-        QString path;
-        QString error; // why it failed, for the user
-    };
-
     // Asks the user for the file to save a capture to; empty when cancelled. A file
     // dialog; tests put their own answer here.
     using SaveDialog = std::function<QString(const QString &caption, const QString &suggested, const QString &filter)>;
@@ -97,7 +90,8 @@ public:
     std::optional<QPoint> pendingPinPoint() const { return pendingPinOrigin; }
 
     // The save-as worker: writes the image on the pool (format from the suffix,
-    // quality −1 for the default) and reports the outcome with a toast.
+    // quality −1 for the default), records it in the history and reports the outcome
+    // with a toast and captureProcessed.
     void startSaveAs(const QImage &image, const QString &path, int quality);
 
     // Captures whose file and history record are still being written.

@@ -67,15 +67,15 @@ postcapture::Switches switchesFor(const QString &label)
     return s;
 }
 
+// Writes the capture's file (when there is a path) and prepares its history record.
 PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &savePath, int quality,
-                                 const QString &category, const HistoryManager *history)
+                                 const QString &category, const HistoryManager *history,
+                                 checkedfile::Existing existing)
 {
     PostProcessResult r;
     QByteArray png; // a PNG saved file and the history's copy share one encode
     if (!savePath.isEmpty())
-        // The name was chosen free; another process may have taken it since.
-        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error,
-                                              checkedfile::Existing::Refuse, &png);
+        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error, existing, &png);
     if (history)
         // The record points at the user's saved file when there is one (what "locate"
         // shows); the internal copy stays the history's own.
@@ -273,33 +273,43 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                     afterRecord(historyId);
             });
     const HistoryManager *historyForWorker = historyManager.data();
+    // The name was chosen free; another process may have taken it since.
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image, dpr, savePath,
-                                         quality, category, historyForWorker));
+                                         quality, category, historyForWorker, checkedfile::Existing::Refuse));
 }
 
 void CaptureManager::startSaveAs(const QImage &image, const QString &path, int quality)
 {
-    auto *watcher = new QFutureWatcher<SaveImageResult>(this);
-    connect(watcher, &QFutureWatcher<SaveImageResult>::finished, this, [watcher] {
-        const SaveImageResult r = watcher->result();
+    // A capture saved under a name of the user's own is kept like every other: its
+    // history record names that file (and, should the write fail, the history's copy
+    // still keeps the capture).
+    auto *watcher = new QFutureWatcher<PostProcessResult>(this);
+    const QPointer<HistoryManager> history = historyManager;
+    ++m_pendingSaves;
+    connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this, [this, watcher, path, history] {
+        const PostProcessResult r = watcher->result();
         watcher->deleteLater();
-        if (r.ok) {
-            qCInfo(vpCapture).noquote() << "Saved asynchronously to" << r.path;
-            const QString path = r.path;
+        --m_pendingSaves;
+        qint64 historyId = -1;
+        if (history && r.shot.ok)
+            historyId = history->commitCapture(r.shot);
+        if (r.saved) {
+            qCInfo(vpCapture).noquote() << "Saved asynchronously to" << path;
             ToastNotification::notify(CaptureManager::tr("Vorpix · 已保存"),
                                       CaptureManager::tr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
                                       [path] { revealFileInManager(path); });
         } else {
-            qCWarning(vpCapture).noquote() << "Async save FAILED to" << r.path << "·" << r.error;
-            ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), r.path, 3500);
+            qCWarning(vpCapture).noquote() << "Async save FAILED to" << path << "·" << r.error;
+            ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), path, 3500);
         }
+        emit captureProcessed(path, r.saved, historyId);
+        capturememory::noteActivity();
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [image, path, quality] {
-        SaveImageResult r;
-        r.path = path;
-        r.ok = postcapture::writeImageFile(image, path, QByteArray(), quality, &r.error);
-        return r;
-    }));
+    // The dialog asked before a file of that name is replaced.
+    const QString category = ConfigManager::categoryToken(categoryForSourceLabel(QStringLiteral("region")));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image,
+                                         image.devicePixelRatio(), path, quality, category, historyManager.data(),
+                                         checkedfile::Existing::Replace));
 }
 
 } // namespace vorpix
