@@ -13,6 +13,7 @@
 #include "capture/output/watermark.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
+#include "history/storageservice.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
 #include "widgets/toastnotification.h"
@@ -67,19 +68,26 @@ postcapture::Switches switchesFor(const QString &label)
     return s;
 }
 
-// Writes the capture's file (when there is a path) and prepares its history record.
+// Writes the capture's file (when there is a path) and prepares its history record,
+// which names the user's file when it was written and says what that file holds.
 PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &savePath, int quality,
                                  const QString &category, const HistoryManager *history,
                                  checkedfile::Existing existing)
 {
     PostProcessResult r;
-    QByteArray png; // a PNG saved file and the history's copy share one encode
+    QByteArray written;
     if (!savePath.isEmpty())
-        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error, existing, &png);
-    if (history)
+        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error, existing, &written);
+    if (history) {
         // The record points at the user's saved file when there is one (what "locate"
-        // shows); the internal copy stays the history's own.
-        r.shot = history->prepareCapture(image, dpr, r.saved ? savePath : QString(), category, png);
+        // shows) and says what that file holds; the internal copy stays the history's
+        // own, sharing the encode of a PNG file.
+        const bool png = QFileInfo(savePath).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+        r.shot = history->prepareCapture(image, dpr, r.saved ? savePath : QString(), category,
+                                         r.saved && png ? written : QByteArray());
+        if (r.saved)
+            StorageService::describeSavedFile(r.shot, written);
+    }
     return r;
 }
 

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -544,6 +545,48 @@ private Q_SLOTS:
         cfg().setJpgQuality(95);
         const Processed high = publishAndWait(picture({400, 300}), QStringLiteral("region"));
         QVERIFY(QFileInfo(low.path).size() < QFileInfo(high.path).size());
+    }
+
+    // A capture's row says the file the user has, whichever way it was saved (the
+    // pipeline in the chosen format, or the overlay's save under a name of the user's):
+    // that file's format, its size on disk and the digest of the pixels it holds
+    // (SHA-256 of its 32-bit ARGB rows). A JPG holds other pixels than the capture.
+    void rowSaysTheSavedFile_data()
+    {
+        QTest::addColumn<QString>("format"); // the save format, or the suffix of the name chosen
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("png") << QStringLiteral("png") << false;
+        QTest::newRow("jpg") << QStringLiteral("jpg") << false;
+        QTest::newRow("bmp") << QStringLiteral("bmp") << false;
+        QTest::newRow("saved as .jpeg") << QStringLiteral("jpeg") << true;
+        QTest::newRow("saved as .png") << QStringLiteral("png") << true;
+    }
+    void rowSaysTheSavedFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, saveAs);
+        const QPixmap shot = picture({160, 100});
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        if (saveAs) {
+            m_capture->startSaveAs(shot.toImage(), m_home.root() + QStringLiteral("/chosen.") + format, -1);
+        } else {
+            cfg().setDefaultFormat(format.toUpper());
+            m_capture->publishCapturedPixmap(shot, QStringLiteral("region"));
+        }
+        const QList<Processed> done = waitProcessed(spy);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(done.first().saved);
+        QVERIFY(done.first().historyId > 0);
+        const ShotRecord row = StorageService::instance().findShot(done.first().historyId);
+        QCOMPARE(row.path, done.first().path);
+        QCOMPARE(QFileInfo(row.path).suffix(), format);
+        QCOMPARE(row.format, format);
+        QCOMPARE(row.sizeBytes, QFileInfo(row.path).size());
+        const QImage held = argb(QImage(row.path));
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char *>(held.constBits()), held.sizeInBytes()), QCryptographicHash::Sha256);
+        QCOMPARE(row.sha256, QString::fromLatin1(digest.toHex()));
+        QCOMPARE(row.width, 160);
     }
 
     // ---- requests without an overlay
