@@ -11,6 +11,7 @@
 #include "desktop/winquery.h"
 #include "history/historymanager.h"
 #include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
 #include "platform/windowfunctions.h"
 #include "widgets/toastnotification.h"
 
@@ -211,8 +212,7 @@ void CaptureManager::onOverlayConfirmed(const QPixmap &pixmap)
         handOn(&CaptureManager::aiAttachRequested, pixmap, "region", false, tr("AI 对话"));
         break;
     case IntentPin:
-        recordForPin(pixmap);
-        pinPixmap(pixmap);
+        recordForPin(pixmap, pinPixmap(pixmap));
         break;
     case IntentAnnotate:
         handOn(&CaptureManager::annotateRequested, pixmap, "region", false, tr("AI 智能标注"));
@@ -255,18 +255,18 @@ void CaptureManager::onOverlayCancelled()
         emit aiAttachRequested(QPixmap());
 }
 
-void CaptureManager::recordForPin(const QPixmap &pixmap)
+void CaptureManager::recordForPin(const QPixmap &pixmap, PinWindow *pin)
 {
-    if (historyManager)
-        historyManager->recordCapture(pixmap, QString(), QStringLiteral("screenshot"));
+    const qint64 id = historyManager ? historyManager->recordCapture(pixmap, QString(), QStringLiteral("screenshot")) : -1;
+    if (pin && id > 0)
+        pin->setHistoryShotId(id);
 }
 
 void CaptureManager::onOverlayPinRequested(const QPixmap &pixmap)
 {
     dismissAllOverlays();
     restorePins();
-    recordForPin(pixmap);
-    pinPixmap(pixmap);
+    recordForPin(pixmap, pinPixmap(pixmap));
     intent = IntentCapture;
 }
 
@@ -274,19 +274,17 @@ void CaptureManager::onOverlayPinRequestedAt(const QPixmap &pixmap, const QPoint
 {
     dismissAllOverlays();
     restorePins();
-    recordForPin(pixmap);
-    if (pinManager)
-        pinManager->createPinAt(pixmap, topLeft, tr("区域截图（原位）"), QString());
+    recordForPin(pixmap, pinManager ? pinManager->createPinAt(pixmap, topLeft, tr("区域截图（原位）"), QString()) : nullptr);
     intent = IntentCapture;
 }
 
-void CaptureManager::pinPixmap(const QPixmap &pixmap)
+PinWindow *CaptureManager::pinPixmap(const QPixmap &pixmap)
 {
     if (!pinManager) {
         qCWarning(vpCapture) << "PinManager not set, ignore pin request";
-        return;
+        return nullptr;
     }
-    pinManager->createPin(pixmap, tr("截图"), QString());
+    return pinManager->createPin(pixmap, tr("截图"), QString());
 }
 
 // ---- handing the capture on

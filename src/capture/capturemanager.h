@@ -19,6 +19,7 @@ namespace vorpix {
 class CaptureOverlay;
 class HistoryManager;
 class PinManager;
+class PinWindow;
 
 // The hub every capture request goes through. Full-screen, active-window and
 // repeated-region captures grab here; region captures come back from the region
@@ -135,7 +136,7 @@ public Q_SLOTS:
     bool pinLastShot();
     QString savePixmap(const QPixmap &shot, bool saveAs = false, const QString &sourceLabel = QStringLiteral("Region"),
                        bool announce = true); // capturerequests.cpp
-    void pinPixmap(const QPixmap &pixmap);
+    PinWindow *pinPixmap(const QPixmap &pixmap);
     void publishCapturedPixmap(const QPixmap &pixmap, const QString &source = QStringLiteral("region"));
     void dismissAllOverlays();
     void onOverlayConfirmed(const QPixmap &pixmap);
@@ -184,7 +185,9 @@ private:
     void showIntentOnOverlays();
     bool rememberLastCapture(const QPixmap &pixmap, const QPoint &point);
     void restorePins();
-    void recordForPin(const QPixmap &pixmap);
+    // A pinned region is kept in the history like any capture, and its pin knows the
+    // row (text recognised on the pin goes there).
+    void recordForPin(const QPixmap &pixmap, PinWindow *pin);
     void grabLastRegion(const QRect &region, const QPoint &centre);
     QPixmap grabScreenUnderCursor();
     void closeForHandOff();

@@ -16,6 +16,7 @@
 #include "history/storageservice.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
 #include "widgets/toastnotification.h"
 
 #include <QCoreApplication>
@@ -207,11 +208,13 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     qCInfo(vpCapture).noquote() << "Post-capture · clipboard" << clipboardMs << "ms · prepare + thumbnail toast"
                                 << timer.elapsed() << "ms";
 
+    // The pin learns its history row once the worker has written it.
+    QPointer<PinWindow> pin;
     if (actions.pin && pinManager) {
         if (actions.pinAt)
-            pinManager->createPinAt(pixmap, *actions.pinAt, CaptureManager::tr("截图后自动钉图（原位）"), QString());
+            pin = pinManager->createPinAt(pixmap, *actions.pinAt, CaptureManager::tr("截图后自动钉图（原位）"), QString());
         else
-            pinManager->createPin(pixmap, CaptureManager::tr("截图后自动钉图"), QString());
+            pin = pinManager->createPin(pixmap, CaptureManager::tr("截图后自动钉图"), QString());
     }
     if (actions.edit)
         emit editRequested(pixmap);
@@ -246,7 +249,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const QPointer<HistoryManager> history = historyManager;
     ++m_pendingSaves;
     connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this,
-            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord] {
+            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord, pin] {
                 const PostProcessResult r = watcher->result();
                 watcher->deleteLater();
                 --m_pendingSaves;
@@ -256,6 +259,8 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                 qint64 historyId = -1;
                 if (history && r.shot.ok)
                     historyId = history->commitCapture(r.shot);
+                if (pin && historyId > 0)
+                    pin->setHistoryShotId(historyId);
 
                 if (!savePath.isEmpty() && !r.saved) {
                     qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;

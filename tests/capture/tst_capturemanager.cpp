@@ -612,8 +612,10 @@ private Q_SLOTS:
         cfg().setLastCaptureRegion(QRect(700, 100, 80, 40)); // wholly on the main screen
         QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
         m_capture->requestLastRegion();
-        QCOMPARE(waitProcessed(spy).size(), 1);
+        const QList<Processed> pinned = waitProcessed(spy);
+        QCOMPARE(pinned.size(), 1);
         QCOMPARE(m_pins->livePins().size(), 1);
+        QCOMPARE(m_pins->livePins().first()->historyShotId(), pinned.first().historyId);
         QCOMPARE(m_pins->livePins().first()->pos(), QPoint(700, 100));
         QCOMPARE(m_pins->livePins().first()->source(), QStringLiteral("截图后自动钉图（原位）"));
 
@@ -724,6 +726,12 @@ private Q_SLOTS:
         QVERIFY(test::settleBackgroundWork());
         QCOMPARE(processed.size(), pipeline ? 1 : 0);
         QCOMPARE(StorageService::instance().totalCount(), rowsBefore + (pipeline || pins ? 1 : 0));
+        // A pin knows its row: text recognised on it goes there.
+        if (pins) {
+            HistoryFilter newest;
+            newest.limit = 1;
+            QCOMPARE(m_pins->livePins().first()->historyShotId(), StorageService::instance().listShots(newest).value(0).id);
+        }
     }
 
     void confirmFromAnOverlayRemembersTheRegion()
