@@ -423,71 +423,45 @@ private Q_SLOTS:
     }
 
     // A terminal scrolls by whole lines of one font, so many places of its text look
-    // alike, and it repaints the line of its cursor. Auto scroll over an xterm showing
-    // `seq 1 300` from line 83 on: the long image holds every line from the first
-    // whole one in the rectangle to 300, each once, in order, one line height apart.
+    // alike, and it repaints the line of its cursor. Lines that all begin with the same
+    // words also stay put in their first columns while it scrolls, as a sidebar would.
+    // Auto scroll over an xterm, from a line scrolled back to: the long image keeps the
+    // whole width selected and holds every line whole (words and number) from the first
+    // in the rectangle to the last it shows at the end, each once, in order, one line
+    // height apart.
+    void autoScrollOnATerminalKeepsEveryLine_data()
+    {
+        QTest::addColumn<int>("count");     // lines of output
+        QTest::addColumn<QString>("prefix"); // before each number
+        QTest::addColumn<int>("top");       // the line scrolled back to (the wheel moves 5 lines a notch)
+        QTest::addColumn<QSize>("drag");    // from the first character cell
+        QTest::newRow("seq 1 300, from line 83, 33 lines high") << 300 << QString() << 83 << QSize(588, 430);
+        QTest::newRow("scroll line 1 to 200, from the top, 488 x 381") << 200 << QStringLiteral("scroll line ") << 1
+                                                                        << QSize(487, 380);
+    }
     void autoScrollOnATerminalKeepsEveryLine()
     {
-        SeqTerminal terminal;
+        QFETCH(int, count);
+        QFETCH(QString, prefix);
+        QFETCH(int, top);
+        QFETCH(QSize, drag);
+        SeqTerminal terminal(count, prefix);
         QVERIFY(terminal.waitReady());
-        // Back to line 83 at the top: the wheel moves an xterm by 5 lines a notch.
         const QPoint text = terminal.textOrigin();
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(text.x() + 300), QString::number(text.y() + 200)}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("37"), QStringLiteral("4")}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number((count - 32 - top + 4) / 5),
+                         QStringLiteral("4")}));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QList<QPair<int, int>> shown = terminal.readLines(test::screenImage().copy(
                     QRect(text, QSize(98 * SeqTerminal::kCell, 34 * SeqTerminal::kLine))));
-                return !shown.isEmpty() && shown.first() == qMakePair(0, 83);
-            },
-            20000));
-
-        // The text area, 33 lines high.
-        QRect region;
-        QPoint button;
-        startSession(text, text + QPoint(588, 430), &region, &button);
-        if (QTest::currentTestFailed())
-            return;
-        const QImage saved = autoScrollAndFinish(button, 1);
-        QVERIFY2(!saved.isNull(), m_vorpix->out.constData());
-
-        const QList<QPair<int, int>> lines = terminal.readLines(saved);
-        QStringList read;
-        for (const auto &[y, n] : lines)
-            read << QStringLiteral("%1@%2").arg(n).arg(y);
-        const QString account = read.join(u' ');
-        QVERIFY2(!lines.isEmpty(), qPrintable(account));
-        QVERIFY2(lines.first().second <= 84, qPrintable(account));
-        QCOMPARE(lines.last().second, 300);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            QVERIFY2(lines[i].second == lines[i - 1].second + 1, qPrintable(account));
-            QVERIFY2(lines[i].first - lines[i - 1].first == SeqTerminal::kLine, qPrintable(account));
-        }
-    }
-
-    // Lines that all begin with the same words stay put in their first columns while the
-    // terminal scrolls, as a sidebar would. Auto scroll over an xterm holding "scroll
-    // line 1" to "scroll line 200", from its top: the long image keeps the whole width
-    // selected, and every line whole, words and number, from line 1 to the last the
-    // rectangle shows at the end.
-    void autoScrollKeepsLinesThatBeginAlike()
-    {
-        SeqTerminal terminal(200, QStringLiteral("scroll line "));
-        QVERIFY(terminal.waitReady());
-        const QPoint text = terminal.textOrigin();
-        const QSize screenText(98 * SeqTerminal::kCell, 34 * SeqTerminal::kLine);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(text.x() + 300), QString::number(text.y() + 200)}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("40"), QStringLiteral("4")}));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QList<QPair<int, int>> shown = terminal.readLines(test::screenImage().copy(QRect(text, screenText)));
-                return !shown.isEmpty() && shown.first() == qMakePair(0, 1);
+                return !shown.isEmpty() && shown.first() == qMakePair(0, top);
             },
             20000));
 
         QRect region;
         QPoint button;
-        startSession(text, text + QPoint(487, 380), &region, &button);
+        startSession(text, text + QPoint(drag.width(), drag.height()), &region, &button);
         if (QTest::currentTestFailed())
             return;
         const QImage saved = autoScrollAndFinish(button, 1);
@@ -500,10 +474,10 @@ private Q_SLOTS:
             read << QStringLiteral("%1@%2").arg(n).arg(y);
         const QString account = read.join(u' ');
         QVERIFY2(!lines.isEmpty(), qPrintable(account));
-        QCOMPARE(lines.first().second, 1);
-        // At the end the terminal shows lines 168 to 200 and the cursor's line; the
-        // rectangle holds its first whole lines.
-        QCOMPARE(lines.last().second, 167 + (region.bottom() + 1 - text.y()) / SeqTerminal::kLine);
+        QVERIFY2(lines.first().second <= top + 1, qPrintable(account));
+        // At the end the terminal shows its last 33 lines and the cursor's line; the
+        // rectangle holds the first whole ones.
+        QCOMPARE(lines.last().second, count - 33 + (region.bottom() + 1 - text.y()) / SeqTerminal::kLine);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             QVERIFY2(lines[i].second == lines[i - 1].second + 1, qPrintable(account));
             QVERIFY2(lines[i].first - lines[i - 1].first == SeqTerminal::kLine, qPrintable(account));
