@@ -434,6 +434,8 @@ void CaptureManager::recordLastRegionFrom_(QObject *sender)
 bool CaptureManager::rememberLastCapture(const QPixmap &pixmap, const QPoint &point)
 {
     pendingPinOrigin = point;
+    ++lastCaptureSerial;
+    lastCaptureHistoryId = -1;
     lastCapture = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     lastCaptureOrigin = point;
     hasLastCapture = !lastCapture.isNull();
@@ -562,8 +564,11 @@ bool CaptureManager::tryPinClipboardAtOrigin()
     if (image.convertToFormat(QImage::Format_ARGB32) != lastCapture)
         return false;
     const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
-    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
-                            keys.isEmpty() ? tr("剪贴板钉图（原位）") : tr("剪贴板钉图 %1（原位）").arg(keys), QString());
+    PinWindow *pin = pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
+                                             keys.isEmpty() ? tr("剪贴板钉图（原位）") : tr("剪贴板钉图 %1（原位）").arg(keys),
+                                             QString());
+    if (pin && lastCaptureHistoryId > 0)
+        pin->setHistoryShotId(lastCaptureHistoryId);
     qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-at-origin · clipboard matched last capture · (%1,%2)")
                                        .arg(lastCaptureOrigin.x())
                                        .arg(lastCaptureOrigin.y());
@@ -575,8 +580,11 @@ bool CaptureManager::pinLastShot()
     if (lastCapture.isNull() || !pinManager)
         return false;
     const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
-    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
-                            keys.isEmpty() ? tr("本会话最近截图") : tr("本会话最近截图 %1").arg(keys), QString());
+    PinWindow *pin = pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
+                                             keys.isEmpty() ? tr("本会话最近截图") : tr("本会话最近截图 %1").arg(keys),
+                                             QString());
+    if (pin && lastCaptureHistoryId > 0)
+        pin->setHistoryShotId(lastCaptureHistoryId);
     qCInfo(vpCapture).noquote()
         << QStringLiteral("F7 pin-last-shot · 无 overlay/剪贴板 · 钉本会话最近截图 (%1,%2)")
                .arg(lastCaptureOrigin.x())

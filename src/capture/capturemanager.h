@@ -202,6 +202,10 @@ private:
     QImage lastCapture;
     QPoint lastCaptureOrigin;
     bool hasLastCapture = false;
+    // The last capture's history row, once the pipeline has written it (-1 before);
+    // the serial tells the remembered captures apart.
+    qint64 lastCaptureHistoryId = -1;
+    quint64 lastCaptureSerial = 0;
     int m_pendingSaves = 0;
 };
 

@@ -145,6 +145,8 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const postcapture::Switches switches = switchesFor(label);
     postcapture::PostActions actions = postcapture::decideActions(label, switches);
     actions.pinAt = pendingPinOrigin;
+    // The remembered last capture is this one when it left its pin point for it.
+    const std::optional<quint64> lastSerial = pendingPinOrigin ? std::optional(lastCaptureSerial) : std::nullopt;
     pendingPinOrigin.reset();
 
     QElapsedTimer timer;
@@ -249,7 +251,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const QPointer<HistoryManager> history = historyManager;
     ++m_pendingSaves;
     connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this,
-            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord, pin] {
+            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord, pin, lastSerial] {
                 const PostProcessResult r = watcher->result();
                 watcher->deleteLater();
                 --m_pendingSaves;
@@ -261,6 +263,8 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                     historyId = history->commitCapture(r.shot);
                 if (pin && historyId > 0)
                     pin->setHistoryShotId(historyId);
+                if (lastSerial && *lastSerial == lastCaptureSerial)
+                    lastCaptureHistoryId = historyId;
 
                 if (!savePath.isEmpty() && !r.saved) {
                     qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;

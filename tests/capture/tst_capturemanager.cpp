@@ -910,15 +910,20 @@ private Q_SLOTS:
         m_capture->adoptOverlay(overlay);
         QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
         emit overlay->confirmed(picture({60, 40}));
-        QCOMPARE(waitProcessed(processed).size(), 1);
+        const QList<Processed> kept = waitProcessed(processed);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().historyId > 0);
         QVERIFY(m_capture->tryPinClipboardAtOrigin());
         QCOMPARE(m_pins->livePins().constLast()->pos(), QPoint(200, 150));
         QCOMPARE(m_pins->livePins().constLast()->source(), QStringLiteral("剪贴板钉图 F7（原位）"));
+        // Both pins of the capture know its row: text recognised on them goes there.
+        QCOMPARE(m_pins->livePins().constLast()->historyShotId(), kept.first().historyId);
 
         QGuiApplication::clipboard()->setImage(test::solidImage({60, 40}, Qt::white));
         QVERIFY(!m_capture->tryPinClipboardAtOrigin());
         QVERIFY(m_capture->pinLastShot());
         QCOMPARE(m_pins->livePins().constLast()->source(), QStringLiteral("本会话最近截图 F7"));
+        QCOMPARE(m_pins->livePins().constLast()->historyShotId(), kept.first().historyId);
 
         QPointer<CaptureOverlay> selecting = regionOverlay(QRect(5, 5, 20, 20));
         m_capture->adoptOverlay(selecting);
