@@ -121,7 +121,6 @@ public:
     void spawnTextEditor(const QPoint &imagePoint, int index);
     void spawnCalloutEditor(int index);
     void commitTextEditor();
-    void cancelTextEditor();
     QString activeToolId() const;
     void undo();
     void redo();
@@ -253,7 +252,6 @@ private:
     int m_editingText = -1;
     QPoint m_textEditorPos;
     int m_editingCallout = -1;
-    QString m_calloutTextBefore;
     QList<Tool *> m_tools;
     int m_activeTool = 0;
     bool m_drawing = false;

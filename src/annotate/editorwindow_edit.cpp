@@ -630,6 +630,7 @@ void EditorWindow::spawnTextEditor(const QPoint &imagePoint, int index)
     m_textEditor->setFocus();
     connect(m_textEditor, &QLineEdit::returnPressed, this, &EditorWindow::commitTextEditor);
     m_textEditor->installEventFilter(this);
+    qCInfo(vpCore).noquote() << "Editor · text editor open · text" << index;
     update();
 }
 
@@ -640,7 +641,6 @@ void EditorWindow::spawnCalloutEditor(int index)
         return;
     m_editingCallout = index;
     const CalloutItem &c = m_doc.callouts.at(index);
-    m_calloutTextBefore = c.text;
     const QRect box = CalloutTool::calloutBox(c.boxPos, c.text, c.numbered, c.fontPx, c.width);
     const int h = QFontMetrics(TextTool::buildFont(c.fontPx, c.width)).height();
     const QPoint imagePos(box.left() + (c.numbered ? h + 18 : 10), (box.top() + box.bottom()) / 2 - h / 2);
@@ -668,6 +668,7 @@ void EditorWindow::spawnCalloutEditor(int index)
         }
     });
     m_textEditor->installEventFilter(this);
+    qCInfo(vpCore).noquote() << "Editor · text editor open · callout" << index;
     update();
 }
 
@@ -716,21 +717,6 @@ void EditorWindow::commitTextEditor()
     closeTextEditor();
 }
 
-void EditorWindow::cancelTextEditor()
-{
-    if (!m_textEditor)
-        return;
-    if (m_editingCallout >= 0 && m_editingCallout < m_doc.callouts.size()) {
-        if (!m_calloutTextBefore.isEmpty()) {
-            m_doc.callouts[m_editingCallout].text = m_calloutTextBefore;
-        } else {
-            m_doc.callouts.removeAt(m_editingCallout);
-            clearObjectSelection();
-        }
-    }
-    closeTextEditor();
-}
-
 void EditorWindow::closeTextEditor()
 {
     if (m_textEditor) {
@@ -738,20 +724,23 @@ void EditorWindow::closeTextEditor()
         m_textEditor->disconnect(this);
         m_textEditor->hide();
         m_textEditor->deleteLater();
+        qCInfo(vpCore).noquote() << "Editor · text editor closed · texts =" << m_doc.texts.size()
+                                 << "· callouts =" << m_doc.callouts.size();
     }
     m_textEditor = nullptr;
     m_editingText = -1;
     m_editingCallout = -1;
-    m_calloutTextBefore.clear();
     setFocus();
     update();
 }
 
 bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Esc ends the typing as Return does: what was typed stays (an emptied note goes, as
+    // one undo step), so the key that leaves a field never throws away the user's words.
     if (watched == m_textEditor && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        cancelTextEditor();
+        commitTextEditor();
         return true;
     }
     return QWidget::eventFilter(watched, event);

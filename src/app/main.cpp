@@ -252,8 +252,10 @@ int qMain(int argc, char **argv)
     mcptools::setElementCaptureLookup(&uia::elementCaptureInfoById);
     // pin_shot: a history shot an AI client asks for becomes a pin like any other.
     QObject::connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested, pinManager,
-                     [pinManager](qint64, const QPixmap &pixmap) {
-                         pinManager->createPin(pixmap, QCoreApplication::translate("vorpix", "MCP pin_shot"), QString());
+                     [pinManager](qint64 shotId, const QPixmap &pixmap) {
+                         if (PinWindow *pin = pinManager->createPin(
+                                 pixmap, QCoreApplication::translate("vorpix", "MCP pin_shot"), QString()))
+                             pin->setHistoryShotId(shotId);
                      });
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });

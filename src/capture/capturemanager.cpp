@@ -11,6 +11,7 @@
 #include "desktop/winquery.h"
 #include "history/historymanager.h"
 #include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
 #include "platform/windowfunctions.h"
 #include "widgets/toastnotification.h"
 
@@ -211,8 +212,7 @@ void CaptureManager::onOverlayConfirmed(const QPixmap &pixmap)
         handOn(&CaptureManager::aiAttachRequested, pixmap, "region", false, tr("AI 对话"));
         break;
     case IntentPin:
-        recordForPin(pixmap);
-        pinPixmap(pixmap);
+        recordForPin(pixmap, pinPixmap(pixmap));
         break;
     case IntentAnnotate:
         handOn(&CaptureManager::annotateRequested, pixmap, "region", false, tr("AI 智能标注"));
@@ -255,18 +255,18 @@ void CaptureManager::onOverlayCancelled()
         emit aiAttachRequested(QPixmap());
 }
 
-void CaptureManager::recordForPin(const QPixmap &pixmap)
+void CaptureManager::recordForPin(const QPixmap &pixmap, PinWindow *pin)
 {
-    if (historyManager)
-        historyManager->recordCapture(pixmap, QString(), QStringLiteral("screenshot"));
+    const qint64 id = historyManager ? historyManager->recordCapture(pixmap, QString(), QStringLiteral("screenshot")) : -1;
+    if (pin && id > 0)
+        pin->setHistoryShotId(id);
 }
 
 void CaptureManager::onOverlayPinRequested(const QPixmap &pixmap)
 {
     dismissAllOverlays();
     restorePins();
-    recordForPin(pixmap);
-    pinPixmap(pixmap);
+    recordForPin(pixmap, pinPixmap(pixmap));
     intent = IntentCapture;
 }
 
@@ -274,19 +274,17 @@ void CaptureManager::onOverlayPinRequestedAt(const QPixmap &pixmap, const QPoint
 {
     dismissAllOverlays();
     restorePins();
-    recordForPin(pixmap);
-    if (pinManager)
-        pinManager->createPinAt(pixmap, topLeft, tr("区域截图（原位）"), QString());
+    recordForPin(pixmap, pinManager ? pinManager->createPinAt(pixmap, topLeft, tr("区域截图（原位）"), QString()) : nullptr);
     intent = IntentCapture;
 }
 
-void CaptureManager::pinPixmap(const QPixmap &pixmap)
+PinWindow *CaptureManager::pinPixmap(const QPixmap &pixmap)
 {
     if (!pinManager) {
         qCWarning(vpCapture) << "PinManager not set, ignore pin request";
-        return;
+        return nullptr;
     }
-    pinManager->createPin(pixmap, tr("截图"), QString());
+    return pinManager->createPin(pixmap, tr("截图"), QString());
 }
 
 // ---- handing the capture on
@@ -436,6 +434,8 @@ void CaptureManager::recordLastRegionFrom_(QObject *sender)
 bool CaptureManager::rememberLastCapture(const QPixmap &pixmap, const QPoint &point)
 {
     pendingPinOrigin = point;
+    ++lastCaptureSerial;
+    lastCaptureHistoryId = -1;
     lastCapture = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     lastCaptureOrigin = point;
     hasLastCapture = !lastCapture.isNull();
@@ -564,8 +564,11 @@ bool CaptureManager::tryPinClipboardAtOrigin()
     if (image.convertToFormat(QImage::Format_ARGB32) != lastCapture)
         return false;
     const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
-    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
-                            keys.isEmpty() ? tr("剪贴板钉图（原位）") : tr("剪贴板钉图 %1（原位）").arg(keys), QString());
+    PinWindow *pin = pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
+                                             keys.isEmpty() ? tr("剪贴板钉图（原位）") : tr("剪贴板钉图 %1（原位）").arg(keys),
+                                             QString());
+    if (pin && lastCaptureHistoryId > 0)
+        pin->setHistoryShotId(lastCaptureHistoryId);
     qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-at-origin · clipboard matched last capture · (%1,%2)")
                                        .arg(lastCaptureOrigin.x())
                                        .arg(lastCaptureOrigin.y());
@@ -577,8 +580,11 @@ bool CaptureManager::pinLastShot()
     if (lastCapture.isNull() || !pinManager)
         return false;
     const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
-    pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
-                            keys.isEmpty() ? tr("本会话最近截图") : tr("本会话最近截图 %1").arg(keys), QString());
+    PinWindow *pin = pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
+                                             keys.isEmpty() ? tr("本会话最近截图") : tr("本会话最近截图 %1").arg(keys),
+                                             QString());
+    if (pin && lastCaptureHistoryId > 0)
+        pin->setHistoryShotId(lastCaptureHistoryId);
     qCInfo(vpCapture).noquote()
         << QStringLiteral("F7 pin-last-shot · 无 overlay/剪贴板 · 钉本会话最近截图 (%1,%2)")
                .arg(lastCaptureOrigin.x())

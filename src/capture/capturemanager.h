@@ -19,6 +19,7 @@ namespace vorpix {
 class CaptureOverlay;
 class HistoryManager;
 class PinManager;
+class PinWindow;
 
 // The hub every capture request goes through. Full-screen, active-window and
 // repeated-region captures grab here; region captures come back from the region
@@ -44,13 +45,6 @@ public:
         IntentAnnotate = 5,    // annotate the region
         IntentRecording = 6,   // pick a region for GIF or MP4 recording
         IntentScrollCapture = 7 // pick a region for scrolling capture
-    };
-
-    // Outcome of the save-as worker.
-    struct SaveImageResult {
-        bool ok = false;
-        QString path;
-        QString error; // why it failed, for the user
     };
 
     // Asks the user for the file to save a capture to; empty when cancelled. A file
@@ -97,7 +91,8 @@ public:
     std::optional<QPoint> pendingPinPoint() const { return pendingPinOrigin; }
 
     // The save-as worker: writes the image on the pool (format from the suffix,
-    // quality −1 for the default) and reports the outcome with a toast.
+    // quality −1 for the default), records it in the history and reports the outcome
+    // with a toast and captureProcessed.
     void startSaveAs(const QImage &image, const QString &path, int quality);
 
     // Captures whose file and history record are still being written.
@@ -141,7 +136,7 @@ public Q_SLOTS:
     bool pinLastShot();
     QString savePixmap(const QPixmap &shot, bool saveAs = false, const QString &sourceLabel = QStringLiteral("Region"),
                        bool announce = true); // capturerequests.cpp
-    void pinPixmap(const QPixmap &pixmap);
+    PinWindow *pinPixmap(const QPixmap &pixmap);
     void publishCapturedPixmap(const QPixmap &pixmap, const QString &source = QStringLiteral("region"));
     void dismissAllOverlays();
     void onOverlayConfirmed(const QPixmap &pixmap);
@@ -190,7 +185,9 @@ private:
     void showIntentOnOverlays();
     bool rememberLastCapture(const QPixmap &pixmap, const QPoint &point);
     void restorePins();
-    void recordForPin(const QPixmap &pixmap);
+    // A pinned region is kept in the history like any capture, and its pin knows the
+    // row (text recognised on the pin goes there).
+    void recordForPin(const QPixmap &pixmap, PinWindow *pin);
     void grabLastRegion(const QRect &region, const QPoint &centre);
     QPixmap grabScreenUnderCursor();
     void closeForHandOff();
@@ -205,6 +202,10 @@ private:
     QImage lastCapture;
     QPoint lastCaptureOrigin;
     bool hasLastCapture = false;
+    // The last capture's history row, once the pipeline has written it (-1 before);
+    // the serial tells the remembered captures apart.
+    qint64 lastCaptureHistoryId = -1;
+    quint64 lastCaptureSerial = 0;
     int m_pendingSaves = 0;
 };
 

@@ -13,8 +13,10 @@
 #include "capture/output/watermark.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
+#include "history/storageservice.h"
 #include "hub/trayservice.h"
 #include "pins/pinmanager.h"
+#include "pins/pinwindow.h"
 #include "widgets/toastnotification.h"
 
 #include <QCoreApplication>
@@ -67,19 +69,26 @@ postcapture::Switches switchesFor(const QString &label)
     return s;
 }
 
+// Writes the capture's file (when there is a path) and prepares its history record,
+// which names the user's file when it was written and says what that file holds.
 PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &savePath, int quality,
-                                 const QString &category, const HistoryManager *history)
+                                 const QString &category, const HistoryManager *history,
+                                 checkedfile::Existing existing)
 {
     PostProcessResult r;
-    QByteArray png; // a PNG saved file and the history's copy share one encode
+    QByteArray written;
     if (!savePath.isEmpty())
-        // The name was chosen free; another process may have taken it since.
-        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error,
-                                              checkedfile::Existing::Refuse, &png);
-    if (history)
+        r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error, existing, &written);
+    if (history) {
         // The record points at the user's saved file when there is one (what "locate"
-        // shows); the internal copy stays the history's own.
-        r.shot = history->prepareCapture(image, dpr, r.saved ? savePath : QString(), category, png);
+        // shows) and says what that file holds; the internal copy stays the history's
+        // own, sharing the encode of a PNG file.
+        const bool png = QFileInfo(savePath).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+        r.shot = history->prepareCapture(image, dpr, r.saved ? savePath : QString(), category,
+                                         r.saved && png ? written : QByteArray());
+        if (r.saved)
+            StorageService::describeSavedFile(r.shot, written);
+    }
     return r;
 }
 
@@ -136,6 +145,8 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const postcapture::Switches switches = switchesFor(label);
     postcapture::PostActions actions = postcapture::decideActions(label, switches);
     actions.pinAt = pendingPinOrigin;
+    // The remembered last capture is this one when it left its pin point for it.
+    const std::optional<quint64> lastSerial = pendingPinOrigin ? std::optional(lastCaptureSerial) : std::nullopt;
     pendingPinOrigin.reset();
 
     QElapsedTimer timer;
@@ -199,11 +210,13 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     qCInfo(vpCapture).noquote() << "Post-capture · clipboard" << clipboardMs << "ms · prepare + thumbnail toast"
                                 << timer.elapsed() << "ms";
 
+    // The pin learns its history row once the worker has written it.
+    QPointer<PinWindow> pin;
     if (actions.pin && pinManager) {
         if (actions.pinAt)
-            pinManager->createPinAt(pixmap, *actions.pinAt, CaptureManager::tr("截图后自动钉图（原位）"), QString());
+            pin = pinManager->createPinAt(pixmap, *actions.pinAt, CaptureManager::tr("截图后自动钉图（原位）"), QString());
         else
-            pinManager->createPin(pixmap, CaptureManager::tr("截图后自动钉图"), QString());
+            pin = pinManager->createPin(pixmap, CaptureManager::tr("截图后自动钉图"), QString());
     }
     if (actions.edit)
         emit editRequested(pixmap);
@@ -238,7 +251,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const QPointer<HistoryManager> history = historyManager;
     ++m_pendingSaves;
     connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this,
-            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord] {
+            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord, pin, lastSerial] {
                 const PostProcessResult r = watcher->result();
                 watcher->deleteLater();
                 --m_pendingSaves;
@@ -248,6 +261,10 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                 qint64 historyId = -1;
                 if (history && r.shot.ok)
                     historyId = history->commitCapture(r.shot);
+                if (pin && historyId > 0)
+                    pin->setHistoryShotId(historyId);
+                if (lastSerial && *lastSerial == lastCaptureSerial)
+                    lastCaptureHistoryId = historyId;
 
                 if (!savePath.isEmpty() && !r.saved) {
                     qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;
@@ -273,33 +290,43 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                     afterRecord(historyId);
             });
     const HistoryManager *historyForWorker = historyManager.data();
+    // The name was chosen free; another process may have taken it since.
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image, dpr, savePath,
-                                         quality, category, historyForWorker));
+                                         quality, category, historyForWorker, checkedfile::Existing::Refuse));
 }
 
 void CaptureManager::startSaveAs(const QImage &image, const QString &path, int quality)
 {
-    auto *watcher = new QFutureWatcher<SaveImageResult>(this);
-    connect(watcher, &QFutureWatcher<SaveImageResult>::finished, this, [watcher] {
-        const SaveImageResult r = watcher->result();
+    // A capture saved under a name of the user's own is kept like every other: its
+    // history record names that file (and, should the write fail, the history's copy
+    // still keeps the capture).
+    auto *watcher = new QFutureWatcher<PostProcessResult>(this);
+    const QPointer<HistoryManager> history = historyManager;
+    ++m_pendingSaves;
+    connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this, [this, watcher, path, history] {
+        const PostProcessResult r = watcher->result();
         watcher->deleteLater();
-        if (r.ok) {
-            qCInfo(vpCapture).noquote() << "Saved asynchronously to" << r.path;
-            const QString path = r.path;
+        --m_pendingSaves;
+        qint64 historyId = -1;
+        if (history && r.shot.ok)
+            historyId = history->commitCapture(r.shot);
+        if (r.saved) {
+            qCInfo(vpCapture).noquote() << "Saved asynchronously to" << path;
             ToastNotification::notify(CaptureManager::tr("Vorpix · 已保存"),
                                       CaptureManager::tr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
                                       [path] { revealFileInManager(path); });
         } else {
-            qCWarning(vpCapture).noquote() << "Async save FAILED to" << r.path << "·" << r.error;
-            ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), r.path, 3500);
+            qCWarning(vpCapture).noquote() << "Async save FAILED to" << path << "·" << r.error;
+            ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), path, 3500);
         }
+        emit captureProcessed(path, r.saved, historyId);
+        capturememory::noteActivity();
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [image, path, quality] {
-        SaveImageResult r;
-        r.path = path;
-        r.ok = postcapture::writeImageFile(image, path, QByteArray(), quality, &r.error);
-        return r;
-    }));
+    // The dialog asked before a file of that name is replaced.
+    const QString category = ConfigManager::categoryToken(categoryForSourceLabel(QStringLiteral("region")));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image,
+                                         image.devicePixelRatio(), path, quality, category, historyManager.data(),
+                                         checkedfile::Existing::Replace));
 }
 
 } // namespace vorpix

@@ -35,15 +35,16 @@ qint64 HistoryManager::commitCapture(const PreparedShot &shot)
     return id;
 }
 
-void HistoryManager::recordCapture(const QPixmap &pixmap, const QString &path, const QString &category)
+qint64 HistoryManager::recordCapture(const QPixmap &pixmap, const QString &path, const QString &category)
 {
     if (pixmap.isNull())
-        return;
+        return -1;
     const qint64 id = StorageService::instance().insertShot(pixmap, path, QString(), category);
     if (id > 0) {
         qCDebug(vpCapture).noquote() << "History · recorded id =" << id << "· size =" << pixmap.size()
                                      << "· category =" << category;
     }
+    return id;
 }
 
 } // namespace vorpix

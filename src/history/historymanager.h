@@ -26,8 +26,9 @@ public:
                                 const QString &category, const QByteArray &encodedPng = {}) const;
     // Commits a prepared capture on the GUI thread; the new id or -1.
     qint64 commitCapture(const PreparedShot &shot);
-    // Prepares and commits on the calling (GUI) thread; nothing for a null pixmap.
-    void recordCapture(const QPixmap &pixmap, const QString &path, const QString &category);
+    // Prepares and commits on the calling (GUI) thread; nothing for a null pixmap. The
+    // new id or -1.
+    qint64 recordCapture(const QPixmap &pixmap, const QString &path, const QString &category);
 };
 
 } // namespace vorpix

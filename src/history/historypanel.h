@@ -108,7 +108,8 @@ Q_SIGNALS:
     void exportFinished(const QString &target, bool written);
     void capacitySettingsRequested();
     // Beyond the favourite flag: a pin window of the item and the item in the editor.
-    void pinImageRequested(const QPixmap &image, const QString &path);
+    // `shotId` is the item's row, which text recognised on the pin goes to.
+    void pinImageRequested(const QPixmap &image, const QString &path, qint64 shotId);
     void editImageRequested(const QPixmap &image);
 
 public Q_SLOTS:

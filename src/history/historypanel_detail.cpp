@@ -471,7 +471,7 @@ void HistoryPanel::onPinToDesktopCurrent()
 {
     const QPixmap pixmap = currentPixmapFor(tr("Vorpix · 钉图"));
     if (!pixmap.isNull())
-        Q_EMIT pinImageRequested(pixmap, StorageService::instance().findShot(currentId).path);
+        Q_EMIT pinImageRequested(pixmap, StorageService::instance().findShot(currentId).path, currentId);
 }
 
 void HistoryPanel::onEditCurrent()

@@ -32,6 +32,8 @@ struct PreparedShot {
     int height = 0;
     qint64 sizeBytes = 0;
     QString sha256;
+    // The format of the file `path` names, as its suffix writes it.
+    QString format = QStringLiteral("png");
     QString category = QStringLiteral("screenshot");
     QDateTime createdAt;
     // Taken by an AI client (an MCP tool, a tool call of the chat): trimmed among the
@@ -217,6 +219,10 @@ public:
     void abandonPlannedShot(qint64 id);
     // The shot digest: SHA-256 of the pixels as 32-bit ARGB rows, in hexadecimal. Any thread.
     static QString pixelDigest(const QImage &image);
+    // Makes a prepared shot say the user's file its `path` names, written as `fileBytes`:
+    // that file's format and size, and the digest of the pixels the file holds (a JPG
+    // holds other pixels than the capture). Any thread.
+    static void describeSavedFile(PreparedShot &shot, const QByteArray &fileBytes);
     // Keeps the user's unpinned shots and, apart from them, the AI clients' unpinned
     // shots each within the history capacity: the oldest of a group beyond it go, with
     // their internal copies; an AI client's picture file goes with its row.

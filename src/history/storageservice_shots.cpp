@@ -159,6 +159,22 @@ QString StorageService::pixelDigest(const QImage &image)
     return pixelHash(image);
 }
 
+void StorageService::describeSavedFile(PreparedShot &shot, const QByteArray &fileBytes)
+{
+    if (!shot.ok || fileBytes.isEmpty())
+        return;
+    const QString format = QFileInfo(shot.path).suffix().toLower();
+    if (!format.isEmpty())
+        shot.format = format;
+    shot.sizeBytes = fileBytes.size();
+    // A PNG holds the capture's pixels as they are; another format is read back.
+    if (shot.format != QLatin1String("png")) {
+        const QImage held = QImage::fromData(fileBytes);
+        if (!held.isNull())
+            shot.sha256 = pixelHash(held);
+    }
+}
+
 PreparedShot StorageService::planShot(const QSize &pixels, double dpr, const QString &path, const QString &tag,
                                       const QString &category) const
 {
@@ -226,7 +242,7 @@ qint64 StorageService::commitShotRow(const PreparedShot &shot)
     if (!run(q,
              QStringLiteral("INSERT INTO shots (filename, path, width, height, size_bytes, format, sha256, "
                             "created_at, pinned, category, by_ai) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
-             {shot.filename, shot.path, shot.width, shot.height, shot.sizeBytes, QStringLiteral("png"),
+             {shot.filename, shot.path, shot.width, shot.height, shot.sizeBytes, shot.format,
               textOrEmpty(shot.sha256), shot.createdAt, shot.category, shot.byAi ? 1 : 0})) {
         warnFailed("commitPreparedShot", q);
         return -1;

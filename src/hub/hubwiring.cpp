@@ -18,6 +18,7 @@
 #include "mcp/setup/mcppanel.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
+#include "pins/pinwindow.h"
 #include "update/updatebadge.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
@@ -195,9 +196,12 @@ void wireHistoryPage(ControlCenter *hub, const HubDeps &deps)
             open(5);
     });
     QObject::connect(page, &HistoryPanel::pinImageRequested, page,
-                     [pins = QPointer<PinManager>(deps.pinManager)](const QPixmap &image, const QString &path) {
-                         if (pins)
-                             pins->createPin(image, QCoreApplication::translate("vorpix::HubWiring", "历史"), path);
+                     [pins = QPointer<PinManager>(deps.pinManager)](const QPixmap &image, const QString &path,
+                                                                    qint64 shotId) {
+                         if (!pins)
+                             return;
+                         if (PinWindow *pin = pins->createPin(image, QCoreApplication::translate("vorpix::HubWiring", "历史"), path))
+                             pin->setHistoryShotId(shotId);
                      });
     QObject::connect(page, &HistoryPanel::editImageRequested, page, [edit = deps.openEditor](const QPixmap &image) {
         if (edit)

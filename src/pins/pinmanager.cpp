@@ -501,7 +501,8 @@ bool PinManager::pinLatestFromHistory(QString *pinnedName)
     }
     if (chosen->width > 0 && double(pixmap.width()) / chosen->width > 1.01)
         pixmap.setDevicePixelRatio(double(pixmap.width()) / chosen->width);
-    createPin(pixmap, tr("历史 #%1").arg(chosen->id), QFileInfo(chosen->path).fileName());
+    if (PinWindow *pin = createPin(pixmap, tr("历史 #%1").arg(chosen->id), QFileInfo(chosen->path).fileName()))
+        pin->setHistoryShotId(chosen->id);
     if (pinnedName)
         *pinnedName = QFileInfo(chosen->path).fileName();
     qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-from-history · 钉历史最新图 id=%1 · %2x%3")

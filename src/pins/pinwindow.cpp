@@ -105,7 +105,7 @@ PinWindow::PinWindow(const QPixmap &image, QWidget *parent)
     connect(m_toolbar->saveButton(), &QToolButton::clicked, this, &PinWindow::saveAs);
     connect(m_toolbar->editButton(), &QToolButton::clicked, this, [this] { emit editRequested(this); });
     connect(m_toolbar->ocrButton(), &QToolButton::clicked, this,
-            [this] { recognizeImageText(this, m_pixmap, OcrService::Local); });
+            [this] { recognizeText(OcrService::Local); });
     connect(m_toolbar->closeButton(), &QToolButton::clicked, this, &QWidget::close);
 
     m_toolbarHideTimer = new QTimer(this);

@@ -71,6 +71,10 @@ public:
     PinManager *manager() const;
     qint64 sessionId() const { return m_sessionId; }
     void setSessionId(qint64 id) { m_sessionId = id; }
+    // The history shot the pin shows (-1 when none): text recognised on the pin is
+    // kept in that shot's row.
+    qint64 historyShotId() const { return m_historyShotId; }
+    void setHistoryShotId(qint64 id) { m_historyShotId = id; }
 
     // Stores both; nothing is repainted and no signal is sent.
     void setOrigin(const QString &source, const QString &detail);
@@ -138,6 +142,7 @@ public:
     QString selectedBoxesText() const;
     void copySelectedTextBoxes();
     void showTextActionMenu(const QPoint &globalPos);
+    // Recognises the pin's image; the text also goes to the pin's history shot.
     void recognizeText(OcrService::Engine engine);
     static void recognizeImageText(QWidget *parent, const QPixmap &image, OcrService::Engine engine);
     static QWidget *showTextResultDialog(QWidget *parent, const QString &title, const QString &text);
@@ -202,6 +207,7 @@ private:
 
     QPointer<PinManager> m_manager;
     qint64 m_sessionId = -1;
+    qint64 m_historyShotId = -1;
     quint64 m_id = 0;
     QString m_source;
     QString m_detail;

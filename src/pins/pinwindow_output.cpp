@@ -111,9 +111,9 @@ void PinWindow::rebuildContextMenu()
     m_menu->addSeparator();
 
     connect(add(m_menu, "ocrLocal", IconFactory::ScanLine, tr("本地识别文字")), &QAction::triggered, this,
-            [this] { recognizeImageText(this, m_pixmap, OcrService::Local); });
+            [this] { recognizeText(OcrService::Local); });
     connect(add(m_menu, "ocrAi", IconFactory::Sparkles, tr("AI 识别文字")), &QAction::triggered, this,
-            [this] { recognizeImageText(this, m_pixmap, OcrService::Ai); });
+            [this] { recognizeText(OcrService::Ai); });
     QMenu *ask = m_menu->addMenu(icon(IconFactory::Bot), tr("问 AI"));
     ask->setObjectName(QStringLiteral("askAiMenu"));
     const struct {

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "platform/filereveal.h"
 #include "capture/grab/clipboardservice.h"
+#include "history/storageservice.h"
 #include "ocr/translateservice.h"
 #include "pins/pintoolbar.h"
 #include "pins/pinwindow.h"
@@ -250,51 +251,68 @@ void PinWindow::showTextActionMenu(const QPoint &globalPos)
     }
 }
 
-void PinWindow::recognizeText(OcrService::Engine engine)
-{
-    recognizeImageText(this, m_pixmap, engine);
-}
+namespace {
 
-void PinWindow::recognizeImageText(QWidget *parent, const QPixmap &image, OcrService::Engine engine)
+// Whole-image recognition for a window; the text found also goes to the history shot
+// `shotId` (when there is one), whether or not the window is still there.
+void recognizeFor(QWidget *parent, const QPixmap &image, OcrService::Engine engine, qint64 shotId)
 {
     if (image.isNull())
         return;
     QString label;
     if (engine == OcrService::Ai) {
         if (!OcrService::instance().isConfigured()) {
-            ToastNotification::notify(tr("Vorpix · 需要 AI Key"), tr("AI 识别需要 AI API Key，请在设置中填入"), 3500);
+            ToastNotification::notify(PinWindow::tr("Vorpix · 需要 AI Key"),
+                                      PinWindow::tr("AI 识别需要 AI API Key，请在设置中填入"), 3500);
             return;
         }
-        label = tr("AI 识别");
+        label = PinWindow::tr("AI 识别");
     } else {
         if (engine == OcrService::Local && !LocalOcrEngine::instance().isAvailable()) {
-            ToastNotification::notify(tr("Vorpix · 本地引擎缺失"), tr("未找到本地 OCR 引擎，请重新安装或改用 AI 识别"),
-                                      3500);
+            ToastNotification::notify(PinWindow::tr("Vorpix · 本地引擎缺失"),
+                                      PinWindow::tr("未找到本地 OCR 引擎，请重新安装或改用 AI 识别"), 3500);
             return;
         }
-        label = tr("本地识别");
+        label = PinWindow::tr("本地识别");
     }
-    ToastNotification::notifyPersistent(tr("Vorpix · %1").arg(label), tr("正在 OCR…"));
+    ToastNotification::notifyPersistent(PinWindow::tr("Vorpix · %1").arg(label), PinWindow::tr("正在 OCR…"));
     QPointer<QWidget> owner(parent);
     const bool hadParent = parent != nullptr;
     OcrService::instance().recognize(
         image,
-        [owner, hadParent, label](const QString &text) {
+        [owner, hadParent, label, shotId](const QString &text) {
             ToastNotification::dismissPersistent();
+            if (shotId > 0 && !text.isEmpty()) {
+                StorageService::instance().setOcrText(shotId, text);
+                qCInfo(vpCapture) << "Pin · recognised text kept in history shot" << shotId;
+            }
             if (!hadParent || !owner)
                 return;
             if (text.isEmpty()) {
-                ToastNotification::notify(tr("Vorpix · %1").arg(label), tr("未识别到文字"), 3500);
+                ToastNotification::notify(PinWindow::tr("Vorpix · %1").arg(label), PinWindow::tr("未识别到文字"), 3500);
                 return;
             }
             ClipboardService::instance().setText(text);
-            showTextResultDialog(owner, tr("%1 · %n 字符 · 全部已复制", nullptr, int(text.size())).arg(label), text);
+            PinWindow::showTextResultDialog(
+                owner, PinWindow::tr("%1 · %n 字符 · 全部已复制", nullptr, int(text.size())).arg(label), text);
         },
         [](const QString &message) {
             ToastNotification::dismissPersistent();
-            ToastNotification::notify(tr("Vorpix · 识别失败"), message, 3500);
+            ToastNotification::notify(PinWindow::tr("Vorpix · 识别失败"), message, 3500);
         },
         engine);
+}
+
+} // namespace
+
+void PinWindow::recognizeText(OcrService::Engine engine)
+{
+    recognizeFor(this, m_pixmap, engine, m_historyShotId);
+}
+
+void PinWindow::recognizeImageText(QWidget *parent, const QPixmap &image, OcrService::Engine engine)
+{
+    recognizeFor(parent, image, engine, -1);
 }
 
 QWidget *PinWindow::showTextResultDialog(QWidget *parent, const QString &title, const QString &text)

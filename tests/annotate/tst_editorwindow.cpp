@@ -683,6 +683,76 @@ private Q_SLOTS:
         QCOMPARE(w->commands().index(), 2);
     }
 
+    // Esc ends the typing and keeps what was typed: a new or retyped note stays, an
+    // emptied one goes, and each change is one undo step that brings back what was there.
+    void escKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("callout");
+        QTest::addColumn<QString>("before"); // the note before its editor opened; empty: a new note
+        QTest::addColumn<QString>("typed");  // replaces the note's text; empty: Backspace
+        QTest::addColumn<QString>("after");  // the note after Esc; empty: no note
+        QTest::newRow("new text") << false << QString() << QStringLiteral("abc") << QStringLiteral("abc");
+        QTest::newRow("new text left empty") << false << QString() << QString() << QString();
+        QTest::newRow("text retyped") << false << QStringLiteral("abc") << QStringLiteral("xyz") << QStringLiteral("xyz");
+        QTest::newRow("text emptied") << false << QStringLiteral("abc") << QString() << QString();
+        QTest::newRow("new callout") << true << QString() << QStringLiteral("note") << QStringLiteral("note");
+        QTest::newRow("callout retyped") << true << QStringLiteral("note") << QStringLiteral("memo") << QStringLiteral("memo");
+        QTest::newRow("callout emptied") << true << QStringLiteral("note") << QString() << QString();
+    }
+    void escKeepsWhatWasTyped()
+    {
+        QFETCH(bool, callout);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QPointer<EditorWindow> w = openBlank(QSize(300, 200));
+        QVERIFY(w);
+        const auto notes = [&] {
+            QStringList texts;
+            if (callout) {
+                for (const CalloutItem &c : w->document().callouts)
+                    texts << c.text;
+            } else {
+                for (const TextItem &t : w->document().texts)
+                    texts << t.text;
+            }
+            return texts;
+        };
+        const auto listed = [](const QString &text) { return text.isEmpty() ? QStringList() : QStringList{text}; };
+        const QPoint at(40, 60);
+        QTest::keyClick(w, callout ? Qt::Key_G : Qt::Key_T);
+        if (!before.isEmpty()) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, at));
+            QTest::keyClicks(w->textEditor(), before);
+            QTest::keyClick(w->textEditor(), Qt::Key_Return);
+            QCOMPARE(notes(), listed(before));
+        }
+        const int steps = w->commands().index();
+
+        if (before.isEmpty())
+            QTest::mouseClick(w, Qt::LeftButton, {}, widgetPointOf(w, at));
+        else if (callout)
+            w->spawnCalloutEditor(0);
+        else
+            QTest::mouseDClick(w, Qt::LeftButton, {}, widgetPointOf(w, at + QPoint(5, 5)));
+        QVERIFY(w->textEditor());
+        if (typed.isEmpty())
+            QTest::keyClick(w->textEditor(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(w->textEditor(), typed); // an existing note's text is selected: typing replaces it
+        QTest::keyClick(w->textEditor(), Qt::Key_Escape);
+
+        QVERIFY(!w->textEditor());
+        QCOMPARE(notes(), listed(after));
+        QCOMPARE(w->commands().index(), steps + (after == before ? 0 : 1));
+        if (after != before) {
+            w->undo();
+            QCOMPARE(notes(), listed(before));
+            w->redo();
+            QCOMPARE(notes(), listed(after));
+        }
+    }
+
     void calloutCommitAndCancel()
     {
         QPointer<EditorWindow> w = openBlank(QSize(300, 200));

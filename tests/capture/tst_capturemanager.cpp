@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -546,6 +547,48 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(low.path).size() < QFileInfo(high.path).size());
     }
 
+    // A capture's row says the file the user has, whichever way it was saved (the
+    // pipeline in the chosen format, or the overlay's save under a name of the user's):
+    // that file's format, its size on disk and the digest of the pixels it holds
+    // (SHA-256 of its 32-bit ARGB rows). A JPG holds other pixels than the capture.
+    void rowSaysTheSavedFile_data()
+    {
+        QTest::addColumn<QString>("format"); // the save format, or the suffix of the name chosen
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("png") << QStringLiteral("png") << false;
+        QTest::newRow("jpg") << QStringLiteral("jpg") << false;
+        QTest::newRow("bmp") << QStringLiteral("bmp") << false;
+        QTest::newRow("saved as .jpeg") << QStringLiteral("jpeg") << true;
+        QTest::newRow("saved as .png") << QStringLiteral("png") << true;
+    }
+    void rowSaysTheSavedFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, saveAs);
+        const QPixmap shot = picture({160, 100});
+        QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
+        if (saveAs) {
+            m_capture->startSaveAs(shot.toImage(), m_home.root() + QStringLiteral("/chosen.") + format, -1);
+        } else {
+            cfg().setDefaultFormat(format.toUpper());
+            m_capture->publishCapturedPixmap(shot, QStringLiteral("region"));
+        }
+        const QList<Processed> done = waitProcessed(spy);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(done.first().saved);
+        QVERIFY(done.first().historyId > 0);
+        const ShotRecord row = StorageService::instance().findShot(done.first().historyId);
+        QCOMPARE(row.path, done.first().path);
+        QCOMPARE(QFileInfo(row.path).suffix(), format);
+        QCOMPARE(row.format, format);
+        QCOMPARE(row.sizeBytes, QFileInfo(row.path).size());
+        const QImage held = argb(QImage(row.path));
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char *>(held.constBits()), held.sizeInBytes()), QCryptographicHash::Sha256);
+        QCOMPARE(row.sha256, QString::fromLatin1(digest.toHex()));
+        QCOMPARE(row.width, 160);
+    }
+
     // ---- requests without an overlay
 
     void repeatLastRegionOnAHighDensityScreen()
@@ -569,8 +612,10 @@ private Q_SLOTS:
         cfg().setLastCaptureRegion(QRect(700, 100, 80, 40)); // wholly on the main screen
         QSignalSpy spy(m_capture, &CaptureManager::captureProcessed);
         m_capture->requestLastRegion();
-        QCOMPARE(waitProcessed(spy).size(), 1);
+        const QList<Processed> pinned = waitProcessed(spy);
+        QCOMPARE(pinned.size(), 1);
         QCOMPARE(m_pins->livePins().size(), 1);
+        QCOMPARE(m_pins->livePins().first()->historyShotId(), pinned.first().historyId);
         QCOMPARE(m_pins->livePins().first()->pos(), QPoint(700, 100));
         QCOMPARE(m_pins->livePins().first()->source(), QStringLiteral("截图后自动钉图（原位）"));
 
@@ -681,6 +726,12 @@ private Q_SLOTS:
         QVERIFY(test::settleBackgroundWork());
         QCOMPARE(processed.size(), pipeline ? 1 : 0);
         QCOMPARE(StorageService::instance().totalCount(), rowsBefore + (pipeline || pins ? 1 : 0));
+        // A pin knows its row: text recognised on it goes there.
+        if (pins) {
+            HistoryFilter newest;
+            newest.limit = 1;
+            QCOMPARE(m_pins->livePins().first()->historyShotId(), StorageService::instance().listShots(newest).value(0).id);
+        }
     }
 
     void confirmFromAnOverlayRemembersTheRegion()
@@ -859,15 +910,20 @@ private Q_SLOTS:
         m_capture->adoptOverlay(overlay);
         QSignalSpy processed(m_capture, &CaptureManager::captureProcessed);
         emit overlay->confirmed(picture({60, 40}));
-        QCOMPARE(waitProcessed(processed).size(), 1);
+        const QList<Processed> kept = waitProcessed(processed);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().historyId > 0);
         QVERIFY(m_capture->tryPinClipboardAtOrigin());
         QCOMPARE(m_pins->livePins().constLast()->pos(), QPoint(200, 150));
         QCOMPARE(m_pins->livePins().constLast()->source(), QStringLiteral("剪贴板钉图 F7（原位）"));
+        // Both pins of the capture know its row: text recognised on them goes there.
+        QCOMPARE(m_pins->livePins().constLast()->historyShotId(), kept.first().historyId);
 
         QGuiApplication::clipboard()->setImage(test::solidImage({60, 40}, Qt::white));
         QVERIFY(!m_capture->tryPinClipboardAtOrigin());
         QVERIFY(m_capture->pinLastShot());
         QCOMPARE(m_pins->livePins().constLast()->source(), QStringLiteral("本会话最近截图 F7"));
+        QCOMPARE(m_pins->livePins().constLast()->historyShotId(), kept.first().historyId);
 
         QPointer<CaptureOverlay> selecting = regionOverlay(QRect(5, 5, 20, 20));
         m_capture->adoptOverlay(selecting);

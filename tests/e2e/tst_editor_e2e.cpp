@@ -1,11 +1,14 @@
 // The editor of the real program, opened from the command line and by a later start,
-// driven from outside: a rectangle drawn with the mouse ends up in the saved file.
+// driven from outside: a rectangle drawn with the mouse ends up in the saved file, and
+// so does a text note whose typing Esc ended.
 #include "e2eprogram.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+
+#include <cstdlib>
 
 using namespace vorpix;
 
@@ -66,50 +69,89 @@ QRect redBox(const QImage &image)
 
 class TestEditorE2E : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void editDrawSave()
+
+    // The editor on a white 400 × 300 shot.png of its own, in front, with the tool of
+    // `key` chosen: its window and the point in the middle of the image.
+    bool openWithTool(Program &vorpix, const QString &key, const QByteArray &tool, QString *window, QPoint *middle)
     {
-        Program vorpix;
         const QString shot = writeWhite(vorpix.home.filePath(QStringLiteral("shot.png")), QSize(400, 300));
-        QVERIFY(!shot.isEmpty());
-        QVERIFY(vorpix.start({QStringLiteral("--edit"), shot}));
-        QVERIFY2(vorpix.waitFor("Editor opened · " + shot.toUtf8(), 10000), vorpix.out.constData());
-
+        if (shot.isEmpty() || !vorpix.start({QStringLiteral("--edit"), shot}) || !vorpix.waitFor("Editor opened · " + shot.toUtf8(), 10000))
+            return false;
         QRect frame;
-        QVERIFY(QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000));
         QByteArray id;
-        QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("shot\\.png")}, &id));
-        const QString window = QString::fromLatin1(id.split('\n').value(0).trimmed());
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("r")}));
-        // The drag must not start before the key has switched the editor to the
-        // rectangle (and from viewing to editing, which lays the window out anew).
-        QVERIFY2(vorpix.waitFor("Editor · tool = rect", 10000), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000));
+        if (!QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000)
+            || !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("shot\\.png")}, &id))
+            return false;
+        *window = QString::fromLatin1(id.split('\n').value(0).trimmed());
+        // Nothing may be pressed on the image before the key has switched the editor to
+        // the tool (and from viewing to editing, which lays the window out anew).
+        if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window})
+            || !xdotool({QStringLiteral("key"), QStringLiteral("--window"), *window, key})
+            || !vorpix.waitFor("Editor · tool = " + tool, 10000)
+            || !QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000))
+            return false;
+        // The image (shown at 100 %) sits in the middle of the canvas, which begins 44 px
+        // below the window's top and ends above the bottom bar.
+        *middle = frame.topLeft() + QPoint(frame.width() / 2, 44 + (frame.height() - 44 - 80) / 2);
+        return true;
+    }
 
-        // The image (400 x 300, shown at 100 %) sits in the middle of the canvas, which
-        // begins 44 px below the window's top and ends above the bottom bar: a drag
-        // around that middle stays on the image whatever the bar's exact height.
-        const QPoint middle = frame.topLeft() + QPoint(frame.width() / 2, 44 + (frame.height() - 44 - 80) / 2);
-        QVERIFY(test::dragWithXdotool(middle - QPoint(100, 60), middle + QPoint(100, 60)));
-
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+s")}));
-        // The save dialog suggests shot_edited.png beside the file: accept it.
-        QVERIFY(vorpix.waitFor("Editor · save dialog", 10000));
-        const QString saved = QFileInfo(shot).absolutePath() + QStringLiteral("/shot_edited.png");
-        QVERIFY(QTest::qWaitFor(
+    // Ctrl+S and the save dialog's suggestion, shot_edited.png beside the file: the image saved.
+    QImage saveEdited(Program &vorpix, const QString &window)
+    {
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+s")})
+            || !vorpix.waitFor("Editor · save dialog", 10000))
+            return {};
+        const bool saved = QTest::qWaitFor(
             [&] {
                 xdotool({QStringLiteral("key"), QStringLiteral("Return")});
                 return vorpix.waitFor("Editor · saved", 1000);
             },
-            10000));
-        const QImage image(saved);
+            10000);
+        return saved ? QImage(vorpix.home.filePath(QStringLiteral("shot_edited.png"))) : QImage();
+    }
+
+private Q_SLOTS:
+    void editDrawSave()
+    {
+        Program vorpix;
+        QString window;
+        QPoint middle;
+        QVERIFY2(openWithTool(vorpix, QStringLiteral("r"), "rect", &window, &middle), vorpix.out.constData());
+        // A drag around the middle stays on the image whatever the bar's exact height.
+        QVERIFY(test::dragWithXdotool(middle - QPoint(100, 60), middle + QPoint(100, 60)));
+
+        const QImage image = saveEdited(vorpix, window);
         QCOMPARE(image.size(), QSize(400, 300));
         const QRect box = redBox(image);
         QVERIFY2(box.width() > 180 && box.width() < 220 && box.height() > 100 && box.height() < 140,
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
         // An outline: the middle stays white.
         QCOMPARE(image.pixelColor(box.center()), QColor(Qt::white));
+    }
+
+    // A text note typed and ended with Esc is kept: the saved file shows it where it was
+    // clicked.
+    void escEndsTheTypingAndKeepsTheText()
+    {
+        Program vorpix;
+        QString window;
+        QPoint middle;
+        QVERIFY2(openWithTool(vorpix, QStringLiteral("t"), "text", &window, &middle), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(vorpix.waitFor("Editor · text editor open", 10000), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("abc")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY2(vorpix.waitFor("Editor · text editor closed", 10000), vorpix.out.constData());
+
+        const QImage image = saveEdited(vorpix, window);
+        QCOMPARE(image.size(), QSize(400, 300));
+        // The note's red letters, from the click (the middle of the image) to the right.
+        const QRect box = redBox(image);
+        QVERIFY2(box.isValid() && std::abs(box.left() - 200) <= 20 && std::abs(box.top() - 150) <= 25
+                     && box.width() > 15 && box.width() < 80,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     }
 
     void laterStartOpensBarePath()

@@ -367,7 +367,8 @@ private Q_SLOTS:
 
     // A pin follows a drag exactly after its menu's text recognition (whose result
     // window belongs to the pin) and a hide and show with F8 and F9: it jumped to
-    // about twice its coordinates before.
+    // about twice its coordinates before. The text recognised on the pin is kept in its
+    // capture's history row, where the History's search finds its words.
     void dragAfterRecognitionAndHideShow()
     {
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
@@ -387,6 +388,16 @@ private Q_SLOTS:
         QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
         QVERIFY(key(QStringLiteral("Down Down Down Down Down Down Down Down Down Down Return")));
         QVERIFY2(!waitForWindowOfSize(QSize(480, 380), 60000).isNull(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QStringList kept;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT COALESCE(ocr_text, '') FROM shots"),
+                                  [&](const QSqlQuery &q) { kept << q.value(0).toString(); }));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept.first().contains(QStringLiteral("HELLO")), qPrintable(kept.first()));
+        int found = 0;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT COUNT(*) FROM shot_search WHERE shot_search MATCH 'HELLO'"),
+                                  [&](const QSqlQuery &q) { found = q.value(0).toInt(); }));
+        QCOMPARE(found, 1);
 
         QVERIFY(key(QStringLiteral("F8")));
         QVERIFY(QTest::qWaitFor([&] { return waitForWindowOfSize(QSize(301, 151), 100).isNull(); }, 10000));

@@ -2,14 +2,20 @@
 // monitors. A second start asks the running instance for a region capture, the
 // pointer drags a selection over another program's window and Return confirms it
 // although that program holds the input focus: the region ends up on the clipboard,
-// in a file of the screenshot folder and in the history, and the toast shows. With
+// in a file of the screenshot folder and in the history, and the toast shows. A
+// capture saved from the overlay's save dialog is kept in the history too, and every
+// row says the file the user has (read with SQLite and the MCP SDK client). With
 // mouse gestures on, Alt and a middle-button drag select the region in one stroke.
 #include "desktopsupport.h"
 #include "e2eprogram.h"
+#include "mcpe2e.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace vorpix;
@@ -69,6 +75,81 @@ private Q_SLOTS:
         QCOMPARE(QDir(shots.path()).entryList(files), QStringList {QStringLiteral(".filler")});
         QCOMPARE(QDir(thumbs.path()).entryList(files), QStringList {QStringLiteral(".filler")});
         QCOMPARE(historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
+    }
+
+    // With JPG as the save format, a region confirmed with Return and one saved from the
+    // overlay with Ctrl+S under the name its dialog suggests: each has its history row,
+    // and the row names that .jpg file with its format, its size on disk and the digest
+    // of the pixels it holds (SHA-256 of their 32-bit ARGB rows); the SDK client's
+    // list_recent_shots gives the same size.
+    void keptCapturesAreListedAsTheirFiles()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#ffffff"), QStringLiteral("--text"),
+                                  QStringLiteral("HELLO 123")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[capture]\ndefaultFormat=jpg\n"), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        const auto openOverlay = [&] {
+            return xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)})
+                && xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && vorpix.waitForOverlays(2, QSize(1920, 1080))
+                && test::dragWithXdotool(QPoint(350, 250), QPoint(650, 400));
+        };
+
+        QVERIFY2(openOverlay(), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([&] { return historyRows(db) == 1; }, 20000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 20000));
+
+        // Ctrl+S: the save dialog, once it shows, takes its suggested name with Return.
+        QVERIFY2(openOverlay(), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+        QByteArray dialog;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                         QStringLiteral("^保存截图$")},
+                                        &dialog)
+                             && !dialog.trimmed().isEmpty();
+                     },
+                     20000),
+                 vorpix.out.constData());
+        const QString dialogId = QString::fromLatin1(dialog.split('\n').value(0).trimmed());
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogId}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialogId, QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("Saved asynchronously to", 20000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return historyRows(db) == 2; }, 20000), vorpix.out.constData());
+
+        struct Row {
+            QString path, format, sha256;
+            qint64 size = 0;
+        };
+        QList<Row> rows;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT path, format, size_bytes, sha256 FROM shots ORDER BY id"),
+                                  [&](const QSqlQuery &q) {
+                                      rows.append({q.value(0).toString(), q.value(1).toString(), q.value(3).toString(),
+                                                   q.value(2).toLongLong()});
+                                  }));
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].path != rows[1].path);
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("list_recent_shots")));
+        const QString listed = test::textOf(mcp.call(QStringLiteral("list_recent_shots")));
+        for (const Row &row : std::as_const(rows)) {
+            const QFileInfo file(row.path);
+            QVERIFY2(file.absolutePath() == vorpix.screenshots() && file.suffix() == QLatin1String("jpg"), qPrintable(row.path));
+            QCOMPARE(row.format, QStringLiteral("jpg"));
+            QCOMPARE(row.size, file.size());
+            const QImage held = QImage(row.path).convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(held.size(), QSize(301, 151));
+            const QByteArray digest = QCryptographicHash::hash(
+                QByteArrayView(reinterpret_cast<const char *>(held.constBits()), held.sizeInBytes()), QCryptographicHash::Sha256);
+            QCOMPARE(row.sha256, QString::fromLatin1(digest.toHex()));
+            const QString line = QStringLiteral(" · %1 bytes · %2\n").arg(row.size).arg(file.fileName());
+            QVERIFY2(listed.contains(line), qPrintable(line + listed));
+        }
     }
 
     // Alt and a middle-button drag select the region and the release confirms it

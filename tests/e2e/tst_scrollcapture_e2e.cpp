@@ -130,21 +130,26 @@ bool escapeIsFree()
     return free;
 }
 
-// An xterm, another program's terminal, showing `seq 1 300` in the X server's own
-// "fixed" font (6 × 13 cells), black on white, with the line after 300 holding its
-// cursor.
+// An xterm, another program's terminal, showing the lines 1 to `lines` (`seq 1 300`
+// by default), each after the same `prefix` ("scroll line 1", "scroll line 2", …), in
+// the X server's own "fixed" font (6 × 13 cells), black on white, with the line after
+// the last holding its cursor.
 class SeqTerminal {
 public:
     static constexpr int kCell = 6, kLine = 13, kBorder = 2;
 
-    SeqTerminal()
+    explicit SeqTerminal(int lines = 300, const QString &prefix = QString())
+        : m_lines(lines)
+        , m_prefix(prefix)
     {
+        const QString format = QString(prefix).replace(u'%', QStringLiteral("%%")) + QStringLiteral("%g");
         m_process.setProgram(QStringLiteral("xterm"));
         m_process.setArguments({QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("-b"),
                                 QString::number(kBorder), QStringLiteral("-fg"), QStringLiteral("black"),
                                 QStringLiteral("-bg"), QStringLiteral("white"), QStringLiteral("-geometry"),
                                 QStringLiteral("98x34+200+150"), QStringLiteral("-e"), QStringLiteral("sh"),
-                                QStringLiteral("-c"), QStringLiteral("seq 1 300; exec sleep 1000000")});
+                                QStringLiteral("-c"),
+                                QStringLiteral("seq -f \"$0\" 1 %1; exec sleep 1000000").arg(lines), format});
         m_process.start();
     }
     ~SeqTerminal()
@@ -169,20 +174,21 @@ public:
         if (!mapped)
             return false;
         m_origin = test::windowOrigin(m_window) + QPoint(kBorder, kBorder);
-        // The last screen: lines 268 to 300 and the cursor's line; its digits are the
-        // glyphs the test reads later.
+        // The last screen: the last 33 lines and the cursor's line; its digits and
+        // prefix are the glyphs the test reads later.
         return QTest::qWaitFor([&] { return learnGlyphs(test::screenImage()); }, 20000);
     }
     QString window() const { return m_window; }
     // The top-left pixel of the first character cell on the screen.
     QPoint textOrigin() const { return m_origin; }
 
-    // The numbers a picture shows as whole lines, top to bottom, with the row each
-    // starts at; its text column found as the one that reads the most lines.
+    // The numbers a picture shows as whole lines (each after the whole prefix), top to
+    // bottom, with the row each starts at; its text column found as the one that reads
+    // the most lines.
     QList<QPair<int, int>> readLines(const QImage &picture) const
     {
         QList<QPair<int, int>> best;
-        for (int x0 = 0; x0 < std::min(64, picture.width() - 4 * kCell); ++x0) {
+        for (int x0 = 0; x0 < std::min(64, picture.width() - (int(m_prefix.size()) + 4) * kCell); ++x0) {
             const QList<QPair<int, int>> lines = readLinesAt(picture, x0);
             if (lines.size() > best.size())
                 best = lines;
@@ -203,19 +209,29 @@ private:
     bool learnGlyphs(const QImage &screen)
     {
         m_glyphs.clear();
+        m_prefixCells.clear();
         if (screen.isNull())
             return false;
+        const int first = m_lines - 32, digitsAt = int(m_prefix.size());
+        for (int col = 0; col < digitsAt; ++col)
+            m_prefixCells.append(cellAt(screen, m_origin.x() + col * kCell, m_origin.y()));
         for (int row = 0; row < 33; ++row) {
-            const QString number = QString::number(268 + row);
+            const QString number = QString::number(first + row);
+            for (int col = 0; col < digitsAt; ++col) {
+                if (cellAt(screen, m_origin.x() + col * kCell, m_origin.y() + row * kLine) != m_prefixCells.at(col))
+                    return false;
+            }
             for (int col = 0; col < number.size(); ++col) {
-                const QByteArray cell = cellAt(screen, m_origin.x() + col * kCell, m_origin.y() + row * kLine);
+                const QByteArray cell =
+                    cellAt(screen, m_origin.x() + (digitsAt + col) * kCell, m_origin.y() + row * kLine);
                 const char digit = number.at(col).toLatin1();
                 if (m_glyphs.contains(cell) && m_glyphs.value(cell) != digit)
                     return false;
                 m_glyphs.insert(cell, digit);
             }
             // Nothing after the number on its line.
-            if (cellAt(screen, m_origin.x() + 3 * kCell, m_origin.y() + row * kLine) != QByteArray(kCell * kLine, '.'))
+            if (cellAt(screen, m_origin.x() + (digitsAt + 3) * kCell, m_origin.y() + row * kLine)
+                != QByteArray(kCell * kLine, '.'))
                 return false;
         }
         return m_glyphs.size() == 10 && !m_glyphs.contains(QByteArray(kCell * kLine, '.'));
@@ -223,17 +239,23 @@ private:
     QList<QPair<int, int>> readLinesAt(const QImage &picture, int x0) const
     {
         const QByteArray blank(kCell * kLine, '.');
+        const int digitsAt = int(m_prefixCells.size());
         QList<QPair<int, int>> lines;
         for (int y = 0; y + kLine <= picture.height(); ++y) {
+            bool prefixed = true;
+            for (int col = 0; col < digitsAt && prefixed; ++col)
+                prefixed = cellAt(picture, x0 + col * kCell, y) == m_prefixCells.at(col);
+            if (!prefixed)
+                continue;
             QString number;
             int col = 0;
             for (; col < 4; ++col) {
-                const QByteArray cell = cellAt(picture, x0 + col * kCell, y);
+                const QByteArray cell = cellAt(picture, x0 + (digitsAt + col) * kCell, y);
                 if (!m_glyphs.contains(cell))
                     break;
                 number += QLatin1Char(m_glyphs.value(cell));
             }
-            if (number.isEmpty() || col == 4 || cellAt(picture, x0 + col * kCell, y) != blank)
+            if (number.isEmpty() || col == 4 || cellAt(picture, x0 + (digitsAt + col) * kCell, y) != blank)
                 continue;
             lines.append({y, number.toInt()});
         }
@@ -241,9 +263,12 @@ private:
     }
 
     QProcess m_process;
+    int m_lines;
+    QString m_prefix;
     QString m_window;
     QPoint m_origin;
     QHash<QByteArray, char> m_glyphs;
+    QList<QByteArray> m_prefixCells;
 };
 
 } // namespace
@@ -398,33 +423,50 @@ private Q_SLOTS:
     }
 
     // A terminal scrolls by whole lines of one font, so many places of its text look
-    // alike, and it repaints the line of its cursor. Auto scroll over an xterm showing
-    // `seq 1 300` from line 83 on: the long image holds every line from the first
-    // whole one in the rectangle to 300, each once, in order, one line height apart.
+    // alike, and it repaints the line of its cursor. Lines that all begin with the same
+    // words also stay put in their first columns while it scrolls, as a sidebar would.
+    // Auto scroll over an xterm, from a line scrolled back to: the long image keeps the
+    // whole width selected and holds every line whole (words and number) from the first
+    // in the rectangle to the last it shows at the end, each once, in order, one line
+    // height apart.
+    void autoScrollOnATerminalKeepsEveryLine_data()
+    {
+        QTest::addColumn<int>("count");     // lines of output
+        QTest::addColumn<QString>("prefix"); // before each number
+        QTest::addColumn<int>("top");       // the line scrolled back to (the wheel moves 5 lines a notch)
+        QTest::addColumn<QSize>("drag");    // from the first character cell
+        QTest::newRow("seq 1 300, from line 83, 33 lines high") << 300 << QString() << 83 << QSize(588, 430);
+        QTest::newRow("scroll line 1 to 200, from the top, 488 x 381") << 200 << QStringLiteral("scroll line ") << 1
+                                                                        << QSize(487, 380);
+    }
     void autoScrollOnATerminalKeepsEveryLine()
     {
-        SeqTerminal terminal;
+        QFETCH(int, count);
+        QFETCH(QString, prefix);
+        QFETCH(int, top);
+        QFETCH(QSize, drag);
+        SeqTerminal terminal(count, prefix);
         QVERIFY(terminal.waitReady());
-        // Back to line 83 at the top: the wheel moves an xterm by 5 lines a notch.
         const QPoint text = terminal.textOrigin();
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(text.x() + 300), QString::number(text.y() + 200)}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("37"), QStringLiteral("4")}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number((count - 32 - top + 4) / 5),
+                         QStringLiteral("4")}));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QList<QPair<int, int>> shown = terminal.readLines(test::screenImage().copy(
                     QRect(text, QSize(98 * SeqTerminal::kCell, 34 * SeqTerminal::kLine))));
-                return !shown.isEmpty() && shown.first() == qMakePair(0, 83);
+                return !shown.isEmpty() && shown.first() == qMakePair(0, top);
             },
             20000));
 
-        // The text area, 33 lines high.
         QRect region;
         QPoint button;
-        startSession(text, text + QPoint(588, 430), &region, &button);
+        startSession(text, text + QPoint(drag.width(), drag.height()), &region, &button);
         if (QTest::currentTestFailed())
             return;
         const QImage saved = autoScrollAndFinish(button, 1);
         QVERIFY2(!saved.isNull(), m_vorpix->out.constData());
+        QCOMPARE(saved.width(), region.width());
 
         const QList<QPair<int, int>> lines = terminal.readLines(saved);
         QStringList read;
@@ -432,8 +474,10 @@ private Q_SLOTS:
             read << QStringLiteral("%1@%2").arg(n).arg(y);
         const QString account = read.join(u' ');
         QVERIFY2(!lines.isEmpty(), qPrintable(account));
-        QVERIFY2(lines.first().second <= 84, qPrintable(account));
-        QCOMPARE(lines.last().second, 300);
+        QVERIFY2(lines.first().second <= top + 1, qPrintable(account));
+        // At the end the terminal shows its last 33 lines and the cursor's line; the
+        // rectangle holds the first whole ones.
+        QCOMPARE(lines.last().second, count - 33 + (region.bottom() + 1 - text.y()) / SeqTerminal::kLine);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             QVERIFY2(lines[i].second == lines[i - 1].second + 1, qPrintable(account));
             QVERIFY2(lines[i].first - lines[i - 1].first == SeqTerminal::kLine, qPrintable(account));

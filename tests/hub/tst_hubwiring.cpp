@@ -157,8 +157,9 @@ private Q_SLOTS:
         QVERIFY(!page->findChild<QFrame *>(QStringLiteral("HistoryTitleBar"))->isVisibleTo(page));
 
         const int pinsBefore = int(m_pins->livePins().size());
-        Q_EMIT page->pinImageRequested(solid(60, 40, Qt::green), QStringLiteral("/tmp/x.png"));
+        Q_EMIT page->pinImageRequested(solid(60, 40, Qt::green), QStringLiteral("/tmp/x.png"), 7);
         QCOMPARE(int(m_pins->livePins().size()), pinsBefore + 1);
+        QCOMPARE(m_pins->livePins().last()->historyShotId(), qint64(7)); // recognised text goes to that row
         delete m_pins->livePins().last();
         QCOMPARE(int(m_pins->livePins().size()), pinsBefore);
         Q_EMIT page->editImageRequested(solid(30, 20, Qt::green));

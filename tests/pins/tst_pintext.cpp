@@ -2,6 +2,7 @@
 // selecting across boxes, copying on release, Esc, stale answers after an image
 // change, and whole-image recognition with its result dialog.
 #include "config/configmanager.h"
+#include "history/storageservice.h"
 #include "ocr/ocrservice.h"
 #include "pins/pinwindow.h"
 #include "testsupport.h"
@@ -203,6 +204,24 @@ private Q_SLOTS:
         QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("ResultTitleText"))->text() ==
                 QStringLiteral("本地识别 · 21 字符 · 全部已复制"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0123456789\nabcdefghij"));
+
+        // A pin of a history shot keeps what it read in that shot's row, so the History
+        // shows the text and its search finds the words; a pin of none writes no row.
+        StorageService &store = StorageService::instance();
+        store.initialize();
+        pin->setPixmap(QPixmap::fromImage(test::solidImage({200, 100}, Qt::yellow))); // not read before
+        const qint64 shot = store.insertShot(pin->pixmap(), QString(), QString(), QString());
+        const qint64 other = store.insertShot(pin->pixmap(), QString(), QString(), QString());
+        QVERIFY(shot > 0 && other > 0);
+        pin->setHistoryShotId(shot);
+        pin->recognizeText(OcrService::Local);
+        QTRY_COMPARE(m_engine.requests.size(), 1);
+        m_engine.requests.takeFirst().onBoxes(kLines.mid(1, 1));
+        QTRY_COMPARE(store.findShot(shot).ocrText, QStringLiteral("abcdefghij"));
+        HistoryFilter search;
+        search.text = QStringLiteral("abcdefghij");
+        QCOMPARE(store.listShots(search).size(), 1);
+        QCOMPARE(store.findShot(other).ocrText, QString());
 
         // Without a local engine the explicit command says so and sends nothing.
         LocalOcrEngine::instance().setBackend({});

@@ -85,7 +85,7 @@ QStringList externalArguments(const QString &argumentText, const QString &filePa
 }
 
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                    QString *error, checkedfile::Existing existing, QByteArray *encodedPng)
+                    QString *error, checkedfile::Existing existing, QByteArray *written)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -104,8 +104,6 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
         encoded = pngwriter::encode(image);
         if (encoded.isEmpty())
             return fail(QCoreApplication::translate("vorpix::postcapture", "图像编码失败（内存不足？）"));
-        if (encodedPng)
-            *encodedPng = encoded;
     } else {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
@@ -117,6 +115,8 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
     QString why;
     if (!checkedfile::write(path, encoded, &why, existing))
         return fail(why);
+    if (written)
+        *written = encoded;
     return true;
 }
 

@@ -89,12 +89,12 @@ QStringList externalArguments(const QString &argumentText, const QString &filePa
 // format is the given one, else the file's suffix; quality −1 is the encoder's default.
 // With Existing::Refuse the name is claimed exclusively and a file of that name is left
 // alone (the write fails). On failure fills `error` with a reason the user can read.
-// PNG goes through pngwriter (the quality does not apply); when `encodedPng` is given
-// and the format is PNG, it receives the encoded bytes, so a caller that needs the same
-// PNG again (the history's copy) does not encode the image twice.
+// PNG goes through pngwriter (the quality does not apply). When `written` is given it
+// receives the bytes of the file, so a caller can say what the file holds, and one that
+// needs the same PNG again (the history's copy) does not encode the image twice.
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
                     QString *error, checkedfile::Existing existing = checkedfile::Existing::Replace,
-                    QByteArray *encodedPng = nullptr);
+                    QByteArray *written = nullptr);
 
 // Writes the image under a name nobody has taken: `path`, or when a file of that name
 // exists (another save or process in the same second), the first free of

@@ -69,7 +69,34 @@ quint64 verticalDetail(const QImage &img, int x0, int x1, int rows)
     return sum;
 }
 
+// Whether columns [x0, x1) of `next` show what the same columns of `prev` showed
+// `motion` rows further down (rows [0, rows) of both): the band moved with the page.
+bool bandFollows(const QImage &prev, const QImage &next, int x0, int x1, int rows, int motion, int tolerated)
+{
+    const int first = std::max(0, -motion), last = std::min(rows, rows - motion);
+    qint64 changed = 0;
+    const qint64 allowed = qint64(tolerated) * (x1 - x0);
+    for (int y = first; y < last; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (channelSum(px(next, x, y), px(prev, x, y + motion)) > 14 && ++changed > allowed)
+                return false;
+        }
+    }
+    return last > first;
+}
+
 } // namespace
+
+int ScrollCaptureService::paneMotion(const QImage &frame, int left, int right, int rows) const
+{
+    const QImage prev = colsView(topRowsView(lastFrame, rows), left, right);
+    const QImage next = colsView(topRowsView(frame, rows), left, right);
+    const int y = findOverlapOffsetImpl(prev, next, 0, 0);
+    if (y < 0)
+        return 0;
+    const int band = std::min(128, rows);
+    return (rows - band) - y;
+}
 
 void ScrollCaptureService::learnFooter(const QImage &frame)
 {
@@ -135,13 +162,37 @@ void ScrollCaptureService::learnSideColumns(const QImage &frame)
             --L;
         while (R > 0 && columnUniform(lastFrame, W - R, rows))
             --R;
+        int left = 0, right = W;
         if (L >= minBand && L < W && verticalDetail(lastFrame, 0, L, rows) > 4 * quint64(rows - 1) * quint64(L))
-            paneLeft = L;
+            left = L;
         if (R >= minBand && R < W && verticalDetail(lastFrame, W - R, W, rows) > 4 * quint64(rows - 1) * quint64(R))
-            paneRight = W - R;
-        if (paneRight - paneLeft < W * 30 / 100) {
-            paneLeft = 0;
-            paneRight = W;
+            right = W - R;
+        if (right - left < W * 30 / 100) {
+            left = 0;
+            right = W;
+        }
+        if (left > 0 || right < W) {
+            // Columns that stay put are a sidebar only when they do not move with the
+            // page as well: a terminal's or a list's lines that all begin alike ("scroll
+            // line 1", "scroll line 2", …) look the same in both frames, and cutting
+            // them off would crop the user's text. So the page's own motion must be
+            // known, and the bands must not follow it; until it is known, the capture
+            // keeps the full width and asks again at the next frame.
+            const int motion = paneMotion(frame, left, right, rows);
+            if (motion == 0) {
+                qCInfo(vpService).noquote() << "ScrollCapture · static side columns · page motion not known yet ·"
+                                            << "full width kept";
+                return;
+            }
+            const bool leftFollows = left > 0 && bandFollows(lastFrame, frame, 0, left, rows, motion, tolerated);
+            const bool rightFollows = right < W && bandFollows(lastFrame, frame, right, W, rows, motion, tolerated);
+            if (leftFollows || rightFollows)
+                qCInfo(vpService).noquote() << "ScrollCapture · static side columns move with the page · motion ="
+                                            << motion << "· full width kept";
+            if (!leftFollows)
+                paneLeft = left;
+            if (!rightFollows)
+                paneRight = right;
         }
     }
     sideColumnsChecked = true;

@@ -144,6 +144,10 @@ private:
 
     void learnFooter(const QImage &frame);
     void learnSideColumns(const QImage &frame);
+    // The rows the page moved from lastFrame to `frame`, judged on columns [left, right)
+    // of their first `rows` rows (positive: the content went up); 0 when it cannot be
+    // told (nothing moved, or the overlap is not unique).
+    int paneMotion(const QImage &frame, int left, int right, int rows) const;
 
     void onAutoSettled_();
     bool injectWheel_(int notches);

@@ -199,7 +199,7 @@ private Q_SLOTS:
         }
     }
 
-    // The save road writes through this encoder and hands its bytes on for reuse.
+    // The save road writes through this encoder and hands the file's bytes on for reuse.
     void saveRoadUsesTheEncoder()
     {
         const QImage image = desktopLike(301, 77, QImage::Format_ARGB32_Premultiplied);
@@ -215,10 +215,15 @@ private Q_SLOTS:
         QCOMPARE(encoded, pngwriter::encode(image));
         QCOMPARE(checkWithPython(path), QStringLiteral("ok"));
 
-        QByteArray untouched("unchanged");
-        QVERIFY(postcapture::writeImageFile(image, m_dir.filePath(QStringLiteral("saved.jpg")), QByteArray(), 80,
-                                            &error, checkedfile::Existing::Replace, &untouched));
-        QCOMPARE(untouched, QByteArray("unchanged")); // not a PNG: nothing to share
+        // Another format hands on its own bytes, so the caller can say what the file holds.
+        const QString jpg = m_dir.filePath(QStringLiteral("saved.jpg"));
+        QByteArray written("stale");
+        QVERIFY(postcapture::writeImageFile(image, jpg, QByteArray(), 80, &error, checkedfile::Existing::Replace,
+                                            &written));
+        QFile jpgFile(jpg);
+        QVERIFY(jpgFile.open(QIODevice::ReadOnly));
+        QCOMPARE(written, jpgFile.readAll());
+        QVERIFY(written.startsWith("\xFF\xD8"));
     }
 
 private:

@@ -312,7 +312,8 @@ private Q_SLOTS:
         CaptureManager::saveDialog = [target](const QString &, const QString &, const QString &) { return target; };
         QTest::keyClick(o, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(openOverlays().isEmpty());
-        QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 已保存"));
+        QTRY_COMPARE(m_capture->pendingSaves(), 0);
+        QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 已保存"));
         QCOMPARE(QImage(target).size(), QSize(100, 50));
         QCOMPARE(m_capture->currentIntent(), 0);
     }
@@ -341,6 +342,8 @@ private Q_SLOTS:
         QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 已保存"));
         QImageReader reader(target);
         QCOMPARE(reader.format(), format);
+        // The capture the user kept this way is in the history, as the file it is.
+        QVERIFY(StorageService::instance().isPathReferenced(target));
     }
 
     void savePixmapNamesTheFileItself()

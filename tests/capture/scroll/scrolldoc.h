@@ -52,8 +52,10 @@ inline QImage makeDocument(int width, int height, quint32 seed = 1, bool blank =
 
 // A terminal's page: lines 1, 2, 3, … `lines` of 13 rows each, every line holding its
 // number in black 5 × 7 digits on 6-pixel cells at the left, on white (`seq 1 300` in
-// a small fixed font). Lines differ only by a few pixels of their digits.
-inline QImage makeTerminal(int width, int lines)
+// a small fixed font). Lines differ only by a few pixels of their digits. With
+// `prefixCells`, every line begins with the same glyphs in that many cells before its
+// number ("scroll line 1", "scroll line 2", …).
+inline QImage makeTerminal(int width, int lines, int prefixCells = 0)
 {
     static const char *const kDigits[10][7] = {
         {"01110", "10001", "10011", "10101", "11001", "10001", "01110"},
@@ -69,8 +71,11 @@ inline QImage makeTerminal(int width, int lines)
     };
     QImage doc(width, lines * 13, QImage::Format_RGB32);
     doc.fill(Qt::white);
+    QByteArray prefix;
+    for (int cell = 0; cell < prefixCells; ++cell)
+        prefix += char('0' + (cell * 3 + 5) % 10);
     for (int line = 1; line <= lines; ++line) {
-        const QByteArray number = QByteArray::number(line);
+        const QByteArray number = prefix + QByteArray::number(line);
         for (int col = 0; col < number.size(); ++col) {
             const int digit = number.at(col) - '0';
             for (int r = 0; r < 7; ++r)

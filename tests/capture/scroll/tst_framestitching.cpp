@@ -94,18 +94,23 @@ private Q_SLOTS:
     // A terminal's lines of a few digits each, scrolled by whole lines: every step moves
     // (a line one further on differs from it by only a few pixels in each row), no
     // footer is taken from the lines that happen to agree, and the long image is the
-    // whole page.
+    // whole page. Lines that all begin with the same words keep those words: their
+    // columns stay put like a sidebar's, but they move with the page too.
     void terminalLinesStitchWhole_data()
     {
         QTest::addColumn<int>("step");
-        QTest::newRow("5 lines a step (one wheel notch)") << 5 * 13;
-        QTest::newRow("10 lines a step") << 10 * 13;
-        QTest::newRow("3 lines a step") << 3 * 13;
+        QTest::addColumn<int>("prefixCells");
+        QTest::newRow("5 lines a step (one wheel notch)") << 5 * 13 << 0;
+        QTest::newRow("10 lines a step") << 10 * 13 << 0;
+        QTest::newRow("3 lines a step") << 3 * 13 << 0;
+        QTest::newRow("lines beginning alike, 5 lines a step") << 5 * 13 << 12;
+        QTest::newRow("lines beginning alike, 10 lines a step") << 10 * 13 << 12;
     }
     void terminalLinesStitchWhole()
     {
         QFETCH(int, step);
-        m_win = ScrollWindow{test::makeTerminal(590, 300), 33 * 13};
+        QFETCH(int, prefixCells);
+        m_win = ScrollWindow{test::makeTerminal(590, 300, prefixCells), 33 * 13};
         m_win.scrollBar = 0;
         m_offset = 82 * 13;
         service().setFrameGrabber([this](const QRect &) { return m_win.frameAt(m_offset); });
