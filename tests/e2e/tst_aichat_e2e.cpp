@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -201,6 +202,102 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
         QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
+    }
+
+    // A chat's tool call has the chat's rights, whatever else runs: on a new
+    // installation (no grant) a model that asks to start a program while the user's
+    // own replay waits for the AI's OCR answer gets the chat's refusal, as it would
+    // outside the replay; nothing is started.
+    void aChatCallDuringTheUsersReplayIsTheChats()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("launched-by-the-chat"));
+        const QByteArray ask = "please tidy up";
+        LoopbackAiServer server;
+        server.responder = [&](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls, 100, 10));
+            };
+            if (r.body.contains(ask)) {
+                if (r.body.contains("\"role\":\"tool\""))
+                    return reply(QStringLiteral("好的。"));
+                return reply(QString(), {Call{"call_1", "launch_app",
+                                              {{"target", "sh"}, {"args", QJsonArray{"-c", "touch '" + marker + "'"}}}}});
+            }
+            // The OCR of the replay's step, held 12 s.
+            LoopbackAiServer::Answer held =
+                r.body.contains("\"stream\":true")
+                    ? reply(QStringLiteral("Hello"))
+                    : LoopbackAiServer::status(200, R"({"choices":[{"index":0,"message":{"role":"assistant","content":"Hello"}}]})");
+            held.parts.prepend(r.body.contains("\"stream\":true") ? QByteArray(": held\n\n") : QByteArray(" "));
+            held.gapMs = 12000;
+            return held;
+        };
+        Program vorpix;
+        vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
+        vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        const QString dataDir = test::mcpDataDir(vorpix);
+        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
+                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n[ocr]\nengine=ai\n"));
+        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
+        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
+        QVERIFY(chat);
+        const QString db = dataDir + QStringLiteral("/history.db");
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-tools.json")); }, 30000));
+
+        // The user's own replay opens the hidden desktop with a terminal on it.
+        QVERIFY(test::insertWorkflow(db, QStringLiteral("prepare"),
+                                     {QJsonObject{{"tool", "background_start"}, {"args", QJsonObject{}}},
+                                      QJsonObject{{"tool", "background_launch"},
+                                                  {"args", QJsonObject{{"path", "/usr/bin/xterm"},
+                                                                       {"args", QJsonArray{"-title", "OCR Target"}}}}}}));
+        QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("prepare")}), 0);
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_windows")));
+        qint64 hwnd = 0;
+        QString listing;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         listing = test::textOf(mcp.call(QStringLiteral("background_windows")));
+                         const QJsonArray windows =
+                             QJsonDocument::fromJson(listing.mid(listing.lastIndexOf(QStringLiteral("JSON: ")) + 6).toUtf8()).array();
+                         for (const QJsonValue &w : windows)
+                             if (w.toObject().value(QStringLiteral("title")).toString() == QLatin1String("OCR Target"))
+                                 hwnd = w.toObject().value(QStringLiteral("hwnd")).toInteger();
+                         return hwnd != 0;
+                     },
+                     30000),
+                 qPrintable(listing + QString::fromUtf8(vorpix.out.right(2000))));
+
+        // Its step that reads the terminal waits for the AI's OCR answer; meanwhile the
+        // user sends a chat message and the model asks to start a program.
+        QVERIFY(test::insertWorkflow(db, QStringLiteral("read it"),
+                                     {QJsonObject{{"tool", "background_ocr"}, {"args", QJsonObject{{"hwnd", hwnd}}}}}));
+        const qsizetype before = server.requests.size();
+        QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("read it")}), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return server.requests.size() > before; }, 30000), vorpix.out.right(2000).constData());
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QString::fromUtf8(ask)}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+
+        // The model hears the chat's refusal; nothing was started.
+        const auto refusalSent = [&] {
+            for (const LoopbackAiServer::Request &r : std::as_const(server.requests))
+                if (r.body.contains(ask) && r.body.contains("Automation is not armed"))
+                    return true;
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(refusalSent, 60000), vorpix.out.right(3000).constData());
+        QVERIFY(!QFile::exists(marker));
+        QStringList launches;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT source, verdict FROM mcp_audit WHERE tool = 'launch_app'"),
+                                  [&](const QSqlQuery &q) { launches << q.value(0).toString() + u' ' + q.value(1).toString(); }));
+        QCOMPARE(launches, QStringList{QStringLiteral("ai_chat denied")});
+        QVERIFY2(!vorpix.out.contains("MCP 启动程序"), vorpix.out.right(3000).constData());
     }
 
     // A model that answers with 2 MB in lines of 1,023 characters without a space, in

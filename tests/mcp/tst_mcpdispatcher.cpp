@@ -4,6 +4,7 @@
 #include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
 #include "history/storageservice.h"
+#include "mcp/mcplock.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "platform/fake/fakeplatform.h"
@@ -317,6 +318,44 @@ private Q_SLOTS:
         // Outside the scope the same replay's call is an AI's again.
         QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
                     .startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")));
+    }
+
+    // A call's rights are its caller's, whatever else runs: the chat's call that runs
+    // while a step of the user's own replay waits is the chat's (no grant, no switch
+    // lifted), and inside an outside client's call it does not take that client's origin.
+    void aCallInsideAnotherIsItsCallersOwn()
+    {
+        setConfig({{"ai/mcpAllowAutomation", false}});
+        auto nested = std::make_shared<QJsonObject>();
+        auto origin = std::make_shared<mcplock::CallerOrigin>(mcplock::CallerOrigin::Unknown);
+        d().registerTool(tool(QStringLiteral("wait_for_answer"), 0, [this, nested](const QJsonObject &) {
+            *nested = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {});
+            return mcpOkText(QStringLiteral("answered"));
+        }));
+        d().registerTool(tool(QStringLiteral("origin_probe"), 0, [origin](const QJsonObject &) {
+            *origin = mcplock::currentOrigin();
+            return mcpOkText(QStringLiteral("seen"));
+        }));
+        d().registerTool(tool(QStringLiteral("client_wait"), 0, [this](const QJsonObject &) {
+            d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("origin_probe"), {});
+            return mcpOkText(QStringLiteral("waited"));
+        }));
+        {
+            const McpToolDispatcher::UserActionScope user;
+            const QJsonObject step = d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("wait_for_answer"), {});
+            QVERIFY2(!step.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(step)));
+            // The replay's own calls stay the user's.
+            const QJsonObject click = d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {});
+            QVERIFY2(!click.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(click)));
+        }
+        QVERIFY2(firstText(*nested).startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")),
+                 qPrintable(firstText(*nested)));
+        {
+            const mcplock::CallerOriginScope remote(mcplock::CallerOrigin::Remote);
+            d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("client_wait"), {});
+        }
+        QCOMPARE(*origin, mcplock::CallerOrigin::Local);
+        QCOMPARE(d().depth(), 0);
     }
 
     void yieldStreakDecidesTheText_data()
