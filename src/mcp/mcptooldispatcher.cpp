@@ -7,6 +7,7 @@
 #include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/argumentcheck.h"
 #include "mcp/automationnotice.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
@@ -681,10 +682,22 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
             const QString why = automation::lastSecureReason();
             return refuse(QStringLiteral("secure focus: ") + why, secureFocusRefusal(why));
         }
-        // The user hears of each caller that drives the desktop.
-        if (!userAction)
-            noteDesktopDrivingCall(caller);
     }
+
+    // The arguments as the tool's schema names them, once the user's switches let the
+    // call through (a refusal by a switch says so whatever the arguments). A stored step
+    // of a replay keeps working with a name its tool never read: it was ignored when
+    // it was recorded.
+    const ArgumentProblem problem =
+        checkArguments(tool, spec->inputSchema, &args,
+                       caller == QLatin1String("workflow_replay") ? UnknownArguments::Drop : UnknownArguments::Refuse);
+    if (!problem.isEmpty()) {
+        audit(caller, tool, given, problem.detail, QStringLiteral("error"), {});
+        return mcpError(problem.text);
+    }
+    // The user hears of each caller that drives the desktop.
+    if (spec->kind == 2 && !userAction)
+        noteDesktopDrivingCall(caller);
 
     const ActionOverlayHooks &marker = actionOverlayHooks();
     if (spec->screen && marker.hide)

@@ -262,10 +262,18 @@ private Q_SLOTS:
         test::McpDriver mcp(vorpix.home.path(), vorpix.env, test::builtProgram(QStringLiteral("src/vorpix")),
                             {QStringLiteral("--mcp")});
         const QStringList tools = mcp.tools();
+        // Each tool with the arguments it takes (a name it does not take is refused).
+        const QHash<QString, QJsonObject> args{{"background_launch", {{"path", "/usr/bin/true"}}},
+                                               {"background_screenshot", {{"hwnd", 5}}},
+                                               {"background_elements", {{"hwnd", 5}}},
+                                               {"background_click", {{"id", "el_0"}}},
+                                               {"background_ocr", {{"hwnd", 5}}},
+                                               {"background_scroll", {{"hwnd", 5}, {"steps", 1}}},
+                                               {"background_type", {{"id", "el_0"}, {"text", "x"}}},
+                                               {"background_press_key", {{"hwnd", 5}, {"key", "a"}}}};
         for (const QString &tool : kTools) {
             QVERIFY2(tools.contains(tool), qPrintable(tools.join(u' ')));
-            const QJsonObject r = mcp.call(tool, {{"hwnd", 5}, {"path", "/usr/bin/true"}, {"id", "el_0"}, {"text", "x"},
-                                                  {"key", "a"}, {"steps", 1}});
+            const QJsonObject r = mcp.call(tool, args.value(tool));
             QCOMPARE(textOf(r), kUnavailable);
         }
     }

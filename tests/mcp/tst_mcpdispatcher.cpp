@@ -56,10 +56,24 @@ ToolSpec tool(const QString &name, int kind, std::function<QJsonObject(const QJs
     ToolSpec t;
     t.name = name;
     t.description = name + QStringLiteral(" does a thing");
-    t.inputSchema = schemaNoProps();
+    // No "properties": the stand-in takes whatever arguments a test gives it.
+    t.inputSchema = QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}};
     t.kind = kind;
     t.handler = handler ? std::move(handler) : [](const QJsonObject &) { return mcpOkText(QStringLiteral("done")); };
     return t;
+}
+
+// {keyword: string (required), limit: integer, exact: boolean, tags: array}
+QJsonObject objectSchemaForTest()
+{
+    const auto typed = [](const char *type) { return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}}; };
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
+                       {QStringLiteral("properties"),
+                        QJsonObject{{QStringLiteral("keyword"), typed("string")},
+                                    {QStringLiteral("limit"), typed("integer")},
+                                    {QStringLiteral("exact"), typed("boolean")},
+                                    {QStringLiteral("tags"), typed("array")}}},
+                       {QStringLiteral("required"), QJsonArray{QStringLiteral("keyword")}}};
 }
 
 } // namespace
@@ -318,6 +332,74 @@ private Q_SLOTS:
         // Outside the scope the same replay's call is an AI's again.
         QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
                     .startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")));
+    }
+
+    // A call is checked against its tool's schema before anything runs: a required
+    // argument missing, a name the tool does not take and a value no reader could use
+    // are refused with the argument's name; what the tools read leniently passes; a
+    // replayed step loses a name its tool never read.
+    void argumentsFollowTheSchema_data()
+    {
+        QTest::addColumn<QString>("toolName");
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("refusedName"); // empty: the call runs
+        QTest::addColumn<QJsonObject>("seen");    // what the tool gets when it runs
+        QTest::newRow("required missing") << "find_things" << "external_mcp" << QJsonObject{} << "keyword" << QJsonObject{};
+        QTest::newRow("a name the tool does not take")
+            << "find_things" << "ai_chat" << QJsonObject{{"keyword", "a"}, {"query", "b"}} << "query" << QJsonObject{};
+        QTest::newRow("an object for a string")
+            << "find_things" << "external_mcp" << QJsonObject{{"keyword", QJsonObject{}}} << "keyword" << QJsonObject{};
+        QTest::newRow("a word for a number")
+            << "find_things" << "external_mcp" << QJsonObject{{"keyword", "a"}, {"limit", "many"}} << "limit"
+            << QJsonObject{};
+        QTest::newRow("read as the tools read")
+            << "find_things" << "external_mcp"
+            << QJsonObject{{"keyword", "a"}, {"limit", "5"}, {"exact", "yes"}, {"tags", "one"}} << ""
+            << QJsonObject{{"keyword", "a"}, {"limit", "5"}, {"exact", "yes"}, {"tags", "one"}};
+        QTest::newRow("null is not given") << "find_things" << "external_mcp"
+                                           << QJsonObject{{"keyword", "a"}, {"limit", QJsonValue()}} << ""
+                                           << QJsonObject{{"keyword", "a"}};
+        QTest::newRow("a replay loses a stale name") << "find_things" << "workflow_replay"
+                                                     << QJsonObject{{"keyword", "a"}, {"old_name", 1}} << ""
+                                                     << QJsonObject{{"keyword", "a"}};
+        QTest::newRow("a replay still needs what is required")
+            << "find_things" << "workflow_replay" << QJsonObject{{"old_name", 1}} << "keyword" << QJsonObject{};
+        // The search that named its argument "query" matched every shot.
+        QTest::newRow("history search without its keyword")
+            << "search_shots" << "external_mcp" << QJsonObject{{"query", "08-01-57"}} << "keyword" << QJsonObject{};
+    }
+    void argumentsFollowTheSchema()
+    {
+        QFETCH(QString, toolName);
+        QFETCH(QString, caller);
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, refusedName);
+        QFETCH(QJsonObject, seen);
+        auto got = std::make_shared<QList<QJsonObject>>();
+        ToolSpec find = tool(QStringLiteral("find_things"), 0, [got](const QJsonObject &a) {
+            got->append(a);
+            return mcpOkText(QStringLiteral("found"));
+        });
+        find.inputSchema = objectSchemaForTest();
+        d().registerTool(find);
+        const QJsonObject result = d().dispatch(caller, toolName, args);
+        if (refusedName.isEmpty()) {
+            QVERIFY2(!result.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(result)));
+            QCOMPARE(got->size(), 1);
+            QCOMPARE(got->first(), seen);
+            return;
+        }
+        QVERIFY(result.value(QStringLiteral("isError")).toBool());
+        const QString text = firstText(result);
+        QVERIFY2(text.startsWith(QStringLiteral("Refused: invalid arguments for %1").arg(toolName)), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1Char('\'') + refusedName + QLatin1Char('\'')), qPrintable(text));
+        QVERIFY(got->isEmpty());
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].verdict, QStringLiteral("error"));
+        QVERIFY2(rows[0].result.startsWith(QStringLiteral("invalid arguments: ")), qPrintable(rows[0].result));
+        QVERIFY2(rows[0].result.contains(refusedName), qPrintable(rows[0].result));
     }
 
     // A call's rights are its caller's, whatever else runs: the chat's call that runs

@@ -251,8 +251,13 @@ private Q_SLOTS:
 
         // With screenshots off exactly these are refused, before they look at anything.
         setConfig({{"ai/mcpAllowScreenshot", false}});
-        const QJsonObject r = call(name, {{"text", "x"}, {"key", "zz"}, {"action", "bogus"}, {"path", "/nowhere/x"},
-                                          {"target", "-x"}, {"timeout_ms", 0}});
+        const QJsonObject given{{"text", "x"}, {"key", "zz"}, {"action", "bogus"}, {"path", "/nowhere/x"},
+                                {"target", "-x"}, {"timeout_ms", 0}};
+        QJsonObject args;
+        for (const QString &key : props.keys())
+            if (given.contains(key))
+                args.insert(key, given.value(key));
+        const QJsonObject r = call(name, args);
         const QString text = textOf(r);
         const bool refused = text.contains(QStringLiteral("disabled by the user"));
         QVERIFY2(refused == screenGate, qPrintable(text));
@@ -287,7 +292,7 @@ private Q_SLOTS:
     void listing()
     {
         windows().addWindow(window(500, QString(), otherPid(), QRect(0, 0, 300, 300))); // untitled: left out
-        const QString text = textOf(call(QStringLiteral("list_visible_windows"), {{"ignored", 1}}));
+        const QString text = textOf(call(QStringLiteral("list_visible_windows")));
         const QStringList lines = text.split(u'\n');
         QCOMPARE(lines.value(0), QStringLiteral("3 visible window(s) (top-to-bottom Z order):"));
         // Native 150,150 1500×750 is logical 100,100 1000×500 at 1.5. The program's
@@ -750,7 +755,9 @@ private Q_SLOTS:
         QCOMPARE(textOf(call(QStringLiteral("clipboard_set"), {{"text", QStringLiteral("a😀")}})),
                  QStringLiteral("Clipboard set to text (3 chars). Paste it with press_key{key:\"v\",modifiers:[\"ctrl\"]}."));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a😀"));
-        QCOMPARE(textOf(call(QStringLiteral("clipboard_set"))), QStringLiteral("Missing 'text'"));
+        QVERIFY(textOf(call(QStringLiteral("clipboard_set")))
+                    .startsWith(QStringLiteral("Refused: invalid arguments for clipboard_set — the required argument "
+                                               "'text' is missing.")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a😀"));
     }
 
