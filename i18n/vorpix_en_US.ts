@@ -955,6 +955,14 @@ The recorded frames are kept in: %2</translation>
         <source>你正在操作 · AI 已暂停</source>
         <translation>You are working · AI paused</translation>
     </message>
+    <message>
+        <source>你正在操作 · 回放已暂停 %1s</source>
+        <translation>You are working · replay paused, %1 seconds</translation>
+    </message>
+    <message>
+        <source>你正在操作 · 回放已暂停</source>
+        <translation>You are working · replay paused</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiAnnotateService</name>
@@ -12756,6 +12764,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>AI 可以继续操作了</source>
         <translation>AI can carry on now</translation>
+    </message>
+    <message>
+        <source>已暂停回放</source>
+        <translation>Replay paused</translation>
+    </message>
+    <message>
+        <source>回放继续进行</source>
+        <translation>The replay goes on</translation>
     </message>
 </context>
 <context>

@@ -613,7 +613,7 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
             const int window = std::clamp(readConfigInt("ai/mcpYieldWindowMs", 2500), 300, 600000);
             presence.setYieldWindowMs(window);
             if (presence.shouldYield(window)) {
-                presence.noteYielded();
+                presence.noteYielded(userAction);
                 const qint64 since = presence.msSinceLastUserInput();
                 const qint64 streak = presence.yieldStreakMs();
                 const qint64 giveUp = std::clamp(readConfigInt("ai/mcpYieldGiveUpMs", 120000), 10000, 3600000);
@@ -643,7 +643,7 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
             }
         }
         presence.clearYieldStreak();
-        presence.noteAutomationActivity();
+        presence.noteAutomationActivity(userAction);
         // The background tools act on the program's own hidden desktop: what is in front
         // on the user's display is no reason to refuse them.
         const bool ownDesktop = isBackgroundTool(tool);

@@ -60,7 +60,8 @@ public:
             show;
         std::function<void(bool ok, const QString &text)> result;
         std::function<void()> hide;
-        std::function<void(bool on)> yielding;
+        // Automation waits for the user (`on`); `usersReplay`: it is the user's own replay.
+        std::function<void(bool on, bool usersReplay)> yielding;
     };
 
     // Replaces all four marker callbacks; members left empty become empty.

@@ -274,6 +274,39 @@ private Q_SLOTS:
         QCOMPARE(runCount(db, QStringLiteral("long")), 0);
     }
 
+    // The keys that start the user's replay are not the user taking over: replayed
+    // twice from its key (the second time with the input watch already running and the
+    // first replay's actions just behind), no step waits for the user and nothing says
+    // the user took over.
+    void theReplaysOwnKeyIsNotTheUserTakingOver()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
+        const QJsonArray moves{QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 420}, {"y", 260}}}},
+                               QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 460}, {"y", 280}}}}};
+        QVERIFY(insertWorkflow(db, QStringLiteral("keyed moves"), moves, QStringLiteral("Shift+F10")));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(activate(probeWindow));
+        for (int run = 1; run <= 2; ++run) {
+            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
+            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed moves")) == run; }, 30000),
+                     vorpix.out.right(2000).constData());
+        }
+        QStringList yielded;
+        test::readHistory(db,
+                          QStringLiteral("SELECT tool, result FROM mcp_audit WHERE source = 'workflow_replay' AND "
+                                         "verdict = 'denied'"),
+                          [&](const QSqlQuery &q) { yielded << q.value(0).toString() + u':' + q.value(1).toString(); });
+        QVERIFY2(yielded.isEmpty(), qPrintable(yielded.join(u'|')));
+        QCOMPARE(replayedCalls(db), 4);
+        vorpix.out += vorpix.process.readAll();
+        QVERIFY2(!vorpix.out.contains("user took over"), vorpix.out.right(3000).constData());
+    }
+
     // An AI client records a click on the OK button and typing into the Search field
     // by element id; after the program was restarted (every id stale) workflow_run
     // finds both again by name. The same workflow, given Ctrl+Alt+K on the workflow

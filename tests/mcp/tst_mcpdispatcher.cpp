@@ -440,6 +440,37 @@ private Q_SLOTS:
         QCOMPARE(d().depth(), 0);
     }
 
+    // The keys or click that start the user's own replay are not the user taking over,
+    // also when the watch reports them late; input after that counts, and the pause it
+    // causes is told as the replay's.
+    void theUsersRequestDoesNotHoldUpTheirReplay()
+    {
+        setConfig({{"ai/mcpAllowAutomation", false}});
+        UserPresenceService &p = UserPresenceService::instance();
+        UserPresenceService::markUserInput(true, 100);
+        m_now += 30;
+        p.discountRequestInput();
+        m_now += 100;
+        UserPresenceService::markUserInput(true, 100);
+        m_now += 10;
+        {
+            const McpToolDispatcher::UserActionScope user;
+            const QJsonObject first = d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {});
+            QVERIFY2(!first.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(first)));
+        }
+        m_now += UserPresenceService::kRequestTailMs;
+        UserPresenceService::markUserInput(true, 100);
+        m_now += 50;
+        {
+            const McpToolDispatcher::UserActionScope user;
+            QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
+                        .startsWith(QStringLiteral("Yielded:")));
+        }
+        QVERIFY(p.isYielding());
+        QVERIFY(p.yieldingForUsersOwn());
+        m_now += 5000;
+    }
+
     void yieldStreakDecidesTheText_data()
     {
         QTest::addColumn<qint64>("streak");
