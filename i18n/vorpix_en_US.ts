@@ -3111,6 +3111,10 @@ Continue?</translation>
         <source>创建隐藏桌面失败: %1</source>
         <translation>Could not create the hidden desktop: %1</translation>
     </message>
+    <message>
+        <source>用户按了急停键，后台模式已停止，在里面启动的程序已一并结束。不要自己重新开始，先问用户要不要继续。</source>
+        <translation>The user pressed the kill switch: background mode was stopped and the programs started in it were ended. Do not start it again on your own; ask the user whether to go on.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HighlighterTool</name>
@@ -3978,6 +3982,14 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>还没有任何截图记录，先截一张再按 %1 吧</source>
         <translation>No captures yet — take one first, then press %1</translation>
+    </message>
+    <message>
+        <source>已急停</source>
+        <translation>Emergency stop</translation>
+    </message>
+    <message>
+        <source>AI 开的隔离桌面已关闭，在里面运行的程序都已结束。</source>
+        <translation>The isolated desktop an AI started is closed; the programs running on it have ended.</translation>
     </message>
 </context>
 <context>

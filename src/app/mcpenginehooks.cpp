@@ -89,7 +89,7 @@ McpToolDispatcher::BackgroundHooks backgroundDesktopHooks()
     h.available = [desk] { return desk()->isSupported(); };
     h.running = [desk] { return desk()->checkServer(); };
     h.lostReason = [desk] { return desk()->lostReason(); };
-    h.start = [desk](QString *error) { return desk()->start(error); };
+    h.start = [desk](QString *error) { return desk()->startForAi(error); };
     h.stop = [desk] { desk()->stop(); };
     h.launch = [desk](const QString &program, const QStringList &args, QString *error) {
         return desk()->launchAppSync(program, args, error);

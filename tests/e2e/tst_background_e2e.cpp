@@ -8,6 +8,7 @@
 
 #include "mcpe2e.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -242,6 +243,63 @@ private Q_SLOTS:
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
                  QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
                                 "child processes) were ended and the desktop was closed."));
+    }
+
+    // A client whose time-limited grant ran out can still end what it started: the
+    // programs it launched on the hidden desktop end with background_stop.
+    void stoppingAfterTheGrantEndedCleansUp()
+    {
+        test::Program vorpix;
+        const QByteArray until = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 30);
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAutomationArmedUntil=" + until + "\nmcpYieldToUser=false\n"),
+                 vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_stop")));
+        QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")),
+                 vorpix.out.right(2000).constData());
+        const QString sleeper = QStringLiteral("sleep %1").arg(200000 + QRandomGenerator::global()->bounded(50000));
+        const QJsonObject launched =
+            mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", "exec " + sleeper}}});
+        QVERIFY2(!isError(launched), qPrintable(textOf(launched)));
+        QVERIFY(QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000));
+        // The grant runs out; an acting call is refused from then on.
+        QString refused;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         refused = textOf(mcp.call(QStringLiteral("background_press_key"), {{"hwnd", 1}, {"key", "a"}}));
+                         return refused.startsWith(QStringLiteral("Automation is not armed."));
+                     },
+                     60000),
+                 qPrintable(refused));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
+                 QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
+                                "child processes) were ended and the desktop was closed."));
+        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, 10000), qPrintable(processes(sleeper).join(u' ')));
+    }
+
+    // The kill switch, pressed on the user's display, ends the hidden desktop an AI
+    // client started with the programs on it, and the client is told why.
+    void theKillSwitchEndsTheDesktopAnAiStarted()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_start")));
+        QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")),
+                 vorpix.out.right(2000).constData());
+        const QString sleeper = QStringLiteral("sleep %1").arg(250000 + QRandomGenerator::global()->bounded(50000));
+        const QJsonObject launched =
+            mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", "exec " + sleeper}}});
+        QVERIFY2(!isError(launched), qPrintable(textOf(launched)));
+        QVERIFY(QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000));
+
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, 10000),
+                 qPrintable(processes(sleeper).join(u' ') + u'\n' + QString::fromUtf8(vorpix.out.right(2000))));
+        const QString why = textOf(mcp.call(QStringLiteral("background_windows")));
+        QVERIFY2(why.startsWith(QStringLiteral("The user pressed the kill switch")), qPrintable(why));
+        // The grant went with it; ending the mode is still answered, not refused.
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))), QStringLiteral("Background mode was not running."));
     }
 
     // `vorpix --mcp` serves the client itself and hands every tool call to the running
