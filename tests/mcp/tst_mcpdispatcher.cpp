@@ -4,6 +4,7 @@
 #include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
 #include "history/storageservice.h"
+#include "mcp/automationnotice.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -13,6 +14,8 @@
 #include "mcptesting.h"
 #include "testsupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -438,6 +441,38 @@ private Q_SLOTS:
         }
         QCOMPARE(*origin, mcplock::CallerOrigin::Local);
         QCOMPARE(d().depth(), 0);
+    }
+
+    // Ending background mode needs no grant: a client whose grant ended can still clean
+    // up. Replacing the user's clipboard needs one, and the user sees it as other AI
+    // actions (the first-call notice, the marker).
+    void stoppingNeedsNoGrantTheClipboardDoes()
+    {
+        setConfig({{"ai/mcpAutomationAlwaysAllow", QVariant()}});
+        const QString stop = firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("background_stop"), {}));
+        QVERIFY2(stop.startsWith(QStringLiteral("Background mode is unavailable")), qPrintable(stop));
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+        const QJsonObject refused =
+            d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("clipboard_set"), {{"text", "pwned"}});
+        QVERIFY2(firstText(refused).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(firstText(refused)));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
+
+        setConfig({});
+        resetAutomationNoticesForTesting();
+        QStringList notices, marked;
+        setAutomationNoticeHook([&notices](const AutomationNotice &n) { notices << n.title; });
+        McpToolDispatcher::ActionOverlayHooks marker;
+        marker.show = [&marked](const QRect &, const QPoint &, const QString &verb, const QString &) { marked << verb; };
+        McpToolDispatcher::setActionOverlayHooks(marker);
+        const auto restore = qScopeGuard([] {
+            setAutomationNoticeHook({});
+            McpToolDispatcher::setActionOverlayHooks({});
+        });
+        const QJsonObject set = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("clipboard_set"), {{"text", "x"}});
+        QVERIFY2(!set.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(set)));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(marked, QStringList{QStringLiteral("写剪贴板")});
     }
 
     // The keys or click that start the user's own replay are not the user taking over,

@@ -220,10 +220,13 @@ void registerMiscTools(McpToolDispatcher &dispatcher)
                        "clipboard_get)."),
         schemaNoProps(), toolClipboardGet));
 
+    // Replacing what the user copied acts on the user's desktop: the grant, the user's
+    // notice and the marker are those of the other acting tools.
     dispatcher.registerTool(toolSpec(
-        QStringLiteral("clipboard_set"), 1,
-        QStringLiteral("Set the system clipboard to a text string. Pair with press_key{key:'v',modifiers:['ctrl']} for "
-                       "RELIABLE long-text input (more robust than type_text for large or special-character text)."),
+        QStringLiteral("clipboard_set"), 2,
+        QStringLiteral("Set the system clipboard to a text string (it replaces what the user copied). Pair with "
+                       "press_key{key:'v',modifiers:['ctrl']} for RELIABLE long-text input (more robust than type_text "
+                       "for large or special-character text). Gated like click (armed automation, opt-in)."),
         objectSchema({{QStringLiteral("text"), str(QStringLiteral("Text to place on the clipboard"))}},
                      {QStringLiteral("text")}),
         toolClipboardSet));

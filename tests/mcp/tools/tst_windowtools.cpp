@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTest::newRow("handle_file_dialog") << "handle_file_dialog" << 2 << QStringList{"path"} << false;
         QTest::newRow("screenshot_with_marks") << "screenshot_with_marks" << 0 << none << true;
         QTest::newRow("clipboard_get") << "clipboard_get" << 0 << none << true;
-        QTest::newRow("clipboard_set") << "clipboard_set" << 1 << QStringList{"text"} << false;
+        QTest::newRow("clipboard_set") << "clipboard_set" << 2 << QStringList{"text"} << false;
         QTest::newRow("press_key") << "press_key" << 2 << QStringList{"key"} << false;
         QTest::newRow("cursor_position") << "cursor_position" << 0 << none << false;
         QTest::newRow("launch_app") << "launch_app" << 2 << QStringList{"target"} << false;
