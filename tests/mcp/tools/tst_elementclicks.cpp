@@ -367,6 +367,34 @@ private Q_SLOTS:
         }
     }
 
+    // While the screen may not be read, a miss names no other element of the window and
+    // the candidates of an ambiguous text are listed without their names.
+    void clickTextNamesNothingWhileTheScreenMayNotBeRead()
+    {
+        setConfig({{"ai/mcpAllowScreenshot", false}});
+        ElementWorld world;
+        const QString root = world.addWindow(kApp, QStringLiteral("App"), QRect(0, 0, 800, 600));
+        world.add(root, ct::Button, QStringLiteral("Save"), QRect(100, 50, 80, 30), platform::AbilityInvoke);
+        world.add(root, ct::Button, QStringLiteral("Approve payment"), QRect(200, 50, 80, 30), platform::AbilityInvoke);
+        world.add(root, ct::Button, QStringLiteral("Approve refund"), QRect(300, 50, 80, 30), platform::AbilityInvoke);
+        const QJsonObject missed = ElementWorld::call(QStringLiteral("click_text"), {{"text", "Approv"}, {"verify", false}});
+        QCOMPARE(textOf(missed), QStringLiteral("No element matching text 'Approv'."));
+        const QJsonObject ambiguous =
+            ElementWorld::call(QStringLiteral("click_text"), {{"text", "Approve"}, {"match", "contains"}, {"verify", false}});
+        QVERIFY2(textOf(ambiguous).contains(QStringLiteral("[0] el_1 Button at (")), qPrintable(textOf(ambiguous)));
+        QVERIFY2(!textOf(ambiguous).contains(QStringLiteral("payment")) && !textOf(ambiguous).contains(QStringLiteral("refund")),
+                 qPrintable(textOf(ambiguous)));
+        const QJsonArray candidates = ambiguous.value(QStringLiteral("candidates")).toArray();
+        QCOMPARE(candidates.size(), 2);
+        for (const QJsonValue &c : candidates)
+            QVERIFY(!c.toObject().contains(QStringLiteral("name")));
+        QVERIFY(tree().log.filter(QStringLiteral("Invoke")).isEmpty());
+        // The same miss names the window's closest names while the screen may be read.
+        setConfig({});
+        QVERIFY(textOf(ElementWorld::call(QStringLiteral("click_text"), {{"text", "Approv"}, {"verify", false}}))
+                    .contains(QStringLiteral("'Approve payment'")));
+    }
+
     // ---------------------------------------------------------------- drag, scroll, move
 
     void drags_data()

@@ -611,6 +611,58 @@ private Q_SLOTS:
         QCOMPARE(invoked, pressed.isEmpty() ? QStringList() : QStringList{pressed});
     }
 
+    // While the screen may not be read, a driving tool that fails names nothing of it
+    // beyond what the call gave: no window title, no dialog's buttons, no other windows.
+    void failuresNameNothingOfTheScreenWhileItMayNotBeRead_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QStringList>("buttons"); // of a dialog "Delete" in front; none: no dialog
+        QTest::newRow("focus refused") << "activate_window" << QJsonObject{{"hwnd", 200}} << QStringList();
+        QTest::newRow("a question") << "dismiss_dialog" << QJsonObject{} << QStringList{"Yes", "No"};
+        QTest::newRow("no matching button") << "dismiss_dialog" << QJsonObject{} << QStringList{"Retry"};
+        QTest::newRow("the host in front") << "dismiss_dialog" << QJsonObject{} << QStringList{"host"};
+    }
+    void failuresNameNothingOfTheScreenWhileItMayNotBeRead()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, args);
+        QFETCH(QStringList, buttons);
+        const bool host = buttons == QStringList{QStringLiteral("host")};
+        if (host) {
+            windows().active = kHost;
+            buttons.clear();
+        } else if (!buttons.isEmpty()) {
+            platform::WindowProps dialog = window(kDialog, QStringLiteral("Delete"), otherPid(), QRect(600, 600, 600, 300));
+            dialog.windowTypes = {QStringLiteral("DIALOG")};
+            windows().addWindow(dialog);
+            windows().active = kDialog;
+            const QString root = addRoot(kDialog, QRect(600, 600, 600, 300));
+            for (int i = 0; i < buttons.size(); ++i)
+                addElement(root, ct::Button, buttons.at(i), QRect(650 + i * 150, 800, 120, 40));
+        }
+        windows().activationWorks = false;
+        const auto restore = qScopeGuard([] { windows().activationWorks = true; });
+        const QStringList onScreen = QStringList{QStringLiteral("Viewer"), QStringLiteral("notes.txt"),
+                                                 QStringLiteral("AI terminal"), QStringLiteral("Delete")}
+                                     + buttons;
+        const auto named = [&](const QString &text) {
+            QStringList found;
+            for (const QString &s : onScreen)
+                if (text.contains(s))
+                    found << s;
+            return found;
+        };
+        setConfig({{"ai/mcpAllowScreenshot", false}});
+        const QJsonObject r = host ? callFromHost(tool, args) : call(tool, args);
+        QVERIFY2(named(textOf(r)).isEmpty(), qPrintable(textOf(r)));
+        QVERIFY(tree().log.filter(QStringLiteral("Invoke")).isEmpty());
+        // The same failure names what is on the screen while it may be read.
+        setConfig({});
+        const QString shown = textOf(host ? callFromHost(tool, args) : call(tool, args));
+        QVERIFY2(!named(shown).isEmpty(), qPrintable(shown));
+    }
+
     void dismissDialogRefusesTheHost()
     {
         windows().active = kHost;
