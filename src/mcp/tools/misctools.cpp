@@ -288,7 +288,10 @@ void registerMiscTools(McpToolDispatcher &dispatcher)
                        "of opening a second instance — so do NOT check first, just call launch_app once. Set "
                        "force_new:true ONLY when the user explicitly wants a brand-new separate instance. Registered "
                        "application names are resolved the way the desktop resolves them (programs on PATH, the "
-                       "desktop entries of installed applications). Prefer this over clicking taskbar or desktop icons by coordinates."),
+                       "desktop entries of installed applications); a desktop entry is started only from the installed "
+                       "applications' folders, also when a launcher such as gio or gtk-launch is asked to start it. With "
+                       "the user's automation grant it starts the program with the arguments given, as the user could. "
+                       "Prefer this over clicking taskbar or desktop icons by coordinates."),
         objectSchema({{QStringLiteral("target"), str(QStringLiteral("App name (qq/xedit/chromium), program or file path, desktop entry, or URL"))},
                       {QStringLiteral("args"),
                        objType({{"type", QStringLiteral("array")},
