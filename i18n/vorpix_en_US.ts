@@ -600,6 +600,14 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
         <source>Vorpix · 更新没有装上</source>
         <translation>Vorpix · Update Not Installed</translation>
     </message>
+    <message>
+        <source>MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix</source>
+        <translation>The MCP subprocess listed no tools: it cannot find the running Vorpix</translation>
+    </message>
+    <message>
+        <source>MCP 子进程没有列出任何工具：%1</source>
+        <translation>The MCP subprocess listed no tools: %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
