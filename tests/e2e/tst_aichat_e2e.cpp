@@ -56,6 +56,24 @@ bool programShows(qint64 pid, const QString &needle, QString *seen, int ms = 200
         ms);
 }
 
+// The program started with "--ai-chat" on the scripted service, its data where an outside
+// MCP client finds it from HOME alone, `more` added to its settings; the test's own
+// typing does not count as the user at the mouse. The chat window, 0 when it did not show.
+quint64 startChat(Program &vorpix, const LoopbackAiServer &server, const QByteArray &more)
+{
+    vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
+    vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
+    vorpix.process.setProcessEnvironment(vorpix.env);
+    if (!test::writeFile(test::mcpDataDir(vorpix) + QStringLiteral("/config.ini"),
+                         test::loopbackAiConfig(server) + "mcpYieldToUser=false\n" + more)
+        || !vorpix.start({QStringLiteral("--ai-chat")})
+        || !test::waitOutServing(vorpix, "AI chat window created", 15000)) {
+        qWarning().noquote() << vorpix.out.right(3000);
+        return 0;
+    }
+    return windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
+}
+
 } // namespace
 
 class TestAiChatE2E : public QObject {
@@ -83,22 +101,13 @@ private Q_SLOTS:
                 return reply(QStringLiteral("看到了桌面，我把鼠标移过去。"), {Call{"call_2", "mouse_move", target}});
             return reply(QStringLiteral("我先看一下屏幕。"), {Call{"call_1", "screenshot_fullscreen", {}}});
         };
-        // Where an outside MCP client finds the program from HOME alone.
-        Program vorpix;
-        vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
-        vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        const QString dataDir = test::mcpDataDir(vorpix);
         // A new installation's settings (no "always allow" for the AI's mouse and keyboard:
-        // the first click is refused); the test's own typing must not count as the user at
-        // the mouse.
-        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
-                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
-        const qint64 pid = vorpix.process.processId();
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
+        // the first click is refused).
+        Program vorpix;
+        const quint64 chat = startChat(vorpix, server, {});
         QVERIFY(chat);
+        const qint64 pid = vorpix.process.processId();
+        const QString dataDir = test::mcpDataDir(vorpix);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
 
         // The input has the focus once the window is active; a message typed and sent.
@@ -235,17 +244,9 @@ private Q_SLOTS:
             return held;
         };
         Program vorpix;
-        vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
-        vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        const QString dataDir = test::mcpDataDir(vorpix);
-        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
-                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n[ocr]\nengine=ai\n"));
-        QVERIFY2(vorpix.start({QStringLiteral("--ai-chat")}), vorpix.out.constData());
-        const qint64 pid = vorpix.process.processId();
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.right(3000).constData());
-        const quint64 chat = windowTitled(pid, QStringLiteral("AI 对话"));
+        const quint64 chat = startChat(vorpix, server, "[ocr]\nengine=ai\n");
         QVERIFY(chat);
+        const QString dataDir = test::mcpDataDir(vorpix);
         const QString db = dataDir + QStringLiteral("/history.db");
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-tools.json")); }, 30000));
 

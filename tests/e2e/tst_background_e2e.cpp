@@ -138,6 +138,22 @@ qint64 processLimit(qint64 pid, const QString &name)
     return -1;
 }
 
+// Background mode started and a sleeper of its own launched there, running: its command
+// line ("sleep N", N from `base` on, unique on the machine); empty when that failed.
+QString startedSleeper(test::McpDriver &mcp, int base)
+{
+    const QString start = textOf(mcp.call(QStringLiteral("background_start")));
+    const QString sleeper = QStringLiteral("sleep %1").arg(base + QRandomGenerator::global()->bounded(50000));
+    const QJsonObject launched =
+        mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", "exec " + sleeper}}});
+    if (!start.startsWith(QStringLiteral("Background mode started")) || isError(launched)
+        || !QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000)) {
+        qWarning().noquote() << start << textOf(launched);
+        return {};
+    }
+    return sleeper;
+}
+
 } // namespace
 
 class TestBackgroundE2E : public QObject {
@@ -255,13 +271,8 @@ private Q_SLOTS:
                  vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_stop")));
-        QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")),
-                 vorpix.out.right(2000).constData());
-        const QString sleeper = QStringLiteral("sleep %1").arg(200000 + QRandomGenerator::global()->bounded(50000));
-        const QJsonObject launched =
-            mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", "exec " + sleeper}}});
-        QVERIFY2(!isError(launched), qPrintable(textOf(launched)));
-        QVERIFY(QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000));
+        const QString sleeper = startedSleeper(mcp, 200000);
+        QVERIFY2(!sleeper.isEmpty(), vorpix.out.right(2000).constData());
         // The grant runs out; an acting call is refused from then on.
         QString refused;
         QVERIFY2(QTest::qWaitFor(
@@ -285,13 +296,8 @@ private Q_SLOTS:
         QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_start")));
-        QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")),
-                 vorpix.out.right(2000).constData());
-        const QString sleeper = QStringLiteral("sleep %1").arg(250000 + QRandomGenerator::global()->bounded(50000));
-        const QJsonObject launched =
-            mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", "exec " + sleeper}}});
-        QVERIFY2(!isError(launched), qPrintable(textOf(launched)));
-        QVERIFY(QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000));
+        const QString sleeper = startedSleeper(mcp, 250000);
+        QVERIFY2(!sleeper.isEmpty(), vorpix.out.right(2000).constData());
 
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
         QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, 10000),

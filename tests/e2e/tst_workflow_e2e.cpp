@@ -202,7 +202,10 @@ private Q_SLOTS:
     }
 
     // A workflow bound to Ctrl+Alt+K replays on the key; "--run-workflow" and the
-    // single-instance command start one by name.
+    // single-instance command start one by name. The keys that start a replay are not
+    // the user taking over: one that moves the pointer, replayed twice from its key (the
+    // second time with the input watch running and the first replay just behind), has
+    // no step wait for the user, and nothing says the user took over.
     void hotkeyAndCommandLineReplay()
     {
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
@@ -213,6 +216,9 @@ private Q_SLOTS:
         QVERIFY2(!db.isEmpty(), vorpix.out.constData());
         QVERIFY(insertWorkflow(db, QStringLiteral("keyed"), {step(QStringLiteral("get_screen_info"))},
                                QStringLiteral("Ctrl+Alt+K")));
+        const QJsonArray moves{QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 420}, {"y", 260}}}},
+                               QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 460}, {"y", 280}}}}};
+        QVERIFY(insertWorkflow(db, QStringLiteral("keyed moves"), moves, QStringLiteral("Shift+F10")));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
@@ -221,6 +227,21 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("keyed")}), 0);
         QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 2; }, 10000), vorpix.out.constData());
         QCOMPARE(replayedCalls(db), 2);
+
+        for (int run = 1; run <= 2; ++run) {
+            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
+            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed moves")) == run; }, 30000),
+                     vorpix.out.right(2000).constData());
+        }
+        QStringList yielded;
+        test::readHistory(db,
+                          QStringLiteral("SELECT tool, result FROM mcp_audit WHERE source = 'workflow_replay' AND "
+                                         "verdict = 'denied'"),
+                          [&](const QSqlQuery &q) { yielded << q.value(0).toString() + u':' + q.value(1).toString(); });
+        QVERIFY2(yielded.isEmpty(), qPrintable(yielded.join(u'|')));
+        QCOMPARE(replayedCalls(db), 6);
+        vorpix.out += vorpix.process.readAll();
+        QVERIFY2(!vorpix.out.contains("user took over"), vorpix.out.right(3000).constData());
     }
 
     // A replay the user starts with the workflow's own key is the user's own action: on
@@ -272,39 +293,6 @@ private Q_SLOTS:
         QVERIFY2(!a11y.waitFor(pid, test::A11yQuery{QStringLiteral("已被用户停止(第 0/1 步)"), QString(), true}, 20000).isNull(),
                  qPrintable(a11y.names(pid).join(u'|')));
         QCOMPARE(runCount(db, QStringLiteral("long")), 0);
-    }
-
-    // The keys that start the user's replay are not the user taking over: replayed
-    // twice from its key (the second time with the input watch already running and the
-    // first replay's actions just behind), no step waits for the user and nothing says
-    // the user took over.
-    void theReplaysOwnKeyIsNotTheUserTakingOver()
-    {
-        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
-        const quint64 probeWindow = probe.waitReady();
-        QVERIFY(probeWindow);
-        test::Program vorpix;
-        const QString db = databaseOfAStoppedProgram(vorpix);
-        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
-        const QJsonArray moves{QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 420}, {"y", 260}}}},
-                               QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 460}, {"y", 280}}}}};
-        QVERIFY(insertWorkflow(db, QStringLiteral("keyed moves"), moves, QStringLiteral("Shift+F10")));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(activate(probeWindow));
-        for (int run = 1; run <= 2; ++run) {
-            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
-            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed moves")) == run; }, 30000),
-                     vorpix.out.right(2000).constData());
-        }
-        QStringList yielded;
-        test::readHistory(db,
-                          QStringLiteral("SELECT tool, result FROM mcp_audit WHERE source = 'workflow_replay' AND "
-                                         "verdict = 'denied'"),
-                          [&](const QSqlQuery &q) { yielded << q.value(0).toString() + u':' + q.value(1).toString(); });
-        QVERIFY2(yielded.isEmpty(), qPrintable(yielded.join(u'|')));
-        QCOMPARE(replayedCalls(db), 4);
-        vorpix.out += vorpix.process.readAll();
-        QVERIFY2(!vorpix.out.contains("user took over"), vorpix.out.right(3000).constData());
     }
 
     // An AI client records a click on the OK button and typing into the Search field

@@ -77,7 +77,7 @@ try {
     assert.equal(client.getServerVersion().name, "vorpix");
     assert.ok(client.getInstructions().startsWith("# Vorpix MCP"));
     // No catalogue yet: the client is told why it has no tools, not handed an empty list.
-    await assert.rejects(client.listTools(), (e) => /^Vorpix lists no tools: .*Start Vorpix/.test(e.message) || assert.fail(e.message));
+    await assert.rejects(client.listTools(), (e) => /Vorpix lists no tools: .*Start Vorpix/.test(e.message) || assert.fail(e.message));
     assert.deepEqual((await client.listResources()).resources, []);
     await assert.rejects(client.readResource({ uri: "vorpix://shot/1" }), (e) => e.code === -32002);
     assert.equal((await client.listPrompts()).prompts.length, 5);

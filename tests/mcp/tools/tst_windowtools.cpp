@@ -149,6 +149,18 @@ class TestWindowTools : public QObject {
         return call(tool, args);
     }
     void setConfig(const QVariantMap &values) { test::setDispatcherConfig(m_home.dataDir(), values); }
+    // A dialog "Delete" in front with these buttons in a row.
+    void showDeleteDialog(const QStringList &buttons)
+    {
+        platform::WindowProps dialog = window(kDialog, QStringLiteral("Delete"), otherPid(), QRect(600, 600, 600, 300));
+        dialog.windowTypes = {QStringLiteral("DIALOG")};
+        windows().addWindow(dialog);
+        windows().active = kDialog;
+        const QString root = addRoot(kDialog, QRect(600, 600, 600, 300));
+        for (int i = 0; i < buttons.size(); ++i)
+            addElement(root, ct::Button, buttons.at(i), QRect(650 + i * 150, 800, 120, 40));
+    }
+
     quint32 otherPid() const { return quint32(m_other.processId()); }
 
 private Q_SLOTS:
@@ -585,13 +597,7 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         QFETCH(QString, text);
         QFETCH(QString, pressed);
-        platform::WindowProps dialog = window(kDialog, QStringLiteral("Delete"), otherPid(), QRect(600, 600, 600, 300));
-        dialog.windowTypes = {QStringLiteral("DIALOG")};
-        windows().addWindow(dialog);
-        windows().active = kDialog;
-        const QString root = addRoot(kDialog, QRect(600, 600, 600, 300));
-        for (int i = 0; i < buttons.size(); ++i)
-            addElement(root, ct::Button, buttons.at(i), QRect(650 + i * 150, 800, 120, 40));
+        showDeleteDialog(buttons);
         // The program closes the dialog when one of its buttons is pressed.
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [&] {
@@ -633,13 +639,7 @@ private Q_SLOTS:
             windows().active = kHost;
             buttons.clear();
         } else if (!buttons.isEmpty()) {
-            platform::WindowProps dialog = window(kDialog, QStringLiteral("Delete"), otherPid(), QRect(600, 600, 600, 300));
-            dialog.windowTypes = {QStringLiteral("DIALOG")};
-            windows().addWindow(dialog);
-            windows().active = kDialog;
-            const QString root = addRoot(kDialog, QRect(600, 600, 600, 300));
-            for (int i = 0; i < buttons.size(); ++i)
-                addElement(root, ct::Button, buttons.at(i), QRect(650 + i * 150, 800, 120, 40));
+            showDeleteDialog(buttons);
         }
         windows().activationWorks = false;
         const auto restore = qScopeGuard([] { windows().activationWorks = true; });
