@@ -232,7 +232,8 @@ private Q_SLOTS:
                 if (r.body.contains("\"role\":\"tool\""))
                     return reply(QStringLiteral("好的。"));
                 return reply(QString(), {Call{"call_1", "launch_app",
-                                              {{"target", "sh"}, {"args", QJsonArray{"-c", "touch '" + marker + "'"}}}}});
+                                              {{"target", "sh"},
+                                               {"args", QJsonArray{QStringLiteral("-c"), QStringLiteral("touch '%1'").arg(marker)}}}}});
             }
             // The OCR of the replay's step, held 12 s.
             LoopbackAiServer::Answer held =

@@ -145,7 +145,7 @@ QString startedSleeper(test::McpDriver &mcp, int base)
     const QString start = textOf(mcp.call(QStringLiteral("background_start")));
     const QString sleeper = QStringLiteral("sleep %1").arg(base + QRandomGenerator::global()->bounded(50000));
     const QJsonObject launched =
-        mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", "exec " + sleeper}}});
+        mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{QStringLiteral("-c"), QString(QStringLiteral("exec ") + sleeper)}}});
     if (!start.startsWith(QStringLiteral("Background mode started")) || isError(launched)
         || !QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000)) {
         qWarning().noquote() << start << textOf(launched);
