@@ -328,7 +328,7 @@ bool findFileDialog(FileDialog *found, bool *askedForLocation)
         if (findFileNameField(w, askedForLocation).isEmpty())
             continue;
         found->window = w;
-        found->note = QStringLiteral(" (the dialog was behind other windows — brought \"%1\" forward first)").arg(w.title);
+        found->note = QStringLiteral(" (the dialog was behind other windows — brought %1 forward first)").arg(windowForAnswer(w));
         return true;
     }
     return false;
@@ -392,11 +392,15 @@ QJsonObject toolHandleFileDialog(const QJsonObject &args)
     bool writtenOnce = false;
     QString readBack;
     const auto didNotStick = [&] {
-        return mcpError(QStringLiteral("Wrote '%1' into the filename field of \"%2\" but reading it back gives \"%3\" — "
+        // What the field holds instead is the screen's: named only while it may be read.
+        return mcpError(QStringLiteral("Wrote '%1' into the filename field of %2 but reading it back gives %3 — "
                                        "the path did not stick, so the dialog was NOT confirmed. Look with "
                                        "screenshot_window{hwnd:%4}; you can type the path yourself with "
                                        "type_into_element and press Enter.")
-                            .arg(path, dialog.window.title, readBack, QString::number(qint64(dialog.window.hwnd))));
+                            .arg(path, windowForAnswer(dialog.window),
+                                 screenTextAllowed() ? QLatin1Char('"') + readBack + QLatin1Char('"')
+                                                     : QStringLiteral("something else"),
+                                 QString::number(qint64(dialog.window.hwnd))));
     };
     for (;;) {
         const qint64 elapsed = writing.elapsed();
@@ -451,10 +455,11 @@ QJsonObject toolHandleFileDialog(const QJsonObject &args)
                                  .arg(path, clicked, dialog.note));
         sleepResponsive(100);
     }
-    return mcpError(QStringLiteral("Set filename to '%1' and clicked \"%2\", but the dialog \"%3\" is still open after 2 s "
+    return mcpError(QStringLiteral("Set filename to '%1' and clicked \"%2\", but the dialog %3 is still open after 2 s "
                                    "— the path may not exist (the dialog then shows its own message box), or the click "
                                    "did not confirm. Look with screenshot_window{hwnd:%4} before retrying.%5")
-                        .arg(path, clicked, dialog.window.title, QString::number(qint64(dialog.window.hwnd)), dialog.note));
+                        .arg(path, clicked, windowForAnswer(dialog.window), QString::number(qint64(dialog.window.hwnd)),
+                             dialog.note));
 }
 
 } // namespace vorpix::mcptools::windowfamily

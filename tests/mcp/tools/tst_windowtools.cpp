@@ -628,6 +628,8 @@ private Q_SLOTS:
         QTest::newRow("a question") << "dismiss_dialog" << QJsonObject{} << QStringList{"Yes", "No"};
         QTest::newRow("no matching button") << "dismiss_dialog" << QJsonObject{} << QStringList{"Retry"};
         QTest::newRow("the host in front") << "dismiss_dialog" << QJsonObject{} << QStringList{"host"};
+        QTest::newRow("a file dialog that stays open")
+            << "handle_file_dialog" << QJsonObject{{"path", "/tmp/x.txt"}} << QStringList{"file dialog"};
     }
     void failuresNameNothingOfTheScreenWhileItMayNotBeRead()
     {
@@ -638,6 +640,15 @@ private Q_SLOTS:
         if (host) {
             windows().active = kHost;
             buttons.clear();
+        } else if (buttons == QStringList{QStringLiteral("file dialog")}) {
+            platform::WindowProps dialog = window(kDialog, QStringLiteral("Save File"), otherPid(), QRect(600, 600, 900, 600));
+            dialog.owner = kEditor;
+            windows().addWindow(dialog);
+            windows().active = kDialog;
+            const QString root = addRoot(kDialog, QRect(600, 600, 900, 600));
+            addElement(root, ct::Edit, QStringLiteral("File name:"), QRect(700, 650, 500, 30));
+            addElement(root, ct::Button, QStringLiteral("Save"), QRect(1350, 1100, 100, 40));
+            buttons = {QStringLiteral("Save File")};
         } else if (!buttons.isEmpty()) {
             showDeleteDialog(buttons);
         }
@@ -656,7 +667,8 @@ private Q_SLOTS:
         setConfig({{"ai/mcpAllowScreenshot", false}});
         const QJsonObject r = host ? callFromHost(tool, args) : call(tool, args);
         QVERIFY2(named(textOf(r)).isEmpty(), qPrintable(textOf(r)));
-        QVERIFY(tree().log.filter(QStringLiteral("Invoke")).isEmpty());
+        if (tool != QLatin1String("handle_file_dialog"))
+            QVERIFY(tree().log.filter(QStringLiteral("Invoke")).isEmpty());
         // The same failure names what is on the screen while it may be read.
         setConfig({});
         const QString shown = textOf(host ? callFromHost(tool, args) : call(tool, args));
