@@ -47,7 +47,7 @@ public:
     // kRequestTailMs after (the same key or click reaches the watch on a connection of
     // its own and may come later); the focus guard counts from now.
     void discountRequestInput();
-    static constexpr int kRequestTailMs = 400;
+    static constexpr int kRequestTailMs = 1000;
     void clearYieldStreak();
     qint64 yieldStreakMs() const;
     void noteFocusAnchor(qint64 atMs);
