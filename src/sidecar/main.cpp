@@ -4,6 +4,7 @@
 // running program. It never starts the program and never opens a window.
 
 #include "base/datapaths.h"
+#include "base/localsockets.h"
 #include "base/logger.h"
 #include "mcp/bridgeclient.h"
 #include "mcp/hostguard.h"
@@ -93,20 +94,18 @@ constexpr const char *kPlacing[] = {"XDG_DATA_HOME", "VORPIX_SOCKET_DIR", "VORPI
 
 // An MCP client may start the sidecar with a bare environment (HOME and PATH alone): the
 // data and socket folders it computes are then those of a default session. When the
-// program does not answer there, the sidecar takes the variables that place them from
+// program is not found there, the sidecar takes the variables that place them from
 // the program the user runs: a process of this user that runs the main program beside
 // it, from the same home folder (the latest started, when there are several). What it
 // did, for the log; empty when its own environment served.
 QString followRunningProgram()
 {
+    // The program's token beside its socket: its own environment reaches it (no
+    // connection is made for a look).
     const QString token = datapaths::appDataDir() + QLatin1Char('/') + mcpproto::bridgeTokenFileName();
-    if (QFile::exists(token)) {
-        QLocalSocket probe;
-        if (bridgeclient::connect(probe, 300, uint(::geteuid()))) {
-            probe.disconnectFromServer();
-            return {};
-        }
-    }
+    const QString socket = localsockets::socketPath(mcpproto::socketName());
+    if (QFile::exists(token) && !socket.isEmpty() && QFileInfo::exists(socket))
+        return {};
     const QString home = QDir(QDir::homePath()).canonicalPath();
     std::optional<platform::RunningProgram> chosen;
     for (const platform::RunningProgram &p : platform::processesRunningProgram(mcpproto::mainProgramCommand())) {
