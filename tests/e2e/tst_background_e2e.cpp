@@ -6,7 +6,10 @@
 // pointer and active window never move, and nothing appears on it. The headless mode,
 // `vorpix --mcp`, is driven by the same client and says background mode is unavailable.
 
+#include "e2edesktop.h"
 #include "mcpe2e.h"
+#include "platform/backend.h"
+#include "platform/windowsystem.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -138,6 +141,17 @@ qint64 processLimit(qint64 pid, const QString &name)
     return -1;
 }
 
+// The program's mapped top-level window (the control center once it shows); 0 when none.
+quint64 mappedWindowOf(qint64 pid)
+{
+    for (const quint64 w : platform::windows().topLevelWindows()) {
+        const auto props = platform::windows().properties(w);
+        if (props && props->mapped && props->pid == quint32(pid))
+            return w;
+    }
+    return 0;
+}
+
 // Background mode started and a sleeper of its own launched there, running: its command
 // line ("sleep N", N from `base` on, unique on the machine); empty when that failed.
 QString startedSleeper(test::McpDriver &mcp, int base)
@@ -261,26 +275,32 @@ private Q_SLOTS:
                                 "child processes) were ended and the desktop was closed."));
     }
 
-    // A client whose time-limited grant ran out can still end what it started: the
+    // A client whose grant the user took back can still end what it started: the
     // programs it launched on the hidden desktop end with background_stop.
     void stoppingAfterTheGrantEndedCleansUp()
     {
         test::Program vorpix;
-        const QByteArray until = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 30);
+        const QByteArray until = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600);
         QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAutomationArmedUntil=" + until + "\nmcpYieldToUser=false\n"),
                  vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_stop")));
         const QString sleeper = startedSleeper(mcp, 200000);
         QVERIFY2(!sleeper.isEmpty(), vorpix.out.right(2000).constData());
-        // The grant runs out; an acting call is refused from then on.
+
+        // The user takes the grant back on the MCP page; an acting call is refused from then on.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page mcp", test::kHubOpenMs), vorpix.out.right(2000).constData());
+        quint64 hub = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (hub = mappedWindowOf(vorpix.process.processId())) != 0; }, test::kHubOpenMs));
+        QVERIFY(test::pressControl(hub, QStringLiteral("立即收回 AI 鼠键授权")));
         QString refused;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          refused = textOf(mcp.call(QStringLiteral("background_press_key"), {{"hwnd", 1}, {"key", "a"}}));
                          return refused.startsWith(QStringLiteral("Automation is not armed."));
                      },
-                     60000),
+                     10000),
                  qPrintable(refused));
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
                  QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
