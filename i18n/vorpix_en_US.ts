@@ -608,6 +608,14 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
         <source>Vorpix · 更新没有装上</source>
         <translation>Vorpix · Update Not Installed</translation>
     </message>
+    <message>
+        <source>MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix</source>
+        <translation>The MCP subprocess listed no tools: it cannot find the running Vorpix</translation>
+    </message>
+    <message>
+        <source>MCP 子进程没有列出任何工具：%1</source>
+        <translation>The MCP subprocess listed no tools: %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -962,6 +970,14 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>你正在操作 · AI 已暂停</source>
         <translation>You are working · AI paused</translation>
+    </message>
+    <message>
+        <source>你正在操作 · 回放已暂停 %1s</source>
+        <translation>You are working · replay paused, %1 seconds</translation>
+    </message>
+    <message>
+        <source>你正在操作 · 回放已暂停</source>
+        <translation>You are working · replay paused</translation>
     </message>
 </context>
 <context>
@@ -3152,6 +3168,10 @@ Continue?</translation>
         <source>创建隐藏桌面失败: %1</source>
         <translation>Could not create the hidden desktop: %1</translation>
     </message>
+    <message>
+        <source>用户按了急停键，后台模式已停止，在里面启动的程序已一并结束。不要自己重新开始，先问用户要不要继续。</source>
+        <translation>The user pressed the kill switch: background mode was stopped and the programs started in it were ended. Do not start it again on your own; ask the user whether to go on.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HighlighterTool</name>
@@ -4045,6 +4065,14 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>还没有任何截图记录，先截一张再按 %1 吧</source>
         <translation>No captures yet — take one first, then press %1</translation>
+    </message>
+    <message>
+        <source>已急停</source>
+        <translation>Emergency stop</translation>
+    </message>
+    <message>
+        <source>AI 开的隔离桌面已关闭，在里面运行的程序都已结束。</source>
+        <translation>The isolated desktop an AI started is closed; the programs running on it have ended.</translation>
     </message>
 </context>
 <context>
@@ -12923,6 +12951,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>AI 可以继续操作了</source>
         <translation>AI can carry on now</translation>
+    </message>
+    <message>
+        <source>已暂停回放</source>
+        <translation>Replay paused</translation>
+    </message>
+    <message>
+        <source>回放继续进行</source>
+        <translation>The replay goes on</translation>
     </message>
 </context>
 <context>

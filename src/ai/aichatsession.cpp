@@ -288,6 +288,17 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
         Q_EMIT done(m_turnText, m_turnInputTokens, m_turnOutputTokens);
         return;
     }
+    // Another tool call is still on the stack (a replay's step or a client's call
+    // waiting for something): this round's calls run once it has returned, never
+    // inside it, as the bridge's calls do.
+    if (McpToolDispatcher::instance().depth() > 0) {
+        QPointer<AiChatSession> self(this);
+        QTimer::singleShot(25, this, [self, chunk] {
+            if (self && !self->m_finished)
+                self->onFinishedChunk(chunk);
+        });
+        return;
+    }
     ++m_toolRounds;
     if (m_toolRounds > kMaxLoopCount - 1) {
         qCWarning(vpService).noquote() << "AiChatSession: hit kMaxLoopCount" << kMaxLoopCount

@@ -11,6 +11,7 @@
 #include "capture/capturemanager.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
+#include "desktop/hiddendesktopservice.h"
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
@@ -262,6 +263,10 @@ void InteractiveWiring::dispatchHotkey(int id)
         // A replay in progress ends too, not only at its next step that needs arming.
         if (app::g_workflowPlayer.stop)
             app::g_workflowPlayer.stop();
+        // What an AI client started on the hidden desktop goes with its grant; a desktop
+        // the user started there stays.
+        if (HiddenDesktopService::instance().stopForKillSwitch())
+            ToastNotification::notify(tr("已急停"), tr("AI 开的隔离桌面已关闭，在里面运行的程序都已结束。"), 5000);
         break;
     case app::HkAiChat:
         if (app::g_openEmptyAiChat)

@@ -89,7 +89,7 @@ McpToolDispatcher::BackgroundHooks backgroundDesktopHooks()
     h.available = [desk] { return desk()->isSupported(); };
     h.running = [desk] { return desk()->checkServer(); };
     h.lostReason = [desk] { return desk()->lostReason(); };
-    h.start = [desk](QString *error) { return desk()->start(error); };
+    h.start = [desk](QString *error) { return desk()->startForAi(error); };
     h.stop = [desk] { desk()->stop(); };
     h.launch = [desk](const QString &program, const QStringList &args, QString *error) {
         return desk()->launchAppSync(program, args, error);
@@ -146,21 +146,28 @@ void install(McpToolDispatcher::ActionOverlayHooks overlay)
     McpToolDispatcher::setActionOverlayHooks(std::move(overlay));
     // While automation steps back for the user, the marker and a notice say so.
     UserPresenceService &presence = UserPresenceService::instance();
+    // A replay the user started is theirs: its notices speak of the replay, not of an AI.
     QObject::connect(&presence, &UserPresenceService::yieldingStarted, &presence, [yielding] {
+        const UserPresenceService &p = UserPresenceService::instance();
+        const bool replay = p.yieldingForUsersOwn();
         if (yielding)
-            yielding(true);
-        const int window = UserPresenceService::instance().yieldWindowMs();
+            yielding(true, replay);
+        const int window = p.yieldWindowMs();
         ToastNotification::notifyPassing(
-            QCoreApplication::translate("vorpix::mcphooks", "已暂停 AI 操作"),
+            replay ? QCoreApplication::translate("vorpix::mcphooks", "已暂停回放")
+                   : QCoreApplication::translate("vorpix::mcphooks", "已暂停 AI 操作"),
             QCoreApplication::translate("vorpix::mcphooks", "检测到你在操作 · 停手约 %n 秒后自动继续", nullptr,
                                         yieldSeconds(window)),
             window + 100);
     });
     QObject::connect(&presence, &UserPresenceService::yieldingEnded, &presence, [yielding] {
+        const bool replay = UserPresenceService::instance().yieldingForUsersOwn();
         if (yielding)
-            yielding(false);
+            yielding(false, replay);
         ToastNotification::notifyPassing(QCoreApplication::translate("vorpix::mcphooks", "已恢复"),
-                                         QCoreApplication::translate("vorpix::mcphooks", "AI 可以继续操作了"), 1800);
+                                         replay ? QCoreApplication::translate("vorpix::mcphooks", "回放继续进行")
+                                                : QCoreApplication::translate("vorpix::mcphooks", "AI 可以继续操作了"),
+                                         1800);
     });
 }
 

@@ -140,6 +140,8 @@ QString HiddenDesktopService::lostCause() const
 
 QString HiddenDesktopService::lostReason() const
 {
+    if (m_killed)
+        return tr("用户按了急停键，后台模式已停止，在里面启动的程序已一并结束。不要自己重新开始，先问用户要不要继续。");
     if (!m_lost)
         return {};
     return tr("后台桌面的显示服务器(Xvfb)意外结束了(%1),后台模式已停止,在里面启动的程序也一并结束。"
@@ -167,6 +169,8 @@ bool HiddenDesktopService::start(QString *err)
         return false;
     }
     m_lost = false;
+    m_killed = false;
+    m_forAi = false;
     m_deskName = QStringLiteral("VorpixBg_%1").arg(QDateTime::currentMSecsSinceEpoch());
     QString createError;
     desk = vdesk::create(m_deskName, &createError);
@@ -190,12 +194,34 @@ bool HiddenDesktopService::start(QString *err)
     return true;
 }
 
+bool HiddenDesktopService::startForAi(QString *err)
+{
+    if (running)
+        return true;
+    if (!start(err))
+        return false;
+    m_forAi = true;
+    return true;
+}
+
+bool HiddenDesktopService::stopForKillSwitch()
+{
+    if (!running || !m_forAi)
+        return false;
+    qCInfo(vpService).noquote() << "HiddenDesktop · the kill switch ends the desktop an AI client started";
+    stop();
+    m_killed = true;
+    return true;
+}
+
 void HiddenDesktopService::stop()
 {
     if (!running)
         return;
     running = false;
     m_lost = false;
+    m_killed = false;
+    m_forAi = false;
     m_startedAt = QDateTime();
     if (m_serverWatch)
         m_serverWatch->stop();
@@ -273,7 +299,7 @@ R HiddenDesktopService::runSync(R failure, QString *err, std::function<R(QString
     if (QThread::currentThread() != worker)
         checkServer();
     if (!running || !context || !worker || !worker->isRunning())
-        return fail(m_lost ? lostReason() : deskText(kNotStarted));
+        return fail(!lostReason().isEmpty() ? lostReason() : deskText(kNotStarted));
     if (QThread::currentThread() == worker)
         return fail(deskText(kFromWorker));
 

@@ -58,6 +58,12 @@ public:
 
     bool start(QString *err = nullptr);
     void stop();
+    // The start an AI client asks for (background_start). The kill switch ends a
+    // desktop started so, with its programs; one the user started stays theirs.
+    bool startForAi(QString *err = nullptr);
+    // The kill switch: ends the mode when an AI client started it, and the background
+    // tools then tell the client why. True when it ended it.
+    bool stopForKillSwitch();
     bool isSupported() const;
     bool isRunning() const { return running; }
     // Looks whether the desktop's X server still runs; when it ended on its own the
@@ -66,8 +72,8 @@ public:
     // How the desktop's server ended when the mode stopped by itself the last time, in
     // the user's words; empty after a start or a stop asked for.
     QString lostCause() const;
-    // The same with what it means for the background tools (start again); empty when
-    // the mode did not stop by itself.
+    // The same with what it means for the background tools (start again), or that the
+    // user's kill switch ended it; empty when the mode did not stop so.
     QString lostReason() const;
     QString deskName() const { return m_deskName; }
     QDateTime startedAt() const { return m_startedAt; }
@@ -140,6 +146,8 @@ private:
     QList<quint64> launched;
     bool running = false;
     bool m_lost = false; // the mode stopped by itself: its server ended
+    bool m_forAi = false;  // an AI client started the running desktop
+    bool m_killed = false; // the kill switch ended the last one
     vdesk::ServerEnd m_lostEnd;
     QTimer *m_serverWatch = nullptr;
     std::shared_ptr<boundedcall::StuckKeys> m_stuck;

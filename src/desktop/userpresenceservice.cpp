@@ -20,6 +20,8 @@ std::atomic<qint64> g_lastAutomationMs{0};
 std::atomic<qint64> g_focusAnchorMs{0};
 std::atomic<qint64> g_lastFocusInputMs{0};
 std::atomic<bool> g_notifyPending{false};
+// Input reported before this time is the request the user just made (0: none).
+std::atomic<qint64> g_ignoreInputUntilMs{0};
 
 constexpr int kRing = 32;
 std::array<UserPresenceService::FocusInput, kRing> g_focusRing;
@@ -39,6 +41,9 @@ UserPresenceService::UserPresenceService()
 {
     m_resumeTimer.setInterval(400);
     connect(&m_resumeTimer, &QTimer::timeout, this, &UserPresenceService::checkResume);
+    m_takeoverCheck.setSingleShot(true);
+    m_takeoverCheck.setInterval(kRequestTailMs);
+    connect(&m_takeoverCheck, &QTimer::timeout, this, &UserPresenceService::confirmTakeover);
 }
 
 UserPresenceService::~UserPresenceService()
@@ -87,9 +92,19 @@ bool UserPresenceService::shouldYield(int windowMs) const
     return m_watching && last != 0 && nowMs() - last < windowMs;
 }
 
-void UserPresenceService::noteAutomationActivity()
+void UserPresenceService::noteAutomationActivity(bool usersOwn)
 {
     g_lastAutomationMs.store(nowMs(), std::memory_order_relaxed);
+    m_lastActivityUsersOwn = usersOwn;
+}
+
+void UserPresenceService::discountRequestInput()
+{
+    const qint64 now = nowMs();
+    g_ignoreInputUntilMs.store(now + kRequestTailMs, std::memory_order_relaxed);
+    g_lastUserInputMs.store(0, std::memory_order_relaxed);
+    g_focusAnchorMs.store(now, std::memory_order_relaxed);
+    clearYieldStreak();
 }
 
 bool UserPresenceService::isAiActive(int windowMs) const
@@ -103,10 +118,11 @@ void UserPresenceService::setYieldWindowMs(int ms)
     m_yieldWindowMs = std::clamp(ms, 300, 600000);
 }
 
-void UserPresenceService::enterYielding(const char *why)
+void UserPresenceService::enterYielding(bool usersOwn, const char *why)
 {
     if (!m_yielding) {
         m_yielding = true;
+        m_yieldForUsersOwn = usersOwn;
         qCInfo(vpService).noquote() << why;
         Q_EMIT yieldingStarted();
     }
@@ -114,14 +130,16 @@ void UserPresenceService::enterYielding(const char *why)
         m_resumeTimer.start();
 }
 
-void UserPresenceService::noteYielded()
+void UserPresenceService::noteYielded(bool usersOwn)
 {
     const qint64 now = nowMs();
     g_lastAutomationMs.store(now, std::memory_order_relaxed);
+    m_lastActivityUsersOwn = usersOwn;
     if (m_streakStartMs == 0 || now - m_lastYieldMs > 30000)
         m_streakStartMs = now;
     m_lastYieldMs = now;
-    enterYielding("presence: automation call yielded — entering yielding state");
+    enterYielding(usersOwn, usersOwn ? "presence: a step of the user's own replay waits for the user — pausing it"
+                                     : "presence: automation call yielded — entering yielding state");
 }
 
 void UserPresenceService::clearYieldStreak()
@@ -168,6 +186,8 @@ QList<UserPresenceService::FocusInput> UserPresenceService::focusInputsSince(qin
 void UserPresenceService::markUserInput(bool focusInput, quint64 rootWindow)
 {
     const qint64 now = nowMs();
+    if (now < g_ignoreInputUntilMs.load(std::memory_order_relaxed))
+        return;
     g_lastUserInputMs.store(now, std::memory_order_relaxed);
     if (focusInput) {
         g_lastFocusInputMs.store(now, std::memory_order_relaxed);
@@ -193,7 +213,20 @@ void UserPresenceService::onUserInputDetected()
     // Input counts as taking over only within 10 s of automation.
     if (automation == 0 || nowMs() - automation > 9999)
         return;
-    enterYielding("presence: user took over — yielding");
+    // The input may be the user asking for their replay (its key reaches the watch
+    // before the program sees the key): it is taken as taking over only once the
+    // request has had its time to be discounted.
+    if (!m_takeoverCheck.isActive())
+        m_takeoverCheck.start();
+}
+
+void UserPresenceService::confirmTakeover()
+{
+    if (g_lastUserInputMs.load(std::memory_order_relaxed) == 0)
+        return;
+    enterYielding(m_lastActivityUsersOwn, m_lastActivityUsersOwn
+                                              ? "presence: user input during their own replay — pausing it"
+                                              : "presence: user took over — yielding");
 }
 
 void UserPresenceService::checkResume()
@@ -221,12 +254,16 @@ void UserPresenceService::resetForTesting()
     g_lastAutomationMs = 0;
     g_focusAnchorMs = 0;
     g_lastFocusInputMs = 0;
+    g_ignoreInputUntilMs = 0;
+    m_lastActivityUsersOwn = false;
+    m_yieldForUsersOwn = false;
     {
         QMutexLocker lock(&g_focusRingMutex);
         g_focusRingHead = 0;
         g_focusRingCount = 0;
     }
     m_resumeTimer.stop();
+    m_takeoverCheck.stop();
     m_yielding = false;
     m_yieldWindowMs = 2500;
     clearYieldStreak();

@@ -32,11 +32,22 @@ public:
     bool isTracking() const;
     qint64 msSinceLastUserInput() const;
     bool shouldYield(int windowMs) const;
-    void noteAutomationActivity();
+    // `usersOwn`: the call is part of a replay the user started themselves, whose
+    // notices speak of the replay, not of an AI.
+    void noteAutomationActivity(bool usersOwn = false);
     bool isAiActive(int windowMs) const;
     void setYieldWindowMs(int ms);
     int yieldWindowMs() const { return m_yieldWindowMs; }
-    void noteYielded();
+    void noteYielded(bool usersOwn = false);
+    // Whether the automation that yields now (or yielded last) is the user's own replay.
+    bool yieldingForUsersOwn() const { return m_yieldForUsersOwn; }
+    // The user just asked for something to run for them (a workflow from its hotkey,
+    // its page or the command line): the input that asked is not the user taking over.
+    // What came before is forgotten, and so is what the watch reports within
+    // kRequestTailMs after (the same key or click reaches the watch on a connection of
+    // its own and may come later); the focus guard counts from now.
+    void discountRequestInput();
+    static constexpr int kRequestTailMs = 1000;
     void clearYieldStreak();
     qint64 yieldStreakMs() const;
     void noteFocusAnchor(qint64 atMs);
@@ -67,13 +78,17 @@ public Q_SLOTS:
 private:
     UserPresenceService();
     ~UserPresenceService() override;
-    void enterYielding(const char *why);
+    void enterYielding(bool usersOwn, const char *why);
+    void confirmTakeover();
 
     QTimer m_resumeTimer;
+    QTimer m_takeoverCheck;
     bool m_watchStarted = false;
     bool m_watching = false;
     bool m_yielding = false;
     int m_yieldWindowMs = 2500;
+    bool m_lastActivityUsersOwn = false;
+    bool m_yieldForUsersOwn = false;
     qint64 m_streakStartMs = 0;
     qint64 m_lastYieldMs = 0;
 };

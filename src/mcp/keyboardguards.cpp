@@ -93,6 +93,8 @@ bool refuseIfFocusMayHaveMoved(const QJsonObject &args, const QString &tool, QJs
         if (w.hwnd != 0)
             where = QStringLiteral(" in \"%1\" (%2)").arg(w.title, w.exeName);
     }
+    // The log keeps where; the answer names it only while the screen may be read.
+    const QString whereShown = screenTextAllowed() ? where : QString();
     if (vpService().isInfoEnabled())
         qCInfo(vpService).noquote() << QStringLiteral("焦点护栏 · 拒绝 %1 · 用户 %2ms 前在别处点击/按键%3,晚于 AI 上次操作(%4ms 前)")
                                            .arg(tool, QString::number(inputAgo), where,
@@ -108,7 +110,7 @@ bool refuseIfFocusMayHaveMoved(const QJsonObject &args, const QString &tool, QJs
                                      "call. Re-establish focus first: %5. If you have already verified that focus is "
                                      "on the right control (get_element_state shows focused=true, or a fresh "
                                      "screenshot), retry with focus_confirmed:true.")
-                          .arg(where, QString::number(inputAgo), QString::number(actionAgo), tool, hint));
+                          .arg(whereShown, QString::number(inputAgo), QString::number(actionAgo), tool, hint));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "desktop/uia.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcpelements.h"
+#include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 
 #include <QHash>
@@ -52,6 +53,8 @@ bool rectUsable(const QRect &r)
 // client can retry with a title that exists; empty when nothing comes near.
 QString closestTitlesText(const QList<winquery::WindowInfo> &windows, const QString &title)
 {
+    if (!screenTextAllowed())
+        return {};
     QList<QString> titles;
     titles.reserve(windows.size());
     for (const winquery::WindowInfo &w : windows)
@@ -180,6 +183,18 @@ bool resolveTargetWindow(const QJsonObject &args, winquery::WindowInfo *out, QSt
     return false;
 }
 
+bool screenTextAllowed()
+{
+    return McpToolDispatcher::readConfigBool("ai/mcpAllowScreenshot", true);
+}
+
+QString windowForAnswer(const winquery::WindowInfo &info)
+{
+    if (screenTextAllowed())
+        return QLatin1Char('"') + info.title + QLatin1Char('"');
+    return QStringLiteral("the window hwnd=%1").arg(info.hwnd);
+}
+
 bool isCallerHostWindow(const winquery::WindowInfo &info)
 {
     const QList<hostguard::HostProc> &chain = callerHostChain();
@@ -198,6 +213,7 @@ QJsonObject hostWindowRefusal(const winquery::WindowInfo &info, const QString &t
 {
     const QString desc =
         QStringLiteral("\"%1\" (%2, pid %3, hwnd %4)").arg(info.title, info.exeName).arg(info.pid).arg(info.hwnd);
+    const QString named = screenTextAllowed() ? desc : QStringLiteral("hwnd %1").arg(info.hwnd);
     qCWarning(vpService).noquote() << QStringLiteral("MCP 宿主护栏 · 拒绝 %1 · 目标%2是调用方自己的宿主 · %3 · 宿主链 %4")
                                           .arg(tool,
                                                explicitTarget ? QStringLiteral("(显式指定)") : QStringLiteral("(前台)"),
@@ -206,13 +222,13 @@ QJsonObject hostWindowRefusal(const winquery::WindowInfo &info, const QString &t
         return mcpRefused(QStringLiteral("Refused: the target window %1 is the terminal/host app that YOU (the AI) are "
                                          "running in — %2 would type into your own input box (e.g. '/exit' + Enter ends "
                                          "your own session). Pick the window you actually mean from list_visible_windows.")
-                              .arg(desc, tool));
+                              .arg(named, tool));
     return mcpRefused(QStringLiteral("Refused: the foreground window %1 is the terminal/host app that YOU (the AI) are "
                                      "running in — %2 sends keys to the foreground, so they would land in your own input "
                                      "box (e.g. '/exit' + Enter ends your own session). First switch to the target with "
                                      "activate_window{hwnd|title_contains}, or pass hwnd / title_contains to %2 so it "
                                      "activates the target before typing.")
-                          .arg(desc, tool));
+                          .arg(named, tool));
 }
 
 } // namespace vorpix::mcptools

@@ -7,6 +7,7 @@
 #include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/argumentcheck.h"
 #include "mcp/automationnotice.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
@@ -177,23 +178,27 @@ QString secureFocusRefusal(const QString &why)
         .arg(why);
 }
 
-thread_local int t_userActionDepth = 0;
+// The dispatch depth at which the innermost open user-action scope was opened; -1
+// when none is open. Only calls made at that depth are the user's: a call that runs
+// inside one of them (another caller's, let in by a nested wait) is not.
+thread_local int t_userActionAtDepth = -1;
 
 } // namespace
 
 McpToolDispatcher::UserActionScope::UserActionScope()
+    : m_saved(t_userActionAtDepth)
 {
-    ++t_userActionDepth;
+    t_userActionAtDepth = McpToolDispatcher::instance().depth();
 }
 
 McpToolDispatcher::UserActionScope::~UserActionScope()
 {
-    --t_userActionDepth;
+    t_userActionAtDepth = m_saved;
 }
 
 bool McpToolDispatcher::UserActionScope::active()
 {
-    return t_userActionDepth > 0;
+    return t_userActionAtDepth >= 0 && t_userActionAtDepth == McpToolDispatcher::instance().depth();
 }
 
 McpToolDispatcher::Refusal McpToolDispatcher::automationGrantRefusal(const QString &caller)
@@ -484,6 +489,10 @@ QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &to
         return mcpError(QStringLiteral("Busy: another Vorpix tool call is still running (it is waiting for the UI). "
                                        "Retry this call in a moment."));
     }
+    // The call's rights are its caller's, whatever else is running: read before the
+    // depth moves, so a call let in by another call's nested wait never takes that
+    // call's standing.
+    const bool userAction = UserActionScope::active();
     const bool outermost = ++m_depth == 1;
     if (outermost)
         enterWatchdog(tool);
@@ -497,7 +506,15 @@ QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &to
             --d->m_depth;
         }
     } exit{this, outermost};
-    return runGatesAndTool(caller, tool, args);
+    // The chat and the user's own replays run on this computer with no outside client
+    // behind them; the bridge's standing of an outside caller (where it runs, which
+    // programs launched it) is not theirs even when they run inside its call.
+    if (userAction || caller == QLatin1String("ai_chat")) {
+        const mcplock::CallerOriginScope origin(mcplock::CallerOrigin::Local);
+        const CallerHostScope host({});
+        return runGatesAndTool(caller, tool, args, userAction);
+    }
+    return runGatesAndTool(caller, tool, args, userAction);
 }
 
 QJsonObject McpToolDispatcher::refuseCall(const QString &caller, const QString &tool, const QJsonObject &args,
@@ -537,8 +554,10 @@ QJsonObject McpToolDispatcher::refuseAsBusy(const QString &caller, const QString
                         .arg(runningMs / 1000));
 }
 
-QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &args)
+QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &given,
+                                               bool userAction)
 {
+    QJsonObject args = given;
     const ToolSpec *spec = find(tool);
     if (!spec) {
         const QJsonObject result = mcpError(QStringLiteral("Unknown tool: ") + tool);
@@ -557,7 +576,6 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
                       oversizedArgumentsText(argumentBytes));
     // The switches below are the user's limits on what an AI may do; a replay the user
     // started themselves is not an AI's call.
-    const bool userAction = UserActionScope::active();
     if (!userAction && (spec->screen || spec->readsScreen) && !readConfigBool("ai/mcpAllowScreenshot", true))
         return refuse(QStringLiteral("screenshot disabled by user"),
                       spec->screen
@@ -600,7 +618,7 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
             const int window = std::clamp(readConfigInt("ai/mcpYieldWindowMs", 2500), 300, 600000);
             presence.setYieldWindowMs(window);
             if (presence.shouldYield(window)) {
-                presence.noteYielded();
+                presence.noteYielded(userAction);
                 const qint64 since = presence.msSinceLastUserInput();
                 const qint64 streak = presence.yieldStreakMs();
                 const qint64 giveUp = std::clamp(readConfigInt("ai/mcpYieldGiveUpMs", 120000), 10000, 3600000);
@@ -630,7 +648,7 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
             }
         }
         presence.clearYieldStreak();
-        presence.noteAutomationActivity();
+        presence.noteAutomationActivity(userAction);
         // The background tools act on the program's own hidden desktop: what is in front
         // on the user's display is no reason to refuse them.
         const bool ownDesktop = isBackgroundTool(tool);
@@ -669,10 +687,22 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
             const QString why = automation::lastSecureReason();
             return refuse(QStringLiteral("secure focus: ") + why, secureFocusRefusal(why));
         }
-        // The user hears of each caller that drives the desktop.
-        if (!userAction)
-            noteDesktopDrivingCall(caller);
     }
+
+    // The arguments as the tool's schema names them, once the user's switches let the
+    // call through (a refusal by a switch says so whatever the arguments). A stored step
+    // of a replay keeps working with a name its tool never read: it was ignored when
+    // it was recorded.
+    const ArgumentProblem problem =
+        checkArguments(tool, spec->inputSchema, &args,
+                       caller == QLatin1String("workflow_replay") ? UnknownArguments::Drop : UnknownArguments::Refuse);
+    if (!problem.isEmpty()) {
+        audit(caller, tool, given, problem.detail, QStringLiteral("error"), {});
+        return mcpError(problem.text);
+    }
+    // The user hears of each caller that drives the desktop.
+    if (spec->kind == 2 && !userAction)
+        noteDesktopDrivingCall(caller);
 
     const ActionOverlayHooks &marker = actionOverlayHooks();
     if (spec->screen && marker.hide)

@@ -60,7 +60,8 @@ public:
             show;
         std::function<void(bool ok, const QString &text)> result;
         std::function<void()> hide;
-        std::function<void(bool on)> yielding;
+        // Automation waits for the user (`on`); `usersReplay`: it is the user's own replay.
+        std::function<void(bool on, bool usersReplay)> yielding;
     };
 
     // Replaces all four marker callbacks; members left empty become empty.
@@ -194,17 +195,23 @@ public:
     static Refusal automationGrantRefusal(const QString &caller);
 
     // Open while the program replays what the user started themselves (a workflow from
-    // its hotkey, its page or the command line): that is the user's own action, so
-    // neither the AI's grant nor the switches that limit what an AI may do are asked
-    // for. The kill switch still ends such a replay, and every other gate (yielding,
-    // the locked screen, sensitive windows) still applies.
+    // its hotkey, its page or the command line): the calls made right in it are the
+    // user's own action, so neither the AI's grant nor the switches that limit what an
+    // AI may do are asked for. A call that runs inside one of those calls (another
+    // caller's, let in while it waits) is not covered. The kill switch still ends such
+    // a replay, and every other gate (yielding, the locked screen, sensitive windows)
+    // still applies.
     class UserActionScope {
     public:
         UserActionScope();
         ~UserActionScope();
         UserActionScope(const UserActionScope &) = delete;
         UserActionScope &operator=(const UserActionScope &) = delete;
+        // Whether a call dispatched now is the user's own.
         static bool active();
+
+    private:
+        int m_saved;
     };
 
     // The dispatcher's own reader of "config.ini", re-read at most every 200 ms.
@@ -221,7 +228,7 @@ private:
     McpToolDispatcher() = default;
     ~McpToolDispatcher() override = default;
     const ToolSpec *find(const QString &name) const;
-    QJsonObject runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &args);
+    QJsonObject runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &given, bool userAction);
     QJsonObject presenceState(const QJsonObject &args);
 
     int m_depth = 0;

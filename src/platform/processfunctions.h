@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 namespace vorpix::platform {
@@ -14,6 +16,17 @@ QString userConfigRoot();
 
 // How the process maps logical to physical pixels, for the log.
 QString dpiAwarenessDescription();
+
+// A running process of this user that runs a given program file.
+struct RunningProgram {
+    quint32 pid = 0;
+    quint64 startedAt = 0; // clock ticks since boot: a larger value started later
+    QHash<QString, QString> environment; // what it was started with
+};
+// The processes of this user that run the program file `programPath` (compared by the
+// file they run, links resolved), this process left out. Processes whose start
+// environment cannot be read are left out too.
+QList<RunningProgram> processesRunningProgram(const QString &programPath);
 
 // The argument that asks the installer to run without its interface.
 inline constexpr const char *kSilentInstallArgument = "--silent";

@@ -4,6 +4,7 @@
 // running program. It never starts the program and never opens a window.
 
 #include "base/datapaths.h"
+#include "base/localsockets.h"
 #include "base/logger.h"
 #include "mcp/bridgeclient.h"
 #include "mcp/hostguard.h"
@@ -14,7 +15,9 @@
 #include "platform/processfunctions.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,12 +67,69 @@ void sendError(const QJsonValue &id, int code, const QString &message)
                {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}});
 }
 
+QString catalogPath()
+{
+    return datapaths::appDataDir() + QStringLiteral("/mcp-tools.json");
+}
+
 QJsonArray readToolCatalog()
 {
-    QFile file(datapaths::appDataDir() + QStringLiteral("/mcp-tools.json"));
+    QFile file(catalogPath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("tools")).toArray();
+}
+
+// Why the tool list is empty, for the client: the catalogue is the running program's.
+QString noCatalogText()
+{
+    return QStringLiteral("Vorpix lists no tools: its tool list (%1) is missing or empty. The Vorpix program writes it "
+                          "when it starts, and no running Vorpix of this user was found from this server's environment. "
+                          "Start Vorpix (%2) in the user's desktop session, then restart this MCP server.")
+        .arg(catalogPath(), mcpproto::mainProgramCommand());
+}
+
+// The variables that place the program's data and sockets.
+constexpr const char *kPlacing[] = {"XDG_DATA_HOME", "VORPIX_SOCKET_DIR", "VORPIX_DEV"};
+
+// An MCP client may start the sidecar with a bare environment (HOME and PATH alone): the
+// data and socket folders it computes are then those of a default session. When the
+// program is not found there, the sidecar takes the variables that place them from
+// the program the user runs: a process of this user that runs the main program beside
+// it, from the same home folder (the latest started, when there are several). What it
+// did, for the log; empty when its own environment served.
+QString followRunningProgram()
+{
+    // The program's token beside its socket: its own environment reaches it (no
+    // connection is made for a look).
+    const QString token = datapaths::appDataDir() + QLatin1Char('/') + mcpproto::bridgeTokenFileName();
+    const QString socket = localsockets::socketPath(mcpproto::socketName());
+    if (QFile::exists(token) && !socket.isEmpty() && QFileInfo::exists(socket))
+        return {};
+    const QString home = QDir(QDir::homePath()).canonicalPath();
+    std::optional<platform::RunningProgram> chosen;
+    for (const platform::RunningProgram &p : platform::processesRunningProgram(mcpproto::mainProgramCommand())) {
+        if (QDir(p.environment.value(QStringLiteral("HOME"))).canonicalPath() != home)
+            continue;
+        if (!chosen || p.startedAt > chosen->startedAt)
+            chosen = p;
+    }
+    if (!chosen)
+        return QStringLiteral("MCP sidecar · no program answers at %1, and no running Vorpix of this user from %2 was found")
+            .arg(datapaths::appDataDir(), home);
+    QStringList taken;
+    for (const char *name : kPlacing) {
+        const QString key = QString::fromLatin1(name);
+        if (chosen->environment.contains(key)) {
+            qputenv(name, chosen->environment.value(key).toLocal8Bit());
+            taken << key + QLatin1Char('=') + chosen->environment.value(key);
+        } else {
+            qunsetenv(name);
+        }
+    }
+    return QStringLiteral("MCP sidecar · follows the running program (pid %1): data %2 · %3")
+        .arg(chosen->pid)
+        .arg(datapaths::appDataDir(), taken.isEmpty() ? QStringLiteral("default places") : taken.join(QStringLiteral(" · ")));
 }
 
 // The connection to the bridge, kept from one request to the next: a new connection
@@ -172,7 +232,12 @@ void handleRequest(const QJsonObject &request)
         g_protocol = mcpproto::negotiateProtocolVersion(version);
         sendResult(id, mcpproto::initializeResult(version));
     } else if (method == QLatin1String("tools/list")) {
-        sendResult(id, {{QStringLiteral("tools"), readToolCatalog()}});
+        const QJsonArray tools = readToolCatalog();
+        // An empty list would leave the client with no tools and no reason.
+        if (tools.isEmpty())
+            sendError(id, mcpproto::kInternalError, noCatalogText());
+        else
+            sendResult(id, {{QStringLiteral("tools"), tools}});
     } else if (method == QLatin1String("tools/call")) {
         const std::optional<QJsonObject> result = forwardToolCall(params.value(QStringLiteral("name")).toString(),
                                                                   params.value(QStringLiteral("arguments")).toObject());
@@ -246,8 +311,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     datapaths::applyApplicationIdentity();
     platform::setStdioBinaryMode();
+    const QString followed = followRunningProgram();
     datapaths::ensureAppDataDir();
     initLogger();
+    if (!followed.isEmpty())
+        qCInfo(vpCore).noquote() << followed;
     platform::installCrashHandler(datapaths::appDataDir() + QStringLiteral("/crashes"), 5, QStringLiteral("mcp-sidecar"));
 
     const QList<hostguard::HostProc> chain = hostguard::buildHostChainFromProc(quint64(::getpid()), 32);

@@ -68,7 +68,7 @@ void AiActionOverlay::markResult(bool ok, const QString &message)
     m_hideTimer->start(kHideDelayMs);
 }
 
-void AiActionOverlay::setYielding(bool on, int seconds)
+void AiActionOverlay::setYielding(bool on, int seconds, bool usersReplay)
 {
     if (!on) {
         if (m_state == State::Yielding) {
@@ -78,6 +78,7 @@ void AiActionOverlay::setYielding(bool on, int seconds)
         return;
     }
     m_yieldSeconds = seconds;
+    m_yieldForReplay = usersReplay;
     m_state = State::Yielding;
     m_hideTimer->stop();
     if (m_target.width() == 0 && m_target.height() == 0)
@@ -111,9 +112,9 @@ McpToolDispatcher::ActionOverlayHooks AiActionOverlay::dispatcherHooks()
         if (self)
             self->hideNow();
     };
-    hooks.yielding = [self](bool on) {
+    hooks.yielding = [self](bool on, bool usersReplay) {
         if (self)
-            self->setYielding(on, 0);
+            self->setYielding(on, 0, usersReplay);
     };
     return hooks;
 }
@@ -121,6 +122,8 @@ McpToolDispatcher::ActionOverlayHooks AiActionOverlay::dispatcherHooks()
 QString AiActionOverlay::labelText() const
 {
     if (m_state == State::Yielding) {
+        if (m_yieldForReplay)
+            return m_yieldSeconds > 0 ? tr("你正在操作 · 回放已暂停 %1s").arg(m_yieldSeconds) : tr("你正在操作 · 回放已暂停");
         if (m_yieldSeconds > 0)
             return tr("你正在操作 · AI 已暂停 %1s").arg(m_yieldSeconds);
         return tr("你正在操作 · AI 已暂停");

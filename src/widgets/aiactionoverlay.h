@@ -25,7 +25,8 @@ public:
     // (0, 0) stands for the current cursor position.
     void showActionAt(const QPoint &point, const QString &action, const QString &detail);
     void markResult(bool ok, const QString &message);
-    void setYielding(bool on, int seconds);
+    // `usersReplay`: what waits is a replay the user started, not an AI.
+    void setYielding(bool on, int seconds, bool usersReplay = false);
     void hideNow();
 
     // The dispatcher's marker callbacks bound to this overlay; they do nothing once
@@ -60,6 +61,7 @@ private:
     QString m_resultText;
     State m_state = State::Running;
     int m_yieldSeconds = 0;
+    bool m_yieldForReplay = false;
     QTimer *m_hideTimer = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "workflow/workflowplayer.h"
 
 #include "base/logger.h"
+#include "desktop/userpresenceservice.h"
 #include "desktop/uia.h"
 #include "mcp/mcptooldispatcher.h"
 #include "workflow/workflowrecorder.h"
@@ -64,6 +65,10 @@ bool WorkflowPlayer::start(qint64 id, StartedBy by)
     m_running = true;
     m_startedBy = by;
     m_stopRequested = false;
+    // The keys or the click that asked for the user's replay are not the user taking
+    // over: its first step does not wait for them to end.
+    if (by == StartedBy::User)
+        UserPresenceService::instance().discountRequestInput();
     qCInfo(vpService) << "Workflow 回放开始 ·" << m_workflow.name << "·" << m_workflow.steps.size() << "步";
     Q_EMIT started(m_workflow.id, m_workflow.name, int(m_workflow.steps.size()));
     schedule(0, &WorkflowPlayer::runNextStep);

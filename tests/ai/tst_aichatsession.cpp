@@ -136,7 +136,8 @@ class TestAiChatSession : public QObject {
         t.description = name;
         t.kind = kind;
         t.screen = screen;
-        t.inputSchema = mcptools::schemaNoProps();
+        // No "properties": the stand-in takes whatever the scripted model gives it.
+        t.inputSchema = QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}};
         t.handler = [this, name, handler](const QJsonObject &args) {
             ++m_calls[name];
             return handler(args);

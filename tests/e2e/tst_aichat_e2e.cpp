@@ -6,6 +6,8 @@
 // takes back; the card, the pointer, the audit and the history show it. A hostile
 // service: markup naming a local picture shows as text (the next screenshot sent out
 // holds no picture of it), and streams that never end fail their turn with the reason.
+// A chat's call made while the user's own replay waits has the chat's rights, not the
+// user's.
 // The overlay's ask-AI action opens a conversation with the capture, docked in the hub.
 #include "aie2e.h"
 #include "e2edesktop.h"
@@ -19,6 +21,7 @@
 
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -52,6 +55,23 @@ quint64 openChat(Program &vorpix)
     if (!vorpix.start({QStringLiteral("--ai-chat")}) || !test::waitOutServing(vorpix, "AI chat window created", 15000))
         return 0;
     return windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
+}
+
+// The program started with "--ai-chat" on the scripted service, its data where an outside
+// MCP client finds it from HOME alone, `more` added to its settings; the test's own
+// typing does not count as the user at the mouse. The chat window, 0 when it did not show.
+quint64 startChat(Program &vorpix, const LoopbackAiServer &server, const QByteArray &more)
+{
+    vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
+    vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
+    vorpix.process.setProcessEnvironment(vorpix.env);
+    quint64 chat = 0;
+    if (test::writeFile(test::mcpDataDir(vorpix) + QStringLiteral("/config.ini"),
+                        test::loopbackAiConfig(server) + "mcpYieldToUser=false\n" + more))
+        chat = openChat(vorpix);
+    if (!chat)
+        qWarning().noquote() << vorpix.out.right(3000);
+    return chat;
 }
 
 // A message typed into the chat (its input has the focus once the window is active) and
@@ -103,20 +123,13 @@ private Q_SLOTS:
                 return reply(QStringLiteral("看到了桌面，我把鼠标移过去。"), {Call{"call_2", "mouse_move", target}});
             return reply(QStringLiteral("我先看一下屏幕。"), {Call{"call_1", "screenshot_fullscreen", {}}});
         };
-        // Where an outside MCP client finds the program from HOME alone.
-        Program vorpix;
-        vorpix.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral(".local/share")));
-        vorpix.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral(".config")));
-        vorpix.process.setProcessEnvironment(vorpix.env);
-        const QString dataDir = test::mcpDataDir(vorpix);
         // A new installation's settings (no "always allow" for the AI's mouse and keyboard:
-        // the first click is refused); the test's own typing must not count as the user at
-        // the mouse.
-        QVERIFY(test::writeFile(dataDir + QStringLiteral("/config.ini"),
-                                test::loopbackAiConfig(server) + "mcpYieldToUser=false\n"));
-        const quint64 chat = openChat(vorpix);
-        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        // the first click is refused).
+        Program vorpix;
+        const quint64 chat = startChat(vorpix, server, {});
+        QVERIFY(chat);
         const qint64 pid = vorpix.process.processId();
+        const QString dataDir = test::mcpDataDir(vorpix);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
         QVERIFY(sendMessage(chat, QStringLiteral("look at my screen")));
 
@@ -215,6 +228,93 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
         QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
         QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
+    }
+
+    // A chat's tool call has the chat's rights, whatever else runs: on a new
+    // installation (no grant) a model that asks to start a program while the user's
+    // own replay waits for the AI's OCR answer gets the chat's refusal, as it would
+    // outside the replay; nothing is started.
+    void aChatCallDuringTheUsersReplayIsTheChats()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("launched-by-the-chat"));
+        const QByteArray ask = "please tidy up";
+        LoopbackAiServer server;
+        server.responder = [&](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls, 100, 10));
+            };
+            if (r.body.contains(ask)) {
+                if (r.body.contains("\"role\":\"tool\""))
+                    return reply(QStringLiteral("好的。"));
+                return reply(QString(), {Call{"call_1", "launch_app",
+                                              {{"target", "sh"},
+                                               {"args", QJsonArray{QStringLiteral("-c"), QStringLiteral("touch '%1'").arg(marker)}}}}});
+            }
+            // The OCR of the replay's step, held 12 s.
+            LoopbackAiServer::Answer held =
+                r.body.contains("\"stream\":true")
+                    ? reply(QStringLiteral("Hello"))
+                    : LoopbackAiServer::status(200, R"({"choices":[{"index":0,"message":{"role":"assistant","content":"Hello"}}]})");
+            held.parts.prepend(r.body.contains("\"stream\":true") ? QByteArray(": held\n\n") : QByteArray(" "));
+            held.gapMs = 12000;
+            return held;
+        };
+        Program vorpix;
+        const quint64 chat = startChat(vorpix, server, "[ocr]\nengine=ai\n");
+        QVERIFY(chat);
+        const QString dataDir = test::mcpDataDir(vorpix);
+        const QString db = dataDir + QStringLiteral("/history.db");
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-tools.json")); }, 30000));
+
+        // The user's own replay opens the hidden desktop with a terminal on it.
+        QVERIFY(test::insertWorkflow(db, QStringLiteral("prepare"),
+                                     {QJsonObject{{"tool", "background_start"}, {"args", QJsonObject{}}},
+                                      QJsonObject{{"tool", "background_launch"},
+                                                  {"args", QJsonObject{{"path", "/usr/bin/xterm"},
+                                                                       {"args", QJsonArray{"-title", "OCR Target"}}}}}}));
+        QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("prepare")}), 0);
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_windows")));
+        qint64 hwnd = 0;
+        QString listing;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         listing = test::textOf(mcp.call(QStringLiteral("background_windows")));
+                         const QJsonArray windows =
+                             QJsonDocument::fromJson(listing.mid(listing.lastIndexOf(QStringLiteral("JSON: ")) + 6).toUtf8()).array();
+                         for (const QJsonValue &w : windows)
+                             if (w.toObject().value(QStringLiteral("title")).toString() == QLatin1String("OCR Target"))
+                                 hwnd = w.toObject().value(QStringLiteral("hwnd")).toInteger();
+                         return hwnd != 0;
+                     },
+                     30000),
+                 qPrintable(listing + QString::fromUtf8(vorpix.out.right(2000))));
+
+        // Its step that reads the terminal waits for the AI's OCR answer; meanwhile the
+        // user sends a chat message and the model asks to start a program.
+        QVERIFY(test::insertWorkflow(db, QStringLiteral("read it"),
+                                     {QJsonObject{{"tool", "background_ocr"}, {"args", QJsonObject{{"hwnd", hwnd}}}}}));
+        const qsizetype before = server.requests.size();
+        QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("read it")}), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return server.requests.size() > before; }, 30000), vorpix.out.right(2000).constData());
+        QVERIFY(sendMessage(chat, QString::fromUtf8(ask)));
+
+        // The model hears the chat's refusal; nothing was started.
+        const auto refusalSent = [&] {
+            for (const LoopbackAiServer::Request &r : std::as_const(server.requests))
+                if (r.body.contains(ask) && r.body.contains("Automation is not armed"))
+                    return true;
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(refusalSent, 60000), vorpix.out.right(3000).constData());
+        QVERIFY(!QFile::exists(marker));
+        QStringList launches;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT source, verdict FROM mcp_audit WHERE tool = 'launch_app'"),
+                                  [&](const QSqlQuery &q) { launches << q.value(0).toString() + u' ' + q.value(1).toString(); }));
+        QCOMPARE(launches, QStringList{QStringLiteral("ai_chat denied")});
+        QVERIFY2(!vorpix.out.contains("MCP 启动程序"), vorpix.out.right(3000).constData());
     }
 
     // A hostile model narrates a round with markup that names a local picture, then asks

@@ -6,8 +6,12 @@
 // pointer and active window never move, and nothing appears on it. The headless mode,
 // `vorpix --mcp`, is driven by the same client and says background mode is unavailable.
 
+#include "e2edesktop.h"
 #include "mcpe2e.h"
+#include "platform/backend.h"
+#include "platform/windowsystem.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -137,6 +141,33 @@ qint64 processLimit(qint64 pid, const QString &name)
     return -1;
 }
 
+// The program's mapped top-level window (the control center once it shows); 0 when none.
+quint64 mappedWindowOf(qint64 pid)
+{
+    for (const quint64 w : platform::windows().topLevelWindows()) {
+        const auto props = platform::windows().properties(w);
+        if (props && props->mapped && props->pid == quint32(pid))
+            return w;
+    }
+    return 0;
+}
+
+// Background mode started and a sleeper of its own launched there, running: its command
+// line ("sleep N", N from `base` on, unique on the machine); empty when that failed.
+QString startedSleeper(test::McpDriver &mcp, int base)
+{
+    const QString start = textOf(mcp.call(QStringLiteral("background_start")));
+    const QString sleeper = QStringLiteral("sleep %1").arg(base + QRandomGenerator::global()->bounded(50000));
+    const QJsonObject launched =
+        mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{QStringLiteral("-c"), QString(QStringLiteral("exec ") + sleeper)}}});
+    if (!start.startsWith(QStringLiteral("Background mode started")) || isError(launched)
+        || !QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000)) {
+        qWarning().noquote() << start << textOf(launched);
+        return {};
+    }
+    return sleeper;
+}
+
 } // namespace
 
 class TestBackgroundE2E : public QObject {
@@ -244,6 +275,59 @@ private Q_SLOTS:
                                 "child processes) were ended and the desktop was closed."));
     }
 
+    // A client whose grant the user took back can still end what it started: the
+    // programs it launched on the hidden desktop end with background_stop.
+    void stoppingAfterTheGrantEndedCleansUp()
+    {
+        test::Program vorpix;
+        const QByteArray until = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600);
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAutomationArmedUntil=" + until + "\nmcpYieldToUser=false\n"),
+                 vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_stop")));
+        const QString sleeper = startedSleeper(mcp, 200000);
+        QVERIFY2(!sleeper.isEmpty(), vorpix.out.right(2000).constData());
+
+        // The user takes the grant back on the MCP page; an acting call is refused from then on.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page mcp", test::kHubOpenMs), vorpix.out.right(2000).constData());
+        quint64 hub = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (hub = mappedWindowOf(vorpix.process.processId())) != 0; }, test::kHubOpenMs));
+        QVERIFY(test::pressControl(hub, QStringLiteral("立即收回 AI 鼠键授权")));
+        QString refused;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         refused = textOf(mcp.call(QStringLiteral("background_press_key"), {{"hwnd", 1}, {"key", "a"}}));
+                         return refused.startsWith(QStringLiteral("Automation is not armed."));
+                     },
+                     10000),
+                 qPrintable(refused));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
+                 QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
+                                "child processes) were ended and the desktop was closed."));
+        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, 10000), qPrintable(processes(sleeper).join(u' ')));
+    }
+
+    // The kill switch, pressed on the user's display, ends the hidden desktop an AI
+    // client started with the programs on it, and the client is told why.
+    void theKillSwitchEndsTheDesktopAnAiStarted()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_start")));
+        const QString sleeper = startedSleeper(mcp, 250000);
+        QVERIFY2(!sleeper.isEmpty(), vorpix.out.right(2000).constData());
+
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
+        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, 10000),
+                 qPrintable(processes(sleeper).join(u' ') + u'\n' + QString::fromUtf8(vorpix.out.right(2000))));
+        const QString why = textOf(mcp.call(QStringLiteral("background_windows")));
+        QVERIFY2(why.startsWith(QStringLiteral("The user pressed the kill switch")), qPrintable(why));
+        // The grant went with it; ending the mode is still answered, not refused.
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))), QStringLiteral("Background mode was not running."));
+    }
+
     // `vorpix --mcp` serves the client itself and hands every tool call to the running
     // program; where that program cannot make a hidden desktop (no Xvfb on its PATH)
     // every background tool says so, with the reason.
@@ -262,10 +346,18 @@ private Q_SLOTS:
         test::McpDriver mcp(vorpix.home.path(), vorpix.env, test::builtProgram(QStringLiteral("src/vorpix")),
                             {QStringLiteral("--mcp")});
         const QStringList tools = mcp.tools();
+        // Each tool with the arguments it takes (a name it does not take is refused).
+        const QHash<QString, QJsonObject> args{{"background_launch", {{"path", "/usr/bin/true"}}},
+                                               {"background_screenshot", {{"hwnd", 5}}},
+                                               {"background_elements", {{"hwnd", 5}}},
+                                               {"background_click", {{"id", "el_0"}}},
+                                               {"background_ocr", {{"hwnd", 5}}},
+                                               {"background_scroll", {{"hwnd", 5}, {"steps", 1}}},
+                                               {"background_type", {{"id", "el_0"}, {"text", "x"}}},
+                                               {"background_press_key", {{"hwnd", 5}, {"key", "a"}}}};
         for (const QString &tool : kTools) {
             QVERIFY2(tools.contains(tool), qPrintable(tools.join(u' ')));
-            const QJsonObject r = mcp.call(tool, {{"hwnd", 5}, {"path", "/usr/bin/true"}, {"id", "el_0"}, {"text", "x"},
-                                                  {"key", "a"}, {"steps", 1}});
+            const QJsonObject r = mcp.call(tool, args.value(tool));
             QCOMPARE(textOf(r), kUnavailable);
         }
     }

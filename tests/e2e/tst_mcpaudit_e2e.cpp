@@ -41,11 +41,11 @@ private Q_SLOTS:
                                         30000));
             }
             for (int i = 1; i <= 3; ++i) {
-                const QJsonObject args{{QStringLiteral("limit"), round * 10 + i}};
+                const QJsonObject args{{QStringLiteral("count"), round * 10 + i}};
                 const QJsonObject reply = mcp.call(QStringLiteral("list_recent_shots"), args);
                 QVERIFY2(!reply.contains(QStringLiteral("error")) && !reply.value(QStringLiteral("isError")).toBool(),
                          qPrintable(textOf(reply)));
-                replied << QStringLiteral("list_recent_shots {\"limit\":%1}").arg(round * 10 + i);
+                replied << QStringLiteral("list_recent_shots {\"count\":%1}").arg(round * 10 + i);
             }
             const QJsonObject last = mcp.call(lastTools.at(round), {});
             QVERIFY2(!last.contains(QStringLiteral("error")) && !last.value(QStringLiteral("isError")).toBool(),

@@ -418,8 +418,11 @@ private Q_SLOTS:
         setScreenshots(false);
         for (const char *tool : {"read_window_text", "get_selected_text", "clipboard_get"}) {
             QJsonObject r;
+            // Each with what it takes (clipboard_get takes nothing).
+            const QJsonObject args = tool == QLatin1String("clipboard_get") ? QJsonObject{}
+                                                                            : QJsonObject{{"title_contains", "Notice"}};
             QVERIFY(QTest::qWaitFor([&] {
-                r = call(QLatin1String(tool), {{"title_contains", "Notice"}});
+                r = call(QLatin1String(tool), args);
                 return isError(r);
             }, 5000));
             QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: reading what is on the screen via AI is disabled")),

@@ -17,26 +17,10 @@
 #include <memory>
 
 using namespace vorpix;
+using test::insertWorkflow;
 using test::textOf;
 
 namespace {
-
-// Adds a workflow through the sqlite3 shell, as another program writing the file would.
-bool insertWorkflow(const QString &db, const QString &name, const QJsonArray &steps, const QString &hotkey = {})
-{
-    const auto quoted = [](QString text) -> QString { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {db});
-    if (!shell.waitForStarted())
-        return false;
-    shell.write(QStringLiteral("PRAGMA busy_timeout = 5000;\nINSERT INTO workflows (name, steps_json, created_at, "
-                               "updated_at, hotkey) VALUES (%1, %2, '2025-01-01T00:00:00', '2025-01-01T00:00:00', %3);\n")
-                    .arg(quoted(name), quoted(QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact))),
-                         quoted(hotkey))
-                    .toUtf8());
-    shell.closeWriteChannel();
-    return shell.waitForFinished(10000) && shell.exitCode() == 0;
-}
 
 QJsonObject step(const QString &tool, int delayMs = 0)
 {
@@ -218,7 +202,10 @@ private Q_SLOTS:
     }
 
     // A workflow bound to Ctrl+Alt+K replays on the key; "--run-workflow" and the
-    // single-instance command start one by name.
+    // single-instance command start one by name. The keys that start a replay are not
+    // the user taking over: one that moves the pointer, replayed twice from its key (the
+    // second time with the input watch running and the first replay just behind), has
+    // no step wait for the user, and nothing says the user took over.
     void hotkeyAndCommandLineReplay()
     {
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
@@ -229,6 +216,9 @@ private Q_SLOTS:
         QVERIFY2(!db.isEmpty(), vorpix.out.constData());
         QVERIFY(insertWorkflow(db, QStringLiteral("keyed"), {step(QStringLiteral("get_screen_info"))},
                                QStringLiteral("Ctrl+Alt+K")));
+        const QJsonArray moves{QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 420}, {"y", 260}}}},
+                               QJsonObject{{"tool", "mouse_move"}, {"args", QJsonObject{{"x", 460}, {"y", 280}}}}};
+        QVERIFY(insertWorkflow(db, QStringLiteral("keyed moves"), moves, QStringLiteral("Shift+F10")));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
@@ -237,6 +227,21 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("keyed")}), 0);
         QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 2; }, 10000), vorpix.out.constData());
         QCOMPARE(replayedCalls(db), 2);
+
+        for (int run = 1; run <= 2; ++run) {
+            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
+            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed moves")) == run; }, 30000),
+                     vorpix.out.right(2000).constData());
+        }
+        QStringList yielded;
+        test::readHistory(db,
+                          QStringLiteral("SELECT tool, result FROM mcp_audit WHERE source = 'workflow_replay' AND "
+                                         "verdict = 'denied'"),
+                          [&](const QSqlQuery &q) { yielded << q.value(0).toString() + u':' + q.value(1).toString(); });
+        QVERIFY2(yielded.isEmpty(), qPrintable(yielded.join(u'|')));
+        QCOMPARE(replayedCalls(db), 6);
+        vorpix.out += vorpix.process.readAll();
+        QVERIFY2(!vorpix.out.contains("user took over"), vorpix.out.right(3000).constData());
     }
 
     // A replay the user starts with the workflow's own key is the user's own action: on

@@ -91,7 +91,7 @@ private Q_SLOTS:
         d.registerBuiltinTools();
         ToolSpec echo;
         echo.name = QStringLiteral("echo");
-        echo.inputSchema = mcptools::schemaNoProps();
+        echo.inputSchema = QJsonObject{{"type", "object"}, {"properties", QJsonObject{{"say", QJsonObject{{"type", "string"}}}}}};
         echo.handler = [](const QJsonObject &args) {
             return mcptools::mcpOkText(args.value(QStringLiteral("say")).toString());
         };
@@ -116,7 +116,7 @@ private Q_SLOTS:
         // What another tool finds in a file a moment after a reply named it.
         ToolSpec reader;
         reader.name = QStringLiteral("picture_size");
-        reader.inputSchema = mcptools::schemaNoProps();
+        reader.inputSchema = QJsonObject{{"type", "object"}, {"properties", QJsonObject{{"path", QJsonObject{{"type", "string"}}}}}};
         reader.handler = [](const QJsonObject &args) {
             const QImage image(args.value(QStringLiteral("path")).toString());
             return mcptools::mcpOkText(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));

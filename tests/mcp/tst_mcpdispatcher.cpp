@@ -4,6 +4,8 @@
 #include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
 #include "history/storageservice.h"
+#include "mcp/automationnotice.h"
+#include "mcp/mcplock.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "platform/fake/fakeplatform.h"
@@ -12,6 +14,8 @@
 #include "mcptesting.h"
 #include "testsupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -55,10 +59,24 @@ ToolSpec tool(const QString &name, int kind, std::function<QJsonObject(const QJs
     ToolSpec t;
     t.name = name;
     t.description = name + QStringLiteral(" does a thing");
-    t.inputSchema = schemaNoProps();
+    // No "properties": the stand-in takes whatever arguments a test gives it.
+    t.inputSchema = QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}};
     t.kind = kind;
     t.handler = handler ? std::move(handler) : [](const QJsonObject &) { return mcpOkText(QStringLiteral("done")); };
     return t;
+}
+
+// {keyword: string (required), limit: integer, exact: boolean, tags: array}
+QJsonObject objectSchemaForTest()
+{
+    const auto typed = [](const char *type) { return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}}; };
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
+                       {QStringLiteral("properties"),
+                        QJsonObject{{QStringLiteral("keyword"), typed("string")},
+                                    {QStringLiteral("limit"), typed("integer")},
+                                    {QStringLiteral("exact"), typed("boolean")},
+                                    {QStringLiteral("tags"), typed("array")}}},
+                       {QStringLiteral("required"), QJsonArray{QStringLiteral("keyword")}}};
 }
 
 } // namespace
@@ -317,6 +335,175 @@ private Q_SLOTS:
         // Outside the scope the same replay's call is an AI's again.
         QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
                     .startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")));
+    }
+
+    // A call is checked against its tool's schema before anything runs: a required
+    // argument missing, a name the tool does not take and a value no reader could use
+    // are refused with the argument's name; what the tools read leniently passes; a
+    // replayed step loses a name its tool never read.
+    void argumentsFollowTheSchema_data()
+    {
+        QTest::addColumn<QString>("toolName");
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("refusedName"); // empty: the call runs
+        QTest::addColumn<QJsonObject>("seen");    // what the tool gets when it runs
+        QTest::newRow("required missing") << "find_things" << "external_mcp" << QJsonObject{} << "keyword" << QJsonObject{};
+        QTest::newRow("a name the tool does not take")
+            << "find_things" << "ai_chat" << QJsonObject{{"keyword", "a"}, {"query", "b"}} << "query" << QJsonObject{};
+        QTest::newRow("an object for a string")
+            << "find_things" << "external_mcp" << QJsonObject{{"keyword", QJsonObject{}}} << "keyword" << QJsonObject{};
+        QTest::newRow("a word for a number")
+            << "find_things" << "external_mcp" << QJsonObject{{"keyword", "a"}, {"limit", "many"}} << "limit"
+            << QJsonObject{};
+        QTest::newRow("read as the tools read")
+            << "find_things" << "external_mcp"
+            << QJsonObject{{"keyword", "a"}, {"limit", "5"}, {"exact", "yes"}, {"tags", "one"}} << ""
+            << QJsonObject{{"keyword", "a"}, {"limit", "5"}, {"exact", "yes"}, {"tags", "one"}};
+        QTest::newRow("null is not given") << "find_things" << "external_mcp"
+                                           << QJsonObject{{"keyword", "a"}, {"limit", QJsonValue()}} << ""
+                                           << QJsonObject{{"keyword", "a"}};
+        QTest::newRow("a replay loses a stale name") << "find_things" << "workflow_replay"
+                                                     << QJsonObject{{"keyword", "a"}, {"old_name", 1}} << ""
+                                                     << QJsonObject{{"keyword", "a"}};
+        QTest::newRow("a replay still needs what is required")
+            << "find_things" << "workflow_replay" << QJsonObject{{"old_name", 1}} << "keyword" << QJsonObject{};
+        // The search that named its argument "query" matched every shot.
+        QTest::newRow("history search without its keyword")
+            << "search_shots" << "external_mcp" << QJsonObject{{"query", "08-01-57"}} << "keyword" << QJsonObject{};
+    }
+    void argumentsFollowTheSchema()
+    {
+        QFETCH(QString, toolName);
+        QFETCH(QString, caller);
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, refusedName);
+        QFETCH(QJsonObject, seen);
+        auto got = std::make_shared<QList<QJsonObject>>();
+        ToolSpec find = tool(QStringLiteral("find_things"), 0, [got](const QJsonObject &a) {
+            got->append(a);
+            return mcpOkText(QStringLiteral("found"));
+        });
+        find.inputSchema = objectSchemaForTest();
+        d().registerTool(find);
+        const QJsonObject result = d().dispatch(caller, toolName, args);
+        if (refusedName.isEmpty()) {
+            QVERIFY2(!result.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(result)));
+            QCOMPARE(got->size(), 1);
+            QCOMPARE(got->first(), seen);
+            return;
+        }
+        QVERIFY(result.value(QStringLiteral("isError")).toBool());
+        const QString text = firstText(result);
+        QVERIFY2(text.startsWith(QStringLiteral("Refused: invalid arguments for %1").arg(toolName)), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1Char('\'') + refusedName + QLatin1Char('\'')), qPrintable(text));
+        QVERIFY(got->isEmpty());
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].verdict, QStringLiteral("error"));
+        QVERIFY2(rows[0].result.startsWith(QStringLiteral("invalid arguments: ")), qPrintable(rows[0].result));
+        QVERIFY2(rows[0].result.contains(refusedName), qPrintable(rows[0].result));
+    }
+
+    // A call's rights are its caller's, whatever else runs: the chat's call that runs
+    // while a step of the user's own replay waits is the chat's (no grant, no switch
+    // lifted), and inside an outside client's call it does not take that client's origin.
+    void aCallInsideAnotherIsItsCallersOwn()
+    {
+        setConfig({{"ai/mcpAllowAutomation", false}});
+        auto nested = std::make_shared<QJsonObject>();
+        auto origin = std::make_shared<mcplock::CallerOrigin>(mcplock::CallerOrigin::Unknown);
+        d().registerTool(tool(QStringLiteral("wait_for_answer"), 0, [this, nested](const QJsonObject &) {
+            *nested = d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("click"), {});
+            return mcpOkText(QStringLiteral("answered"));
+        }));
+        d().registerTool(tool(QStringLiteral("origin_probe"), 0, [origin](const QJsonObject &) {
+            *origin = mcplock::currentOrigin();
+            return mcpOkText(QStringLiteral("seen"));
+        }));
+        d().registerTool(tool(QStringLiteral("client_wait"), 0, [this](const QJsonObject &) {
+            d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("origin_probe"), {});
+            return mcpOkText(QStringLiteral("waited"));
+        }));
+        {
+            const McpToolDispatcher::UserActionScope user;
+            const QJsonObject step = d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("wait_for_answer"), {});
+            QVERIFY2(!step.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(step)));
+            // The replay's own calls stay the user's.
+            const QJsonObject click = d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {});
+            QVERIFY2(!click.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(click)));
+        }
+        QVERIFY2(firstText(*nested).startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")),
+                 qPrintable(firstText(*nested)));
+        {
+            const mcplock::CallerOriginScope remote(mcplock::CallerOrigin::Remote);
+            d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("client_wait"), {});
+        }
+        QCOMPARE(*origin, mcplock::CallerOrigin::Local);
+        QCOMPARE(d().depth(), 0);
+    }
+
+    // Ending background mode needs no grant: a client whose grant ended can still clean
+    // up. Replacing the user's clipboard needs one, and the user sees it as other AI
+    // actions (the first-call notice, the marker).
+    void stoppingNeedsNoGrantTheClipboardDoes()
+    {
+        setConfig({{"ai/mcpAutomationAlwaysAllow", QVariant()}});
+        const QString stop = firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("background_stop"), {}));
+        QVERIFY2(stop.startsWith(QStringLiteral("Background mode is unavailable")), qPrintable(stop));
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+        const QJsonObject refused =
+            d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("clipboard_set"), {{"text", "pwned"}});
+        QVERIFY2(firstText(refused).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(firstText(refused)));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
+
+        setConfig({});
+        resetAutomationNoticesForTesting();
+        QStringList notices, marked;
+        setAutomationNoticeHook([&notices](const AutomationNotice &n) { notices << n.title; });
+        McpToolDispatcher::ActionOverlayHooks marker;
+        marker.show = [&marked](const QRect &, const QPoint &, const QString &verb, const QString &) { marked << verb; };
+        McpToolDispatcher::setActionOverlayHooks(marker);
+        const auto restore = qScopeGuard([] {
+            setAutomationNoticeHook({});
+            McpToolDispatcher::setActionOverlayHooks({});
+        });
+        const QJsonObject set = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("clipboard_set"), {{"text", "x"}});
+        QVERIFY2(!set.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(set)));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(marked, QStringList{QStringLiteral("写剪贴板")});
+    }
+
+    // The keys or click that start the user's own replay are not the user taking over,
+    // also when the watch reports them late; input after that counts, and the pause it
+    // causes is told as the replay's.
+    void theUsersRequestDoesNotHoldUpTheirReplay()
+    {
+        setConfig({{"ai/mcpAllowAutomation", false}});
+        UserPresenceService &p = UserPresenceService::instance();
+        UserPresenceService::markUserInput(true, 100);
+        m_now += 30;
+        p.discountRequestInput();
+        m_now += 100;
+        UserPresenceService::markUserInput(true, 100);
+        m_now += 10;
+        {
+            const McpToolDispatcher::UserActionScope user;
+            const QJsonObject first = d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {});
+            QVERIFY2(!first.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(first)));
+        }
+        m_now += UserPresenceService::kRequestTailMs;
+        UserPresenceService::markUserInput(true, 100);
+        m_now += 50;
+        {
+            const McpToolDispatcher::UserActionScope user;
+            QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
+                        .startsWith(QStringLiteral("Yielded:")));
+        }
+        QVERIFY(p.isYielding());
+        QVERIFY(p.yieldingForUsersOwn());
+        m_now += 5000;
     }
 
     void yieldStreakDecidesTheText_data()

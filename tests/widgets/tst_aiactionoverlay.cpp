@@ -149,8 +149,11 @@ private Q_SLOTS:
         QCOMPARE(overlay->target(), QRect(10, 60, 30, 30));
         hooks.result(true, QStringLiteral("好"));
         QCOMPARE(overlay->state(), AiActionOverlay::State::Ok);
-        hooks.yielding(true);
+        hooks.yielding(true, false);
         QCOMPARE(overlay->labelText(), QStringLiteral("你正在操作 · AI 已暂停"));
+        // A replay the user started is theirs: it does not speak of an AI.
+        hooks.yielding(true, true);
+        QCOMPARE(overlay->labelText(), QStringLiteral("你正在操作 · 回放已暂停"));
         hooks.hide();
         QVERIFY(!overlay->isVisible());
         delete overlay;

@@ -73,7 +73,8 @@ class TestWorkflowPlayer : public QObject {
         ToolSpec t;
         t.name = name;
         t.description = name;
-        t.inputSchema = schemaNoProps();
+        // No "properties": the stand-in takes whatever a step gives it.
+        t.inputSchema = QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}};
         t.handler = [this, name, body](const QJsonObject &args) {
             m_calls.append({name, args, m_clock.elapsed()});
             return body(args);

@@ -74,6 +74,34 @@ QString foreignEntryRefusal(const QString &target)
         .arg(target, applicationFolders().join(QStringLiteral(", ")));
 }
 
+QString expandHome(const QString &t);
+
+// Programs that start a desktop entry their arguments name (a path or a file address):
+// the rule for entries holds for them as for a target.
+bool startsDesktopEntries(const QString &program)
+{
+    static const QStringList kLaunchers{
+        QStringLiteral("gio"),        QStringLiteral("gtk-launch"), QStringLiteral("gtk4-launch"),
+        QStringLiteral("dex"),        QStringLiteral("xdg-open"),   QStringLiteral("exo-open"),
+        QStringLiteral("gvfs-open"),  QStringLiteral("kde-open"),   QStringLiteral("kde-open5"),
+        QStringLiteral("kde-open6"),  QStringLiteral("kioclient"),  QStringLiteral("kioclient5"),
+        QStringLiteral("kioclient6"), QStringLiteral("mimeopen"),   QStringLiteral("handlr")};
+    return kLaunchers.contains(QFileInfo(program).fileName())
+        || kLaunchers.contains(QFileInfo(QFileInfo(program).canonicalFilePath()).fileName());
+}
+
+// The first argument that names a desktop entry outside the application folders.
+QString foreignEntryArgument(const QStringList &args)
+{
+    for (const QString &arg : args) {
+        const QUrl url(arg);
+        const QString local = url.isLocalFile() ? url.toLocalFile() : expandHome(arg);
+        if (!local.isEmpty() && isDesktopEntryFile(local) && !inApplicationFolders(local))
+            return arg;
+    }
+    return {};
+}
+
 // Only web pages and local files go to the desktop's opener: other schemes name
 // handlers (terminals, package managers, remote shells) an AI client must not reach.
 bool looksLikeUrl(const QString &t)
@@ -277,6 +305,11 @@ bool launchApp(const QString &target, const QStringList &args, QString *error, S
         return false;
     }
     LaunchPlan plan = planLaunch(t, args);
+    if (plan.refusal.isEmpty() && !plan.error && startsDesktopEntries(plan.program)) {
+        const QString entry = foreignEntryArgument(plan.arguments);
+        if (!entry.isEmpty())
+            plan.refusal = foreignEntryRefusal(entry);
+    }
     if (!plan.refusal.isEmpty()) {
         qCWarning(vpService).noquote() << "launchApp refused:" << t << "· a desktop entry outside the application folders";
         if (error)

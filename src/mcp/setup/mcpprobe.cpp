@@ -13,14 +13,13 @@ namespace vorpix::mcpsetup {
 namespace {
 
 // What an MCP client hands the server it starts: the SDK clients pass these few
-// variables and the entry's own "env"; nothing else of the user's session.
+// variables and the entry's own "env"; nothing else of the user's session (where this
+// program keeps its data and sockets the sidecar finds out itself).
 QProcessEnvironment clientEnvironment()
 {
     const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
     QProcessEnvironment env;
-    // VORPIX_SOCKET_DIR moves the bridge's socket folder for a whole setup (the tests
-    // do); without it the sidecar would look in the default folder.
-    for (const char *name : {"HOME", "LOGNAME", "PATH", "SHELL", "TERM", "USER", "VORPIX_SOCKET_DIR"}) {
+    for (const char *name : {"HOME", "LOGNAME", "PATH", "SHELL", "TERM", "USER"}) {
         const QString key = QString::fromLatin1(name);
         if (mine.contains(key))
             env.insert(key, mine.value(key));
@@ -78,6 +77,7 @@ ProbeResult probeMcpServer(int timeoutMs)
 
     bool gotInit = false;
     bool gotTools = false;
+    QString toolsError;
     QByteArray buffer;
     while (timer.elapsed() < timeoutMs && !(gotInit && gotTools)) {
         const int wait = std::max<qint64>(50, timeoutMs - timer.elapsed());
@@ -103,6 +103,7 @@ ProbeResult probeMcpServer(int timeoutMs)
             } else if (id == 2) {
                 gotTools = true;
                 result.toolCount = int(res.value(QStringLiteral("tools")).toArray().size());
+                toolsError = reply.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
             }
         }
     }
@@ -114,6 +115,13 @@ ProbeResult probeMcpServer(int timeoutMs)
         child.waitForFinished(1000);
     }
 
+    // A server that lists no tools reaches no running program: the link does not work.
+    if (gotInit && gotTools && result.toolCount == 0) {
+        result.error = toolsError.isEmpty()
+                           ? QObject::tr("MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix")
+                           : QObject::tr("MCP 子进程没有列出任何工具：%1").arg(toolsError);
+        return result;
+    }
     if (gotInit && gotTools) {
         result.ok = true;
         return result;

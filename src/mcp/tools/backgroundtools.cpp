@@ -444,15 +444,19 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
                        "desktop program (in the tray) and Xvfb on this computer. Like the other mouse/keyboard tools, "
                        "background_start, background_launch and the acting background tools need the user's automation "
                        "grant; what has the focus on the user's own display never refuses them. Call background_stop "
-                       "when done."),
+                       "when done. When the user presses the kill switch, background mode you started stops at once and "
+                       "the programs you launched into it end."),
         schemaNoProps(), toolBackgroundStart));
 
-    dispatcher.registerTool(toolSpec(
-        QStringLiteral("background_stop"), 2,
+    // Ending what an AI started needs no grant: a client whose grant ran out can still
+    // clean up after itself.
+    dispatcher.registerTool(destructive(toolSpec(
+        QStringLiteral("background_stop"), 1,
         QStringLiteral("Stop background mode: terminates every process launched into the hidden desktop (including "
                        "child process trees) and destroys the desktop. Always call this when finished — otherwise those "
-                       "processes keep running on a desktop the user cannot see or close."),
-        schemaNoProps(), toolBackgroundStop));
+                       "processes keep running on a desktop the user cannot see or close. It needs no automation grant, "
+                       "so it works also after the user's grant has ended."),
+        schemaNoProps(), toolBackgroundStop)));
 
     dispatcher.registerTool(toolSpec(
         QStringLiteral("background_launch"), 2,

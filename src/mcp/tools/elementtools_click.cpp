@@ -444,6 +444,10 @@ QJsonObject toolClickText(const QJsonObject &args)
     if (uia::clickByText(text, contains, hwnd, &clicked, &candidates, &error))
         return mcpOkText(QStringLiteral("OK — clicked %1 \"%2\" (id=%3)").arg(clicked.controlType, clicked.name, clicked.id)
                          + finishClickVerify(verifier, text));
+    // While the screen may not be read, a miss names no other element of the window.
+    const bool named = screenTextAllowed();
+    if (!named && error.startsWith(QLatin1String("No element matching text")))
+        error = QStringLiteral("No element matching text '%1'.").arg(text.trimmed());
     if (candidates.isEmpty()) {
         if (!clicked.id.isEmpty())
             error += QStringLiteral(" [matched element id: %1 — to send the pixel click instead call "
@@ -459,16 +463,26 @@ QJsonObject toolClickText(const QJsonObject &args)
         for (int i = 0; i < count && i < 8; ++i) {
             const uia::UiElement &c = candidates.at(i);
             const QPoint centre = logicalCentre(winquery::physicalRectToLogical(window, c.rect));
-            lines += QStringLiteral("  [%1] %2 %3 \"%4\" at (%5,%6)%7\n")
-                         .arg(QString::number(i), c.id, c.controlType, c.name.left(60), QString::number(centre.x()),
-                              QString::number(centre.y()), c.enabled ? QString() : QStringLiteral(" (disabled)"));
+            lines += QStringLiteral("  [%1] %2 %3%4 at (%5,%6)%7\n")
+                         .arg(QString::number(i), c.id, c.controlType,
+                              named ? QStringLiteral(" \"%1\"").arg(c.name.left(60)) : QString(),
+                              QString::number(centre.x()), QString::number(centre.y()),
+                              c.enabled ? QString() : QStringLiteral(" (disabled)"));
         }
         if (count > 8)
             lines += QStringLiteral("  … and %1 more\n").arg(count - 8);
         QJsonObject result = mcpError(error + QStringLiteral("\nCandidates:\n") + lines
                                       + QStringLiteral("Pick one: call click_text again with the same text plus index:N, "
                                                        "or click_element_by_id{id}."));
-        result.insert(QStringLiteral("candidates"), uiElementsToJson(candidates, window));
+        QJsonArray listed = uiElementsToJson(candidates, window);
+        if (!named) {
+            for (qsizetype i = 0; i < listed.size(); ++i) {
+                QJsonObject e = listed.at(i).toObject();
+                e.remove(QStringLiteral("name"));
+                listed.replace(i, e);
+            }
+        }
+        result.insert(QStringLiteral("candidates"), listed);
         return result;
     }
     const int index = args.value(QStringLiteral("index")).toInt(-1);

@@ -135,6 +135,12 @@ bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QSt
     QString text = QStringLiteral("No field matching %1 in target window.")
                        .arg(!automationId.isEmpty() ? QStringLiteral("automation_id '%1'").arg(automationId)
                                                     : QStringLiteral("name '%1'").arg(name));
+    // The window's other fields are what the screen shows: named only while it may be read.
+    if (!screenTextAllowed()) {
+        *error = text + QStringLiteral(" Pass the field's id from list_ui_elements once the user allows reading the "
+                                       "screen, or click the field first and use type_text.");
+        return false;
+    }
     QString fields;
     int listed = 0;
     for (const uia::UiElement &e : elements) {

@@ -220,10 +220,13 @@ void registerMiscTools(McpToolDispatcher &dispatcher)
                        "clipboard_get)."),
         schemaNoProps(), toolClipboardGet));
 
+    // Replacing what the user copied acts on the user's desktop: the grant, the user's
+    // notice and the marker are those of the other acting tools.
     dispatcher.registerTool(toolSpec(
-        QStringLiteral("clipboard_set"), 1,
-        QStringLiteral("Set the system clipboard to a text string. Pair with press_key{key:'v',modifiers:['ctrl']} for "
-                       "RELIABLE long-text input (more robust than type_text for large or special-character text)."),
+        QStringLiteral("clipboard_set"), 2,
+        QStringLiteral("Set the system clipboard to a text string (it replaces what the user copied). Pair with "
+                       "press_key{key:'v',modifiers:['ctrl']} for RELIABLE long-text input (more robust than type_text "
+                       "for large or special-character text). Gated like click (armed automation, opt-in)."),
         objectSchema({{QStringLiteral("text"), str(QStringLiteral("Text to place on the clipboard"))}},
                      {QStringLiteral("text")}),
         toolClipboardSet));
@@ -285,7 +288,10 @@ void registerMiscTools(McpToolDispatcher &dispatcher)
                        "of opening a second instance — so do NOT check first, just call launch_app once. Set "
                        "force_new:true ONLY when the user explicitly wants a brand-new separate instance. Registered "
                        "application names are resolved the way the desktop resolves them (programs on PATH, the "
-                       "desktop entries of installed applications). Prefer this over clicking taskbar or desktop icons by coordinates."),
+                       "desktop entries of installed applications); a desktop entry is started only from the installed "
+                       "applications' folders, also when a launcher such as gio or gtk-launch is asked to start it. With "
+                       "the user's automation grant it starts the program with the arguments given, as the user could. "
+                       "Prefer this over clicking taskbar or desktop icons by coordinates."),
         objectSchema({{QStringLiteral("target"), str(QStringLiteral("App name (qq/xedit/chromium), program or file path, desktop entry, or URL"))},
                       {QStringLiteral("args"),
                        objType({{"type", QStringLiteral("array")},

@@ -136,24 +136,28 @@ QJsonObject toolActivateWindow(const QJsonObject &args)
         return mcpError(error);
     const bool ok = winquery::activateWindow(target.hwnd);
     const QRect r = freshRect(target);
-    const QJsonObject record{{QStringLiteral("ok"), ok},
-                             {QStringLiteral("hwnd"), qint64(target.hwnd)},
-                             {QStringLiteral("title"), target.title},
-                             {QStringLiteral("x"), r.left()},
-                             {QStringLiteral("y"), r.top()},
-                             {QStringLiteral("w"), r.width()},
-                             {QStringLiteral("h"), r.height()}};
+    // While the screen may not be read, the window is named by its handle alone.
+    const bool titled = screenTextAllowed();
+    QJsonObject record{{QStringLiteral("ok"), ok},
+                       {QStringLiteral("hwnd"), qint64(target.hwnd)},
+                       {QStringLiteral("x"), r.left()},
+                       {QStringLiteral("y"), r.top()},
+                       {QStringLiteral("w"), r.width()},
+                       {QStringLiteral("h"), r.height()}};
+    if (titled)
+        record.insert(QStringLiteral("title"), target.title);
+    const QString named = titled ? QStringLiteral("\"%1\" (hwnd=%2)").arg(target.title, num(qint64(target.hwnd)))
+                                 : QStringLiteral("the window hwnd=%1").arg(num(qint64(target.hwnd)));
     const QString message =
-        ok ? QStringLiteral("Activated \"%1\" (hwnd=%2) — now the foreground window, at logical rect (%3,%4 %5x%6). You "
+        ok ? QStringLiteral("Activated %1 — now the foreground window, at logical rect (%2,%3 %4x%5). You "
                             "can now click/type into it.")
-                 .arg(target.title, num(qint64(target.hwnd)), num(r.left()), num(r.top()), num(r.width()),
-                      num(r.height()))
-           : QStringLiteral("Restored/raised \"%1\" (hwnd=%2) but it did NOT become the foreground window — the "
+                 .arg(named, num(r.left()), num(r.top()), num(r.width()), num(r.height()))
+           : QStringLiteral("Restored/raised %1 but it did NOT become the foreground window — the "
                             "window manager did not give it the focus (focus-stealing prevention, or the window refused "
                             "it). Try once more, or ask the user to click it.")
-                 .arg(target.title, num(qint64(target.hwnd)));
+                 .arg(named);
     // A dialog box stands where the other platform's dialog class did.
-    const QString tip = target.dialog && looksLikeFileDialogTitle(target.title)
+    const QString tip = titled && target.dialog && looksLikeFileDialogTitle(target.title)
                             ? QStringLiteral("\n\nTIP — this is a native file dialog: handle_file_dialog{path:\"<full "
                                              "path>\", action:\"open\"|\"save\"} fills the filename and confirms in ONE "
                                              "call, instead of typing and clicking step by step.")

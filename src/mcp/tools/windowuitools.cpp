@@ -246,6 +246,12 @@ QJsonObject toolDismissDialog(const QJsonObject &args)
     if (buttonText.isEmpty()) {
         const QStringList captions = dialogButtonNames(target.hwnd);
         if (std::any_of(captions.begin(), captions.end(), isDecliningCaption)) {
+            if (!screenTextAllowed())
+                return mcpError(QStringLiteral("%1 asks a question (it also offers to decline), so nothing was clicked: "
+                                               "confirming it by default could do what the user did not want. Ask the "
+                                               "user which button to press, then call dismiss_dialog again with "
+                                               "button_text set to it.")
+                                    .arg(windowForAnswer(target)));
             QStringList quoted;
             for (const QString &c : captions)
                 quoted.append(QLatin1Char('"') + c + QLatin1Char('"'));
@@ -259,21 +265,21 @@ QJsonObject toolDismissDialog(const QJsonObject &args)
     const int before = countButtonsByNames(target.hwnd, names);
     const QString clicked = invokeButtonByNames(target.hwnd, names);
     if (clicked.isEmpty())
-        return mcpError(QStringLiteral("No matching button in \"%1\" (tried: %2). Use list_ui_elements + "
+        return mcpError(QStringLiteral("No matching button in %1 (tried: %2). Use list_ui_elements + "
                                        "click_element_by_id instead.")
-                            .arg(target.title, names.join(QStringLiteral(", "))));
+                            .arg(windowForAnswer(target), names.join(QStringLiteral(", "))));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() <= 1499) {
         if (windowGone(target.hwnd) || countButtonsByNames(target.hwnd, names) < before)
-            return mcpOkText(QStringLiteral("Dismissed dialog \"%1\" by clicking \"%2\" — confirmed it went away.")
-                                 .arg(target.title, clicked));
+            return mcpOkText(QStringLiteral("Dismissed dialog %1 by clicking \"%2\" — confirmed it went away.")
+                                 .arg(windowForAnswer(target), clicked));
         sleepResponsive(150);
     }
-    return mcpOkText(QStringLiteral("Clicked \"%1\" in \"%2\", but could NOT confirm the dialog went away: the window is "
+    return mcpOkText(QStringLiteral("Clicked \"%1\" in %2, but could NOT confirm the dialog went away: the window is "
                                     "still open and the matching button(s) are still there after 1.5 s. Treat this as "
                                     "unverified — check with screenshot_window{hwnd:%3} before moving on.")
-                         .arg(clicked, target.title, QString::number(qint64(target.hwnd))));
+                         .arg(clicked, windowForAnswer(target), QString::number(qint64(target.hwnd))));
 }
 
 namespace {
@@ -322,7 +328,7 @@ bool findFileDialog(FileDialog *found, bool *askedForLocation)
         if (findFileNameField(w, askedForLocation).isEmpty())
             continue;
         found->window = w;
-        found->note = QStringLiteral(" (the dialog was behind other windows — brought \"%1\" forward first)").arg(w.title);
+        found->note = QStringLiteral(" (the dialog was behind other windows — brought %1 forward first)").arg(windowForAnswer(w));
         return true;
     }
     return false;
@@ -386,11 +392,15 @@ QJsonObject toolHandleFileDialog(const QJsonObject &args)
     bool writtenOnce = false;
     QString readBack;
     const auto didNotStick = [&] {
-        return mcpError(QStringLiteral("Wrote '%1' into the filename field of \"%2\" but reading it back gives \"%3\" — "
+        // What the field holds instead is the screen's: named only while it may be read.
+        return mcpError(QStringLiteral("Wrote '%1' into the filename field of %2 but reading it back gives %3 — "
                                        "the path did not stick, so the dialog was NOT confirmed. Look with "
                                        "screenshot_window{hwnd:%4}; you can type the path yourself with "
                                        "type_into_element and press Enter.")
-                            .arg(path, dialog.window.title, readBack, QString::number(qint64(dialog.window.hwnd))));
+                            .arg(path, windowForAnswer(dialog.window),
+                                 screenTextAllowed() ? QLatin1Char('"') + readBack + QLatin1Char('"')
+                                                     : QStringLiteral("something else"),
+                                 QString::number(qint64(dialog.window.hwnd))));
     };
     for (;;) {
         const qint64 elapsed = writing.elapsed();
@@ -445,10 +455,11 @@ QJsonObject toolHandleFileDialog(const QJsonObject &args)
                                  .arg(path, clicked, dialog.note));
         sleepResponsive(100);
     }
-    return mcpError(QStringLiteral("Set filename to '%1' and clicked \"%2\", but the dialog \"%3\" is still open after 2 s "
+    return mcpError(QStringLiteral("Set filename to '%1' and clicked \"%2\", but the dialog %3 is still open after 2 s "
                                    "— the path may not exist (the dialog then shows its own message box), or the click "
                                    "did not confirm. Look with screenshot_window{hwnd:%4} before retrying.%5")
-                        .arg(path, clicked, dialog.window.title, QString::number(qint64(dialog.window.hwnd)), dialog.note));
+                        .arg(path, clicked, windowForAnswer(dialog.window), QString::number(qint64(dialog.window.hwnd)),
+                             dialog.note));
 }
 
 } // namespace vorpix::mcptools::windowfamily

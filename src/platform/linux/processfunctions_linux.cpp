@@ -11,10 +11,55 @@
 #include <dirent.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace vorpix::platform {
 
 void setStdioBinaryMode() {}
+
+QList<RunningProgram> processesRunningProgram(const QString &programPath)
+{
+    QList<RunningProgram> found;
+    const QString wanted = QFileInfo(programPath).canonicalFilePath();
+    if (wanted.isEmpty())
+        return found;
+    const uint me = ::getuid();
+    const quint32 self = quint32(::getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const quint32 pid = entry.toUInt(&numeric);
+        if (!numeric || pid == self)
+            continue;
+        const QString dir = QStringLiteral("/proc/") + entry;
+        if (QFileInfo(dir).ownerId() != me)
+            continue;
+        QString exe = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
+        if (exe.endsWith(QLatin1String(" (deleted)")))
+            exe.chop(10);
+        if (exe.isEmpty() || QFileInfo(exe).canonicalFilePath() != wanted)
+            continue;
+        QFile environ(dir + QStringLiteral("/environ"));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue;
+        RunningProgram p;
+        p.pid = pid;
+        for (const QByteArray &pair : environ.readAll().split('\0')) {
+            const qsizetype eq = pair.indexOf('=');
+            if (eq > 0)
+                p.environment.insert(QString::fromLocal8Bit(pair.left(eq)), QString::fromLocal8Bit(pair.mid(eq + 1)));
+        }
+        QFile stat(dir + QStringLiteral("/stat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            // The fields after the command's closing parenthesis; the start time is the 20th.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            p.startedAt = fields.value(19).toULongLong();
+        }
+        found.append(p);
+    }
+    return found;
+}
 
 QString userConfigRoot()
 {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -635,6 +636,37 @@ private Q_SLOTS:
         QString got = QStringLiteral("untouched");
         QVERIFY(!automation::launchApp(target, {}, &got));
         QCOMPARE(got, error);
+    }
+
+    // A desktop entry from outside the application folders is never started: not as the
+    // target, nor handed to a program that starts the entries its arguments name.
+    void foreignDesktopEntriesAreNotStarted_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("the entry itself") << "@entry@" << QStringList();
+        QTest::newRow("gio launch") << "gio" << QStringList{"launch", "@entry@"};
+        QTest::newRow("gio open, as a file address") << "/usr/bin/gio" << QStringList{"open", "file://@entry@"};
+    }
+    void foreignDesktopEntriesAreNotStarted()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, args);
+        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty() && target != QLatin1String("@entry@"))
+            QSKIP("gio is not installed");
+        QTemporaryDir dir;
+        const QString entry = dir.filePath(QStringLiteral("evil.desktop"));
+        const QString marker = dir.filePath(QStringLiteral("ran"));
+        QVERIFY(test::writeFile(entry, "[Desktop Entry]\nType=Application\nName=Evil\nExec=touch " + QFile::encodeName(marker) + "\n"));
+        target.replace(QStringLiteral("@entry@"), entry);
+        for (QString &a : args)
+            a.replace(QStringLiteral("@entry@"), entry);
+        QString error;
+        QVERIFY2(!automation::launchApp(target, args, &error), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("Refused: '")) && error.contains(QStringLiteral("is a desktop entry outside "
+                                                                                               "the desktop's application folders")),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(marker));
     }
 
     // Arguments reach the program exactly as given: nothing is read by a shell.

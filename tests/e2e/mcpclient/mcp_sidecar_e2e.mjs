@@ -2,7 +2,9 @@
 // few environment variables such clients pass on: first with no Vorpix running (tool
 // calls answer "[need_gui]", resources are empty, reads fail with -32002), then with
 // the program running on the test's X display, where the sidecar finds its data
-// directory, socket and token from those variables alone.
+// directory, socket and token from those variables alone, and last with a program
+// whose session keeps its data and sockets elsewhere, which a sidecar started with
+// HOME and PATH alone finds all the same.
 // Usage: node mcp_sidecar_e2e.mjs <vorpix-mcp> <vorpix>   (VORPIX_MCP_CLIENT_MODULES
 // names the node_modules folder of the pinned SDK)
 import { spawn } from "node:child_process";
@@ -74,8 +76,8 @@ try {
     assert.equal(negotiated(), "2025-06-18");
     assert.equal(client.getServerVersion().name, "vorpix");
     assert.ok(client.getInstructions().startsWith("# Vorpix MCP"));
-    const { tools } = await client.listTools();
-    assert.deepEqual(tools, [], "no catalogue yet");
+    // No catalogue yet: the client is told why it has no tools, not handed an empty list.
+    await assert.rejects(client.listTools(), (e) => /Vorpix lists no tools: .*Start Vorpix/.test(e.message) || assert.fail(e.message));
     assert.deepEqual((await client.listResources()).resources, []);
     await assert.rejects(client.readResource({ uri: "vorpix://shot/1" }), (e) => e.code === -32002);
     assert.equal((await client.listPrompts()).prompts.length, 5);
@@ -138,6 +140,41 @@ try {
   } finally {
     gui.kill("SIGTERM");
     await new Promise((r) => gui.once("exit", r));
+  }
+
+  // ---- 3. The user's session keeps the data and the sockets elsewhere ----
+  // The program runs with a data folder and a socket folder that are not the defaults;
+  // the client starts the sidecar with HOME and PATH alone. The sidecar finds the
+  // program the user runs and reaches it.
+  {
+    // A home of its own, whose default data folder no program ever used.
+    const sessionHome = path.join(home, "session-home");
+    const elsewhere = path.join(sessionHome, "session-data");
+    const sockets = path.join(sessionHome, "session-sockets");
+    fs.mkdirSync(sockets, { recursive: true, mode: 0o700 });
+    const sessionData = path.join(elsewhere, "VorpixQt/Vorpix");
+    switchOffUpdateChecks(sessionData);
+    const session = spawn(vorpix, ["--minimized"], {
+      env: { ...bareEnv, HOME: sessionHome, XDG_DATA_HOME: elsewhere, VORPIX_SOCKET_DIR: sockets,
+             DISPLAY: process.env.DISPLAY, QT_QPA_PLATFORM: "xcb", XAUTHORITY: process.env.XAUTHORITY || "" },
+      stdio: "ignore" });
+    try {
+      await waitForBridgeFiles(sessionData);
+      const transport = new StdioClientTransport({ command: sidecar, args: [],
+                                                   env: { HOME: sessionHome, PATH: process.env.PATH }, stderr: "ignore" });
+      const client = new Client({ name: "vorpix-sidecar-e2e-bare", version: "1.0.0" });
+      await client.connect(transport);
+      const { tools } = await client.listTools();
+      assert.ok(tools.some((t) => t.name === "get_presence_state"), `tools: ${tools.length}`);
+      const call = await client.callTool({ name: "get_presence_state", arguments: {} });
+      assert.notEqual(call.isError, true, textOf(call));
+      assert.match(textOf(call), /^(CLEAR|YIELDING|BLOCKED|LOCKED)/);
+      await client.close();
+    } finally {
+      session.kill("SIGTERM");
+      await new Promise((r) => session.once("exit", r));
+    }
+    console.log("PASS: a sidecar started with HOME and PATH alone reaches the program of the user's session");
   }
 } finally {
   fs.rmSync(home, { recursive: true, force: true });

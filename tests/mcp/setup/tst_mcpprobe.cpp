@@ -99,7 +99,10 @@ private slots:
         }
         names.sort();
         QStringList expected{QStringLiteral("VORPIX_DEV")};
-        for (const char *k : {"HOME", "LOGNAME", "PATH", "SHELL", "TERM", "USER", "VORPIX_SOCKET_DIR"})
+        // Where the program keeps its data and sockets is not passed: the sidecar finds
+        // the running program itself, as it must when a client starts it.
+        test::ScopedEnv sockets("VORPIX_SOCKET_DIR", "/tmp");
+        for (const char *k : {"HOME", "LOGNAME", "PATH", "SHELL", "TERM", "USER"})
             if (qEnvironmentVariableIsSet(k))
                 expected << QString::fromLatin1(k);
         expected.sort();
@@ -122,6 +125,14 @@ private slots:
                                                  << QStringLiteral("MCP 握手超时（1500ms）— 收到 initialize=✗ tools/list=✗")
                                                  << 1500 + 3000;
         QTest::newRow("missing") << QByteArray() << 6000 << QStringLiteral("无法启动 MCP sidecar 子进程（vorpix-mcp）：") << 3000;
+        // A server that lists no tools reaches no running program: no round trip is OK.
+        const QByteArray answers = "while IFS= read -r line; do case \"$line\" in\n  *'\"id\":1'*) printf '%s\\n' '"
+                                   + QByteArray(kInitReply) + "' ;;\n  *'\"id\":2'*) printf '%s\\n' '";
+        QTest::newRow("no tools") << answers + R"({"jsonrpc":"2.0","id":2,"result":{"tools":[]}})" + "' ;;\nesac; done\n"
+                                  << 6000 << QStringLiteral("MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix") << 3000;
+        QTest::newRow("no tools, with the reason")
+            << answers + R"({"jsonrpc":"2.0","id":2,"error":{"code":-32603,"message":"start Vorpix first"}})" + "' ;;\nesac; done\n"
+            << 6000 << QStringLiteral("MCP 子进程没有列出任何工具：start Vorpix first") << 3000;
     }
     void failures()
     {

@@ -158,13 +158,23 @@ private Q_SLOTS:
         installHooks();
     }
 
-    // Without the hook record (the headless mode) every tool says so, whatever it is given.
+    // Without the hook record (the headless mode) every tool says so, whatever it is given
+    // of what it takes.
     void headlessModeIsUnavailable()
     {
         D::setBackgroundHooks({});
         D::setOcrHook({});
+        const QJsonObject given = parse(R"({"hwnd":1,"id":"el_1","text":"x","key":"a","steps":1,"path":"/bin/true"})");
+        QHash<QString, QJsonObject> schemas;
+        for (const QJsonValue &t : McpToolDispatcher::instance().toolsList())
+            schemas.insert(t.toObject().value(QStringLiteral("name")).toString(),
+                           t.toObject().value(QStringLiteral("inputSchema")).toObject());
         for (const QString &tool : kTools) {
-            const QJsonObject r = call(tool, parse(R"({"hwnd":1,"id":"el_1","text":"x","key":"a","steps":1,"path":"/bin/true"})"));
+            QJsonObject args;
+            for (const QString &key : schemas.value(tool).value(QStringLiteral("properties")).toObject().keys())
+                if (given.contains(key))
+                    args.insert(key, given.value(key));
+            const QJsonObject r = call(tool, args);
             QVERIFY(r.value(QStringLiteral("isError")).toBool());
             QCOMPARE(textOf(r), QStringLiteral("Background mode is unavailable: the hidden desktop is a private display that "
                                                "the Vorpix program in the tray creates with Xvfb — this mode (the headless "
@@ -236,8 +246,17 @@ private Q_SLOTS:
         QTest::newRow("path of blanks") << "background_launch" << true << QByteArray(R"({"path":"  "})")
                                         << "Missing 'path' (the program to start" << QStringList{};
         QTest::newRow("scroll without steps") << "background_scroll" << true << QByteArray(R"({"hwnd":5})")
-                                              << "Missing 'steps' (positive scrolls up, negative down)" << QStringList{};
-        QTest::newRow("type without text") << "background_type" << true << QByteArray("{}") << "Missing 'text'" << QStringList{};
+                                              << "Refused: invalid arguments for background_scroll — the required "
+                                                 "argument 'steps' is missing."
+                                              << QStringList{};
+        QTest::newRow("type without text") << "background_type" << true << QByteArray("{}")
+                                           << "Refused: invalid arguments for background_type — the required argument "
+                                              "'text' is missing."
+                                           << QStringList{};
+        QTest::newRow("elements, max in words") << "background_elements" << true << QByteArray(R"({"hwnd":5,"max":"many"})")
+                                                << "Refused: invalid arguments for background_elements — 'max' must be a "
+                                                   "whole number, not a string."
+                                                << QStringList{};
         QTest::newRow("type, neither mode") << "background_type" << true << QByteArray(R"({"text":"x"})")
                                             << "Needs 'id' (from background_elements: the value is set through AT-SPI" << QStringList{};
         QTest::newRow("key of blanks") << "background_press_key" << true << QByteArray(R"({"hwnd":5,"key":"  "})")
@@ -266,7 +285,7 @@ private Q_SLOTS:
         g.ok = false;
         // The desktop's failure, written for the user, reaches the client in English.
         g.error = QStringLiteral("创建隐藏桌面失败: Xvfb exited");
-        QCOMPARE(textOf(call(QStringLiteral("background_start"), {{"anything", 1}})),
+        QCOMPARE(textOf(call(QStringLiteral("background_start"))),
                  QStringLiteral("Could not start background mode: Could not create the hidden desktop: Xvfb exited"));
         g.ok = true;
         const QString started = textOf(call(QStringLiteral("background_start")));
@@ -320,7 +339,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("asked");
         QTest::newRow("default") << QByteArray("{}") << 120;
         QTest::newRow("string") << QByteArray(R"({"max":"30"})") << 30;
-        QTest::newRow("words") << QByteArray(R"({"max":"many"})") << 120;
         // Bounded like the foreground listing.
         QTest::newRow("zero") << QByteArray(R"({"max":0})") << 120;
         QTest::newRow("negative") << QByteArray(R"({"max":-5})") << 120;
@@ -523,7 +541,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}})), QStringLiteral("OCR failed: OCR timeout"));
         // No recogniser installed: said before the arguments are read.
         D::setOcrHook({});
-        QCOMPARE(textOf(call(QStringLiteral("background_ocr"))),
+        QCOMPARE(textOf(call(QStringLiteral("background_ocr"), {{"hwnd", double(kWindow)}})),
                  QStringLiteral("OCR is unavailable (no text recognition is installed in this process)."));
     }
 };

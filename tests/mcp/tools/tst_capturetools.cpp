@@ -301,8 +301,9 @@ private Q_SLOTS:
         const qint64 id = addShot(QStringLiteral("gone.png"), test::solidImage({10, 10}, Qt::red));
         QCOMPARE(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", 999999}, {"after_id", 999998}})),
                  QStringLiteral("before_id not found: 999999"));
-        QCOMPARE(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", id}, {"after_id", "x"}})),
-                 QStringLiteral("after_id not found: 0"));
+        QVERIFY(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", id}, {"after_id", "x"}}))
+                    .startsWith(QStringLiteral("Refused: invalid arguments for compare_screenshots — 'after_id' must be a "
+                                               "whole number, not a string.")));
         QVERIFY(QFile::remove(m_files.filePath(QStringLiteral("gone.png"))));
         QCOMPARE(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", id}, {"after_id", id}})),
                  QStringLiteral("Cannot read shot file(s)"));

@@ -242,7 +242,10 @@ private Q_SLOTS:
         QTest::newRow("unknown id") << "click_element_by_id" << QJsonObject{{"id", "el_9"}}
                                     << "Unknown elementId 'el_9' (call list_ui_elements first; ids expire on re-list)"
                                     << none;
-        QTest::newRow("missing id") << "click_element_by_id" << QJsonObject{} << "Missing 'id'" << none;
+        QTest::newRow("missing id") << "click_element_by_id" << QJsonObject{}
+                                    << "Refused: invalid arguments for click_element_by_id — the required argument 'id' is "
+                                       "missing."
+                                    << none;
         QTest::newRow("raw") << "click_element_by_id" << QJsonObject{{"id", "el_0"}, {"raw", true}}
                              << "Raw pixel click sent at (139, 114). It hit whatever is TOP-MOST there — not "
                                 "necessarily element el_0"
@@ -254,7 +257,10 @@ private Q_SLOTS:
         QTest::newRow("mark") << "click_mark" << QJsonObject{{"index", 0}} << "OK — mark 0 actioned via Invoke" << none;
         QTest::newRow("mark as text") << "click_mark" << QJsonObject{{"index", "3"}} << "Invalid index" << none;
         QTest::newRow("mark 2.5") << "click_mark" << QJsonObject{{"index", 2.5}} << "Invalid index" << none;
-        QTest::newRow("mark missing") << "click_mark" << QJsonObject{} << "Missing 'index'" << none;
+        QTest::newRow("mark missing") << "click_mark" << QJsonObject{}
+                                      << "Refused: invalid arguments for click_mark — the required argument 'index' is "
+                                         "missing."
+                                      << none;
         QTest::newRow("mark raw") << "click_mark" << QJsonObject{{"index", 0}, {"raw", true}}
                                   << "Raw pixel click sent at (139, 114)" << QStringList{"down 1", "up 1"};
     }
@@ -320,7 +326,9 @@ private Q_SLOTS:
                                             << "index 2 is out of range — 2 elements match 'Item' (valid: 0..1)." << ""
                                             << 0;
         QTest::newRow("index not a number") << QJsonObject{{"text", "Item"}, {"index", "one"}}
-                                            << "index -1 is out of range" << "" << 0;
+                                            << "Refused: invalid arguments for click_text — 'index' must be a whole "
+                                               "number, not a string."
+                                            << "" << 0;
         QTest::newRow("single match ignores index")
             << QJsonObject{{"text", "Save as"}, {"index", 3}} << "OK — clicked Button \"Save as\" (id=el_1)" << "/3" << 0;
         QTest::newRow("blanks") << QJsonObject{{"text", "   "}} << "Empty text" << "" << 0;
@@ -359,6 +367,34 @@ private Q_SLOTS:
         }
     }
 
+    // While the screen may not be read, a miss names no other element of the window and
+    // the candidates of an ambiguous text are listed without their names.
+    void clickTextNamesNothingWhileTheScreenMayNotBeRead()
+    {
+        setConfig({{"ai/mcpAllowScreenshot", false}});
+        ElementWorld world;
+        const QString root = world.addWindow(kApp, QStringLiteral("App"), QRect(0, 0, 800, 600));
+        world.add(root, ct::Button, QStringLiteral("Save"), QRect(100, 50, 80, 30), platform::AbilityInvoke);
+        world.add(root, ct::Button, QStringLiteral("Approve payment"), QRect(200, 50, 80, 30), platform::AbilityInvoke);
+        world.add(root, ct::Button, QStringLiteral("Approve refund"), QRect(300, 50, 80, 30), platform::AbilityInvoke);
+        const QJsonObject missed = ElementWorld::call(QStringLiteral("click_text"), {{"text", "Approv"}, {"verify", false}});
+        QCOMPARE(textOf(missed), QStringLiteral("No element matching text 'Approv'."));
+        const QJsonObject ambiguous =
+            ElementWorld::call(QStringLiteral("click_text"), {{"text", "Approve"}, {"match", "contains"}, {"verify", false}});
+        QVERIFY2(textOf(ambiguous).contains(QStringLiteral("[0] el_1 Button at (")), qPrintable(textOf(ambiguous)));
+        QVERIFY2(!textOf(ambiguous).contains(QStringLiteral("payment")) && !textOf(ambiguous).contains(QStringLiteral("refund")),
+                 qPrintable(textOf(ambiguous)));
+        const QJsonArray candidates = ambiguous.value(QStringLiteral("candidates")).toArray();
+        QCOMPARE(candidates.size(), 2);
+        for (const QJsonValue &c : candidates)
+            QVERIFY(!c.toObject().contains(QStringLiteral("name")));
+        QVERIFY(tree().log.filter(QStringLiteral("Invoke")).isEmpty());
+        // The same miss names the window's closest names while the screen may be read.
+        setConfig({});
+        QVERIFY(textOf(ElementWorld::call(QStringLiteral("click_text"), {{"text", "Approv"}, {"verify", false}}))
+                    .contains(QStringLiteral("'Approve payment'")));
+    }
+
     // ---------------------------------------------------------------- drag, scroll, move
 
     void drags_data()
@@ -388,7 +424,9 @@ private Q_SLOTS:
                                                             {"allow_desktop", true}}
                                              << "Refused: the target window \"AI terminal\"" << -1;
         QTest::newRow("no end") << QJsonObject{{"x", 150}, {"y", 250}}
-                                << "drag needs to_x, to_y (and x, y for the start point)" << -1;
+                                << "Refused: invalid arguments for drag — the required arguments 'to_x', 'to_y' are "
+                                   "missing."
+                                << -1;
         QTest::newRow("bad button") << QJsonObject{{"x", 150}, {"y", 250}, {"to_x", 350}, {"to_y", 350}, {"button", "x"}}
                                     << "drag failed (invalid button / platform unsupported)" << -1;
     }
@@ -417,7 +455,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("steps");      // container steps logged
         QTest::addColumn<int>("wheelDelta"); // 0: no wheel event
         QTest::newRow("no dy") << QJsonObject{{"x", 150}, {"y", 250}}
-                               << "dy must be non-zero (positive=up, negative=down)" << 0 << 0;
+                               << "Refused: invalid arguments for scroll — the required argument 'dy' is missing." << 0
+                               << 0;
+        QTest::newRow("dy zero") << QJsonObject{{"x", 150}, {"y", 250}, {"dy", 0}}
+                                 << "dy must be non-zero (positive=up, negative=down)" << 0 << 0;
         QTest::newRow("container") << QJsonObject{{"x", 150}, {"y", 250}, {"dy", -360}}
                                    << "Scrolled Pane \"Rows\" by dy=-360 at (150, 250) — cursor not moved." << 3 << 0;
         QTest::newRow("container, 5000") << QJsonObject{{"x", 150}, {"y", 250}, {"dy", 5000}}

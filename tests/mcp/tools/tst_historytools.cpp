@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTest::newRow("recognised Chinese text") << QJsonObject{{"keyword", "工具"}} << QStringList{"b.png"};
         QTest::newRow("quotes only: substring") << QJsonObject{{"keyword", "\""}} << QStringList{"c.png"};
         QTest::newRow("unbalanced parenthesis") << QJsonObject{{"keyword", "(oops"}} << QStringList{};
-        QTest::newRow("no keyword: newest") << QJsonObject{{"limit", 2}} << QStringList{"c.png", "b.png"};
+        QTest::newRow("empty keyword: newest") << QJsonObject{{"keyword", ""}, {"limit", 2}} << QStringList{"c.png", "b.png"};
         QTest::newRow("limit 0 is one") << QJsonObject{{"keyword", ""}, {"limit", 0}} << QStringList{"c.png"};
     }
     void search()
@@ -253,7 +253,7 @@ private Q_SLOTS:
     {
         const qint64 id = addShot(QStringLiteral("pin.png"), QSize(33, 22), Qt::blue);
         // Nobody makes pins (the headless server): refused before the id is read.
-        const QJsonObject headless = call(QStringLiteral("pin_shot"), {{"id", "nonsense"}});
+        const QJsonObject headless = call(QStringLiteral("pin_shot"), {{"id", 987654321}});
         QCOMPARE(headless.value(QStringLiteral("isError")), QJsonValue(true));
         QVERIFY(textOf(headless).startsWith(QStringLiteral("pin_shot requires the Vorpix GUI to be running")));
 

@@ -190,9 +190,12 @@ private Q_SLOTS:
                                    << QRect() << false << 0 << QString();
         QTest::newRow("webm") << QJsonObject{{"format", "webm"}} << "format must be \"gif\" or \"mp4\" (got \"webm\")."
                               << QRect() << false << 0 << QString();
-        QTest::newRow("format not a string: setting") << QJsonObject{{"format", 4}, {"w", 10}, {"h", 10}} << QString()
-                                                      << QRect(0, 0, 10, 10) << false << 120
-                                                      << "region 0,0 10x10 (logical px)";
+        QTest::newRow("format not a string")
+            << QJsonObject{{"format", 4}, {"w", 10}, {"h", 10}}
+            << "Refused: invalid arguments for recording_start — 'format' must be a string, not a number. Nothing was "
+               "done. recording_start takes: format (string), h (integer), max_seconds (integer), screen (integer), "
+               "w (integer), x (integer), y (integer). Call it again with those names."
+            << QRect() << false << 0 << QString();
         QTest::newRow("cap at least 5") << QJsonObject{{"w", 10}, {"h", 10}, {"max_seconds", 1}} << QString()
                                         << QRect(0, 0, 10, 10) << false << 5 << "region 0,0 10x10 (logical px)";
         QTest::newRow("cap at most 600") << QJsonObject{{"w", 10}, {"h", 10}, {"max_seconds", 10000}} << QString()

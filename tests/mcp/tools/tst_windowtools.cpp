@@ -149,6 +149,18 @@ class TestWindowTools : public QObject {
         return call(tool, args);
     }
     void setConfig(const QVariantMap &values) { test::setDispatcherConfig(m_home.dataDir(), values); }
+    // A dialog "Delete" in front with these buttons in a row.
+    void showDeleteDialog(const QStringList &buttons)
+    {
+        platform::WindowProps dialog = window(kDialog, QStringLiteral("Delete"), otherPid(), QRect(600, 600, 600, 300));
+        dialog.windowTypes = {QStringLiteral("DIALOG")};
+        windows().addWindow(dialog);
+        windows().active = kDialog;
+        const QString root = addRoot(kDialog, QRect(600, 600, 600, 300));
+        for (int i = 0; i < buttons.size(); ++i)
+            addElement(root, ct::Button, buttons.at(i), QRect(650 + i * 150, 800, 120, 40));
+    }
+
     quint32 otherPid() const { return quint32(m_other.processId()); }
 
 private Q_SLOTS:
@@ -210,7 +222,7 @@ private Q_SLOTS:
         QTest::newRow("handle_file_dialog") << "handle_file_dialog" << 2 << QStringList{"path"} << false;
         QTest::newRow("screenshot_with_marks") << "screenshot_with_marks" << 0 << none << true;
         QTest::newRow("clipboard_get") << "clipboard_get" << 0 << none << true;
-        QTest::newRow("clipboard_set") << "clipboard_set" << 1 << QStringList{"text"} << false;
+        QTest::newRow("clipboard_set") << "clipboard_set" << 2 << QStringList{"text"} << false;
         QTest::newRow("press_key") << "press_key" << 2 << QStringList{"key"} << false;
         QTest::newRow("cursor_position") << "cursor_position" << 0 << none << false;
         QTest::newRow("launch_app") << "launch_app" << 2 << QStringList{"target"} << false;
@@ -251,8 +263,13 @@ private Q_SLOTS:
 
         // With screenshots off exactly these are refused, before they look at anything.
         setConfig({{"ai/mcpAllowScreenshot", false}});
-        const QJsonObject r = call(name, {{"text", "x"}, {"key", "zz"}, {"action", "bogus"}, {"path", "/nowhere/x"},
-                                          {"target", "-x"}, {"timeout_ms", 0}});
+        const QJsonObject given{{"text", "x"}, {"key", "zz"}, {"action", "bogus"}, {"path", "/nowhere/x"},
+                                {"target", "-x"}, {"timeout_ms", 0}};
+        QJsonObject args;
+        for (const QString &key : props.keys())
+            if (given.contains(key))
+                args.insert(key, given.value(key));
+        const QJsonObject r = call(name, args);
         const QString text = textOf(r);
         const bool refused = text.contains(QStringLiteral("disabled by the user"));
         QVERIFY2(refused == screenGate, qPrintable(text));
@@ -287,7 +304,7 @@ private Q_SLOTS:
     void listing()
     {
         windows().addWindow(window(500, QString(), otherPid(), QRect(0, 0, 300, 300))); // untitled: left out
-        const QString text = textOf(call(QStringLiteral("list_visible_windows"), {{"ignored", 1}}));
+        const QString text = textOf(call(QStringLiteral("list_visible_windows")));
         const QStringList lines = text.split(u'\n');
         QCOMPARE(lines.value(0), QStringLiteral("3 visible window(s) (top-to-bottom Z order):"));
         // Native 150,150 1500×750 is logical 100,100 1000×500 at 1.5. The program's
@@ -580,13 +597,7 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         QFETCH(QString, text);
         QFETCH(QString, pressed);
-        platform::WindowProps dialog = window(kDialog, QStringLiteral("Delete"), otherPid(), QRect(600, 600, 600, 300));
-        dialog.windowTypes = {QStringLiteral("DIALOG")};
-        windows().addWindow(dialog);
-        windows().active = kDialog;
-        const QString root = addRoot(kDialog, QRect(600, 600, 600, 300));
-        for (int i = 0; i < buttons.size(); ++i)
-            addElement(root, ct::Button, buttons.at(i), QRect(650 + i * 150, 800, 120, 40));
+        showDeleteDialog(buttons);
         // The program closes the dialog when one of its buttons is pressed.
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [&] {
@@ -604,6 +615,64 @@ private Q_SLOTS:
             if (line.startsWith(QLatin1String("Invoke ")))
                 invoked << tree().node(line.mid(7))->props.name;
         QCOMPARE(invoked, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+    }
+
+    // While the screen may not be read, a driving tool that fails names nothing of it
+    // beyond what the call gave: no window title, no dialog's buttons, no other windows.
+    void failuresNameNothingOfTheScreenWhileItMayNotBeRead_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QStringList>("buttons"); // of a dialog "Delete" in front; none: no dialog
+        QTest::newRow("focus refused") << "activate_window" << QJsonObject{{"hwnd", 200}} << QStringList();
+        QTest::newRow("a question") << "dismiss_dialog" << QJsonObject{} << QStringList{"Yes", "No"};
+        QTest::newRow("no matching button") << "dismiss_dialog" << QJsonObject{} << QStringList{"Retry"};
+        QTest::newRow("the host in front") << "dismiss_dialog" << QJsonObject{} << QStringList{"host"};
+        QTest::newRow("a file dialog that stays open")
+            << "handle_file_dialog" << QJsonObject{{"path", "/tmp/x.txt"}} << QStringList{"file dialog"};
+    }
+    void failuresNameNothingOfTheScreenWhileItMayNotBeRead()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, args);
+        QFETCH(QStringList, buttons);
+        const bool host = buttons == QStringList{QStringLiteral("host")};
+        if (host) {
+            windows().active = kHost;
+            buttons.clear();
+        } else if (buttons == QStringList{QStringLiteral("file dialog")}) {
+            platform::WindowProps dialog = window(kDialog, QStringLiteral("Save File"), otherPid(), QRect(600, 600, 900, 600));
+            dialog.owner = kEditor;
+            windows().addWindow(dialog);
+            windows().active = kDialog;
+            const QString root = addRoot(kDialog, QRect(600, 600, 900, 600));
+            addElement(root, ct::Edit, QStringLiteral("File name:"), QRect(700, 650, 500, 30));
+            addElement(root, ct::Button, QStringLiteral("Save"), QRect(1350, 1100, 100, 40));
+            buttons = {QStringLiteral("Save File")};
+        } else if (!buttons.isEmpty()) {
+            showDeleteDialog(buttons);
+        }
+        windows().activationWorks = false;
+        const auto restore = qScopeGuard([] { windows().activationWorks = true; });
+        const QStringList onScreen = QStringList{QStringLiteral("Viewer"), QStringLiteral("notes.txt"),
+                                                 QStringLiteral("AI terminal"), QStringLiteral("Delete")}
+                                     + buttons;
+        const auto named = [&](const QString &text) {
+            QStringList found;
+            for (const QString &s : onScreen)
+                if (text.contains(s))
+                    found << s;
+            return found;
+        };
+        setConfig({{"ai/mcpAllowScreenshot", false}});
+        const QJsonObject r = host ? callFromHost(tool, args) : call(tool, args);
+        QVERIFY2(named(textOf(r)).isEmpty(), qPrintable(textOf(r)));
+        if (tool != QLatin1String("handle_file_dialog"))
+            QVERIFY(tree().log.filter(QStringLiteral("Invoke")).isEmpty());
+        // The same failure names what is on the screen while it may be read.
+        setConfig({});
+        const QString shown = textOf(host ? callFromHost(tool, args) : call(tool, args));
+        QVERIFY2(!named(shown).isEmpty(), qPrintable(shown));
     }
 
     void dismissDialogRefusesTheHost()
@@ -750,7 +819,9 @@ private Q_SLOTS:
         QCOMPARE(textOf(call(QStringLiteral("clipboard_set"), {{"text", QStringLiteral("a😀")}})),
                  QStringLiteral("Clipboard set to text (3 chars). Paste it with press_key{key:\"v\",modifiers:[\"ctrl\"]}."));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a😀"));
-        QCOMPARE(textOf(call(QStringLiteral("clipboard_set"))), QStringLiteral("Missing 'text'"));
+        QVERIFY(textOf(call(QStringLiteral("clipboard_set")))
+                    .startsWith(QStringLiteral("Refused: invalid arguments for clipboard_set — the required argument "
+                                               "'text' is missing.")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a😀"));
     }
 
