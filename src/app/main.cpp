@@ -218,6 +218,10 @@ int qMain(int argc, char **argv)
     if (!trayHost)
         qCWarning(vpCore) << "No tray host on this desktop · running without a tray icon";
 
+    // Quitting stops the hidden desktop (its own about-to-quit slot) while the windows
+    // it reports to are still there: made before the tray, its slot runs before the
+    // tray lets its icon and menu go.
+    HiddenDesktopService &hiddenDesktop = HiddenDesktopService::instance();
     TrayService &tray = TrayService::instance();
     tray.initialize();
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
@@ -339,9 +343,8 @@ int qMain(int argc, char **argv)
     wiring->later.startRecording = [recordingFlow](const QString &scope) { recordingFlow->startScoped(scope); };
     wiring->later.recordingHotkey = [recordingFlow] { recordingFlow->toggleFromHotkey(); };
     // The hidden desktop: the tray shows while it runs and stops it on request.
-    wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
-    QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
-                     &TrayService::setBackgroundMode);
+    wiring->later.stopBackgroundMode = [desk = &hiddenDesktop] { desk->stop(); };
+    QObject::connect(&hiddenDesktop, &HiddenDesktopService::runningChanged, &tray, &TrayService::setBackgroundMode);
     // Updates: the tray's check and restart rows, the notices, the busy reason (a
     // recording, an open capture) and the automatic checks that follow the setting.
     updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);
