@@ -422,6 +422,12 @@ void InteractiveWiring::toggleScreenAnnotation()
     m_annotation->startOnScreen(nullptr);
 }
 
+void InteractiveWiring::startScreenAnnotation()
+{
+    if (!m_annotation)
+        toggleScreenAnnotation();
+}
+
 void InteractiveWiring::startRecording(const QString &scope)
 {
     callOrLog(later.startRecording, "Recording", scope);

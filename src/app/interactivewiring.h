@@ -86,6 +86,8 @@ public:
     void pickAndOpenImage(QWidget *parent);
     // Live annotation on, or off again.
     void toggleScreenAnnotation();
+    // Live annotation on; left as it is when it is on already.
+    void startScreenAnnotation();
     AnnotateOverlay *screenAnnotation() const { return m_annotation; }
     // The region pick of a scrolling capture, unless one runs already.
     void startScrollCapture();

@@ -172,17 +172,17 @@ int qMain(int argc, char **argv)
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
     // Without a desktop this process cannot be the instance (no tray, no hotkeys, no
     // overlay): it only hands its command to one that runs on a display.
+    const QStringList messages = forwardMessages(options);
     if (!platform::runsOnDesktop()) {
         logger::releaseConsoleEcho(false);
-        return startmodes::runForwardOnly(forwardMessage(options));
+        return startmodes::runForwardOnly(messages);
     }
     SingleInstance guard;
-    const QString message = forwardMessage(options);
     if (options.elevatedRestart)
         guard.waitForPreviousExit(3000);
     if (options.relaunch)
         guard.waitForPreviousExit(5000);
-    const bool instance = guard.tryAcquire(message);
+    const bool instance = guard.tryAcquire(messages);
     // The command went to the running instance: its result is all the terminal shows.
     logger::releaseConsoleEcho(instance);
     if (!instance) {
@@ -393,7 +393,7 @@ int qMain(int argc, char **argv)
     InstanceCommandTargets commandTargets;
     commandTargets.captureRegion = [captureManager] { captureManager->requestRegion(); };
     commandTargets.openFile = [wiring](const QString &path) { wiring->openPath(path); };
-    commandTargets.toggleScreenAnnotation = [wiring] { wiring->toggleScreenAnnotation(); };
+    commandTargets.startScreenAnnotation = [wiring] { wiring->startScreenAnnotation(); };
     commandTargets.runWorkflow = &app::runWorkflowByRef;
     QObject::disconnect(earlyConnection);
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,

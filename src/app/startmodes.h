@@ -24,9 +24,9 @@ int runBadOption(const QString &option);
 int runQuit();
 
 // An interactive start on a process without a desktop: it cannot become the
-// instance, so it only hands `message` to a running one. 0 when one took it; 1, with
-// a line on standard error saying that the display is missing, when none did.
-int runForwardOnly(const QString &message);
+// instance, so it only hands `messages` to a running one. 0 when one took them; 1,
+// with a line on standard error saying that the display is missing, when none did.
+int runForwardOnly(const QStringList &messages);
 
 // "--screenshot full [output]": 2 for another mode, 1 when the grab is empty or the
 // file cannot be written, 0 when saved. `grab` takes the whole virtual screen; when
