@@ -175,7 +175,8 @@ int qMain(int argc, char **argv)
     const QStringList messages = forwardMessages(options);
     if (!platform::runsOnDesktop()) {
         logger::releaseConsoleEcho(false);
-        return startmodes::runForwardOnly(messages);
+        const int forwarded = startmodes::runForwardOnly(messages);
+        return forwarded != 0 ? forwarded : startmodes::checkFileToEdit(options);
     }
     SingleInstance guard;
     if (options.elevatedRestart)
@@ -186,8 +187,9 @@ int qMain(int argc, char **argv)
     // The command went to the running instance: its result is all the terminal shows.
     logger::releaseConsoleEcho(instance);
     if (!instance) {
+        // A file that cannot be opened: the instance shows its notice, this command fails.
         if (guard.messageDelivered())
-            return 0;
+            return startmodes::checkFileToEdit(options);
         std::fputs("vorpix: another instance is running but did not take the command (see the log)\n", stderr);
         return 1;
     }
@@ -400,7 +402,12 @@ int qMain(int argc, char **argv)
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     for (const QString &msg : std::as_const(earlyCommands))
         QTimer::singleShot(0, &app, [commandTargets, msg] { handleInstanceCommand(msg, commandTargets); });
-    startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
+    // The file this start names: the terminal says why it does not open, beside the notice.
+    InstanceCommandTargets startTargets = commandTargets;
+    startTargets.openFile = [wiring](const QString &path) {
+        startmodes::sayWhyNotOpened(wiring->openPath(path), path);
+    };
+    startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), startTargets);
 
     // The session's autostart entry follows the setting.
     if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())

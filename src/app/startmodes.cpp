@@ -81,6 +81,22 @@ int runForwardOnly(const QStringList &messages)
                                             .arg(messages.join(QStringLiteral("\", \""))));
 }
 
+int checkFileToEdit(const StartOptions &options)
+{
+    // "--ensure-running" hands over nothing.
+    if (options.imageToEdit.isEmpty() || options.ensureRunning)
+        return 0;
+    const fileopencheck::Problem problem = fileopencheck::check(options.imageToEdit).problem;
+    sayWhyNotOpened(problem, options.imageToEdit);
+    return problem == fileopencheck::Problem::None ? 0 : 1;
+}
+
+void sayWhyNotOpened(fileopencheck::Problem problem, const QString &path)
+{
+    if (problem != fileopencheck::Problem::None)
+        writeLine(stderr, fileopencheck::terminalLine(problem, path));
+}
+
 QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now)
 {
     return QStringLiteral("%1/Vorpix_%2.png").arg(screenshotDir, now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
