@@ -68,9 +68,8 @@ bool PinManager::eventFilter(QObject *watched, QEvent *event)
         if (window && !justOpened.contains(window))
             justOpened.append(window);
     } else if (event->type() == QEvent::MouseButtonPress) {
-        // A click into a window of the program's that is not above the pins: the user
-        // works in it now.
-        // The top-level window, also for a press into a native child of it.
+        // A click into a window of the program's that is not above the pins (or into a
+        // native child of it): the user works in it now.
         auto *window = qobject_cast<QWindow *>(watched);
         while (window && window->parent())
             window = window->parent();
