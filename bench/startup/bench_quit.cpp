@@ -254,20 +254,23 @@ void BM_Quit(benchmark::State &state, Desk desk)
             holder.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                                                    QStringLiteral("image/png"), QStringLiteral("-i"), picture});
             holder.waitForStarted(5000);
-            bool ready = true;
-            for (int i = 1; i <= pins && ready; ++i)
-                ready = xdotoolKey(QStringLiteral("F7"))
-                        && vorpix.waitFor(QByteArray("Pin created · total = " + QByteArray::number(i)).constData(), 10000);
-            if (desk == Desk::PinAndHub) {
-                ready = ready && vorpix.command({QStringLiteral("--hub")}) && vorpix.waitFor("Control center · page start", 30000);
-            } else {
-                ready = ready && vorpix.command({QStringLiteral("--hub"), QStringLiteral("settings")})
-                        && vorpix.waitFor("Control center · page settings", 30000)
-                        && vorpix.command({QStringLiteral("--ai-chat")})
-                        && vorpix.waitFor("command received · ai-chat", 10000);
+            const char *missing = nullptr;
+            for (int i = 1; i <= pins && !missing; ++i) {
+                if (!xdotoolKey(QStringLiteral("F7"))
+                    || !vorpix.waitFor(QByteArray("Pin created · total = " + QByteArray::number(i)).constData(), 10000))
+                    missing = "a pin did not come (xclip and xdotool needed)";
             }
-            if (!ready) {
-                state.SkipWithError("the pins, the control center or the chat did not open (xclip and xdotool needed)");
+            if (!missing && desk == Desk::PinAndHub
+                && !(vorpix.command({QStringLiteral("--hub")}) && vorpix.waitFor("Control center · page start", 30000)))
+                missing = "the control center did not open";
+            if (!missing && desk == Desk::PinsHubAndChat
+                && !(vorpix.command({QStringLiteral("--hub"), QStringLiteral("settings")})
+                     && vorpix.waitFor("Control center · page settings", 30000)
+                     && vorpix.command({QStringLiteral("--ai-chat")})
+                     && vorpix.waitFor("command received · ai-chat", 10000)))
+                missing = "the control center's settings page or the chat did not open";
+            if (missing) {
+                state.SkipWithError(missing);
                 return;
             }
         }
