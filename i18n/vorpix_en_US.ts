@@ -3999,10 +3999,6 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <translation>No program installed that can play %1</translation>
     </message>
     <message>
-        <source>不支持或文件损坏：%1</source>
-        <translation>Unsupported or corrupted file: %1</translation>
-    </message>
-    <message>
         <source>打开图片</source>
         <translation>Open image</translation>
     </message>
@@ -4012,14 +4008,6 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
             <numerusform>Press %1 to capture · %n pinned image restored</numerusform>
             <numerusform>Press %1 to capture · %n pinned images restored</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>文件不存在：%1</source>
-        <translation>The file does not exist: %1</translation>
-    </message>
-    <message>
-        <source>这是一个文件夹，不是图片：%1</source>
-        <translation>This is a folder, not an image: %1</translation>
     </message>
     <message>
         <source>%1 — 可能被别的程序占用了</source>
@@ -12871,6 +12859,21 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>Vorpix · 翻译失败</source>
         <translation>Vorpix · Translation Failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::fileopencheck</name>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是图片：%1</source>
+        <translation>This is a folder, not an image: %1</translation>
+    </message>
+    <message>
+        <source>不支持或文件损坏：%1</source>
+        <translation>Unsupported or corrupted file: %1</translation>
     </message>
 </context>
 <context>

@@ -165,26 +165,32 @@ QString usageText()
         "                               render windows into PNG files in the folder and exit\n");
 }
 
-QString forwardMessage(const StartOptions &o)
+QStringList forwardMessages(const StartOptions &o)
 {
     if (o.ensureRunning)
-        return QStringLiteral("noop");
+        return {QStringLiteral("noop")};
+    // The order of the start actions (startmodes::scheduleStartActions): live
+    // annotation at once, then the settings, the hub or the workflows page, the chat
+    // and the file; the workflow runs last.
+    QStringList messages;
+    if (o.annotate)
+        messages << QStringLiteral("annotate");
     if (o.settings)
-        return QStringLiteral("settings:") + QString::number(o.settingsTab);
-    if (o.workflows)
-        return QStringLiteral("workflows");
+        messages << QStringLiteral("settings:") + QString::number(o.settingsTab);
     if (o.hub)
-        return QStringLiteral("hub:") + o.hubPage;
+        messages << QStringLiteral("hub:") + o.hubPage;
+    else if (o.workflows)
+        messages << QStringLiteral("workflows");
     if (o.aiChat)
-        return QStringLiteral("ai-chat");
-    if (!o.workflowToRun.isEmpty())
-        return QStringLiteral("run-workflow:") + o.workflowToRun;
+        messages << QStringLiteral("ai-chat");
     if (!o.imageToEdit.isEmpty())
-        return QStringLiteral("edit:") + o.imageToEdit;
+        messages << QStringLiteral("edit:") + o.imageToEdit;
+    if (!o.workflowToRun.isEmpty())
+        messages << QStringLiteral("run-workflow:") + o.workflowToRun;
+    if (!messages.isEmpty())
+        return messages;
     // Autostart and restarts start minimised: they ask for nothing, so nothing happens.
-    if (o.minimized)
-        return QStringLiteral("noop");
-    return QStringLiteral("capture-region");
+    return {o.minimized ? QStringLiteral("noop") : QStringLiteral("capture-region")};
 }
 
 bool skipsElevatedRelaunch(const StartOptions &o)

@@ -61,9 +61,13 @@ RenderDump chosenRenderDump(const StartOptions &options);
 // The usage the "--help" run prints: every option, one line each.
 QString usageText();
 
-// The message an interactive start hands to a running instance. A plain start asks
-// for a region capture; a minimised one (autostart, restarts) for nothing ("noop").
-QString forwardMessage(const StartOptions &options);
+// The messages an interactive start hands to a running instance: one for each start
+// action the same options give a first instance, in the order that one runs them, so
+// a command does there what it does at a first start ("--annotate" starts live
+// annotation, "--hub" and "--ai-chat" open both). "--ensure-running" asks for nothing
+// ("noop"); without an action a plain start asks for a region capture, a minimised
+// one (autostart, restarts) for nothing.
+QStringList forwardMessages(const StartOptions &options);
 
 // Minimised: no welcome balloon and no plain-start hub.
 inline bool startsMinimized(const StartOptions &o) { return o.minimized; }

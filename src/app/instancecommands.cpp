@@ -46,6 +46,8 @@ ParsedInstanceCommand parseInstanceCommand(const QString &received)
         parsed.argument = rest(kRun);
     } else if (message == QLatin1String("quit")) {
         parsed.command = InstanceCommand::Quit;
+    } else if (message == QLatin1String("annotate")) {
+        parsed.command = InstanceCommand::Annotate;
     }
     return parsed;
 }
@@ -92,6 +94,10 @@ void handleInstanceCommand(const QString &message, const InstanceCommandTargets 
             targets.quit();
         else
             requestGracefulQuit(QStringLiteral("quit"));
+        break;
+    case InstanceCommand::Annotate:
+        if (targets.startScreenAnnotation)
+            targets.startScreenAnnotation();
         break;
     case InstanceCommand::None:
         break;

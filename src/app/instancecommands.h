@@ -8,7 +8,7 @@ namespace vorpix {
 
 // The commands a running instance takes from a later start (one line each, see
 // SingleInstance) and what it does with them.
-enum class InstanceCommand { CaptureRegion, Edit, Settings, Hub, AiChat, Workflows, RunWorkflow, Quit, None };
+enum class InstanceCommand { CaptureRegion, Edit, Settings, Hub, AiChat, Workflows, RunWorkflow, Quit, Annotate, None };
 
 struct ParsedInstanceCommand {
     InstanceCommand command = InstanceCommand::None;
@@ -29,7 +29,7 @@ struct InstanceCommandTargets {
     std::function<void(const QString &path)> openFile;      // open an image or video
     std::function<void(const QString &ref)> runWorkflow;    // run a stored workflow by name or id
     std::function<void()> quit;                             // empty: requestGracefulQuit()
-    std::function<void()> toggleScreenAnnotation;          // live annotation ("--annotate" at start)
+    std::function<void()> startScreenAnnotation;           // live annotation, unless it is on already ("--annotate")
 };
 
 // Logs the received command and acts on it.

@@ -3,6 +3,7 @@
 #include "annotate/annotateoverlay.h"
 #include "annotate/editorwindow.h"
 #include "app/appcallbacks.h"
+#include "app/fileopencheck.h"
 #include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
@@ -355,31 +356,26 @@ EditorWindow *InteractiveWiring::openEditorOn(const QPixmap &image, const QStrin
     return editor;
 }
 
-void InteractiveWiring::openPath(const QString &path, const QStringList &playlist, int index)
+fileopencheck::Problem InteractiveWiring::openPath(const QString &path, const QStringList &playlist, int index)
 {
     if (path.isEmpty())
-        return;
+        return fileopencheck::Problem::Missing;
+    // A missing file is not a damaged one: the notice says which it is.
+    const fileopencheck::Result file = fileopencheck::check(path);
+    if (file.problem != fileopencheck::Problem::None) {
+        qCInfo(vpCore).noquote() << "Open · unreadable ·" << path << "·" << file.readerError;
+        ToastNotification::notify(tr("Vorpix · 无法打开"), fileopencheck::noticeText(file.problem, path), 3500);
+        return file.problem;
+    }
     if (isVideoFile(path)) {
         if (app::g_openVideoPlayer)
             app::g_openVideoPlayer(path, 0);
         else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             ToastNotification::notify(tr("Vorpix · 无法打开"), tr("系统没有可播放 %1 的程序").arg(QFileInfo(path).suffix().toUpper()), 3500);
-        return;
+        return fileopencheck::Problem::None;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        qCInfo(vpCore).noquote() << "Open · unreadable ·" << path << "·" << reader.errorString();
-        // A missing file is not a damaged one: say which it is.
-        const QFileInfo file(path);
-        const QString body = !file.exists() ? tr("文件不存在：%1").arg(file.absoluteFilePath())
-                             : file.isDir()  ? tr("这是一个文件夹，不是图片：%1").arg(file.absoluteFilePath())
-                                             : tr("不支持或文件损坏：%1").arg(file.fileName());
-        ToastNotification::notify(tr("Vorpix · 无法打开"), body, 3500);
-        return;
-    }
-    openEditorOn(QPixmap::fromImage(image), QFileInfo(path).absoluteFilePath(), playlist, index);
+    openEditorOn(QPixmap::fromImage(file.image), QFileInfo(path).absoluteFilePath(), playlist, index);
+    return fileopencheck::Problem::None;
 }
 
 void InteractiveWiring::pickAndOpenImage(QWidget *parent)
@@ -426,6 +422,12 @@ void InteractiveWiring::toggleScreenAnnotation()
     }
     m_annotation = new AnnotateOverlay(nullptr);
     m_annotation->startOnScreen(nullptr);
+}
+
+void InteractiveWiring::startScreenAnnotation()
+{
+    if (!m_annotation)
+        toggleScreenAnnotation();
 }
 
 void InteractiveWiring::startRecording(const QString &scope)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotate/annotateoverlay.h"
+#include "app/fileopencheck.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -85,12 +86,14 @@ public:
     // Opens a file named on the command line, by a later start or a dialog: a video in
     // the built-in player, an image in a new
     // editor window (with `playlist` in place of its folder's images when given), else
-    // a notice that the file cannot be read.
-    void openPath(const QString &path, const QStringList &playlist = {}, int index = -1);
+    // a notice that the file cannot be read. Returns what kept it from opening.
+    fileopencheck::Problem openPath(const QString &path, const QStringList &playlist = {}, int index = -1);
     // Asks for an image file and opens it.
     void pickAndOpenImage(QWidget *parent);
     // Live annotation on, or off again.
     void toggleScreenAnnotation();
+    // Live annotation on; left as it is when it is on already.
+    void startScreenAnnotation();
     AnnotateOverlay *screenAnnotation() const { return m_annotation; }
     // The region pick of a scrolling capture, unless one runs already.
     void startScrollCapture();

@@ -164,22 +164,24 @@ int qMain(int argc, char **argv)
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
     // Without a desktop this process cannot be the instance (no tray, no hotkeys, no
     // overlay): it only hands its command to one that runs on a display.
+    const QStringList messages = forwardMessages(options);
     if (!platform::runsOnDesktop()) {
         logger::releaseConsoleEcho(false);
-        return startmodes::runForwardOnly(forwardMessage(options));
+        const int forwarded = startmodes::runForwardOnly(messages);
+        return forwarded != 0 ? forwarded : startmodes::checkFileToEdit(options);
     }
     SingleInstance guard;
-    const QString message = forwardMessage(options);
     if (options.elevatedRestart)
         guard.waitForPreviousExit(3000);
     if (options.relaunch)
         guard.waitForPreviousExit(5000);
-    const bool instance = guard.tryAcquire(message);
+    const bool instance = guard.tryAcquire(messages);
     // The command went to the running instance: its result is all the terminal shows.
     logger::releaseConsoleEcho(instance);
     if (!instance) {
+        // A file that cannot be opened: the instance shows its notice, this command fails.
         if (guard.messageDelivered())
-            return 0;
+            return startmodes::checkFileToEdit(options);
         std::fputs("vorpix: another instance is running but did not take the command (see the log)\n", stderr);
         return 1;
     }
@@ -210,6 +212,10 @@ int qMain(int argc, char **argv)
     if (!trayHost)
         qCWarning(vpCore) << "No tray host on this desktop · running without a tray icon";
 
+    // Quitting stops the hidden desktop (its own about-to-quit slot) while the windows
+    // it reports to are still there: made before the tray, its slot runs before the
+    // tray lets its icon and menu go.
+    HiddenDesktopService &hiddenDesktop = HiddenDesktopService::instance();
     TrayService &tray = TrayService::instance();
     tray.initialize();
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
@@ -333,9 +339,8 @@ int qMain(int argc, char **argv)
     wiring->later.startRecording = [recordingFlow](const QString &scope) { recordingFlow->startScoped(scope); };
     wiring->later.recordingHotkey = [recordingFlow] { recordingFlow->toggleFromHotkey(); };
     // The hidden desktop: the tray shows while it runs and stops it on request.
-    wiring->later.stopBackgroundMode = [] { HiddenDesktopService::instance().stop(); };
-    QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, &tray,
-                     &TrayService::setBackgroundMode);
+    wiring->later.stopBackgroundMode = [desk = &hiddenDesktop] { desk->stop(); };
+    QObject::connect(&hiddenDesktop, &HiddenDesktopService::runningChanged, &tray, &TrayService::setBackgroundMode);
     // Updates: the tray's check and restart rows, the notices, the busy reason (a
     // recording, an open capture) and the automatic checks that follow the setting.
     updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);
@@ -384,14 +389,19 @@ int qMain(int argc, char **argv)
     InstanceCommandTargets commandTargets;
     commandTargets.captureRegion = [captureManager] { captureManager->requestRegion(); };
     commandTargets.openFile = [wiring](const QString &path) { wiring->openPath(path); };
-    commandTargets.toggleScreenAnnotation = [wiring] { wiring->toggleScreenAnnotation(); };
+    commandTargets.startScreenAnnotation = [wiring] { wiring->startScreenAnnotation(); };
     commandTargets.runWorkflow = &app::runWorkflowByRef;
     QObject::disconnect(earlyConnection);
     QObject::connect(&guard, &SingleInstance::messageReceived, &app,
                      [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
     for (const QString &msg : std::as_const(earlyCommands))
         QTimer::singleShot(0, &app, [commandTargets, msg] { handleInstanceCommand(msg, commandTargets); });
-    startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
+    // The file this start names: the terminal says why it does not open, beside the notice.
+    InstanceCommandTargets startTargets = commandTargets;
+    startTargets.openFile = [wiring](const QString &path) {
+        startmodes::sayWhyNotOpened(wiring->openPath(path), path);
+    };
+    startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), startTargets);
 
     // The session's autostart entry follows the setting.
     if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())

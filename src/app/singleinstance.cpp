@@ -9,6 +9,8 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -93,7 +95,7 @@ bool SingleInstance::isForwardable(const QString &message)
     return message.toUtf8().size() <= kMaxMessageBytes && !hasControlCharacters(message);
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QString &message)
+SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QStringList &messages)
 {
     // While the lock is held an instance runs; a refused or missing socket means it is
     // still starting (it listens right after taking the lock) or does not answer. The
@@ -112,7 +114,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
         case Lock::Busy:
             break;
         }
-        if (!isForwardable(message)) {
+        if (!std::all_of(messages.cbegin(), messages.cend(), &isForwardable)) {
             qCWarning(vpCore).noquote()
                 << "Already running · the command cannot be handed over: it holds a line break or another control character";
             return HandOver::NotForwardable;
@@ -131,26 +133,29 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
             socket.abort();
             return HandOver::NoAnswer;
         }
-        const QByteArray line = message.toUtf8() + '\n';
-        const bool written = socket.write(line) == line.size() && socket.flush()
+        QByteArray lines;
+        for (const QString &message : messages)
+            lines += message.toUtf8() + '\n';
+        const bool written = socket.write(lines) == lines.size() && socket.flush()
                              && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kConnectWaitMs));
         socket.disconnectFromServer();
         if (written) {
-            qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
+            for (const QString &message : messages)
+                qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
             return HandOver::Delivered;
         }
     }
     qCWarning(vpCore).noquote() << "Already running · the running instance does not answer · command not delivered:"
-                                << message;
+                                << messages.join(QStringLiteral(" · "));
     return HandOver::NoAnswer;
 }
 
-bool SingleInstance::forward(const QString &message)
+bool SingleInstance::forward(const QStringList &messages)
 {
     const QString path = socketPath();
     if (path.isEmpty() || m_lockFd >= 0)
         return false;
-    switch (handOver(path, message)) {
+    switch (handOver(path, messages)) {
     case HandOver::Delivered:
         return true;
     case HandOver::LockTaken:
@@ -163,7 +168,7 @@ bool SingleInstance::forward(const QString &message)
     }
 }
 
-bool SingleInstance::tryAcquire(const QString &message)
+bool SingleInstance::tryAcquire(const QStringList &messages)
 {
     m_delivered = false;
     QString error;
@@ -173,7 +178,7 @@ bool SingleInstance::tryAcquire(const QString &message)
         return true;
     }
     if (m_lockFd < 0) {
-        switch (handOver(path, message)) {
+        switch (handOver(path, messages)) {
         case HandOver::Delivered:
             m_delivered = true;
             return false;

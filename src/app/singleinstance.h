@@ -24,8 +24,10 @@ public:
 
     // True: this process is the instance (or runs unguarded, see isOwner()).
     // False: another instance holds the lock; this process should exit.
-    // messageDelivered() then says whether it took `message`.
-    bool tryAcquire(const QString &message);
+    // messageDelivered() then says whether it took the messages, one line each, in
+    // their order.
+    bool tryAcquire(const QStringList &messages);
+    bool tryAcquire(const QString &message) { return tryAcquire(QStringList{message}); }
     // After tryAcquire() returned false: true when the running instance took the
     // message; false when it did not answer in time (stalled, or still starting) or the
     // message cannot travel as one line (isForwardable()).
@@ -33,10 +35,11 @@ public:
     // Waits until no instance holds the lock any more, and then holds it itself; false
     // when one still does after `timeoutMs`.
     bool waitForPreviousExit(int timeoutMs);
-    // Only hands `message` to the running instance, never taking its place (the
-    // starts that cannot be the instance); false when no instance took it (none runs,
-    // it does not answer, or the message is not isForwardable()).
-    bool forward(const QString &message);
+    // Only hands the messages to the running instance, never taking its place (the
+    // starts that cannot be the instance); false when no instance took them (none
+    // runs, it does not answer, or a message is not isForwardable()).
+    bool forward(const QStringList &messages);
+    bool forward(const QString &message) { return forward(QStringList{message}); }
 
     // The socket's name: "Vorpix.SingleInstance.v1" plus the world and portable suffix.
     static QString kName();
@@ -70,8 +73,8 @@ private Q_SLOTS:
 
 private:
     enum class HandOver { Delivered, LockTaken, NoAnswer, NotForwardable, LockFailed };
-    // Takes the lock when it is free (LockTaken), else hands `message` to its holder.
-    HandOver handOver(const QString &path, const QString &message);
+    // Takes the lock when it is free (LockTaken), else hands the messages to its holder.
+    HandOver handOver(const QString &path, const QStringList &messages);
     void readFrom(QLocalSocket *socket, bool atEnd);
 
     QLocalServer *m_server = nullptr;

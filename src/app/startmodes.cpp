@@ -37,11 +37,11 @@ QString noDesktopReason()
     return QStringLiteral("no X display: set DISPLAY");
 }
 
-// Hands `message` to the running instance; otherwise writes `failure` and returns 1.
-int forwardOrSay(const QString &message, const QString &failure)
+// Hands `messages` to the running instance; otherwise writes `failure` and returns 1.
+int forwardOrSay(const QStringList &messages, const QString &failure)
 {
     SingleInstance guard;
-    if (guard.forward(message))
+    if (guard.forward(messages))
         return 0;
     writeLine(stderr, QStringLiteral("vorpix: ") + failure);
     return 1;
@@ -71,14 +71,30 @@ int runBadOption(const QString &option)
 
 int runQuit()
 {
-    return forwardOrSay(QStringLiteral("quit"), QStringLiteral("no running instance to quit"));
+    return forwardOrSay({QStringLiteral("quit")}, QStringLiteral("no running instance to quit"));
 }
 
-int runForwardOnly(const QString &message)
+int runForwardOnly(const QStringList &messages)
 {
-    return forwardOrSay(message, noDesktopReason()
-                                     + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
-                                           .arg(message));
+    return forwardOrSay(messages, noDesktopReason()
+                                      + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
+                                            .arg(messages.join(QStringLiteral("\", \""))));
+}
+
+int checkFileToEdit(const StartOptions &options)
+{
+    // "--ensure-running" hands over nothing.
+    if (options.imageToEdit.isEmpty() || options.ensureRunning)
+        return 0;
+    const fileopencheck::Problem problem = fileopencheck::check(options.imageToEdit).problem;
+    sayWhyNotOpened(problem, options.imageToEdit);
+    return problem == fileopencheck::Problem::None ? 0 : 1;
+}
+
+void sayWhyNotOpened(fileopencheck::Problem problem, const QString &path)
+{
+    if (problem != fileopencheck::Problem::None)
+        writeLine(stderr, fileopencheck::terminalLine(problem, path));
 }
 
 QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now)
@@ -141,8 +157,8 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
         const auto run = targets.runWorkflow;
         QTimer::singleShot(600, context, [run, ref] { run(ref); });
     }
-    if (o.annotate && targets.toggleScreenAnnotation)
-        targets.toggleScreenAnnotation();
+    if (o.annotate && targets.startScreenAnnotation)
+        targets.startScreenAnnotation();
     auto openHub = [context](const QString &page) {
         QTimer::singleShot(0, context, [page] {
             if (app::g_openHubAtPage)

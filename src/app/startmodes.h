@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commandline.h"
+#include "app/fileopencheck.h"
 #include "app/instancecommands.h"
 
 #include <QImage>
@@ -24,9 +25,17 @@ int runBadOption(const QString &option);
 int runQuit();
 
 // An interactive start on a process without a desktop: it cannot become the
-// instance, so it only hands `message` to a running one. 0 when one took it; 1, with
-// a line on standard error saying that the display is missing, when none did.
-int runForwardOnly(const QString &message);
+// instance, so it only hands `messages` to a running one. 0 when one took them; 1,
+// with a line on standard error saying that the display is missing, when none did.
+int runForwardOnly(const QStringList &messages);
+
+// After the command went to the running instance: 1, with the reason on standard
+// error, when it names a file to edit that cannot be opened (the instance shows its
+// notice about it); else 0.
+int checkFileToEdit(const StartOptions &options);
+// The reason a file named on the command line did not open, on standard error;
+// nothing for Problem::None.
+void sayWhyNotOpened(fileopencheck::Problem problem, const QString &path);
 
 // "--screenshot full [output]": 2 for another mode, 1 when the grab is empty or the
 // file cannot be written, 0 when saved. `grab` takes the whole virtual screen; when

@@ -67,6 +67,8 @@ WindowInfo fromProps(const platform::WindowProps &w)
     info.className = w.className;
     info.rect = physicalRectToLogical(w.id, w.frameRect);
     info.minimized = w.minimized;
+    info.maximized = w.maximized;
+    info.topmost = w.above;
     info.visible = w.mapped || w.minimized;
     info.pid = w.pid;
     info.exeName = QFileInfo(platform::processImagePath(w.pid)).fileName();
@@ -207,6 +209,21 @@ bool moveResizeWindow(quint64 hwnd, const QRect &logical)
     const QPoint topLeft = logicalToPhysical(logical.topLeft());
     const QPoint bottomRight = logicalToPhysical(logical.bottomRight() + QPoint(1, 1));
     return platform::windows().requestMoveResize(hwnd, QRect(topLeft, bottomRight - QPoint(1, 1)));
+}
+
+bool waitForWindow(quint64 hwnd, const std::function<bool(const WindowInfo &)> &reached, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const WindowInfo now = windowInfo(hwnd);
+        if (now.hwnd == 0)
+            return false;
+        if (reached(now))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 QPoint logicalToPhysical(const QPoint &p)

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 namespace vorpix::winquery {
 
 // One top-level window of the desktop.
@@ -16,6 +18,8 @@ struct WindowInfo {
     quint64 pid = 0;
     QString exeName;    // file name of the program, empty when unreadable
     bool minimized = false;
+    bool maximized = false;
+    bool topmost = false;
     bool foreground = false;
     bool visible = true;
     bool dialog = false; // a dialog box: declared as one, or transient for another window
@@ -47,6 +51,10 @@ bool setWindowTopmost(quint64 hwnd, bool on);
 // Moves and sizes the window to a logical rectangle (restoring it first when it is
 // maximised or minimised). False for an empty rectangle or a stale handle.
 bool moveResizeWindow(quint64 hwnd, const QRect &logical);
+// The window manager carries out the requests above on its own time: waits at most
+// `timeoutMs` until the window's fresh record satisfies `reached`. False when it did
+// not by then, or the window is gone.
+bool waitForWindow(quint64 hwnd, const std::function<bool(const WindowInfo &)> &reached, int timeoutMs);
 
 // A logical point of the virtual desktop in native (physical) pixels.
 QPoint logicalToPhysical(const QPoint &logical);

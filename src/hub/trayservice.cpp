@@ -84,6 +84,12 @@ void TrayService::releaseIcon()
     m_icon = nullptr;
     delete m_menu;
     m_menu = nullptr;
+    // The rows went with the menu: a service that reports its state later (the hidden
+    // desktop stopping at the end of the run) finds none to update.
+    m_themeGroup = nullptr;
+    m_lightRow = m_darkRow = m_autoRow = m_globalMouseRow = m_updateRow = nullptr;
+    m_backgroundSeparator = m_backgroundStatusRow = m_backgroundStopRow = nullptr;
+    m_menuHotkeyRows.clear();
 }
 
 void TrayService::initialize()

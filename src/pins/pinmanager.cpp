@@ -49,12 +49,32 @@ void PinManager::initialize()
     qGuiApp->installEventFilter(this);
 }
 
+namespace {
+
+// Whether a window of the program's may be lifted above the pins: a normal window or
+// a dialog that does not stay on top by itself.
+bool liftable(const QWindow *window)
+{
+    return window && (window->type() == Qt::Window || window->type() == Qt::Dialog)
+           && !(window->flags() & Qt::WindowStaysOnTopHint);
+}
+
+} // namespace
+
 bool PinManager::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show) {
         auto *window = qobject_cast<QWindow *>(watched);
         if (window && !justOpened.contains(window))
             justOpened.append(window);
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        // A click into a window of the program's that is not above the pins (or into a
+        // native child of it): the user works in it now.
+        auto *window = qobject_cast<QWindow *>(watched);
+        while (window && window->parent())
+            window = window->parent();
+        if (window && !liftedWindows.contains(window) && liftable(window))
+            liftChain(window, true);
     }
     return false;
 }
@@ -72,24 +92,46 @@ void PinManager::liftAbovePins(QWindow *focus)
     // A menu of the lifted window keeps it where it is.
     if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip))
         return;
-    if (liftedWindow && liftedWindow != focus) {
-        liftedWindow->setFlags(liftedWindow->flags() & ~Qt::WindowStaysOnTopHint);
-        liftedWindow = nullptr;
+    // Back to a window kept above with the one that had the focus (the control center
+    // once its dialog closed): it stays there, and the dialog goes.
+    if (focus && liftedWindows.contains(focus)) {
+        liftChain(focus, false);
+        return;
     }
-    if (!focus || focus == liftedWindow || (focus->flags() & Qt::WindowStaysOnTopHint) || (!opened && fromOwnWindow))
+    if (!focus || !liftable(focus) || (!opened && fromOwnWindow)) {
+        liftChain(nullptr, false);
         return;
-    const Qt::WindowType type = focus->type();
-    if (type != Qt::Window && type != Qt::Dialog)
+    }
+    liftChain(focus, true);
+}
+
+void PinManager::liftChain(QWindow *window, bool raise)
+{
+    QList<QWindow *> chain; // the window first, then each window it is a dialog of
+    for (QWindow *w = window; w && (liftedWindows.contains(w) || liftable(w)) && !chain.contains(w);
+         w = w->transientParent())
+        chain.append(w);
+    for (const QPointer<QWindow> &w : std::as_const(liftedWindows)) {
+        if (w && !chain.contains(w.data()))
+            w->setFlags(w->flags() & ~Qt::WindowStaysOnTopHint);
+    }
+    liftedWindows.removeIf([&chain](const QPointer<QWindow> &w) { return !w || !chain.contains(w.data()); });
+    if (chain.isEmpty() || !raise)
         return;
-    const bool pinsOnTop = std::any_of(pins.cbegin(), pins.cend(), [focus](const QPointer<PinWindow> &pin) {
-        return pin && pin->isVisible() && pin->isAlwaysOnTop() && pin->windowHandle() != focus;
+    const bool pinsOnTop = std::any_of(pins.cbegin(), pins.cend(), [&chain](const QPointer<PinWindow> &pin) {
+        return pin && pin->isVisible() && pin->isAlwaysOnTop() && !chain.contains(pin->windowHandle());
     });
     if (!pinsOnTop)
         return;
-    liftedWindow = focus;
-    focus->setFlags(focus->flags() | Qt::WindowStaysOnTopHint);
-    focus->raise();
-    qCDebug(vpCapture).noquote() << "Window above the pins while it has the focus ·" << focus->title();
+    for (auto it = chain.crbegin(); it != chain.crend(); ++it) {
+        QWindow *w = *it;
+        if (!liftedWindows.contains(w)) {
+            w->setFlags(w->flags() | Qt::WindowStaysOnTopHint);
+            liftedWindows.append(w);
+        }
+        w->raise();
+    }
+    qCDebug(vpCapture).noquote() << "Window above the pins while the user works in it ·" << window->title();
 }
 
 QString PinManager::name() const

@@ -143,11 +143,16 @@ private:
 
     void showPins(QList<QPointer<PinWindow>> &list);
     // A window of the program's own (a dialog, the control center, the editor) that
-    // the user opens, or comes back to from another program, stays above the
-    // always-on-top pins until the focus moves on to another window: it joins their
-    // layer meanwhile. Pins, menus and windows that stay on top by themselves are left
-    // as they are; a pin made or shown meanwhile comes above it.
+    // the user opens, clicks into, or comes back to from another program, stays above
+    // the always-on-top pins until the focus moves on to another window: it joins
+    // their layer meanwhile, and so do the windows it is a dialog of (the control
+    // center under its own dialog, and after it). Pins, menus and windows that stay on
+    // top by themselves are left as they are; a pin made or shown meanwhile comes
+    // above it.
     void liftAbovePins(QWindow *focus);
+    // `window` and the windows it is a dialog of, above the pins (those not yet, the
+    // lowest first); the others lifted before go back to their own layer.
+    void liftChain(QWindow *window, bool raise);
     void persistPin(PinWindow *pin);
     void schedulePersist(PinWindow *pin);
     void flushDirtyPins();
@@ -171,7 +176,9 @@ private:
     // The pins the user hid, and those a capture took off the screen for its picture.
     QList<QPointer<PinWindow>> hiddenPins;
     QList<QPointer<PinWindow>> captureHiddenPins;
-    QPointer<QWindow> liftedWindow;
+    // The windows kept above the pins: the one the user works in, and the windows it
+    // is a dialog of.
+    QList<QPointer<QWindow>> liftedWindows;
     bool programHadFocus = false;
     // Windows shown and not yet focused since.
     QList<QPointer<QWindow>> justOpened;

@@ -21,6 +21,8 @@ struct WindowProps {
     QRect frameRect;     // native pixels, decorations included; null when unknown
     bool mapped = false; // shown on the screen (not minimised, not on another desktop)
     bool minimized = false;
+    bool maximized = false;    // in both directions
+    bool above = false;        // kept above other windows (topmost)
     bool toolWindow = false;   // a palette, tool bar, menu or window kept off the task bar
     QStringList windowTypes;   // "DESKTOP", "DOCK", "NORMAL", "DIALOG", ...
 };

@@ -160,8 +160,11 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     hostLayout->addStretch(1);
     m_scroll->setWidget(host);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_animating)
-            syncNavToScroll();
+        if (m_animating)
+            return;
+        // Scrolled by the user: the nav follows the page again.
+        m_jump = {};
+        syncNavToScroll();
     });
     pageColumn->addWidget(m_scroll, 1);
     auto *longLayout = new QVBoxLayout(m_longPage);
@@ -216,6 +219,9 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
             showGroupsThrough(m_groupsShown);
             if (allGroupsShown())
                 m_groupTimer->stop();
+            // A jump that ended at the page's end goes on now that there is room below.
+            if (m_jump.target && !m_animating)
+                glideToJump();
         });
     }
     longLayout->addStretch(1);

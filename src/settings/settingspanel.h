@@ -260,6 +260,10 @@ private:
     QFrame *buildNav();
     void refreshNavSelection();
     void syncNavToScroll();
+    // The glide to the held jump's target, on the next turn of the event loop, and
+    // what follows it: once more while the target has moved meanwhile, then the nav.
+    void glideToJump();
+    void settleJump();
     void buildSearchIndex();
     void showSearchResults(const QString &text);
     void revealSearchEntry(int index);
@@ -341,6 +345,16 @@ private:
     int m_selectedCard = -1;
     bool m_subtitleAnnounced = false;
     bool m_animating = false;
+    // The last jump (a group, a card, a search hit) until the user scrolls: the nav
+    // shows its group and card, also where the end of the page keeps the target from
+    // the top, and groups that come in below let the page glide on to it.
+    struct Jump {
+        QPointer<QWidget> target;
+        int offset = 0;
+        int group = 0;
+        int card = -1;
+        int reglides = 0;
+    } m_jump;
     void showGroupsThrough(int group);
     // Builds the groups not built yet down to `group`, their pages under `parent`.
     void buildGroupsThrough(int group, QWidget *parent);

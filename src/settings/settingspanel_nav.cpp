@@ -20,6 +20,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vorpix {
 
 namespace {
@@ -210,28 +213,55 @@ void SettingsPanel::scrollToWidget(QWidget *target, int offset)
 {
     if (!target || !m_scroll || !m_scroll->widget())
         return;
-    // The groups down to the target's are in before it is measured.
-    if (!allGroupsShown()) {
-        int group = int(m_pages.size()) - 1;
-        for (int i = 0; i < m_pages.size(); ++i) {
-            if (target == m_groupHeads[i] || (m_pages[i] && (target == m_pages[i] || m_pages[i]->isAncestorOf(target)))) {
-                group = i;
-                break;
-            }
+    int group = int(m_pages.size()) - 1;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (target == m_groupHeads[i] || (m_pages[i] && (target == m_pages[i] || m_pages[i]->isAncestorOf(target)))) {
+            group = i;
+            break;
         }
-        showGroupsThrough(group);
     }
+    // The groups down to the target's are in before it is measured.
+    if (!allGroupsShown())
+        showGroupsThrough(group);
+    int card = -1;
+    for (int i = 0; i < m_navCards.size() && card < 0; ++i)
+        card = m_navCards[i].anchor == target ? i : -1;
+    m_jump = {target, offset, group, card, 0};
+    glideToJump();
+}
+
+void SettingsPanel::glideToJump()
+{
+    // Moving from now on: the page's own scrolling meanwhile is no scroll of the user's.
+    m_animating = true;
     // Next turn of the event loop: a row that just became visible is laid out by then.
-    QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(target), offset] {
-        if (!guard || !m_scroll->widget())
+    QTimer::singleShot(0, this, [this] {
+        if (!m_jump.target || !m_scroll->widget()) {
+            m_animating = false;
             return;
-        const int y = guard->mapTo(m_scroll->widget(), QPoint(0, 0)).y() - offset;
-        m_animating = true;
+        }
+        const int y = m_jump.target->mapTo(m_scroll->widget(), QPoint(0, 0)).y() - m_jump.offset;
         ui::glideScrollBar(m_scroll, m_scrollAnimation, y, [this] {
             m_animating = false;
-            syncNavToScroll();
+            settleJump();
         });
     });
+}
+
+void SettingsPanel::settleJump()
+{
+    // Laid out again or given more room below during the glide (groups coming in):
+    // the target is glided to once more where it is now.
+    if (m_jump.target && m_scroll->widget() && m_jump.reglides < 3) {
+        const QScrollBar *bar = m_scroll->verticalScrollBar();
+        const int y = m_jump.target->mapTo(m_scroll->widget(), QPoint(0, 0)).y() - m_jump.offset;
+        if (std::abs(std::clamp(y, bar->minimum(), bar->maximum()) - bar->value()) > 1) {
+            ++m_jump.reglides;
+            glideToJump();
+            return;
+        }
+    }
+    syncNavToScroll();
 }
 
 void SettingsPanel::syncNavToScroll()
@@ -247,8 +277,11 @@ void SettingsPanel::syncNavToScroll()
             group = i;
     if (bar->maximum() > 0 && bar->value() >= bar->maximum())
         group = std::min(int(m_groupHeads.size()), m_groupsShown) - 1;
-    int card = -1;
-    for (int i = 0; i < m_navCards.size(); ++i) {
+    const bool jumped = m_jump.target;
+    if (jumped)
+        group = m_jump.group;
+    int card = jumped ? m_jump.card : -1;
+    for (int i = 0; i < m_navCards.size() && !(jumped && m_jump.card >= 0); ++i) {
         const NavCard &c = m_navCards[i];
         if (c.group != group || !c.anchor)
             continue;

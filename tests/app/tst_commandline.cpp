@@ -1,7 +1,11 @@
+#include "app/appcallbacks.h"
 #include "app/commandline.h"
+#include "app/instancecommands.h"
+#include "app/startmodes.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,39 +40,95 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(m_textFile, "x"));
     }
 
-    // Each row: arguments, and the message a second start forwards.
-    void forwardedMessage_data()
+    // Each row: arguments, and the messages a second start forwards.
+    void forwardedMessages_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("plain start") << QStringList {} << QStringLiteral("capture-region");
-        QTest::newRow("flags are not forwarded") << QStringList {"--annotate"} << QStringLiteral("capture-region");
-        QTest::newRow("minimised asks for nothing") << QStringList {"--minimized", "--annotate"} << QStringLiteral("noop");
-        QTest::newRow("relaunch asks for nothing") << QStringList {"--relaunch"} << QStringLiteral("noop");
-        QTest::newRow("ensure running wins") << QStringList {"--settings", "3", "--ensure-running"} << QStringLiteral("noop");
-        QTest::newRow("settings tab") << QStringList {"--settings", "3"} << QStringLiteral("settings:3");
-        QTest::newRow("settings without tab") << QStringList {"--settings"} << QStringLiteral("settings:-1");
-        QTest::newRow("settings then image") << QStringList {"--settings", "$IMG"} << QStringLiteral("settings:-1");
-        QTest::newRow("workflows") << QStringList {"--workflows", "--hub", "pins"} << QStringLiteral("workflows");
-        QTest::newRow("hub page") << QStringList {"--hub", "pins"} << QStringLiteral("hub:pins");
-        QTest::newRow("hub before a flag") << QStringList {"--hub", "--minimized"} << QStringLiteral("hub:");
-        QTest::newRow("ai chat") << QStringList {"--ai-chat"} << QStringLiteral("ai-chat");
-        QTest::newRow("workflow trimmed") << QStringList {"--run-workflow", "  daily  "} << QStringLiteral("run-workflow:daily");
-        QTest::newRow("bare image, upper-case suffix") << QStringList {"$IMG"} << QStringLiteral("edit:$IMG");
-        QTest::newRow("folder is ignored") << QStringList {"$DIR"} << QStringLiteral("capture-region");
-        QTest::newRow("other suffix is ignored") << QStringList {"$TXT"} << QStringLiteral("capture-region");
-        QTest::newRow("missing file is ignored") << QStringList {"$DIR/none.png"} << QStringLiteral("capture-region");
-        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << QStringLiteral("capture-region");
-        QTest::newRow("edit keeps any file") << QStringList {"--edit", "$TXT"} << QStringLiteral("edit:$TXT");
-        QTest::newRow("later edit wins") << QStringList {"$IMG", "--edit", "$TXT"} << QStringLiteral("edit:$TXT");
-        QTest::newRow("edit as last argument") << QStringList {"--edit"} << QStringLiteral("capture-region");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("plain start") << QStringList {} << QStringList {"capture-region"};
+        QTest::newRow("annotate") << QStringList {"--annotate"} << QStringList {"annotate"};
+        QTest::newRow("minimised asks for nothing") << QStringList {"--minimized"} << QStringList {"noop"};
+        QTest::newRow("minimised annotate") << QStringList {"--minimized", "--annotate"} << QStringList {"annotate"};
+        QTest::newRow("relaunch asks for nothing") << QStringList {"--relaunch"} << QStringList {"noop"};
+        QTest::newRow("ensure running wins") << QStringList {"--settings", "3", "--ensure-running"} << QStringList {"noop"};
+        QTest::newRow("settings tab") << QStringList {"--settings", "3"} << QStringList {"settings:3"};
+        QTest::newRow("settings without tab") << QStringList {"--settings"} << QStringList {"settings:-1"};
+        QTest::newRow("settings then image") << QStringList {"--settings", "$IMG"} << QStringList {"settings:-1", "edit:$IMG"};
+        QTest::newRow("workflows") << QStringList {"--workflows"} << QStringList {"workflows"};
+        QTest::newRow("hub beats workflows") << QStringList {"--workflows", "--hub", "pins"} << QStringList {"hub:pins"};
+        QTest::newRow("hub page") << QStringList {"--hub", "pins"} << QStringList {"hub:pins"};
+        QTest::newRow("hub before a flag") << QStringList {"--hub", "--minimized"} << QStringList {"hub:"};
+        QTest::newRow("ai chat") << QStringList {"--ai-chat"} << QStringList {"ai-chat"};
+        QTest::newRow("hub and chat") << QStringList {"--ai-chat", "--hub", "history"} << QStringList {"hub:history", "ai-chat"};
+        QTest::newRow("workflow trimmed") << QStringList {"--run-workflow", "  daily  "} << QStringList {"run-workflow:daily"};
+        QTest::newRow("bare image, upper-case suffix") << QStringList {"$IMG"} << QStringList {"edit:$IMG"};
+        QTest::newRow("folder is ignored") << QStringList {"$DIR"} << QStringList {"capture-region"};
+        QTest::newRow("other suffix is ignored") << QStringList {"$TXT"} << QStringList {"capture-region"};
+        QTest::newRow("missing file is ignored") << QStringList {"$DIR/none.png"} << QStringList {"capture-region"};
+        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << QStringList {"capture-region"};
+        QTest::newRow("edit keeps any file") << QStringList {"--edit", "$TXT"} << QStringList {"edit:$TXT"};
+        QTest::newRow("later edit wins") << QStringList {"$IMG", "--edit", "$TXT"} << QStringList {"edit:$TXT"};
+        QTest::newRow("edit as last argument") << QStringList {"--edit"} << QStringList {"capture-region"};
+        QTest::newRow("all at once") << QStringList {"--run-workflow", "w", "--ai-chat", "--annotate", "$IMG", "--settings", "2", "--hub"}
+                                     << QStringList {"annotate", "settings:2", "hub:", "ai-chat", "edit:$IMG", "run-workflow:w"};
     }
-    void forwardedMessage()
+    void forwardedMessages()
     {
         QFETCH(QStringList, args);
-        QFETCH(QString, message);
-        message.replace(QStringLiteral("$IMG"), m_image).replace(QStringLiteral("$TXT"), m_textFile);
-        QCOMPARE(forwardMessage(parse(args)), message);
+        QFETCH(QStringList, messages);
+        for (QString &m : messages)
+            m.replace(QStringLiteral("$IMG"), m_image).replace(QStringLiteral("$TXT"), m_textFile);
+        QCOMPARE(forwardMessages(parse(args)), messages);
+    }
+
+    // Handed to a running instance, each option the usage lists does what it does at a
+    // first start: the actions a first instance runs for it (its start actions, apart
+    // from the hub of a plain start) are the ones the forwarded messages run there, in
+    // the same order.
+    void forwardedOptionsActAsAtAFirstStart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("annotate") << QStringList {"--annotate"};
+        QTest::newRow("minimised annotate") << QStringList {"--silent", "--annotate"};
+        QTest::newRow("edit") << QStringList {"--edit", "$TXT"};
+        QTest::newRow("image") << QStringList {"$IMG"};
+        QTest::newRow("hub page") << QStringList {"--hub", "pins"};
+        QTest::newRow("settings tab") << QStringList {"--settings", "4"};
+        QTest::newRow("workflows") << QStringList {"--workflows"};
+        QTest::newRow("hub and workflows") << QStringList {"--workflows", "--hub", "pins"};
+        QTest::newRow("ai chat") << QStringList {"--ai-chat"};
+        QTest::newRow("run workflow") << QStringList {"--run-workflow", "daily"};
+        QTest::newRow("all at once") << QStringList {"--run-workflow", "w", "--ai-chat", "--annotate", "$IMG", "--settings", "2", "--hub"};
+    }
+    void forwardedOptionsActAsAtAFirstStart()
+    {
+        QFETCH(QStringList, args);
+        QStringList acted;
+        app::g_openSettingsPage = [&acted](int tab) { acted << QStringLiteral("settings %1").arg(tab); };
+        app::g_openHubAtPage = [&acted](const QString &page) { acted << QStringLiteral("hub %1").arg(page); };
+        app::g_openEmptyAiChat = [&acted] { acted << QStringLiteral("chat"); };
+        InstanceCommandTargets targets;
+        targets.captureRegion = [&acted] { acted << QStringLiteral("capture"); };
+        targets.openFile = [&acted](const QString &path) { acted << QStringLiteral("open ") + path; };
+        targets.runWorkflow = [&acted](const QString &ref) { acted << QStringLiteral("run ") + ref; };
+        targets.startScreenAnnotation = [&acted] { acted << QStringLiteral("annotate"); };
+        const auto restore = qScopeGuard([] {
+            app::g_openSettingsPage = nullptr;
+            app::g_openHubAtPage = nullptr;
+            app::g_openEmptyAiChat = nullptr;
+        });
+        const StartOptions options = parse(args);
+
+        startmodes::scheduleStartActions(options, true, targets);
+        const int firstStartActions = int(options.annotate) + int(options.settings) + int(options.hub || options.workflows)
+                                      + int(options.aiChat) + int(!options.imageToEdit.isEmpty())
+                                      + int(!options.workflowToRun.isEmpty());
+        QTRY_COMPARE(acted.size(), firstStartActions);
+        const QStringList atFirstStart = std::exchange(acted, {});
+
+        for (const QString &message : forwardMessages(options))
+            handleInstanceCommand(message, targets);
+        QCOMPARE(acted, atFirstStart);
     }
 
     // A relative path is resolved here: the running instance has its own working folder.
@@ -81,7 +141,7 @@ private Q_SLOTS:
         QDir::setCurrent(previous);
         QCOMPARE(bare.imageToEdit, m_image);
         QCOMPARE(edit.imageToEdit, m_dir.filePath(QStringLiteral("x.jpg")));
-        QCOMPARE(forwardMessage(edit), QStringLiteral("edit:") + m_dir.filePath(QStringLiteral("x.jpg")));
+        QCOMPARE(forwardMessages(edit), QStringList {QStringLiteral("edit:") + m_dir.filePath(QStringLiteral("x.jpg"))});
     }
 
     void runChoice_data()

@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("workflows") << "workflows" << int(InstanceCommand::Workflows) << "" << -1;
         QTest::newRow("run workflow") << "run-workflow:daily" << int(InstanceCommand::RunWorkflow) << "daily" << -1;
         QTest::newRow("quit") << "quit" << int(InstanceCommand::Quit) << "" << -1;
+        QTest::newRow("annotate") << "annotate" << int(InstanceCommand::Annotate) << "" << -1;
         QTest::newRow("noop") << "noop" << int(InstanceCommand::None) << "" << -1;
         QTest::newRow("upper case") << "EDIT:/x.png" << int(InstanceCommand::None) << "" << -1;
         QTest::newRow("quit with suffix") << "quitx" << int(InstanceCommand::None) << "" << -1;
@@ -110,13 +111,15 @@ private Q_SLOTS:
         targets.openFile = [&](const QString &p) { calls << "open " + p; };
         targets.runWorkflow = [&](const QString &r) { calls << "run " + r; };
         targets.quit = [&] { calls << "quit"; };
+        targets.startScreenAnnotation = [&] { calls << "annotate"; };
         app::g_openSettingsPage = [&](int tab) { calls << QStringLiteral("settings %1").arg(tab); };
         app::g_openHubAtPage = [&](const QString &page) { calls << "hub " + page; };
         app::g_openEmptyAiChat = [&] { calls << "chat"; };
         for (const char *m : {"capture-region", "edit:/x.png", "settings:2", "hub:", "workflows", "ai-chat",
-                              "run-workflow:w", "quit", "noop", "Quit"})
+                              "run-workflow:w", "quit", "annotate", "noop", "Quit"})
             handleInstanceCommand(QString::fromLatin1(m), targets);
-        QCOMPARE(calls, (QStringList {"capture", "open /x.png", "settings 2", "hub ", "hub workflow", "chat", "run w", "quit"}));
+        QCOMPARE(calls, (QStringList {"capture", "open /x.png", "settings 2", "hub ", "hub workflow", "chat", "run w", "quit",
+                                      "annotate"}));
         QVERIFY(m_log->messages().contains(QStringLiteral("SingleInstance · command received · capture-region")));
         app::g_openSettingsPage = nullptr;
         app::g_openHubAtPage = nullptr;
@@ -150,6 +153,18 @@ private Q_SLOTS:
         QVERIFY(!third.tryAcquire(QStringLiteral("after the probe")));
         QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("after the probe"));
+        // Several messages of one start arrive each as sent, in their order; one that
+        // cannot travel keeps them all back.
+        SingleInstance fourth;
+        QVERIFY(!fourth.tryAcquire(QStringList {QStringLiteral("hub:pins"), QStringLiteral("ai-chat")}));
+        QVERIFY(fourth.messageDelivered());
+        QTRY_COMPARE(spy.count(), 4);
+        QCOMPARE(spy.at(2).at(0).toString(), QStringLiteral("hub:pins"));
+        QCOMPARE(spy.at(3).at(0).toString(), QStringLiteral("ai-chat"));
+        SingleInstance fifth;
+        QVERIFY(!fifth.forward(QStringList {QStringLiteral("ai-chat"), QStringLiteral("edit:/a\nb")}));
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 4);
 
         // The socket is the owner's alone.
         struct stat st {};

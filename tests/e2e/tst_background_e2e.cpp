@@ -328,6 +328,35 @@ private Q_SLOTS:
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))), QStringLiteral("Background mode was not running."));
     }
 
+    // Quitting while the hidden desktop runs (as a logout or "--quit" does) ends the
+    // program cleanly: the desktop and what runs on it stop first, while the tray and
+    // the windows it reports to are still there, and no crash is reported.
+    void quitWhileTheHiddenDesktopRuns()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED "mcpYieldToUser=false\n"), vorpix.out.constData());
+        const QString crashes = test::mcpDataDir(vorpix) + QStringLiteral("/crashes");
+        const QStringList crashesBefore = QDir(crashes).entryList(QDir::Files);
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("background_start")));
+        QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")));
+        const QString stays = QStringLiteral("sleep %1").arg(300000 + QRandomGenerator::global()->bounded(50000));
+        QVERIFY(!isError(mcp.call(QStringLiteral("background_launch"),
+                                  {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", QStringLiteral("exec %1").arg(stays)}}})));
+        QVERIFY(QTest::qWaitFor([&] { return !processes(stays).isEmpty(); }, 10000));
+        const QList<qint64> servers = test::childrenRunning(vorpix.process.processId(), QStringLiteral("Xvfb"));
+        QCOMPARE(servers.size(), 1);
+
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY2(vorpix.process.waitForFinished(20000), vorpix.out.right(3000).constData());
+        vorpix.out += vorpix.process.readAll();
+        QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vorpix.process.exitCode(), 0);
+        QVERIFY2(vorpix.out.contains("HiddenDesktop · stopped"), vorpix.out.right(3000).constData());
+        QCOMPARE(QDir(crashes).entryList(QDir::Files), crashesBefore);
+        QVERIFY(QTest::qWaitFor([&] { return processes(stays).isEmpty() && !alive(QString::number(servers.first())); }, 10000));
+    }
+
     // `vorpix --mcp` serves the client itself and hands every tool call to the running
     // program; where that program cannot make a hidden desktop (no Xvfb on its PATH)
     // every background tool says so, with the reason.

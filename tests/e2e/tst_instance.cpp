@@ -147,15 +147,31 @@ private Q_SLOTS:
 
         QVERIFY(waitForLine(first, QStringLiteral("command received · settings:3")));
 
+        // A file to edit that cannot be opened: the instance says so in its notice, the
+        // command says why on its terminal and fails.
+        const QString missing = m_home.filePath(QStringLiteral("gone.png"));
+        const QString broken = m_home.filePath(QStringLiteral("broken.png"));
+        QVERIFY(test::writeFile(broken, "not a picture"));
+        for (const auto &[file, why] : {std::pair{missing, QStringLiteral("no such file")},
+                                        std::pair{broken, QStringLiteral("not an image Vorpix can read, or the file is damaged")}}) {
+            QProcess *edit = start({QStringLiteral("--edit"), file}, display);
+            QVERIFY(edit->waitForFinished(15000));
+            QCOMPARE(edit->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(edit->exitCode(), 1);
+            QCOMPARE(QString::fromLocal8Bit(edit->readAllStandardError()),
+                     QStringLiteral("vorpix: cannot open \"%1\": %2\n").arg(file, why));
+            QVERIFY(waitForLine(first, QStringLiteral("Open · unreadable · ") + file));
+        }
+
         // "--quit" ends the instance gracefully.
         QProcess *quitter = start({QStringLiteral("--quit")});
         QVERIFY(finishedCleanly(quitter, 15000));
         QVERIFY(finishedCleanly(first, 15000));
         QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
-        // Its log is complete now: each of the two earlier commands came once.
+        // Its log is complete now: each of the four earlier commands came once.
         QStringList received = linesOf(first).filter(QStringLiteral("command received"));
         received.removeIf([](const QString &l) { return l.contains(QLatin1String("quit")); });
-        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.size(), 4);
         QCOMPARE(received.filter(QStringLiteral("command received · capture-region")).size(), 1);
     }
 
@@ -301,6 +317,9 @@ private Q_SLOTS:
         QVERIFY(!linesOf(refused).filter(QStringLiteral("cannot be handed over")).isEmpty());
 
         const QString withSpaces = files.filePath(QStringLiteral("c.png  "));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(withSpaces, "PNG"));
         QVERIFY(finishedCleanly(start({QStringLiteral("--edit"), withSpaces}), 15000));
         QVERIFY(waitForLine(owner, QStringLiteral("command received · edit:")));
         const QStringList received = linesOf(owner).filter(QStringLiteral("command received"));

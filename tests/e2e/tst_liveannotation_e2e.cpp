@@ -186,6 +186,27 @@ private Q_SLOTS:
         QVERIFY2(canvasesUp(vorpix.process.processId()), vorpix.out.constData());
         QVERIFY2(drawAcross(QRect(700, 500, 400, 100)), vorpix.out.constData());
     }
+
+    // Handed to the running program, --annotate does what it does at a first start:
+    // live annotation begins there, and no region capture. Handed again, it leaves the
+    // canvases and what is drawn on them as they are.
+    void annotateOptionHandedToTheRunningProgram()
+    {
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        const QRect first(700, 500, 400, 100);
+        QCOMPARE(vorpix.run({QStringLiteral("--annotate")}), 0);
+        QVERIFY2(canvasesUp(pid), vorpix.out.constData());
+        QVERIFY2(drawAcross(first), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--annotate")}), 0);
+        QVERIFY2(vorpix.waitFor("command received · annotate", 10000, 2), vorpix.out.constData());
+        QCOMPARE(canvasesOf(pid), (QList<QPoint>{QPoint(0, 0), QPoint(1920, 0)}));
+        QVERIFY(redPixels(screenArea(first)) > 100);
+        QVERIFY2(!vorpix.out.contains("Region capture"), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(pid).isEmpty(); }, 10000));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLiveAnnotationE2E)

@@ -8,6 +8,7 @@
 #include "e2edesktop.h"
 #include "e2eprogram.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -45,12 +46,42 @@ class TestPinsPageE2E : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::ProbeProcess> probe;
+    quint64 probeWindow = 0;
     std::unique_ptr<Program> vorpix;
     QString db;
     quint64 hub = 0;
 
     qint64 pid() const { return vorpix->process.processId(); }
     int storedPins() const { return test::historyRows(db, QStringLiteral("pinned_sessions")); }
+
+    // The managed windows from the bottom up, as the window manager publishes them.
+    static QStringList stacking()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        if (!xprop.waitForFinished(5000))
+            return {};
+        // _NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x600007, 0xa00003
+        QStringList ids;
+        for (const QString &hex : QString::fromLatin1(xprop.readAllStandardOutput()).section(u'#', 1).split(u','))
+            ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
+        return ids;
+    }
+    // The stacking with the pin and the hub named, and the program's last lines.
+    QString whatShows(const QString &pin, const QString &hubId) const
+    {
+        QString log;
+        for (const QString &f : QDir(vorpix->dataDir() + QStringLiteral("/logs")).entryList(QDir::Files))
+            log += QString::fromUtf8(test::readFile(vorpix->dataDir() + QStringLiteral("/logs/") + f));
+        return QStringLiteral("stacking %1 (pin %2, hub %3); the program's last lines:\n%4")
+            .arg(stacking().join(u' '), pin, hubId, log.right(3000));
+    }
+    // Whether window `upper` is stacked above window `lower`, both shown.
+    static bool stackedAbove(const QString &upper, const QString &lower)
+    {
+        const QStringList order = stacking();
+        return order.contains(upper) && order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
+    }
 
     // The program's pin window on screen (a visible window of the shot's size); empty
     // while there is none. The hub is on screen all along.
@@ -89,7 +120,7 @@ private Q_SLOTS:
         probe = std::make_unique<test::ProbeProcess>(
             QStringList{QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
                         QStringLiteral("--colour"), kBlue.name()});
-        const quint64 probeWindow = probe->waitReady();
+        probeWindow = probe->waitReady();
         QVERIFY(probeWindow);
         vorpix = std::make_unique<Program>();
         QVERIFY2(vorpix->start(), vorpix->out.constData());
@@ -135,6 +166,50 @@ private Q_SLOTS:
         QVERIFY(test::pressControl(hub, QStringLiteral("复制钉图 "), true));
         QCOMPARE(test::probeClipboardImage(*probe, QStringLiteral("clipboard image 201x101")),
                  QStringLiteral("clipboard image 201x101"));
+    }
+
+    // The hub the user works in stays above the pins, which stay above every other
+    // program: also under a dialog of its own, after that dialog closes, and again
+    // after a click into it once the user had gone to the pin.
+    void hubStaysAbovePinsWithItsDialogs()
+    {
+        const QString pin = pinWindow();
+        QVERIFY(!pin.isEmpty());
+        const QString hubId = QString::number(hub);
+        // Side by side, so that a click lands on the one meant.
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), hubId, QStringLiteral("0"), QStringLiteral("0")}));
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("1700"), QStringLiteral("960")}));
+        QVERIFY(!test::windowGeometry(hubId).intersects(test::windowGeometry(pin)));
+        // Opened from another program, the hub comes above the pin.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(pin, hubId); }, 10000),
+                 qPrintable(whatShows(pin, hubId)));
+        QVERIFY(openPinsPage());
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
+
+        // A question of the hub's own: it and the hub are above the pin.
+        QVERIFY(test::pressControl(hub, QStringLiteral("清空会话记录")));
+        const quint64 confirm = test::waitForWindowTitled(QStringLiteral("Vorpix · 清空会话记录"));
+        QVERIFY(confirm);
+        const QString confirmId = QString::number(confirm);
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(confirmId, hubId) && stackedAbove(hubId, pin); }, 10000),
+                 qPrintable(whatShows(pin, hubId)));
+        // Esc cancels it; the hub stays above the pin.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirmId}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(confirmId); }, 10000));
+        QCOMPARE(storedPins(), 1);
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
+
+        // The user goes to the pin, then clicks into the hub's header: back above.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), pin}));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(pin, hubId); }, 10000), qPrintable(whatShows(pin, hubId)));
+        // A card's title: a click there does nothing else (one on the title bar would
+        // start moving the window).
+        const test::A11yNode title = test::waitForControl(hub, QStringLiteral("钉图会话"));
+        QVERIFY(!title.isNull());
+        QVERIFY(test::clickAt(title.rect.center()));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
     }
 
     // The card's locate brings a pin that was moved aside back to the middle of the

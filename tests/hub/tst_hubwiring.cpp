@@ -525,6 +525,51 @@ private Q_SLOTS:
         delete app::hubGuard.data();
         QVERIFY(!heldBack);
     }
+
+    // Opened at a group, the settings page names that group, in its nav and in the
+    // hub's header, once it has glided there: at the page's first opening (the groups
+    // below come in meanwhile, after the first paint) as when it was open already. The
+    // group's head is at the top unless the page ends before.
+    void settingsOpenAtTheGroupAskedFor_data()
+    {
+        QTest::addColumn<bool>("firstOpening");
+        QTest::addColumn<int>("group");
+        for (const int group : {int(SettingsPanel::Pin), int(SettingsPanel::Ai), int(SettingsPanel::Privacy)}) {
+            const QByteArray name = SettingsPanel::tabSpecs().at(group).key;
+            QTest::newRow(QByteArray("first opening, " + name).constData()) << true << group;
+            QTest::newRow(QByteArray("open already, " + name).constData()) << false << group;
+        }
+    }
+    void settingsOpenAtTheGroupAskedFor()
+    {
+        QFETCH(bool, firstOpening);
+        QFETCH(int, group);
+        delete app::hubGuard.data();
+        SettingsPanel *page = nullptr;
+        const auto settled = [&] {
+            page = qobject_cast<SettingsPanel *>(app::hubGuard->pageWidget(Page::Settings));
+            return page && page->allGroupsShown() && !page->isScrollAnimating();
+        };
+        if (!firstOpening) {
+            app::g_openSettingsPage(SettingsPanel::General);
+            QTRY_VERIFY(settled());
+        }
+        app::g_openSettingsPage(group);
+        QTRY_VERIFY(settled());
+        const QString subtitle = QCoreApplication::translate("vorpix::SettingsPanel", SettingsPanel::tabSpecs().at(group).subtitle);
+        QCOMPARE(page->currentGroup(), group);
+        auto *header = app::hubGuard->findChild<QLabel *>(QStringLiteral("HubDesc"));
+        QVERIFY(header);
+        QCOMPARE(header->text(), subtitle);
+        const QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        const int headTop = page->groupHead(group)->mapTo(page->scrollArea()->viewport(), QPoint(0, 0)).y();
+        QVERIFY2(qAbs(headTop) <= 1 || (bar->value() == bar->maximum() && headTop > 0),
+                 qPrintable(QStringLiteral("head at %1, bar %2 of %3").arg(headTop).arg(bar->value()).arg(bar->maximum())));
+        // Scrolled by hand, the nav follows the page again.
+        page->scrollArea()->verticalScrollBar()->setValue(0);
+        QCOMPARE(page->currentGroup(), int(SettingsPanel::General));
+        QCOMPARE(header->text(), QCoreApplication::translate("vorpix::SettingsPanel", SettingsPanel::tabSpecs().at(0).subtitle));
+    }
 };
 
 VORPIX_WIDGET_TEST_MAIN(TestHubWiring)

@@ -25,6 +25,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vorpix::mcptools {
 
@@ -166,6 +167,28 @@ QJsonObject toolActivateWindow(const QJsonObject &args)
              QJsonArray{textContent(message + note + tip + QStringLiteral("\nJSON: ") + compactJson(record))}}};
 }
 
+// How long window_control waits for the window manager to carry out its request.
+constexpr int kWindowControlWaitMs = 2000;
+
+// Whether the window shows what the action asked for (`asked`: move_resize's logical
+// rectangle, each edge within a pixel for the rounding between logical and native).
+bool windowControlReached(const QString &action, const QRect &asked, const winquery::WindowInfo &w)
+{
+    if (action == QLatin1String("maximize"))
+        return w.maximized && !w.minimized;
+    if (action == QLatin1String("minimize"))
+        return w.minimized;
+    if (action == QLatin1String("restore"))
+        return !w.minimized && !w.maximized;
+    if (action == QLatin1String("topmost") || action == QLatin1String("untopmost"))
+        return w.topmost == (action == QLatin1String("topmost"));
+    if (action == QLatin1String("move_resize"))
+        return !w.minimized && !w.maximized && std::abs(w.rect.left() - asked.left()) <= 1
+               && std::abs(w.rect.top() - asked.top()) <= 1 && std::abs(w.rect.right() - asked.right()) <= 1
+               && std::abs(w.rect.bottom() - asked.bottom()) <= 1;
+    return true;
+}
+
 QJsonObject toolWindowControl(const QJsonObject &args)
 {
     winquery::WindowInfo target;
@@ -185,6 +208,7 @@ QJsonObject toolWindowControl(const QJsonObject &args)
     if (isCallerHostWindow(target))
         return hostWindowRefusal(target, QStringLiteral("window_control"), explicitTarget);
     bool ok = false;
+    QRect asked; // move_resize: the logical rectangle asked for
     if (action == QLatin1String("maximize")) {
         ok = winquery::maximizeWindow(target.hwnd);
     } else if (action == QLatin1String("minimize")) {
@@ -199,19 +223,28 @@ QJsonObject toolWindowControl(const QJsonObject &args)
         for (const char *key : {"x", "y", "w", "h"})
             if (!args.contains(QLatin1String(key)))
                 return mcpError(QStringLiteral("move_resize needs x,y,w,h (virtual-desktop logical px)"));
-        ok = winquery::moveResizeWindow(target.hwnd, QRect(argInt(args, "x", 0), argInt(args, "y", 0),
-                                                           argInt(args, "w", 0), argInt(args, "h", 0)));
+        asked = QRect(argInt(args, "x", 0), argInt(args, "y", 0), argInt(args, "w", 0), argInt(args, "h", 0));
+        ok = winquery::moveResizeWindow(target.hwnd, asked);
     }
     if (!ok)
         return mcpError(QStringLiteral("window_control '%1' failed (hwnd invalid / platform unsupported)").arg(action));
     if (action == QLatin1String("close"))
         return mcpOkText(QStringLiteral("Asked \"%1\" to close (a polite close request through the window manager) — it may prompt to save.").arg(target.title));
+    // The window manager carries the request out on its own time: the answer gives the
+    // state the window has come to, not the one it had.
+    const bool applied = winquery::waitForWindow(
+        target.hwnd, [&](const winquery::WindowInfo &w) { return windowControlReached(action, asked, w); },
+        kWindowControlWaitMs);
     winquery::WindowInfo fresh;
     freshRect(target, &fresh);
     const QRect r = fresh.rect;
-    return mcpOkText(QStringLiteral("window_control '%1' on \"%2\" ok. Now logical rect (%3,%4 %5x%6)%7.")
+    return mcpOkText(QStringLiteral("window_control '%1' on \"%2\" ok. Now logical rect (%3,%4 %5x%6)%7.%8")
                          .arg(action, target.title, num(r.left()), num(r.top()), num(r.width()), num(r.height()),
-                              fresh.minimized ? QStringLiteral(" [minimized]") : QString()));
+                              fresh.minimized ? QStringLiteral(" [minimized]") : QString(),
+                              applied ? QString()
+                                      : QStringLiteral(" The window manager had not carried it out within %1 s; "
+                                                       "list_visible_windows shows the window's state later.")
+                                            .arg(kWindowControlWaitMs / 1000)));
 }
 
 QJsonObject toolScreenshotActiveWindow(const QJsonObject &)

@@ -3,6 +3,8 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vorpix::platform::fake {
 
 // ---- display
@@ -157,9 +159,24 @@ void FakeDuplication::showFrame(const QString &deviceName, const QImage &image)
 
 // ---- windows
 
+void FakeWindows::answer(std::function<void(QList<WindowProps> &)> change)
+{
+    if (answerDelayMs <= 0)
+        change(windowList);
+    else
+        pendingAnswers.append({QDeadlineTimer(answerDelayMs), std::move(change)});
+}
+
+void FakeWindows::applyDueAnswers()
+{
+    while (!pendingAnswers.isEmpty() && pendingAnswers.first().due.hasExpired())
+        pendingAnswers.takeFirst().apply(windowList);
+}
+
 QList<quint64> FakeWindows::topLevelWindows()
 {
     QMutexLocker lock(&mutex);
+    applyDueAnswers();
     QList<quint64> out;
     for (const WindowProps &w : std::as_const(windowList))
         out.append(w.id);
@@ -174,6 +191,7 @@ bool FakeWindows::isWindow(quint64 id)
 std::optional<WindowProps> FakeWindows::properties(quint64 id)
 {
     QMutexLocker lock(&mutex);
+    applyDueAnswers();
     for (const WindowProps &w : std::as_const(windowList)) {
         if (w.id == id && id != 0)
             return w;
@@ -190,29 +208,48 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
 {
     QMutexLocker lock(&mutex);
     stateRequests.append({id, request});
-    for (WindowProps &w : windowList) {
-        if (w.id != id)
-            continue;
-        if (request == StateRequest::Minimize)
-            w.minimized = true;
-        else if (request == StateRequest::Restore || request == StateRequest::Maximize)
-            w.minimized = false;
-        return true;
-    }
-    return false;
+    if (std::none_of(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) { return w.id == id; }))
+        return false;
+    answer([id, request](QList<WindowProps> &list) {
+        for (WindowProps &w : list) {
+            if (w.id != id)
+                continue;
+            switch (request) {
+            case StateRequest::Minimize:
+                w.minimized = true;
+                break;
+            case StateRequest::Maximize:
+                w.minimized = false;
+                w.maximized = true;
+                break;
+            case StateRequest::Restore:
+                w.minimized = w.maximized = false;
+                break;
+            case StateRequest::TopmostOn:
+            case StateRequest::TopmostOff:
+                w.above = request == StateRequest::TopmostOn;
+                break;
+            case StateRequest::Close:
+                break;
+            }
+        }
+    });
+    return true;
 }
 
 bool FakeWindows::requestMoveResize(quint64 id, const QRect &frame)
 {
     QMutexLocker lock(&mutex);
     moves.append({id, frame});
-    for (WindowProps &w : windowList) {
-        if (w.id == id) {
-            w.frameRect = frame;
-            return true;
+    if (std::none_of(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) { return w.id == id; }))
+        return false;
+    answer([id, frame](QList<WindowProps> &list) {
+        for (WindowProps &w : list) {
+            if (w.id == id)
+                w.frameRect = frame;
         }
-    }
-    return false;
+    });
+    return true;
 }
 
 void FakeWindows::requestActivate(quint64 id)
@@ -263,6 +300,8 @@ void FakeWindows::clear()
     painter = nullptr;
     activationWorks = true;
     activations.clear();
+    answerDelayMs = 0;
+    pendingAnswers.clear();
 }
 
 void FakeWindows::addWindow(const WindowProps &props)

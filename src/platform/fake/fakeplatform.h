@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
@@ -121,7 +122,21 @@ public:
     QList<quint64> activations;
     QList<QPair<quint64, StateRequest>> stateRequests; // every requestState, in order
     QList<QPair<quint64, QRect>> moves;                // every requestMoveResize, in order
+    // How long the window manager takes to carry out a state or move request; until
+    // then the window reads as before (0: at once).
+    int answerDelayMs = 0;
     mutable QMutex mutex;
+
+private:
+    struct PendingAnswer {
+        QDeadlineTimer due;
+        std::function<void(QList<WindowProps> &)> apply;
+    };
+    // Carries out `change` now, or once answerDelayMs have passed. Under the mutex.
+    void answer(std::function<void(QList<WindowProps> &)> change);
+    // The answers whose time has come. Under the mutex.
+    void applyDueAnswers();
+    QList<PendingAnswer> pendingAnswers;
 };
 
 class FakeInput final : public InputBackend {

@@ -143,6 +143,9 @@ public:
                 p.pid = clientProcessId(c, w);
             p.title = !netName.isEmpty() ? QString::fromUtf8(netName) : QString::fromLatin1(name);
             p.minimized = wmState.value(0) == kWmStateIconic || state.contains(atom(c, "_NET_WM_STATE_HIDDEN"));
+            p.maximized = state.contains(atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"))
+                          && state.contains(atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+            p.above = state.contains(atom(c, "_NET_WM_STATE_ABOVE"));
             bool tool = state.contains(atom(c, "_NET_WM_STATE_SKIP_TASKBAR"));
             for (quint32 t : types) {
                 QString typeName = atomName(c, t);

@@ -375,6 +375,28 @@ private Q_SLOTS:
         QVERIFY(!call(QStringLiteral("window_control"), {{"action", "minimize"}}).contains(QStringLiteral("isError")));
     }
 
+    // A window manager that answers a moment later: each answer tells the state the
+    // window has come to, not the one it had when asked.
+    void windowControlTellsTheStateAfterTheAction()
+    {
+        windows().answerDelayMs = 150;
+        const auto control = [this](const char *action) {
+            return textOf(call(QStringLiteral("window_control"), {{"action", action}, {"hwnd", 200}}));
+        };
+        QCOMPARE(control("minimize"), QStringLiteral("window_control 'minimize' on \"Viewer %1\" ok. Now logical rect (200,200 600x400) [minimized]."));
+        QCOMPARE(control("restore"), QStringLiteral("window_control 'restore' on \"Viewer %1\" ok. Now logical rect (200,200 600x400)."));
+        QVERIFY(control("maximize").endsWith(QStringLiteral("Now logical rect (200,200 600x400).")));
+        QVERIFY(windows().properties(kViewer)->maximized);
+        QCOMPARE(textOf(call(QStringLiteral("window_control"),
+                             {{"action", "move_resize"}, {"hwnd", 200}, {"x", 10}, {"y", 20}, {"w", 400}, {"h", 300}})),
+                 QStringLiteral("window_control 'move_resize' on \"Viewer %1\" ok. Now logical rect (10,20 400x300)."));
+        // One that never comes is said to be pending, with the state as it is.
+        windows().answerDelayMs = 60000;
+        QCOMPARE(control("minimize"),
+                 QStringLiteral("window_control 'minimize' on \"Viewer %1\" ok. Now logical rect (10,20 400x300). The window "
+                                "manager had not carried it out within 2 s; list_visible_windows shows the window's state later."));
+    }
+
     void moveResizeMapsToNativePixels()
     {
         const QJsonObject r = call(QStringLiteral("window_control"),

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace vorpix::fileopencheck {
+
+// Whether a file named to be opened (on the command line, by a later start, from a
+// dialog) can be: an image is read whole, as the editor reads it; a video only has to
+// be there, the player says what it makes of it.
+enum class Problem { None, Missing, Folder, Unreadable };
+
+struct Result {
+    Problem problem = Problem::None;
+    QImage image;        // the image read, for an image that opens
+    QString readerError; // the image reader's words, for the log
+};
+
+Result check(const QString &path);
+
+// What the notice says about a problem, in the interface's language.
+QString noticeText(Problem problem, const QString &path);
+// The line a command that named the file prints on standard error ("vorpix: cannot
+// open …"); empty for Problem::None.
+QString terminalLine(Problem problem, const QString &path);
+
+} // namespace vorpix::fileopencheck
