@@ -179,6 +179,11 @@ QString ConfigManager::sessionLanguage(const QProcessEnvironment &environment)
     return QStringLiteral("zh_CN");
 }
 
+QString ConfigManager::defaultLanguage()
+{
+    return sessionLanguage(QProcessEnvironment::systemEnvironment());
+}
+
 void ConfigManager::readAll()
 {
     QSettings &s = *m_settings;
@@ -194,7 +199,7 @@ void ConfigManager::readAll()
 
     // ui
     m_theme = str("ui/theme", QStringLiteral("light"));
-    m_language = str("ui/language", sessionLanguage(QProcessEnvironment::systemEnvironment()));
+    m_language = str("ui/language", defaultLanguage());
     m_uiScale = str("ui/scale", QStringLiteral("auto"));
     m_closeAction = str("ui/closeAction", QStringLiteral("tray"));
     m_trayRecordingIndicator = boolean("ui/trayRecordingIndicator", true);

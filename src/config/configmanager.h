@@ -143,6 +143,9 @@ public:
     // and LANG. Chinese gives "zh_CN"; English, or any other language, "en_US"; no
     // language at all (unset, "C", "POSIX") the program's own, "zh_CN".
     static QString sessionLanguage(const QProcessEnvironment &environment);
+    // The language of a new installation in this session: sessionLanguage() of the
+    // process's environment.
+    static QString defaultLanguage();
     QString uiScale() const { return m_uiScale; }
     QString closeAction() const { return m_closeAction; }
     bool trayRecordingIndicator() const { return m_trayRecordingIndicator; }

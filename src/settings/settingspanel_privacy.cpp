@@ -339,6 +339,8 @@ void SettingsPanel::loadPrivacyTabFromConfig()
     const ConfigManager &c = ConfigManager::instance();
     if (m_historyCapacity)
         m_historyCapacity->setValue(c.historyCapacity());
+    if (m_screenshotDirCap)
+        m_screenshotDirCap->setValue(c.screenshotDirCapGb());
     if (m_trimDeletesFiles)
         m_trimDeletesFiles->setChecked(c.historyTrimDeletesFiles());
     if (m_netCheckUpdate)
