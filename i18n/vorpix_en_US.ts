@@ -11411,6 +11411,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>This workflow has %1 steps, more than the %n steps a workflow may hold; it was not imported.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>快捷键 %1 已被占用：%2。请换一组按键再保存。</source>
+        <translation>The shortcut %1 is already taken: %2. Choose other keys and save again.</translation>
+    </message>
+    <message>
+        <source>热键已被占用</source>
+        <translation>Shortcut already taken</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::WorkflowPlayer</name>

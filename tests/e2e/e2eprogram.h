@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPoint>
 #include <QRect>
 #include <QProcess>
@@ -290,6 +292,23 @@ inline int historyRows(const QString &db, const QString &table = QStringLiteral(
     int rows = -1;
     readHistory(db, QStringLiteral("SELECT COUNT(*) FROM ") + table, [&](const QSqlQuery &q) { rows = q.value(0).toInt(); });
     return rows;
+}
+
+// Adds a workflow through the sqlite3 shell, as another program writing the file would.
+inline bool insertWorkflow(const QString &db, const QString &name, const QJsonArray &steps, const QString &hotkey = {})
+{
+    const auto quoted = [](QString text) -> QString { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {db});
+    if (!shell.waitForStarted())
+        return false;
+    shell.write(QStringLiteral("PRAGMA busy_timeout = 5000;\nINSERT INTO workflows (name, steps_json, created_at, "
+                               "updated_at, hotkey) VALUES (%1, %2, '2025-01-01T00:00:00', '2025-01-01T00:00:00', %3);\n")
+                    .arg(quoted(name), quoted(QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact))),
+                         quoted(hotkey))
+                    .toUtf8());
+    shell.closeWriteChannel();
+    return shell.waitForFinished(10000) && shell.exitCode() == 0;
 }
 
 // The centre of a program's icon in the tray host (root coordinates): the small

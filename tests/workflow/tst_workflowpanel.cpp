@@ -3,7 +3,9 @@
 // stopping a replay, export and import of workflow files, the record card, and the
 // hotkey overview. The page's dialogs are answered through its replaceable members.
 
+#include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "hub/hotkeytable.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "widgets/badge.h"
@@ -143,6 +145,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         WorkflowStore::setClockForTesting([this] { return m_now; });
+        ConfigManager::instance().load(); // the program's own hotkeys, as a new installation has them
         QVERIFY(StorageService::instance().initialize());
         QVERIFY(store().initialize());
         ToolSpec ok;
@@ -256,6 +259,51 @@ private Q_SLOTS:
         page()->nameField()->setText(QStringLiteral("Fill the form"));
         page()->saveButton()->click();
         QCOMPARE(store().find(id)->hotkey, QString());
+    }
+
+    // A hotkey the program or another workflow holds is refused on save, naming who
+    // holds it, and nothing of the edit is stored; a free one is saved. The page asks
+    // as the hub wires it.
+    void hotkeyHeldElsewhere_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("holder"); // empty: free
+        QTest::newRow("the program's hide-pins key") << QKeySequence(Qt::Key_F8) << QStringLiteral("隐藏钉图");
+        QTest::newRow("region capture") << QKeySequence(Qt::Key_F6) << QStringLiteral("区域截图");
+        QTest::newRow("another workflow's") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K)
+                                            << QStringLiteral("操作流「Other」");
+        QTest::newRow("its own stored key") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W) << QString();
+        QTest::newRow("free") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J) << QString();
+    }
+    void hotkeyHeldElsewhere()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, holder);
+        save(QStringLiteral("Other"), {step(QStringLiteral("scroll"))}, QStringLiteral("Ctrl+Alt+K"));
+        const qint64 id = save(QStringLiteral("Echo"), {step(QStringLiteral("press_key"))}, QStringLiteral("Ctrl+Alt+W"));
+        page()->hotkeyHolder = [](const QKeySequence &k, qint64 workflowId) {
+            return app::hotkeyHolder(ConfigManager::instance(), k, workflowId);
+        };
+        selectByName(QStringLiteral("Echo"));
+        page()->descriptionField()->setText(QStringLiteral("edited"));
+        page()->hotkeyField()->setKeySequence(keys);
+        page()->saveButton()->click();
+        const WorkflowRecord stored = *store().find(id);
+        if (holder.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+            QCOMPARE(stored.hotkey, keys.toString(QKeySequence::PortableText));
+            QCOMPARE(stored.description, QStringLiteral("edited"));
+            return;
+        }
+        QCOMPARE(m_messages.size(), 1);
+        const QString said = QStringLiteral("快捷键 %1 已被占用：%2。请换一组按键再保存。")
+                                 .arg(keys.toString(QKeySequence::NativeText), holder);
+        QCOMPARE(m_messages.first().title, QStringLiteral("热键已被占用"));
+        QCOMPARE(m_messages.first().text, said);
+        QCOMPARE(page()->statusLabel()->text(), said);
+        QCOMPARE(stored.hotkey, QStringLiteral("Ctrl+Alt+W"));
+        QCOMPARE(stored.description, QString());
+        QVERIFY(page()->hasPendingEdits()); // the edit is kept for another try
     }
 
     void stepEditsAndTheirLimits()
