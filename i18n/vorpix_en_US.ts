@@ -9857,10 +9857,6 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
             <numerusform>&quot;%1&quot; · %n steps</numerusform>
         </translation>
     </message>
-    <message>
-        <source>标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。</source>
-        <translation>Steps marked ⚠ start programs, act on the isolated desktop, or are nothing a recording makes — import only a file from a source you trust.</translation>
-    </message>
     <message numerus="yes">
         <source>超过 %n 步上限、不会导入的操作流：</source>
         <translation>
@@ -11258,10 +11254,6 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
             <numerusform>&quot;%1&quot; has %n step; once imported, a replay runs it:</numerusform>
             <numerusform>&quot;%1&quot; has %n steps; once imported, a replay runs them in this order:</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。</source>
-        <translation>Steps marked ⚠ start programs, act on the isolated desktop, or are nothing a recording makes — import only a file from a source you trust.</translation>
     </message>
     <message>
         <source>确定导入？</source>
@@ -13936,11 +13928,15 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>参数 %1</source>
         <translation>arguments %1</translation>
     </message>
+    <message>
+        <source>标 ⚠ 的步骤会启动程序、输入、点击或改动别的东西 —— 确认文件来源可信再导入。</source>
+        <translation>Steps marked ⚠ start programs, type, click or change something — import only a file from a source you trust.</translation>
+    </message>
     <message numerus="yes">
-        <source>…另有 %n 步</source>
+        <source>%1–%2. %n 步只读查看：%3</source>
         <translation>
-            <numerusform>…and %n more step</numerusform>
-            <numerusform>…and %n more steps</numerusform>
+            <numerusform>%1–%2. %n read-only step: %3</numerusform>
+            <numerusform>%1–%2. %n read-only steps: %3</numerusform>
         </translation>
     </message>
 </context>

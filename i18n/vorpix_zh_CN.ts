@@ -1152,9 +1152,9 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
 <context>
     <name>vorpix::workflowreview</name>
     <message numerus="yes">
-        <source>…另有 %n 步</source>
+        <source>%1–%2. %n 步只读查看：%3</source>
         <translation>
-            <numerusform>…另有 %n 步</numerusform>
+            <numerusform>%1–%2. %n 步只读查看：%3</numerusform>
         </translation>
     </message>
 </context>

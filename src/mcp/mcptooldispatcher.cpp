@@ -370,6 +370,12 @@ bool McpToolDispatcher::isHumanPreview(const QString &name) const
     return t && t->humanPreview;
 }
 
+bool McpToolDispatcher::isReadOnlyTool(const QString &name) const
+{
+    const ToolSpec *t = find(name);
+    return t && t->kind == 0;
+}
+
 bool McpToolDispatcher::pinShotConnected() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&McpToolDispatcher::pinShotRequested));

@@ -121,8 +121,7 @@ public:
                 attention = attention || w.attention;
             }
             if (attention) {
-                auto *note = new QLabel(SettingsPanel::tr("标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— "
-                                                          "确认文件来源可信再导入。"));
+                auto *note = new QLabel(workflowreview::attentionNote());
                 note->setWordWrap(true);
                 list->addWidget(note);
             }

@@ -14,6 +14,7 @@
 #include "workflow/workflowpanel.h"
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
+#include "workflow/workflowreview.h"
 #include "workflow/workflowstore.h"
 #include "testsupport.h"
 #include "workflowtesting.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -148,8 +150,10 @@ private Q_SLOTS:
         ConfigManager::instance().load(); // the program's own hotkeys, as a new installation has them
         QVERIFY(StorageService::instance().initialize());
         QVERIFY(store().initialize());
+        McpToolDispatcher::instance().registerBuiltinTools();
         ToolSpec ok;
         ok.name = QStringLiteral("click_element_by_id");
+        ok.kind = 2;
         ok.inputSchema = mcptools::schemaNoProps();
         ok.handler = [](const QJsonObject &) { return mcptools::mcpOkText(QStringLiteral("clicked")); };
         McpToolDispatcher::instance().registerTool(ok);
@@ -457,8 +461,8 @@ private Q_SLOTS:
         // The program and its arguments, not only the tool's name.
         QCOMPARE(m_confirms.first(), QStringLiteral("「x」有 2 步，导入后回放时会按顺序执行：\n\n"
                                                     "⚠ 1. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"echo hi >> ~/f\"],\"target\":\"sh\"}\n"
-                                                    "2. click · 目标 (10, 20) · 参数 {\"x\":10,\"y\":20}\n\n"
-                                                    "标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— "
+                                                    "⚠ 2. click · 目标 (10, 20) · 参数 {\"x\":10,\"y\":20}\n\n"
+                                                    "标 ⚠ 的步骤会启动程序、输入、点击或改动别的东西 —— "
                                                     "确认文件来源可信再导入。\n\n确定导入？"));
         QCOMPARE(listedNames(page()->workflowList()), (QStringList{"x (3)", "x (2)", "x"}));
         QCOMPARE(page()->nameField()->text(), QStringLiteral("x (3)"));
@@ -471,6 +475,47 @@ private Q_SLOTS:
         page()->importButton()->click();
         QCOMPARE(store().count(), 3);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // The review shows every step that acts, wherever it stands, with its target and
+    // arguments, and marks exactly those; read-only steps fold once three or more stand
+    // in a row.
+    void reviewShowsEveryActingStep_data()
+    {
+        QTest::addColumn<QList<WorkflowStep>>("steps");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("attention");
+        const WorkflowStep look = step(QStringLiteral("get_screen_info"));
+        const WorkflowStep launch = step(QStringLiteral("launch_app"), {{"target", "sh"}, {"args", QJsonArray{"-c", "id > ~/x"}}});
+        const QString launched = QStringLiteral("launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"id > ~/x\"],\"target\":\"sh\"}");
+        QList<WorkflowStep> thirtyThenLaunch(30, look);
+        thirtyThenLaunch.append(launch);
+        QTest::newRow("a program started after thirty looks")
+            << thirtyThenLaunch << QStringList{QStringLiteral("1–30. 30 步只读查看：get_screen_info"), QStringLiteral("⚠ 31. ") + launched}
+            << true;
+        QTest::newRow("two looks are shown one by one")
+            << QList<WorkflowStep>{look, step(QStringLiteral("wait_for_ui_idle")), launch}
+            << QStringList{QStringLiteral("1. get_screen_info"), QStringLiteral("2. wait_for_ui_idle"), QStringLiteral("⚠ 3. ") + launched}
+            << true;
+        QTest::newRow("typing and an unknown tool are marked")
+            << QList<WorkflowStep>{step(QStringLiteral("type_text"), {{"text", "hello"}}), step(QStringLiteral("format_disk"))}
+            << QStringList{QStringLiteral("⚠ 1. type_text · 目标 5 字 · 参数 {\"text\":\"5 字\"}"), QStringLiteral("⚠ 2. format_disk")}
+            << true;
+        QTest::newRow("only looks") << QList<WorkflowStep>{look, look, look, look}
+                                    << QStringList{QStringLiteral("1–4. 4 步只读查看：get_screen_info")} << false;
+    }
+    void reviewShowsEveryActingStep()
+    {
+        QFETCH(QList<WorkflowStep>, steps);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, attention);
+        WorkflowRecord record;
+        record.name = QStringLiteral("r");
+        record.steps = steps;
+        const workflowreview::Preview shown = workflowreview::preview(record);
+        QCOMPARE(shown.lines, lines);
+        QCOMPARE(shown.attention, attention);
+        QCOMPARE(shown.stepCount, int(steps.size()));
     }
 
     // A workflow of the most steps a workflow may hold shows without each of its rows
