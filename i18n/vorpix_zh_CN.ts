@@ -729,6 +729,24 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
             <numerusform>超过 %n 步上限、不会导入的操作流：</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>文件里有 %n 项设置，超过了 %1 项的上限，不像是 Vorpix 导出的设置，没有导入。</source>
+        <translation>
+            <numerusform>文件里有 %n 项设置，超过了 %1 项的上限，不像是 Vorpix 导出的设置，没有导入。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件里有 %n 条操作流，超过了一次最多导入 %1 条的上限，没有导入。</source>
+        <translation>
+            <numerusform>文件里有 %n 条操作流，超过了一次最多导入 %1 条的上限，没有导入。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（其中 %n 条的热键已被占用，没有带上）</source>
+        <translation>
+            <numerusform>（其中 %n 条的热键已被占用，没有带上）</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ToastNotification</name>
