@@ -8341,10 +8341,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>What: a GET for update.json from the release server; the request carries only a User-Agent containing the current version (no cookies, no referer).</translation>
     </message>
     <message>
-        <source>「发到哪」：https://download.vorpix.app/vorpix/update.json</source>
-        <translation>&quot;Where to&quot;: https://download.vorpix.app/vorpix/update.json</translation>
-    </message>
-    <message>
         <source>AI 请求</source>
         <translation>AI requests</translation>
     </message>
@@ -9968,6 +9964,10 @@ Continue?</translation>
     <message>
         <source>代理用户名</source>
         <translation>Proxy user name</translation>
+    </message>
+    <message>
+        <source>「发到哪」：%1</source>
+        <translation>&quot;Where to&quot;: %1</translation>
     </message>
 </context>
 <context>
