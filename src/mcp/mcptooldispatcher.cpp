@@ -350,6 +350,7 @@ const ToolSpec *McpToolDispatcher::find(const QString &name) const
 
 void McpToolDispatcher::registerTool(ToolSpec spec)
 {
+    mcptools::noteReadOnlyTool(spec.name, spec.kind == 0);
     for (ToolSpec &t : m_tools) {
         if (t.name == spec.name) {
             t = std::move(spec);
@@ -368,12 +369,6 @@ bool McpToolDispatcher::isHumanPreview(const QString &name) const
 {
     const ToolSpec *t = find(name);
     return t && t->humanPreview;
-}
-
-bool McpToolDispatcher::isReadOnlyTool(const QString &name) const
-{
-    const ToolSpec *t = find(name);
-    return t && t->kind == 0;
 }
 
 bool McpToolDispatcher::pinShotConnected() const

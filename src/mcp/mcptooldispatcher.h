@@ -136,8 +136,6 @@ public:
     void registerTool(ToolSpec spec);
     bool hasTool(const QString &name) const;
     bool isHumanPreview(const QString &name) const;
-    // A registered tool that only reads (kind 0); false for one not registered.
-    bool isReadOnlyTool(const QString &name) const;
     bool pinShotConnected() const;
     void registerBuiltinTools();
     QJsonObject errorResult(const QString &text) const;

@@ -1,6 +1,5 @@
 #include "workflow/workflowreview.h"
 
-#include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 
 #include <QCoreApplication>
@@ -57,7 +56,7 @@ bool isRecordableTool(const QString &tool)
 
 bool isReadOnlyTool(const QString &tool)
 {
-    return McpToolDispatcher::instance().isReadOnlyTool(tool);
+    return mcptools::isReadOnlyTool(tool);
 }
 
 bool needsAttention(const QString &tool)
