@@ -32,6 +32,15 @@ QStringList chineseIn(const QStringList &names)
     return found;
 }
 
+// Starts the program in an English session.
+void speakEnglish(test::Program &vorpix)
+{
+    vorpix.env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        vorpix.env.remove(QLatin1String(name));
+    vorpix.process.setProcessEnvironment(vorpix.env);
+}
+
 } // namespace
 
 class TestLanguageE2E : public QObject {
@@ -67,10 +76,7 @@ private Q_SLOTS:
     {
         test::Program vorpix;
         // An English session; the settings file is new.
-        vorpix.env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            vorpix.env.remove(QLatin1String(name));
-        vorpix.process.setProcessEnvironment(vorpix.env);
+        speakEnglish(vorpix);
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
 
@@ -119,10 +125,7 @@ private Q_SLOTS:
     void resetAndWipeKeepTheSessionLanguage()
     {
         test::Program vorpix;
-        vorpix.env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            vorpix.env.remove(QLatin1String(name));
-        vorpix.process.setProcessEnvironment(vorpix.env);
+        speakEnglish(vorpix);
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
